@@ -1,0 +1,126 @@
+#include "engine_utilities.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "vesk/platform/exit.h"
+#include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
+
+namespace vesk {
+
+namespace {
+constexpr int kCodePartLength = 30;
+}
+
+void FileError(int createFlag, const char* path) {
+    RaiseFileError(createFlag, std::string(path != nullptr ? path : ""));
+}
+
+void RaiseFileError(int createFlag, std::string path) {
+    std::string text = (createFlag != 0 ? "Cannot create " : "Cannot open ") + path;
+    // A missing input is a failed run: the exit status must say so.
+    platform::FatalExit(text);
+}
+
+void CopySubString(const char* source, int first, int last, char* target) {
+    const int length = static_cast<int>(std::strlen(source));
+    if (last >= length) last = length - 1;
+    if (first < 0 || first > last) {
+        target[0] = '\0';
+        return;
+    }
+    const int n = last - first + 1;
+    std::memcpy(target, source + first, static_cast<std::size_t>(n));
+    target[n] = '\0';
+}
+
+namespace {
+
+// Leading decimal integer of source[first..last], 0 when there is none.
+int PartValue(const char* code, int first, int last) {
+    char part[kCodePartLength];
+    // Parts that do not fit the buffer are cut; codes are short crop numbers.
+    if (last - first + 1 > kCodePartLength - 1) last = first + kCodePartLength - 2;
+    CopySubString(code, first, last, part);
+    return std::atoi(part);
+}
+
+}  // namespace
+
+void ParseCropSystemCode(const char* code, int* cropTypes, int& count) {
+    const int n = static_cast<int>(std::strlen(code));
+    int marks[4] = {0, 0, 0, 0};
+    int c = 0;
+    // Every "_" and, in addition, the last position (so "12_" has two parts).
+    for (int p = 0; p < n; ++p) {
+        if (code[p] == '_') {
+            if (c < 4) marks[c] = p;
+            ++c;
+        }
+        if (p == n - 1) {
+            if (c < 4) marks[c] = p;
+            ++c;
+        }
+    }
+    switch (c) {
+        case 1:
+            cropTypes[1] = PartValue(code, 0, n - 1);
+            break;
+        case 2:
+            cropTypes[1] = PartValue(code, 0, marks[0] - 1);
+            cropTypes[2] = PartValue(code, marks[0] + 1, n - 1);
+            break;
+        case 3:
+            cropTypes[1] = PartValue(code, 0, marks[0] - 1);
+            cropTypes[2] = PartValue(code, marks[0] + 1, marks[1] - 1);
+            cropTypes[3] = PartValue(code, marks[1] + 1, n - 1);
+            break;
+        default:
+            platform::FatalExit("The number of crops in this cropping system > 3");
+    }
+    count = c;
+}
+
+float InterpolateLinear(float x, float x1, float y1, float x2, float y2) {
+    if (x1 == x2) return 0.0f;
+    return y1 + (y2 - y1) / (x2 - x1) * (x - x1);
+}
+
+float InterpolatePiecewiseLinear(float x, const float* xx, const float* yy, int count) {
+    if (count < 1 || x < xx[0] || x > xx[count - 1]) {
+        if (count >= 1) std::printf("x=%f xx[0]= %f xx[%5d]=%f\n", x, xx[0], count - 1, xx[count - 1]);
+        return 0.0f;
+    }
+    int segment = 0;
+    for (int i = 0; i <= count - 2; ++i) {
+        if (xx[i] <= x && x <= xx[i + 1]) segment = i;
+    }
+    if (count == 1) return yy[0];
+    return InterpolateLinear(x, xx[segment], yy[segment], xx[segment + 1], yy[segment + 1]);
+}
+
+void WriteErrorMessageFile(const char* text, int k) {
+    char path[300];
+    std::snprintf(path, sizeof path, "%s\\ErrorMessage_%d", kResultRoot, k);
+    std::string contents = std::string(text) + "\n";
+    if (!platform::WriteFileAtomically(path, contents)) FileError(1, path);
+}
+
+void ShowMessageAndExit(const char* text) { platform::FatalExit(text); }
+
+bool FileExists(const char* path) { return platform::FileExists(path); }
+
+bool FileExistsWide(const wchar_t* path) {
+    char narrow[256];
+    std::mbstate_t state{};
+    const wchar_t* source = path;
+    std::size_t n = std::wcsrtombs(narrow, &source, sizeof narrow - 1, &state);
+    if (n == static_cast<std::size_t>(-1)) return false;
+    narrow[n] = '\0';
+    return FileExists(narrow);
+}
+
+}  // namespace vesk

@@ -1,0 +1,37 @@
+#pragma once
+// Small helpers shared by the engine: the fatal file-error exit, the
+// cropping-system code parser and a few text and interpolation routines.
+
+#include <string>
+
+namespace vesk {
+
+// Result root of every engine path.
+inline constexpr const char* kResultRoot = "\\ManureVESK\\RESULT";
+
+// A file could not be opened (flag 0) or created (flag 1): shows
+// "Cannot open %s" or "Cannot create %s" and ends the process.
+[[noreturn]] void FileError(int createFlag, const char* path);
+[[noreturn]] void RaiseFileError(int createFlag, std::string path);
+
+// Splits "1", "1_5" or "1_5_3" into slots 1..3 of cropTypes (slot 0 is left
+// alone) and sets count. A code with no part or more than three parts ends
+// the process.
+void ParseCropSystemCode(const char* code, int* cropTypes, int& count);
+
+// Copies source[first..last] (inclusive, last clipped to the end) into
+// target, which must hold last - first + 2 characters.
+void CopySubString(const char* source, int first, int last, char* target);
+
+float InterpolateLinear(float x, float x1, float y1, float x2, float y2);
+float InterpolatePiecewiseLinear(float x, const float* xx, const float* yy, int count);
+
+// Writes text and a newline to "<root>\ErrorMessage_<k>", replacing it.
+void WriteErrorMessageFile(const char* text, int k);
+
+[[noreturn]] void ShowMessageAndExit(const char* text);
+
+bool FileExists(const char* path);
+bool FileExistsWide(const wchar_t* path);
+
+}  // namespace vesk

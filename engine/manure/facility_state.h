@@ -1,0 +1,160 @@
+#pragma once
+// Process-wide state of the manure facility models: feedlot inputs, the day's
+// excretion and gases of houses and treatment facilities, and their annual
+// totals. Zero at library load; the start-of-year reset clears the group that
+// belongs to the year that is starting (see ResetForYear).
+//
+// Amounts are kg of C, N, P or water; members are 32-bit floats unless noted.
+
+namespace vesk {
+
+constexpr int kHouseSlots = 5;          // house index 1 carries the current feedlot
+constexpr int kFacilityCodeSlots = 10;  // indexed by facility code (1 floor ... 8 gutter)
+
+// Annual totals of the livestock year: cleared when each feedlot's year
+// starts (mode 0), so they hold the last feedlot's values afterwards.
+struct FacilityHousingTotals {
+    float annualIntakeC, annualIntakeN, annualIntakeP;
+    float annualMilkC, annualMilkN, annualMilkP, annualMilkWater;
+    float annualMeatC, annualMeatN, annualMeatP;
+    float annualMilk;
+    float annualUrineC, annualUrineN, annualUrineP, annualUrineWater;
+    float annualFecesC, annualFecesN, annualFecesP, annualFecesWater;
+    float annualRespirationGross;
+    float annualAnimalCO2;
+    float annualEntericCH4, annualEntericN2O, annualEntericNH3;
+    float annualBeddingC, annualBeddingN;
+    float annualHouseCH4, annualHouseNH3, annualHouseN2O, annualHouseNO, annualHouseN2, annualHouseCO2;
+    float annualHouseEvaporation;
+    float annualLeachUrea, annualLeachNH4, annualLeachNO3, annualLeachDOC;
+    float annualToCompostC, annualToCompostN, annualToCompostP, annualToCompostWater;
+    float annualToLagoonC, annualToLagoonN, annualToLagoonP;
+    double annualToLagoonWater;
+    float annualToDigesterC, annualToDigesterN, annualToDigesterP, annualToDigesterWater;
+    float annualToFieldC, annualToFieldN, annualToFieldP, annualToFieldWater;
+};
+
+// Annual totals of the manure-chain year (compost, lagoon, digester and the
+// transfers between them): cleared when the chain year starts (mode 1).
+struct FacilityTreatmentTotals {
+    float annualCompostCH4, annualCompostCO2, annualCompostN2O, annualCompostNO, annualCompostN2, annualCompostNH3;
+    float annualLagoonCH4, annualLagoonCO2, annualLagoonN2O, annualLagoonNO, annualLagoonN2, annualLagoonNH3;
+    float annualDigesterCH4, annualDigesterCO2, annualDigesterN2O, annualDigesterNO, annualDigesterN2,
+        annualDigesterNH3;
+    float annualDigesterEvaporation;
+    float annualCompostToFieldC, annualCompostToFieldN, annualCompostToFieldP, annualCompostToFieldWater;
+    float annualLagoonToFieldC, annualLagoonToFieldN, annualLagoonToFieldP, annualLagoonToFieldWater;
+    float annualDigesterToFieldC, annualDigesterToFieldN, annualDigesterToFieldP, annualDigesterToFieldWater;
+    float annualLagoonToDigesterC, annualLagoonToDigesterN, annualLagoonToDigesterP, annualLagoonToDigesterWater;
+    float annualDigesterToLagoonC, annualDigesterToLagoonN, annualDigesterToLagoonP, annualDigesterToLagoonWater;
+    float annualCompostRainWater, annualCompostEvaporation, annualCompostLeachWater;
+    float annualLagoonRainWater, annualLagoonEvaporation;
+};
+
+// Values cleared by every start-of-year reset, whatever its mode. No annual
+// total read at a year end lives here except the farm gas totals, which the
+// livestock year builds on its day 365 after its own reset.
+struct FacilitySharedState {
+    float farmCH4, farmN2O, farmNH3;
+    int floorVisitCount;
+    float lagoonAge;
+    float lagoonCrustC;
+    float annualRunoffC[kFacilityCodeSlots];
+    float annualRunoffOrganicN[kFacilityCodeSlots];
+    float annualRunoffInorganicN[kFacilityCodeSlots];
+    float annualRunoffP[kFacilityCodeSlots];
+    float annualCompostRunoffWater;
+    float annualCompostLeachNO3;
+};
+
+// Fluxes of one day, cleared by the daily reset.
+struct FacilityDayFluxes {
+    float floorCH4, floorNH3, floorNO, floorN2O, floorN2, floorCO2;
+    float gutterCH4, gutterNH3, gutterNO, gutterN2O, gutterN2, gutterCO2;
+    float houseEvaporation;
+    float beddingCDay, beddingNDay;
+    float floorLeachWater, floorLeachUrea, floorLeachNH4, floorLeachNO3, floorLeachDOC;
+    float floorRunoffWater;
+    float compostNH3, compostN2O, compostNO, compostN2, compostCH4, compostCO2;
+    float lagoonNH3, lagoonN2O, lagoonNO, lagoonN2, lagoonCH4, lagoonCO2;
+    float digesterNH3, digesterN2O, digesterNO, digesterN2, digesterCH4, digesterCO2;
+    float compostRainWater, compostEvaporation, compostLeachWater, compostLeachNO3, compostRunoffWater;
+    float runoffC[kFacilityCodeSlots];
+    float runoffOrganicN[kFacilityCodeSlots];
+    float runoffInorganicN[kFacilityCodeSlots];
+    float runoffP[kFacilityCodeSlots];
+};
+
+// The feedlot description and the animals' day; kept across resets and
+// overwritten by the livestock models.
+struct FacilityHouseState {
+    int dataSource[kHouseSlots];
+    char herdFileName[kHouseSlots][50];
+    char excretionFileName[kHouseSlots][50];
+    int herdGroupCount[kHouseSlots];
+    int animalType[kHouseSlots];
+    float heads[kHouseSlots];
+    float feedRate[kHouseSlots];
+    float crudeProtein[kHouseSlots];
+    float feedPhosphorus[kHouseSlots];
+    float floorArea[kHouseSlots];
+    int floorType[kHouseSlots];
+    float removalFrequency[kFacilityCodeSlots];
+    float liquidToCompost[kHouseSlots], liquidToLagoon[kHouseSlots], liquidToDigester[kHouseSlots],
+        liquidToField[kHouseSlots], liquidRemain[kHouseSlots];
+    float solidToCompost[kHouseSlots], solidToLagoon[kHouseSlots], solidToDigester[kHouseSlots],
+        solidToField[kHouseSlots], solidRemain[kHouseSlots];
+    int flushingLiquid[kFacilityCodeSlots];
+    float intakeC[kHouseSlots], intakeN[kHouseSlots], intakeP[kHouseSlots];
+    float milkYield[kHouseSlots];
+    float meatGain[kHouseSlots];
+    float urineN[kHouseSlots], fecesN[kHouseSlots], urineC[kHouseSlots], fecesC[kHouseSlots];
+    float urineP[kHouseSlots], fecesP[kHouseSlots], fecesWater[kHouseSlots], urineWater[kHouseSlots];
+    float excretedWater[kHouseSlots];
+    float entericCH4Calc[kHouseSlots], entericN2OCalc[kHouseSlots], entericNH3Calc[kHouseSlots];
+    float entericCH4Day[kHouseSlots], entericN2ODay[kHouseSlots], entericNH3Day[kHouseSlots];
+
+    int ventilation;
+    float fanRate;
+    float indoorTemperature, indoorHumidity;
+    int beddingMaterial;
+    float beddingCNRatio, beddingInterval, beddingAmount;
+    int swineModelOutput;
+    float nutritionCH4;
+    float fecesDryMatter;
+    float fecesMoistureNow;
+
+    float herdIntakeC, herdIntakeN, herdIntakeP;
+    float herdMilkC, herdMilkN, herdMilkP;
+    float herdMeatC, herdMeatN, herdMeatP;
+    float herdMilk, herdUrineWater, herdFecesWater;
+    float animalRespirationC;
+    float entericCH4Farm, entericN2OFarm;
+
+    float removedToCompostC, removedToCompostN, removedToCompostP, removedToCompostWater;
+    float removedToLagoonC, removedToLagoonN, removedToLagoonP, removedToLagoonWater;
+    float removedToDigesterC, removedToDigesterN, removedToDigesterP, removedToDigesterWater;
+    float removedToFieldC, removedToFieldN, removedToFieldP, removedToFieldWater;
+    float removedFloorC, removedFloorN, removedFloorP, removedFloorWater;
+    float removedGutterC, removedGutterN, removedGutterP, removedGutterWater;
+
+    float lastPoolCarbon, lastPoolPhosphorus;
+};
+
+// The groups are plain bases so that every member keeps its own name
+// (facilityState.annualHouseCO2) while each reset clears whole groups.
+struct FacilityState : FacilityHousingTotals,
+                       FacilityTreatmentTotals,
+                       FacilitySharedState,
+                       FacilityDayFluxes,
+                       FacilityHouseState {
+    // Start-of-year reset: mode 0 clears the housing totals, mode 1 the
+    // treatment totals, any mode the shared values.
+    void ResetForYear(int mode);
+    // Daily reset: the day's fluxes and the excretion of houses 1 to 3.
+    void ResetDay();
+};
+
+extern FacilityState facilityState;
+
+}  // namespace vesk

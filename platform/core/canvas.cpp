@@ -1,0 +1,102 @@
+#include "vesk/platform/canvas.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+
+namespace vesk::platform {
+
+namespace {
+
+// value * numerator / denominator rounded to nearest, halves away from zero,
+// as device contexts round mapped coordinates.
+int ScaleRounded(int value, int numerator, int denominator) {
+    const std::int64_t product = static_cast<std::int64_t>(value) * numerator;
+    std::int64_t quotient = product / denominator;
+    const std::int64_t remainder = product % denominator;
+    if (2 * std::llabs(remainder) >= std::llabs(static_cast<std::int64_t>(denominator))) {
+        quotient += ((product < 0) == (denominator < 0)) ? 1 : -1;
+    }
+    return static_cast<int>(quotient);
+}
+
+bool UsesExtents(int mode) { return mode == kMmIsotropic || mode == kMmAnisotropic; }
+
+int UnitsPerInch(int mode) {
+    switch (mode) {
+        case kMmLoMetric: return 254;
+        case kMmHiMetric: return 2540;
+        case kMmLoEnglish: return 100;
+        case kMmHiEnglish: return 1000;
+        case kMmTwips: return 1440;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+void CanvasState::SetMapMode(int mode, int logPixelsX, int logPixelsY) {
+    if (mode == kMmText) {
+        windowExt = {1, 1};
+        viewportExt = {1, 1};
+    } else if (const int units = UnitsPerInch(mode); units != 0) {
+        windowExt = {units, units};
+        viewportExt = {logPixelsX > 0 ? logPixelsX : 96, -(logPixelsY > 0 ? logPixelsY : 96)};
+    } else if (!UsesExtents(mode)) {
+        return;
+    }
+    mapMode = mode;
+    if (mode == kMmIsotropic) FixIsotropic();
+}
+
+void CanvasState::SetWindowExt(Size ext) {
+    if (!UsesExtents(mapMode) || ext.cx == 0 || ext.cy == 0) return;
+    windowExt = ext;
+    if (mapMode == kMmIsotropic) FixIsotropic();
+}
+
+void CanvasState::SetViewportExt(Size ext) {
+    if (!UsesExtents(mapMode) || ext.cx == 0 || ext.cy == 0) return;
+    viewportExt = ext;
+    if (mapMode == kMmIsotropic) FixIsotropic();
+}
+
+void CanvasState::FixIsotropic() {
+    const double xScale = std::fabs(static_cast<double>(viewportExt.cx) / windowExt.cx);
+    const double yScale = std::fabs(static_cast<double>(viewportExt.cy) / windowExt.cy);
+    if (xScale > yScale) {
+        const int cx = static_cast<int>(std::lround(viewportExt.cx * yScale / xScale));
+        viewportExt.cx = cx != 0 ? cx : (viewportExt.cx < 0 ? -1 : 1);
+    } else if (yScale > xScale) {
+        const int cy = static_cast<int>(std::lround(viewportExt.cy * xScale / yScale));
+        viewportExt.cy = cy != 0 ? cy : (viewportExt.cy < 0 ? -1 : 1);
+    }
+}
+
+Point CanvasState::LogicalToDevice(Point logical) const {
+    return {ScaleRounded(logical.x - windowOrg.x, viewportExt.cx, windowExt.cx) + viewportOrg.x,
+            ScaleRounded(logical.y - windowOrg.y, viewportExt.cy, windowExt.cy) + viewportOrg.y};
+}
+
+Point CanvasState::DeviceToLogical(Point device) const {
+    return {ScaleRounded(device.x - viewportOrg.x, windowExt.cx, viewportExt.cx) + windowOrg.x,
+            ScaleRounded(device.y - viewportOrg.y, windowExt.cy, viewportExt.cy) + windowOrg.y};
+}
+
+std::ostream& operator<<(std::ostream& out, const Point& p) {
+    return out << '(' << p.x << ", " << p.y << ')';
+}
+
+std::ostream& operator<<(std::ostream& out, const Size& s) {
+    return out << s.cx << 'x' << s.cy;
+}
+
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+    return out << '[' << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ']';
+}
+
+Canvas::~Canvas() = default;
+View::~View() = default;
+
+}  // namespace vesk::platform

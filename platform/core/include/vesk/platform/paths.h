@@ -1,0 +1,58 @@
+#pragma once
+
+// The system names files with Windows-style strings ("\ManureVESK\Result\x",
+// "C:\data\Lib_HX\y", "%s\INTER\z"). This is the one place that turns such a
+// string into a host path, under the drive root.
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace vesk::platform {
+
+// Directory that stands for the drive: the override if set, else the
+// directory in VESK_DRIVE, else the current directory. Read on every call.
+std::filesystem::path DriveRoot();
+
+// Takes precedence over VESK_DRIVE; std::nullopt removes it.
+void SetDriveRootOverride(std::optional<std::filesystem::path> root);
+
+// Host path for a system path. '\' and '/' both separate; a drive letter, a
+// leading separator and a relative path all start at the drive root; "." and
+// empty components are skipped; ".." never climbs above the root. Each
+// component is matched against existing entries ignoring ASCII case (exact
+// match first, else the first match in byte order); a component that does
+// not exist is kept as written.
+std::filesystem::path ResolvePath(std::string_view systemPath);
+
+// fopen through the resolver. Writing a name that exists in another case
+// writes that file. Directories cannot be opened. nullptr on failure.
+FILE* OpenFile(std::string_view systemPath, const char* mode);
+
+struct FileCloser {
+    void operator()(FILE* file) const;
+};
+using UniqueFile = std::unique_ptr<FILE, FileCloser>;
+
+UniqueFile OpenUniqueFile(std::string_view systemPath, const char* mode);
+
+// Makes one directory whose parent exists; false if it already exists or
+// cannot be made.
+bool MakeDirectory(std::string_view systemPath);
+
+// Makes every missing directory; true if the directory exists afterwards.
+bool MakeDirectories(std::string_view systemPath);
+
+// Removes a file (not a directory); true if it was removed.
+bool RemoveFile(std::string_view systemPath);
+
+// True when the file can be opened for reading.
+bool FileExists(std::string_view systemPath);
+
+// Replaces the file with `contents` through a temporary file in the same
+// folder, so the old file stays whole if anything fails.
+bool WriteFileAtomically(std::string_view systemPath, std::string_view contents);
+
+}  // namespace vesk::platform

@@ -1,0 +1,330 @@
+#include "vesk/platform/paths.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vesk::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh drive root per test.
+class PathsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "vesk-paths-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        SetDriveRootOverride(root_);
+    }
+    void TearDown() override {
+        SetDriveRootOverride(std::nullopt);
+        std::error_code ec;
+        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root_, ec);
+    }
+
+    void Touch(const fs::path& relative, const std::string& contents = "x") {
+        fs::create_directories((root_ / relative).parent_path());
+        std::ofstream(root_ / relative, std::ios::binary) << contents;
+    }
+    std::string Read(const fs::path& relative) const {
+        std::ifstream in(root_ / relative, std::ios::binary);
+        std::stringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    std::vector<std::string> Entries(const fs::path& relative) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(root_ / relative)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(PathsTest, ResolvesSystemPathsUnderTheDriveRoot) {
+    Touch("ManureVESK/Result/Inputs/soil-1");
+    Touch("data/Lib_HX/x.txt");
+
+    struct Case {
+        const char* systemPath;
+        const char* expected;  // relative to the root
+    };
+    const Case cases[] = {
+        {"\\ManureVESK\\Result\\Inputs\\soil-1", "ManureVESK/Result/Inputs/soil-1"},
+        {"\\manurevesk\\RESULT\\inputs\\SOIL-1", "ManureVESK/Result/Inputs/soil-1"},
+        {"/MANUREVESK/result/Inputs/soil-1", "ManureVESK/Result/Inputs/soil-1"},
+        {"C:\\ManureVESK/result\\INPUTS/soil-1", "ManureVESK/Result/Inputs/soil-1"},
+        {"C:\\data\\lib_hx\\X.TXT", "data/Lib_HX/x.txt"},
+        {"c:/DATA/Lib_HX/x.txt", "data/Lib_HX/x.txt"},
+        {"c:data\\lib_hx", "data/Lib_HX"},
+        {"manurevesk\\result", "ManureVESK/Result"},
+        {"\\\\ManureVESK\\\\Result\\.\\Inputs\\", "ManureVESK/Result/Inputs"},
+        {"\\ManureVESK\\RESULT\\INTER\\ManureFieldAll.txt",
+         "ManureVESK/Result/INTER/ManureFieldAll.txt"},
+        {"\\New\\Sub Dir\\File.TXT", "New/Sub Dir/File.TXT"},
+        {"\\ManureVESK\\..\\..\\..\\data", "data"},
+        {"..\\DATA\\lib_hx\\..\\Lib_HX\\x.txt", "data/Lib_HX/x.txt"},
+        {"\\data\\x.txt\\..\\Lib_HX", "data/Lib_HX"},
+        {"", ""},
+        {"\\", ""},
+        {"C:", ""},
+        {"..", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.systemPath);
+        const fs::path expected = *c.expected ? root_ / c.expected : root_;
+        EXPECT_EQ(ResolvePath(c.systemPath), expected);
+    }
+}
+
+TEST_F(PathsTest, PrefersTheExactNameThenTheFirstInByteOrder) {
+    Touch("Dup/Site");
+    Touch("Dup/SITE");
+    Touch("Dup/site");
+    Touch("Dup/\xc3\x84rger");  // non-ASCII letters are not folded
+
+    struct Case {
+        const char* systemPath;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"\\dup\\site", "Dup/site"},
+        {"\\dup\\Site", "Dup/Site"},
+        {"\\dup\\SITE", "Dup/SITE"},
+        {"\\dup\\sItE", "Dup/SITE"},
+        {"\\dup\\\xc3\xa4rger", "Dup/\xc3\xa4rger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.systemPath);
+        EXPECT_EQ(ResolvePath(c.systemPath), root_ / c.expected);
+    }
+}
+
+TEST_F(PathsTest, WritingADifferentlyCasedNameReplacesTheExistingFile) {
+    Touch("Inputs/Site.txt", "old");
+
+    {
+        UniqueFile file = OpenUniqueFile("\\INPUTS\\site.TXT", "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("new", file.get());
+    }
+    EXPECT_EQ(Entries("Inputs"), std::vector<std::string>{"Site.txt"});
+    EXPECT_EQ(Read("Inputs/Site.txt"), "new");
+
+    {
+        UniqueFile file = OpenUniqueFile("inputs/SITE.txt", "at");
+        ASSERT_NE(file, nullptr);
+        std::fputs("+more", file.get());
+    }
+    EXPECT_EQ(Entries("Inputs"), std::vector<std::string>{"Site.txt"});
+    EXPECT_EQ(Read("Inputs/Site.txt"), "new+more");
+}
+
+TEST_F(PathsTest, NewComponentsAreCreatedAsWritten) {
+    fs::create_directory(root_ / "Result");
+
+    UniqueFile file = OpenUniqueFile("\\RESULT\\Day_1.csv", "w");
+    ASSERT_NE(file, nullptr);
+    file.reset();
+
+    EXPECT_EQ(Entries(""), std::vector<std::string>{"Result"});
+    EXPECT_EQ(Entries("Result"), std::vector<std::string>{"Day_1.csv"});
+}
+
+TEST_F(PathsTest, OpenFileFailsLikeFopen) {
+    Touch("Lib/crop.txt", "wheat");
+    fs::create_directory(root_ / "Lib/Folder");
+
+    EXPECT_EQ(OpenUniqueFile("\\lib\\missing.txt", "r"), nullptr);
+    EXPECT_EQ(OpenUniqueFile("\\NoSuchDir\\out.txt", "w"), nullptr);
+    EXPECT_EQ(OpenUniqueFile("\\lib\\folder", "r"), nullptr);
+    EXPECT_EQ(OpenUniqueFile("\\lib\\CROP.txt", "q"), nullptr);
+    EXPECT_EQ(OpenUniqueFile("\\lib\\CROP.txt", nullptr), nullptr);
+
+    UniqueFile text = OpenUniqueFile("\\LIB\\Crop.TXT", "rt");
+    ASSERT_NE(text, nullptr);
+    char buffer[16] = {};
+    ASSERT_NE(std::fgets(buffer, sizeof buffer, text.get()), nullptr);
+    EXPECT_STREQ(buffer, "wheat");
+}
+
+TEST_F(PathsTest, FileExistsOnlyForReadableFiles) {
+    Touch("Lib/Crop.txt");
+    fs::create_directory(root_ / "Lib/Folder");
+
+    EXPECT_TRUE(FileExists("\\lib\\crop.TXT"));
+    EXPECT_FALSE(FileExists("\\lib\\folder"));
+    EXPECT_FALSE(FileExists("\\lib\\soil.txt"));
+}
+
+TEST_F(PathsTest, RemoveFileRemovesTheDifferentlyCasedFileButNoFolder) {
+    Touch("Result/Out.txt");
+    fs::create_directory(root_ / "Result/Sub");
+
+    EXPECT_TRUE(RemoveFile("\\result\\OUT.TXT"));
+    EXPECT_FALSE(RemoveFile("\\result\\OUT.TXT"));
+    EXPECT_FALSE(RemoveFile("\\result\\sub"));
+    EXPECT_EQ(Entries("Result"), std::vector<std::string>{"Sub"});
+}
+
+TEST_F(PathsTest, MakeDirectoryMakesOneLevelOnly) {
+    fs::create_directory(root_ / "ManureVESK");
+
+    EXPECT_TRUE(MakeDirectory("\\MANUREVESK\\Result"));
+    EXPECT_FALSE(MakeDirectory("\\manurevesk\\RESULT"));
+    EXPECT_FALSE(MakeDirectory("\\ManureVESK\\Missing\\Inter"));
+    EXPECT_EQ(Entries(""), std::vector<std::string>{"ManureVESK"});
+    EXPECT_EQ(Entries("ManureVESK"), std::vector<std::string>{"Result"});
+}
+
+TEST_F(PathsTest, MakeDirectoriesReusesExistingFoldersOfAnyCase) {
+    fs::create_directory(root_ / "ManureVESK");
+    Touch("Blocker");
+
+    EXPECT_TRUE(MakeDirectories("C:\\manurevesk\\Result\\Inputs"));
+    EXPECT_TRUE(MakeDirectories("\\MANUREVESK\\RESULT\\INPUTS"));
+    EXPECT_FALSE(MakeDirectories("\\blocker\\Sub"));
+    EXPECT_EQ(Entries(""), (std::vector<std::string>{"Blocker", "ManureVESK"}));
+    EXPECT_EQ(Entries("ManureVESK"), std::vector<std::string>{"Result"});
+    EXPECT_EQ(Entries("ManureVESK/Result"), std::vector<std::string>{"Inputs"});
+}
+
+TEST_F(PathsTest, WriteFileAtomicallyReplacesTheDifferentlyCasedFile) {
+    Touch("Site/Field.txt", "old");
+    fs::permissions(root_ / "Site/Field.txt", fs::perms(0640));
+
+    ASSERT_TRUE(WriteFileAtomically("\\site\\FIELD.TXT", "new contents"));
+
+    EXPECT_EQ(Entries("Site"), std::vector<std::string>{"Field.txt"});
+    EXPECT_EQ(Read("Site/Field.txt"), "new contents");
+    EXPECT_EQ(fs::status(root_ / "Site/Field.txt").permissions(), fs::perms(0640));
+
+    ASSERT_TRUE(WriteFileAtomically("\\site\\New.txt", ""));
+    EXPECT_EQ(Entries("Site"), (std::vector<std::string>{"Field.txt", "New.txt"}));
+    EXPECT_EQ(Read("Site/New.txt"), "");
+}
+
+TEST_F(PathsTest, WriteFileAtomicallyRefusesFoldersAndMissingParents) {
+    fs::create_directories(root_ / "Site/Folder");
+
+    EXPECT_FALSE(WriteFileAtomically("\\site\\folder", "x"));
+    EXPECT_FALSE(WriteFileAtomically("\\Missing\\Field.txt", "x"));
+    EXPECT_FALSE(WriteFileAtomically("\\", "x"));
+    EXPECT_EQ(Entries("Site"), std::vector<std::string>{"Folder"});
+    EXPECT_TRUE(fs::is_empty(root_ / "Site/Folder"));
+}
+
+// Lowers the file size limit so that writes fail part way, for any user.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(PathsTest, FailedWriteLeavesTheOldFileWholeAndNoTemporary) {
+    Touch("Site/Field.txt", "old");
+
+    bool written = true;
+    {
+        FileSizeLimit limit(64);
+        written = WriteFileAtomically("\\Site\\field.txt", std::string(4096, 'n'));
+    }
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Read("Site/Field.txt"), "old");
+    EXPECT_EQ(Entries("Site"), std::vector<std::string>{"Field.txt"});
+}
+
+TEST_F(PathsTest, UnwritableFolderLeavesTheOldFileWhole) {
+    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
+    Touch("Site/Field.txt", "old");
+    fs::permissions(root_ / "Site", fs::perms(0555));
+
+    EXPECT_FALSE(WriteFileAtomically("\\Site\\field.txt", "new"));
+
+    fs::permissions(root_ / "Site", fs::perms(0755));
+    EXPECT_EQ(Read("Site/Field.txt"), "old");
+    EXPECT_EQ(Entries("Site"), std::vector<std::string>{"Field.txt"});
+}
+
+// Restores VESK_DRIVE, the override and the working directory.
+class DriveRootTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* drive = std::getenv("VESK_DRIVE")) savedDrive_ = drive;
+        savedCwd_ = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "vesk-drive-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = fs::canonical(pattern);
+        SetDriveRootOverride(std::nullopt);
+    }
+    void TearDown() override {
+        SetDriveRootOverride(std::nullopt);
+        if (savedDrive_) {
+            ::setenv("VESK_DRIVE", savedDrive_->c_str(), 1);
+        } else {
+            ::unsetenv("VESK_DRIVE");
+        }
+        fs::current_path(savedCwd_);
+        fs::remove_all(dir_);
+    }
+
+    std::optional<std::string> savedDrive_;
+    fs::path savedCwd_;
+    fs::path dir_;
+};
+
+TEST_F(DriveRootTest, OverrideThenEnvironmentThenCurrentDirectory) {
+    fs::create_directories(dir_ / "env");
+    fs::create_directories(dir_ / "cwd");
+    fs::create_directories(dir_ / "override");
+    fs::current_path(dir_ / "cwd");
+
+    ::unsetenv("VESK_DRIVE");
+    EXPECT_EQ(DriveRoot(), dir_ / "cwd");
+    ::setenv("VESK_DRIVE", "", 1);
+    EXPECT_EQ(DriveRoot(), dir_ / "cwd");
+
+    ::setenv("VESK_DRIVE", (dir_ / "env/").c_str(), 1);
+    EXPECT_EQ(DriveRoot(), dir_ / "env");
+    EXPECT_EQ(ResolvePath("C:\\a.txt"), dir_ / "env/a.txt");
+
+    SetDriveRootOverride(dir_ / "override");
+    EXPECT_EQ(DriveRoot(), dir_ / "override");
+    SetDriveRootOverride(std::nullopt);
+    EXPECT_EQ(DriveRoot(), dir_ / "env");
+
+    // A relative setting is taken from where the program runs.
+    ::setenv("VESK_DRIVE", "../env", 1);
+    EXPECT_EQ(DriveRoot(), dir_ / "env");
+}
+
+}  // namespace
+}  // namespace vesk::platform

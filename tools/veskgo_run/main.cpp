@@ -1,0 +1,150 @@
+// veskgo-run: runs the engine headless on the inputs under a drive root, as
+// the desktop's Site > Run does, with messages printed to standard error.
+//
+//   veskgo-run [--drive DIR] [--example NAME] [--examples-dir DIR] [--quiet]
+//              [--events N:pause,M:continue,K:stop,...]
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "site_run.h"
+#include "vesk/platform/exit.h"
+#include "vesk/platform/locale.h"
+#include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
+#include "vesk/platform/pump.h"
+
+#ifndef VESK_EXAMPLES_DIR
+#define VESK_EXAMPLES_DIR "data/examples"
+#endif
+
+namespace fs = std::filesystem;
+using vesk::platform::RunEvent;
+
+namespace {
+
+struct Options {
+    std::optional<fs::path> drive;
+    std::string example;
+    fs::path examplesDir = VESK_EXAMPLES_DIR;
+    bool quiet = false;
+    std::string events;
+};
+
+int Usage(const char* message) {
+    std::fprintf(stderr, "veskgo-run: %s\n", message);
+    std::fprintf(stderr,
+                 "usage: veskgo-run [--drive DIR] [--example NAME] [--examples-dir DIR] [--quiet]\n"
+                 "                  [--events N:pause,N:continue,N:stop,N:esc]\n");
+    return 2;
+}
+
+std::optional<RunEvent> ParseEvent(const std::string& name) {
+    if (name == "pause") return RunEvent::Pause;
+    if (name == "continue") return RunEvent::Continue;
+    if (name == "stop") return RunEvent::Stop;
+    if (name == "esc") return RunEvent::Esc;
+    return std::nullopt;
+}
+
+bool ScheduleEvents(const std::string& list, vesk::platform::ScriptedPump& pump) {
+    std::stringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        const auto colon = item.find(':');
+        if (colon == std::string::npos) return false;
+        char* end = nullptr;
+        const long call = std::strtol(item.c_str(), &end, 10);
+        if (end != item.c_str() + colon || call < 1) return false;
+        const auto event = ParseEvent(item.substr(colon + 1));
+        if (!event) return false;
+        pump.Schedule(static_cast<int>(call), *event);
+    }
+    return true;
+}
+
+// Copies the example's drive tree into the drive, replacing files of the same name.
+bool LayExample(const fs::path& source, const fs::path& drive) {
+    std::error_code error;
+    if (!fs::is_directory(source, error)) {
+        std::fprintf(stderr, "veskgo-run: no example at %s\n", source.string().c_str());
+        return false;
+    }
+    fs::create_directories(drive, error);
+    fs::copy(source / "drive", drive, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+    if (error) {
+        std::fprintf(stderr, "veskgo-run: cannot lay example %s into %s: %s\n", source.string().c_str(),
+                     drive.string().c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vesk::platform::UseCNumericLocale();
+
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "--drive") {
+            const char* v = value();
+            if (v == nullptr) return Usage("--drive needs a folder");
+            options.drive = fs::absolute(v);
+        } else if (arg == "--example") {
+            const char* v = value();
+            if (v == nullptr) return Usage("--example needs a name");
+            options.example = v;
+        } else if (arg == "--examples-dir") {
+            const char* v = value();
+            if (v == nullptr) return Usage("--examples-dir needs a folder");
+            options.examplesDir = v;
+        } else if (arg == "--quiet") {
+            options.quiet = true;
+        } else if (arg == "--events") {
+            const char* v = value();
+            if (v == nullptr) return Usage("--events needs a list");
+            options.events = v;
+        } else if (arg == "--help" || arg == "-h") {
+            Usage("runs the engine on the inputs under a drive root");
+            return 0;
+        } else {
+            return Usage(("unknown argument " + arg).c_str());
+        }
+    }
+
+    if (options.drive) vesk::platform::SetDriveRootOverride(*options.drive);
+    const fs::path drive = vesk::platform::DriveRoot();
+
+    if (!options.example.empty()) {
+        if (options.example.find_first_of("/\\") != std::string::npos || options.example == ".." ||
+            options.example == ".")
+            return Usage("an example is named by its folder name only");
+        if (!LayExample(options.examplesDir / options.example, drive)) return 1;
+    }
+
+    vesk::platform::SetDefaultCaption("VESK");
+    vesk::platform::HeadlessMessageSink sink;
+    vesk::platform::ScopedMessageHost host(&sink);
+
+    vesk::host::RunView view;
+    vesk::platform::ScriptedPump pump([&view](RunEvent event) { view.Handle(event); });
+    if (!options.events.empty() && !ScheduleEvents(options.events, pump))
+        return Usage("events are N:pause, N:continue, N:stop or N:esc, separated by commas");
+    vesk::platform::InstallPump(&pump);
+
+    const bool ran = vesk::host::RunSiteSimulation(view, 0, options.quiet ? 1 : 0, 0, "");
+    vesk::platform::InstallPump(nullptr);
+    if (!ran) return 1;
+
+    const fs::path results = vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\RECORD\\Site");
+    std::printf("Run finished (run state %d). Results are in %s\n", view.RunState(), results.string().c_str());
+    return 0;
+}
