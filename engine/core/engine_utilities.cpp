@@ -1,5 +1,6 @@
 #include "engine_utilities.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +122,45 @@ bool FileExistsWide(const wchar_t* path) {
     if (n == static_cast<std::size_t>(-1)) return false;
     narrow[n] = '\0';
     return FileExists(narrow);
+}
+
+void InputDataError(const char* path, const std::string& detail) {
+    platform::FatalExit("Error in file " + std::string(path != nullptr ? path : "") + ": " + detail);
+}
+
+WordResult ReadWord(std::FILE* file, char* buffer, std::size_t size) {
+    int c;
+    do {
+        c = std::fgetc(file);
+    } while (c != EOF && std::isspace(c));
+    if (c == EOF) {
+        if (size > 0) buffer[0] = '\0';
+        return WordResult::kEnd;
+    }
+    std::size_t n = 0;
+    bool tooLong = false;
+    while (c != EOF && !std::isspace(c)) {
+        if (n + 1 < size) {
+            buffer[n++] = static_cast<char>(c);
+        } else {
+            tooLong = true;
+        }
+        c = std::fgetc(file);
+    }
+    if (c != EOF) std::ungetc(c, file);
+    if (size > 0) buffer[n] = '\0';
+    return tooLong ? WordResult::kTooLong : WordResult::kOk;
+}
+
+void ReadWordOrFail(std::FILE* file, char* buffer, std::size_t size, const char* path, const char* what) {
+    switch (ReadWord(file, buffer, size)) {
+        case WordResult::kOk:
+            return;
+        case WordResult::kEnd:
+            InputDataError(path, std::string(what) + " is missing");
+        case WordResult::kTooLong:
+            InputDataError(path, std::string(what) + " is longer than " + std::to_string(size - 1) + " characters");
+    }
 }
 
 }  // namespace vesk

@@ -2,6 +2,8 @@
 // Small helpers shared by the engine: the fatal file-error exit, the
 // cropping-system code parser and a few text and interpolation routines.
 
+#include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace vesk {
@@ -32,6 +34,20 @@ void WriteErrorMessageFile(const char* text, int k);
 [[noreturn]] void ShowMessageAndExit(const char* text);
 
 bool FileExists(const char* path);
+
+// Reading input files safely. A reader that meets data it cannot use (too
+// short, malformed, more entries than its tables hold, a name longer than its
+// buffer) ends the run with a message naming the file, instead of running on
+// garbage or writing past an array.
+[[noreturn]] void InputDataError(const char* path, const std::string& detail);
+
+enum class WordResult { kOk, kEnd, kTooLong };
+// Reads one whitespace-delimited word into buffer (size includes the
+// terminator), never writing past it.
+WordResult ReadWord(std::FILE* file, char* buffer, std::size_t size);
+// The same, ending the run with InputDataError when the word is missing or
+// does not fit; `what` names the value in the message.
+void ReadWordOrFail(std::FILE* file, char* buffer, std::size_t size, const char* path, const char* what);
 bool FileExistsWide(const wchar_t* path);
 
 }  // namespace vesk

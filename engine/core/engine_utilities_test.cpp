@@ -4,6 +4,7 @@
 
 #include "engine_utilities.h"
 #include "test_drive.h"
+#include "vesk/platform/paths.h"
 
 namespace {
 
@@ -111,6 +112,29 @@ TEST(FileExists, NarrowAndWide) {
     EXPECT_TRUE(vesk::FileExists("\\ManureVESK\\Result\\Inputs\\Site"));
     EXPECT_FALSE(vesk::FileExists("\\ManureVESK\\Result\\Inputs\\soil-1"));
     EXPECT_TRUE(vesk::FileExistsWide(L"\\ManureVESK\\RESULT\\inputs\\SITE"));
+}
+
+TEST(ReadWord, StaysInsideItsBuffer) {
+    TestDrive drive;
+    drive.Write("\\w", "  short  exactly8 muchtoolongname\n");
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile("\\w", "r");
+    char buffer[9];
+    EXPECT_EQ(vesk::ReadWord(file.get(), buffer, sizeof buffer), vesk::WordResult::kOk);
+    EXPECT_STREQ(buffer, "short");
+    EXPECT_EQ(vesk::ReadWord(file.get(), buffer, sizeof buffer), vesk::WordResult::kOk);
+    EXPECT_STREQ(buffer, "exactly8");
+    EXPECT_EQ(vesk::ReadWord(file.get(), buffer, sizeof buffer), vesk::WordResult::kTooLong);
+    EXPECT_EQ(vesk::ReadWord(file.get(), buffer, sizeof buffer), vesk::WordResult::kEnd);
+
+    std::FILE* again = vesk::platform::OpenFile("\\w", "r");
+    char name[9];
+    vesk::ReadWordOrFail(again, name, sizeof name, "\\w", "the site name");
+    vesk::ReadWordOrFail(again, name, sizeof name, "\\w", "the site name");
+    EXPECT_EQ(FatalMessage(drive, [&] { vesk::ReadWordOrFail(again, name, sizeof name, "\\w", "the site name"); }),
+              "Error in file \\w: the site name is longer than 8 characters");
+    EXPECT_EQ(FatalMessage(drive, [&] { vesk::ReadWordOrFail(again, name, sizeof name, "\\w", "the site name"); }),
+              "Error in file \\w: the site name is missing");
+    std::fclose(again);
 }
 
 TEST(ShowMessageAndExit, ShowsTheTextAndFails) {

@@ -18,7 +18,11 @@
 #include "members/event_members.h"
 #include "members/layer_members.h"
 #include "members/monte_carlo_members.h"
+#include "members/process_members.h"
 #include "members/run_members.h"
+#include "members/site_members.h"
+#include "members/soil_members.h"
+#include "members/water_table_members.h"
 #include "members/year_state_members.h"
 
 struct RunControl;
@@ -30,6 +34,7 @@ struct ModelLinkArgs;
 // Groups the start-of-year reset leaves alone: set before it in the field-year.
 #define VESK_KEPT_GROUPS(M)           \
     VESK_RUN_MEMBERS(M)               \
+    VESK_SITE_MEMBERS(M)              \
     VESK_CLIMATE_YEAR_MEMBERS(M)      \
     VESK_MONTE_CARLO_MEMBERS(M)       \
     VESK_CHAIN_MANURE_MEMBERS(M)
@@ -37,7 +42,10 @@ struct ModelLinkArgs;
 // Groups the start-of-year reset clears whole.
 #define VESK_YEAR_GROUPS(M)           \
     VESK_YEAR_STATE_MEMBERS(M)        \
+    VESK_SOIL_MEMBERS(M)              \
+    VESK_WATER_TABLE_MEMBERS(M)       \
     VESK_CROP_MEMBERS(M)              \
+    VESK_PROCESS_MEMBERS(M)           \
     VESK_EVENT_MEMBERS(M)             \
     VESK_LAYER_MEMBERS(M)             \
     VESK_DAY_SERIES_MEMBERS(M)        \
@@ -72,6 +80,12 @@ public:
                           int noDroughtPasses, const char* countryText, int facilityValue, int quiet, int pass,
                           int yieldMode, char* fluxFileNames, const char* yieldTableName, int fluxFileEntry,
                           int field, const char* batchRoot);
+
+    // Operations of each family, declared in the family's own list.
+#include "members/site_soil_operations.inc"
+#include "members/crop_climate_operations.inc"
+#include "members/event_operations.inc"
+#include "members/process_operations.inc"
 
     VESK_KEPT_GROUPS(VESK_DECLARE_MEMBER)
     VESK_YEAR_GROUPS(VESK_DECLARE_MEMBER)
