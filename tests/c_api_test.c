@@ -27,7 +27,7 @@ int main(void) {
     snprintf(path, sizeof path, "%s/ManureVESK/RESULT/INTER/ManureFieldAll.txt", root);
     FILE* f = fopen(path, "w");
     if (f == NULL) return fail("cannot write ManureFieldAll.txt");
-    fputs("2\n", f);
+    fputs("0\n", f); /* a farm without fields: the call runs its loops only */
     fclose(f);
 
     RunControl control = {NULL, NULL, 0, 2};

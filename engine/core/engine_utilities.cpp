@@ -1,6 +1,7 @@
 #include "engine_utilities.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,6 +123,16 @@ bool FileExistsWide(const wchar_t* path) {
     if (n == static_cast<std::size_t>(-1)) return false;
     narrow[n] = '\0';
     return FileExists(narrow);
+}
+
+void FormatPath(char* path, std::size_t size, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(path, size, format, args);
+    va_end(args);
+    if (n < 0 || static_cast<std::size_t>(n) >= size) {
+        platform::FatalExit("Path longer than " + std::to_string(size - 1) + " characters: " + path);
+    }
 }
 
 void InputDataError(const char* path, const std::string& detail) {

@@ -35,6 +35,10 @@ void WriteErrorMessageFile(const char* text, int k);
 
 bool FileExists(const char* path);
 
+// Builds a path with snprintf; a path too long for its buffer ends the run
+// rather than being cut, since a cut path would open some other file.
+__attribute__((format(printf, 3, 4))) void FormatPath(char* path, std::size_t size, const char* format, ...);
+
 // Reading input files safely. A reader that meets data it cannot use (too
 // short, malformed, more entries than its tables hold, a name longer than its
 // buffer) ends the run with a message naming the file, instead of running on

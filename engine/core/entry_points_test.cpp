@@ -165,7 +165,7 @@ TEST_F(ModelLinkTest, CellEndCreatesAndDeletesOneObject) {
 }
 
 TEST_F(ModelLinkTest, TheExportsRunThroughTheCInterface) {
-    SetFieldCount(1);
+    SetFieldCount(0);
     RunControl control{nullptr, nullptr, 0, 2};
     char fluxNames[150] = "";
     EXPECT_EQ(Model_link(&control, 0, "0", 0, 0, 2, "None", "None", "None", 0.0f, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1,

@@ -1,11 +1,846 @@
-// The field-year driver. Its set-up, day loop and year end are built on top
-// of the readers, processes and writers; until they exist a field-year does
-// nothing and reports completion.
+// The field-year driver: set-up, the 365 days and the year end of one crop
+// field in one simulated year. The order of the steps is part of the model:
+// each process reads what the processes before it computed that day.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine_utilities.h"
 #include "model_class.h"
+#include "vesk/platform/exit.h"
+#include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
+#include "vesk/platform/pump.h"
 
-int modelClass::SimulateFieldYear(RunControl*, int, int, float, const char*, int, int, int, int, int, int, int,
-                                  const char*, int, int, int, int, int, const char*, int, int, int, int, char*,
-                                  const char*, int, int, const char*) {
+using vesk::FieldYearArgs;
+using vesk::FieldYearContext;
+using vesk::kPathLength;
+using vesk::kResultRoot;
+
+namespace {
+
+constexpr const char* kInterFolder = "\\ManureVESK\\RESULT\\INTER";
+constexpr int kRegionInputLines = 19;
+constexpr int kDroughtDays[] = {0, 5, 10, 20, 30, 50};  // passes 4 to 9
+
+bool IsSiteMonteCarloSample(int runType) { return runType > 100 && runType < 100000; }
+
+// Reads one integer of a settings file, refusing a file that holds none.
+int ReadInteger(std::FILE* file, const char* path, const char* what) {
+    int value = 0;
+    if (std::fscanf(file, "%d", &value) != 1) vesk::InputDataError(path, std::string(what) + " is missing or not a number");
+    return value;
+}
+
+float ReadReal(std::FILE* file, const char* path, const char* what) {
+    float value = 0.0f;
+    if (std::fscanf(file, "%f", &value) != 1) vesk::InputDataError(path, std::string(what) + " is missing or not a number");
+    return value;
+}
+
+void SkipWords(std::FILE* file, const char* path, int count, const char* what) {
+    char word[kPathLength];
+    for (int i = 0; i < count; ++i) vesk::ReadWordOrFail(file, word, sizeof word, path, what);
+}
+
+// The next year's carry-over files of this run, as the year-end writers name them.
+void RemoveCarryOverTargets(int simYear, int regionFlag, int cellVariant) {
+    char path[kPathLength];
+    if (regionFlag == 0) {
+        vesk::FormatPath(path, sizeof path, "%s\\INPUTS\\soil-%d", kResultRoot, simYear + 1);
+    } else {
+        vesk::FormatPath(path, sizeof path, "%s\\INPUTS\\%s%d", kResultRoot, cellVariant <= 1 ? "Soil-A" : "Soil-B",
+                      simYear + 1);
+    }
+    vesk::platform::RemoveFile(path);
+    vesk::FormatPath(path, sizeof path, "%s\\INPUTS\\cropini-%d", kResultRoot, simYear + 1);
+    vesk::platform::RemoveFile(path);
+}
+
+}  // namespace
+
+namespace vesk {
+
+float CarryRainHours(float rainHours, int day, FieldYearContext& ctx) {
+    if (ctx.rainCarryFlag != 0) {
+        if (day > 1) rainHours += ctx.rainCarryHours;
+        ctx.rainCarryFlag = 0;
+        ctx.rainCarryHours = 0.0f;
+    }
+    if (rainHours > 24.0f) {
+        ctx.rainCarryFlag = 1;
+        ctx.rainCarryHours = rainHours - 24.0f;
+        rainHours = 24.0f;
+    }
+    return rainHours;
+}
+
+}  // namespace vesk
+
+int modelClass::SimulateFieldYear(RunControl* runControl, int regionFlag, int cellVariant, float cropSystemArea,
+                                  const char* cropSystemCode, int rowValue11, int rowValue12, int cellNumber,
+                                  int cropSystemEntry, int monteCarloFlag, int /*regionFlagAgain*/, int simYear,
+                                  const char* rowText8, int /*value18*/, int runTypeArg, int sampleIndex,
+                                  int rowValue23, int noDroughtPasses, const char* countryText, int facilityValue,
+                                  int quiet, int pass, int yieldMode, char* fluxFileNames, const char* yieldTableName,
+                                  int fluxFileEntry, int field, const char* batchRoot) {
+    FieldYearArgs args{runControl,   regionFlag,     cellVariant,    cropSystemArea, cropSystemCode,
+                       rowValue11,   rowValue12,     cellNumber,     cropSystemEntry, monteCarloFlag,
+                       simYear,      rowText8,       runTypeArg,     sampleIndex,    rowValue23,
+                       noDroughtPasses, countryText, facilityValue,  quiet,          pass,
+                       yieldMode,    fluxFileNames,  yieldTableName, fluxFileEntry,  field,
+                       batchRoot};
+    // Owns every file of the year: whatever way the year ends, they close.
+    FieldYearContext context;
+
+    // A year that fails must not leave last run's carry-over files for the
+    // next year to run on silently.
+    RemoveCarryOverTargets(simYear, regionFlag, cellVariant);
+
+    if (const int code = SetUpFieldYear(args, context); code != 0) return code;
+    for (julianDay = 1; julianDay <= vesk::kDaysPerYear; ++julianDay) {
+        if (!RunFieldYearDay(args, context)) break;
+    }
+    return FinishFieldYear(args, context);
+}
+
+int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
+    char path[kPathLength];
+
+    // 1. Unit system.
+    vesk::FormatPath(path, sizeof path, "%sResult\\inter\\UnitSystem", "\\ManureVESK\\");
+    {
+        vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
+        if (!file) vesk::FileError(0, path);
+        unitSystem = ReadInteger(file.get(), path, "the unit system");
+    }
+    currentCrop = 1;
+
+    // 2. Result folders (site and batch runs).
+    vesk::FormatPath(ctx.recordFolder, sizeof ctx.recordFolder, "%s\\RECORD\\Site", kResultRoot);
+    vesk::FormatPath(ctx.livestockFolder, sizeof ctx.livestockFolder, "%s", ctx.recordFolder);
+    vesk::FormatPath(ctx.fieldFolder, sizeof ctx.fieldFolder, "%s\\RECORD\\Site\\FarmField_%d", kResultRoot, args.field);
+    if (args.regionFlag == 0) {
+        if (args.runType == 1) {
+            vesk::FormatPath(ctx.fieldFolder, sizeof ctx.fieldFolder, "%s\\CropSystem\\Field_%d", args.batchRoot,
+                          args.field);
+            vesk::FormatPath(ctx.livestockFolder, sizeof ctx.livestockFolder, "%s\\LivestockSystem", args.batchRoot);
+            vesk::platform::MakeDirectories(ctx.fieldFolder);
+            vesk::platform::MakeDirectories(ctx.livestockFolder);
+        } else {
+            vesk::platform::MakeDirectories(ctx.fieldFolder);
+        }
+    }
+    vesk::FormatPath(ctx.fieldInputFolder, sizeof ctx.fieldInputFolder, "%s\\FarmCrop_%d", "\\ManureVESK\\RESULT\\INPUTS",
+                  args.field);
+
+    // 3. Run options.
+    for (int k = 1; k < vesk::kMonteCarloSlots; ++k) mcDeviation[k] = 0.0f;
+    runType = args.runType;
+    regionDaySeriesOn = 0;
+    monitorMode = 0;
+
+    // 4. Regional run description.
+    if (args.regionFlag == 1) {
+        year = args.simYear;
+        if (args.monteCarloFlag == 0) {
+            ReadRegionInput(args, ctx);
+        } else {
+            regionDaySeriesOn = 0;
+            monitorMode = 1;
+            monitorTitle2[0] = '\0';
+        }
+    }
+
+    // 5. Site Monte Carlo sample.
+    if (args.regionFlag == 0 && IsSiteMonteCarloSample(runType)) ReadSiteMonteCarloInput();
+
+    // 6 and 7. Site and climate.
+    ReadSiteFile(args.regionFlag, args.runType);
+    ReadClimateFileNames(args.yieldMode);
+    ctx.climateDataType = ReadAnnualClimate(args.regionFlag, args.pass, args.yieldMode);
+
+    // 8. The year's daily climate file: in year 2 of a yield run the dry,
+    // mid or wet year, and the mid year for the drought passes.
+    int climateSlot = 0;
+    if (args.yieldMode == 1 && year == 2) climateSlot = args.pass <= 3 ? args.pass : 2;
+    vesk::FormatPath(ctx.dailyClimatePath, sizeof ctx.dailyClimatePath, "%s\\INPUTS\\%s", kResultRoot,
+                  dailyClimateFileName[climateSlot]);
+
+    // 9. Annual crop report, or the drought start day of a yield run.
+    if (args.runType == 1 || (args.regionFlag == 0 && args.yieldMode != 1)) {
+        vesk::FormatPath(path, sizeof path, "%s\\AnnualReport_CroppingSystem_Yr%d.txt", ctx.fieldFolder, year);
+        ctx.cropReport = vesk::platform::OpenUniqueFile(path, "w");
+        if (!ctx.cropReport) vesk::FileError(1, path);
+    } else if (args.yieldMode == 1) {
+        vesk::FormatPath(path, sizeof path, "%s\\YieldPrediction", kInterFolder);
+        vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
+        if (!file) vesk::FileError(0, path);
+        int values[4] = {};
+        for (int& v : values) v = ReadInteger(file.get(), path, "a yield prediction setting");
+        SkipWords(file.get(), path, 1, "the yield prediction name");
+        ctx.droughtStartDay = values[3];
+    }
+
+    // 10. The soil as the facility years need it.
+    ReadSoilProfile(args.regionFlag, 0, 0);
+
+    // 11. Livestock report: one file per year collects every field.
+    vesk::FormatPath(path, sizeof path, "%s\\AnnualReport_LivestockSystem_yr%d.txt", ctx.livestockFolder, year);
+    ctx.livestockReport = vesk::platform::OpenUniqueFile(path, args.field == 1 ? "w" : "a");
+    if (!ctx.livestockReport) vesk::FileError(1, path);
+
+    // 12. The farm's livestock and manure-chain years.
+    {
+        vesk::FacilityWorkingValues working;
+        SimulateLivestockYear(year, args.regionFlag, ctx.livestockReport.get(), ctx.dailyClimatePath, working,
+                              args.cropSystemArea, args.runType, args.facilityValue, layerCount, ctx.recordFolder,
+                              args.field, ctx.recordFolder, 0);
+        SimulateManureChainYear(year, args.regionFlag, ctx.dailyClimatePath, working, args.cropSystemArea,
+                                args.runType, args.facilityValue, ctx.livestockReport.get(), ctx.livestockFolder,
+                                args.field, ctx.recordFolder, 0);
+    }
+
+    // 13. Farm crop table.
+    vesk::FormatPath(path, sizeof path, "%s\\ManureFieldCrops", kInterFolder);
+    {
+        vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
+        if (!file) vesk::FileError(0, path);
+        const int count = ReadInteger(file.get(), path, "the number of crop fields");
+        if (count < 0 || count > vesk::kMaxFarmFields) {
+            vesk::InputDataError(path, "the number of crop fields " + std::to_string(count) + " is outside 0 to " +
+                                           std::to_string(vesk::kMaxFarmFields));
+        }
+        ctx.farmCropCount = count;
+        for (int i = 1; i <= count; ++i) {
+            int unused1 = 0;
+            int unused2 = 0;
+            if (std::fscanf(file.get(), "%d %d %f %f", &unused1, &unused2, &ctx.farmCropArea[i],
+                            &ctx.farmCropManureShare[i]) != 4) {
+                vesk::InputDataError(path, "line " + std::to_string(i + 1) + " needs two integers and two reals");
+            }
+        }
+    }
+
+    // 14. The field's own year starts here.
+    InitModelState(2);
+
+    // 15. Screen monitor frame.
+    if (args.regionFlag == 1) std::snprintf(siteName, sizeof siteName, "%d", args.cellNumber);
+    if (args.quiet == 0) {
+        if (args.regionFlag == 1) {
+            ShowMonitorYear(args.runControl, monitorTitle1, monitorTitle2, siteName, args.regionFlag,
+                            args.monteCarloFlag == 1 ? args.cropSystemEntry : year);
+        } else {
+            ShowMonitorYear(args.runControl, "None", "None", siteName, args.regionFlag, year);
+        }
+    }
+
+    // 16. The farm's manure delivery of the year, read one line a day.
+    vesk::FormatPath(path, sizeof path, "%s\\FarmManureToField_%d", kInterFolder, year);
+    ctx.farmManure = vesk::platform::OpenUniqueFile(path, "r");
+    if (!ctx.farmManure) vesk::FileError(0, path);
+
+    // 17 to 19. The year's soil profile and the depth indices.
+    ReadSoilProfile(args.regionFlag, args.cellVariant, args.monteCarloFlag);
+    SumSocByDepth(layerLabileMicrobeC, layerResistantMicrobeC);
+    topLayerIndex = 1;
+    layerIndex5cm = LayerIndexAtDepth(0.05f, layerDepth, layerCount);
+    layerIndex10cm = LayerIndexAtDepth(0.1f, layerDepth, layerCount);
+    layerIndex20cm = LayerIndexAtDepth(0.2f, layerDepth, layerCount);
+    layerIndex30cm = LayerIndexAtDepth(0.3f, layerDepth, layerCount);
+    layerIndex40cm = LayerIndexAtDepth(0.4f, layerDepth, layerCount);
+    layerIndex50cm = LayerIndexAtDepth(0.5f, layerDepth, layerCount) - 1;
+
+    // 20. Daily result files.
+    OpenDailyResultFiles(args, ctx);
+
+    // 21.
+    for (int i = 1; i <= layerCount; ++i) layerPH[i] = soilPH;
+
+    // 22. Crop and management readers; a missing event file ends the year.
+    if (const int code = ReadFloodFile(args.regionFlag, ctx.fieldInputFolder); code != 0) return code;
+    ReadCropFiles(args.regionFlag, ctx.databaseFormat, ctx.fieldInputFolder);
+    if (year == 1 && ((args.regionFlag == 1 && standingCropFlag == 1) || (args.regionFlag == 0 && runType == 3))) {
+        SetStandingCropFirstYear(args.regionFlag, ctx.databaseFormat, ctx.fieldInputFolder);
+    }
+    iniDeepWater = deepWaterPool;
+    ReadIrrigationFile(args.regionFlag, args.noDroughtPasses, ctx.fieldInputFolder);
+    if (const int code = ReadTillageFile(ctx.fieldInputFolder); code != 0) return code;
+    if (const int code = ReadFertilizerFile(args.regionFlag, ctx.fieldInputFolder); code != 0) return code;
+    if (const int code = ReadManureFile(ctx.fieldInputFolder); code != 0) return code;
+    if (const int code = ReadGrazingFile(ctx.fieldInputFolder); code != 0) return code;
+    if (const int code = ReadCutFile(ctx.fieldInputFolder); code != 0) return code;
+    ReadPlasticFile(ctx.fieldInputFolder);
+
+    // 23. Fertigation: one line a day, after a heading line.
+    if (fertilizerCount == -1) {
+        ctx.fertigation = vesk::platform::OpenUniqueFile(fertigationFileName, "r");
+        if (!ctx.fertigation) {
+            char text[kPathLength + 20];
+            std::snprintf(text, sizeof text, "%s not found", fertigationFileName);
+            vesk::platform::MessageBox(text, "Error Message");
+            return vesk::kFieldYearIncomplete;
+        }
+        char heading[vesk::kFertigationNameLength];
+        if (std::fgets(heading, sizeof heading, ctx.fertigation.get()) == nullptr) {
+            vesk::InputDataError(fertigationFileName, "the heading line is missing");
+        }
+        // A heading longer than the buffer is dropped whole.
+        while (std::strchr(heading, '\n') == nullptr &&
+               std::fgets(heading, sizeof heading, ctx.fertigation.get()) != nullptr) {
+        }
+    }
+
+    // 24 and 25. Daily climate and water table.
+    ctx.dailyClimate = vesk::platform::OpenUniqueFile(ctx.dailyClimatePath, "r");
+    if (!ctx.dailyClimate) vesk::FileError(0, ctx.dailyClimatePath);
+    if (waterRegime == 2) {
+        vesk::FormatPath(path, sizeof path, "%s\\Inputs\\WaterTable", kResultRoot);
+        ctx.waterTable = vesk::platform::OpenUniqueFile(path, "r");
+        if (!ctx.waterTable) vesk::FileError(0, path);
+    }
+
+    // 26.
+    hourlyWaterInit = 1.0f;
+    if (year == 1) soilCarryD = 0.0f;
+    julianDay = 0;
+    return 0;
+}
+
+void modelClass::ReadRegionInput(FieldYearArgs& args, FieldYearContext& ctx) {
+    char path[kPathLength];
+    vesk::FormatPath(path, sizeof path, "%s\\INTER\\region_input", kResultRoot);
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
+    if (!file) vesk::platform::FatalExit("Can not open file veskdata\\inter\\region");
+    std::FILE* f = file.get();
+
+    for (int i = 0; i < 3; ++i) ReadInteger(f, path, "line 1");
+    vesk::ReadWordOrFail(f, ctx.databaseName, sizeof ctx.databaseName, path, "the database name");
+    if (char* comma = std::strchr(ctx.databaseName, ',')) *comma = '\0';
+    SkipWords(f, path, 2, "line 3");
+    SkipWords(f, path, 1, "line 4");
+    vesk::ReadWordOrFail(f, ctx.scenarioName, sizeof ctx.scenarioName, path, "the scenario name");
+    ReadInteger(f, path, "line 6");
+    for (int i = 0; i < 3; ++i) ReadReal(f, path, "line 7");
+    ReadInteger(f, path, "line 8");
+    regionDaySeriesOn = ReadInteger(f, path, "the day series switch") != 0 ? 1 : 0;
+    ctx.regionYears = ReadInteger(f, path, "the number of years");
+    regionStartYear = ReadInteger(f, path, "the start year");
+    monitorMode = ReadInteger(f, path, "the screen monitor mode");
+    ReadInteger(f, path, "line 13");
+    ctx.databaseFormat = ReadInteger(f, path, "the database format");
+    for (int i = 15; i <= 17; ++i) ReadInteger(f, path, "lines 15 to 17");
+    ctx.simulationOption = ReadInteger(f, path, "the simulation option");
+    static_assert(kRegionInputLines == 19);
+    args.yieldMode = ReadInteger(f, path, "the drought mode");
+}
+
+void modelClass::ReadSiteMonteCarloInput() {
+    char path[kPathLength];
+    vesk::FormatPath(path, sizeof path, "%s\\Inter\\SiteMCinput", kResultRoot);
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
+    if (!file) vesk::FileError(0, path);
+    const int count = ReadInteger(file.get(), path, "the number of parameters");
+    if (count < 0) vesk::InputDataError(path, "the number of parameters is negative");
+    for (int i = 0; i < count; ++i) {
+        int k = 0;
+        float deviation = 0.0f;
+        if (std::fscanf(file.get(), "%d %f", &k, &deviation) != 2) {
+            vesk::InputDataError(path, "parameter line " + std::to_string(i + 1) + " needs an index and a value");
+        }
+        if (k < 0 || k >= vesk::kMonteCarloSlots) {
+            vesk::InputDataError(path, "parameter index " + std::to_string(k) + " is outside 0 to " +
+                                           std::to_string(vesk::kMonteCarloSlots - 1));
+        }
+        mcDeviation[k] = deviation;
+    }
+    if (std::fscanf(file.get(), "%d %d", &mcAccumStartDay, &mcAccumEndDay) != 2) {
+        vesk::InputDataError(path, "the accumulation window line is missing");
+    }
+}
+
+void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContext& ctx) {
+    if (args.regionFlag != 0) return;
+    char path[kPathLength];
+    if (args.yieldMode != 1) {
+        if (recordDaily != 1) return;
+        static constexpr const char* kNames[vesk::kDailyFileCount] = {
+            "%s\\Day_Climate_%d.%s", "%s\\Day_SoilC_%d.%s",         "%s\\Day_SoilWater_%d.%s",
+            "%s\\Day_SoilN_%d.%s",   "%s\\Day_Graze_%d.%s",         "%s\\Day_FieldManage_%d.%s",
+            "%s\\Day_SoilClimate_%d.%s", "%s\\Day_FieldCrop_%d.%s", "%s\\Day_SoilP_%d.%s",
+            "%s\\Day_SoilMicrobe_%d.%s"};
+        for (int i = 0; i < vesk::kDailyFileCount; ++i) {
+            vesk::FormatPath(path, sizeof path, kNames[i], ctx.fieldFolder, year, "csv");
+            ctx.daily[i] = vesk::platform::OpenUniqueFile(path, "w");
+            if (!ctx.daily[i]) vesk::FileError(1, path);
+        }
+        ctx.dailyFilesOpen = true;
+        return;
+    }
+    if (year != 2 || args.pass < 1 || args.pass > 3 || args.noDroughtPasses != 0) return;
+    static constexpr const char* kYearKinds[] = {"dry", "mid", "wet"};
+    const char* kind = kYearKinds[args.pass - 1];
+    vesk::FormatPath(path, sizeof path, "%s\\Day_SoilClimate_%d_%s.%s", ctx.fieldFolder, year, kind, "csv");
+    ctx.daily[vesk::kDaySoilClimate] = vesk::platform::OpenUniqueFile(path, "w");
+    if (!ctx.daily[vesk::kDaySoilClimate]) vesk::FileError(1, path);
+    vesk::FormatPath(path, sizeof path, "%s\\Day_FieldCrop_%d_%s.%s", ctx.fieldFolder, year, kind, "csv");
+    ctx.daily[vesk::kDayFieldCrop] = vesk::platform::OpenUniqueFile(path, "w");
+    if (!ctx.daily[vesk::kDayFieldCrop]) vesk::FileError(1, path);
+    ctx.yieldDailyFilesOpen = true;
+}
+
+void modelClass::ReadDayClimateLine(const FieldYearArgs& args, FieldYearContext& ctx) {
+    int dayNumber = 0;
+    if (std::fscanf(ctx.dailyClimate.get(), "%d %f %f %f %f %f %f %f %f", &dayNumber, &dayTMean, &dayTMax, &dayTMin,
+                    &dayRain, &dayRadiation, &dayClimateValue7, &dayWindSpeed, &dayHumidity) != 9) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Climate data error on day %d", julianDay);
+        vesk::platform::FatalExit(std::string(text) + " in " + ctx.dailyClimatePath);
+    }
+    if (dayRadiation <= 0.0f) dayRadiation = 0.01f;
+    if (erosionOn == 1) dayMaxHalfHourRain = dayRain / 5.0f;
+
+    // 6. Drought passes of a yield run.
+    if (args.yieldMode == 1 && args.pass >= 4 && args.pass <= 9) {
+        const int window = kDroughtDays[args.pass - 4];
+        if (julianDay >= ctx.droughtStartDay && julianDay < ctx.droughtStartDay + window) dayRain = 0.0f;
+    }
+
+    // 7. Plastic film or cover.
+    if (plasticEventCount > 0 && coverOn == 1) {
+        if (plasticCoverKind == 0) {
+            dayTMean += 5.0f;
+            dayTMax += 5.0f;
+            dayTMin += 5.0f;
+            dayWindSpeed = 0.0f;
+            dayRain = 0.0f;
+        } else if (plasticCoverKind == 1) {
+            dayWindSpeed = 0.0f;
+        }
+    }
+
+    yrWindSum += dayWindSpeed;
+    if (lateralInfluxIndex > 1.0f && dayRain > 0.0f) dayRain *= lateralInfluxIndex;
+
+    // 10. Damage codes travel in the precipitation column.
+    dayCropDamage = 0.0f;
+    dayCropKill = 0.0f;
+    if (dayRain == 999.0f) {
+        dayCropKill = 1.0f;
+        dayRain = 0.0f;
+    } else if (dayRain > 888.0f && dayRain < 888.9f) {
+        dayCropDamage = dayRain - 888.0f;
+        dayRain = 0.0f;
+    }
+
+    dayRain *= 0.01f;  // cm to m
+
+    float shiftT = 0.0f;
+    float changeP = 0.0f;
+    if (IsSiteMonteCarloSample(runType)) {
+        shiftT = mcDeviation[1];
+        changeP = mcDeviation[2];
+    }
+    if (dayTMax < dayTMin) std::swap(dayTMax, dayTMin);
+    dayTMean += shiftT;
+    dayTMax += shiftT;
+    dayTMin += shiftT;
+    dayRain *= 1.0f + changeP;
+
+    dayGroundRain = dayRain;
+    rainHours = dayGroundRain <= 0.0001f ? 0.0f : dayGroundRain / 0.005f;
+    yrMeanTemp += dayTMean / 365.0f;
+    yrPrecipitation += dayRain;
+}
+
+bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ctx) {
+    RunControl* control = args.runControl;
+
+    // 1. Run state: stop before the day, or wait while paused.
+    if (control != nullptr) {
+        if (control->runState == 1) return false;
+        while (control->runState == 2) {
+            if (!vesk::platform::DispatchPendingMessage() && !vesk::platform::WaitForMessage()) {
+                vesk::platform::FatalExit("The run is paused and nothing can resume it");
+            }
+        }
+        if (control->runState == 1) return false;
+    }
+
+    // 2 and 3.
+    ResetDailyFluxes();
+    for (int i = 1; i <= layerCount; ++i) {
+        if (julianDay > 1) layerWaterContent[i] = layerWater[i];
+        dayIniSoilWater += layerIce[i] / 10000.0f + static_cast<float>(layerWaterContent[i]);
+    }
+
+    // 4. Manure effect lasts 60 days.
+    if (manureEffectOn == 1) {
+        ++daysSinceManure;
+    } else {
+        daysSinceManure = 0;
+    }
+    if (daysSinceManure > 60) manureEffectOn = 0;
+
+    // 5 to 15.
+    ReadDayClimateLine(args, ctx);
+
+    // 16. Runoff and erosion.
+    if (erosionOn == 1) {
+        RunoffErosionDay(args.regionFlag, args.cropSystemArea, args.facilityValue);
+        dayCurveNumberRunoff *= 0.001f;
+    }
+
+    // 17. Fertigation.
+    if (fertilizerCount == -1) {
+        int dayNumber = 0;
+        const int n = std::fscanf(ctx.fertigation.get(), "%d %f %f %f %f %f %f %f %f", &dayNumber, &dayIrrigation,
+                                  &dayFertigationValues[0], &dayFertigationValues[1], &dayFertigationValues[2],
+                                  &dayFertigationValues[3], &dayFertigationValues[4], &dayFertigationValues[5],
+                                  &dayFertigationValues[6]);
+        if (n != 9 || dayNumber != julianDay) {
+            char text[kPathLength + 40];
+            std::snprintf(text, sizeof text, "Error at day %d if file %s", julianDay, fertigationFileName);
+            vesk::platform::FatalExit(text);
+        }
+        if (fertilizerMode == 111) dayIrrigation *= 0.01f;
+        if (fertilizerMode == 999) dayIrrigation *= dayPET;
+    }
+
+    // 18 to 24. Management.
+    ApplyIrrigation(args.regionFlag, dayPET);
+    ApplyManure(args.facilityValue, args.regionFlag, ctx.farmCropCount, ctx.farmCropArea, ctx.farmCropManureShare,
+                args.field, ctx.farmManure.get());
+    microbialIndex = std::min(soilMicrobialIndex, 1.0f);
+    if (grazingEventCount > 0) ApplyGrazing();
+    if (cutEventCount > 0) ApplyPlantCut();
+    UpdatePlasticCover();
+    ctx.tillageFactor = ApplyTillage(ctx.tillageState, layerLabileMicrobeC, layerResistantMicrobeC, ctx.tillageFactor);
+    if (fertilizerStoreOn > 0) ++fertilizerStoreOn;
+    ApplyFertilizer();
+    IncorporateSurfaceLitter();
+    DailySoilFactors();
+
+    // 25.
+    rainHours = vesk::CarryRainHours(rainHours, julianDay, ctx);
+
+    // 26 to 30. Snow, wet events, water table, temperatures, PET.
+    SnowpackDay();
+    if (waterRegime == 0) UpdateWetEvent(args.regionFlag);
+    if (waterRegime == 3) WaterTableRecession();
+    if (floodLayerIndex <= 1) {
+        ++wetEventDays;
+        ++surfaceWaterDays;
+    } else {
+        wetEventDays = 0;
+        if (surfaceWaterDays > 0) surfaceWaterDays = std::max(surfaceWaterDays - 2, 0);
+    }
+    SaturateBelowWaterTable();
+    ctx.waterDayTotal = 0;
+    if (surfaceWaterDays > 0) SurfaceWaterTemperature();
+    SoilTemperatureDay();
+    dayPET = PenmanMonteithPET(ctx.climateDataType);
+
+    // 31 to 36. Crops.
+    RunCropDay(args.regionFlag);
+
+    // 37 and 38. Hourly soil water and the water table.
+    SoilWaterHourly(dayPotentialEvaporation / 24.0f, layerWaterStepArray, ctx.waterDayTotal, args.yieldMode,
+                    ctx.droughtStartDay, args.pass, args.regionFlag, args.cropSystemArea, args.facilityValue);
+    UpdateWaterTable(ctx.waterTable.get());
+    ClearLayerWaterStepArray();
+    DailyWaterTotals(ctx.waterDayTotal);
+
+    // 39 and 40. Soil biogeochemistry.
+    SoilAmmoniaVolatilization();
+    SoilCarbonNitrogenDay(layerCount, layerCount, ctx.tillageFactor, 0.02f, 0.05f);
+    RedoxPoolTransfer();
+    DecomposeLayers(layerCount, layerCount, ctx.tillageFactor, ctx.tillageState, profileNO3, profileNH4, profileNH3,
+                    profileNO2, profileUrea, profileNO, profileN2O, profileN2);
+    if (layerEhHour[1] > 0.0f) {
+        if (ch4Variant == 1) {
+            UplandMethaneOxidationB();
+        } else {
+            UplandMethaneOxidation();
+        }
+    }
+
+    // 41.
+    dayEndSoilWater = 0.0f;
+    daySoilCO2 = 0.0f;
+    for (int i = 1; i <= layerCount; ++i) dayEndSoilWater += layerIce[i] / 10000.0f + static_cast<float>(layerWater[i]);
+
+    // 42. Anaerobic events.
+    if (wetEvent == 1) {
+        if (layerTexture[1] >= 12 && paddyRice == 0 && deepWaterRice == 0 && crop46Planted == 0) {
+            if (floodLayerIndex <= layerCount) SoilRedoxPotential();
+            dayCH4Flux = AnaerobicOrganicSoil(
+                args.regionFlag, layerCount, layerTemp, layerClay, floodCount, wetEventDays, cropRootC, layerCount,
+                layerEhHour, 0.0f, cropCH4Transport, landUse, 0.0f, 0.0f, &daySoilCO2, 0.0f, wetEvent,
+                layerVeryLabileLitterC, layerLabileLitterC, layerResistantLitterC, layerTexture, cnVeryLabileLitter,
+                cnLabileLitter, cnResistantLitter, microbialIndex, layerCH4, floodLayerIndex, waterTableDepth, 0.0f,
+                layerDOC, layerNH4, &dayCH4Production, &dayCH4Oxidation, &dayPlantCH4, layerWfps, 0.0f, &dayCH4Flux,
+                layerAnaerobicFractionHour, floodLeakFactor, layerDepth, 0.0f, 0.0f, layerCO2);
+        } else if (floodLayerIndex <= 0) {
+            SoilRedoxPotential();
+            AnaerobicEventSoil(
+                args.regionFlag, layerCount, layerTemp, layerClay, floodCount, wetEventDays, cropRootC, layerCount,
+                layerEhHour, 0.0f, cropCH4Transport, landUse, 0.0f, 0.0f, &daySoilCO2, 0.0f, wetEvent,
+                layerVeryLabileLitterC, layerLabileLitterC, layerResistantLitterC, layerTexture, cnVeryLabileLitter,
+                cnLabileLitter, cnResistantLitter, microbialIndex, layerCH4, floodLayerIndex, waterTableDepth, 0.0f,
+                layerDOC, layerNH4, &dayCH4Production, &dayCH4Oxidation, &dayPlantCH4, layerWfps, 0.0f, &dayCH4Flux,
+                layerAnaerobicFractionHour, floodLeakFactor, layerDepth, 0.0f, 0.0f, layerCO2, layerLabileHumadsC,
+                layerResistantHumadsC, 0.0f, 0.0f, layerDayDOC, layerMethanogenIndex, waterRegime, layerSOCContent,
+                0.0f, 0.0f, 0.0f, layerMethanogenH2, 0.0f, layerCO2CH4, layerDocCH4, layerSO4, 0.0f);
+        }
+    }
+
+    // 43 to 45. Carbon exchange of the day.
+    for (int i = 1; i <= layerCount; ++i) {
+        daySoilCO2 += layerCO2[i];
+        layerCO2[i] = 0.0f;
+    }
+    dayHeteroRespiration = daySoilCO2;
+    dayPhotosynthesis =
+        dayNPP > 0.0f ? dayNPP + dayLeafRespiration + dayStemRespiration + dayRootRespiration : 0.0f;
+    dayEcoRespiration = dayHeteroRespiration + dayLeafRespiration + dayStemRespiration + dayRootRespiration;
+    dayNEE = dayEcoRespiration - dayPhotosynthesis;
+    monitorEh = layerEhHour[3];
+
+    // 46 to 48.
+    SoluteLeaching();
+    dayEndDeepWater = deepWaterPool;
+    if (julianDay == vesk::kDaysPerYear) endSoilWater = dayEndSoilWater;
+    SumSoilPhosphorus(0, 0, 0, 0, 0, 0, 0);
+
+    // 49. The day's results.
+    if (ctx.dailyFilesOpen) {
+        SumSocByDepth(layerLabileMicrobeC, layerResistantMicrobeC);
+        auto file = [&](int which) { return ctx.daily[which].get(); };
+        WriteDayClimate(file(vesk::kDayClimate), julianDay, siteName, year, dayTMean, dayRain, dayWindSpeed,
+                        dayRadiation, dayHumidity);
+        WriteDaySoilWater(file(vesk::kDaySoilWater), dayPET);
+        WriteDaySoilClimate(file(vesk::kDaySoilClimate), dayPET);
+        WriteDaySoilC(file(vesk::kDaySoilC));
+        WriteDaySoilN(file(vesk::kDaySoilN));
+        WriteDayGraze(file(vesk::kDayGraze));
+        WriteDayFieldCrop(file(vesk::kDayFieldCrop));
+        WriteDayFieldManage(file(vesk::kDayFieldManage));
+        WriteDaySoilP(file(vesk::kDaySoilP));
+        WriteDaySoilMicrobe(file(vesk::kDaySoilMicrobe));
+    } else if (ctx.yieldDailyFilesOpen) {
+        WriteDaySoilClimate(ctx.daily[vesk::kDaySoilClimate].get(), dayPET);
+        WriteDayFieldCrop(ctx.daily[vesk::kDayFieldCrop].get());
+    } else if (args.regionFlag == 1 && regionDaySeriesOn == 1 &&
+               !(args.yieldMode == 1 && year == 2 && args.pass <= 3 && args.noDroughtPasses == 0)) {
+        const int d = julianDay;
+        seriesSoilCO2[d] = daySoilCO2;
+        seriesN2O[d] = dayN2OFlux;
+        seriesNO[d] = dayNOFlux;
+        seriesCH4[d] = dayCH4Flux;
+        seriesNH3[d] = dayNH3FluxSoil + dayNH3FluxOther;
+        seriesNLeach[d] = dayNO3Leach;
+        seriesCropC[d] = 0.0f;
+        for (int i = 1; i <= 3; ++i) seriesCropC[d] += cropLeafC[i] + cropStemC[i] + cropGrainC[i];
+        seriesSOCChange[d] = daySOCChange;
+        seriesTranspiration[d] = dayTranspiration * 1000.0f;
+        seriesEvaporation[d] = (daySoilEvaporation + dayPondEvaporation) * 1000.0f;
+        seriesDrainage[d] = dayWaterLeaching * 1000.0f;
+        seriesWaterInput[d] = (dayIrrigation + dayRain) * 1000.0f;
+    }
+
+    // 50 and 51.
+    if (args.quiet == 0) DrawMonitorDay(args.runControl, args.regionFlag, monitorMode, args.cropSystemCode);
+    if (IsSiteMonteCarloSample(runType)) {
+        if (julianDay >= mcAccumStartDay && julianDay <= mcAccumEndDay) AccumulateDayToYearB();
+    } else {
+        AccumulateDayToYear();
+    }
+
+    // 52. Let one of the caller's commands through.
+    vesk::platform::DispatchPendingMessage();
+    return true;
+}
+
+void modelClass::RunCropDay(int regionFlag) {
+    dayPlantC = 0.0f;
+    dayNPP = 0.0f;
+    dayLeafRespiration = 0.0f;
+    dayStemRespiration = 0.0f;
+
+    // 32. First crop loop: planting, harvest, phenology and water demand.
+    for (int i = 1; i <= cropCount; ++i) {
+        if (cropDayCount[i] > 0) ++cropDayCount[i];
+        if (cropCarriedOver[i] == 1 && julianDay == 1) InitializeCrop(regionFlag, 1, i);
+        if (cropDayCount[i] == 0) CheckPlanting(regionFlag, i);
+        if (cropDayCount[i] > 0) {
+            ++cropStressDays[i];
+            if (cropDayCount[i] - 1 == cropGrowingDays[i] && cropPerennial[i] == 0) HarvestCrop(regionFlag, i);
+            if (julianDay == vesk::kDaysPerYear && cropGrowingDays[i] - cropDayCount[i] < 2 && cropPerennial[i] == 0) {
+                HarvestCrop(regionFlag, i);
+            }
+            if (cropGrowing[i] == 1) {
+                CropPhenology(i);
+                CropWaterDemand(dayPET, i);
+                cropYrWaterDemand[i] += cropWaterDemand[i];
+                dayWaterDemand += cropWaterDemand[i];
+            }
+        }
+        lastCropType46 = cropType[i] == 46 ? 1 : 0;
+    }
+
+    // 33. The crops' share of the water they asked for.
+    dayWaterDemandTotal = dayWaterDemand;
+    if (dayWaterDemand > 0.0f) {
+        dayWaterUptake = CropWaterUptake(lastCropType46);
+        dayWaterStress = std::clamp(dayWaterUptake / (dayWaterDemandTotal + 0.0000001f), 0.0f, 1.0f);
+    } else {
+        dayWaterUptake = 0.0f;
+        dayWaterStress = 1.0f;
+    }
+
+    // 34. Second crop loop: growth, nitrogen, respiration, senescence.
+    for (int i = 1; i <= cropCount; ++i) {
+        cropWaterStress[i] = dayWaterStress;
+        if (cropDayCount[i] > 0) {
+            if (waterRegime >= 1 && floodOn == 1) {
+                if (floodLayerIndex < layerCount) cropWaterStress[i] = 1.0f;
+            } else if (wetEvent == 1 || (profileIce > 0.0f && layerTexture[1] >= 12)) {
+                cropWaterStress[i] = 1.0f;
+            }
+            cropYrWaterStressSum[i] += cropWaterStress[i];
+            if (cropDroughtKill[i] == 0) {
+                CropPotentialGrowth(i);
+                if (cropNDemand[i] > 0.0f) {
+                    CropNitrogenUptake(i);
+                } else {
+                    cropNFromSoil[i] = 0.0f;
+                }
+                CropAmmoniaAbsorption(i);
+                SumCropNitrogenGain(i);
+                PartitionCropGrowth(i);
+                UpdateRootingDepth(i);
+            }
+            cropYrNStressSum[i] += cropNStress[i];
+            const float half = static_cast<float>(cropGrowingDays[i]) / 2.0f;
+            growthPhaseFactor = 1.0f - std::fabs(static_cast<float>(cropDayCount[i]) - half) / half;
+            if (static_cast<float>(cropDayCount[i]) > half) growthPhaseFactor += 0.5f;
+            growthPhaseFactor = std::min(growthPhaseFactor, 1.0f);
+            RootExudation(i);
+        } else {
+            cropNStress[i] = 1.0f;
+            growthPhaseFactor = 1.0f;
+            cropDayTranspiration[i] = 0.0f;
+        }
+
+        const float plantC = cropGrainC[i] + cropLeafC[i] + cropStemC[i] + cropRootC[i];
+        dayPlantC += plantC;
+
+        if (plantC > 0.0f && cropGrowing[i] == 1 && dayTMean > 0.0f) {
+            const float g = cropGrowthIndex[i];
+            if (cropType[i] == 11 || cropType[i] == 12) {
+                cropLeafRespiration[i] =
+                    (cropDayGrainGrowth[i] + cropDayLeafGrowth[i]) * 0.9f * (1.0f - g) + (cropLeafC[i] + cropGrainC[i]) * 0.001f;
+                cropStemRespiration[i] = cropDayStemGrowth[i] * 0.9f * (1.0f - g) + cropStemC[i] * 0.001f;
+                cropRootRespiration[i] = cropDayRootGrowth[i] * 0.9f * (1.0f - g) + cropRootC[i] * 0.001f;
+            } else {
+                const float f = dayTMean / 50.0f;
+                cropLeafRespiration[i] = (cropLeafC[i] + cropGrainC[i]) * 0.03f * (1.0f - g) * f;
+                cropStemRespiration[i] = landUse == 6 ? cropStemC[i] * 0.001f * (1.0f - g) * f
+                                                      : cropStemC[i] * 0.03f * (1.0f - g) * f;
+                cropRootRespiration[i] = cropDayRootGrowth[i] * 0.9f * (1.0f - g) + cropRootC[i] * 0.001f;
+            }
+        } else {
+            cropLeafRespiration[i] = 0.0f;
+            cropStemRespiration[i] = 0.0f;
+        }
+        dayLeafRespiration += cropLeafRespiration[i];
+        dayStemRespiration += cropStemRespiration[i];
+        dayRootRespiration += cropRootRespiration[i];
+        dayNPP += cropDailyGrowth[i];
+        if (cropDailyGrowth[i] <= 0.0f) cropRootC[i] -= 0.05f * cropRootRespiration[i];
+        if (dayPlantC > 0.0f) CropSenescence(i);
+    }
+
+    // 35. Kill and damage days of the climate file.
+    if (dayCropKill > 0.0f) ApplyCropDamage(1, dayCropKill);
+    if (dayCropDamage > 0.0f) ApplyCropDamage(2, dayCropDamage);
+
+    // 36. Transpiration cannot exceed the day's potential.
+    if (cropCount == 0) {
+        dayCropTranspiration = 0.0f;
+        dayPotentialEvaporation = dayPET;
+    } else {
+        for (int i = 1; i <= cropCount; ++i) {
+            if (dayCropWaterUse > dayPET) {
+                cropDayTranspiration[i] -= (dayCropWaterUse - dayPET) * cropDayTranspiration[i] / dayCropWaterUse;
+                dayCropTranspiration = dayPET;
+                dayPotentialEvaporation = 0.0f;
+            } else {
+                dayCropTranspiration = dayCropWaterUse;
+                dayPotentialEvaporation = dayPET - dayCropWaterUse;
+            }
+        }
+    }
+}
+
+int modelClass::FinishFieldYear(const FieldYearArgs& args, FieldYearContext& ctx) {
+    // Y1 to Y3.
+    ctx.dailyClimate.reset();
+    ctx.waterTable.reset();
+    static constexpr int kCloseOrder[] = {vesk::kDayClimate,   vesk::kDaySoilWater,   vesk::kDaySoilClimate,
+                                          vesk::kDaySoilC,     vesk::kDaySoilN,       vesk::kDayGraze,
+                                          vesk::kDayFieldCrop, vesk::kDayFieldManage, vesk::kDaySoilP,
+                                          vesk::kDaySoilMicrobe};
+    for (int which : kCloseOrder) {
+        if (ctx.daily[which] && std::fclose(ctx.daily[which].release()) != 0) {
+            vesk::platform::FatalExit("Cannot finish writing the daily result files of year " + std::to_string(year));
+        }
+    }
+    ctx.fertigation.reset();
+
+    // Y4 to Y8.
+    SumSocByDepth(layerLabileMicrobeC, layerResistantMicrobeC);
+    WriteSoilCarryOver(args.regionFlag, args.cellVariant, ctx.regionYears);
+    if (args.yieldMode != 1 && args.regionFlag == 0) {
+        WriteAnnualFieldReport(ctx.cropReport.get(), ctx.livestockReport.get(), args.field, ctx.farmCropArea,
+                               ctx.farmCropManureShare, ctx.fieldFolder);
+    }
+    if (args.monteCarloFlag == 1) WriteMonteCarloRow(args.sampleIndex, args.cellNumber, args.cropSystemCode);
+    if (args.runType == 1) WriteBatchSummaryRow(args.sampleIndex, siteName);
+
+    // Y9.
+    if (args.regionFlag == 0 || ctx.regionYears > 1) {
+        if (const int code = WriteCropCarryOver(args.regionFlag); code != 0) return code;
+    }
+
+    // Y10.
+    if (args.regionFlag == 1) {
+        if (args.cellVariant != 999 && (args.yieldMode != 1 || year == 2)) {
+            WriteRegionalRows(args.cellVariant, args.cropSystemArea, args.cropSystemCode, args.rowValue11,
+                              args.rowValue12, args.cellNumber, ctx.databaseName, ctx.scenarioName,
+                              args.cropSystemEntry, year, regionStartYear, args.rowText8, 1, args.runType,
+                              ctx.databaseFormat, args.rowValue23, args.noDroughtPasses, args.countryText,
+                              args.facilityValue, args.yieldMode, args.pass, args.fluxFileNames, args.yieldTableName,
+                              ctx.simulationOption, args.fluxFileEntry);
+        }
+    } else {
+        if (const int code = AppendMultiYearWater(ctx.fieldFolder); code != 0) {
+            return code;
+        }
+    }
+
+    // Y11 and Y12.
+    vesk::platform::DispatchPendingMessage();
+    for (vesk::platform::UniqueFile* file : {&ctx.cropReport, &ctx.livestockReport}) {
+        if (*file && std::fclose(file->release()) != 0) {
+            vesk::platform::FatalExit("Cannot finish writing the annual reports of year " + std::to_string(year));
+        }
+    }
+    ctx.farmManure.reset();
     return 0;
 }

@@ -7,9 +7,12 @@
 // leave the others alone. A process family adds its members to the list of
 // the group whose lifetime they share.
 
+#include <cstdio>
 #include <string>
 
+#include "field_year.h"
 #include "model_slots.h"
+#include "../manure/facility_years.h"
 #include "members/chain_manure_members.h"
 #include "members/climate_year_members.h"
 #include "members/crop_members.h"
@@ -26,10 +29,6 @@
 #include "members/year_state_members.h"
 
 struct RunControl;
-
-namespace vesk {
-struct ModelLinkArgs;
-}
 
 // Groups the start-of-year reset leaves alone: set before it in the field-year.
 #define VESK_KEPT_GROUPS(M)           \
@@ -82,6 +81,7 @@ public:
                           int field, const char* batchRoot);
 
     // Operations of each family, declared in the family's own list.
+#include "members/field_year_operations.inc"
 #include "members/site_soil_operations.inc"
 #include "members/crop_climate_operations.inc"
 #include "members/event_operations.inc"

@@ -3,7 +3,8 @@
 // reset). Pools, annual totals, series and the day's climate are not here.
 
 // The day's fluxes, transfers, water budget, inputs and the profile sums that
-// the day rebuilds.
+// the day rebuilds (the decomposition step adds each layer's mineral and
+// gaseous N into the profile* totals).
 #define VESK_DAILY_FLUX_MEMBERS(M)              \
     M(float, dayCH4Flux, )                      \
     M(float, dayN2OFlux, )                      \
@@ -38,7 +39,7 @@
     M(float, dayRunoff, )                       \
     M(float, dayIrrigation, )                   \
     M(float, irrigationToApply, )               \
-    M(int, rainHours, )                         \
+    M(float, rainHours, )                         \
     M(float, dayCropWaterUse, )                 \
     M(float, dayCropTranspiration, )            \
     M(float, dayLitterC, )                      \
@@ -74,7 +75,17 @@
     M(float, profileIce, )                      \
     M(float, profileWater, )                    \
     M(float, surfaceWaterTemp, )                \
-    M(int, wetCountdown, )
+    M(int, wetCountdown, )                      \
+    M(float, dayWaterUptake, )                  \
+    M(float, dayPlantCH4, )                     \
+    M(float, profileNO3, )                      \
+    M(float, profileNH4, )                      \
+    M(float, profileNH3, )                      \
+    M(float, profileNO2, )                      \
+    M(float, profileUrea, )                     \
+    M(float, profileNO, )                       \
+    M(float, profileN2O, )                      \
+    M(float, profileN2, )
 
 // Per-layer values of the day: the daily reset clears slots 0..layerCount
 // only, so the facility compartments above the profile keep theirs.

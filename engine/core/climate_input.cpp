@@ -1,0 +1,144 @@
+// Climate input: the names of the year's climate files and the annual
+// climate values, with the year's air CO2 and its effect on crop growth.
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine_utilities.h"
+#include "model_class.h"
+#include "vesk/platform/exit.h"
+#include "vesk/platform/paths.h"
+
+using vesk::kResultRoot;
+
+namespace {
+
+constexpr int kClimateTypeWhenAbsent = 1;
+constexpr float kReferenceCO2 = 350.0f;  // ppm at which CO2 has no effect on crops
+
+// Reads one real or ends the run naming the file and the value.
+float ReadRealOrFail(std::FILE* file, const char* path, const std::string& what) {
+    float value = 0.0f;
+    const int read = std::fscanf(file, "%f", &value);
+    if (read == EOF) vesk::InputDataError(path, what + " is missing");
+    if (read != 1) vesk::InputDataError(path, what + " is not a number");
+    return value;
+}
+
+int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what) {
+    int value = 0;
+    const int read = std::fscanf(file, "%d", &value);
+    if (read == EOF) vesk::InputDataError(path, what + " is missing");
+    if (read != 1) vesk::InputDataError(path, what + " is not a whole number");
+    return value;
+}
+
+// The CO2 of simulated year `year` from the multi-year table.
+float AirCO2FromTable(int year) {
+    char path[vesk::kClimateNameLength];
+    std::snprintf(path, sizeof path, "%s\\Inter\\MultiYear_AirCO2.txt", kResultRoot);
+    vesk::platform::UniqueFile table = vesk::platform::OpenUniqueFile(path, "r");
+    if (!table) vesk::FileError(0, path);
+
+    const int count = ReadIntOrFail(table.get(), path, "the number of entries");
+    for (int k = 1; k <= count; ++k) {
+        const std::string entry = "entry " + std::to_string(k) + " of " + std::to_string(count);
+        const int entryYear = ReadIntOrFail(table.get(), path, "the year of " + entry);
+        const float co2 = ReadRealOrFail(table.get(), path, "the CO2 of " + entry);
+        if (entryYear == year) return co2;
+    }
+    vesk::platform::FatalExit("File MultiYear_AirCO2 is not correctly prepared");
+}
+
+}  // namespace
+
+int modelClass::ReadClimateFileNames(int yieldFlag) {
+    char path[vesk::kClimateNameLength];
+    std::snprintf(path, sizeof path, "%s\\INPUTS\\clim-%d", kResultRoot, year);
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
+    if (!file) vesk::FileError(0, path);
+
+    if (yieldFlag == 1 && year == 2) {
+        // Year 2 of a yield prediction runs the dry, mid and wet years.
+        static const char* const kKind[] = {"", "dry", "mid", "wet"};
+        for (int s = 1; s <= 3; ++s) {
+            const std::string what = std::string("the daily climate file name of the ") + kKind[s] + " year";
+            vesk::ReadWordOrFail(file.get(), dailyClimateFileName[s], sizeof dailyClimateFileName[s], path,
+                                 what.c_str());
+        }
+        for (int s = 1; s <= 3; ++s) {
+            const std::string what = std::string("the annual climate file name of the ") + kKind[s] + " year";
+            vesk::ReadWordOrFail(file.get(), annualClimateFileName[s], sizeof annualClimateFileName[s], path,
+                                 what.c_str());
+        }
+    } else {
+        vesk::ReadWordOrFail(file.get(), dailyClimateFileName[0], sizeof dailyClimateFileName[0], path,
+                             "the daily climate file name");
+        vesk::ReadWordOrFail(file.get(), annualClimateFileName[0], sizeof annualClimateFileName[0], path,
+                             "the annual climate file name");
+    }
+    return 0;
+}
+
+int modelClass::ReadAnnualClimate(int regionFlag, int pass, int yieldFlag) {
+    // The drought passes (4 and above) of a yield prediction use the mid year.
+    int slot = 0;
+    if (year == 2 && yieldFlag == 1) slot = (pass >= 1 && pass <= 3) ? pass : 2;
+
+    char path[2 * vesk::kClimateNameLength];
+    std::snprintf(path, sizeof path, "%s\\INPUTS\\%s", kResultRoot, annualClimateFileName[slot]);
+    int climateType = kClimateTypeWhenAbsent;
+    {
+        vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
+        if (!file) vesk::FileError(0, path);
+        std::FILE* f = file.get();
+
+        for (int m = 1; m <= 12; ++m) {
+            monthlyMeanTemp[m] = ReadRealOrFail(f, path, "the mean temperature of month " + std::to_string(m));
+        }
+        annualMeanTemp = ReadRealOrFail(f, path, "the annual mean temperature");
+        ReadRealOrFail(f, path, "the annual precipitation");
+        rainNConcentration = ReadRealOrFail(f, path, "the N concentration of rain");
+        airNH3 = ReadRealOrFail(f, path, "the air NH3 concentration");
+        airCO2 = ReadRealOrFail(f, path, "the air CO2 concentration");
+        co2IncreaseRate = ReadRealOrFail(f, path, "the yearly CO2 increase");
+
+        // Files of the older layout end before the type: they are type 1.
+        int value = 0;
+        const int read = std::fscanf(f, "%d", &value);
+        if (read == 1) {
+            climateType = value;
+        } else if (read != EOF) {
+            vesk::InputDataError(path, "the climate-data type is not a whole number");
+        }
+    }
+
+    // A regional run holds the CO2 of the file in every year.
+    if (regionFlag == 1) co2IncreaseRate = 0.0f;
+
+    const char* co2Source = path;
+    char tablePath[vesk::kClimateNameLength];
+    if (co2IncreaseRate >= 0.0f) {
+        airCO2 += static_cast<float>(year - 1) * co2IncreaseRate;
+    } else {
+        airCO2 = AirCO2FromTable(year);
+        std::snprintf(tablePath, sizeof tablePath, "%s\\Inter\\MultiYear_AirCO2.txt", kResultRoot);
+        co2Source = tablePath;
+    }
+
+    if (runType > 100) {
+        airCO2 *= 1.0f + mcDeviation[3];
+        airNH3 *= 1.0f + mcDeviation[4];
+        rainNConcentration *= 1.0f + mcDeviation[5];
+        annualMeanTemp *= 1.0f + mcDeviation[1];
+    }
+
+    // The logarithm below has no value for a CO2 of 0 or less.
+    if (!(airCO2 > 0.0f)) {
+        vesk::InputDataError(co2Source, "the air CO2 of year " + std::to_string(year) + " is " +
+                                            std::to_string(airCO2) + " ppm; it must be above 0");
+    }
+    co2Factor = 1.0f + 0.4f * std::log(airCO2 / kReferenceCO2);
+    return climateType;
+}

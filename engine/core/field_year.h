@@ -1,0 +1,108 @@
+#pragma once
+// What one field-year holds from its set-up to its year end: the arguments
+// it was called with, its folders, the files it keeps open and the values
+// the day loop carries from day to day.
+
+#include <array>
+
+#include "model_slots.h"
+#include "vesk/platform/paths.h"
+#include "veskgo.h"
+
+namespace vesk {
+
+constexpr int kPathLength = 300;
+constexpr int kMaxFarmFields = 9;
+constexpr int kFertigationNameLength = 200;
+constexpr int kFieldYearIncomplete = 1001;  // a management file is missing
+
+// The 28 arguments of the field-year, named by the entry-point argument they carry.
+struct FieldYearArgs {
+    RunControl* runControl;
+    int regionFlag;
+    int cellVariant;
+    float cropSystemArea;
+    const char* cropSystemCode;
+    int rowValue11;
+    int rowValue12;
+    int cellNumber;
+    int cropSystemEntry;
+    int monteCarloFlag;
+    int simYear;
+    const char* rowText8;
+    int runType;
+    int sampleIndex;
+    int rowValue23;
+    int noDroughtPasses;
+    const char* countryText;
+    int facilityValue;
+    int quiet;
+    int pass;
+    int yieldMode;  // replaced by the drought mode of a regional run
+    char* fluxFileNames;
+    const char* yieldTableName;
+    int fluxFileEntry;
+    int field;
+    const char* batchRoot;
+};
+
+// The ten daily result files, in the order they are opened.
+enum DailyFile {
+    kDayClimate,
+    kDaySoilC,
+    kDaySoilWater,
+    kDaySoilN,
+    kDayGraze,
+    kDayFieldManage,
+    kDaySoilClimate,
+    kDayFieldCrop,
+    kDaySoilP,
+    kDaySoilMicrobe,
+    kDailyFileCount
+};
+
+struct FieldYearContext {
+    char recordFolder[kPathLength] = "";
+    char fieldFolder[kPathLength] = "";
+    char livestockFolder[kPathLength] = "";
+    char fieldInputFolder[kPathLength] = "";
+    char dailyClimatePath[kPathLength] = "";
+
+    // From the regional run description.
+    char databaseName[kPathLength] = "";
+    char scenarioName[kPathLength] = "";
+    int regionYears = 0;
+    int databaseFormat = 0;
+    int simulationOption = 0;
+
+    // Farm crop table: area (ha) and manure share of each field, slots 1..count.
+    int farmCropCount = 0;
+    float farmCropArea[kMaxFarmFields + 1] = {};
+    float farmCropManureShare[kMaxFarmFields + 1] = {};
+
+    int droughtStartDay = 0;
+    int climateDataType = 0;
+
+    platform::UniqueFile dailyClimate;
+    platform::UniqueFile waterTable;
+    platform::UniqueFile fertigation;
+    platform::UniqueFile farmManure;
+    platform::UniqueFile cropReport;
+    platform::UniqueFile livestockReport;
+    std::array<platform::UniqueFile, kDailyFileCount> daily;
+    bool dailyFilesOpen = false;       // all ten
+    bool yieldDailyFilesOpen = false;  // the soil climate and crop files of a dry, mid or wet year
+
+    // Carried from day to day.
+    int rainCarryFlag = 0;
+    float rainCarryHours = 0.0f;
+    int tillageState = 0;
+    float tillageFactor = 0.0f;
+    int waterDayTotal = 0;
+};
+
+// A day cannot rain more than 24 hours: the rest is carried into the next
+// day. Returns today's rain hours.
+float CarryRainHours(float rainHours, int day, FieldYearContext& context);
+
+}  // namespace vesk

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "entry_points.h"
+#include "field_year.h"
+#include "model_class.h"
+#include "test_drive.h"
+#include "vesk/platform/paths.h"
+#include "vesk/platform/pump.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vesk::FieldYearArgs;
+using vesk::FieldYearContext;
+using vesk::platform::ExitRequested;
+using vesk::platform::RunEvent;
+using vesk::testing::TestDrive;
+
+FieldYearArgs SiteArgs() {
+    FieldYearArgs args{};
+    args.cropSystemCode = "0";
+    args.rowText8 = "None";
+    args.countryText = "0";
+    args.yieldTableName = "0";
+    args.batchRoot = "";
+    args.pass = 1;
+    args.field = 1;
+    args.simYear = 1;
+    args.facilityValue = 1;
+    args.quiet = 1;
+    return args;
+}
+
+// One climate line through the day's weather modifiers.
+struct ClimateCase {
+    const char* name;
+    const char* line;
+    std::function<void(modelClass&, FieldYearArgs&, FieldYearContext&)> setUp;
+    float rain, tMean, tMax, tMin, wind, radiation, damage, kill;
+    float rainHours;
+};
+
+TEST(DayClimateLine, ModifiersApplyInTheirOrder) {
+    auto none = [](modelClass&, FieldYearArgs&, FieldYearContext&) {};
+    const ClimateCase cases[] = {
+        {"plain day", "1 10 15 5 1.0 10 12 3 70", none, 0.01f, 10, 15, 5, 3, 10, 0, 0, 2},
+        {"damage code", "1 10 15 5 888.5 10 12 3 70", none, 0.0f, 10, 15, 5, 3, 10, 0.5f, 0, 0},
+        {"888.9 is rain", "1 10 15 5 888.9 10 12 3 70", none, 888.9f * 0.01f, 10, 15, 5, 3, 10, 0, 0, 888.9f * 0.01f / 0.005f},
+        {"kill code", "1 10 15 5 999 10 12 3 70", none, 0.0f, 10, 15, 5, 3, 10, 0, 1, 0},
+        {"no radiation", "1 10 15 5 0 0 12 3 70", none, 0.0f, 10, 15, 5, 3, 0.01f, 0, 0, 0},
+        {"thirty rain hours", "1 10 15 5 15 10 12 3 70", none, 0.15f, 10, 15, 5, 3, 10, 0, 0, 30},
+        {"swapped extremes, then the Monte Carlo shift", "1 10 5 15 1.0 10 12 3 70",
+         [](modelClass& m, FieldYearArgs&, FieldYearContext&) {
+             m.runType = 105;
+             m.mcDeviation[1] = 2.0f;
+             m.mcDeviation[2] = 0.5f;
+         },
+         0.015f, 12, 17, 7, 3, 10, 0, 0, 3},
+        {"plastic film", "1 10 15 5 1.0 10 12 3 70",
+         [](modelClass& m, FieldYearArgs&, FieldYearContext&) {
+             m.plasticEventCount = 1;
+             m.coverOn = 1;
+             m.plasticCoverKind = 0;
+         },
+         0.0f, 15, 20, 10, 0, 10, 0, 0, 0},
+        {"shelter without film", "1 10 15 5 1.0 10 12 3 70",
+         [](modelClass& m, FieldYearArgs&, FieldYearContext&) {
+             m.plasticEventCount = 1;
+             m.coverOn = 1;
+             m.plasticCoverKind = 1;
+         },
+         0.01f, 10, 15, 5, 0, 10, 0, 0, 2},
+        {"drought pass 6 inside its window", "125 10 15 5 1.0 10 12 3 70",
+         [](modelClass& m, FieldYearArgs& a, FieldYearContext& c) {
+             a.yieldMode = 1;
+             a.pass = 6;
+             c.droughtStartDay = 120;
+             m.julianDay = 129;
+         },
+         0.0f, 10, 15, 5, 3, 10, 0, 0, 0},
+        {"drought pass 6 after its window", "130 10 15 5 1.0 10 12 3 70",
+         [](modelClass& m, FieldYearArgs& a, FieldYearContext& c) {
+             a.yieldMode = 1;
+             a.pass = 6;
+             c.droughtStartDay = 120;
+             m.julianDay = 130;
+         },
+         0.01f, 10, 15, 5, 3, 10, 0, 0, 2},
+        {"drought pass 4 removes nothing", "120 10 15 5 1.0 10 12 3 70",
+         [](modelClass& m, FieldYearArgs& a, FieldYearContext& c) {
+             a.yieldMode = 1;
+             a.pass = 4;
+             c.droughtStartDay = 120;
+             m.julianDay = 120;
+         },
+         0.01f, 10, 15, 5, 3, 10, 0, 0, 2},
+    };
+    for (const ClimateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrive drive;
+        drive.Write("\\day", c.line);
+        auto model = std::make_unique<modelClass>();
+        model->julianDay = 1;
+        FieldYearArgs args = SiteArgs();
+        FieldYearContext context;
+        context.dailyClimate = vesk::platform::OpenUniqueFile("\\day", "r");
+        c.setUp(*model, args, context);
+        model->ReadDayClimateLine(args, context);
+        EXPECT_FLOAT_EQ(model->dayRain, c.rain);
+        EXPECT_FLOAT_EQ(model->dayGroundRain, c.rain);
+        EXPECT_FLOAT_EQ(model->dayTMean, c.tMean);
+        EXPECT_FLOAT_EQ(model->dayTMax, c.tMax);
+        EXPECT_FLOAT_EQ(model->dayTMin, c.tMin);
+        EXPECT_FLOAT_EQ(model->dayWindSpeed, c.wind);
+        EXPECT_FLOAT_EQ(model->dayRadiation, c.radiation);
+        EXPECT_FLOAT_EQ(model->dayCropDamage, c.damage);
+        EXPECT_FLOAT_EQ(model->dayCropKill, c.kill);
+        EXPECT_NEAR(model->rainHours, c.rainHours, 1e-3f * (1.0f + c.rainHours));
+    }
+}
+
+TEST(DayClimateLine, AShortFileEndsTheRunNamingTheDay) {
+    TestDrive drive;
+    drive.Write("\\day", "1 10 15 5 1.0 10 12 3\n");  // eight values
+    auto model = std::make_unique<modelClass>();
+    model->julianDay = 7;
+    FieldYearArgs args = SiteArgs();
+    FieldYearContext context;
+    context.dailyClimate = vesk::platform::OpenUniqueFile("\\day", "r");
+    EXPECT_THROW(model->ReadDayClimateLine(args, context), ExitRequested);
+    ASSERT_FALSE(drive.messages().Messages().empty());
+    EXPECT_EQ(drive.messages().Messages().back().text.rfind("Climate data error on day 7", 0), 0u);
+}
+
+TEST(RainHours, MoreThanADayCarriesIntoTheNext) {
+    FieldYearContext context;
+    EXPECT_FLOAT_EQ(vesk::CarryRainHours(30.0f, 10, context), 24.0f);
+    EXPECT_FLOAT_EQ(vesk::CarryRainHours(0.0f, 11, context), 6.0f);
+    EXPECT_FLOAT_EQ(vesk::CarryRainHours(3.0f, 12, context), 3.0f);
+    EXPECT_FLOAT_EQ(vesk::CarryRainHours(50.0f, 13, context), 24.0f);
+    EXPECT_FLOAT_EQ(vesk::CarryRainHours(20.0f, 14, context), 24.0f);  // 20 + 26 carried: 22 go on
+    EXPECT_FLOAT_EQ(vesk::CarryRainHours(0.0f, 15, context), 22.0f);
+}
+
+// Whole field-years on the bundled example site.
+class ExampleSiteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path example = fs::path(VESK_SOURCE_DIR) / "data" / "examples" / "seattle-corn" / "drive";
+        fs::copy(example, drive.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        vesk::platform::InstallPump(&pump);
+    }
+    void TearDown() override { vesk::platform::InstallPump(nullptr); }
+
+    struct YearResult {
+        int year;
+        int result;
+        int lastDay;
+    };
+
+    std::vector<YearResult> Run(int years) {
+        std::vector<YearResult> results;
+        vesk::ModelLinkArgs args;
+        args.runControl = &control;
+        args.yearCount = years;
+        args.quiet = 1;
+        vesk::ModelLink(args, [&](modelClass& model, const vesk::ModelLinkArgs& a, int pass, int field) {
+            const int result = vesk::RunFieldYear(model, a, pass, field);
+            results.push_back({model.year, result, model.julianDay});
+            return result;
+        });
+        return results;
+    }
+
+    TestDrive drive;
+    RunControl control{nullptr, nullptr, 0, 2};
+    vesk::platform::ScriptedPump pump{[this](RunEvent event) {
+        switch (event) {
+            case RunEvent::Pause:
+                control.runState = 2;
+                break;
+            case RunEvent::Continue:
+            case RunEvent::Esc:
+                control.runState = -1;
+                break;
+            case RunEvent::Stop:
+                control.runState = 1;
+                break;
+            case RunEvent::Command32781:
+                control.runState = -5;
+                break;
+        }
+    }};
+};
+
+TEST_F(ExampleSiteTest, RunsEveryDayOfEveryYear) {
+    const auto results = Run(4);
+    ASSERT_EQ(results.size(), 4u);
+    for (const YearResult& r : results) {
+        EXPECT_EQ(r.result, 0) << "year " << r.year;
+        EXPECT_EQ(r.lastDay, 366) << "year " << r.year;
+    }
+    // One message each day and one at each year end.
+    EXPECT_EQ(pump.Calls(), 4 * 365 + 4);
+    EXPECT_TRUE(fs::exists(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INTER\\FarmManureToField_4")));
+    EXPECT_TRUE(drive.messages().Messages().empty());
+}
+
+TEST_F(ExampleSiteTest, StopRunsNoLaterDayButEveryYearEnd) {
+    pump.Schedule(100, RunEvent::Stop);  // dispatched at the end of day 100
+    const auto results = Run(2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].lastDay, 101);
+    EXPECT_EQ(results[0].result, 0);
+    // The next field-year still runs its set-up and year end, but no day.
+    EXPECT_EQ(results[1].lastDay, 1);
+    EXPECT_EQ(results[1].result, 0);
+    EXPECT_EQ(pump.Calls(), 100 + 1 + 1);
+    EXPECT_EQ(control.runState, 1);
+}
+
+TEST_F(ExampleSiteTest, APausedRunResumesOnContinue) {
+    pump.Schedule(10, RunEvent::Pause);     // end of day 10
+    pump.Schedule(11, RunEvent::Continue);  // taken while waiting before day 11
+    const auto results = Run(1);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].lastDay, 366);
+    EXPECT_EQ(pump.Calls(), 365 + 1 + 1);
+}
+
+TEST_F(ExampleSiteTest, AMissingRequiredFileEndsTheProcessWithItsPath) {
+    fs::remove(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INTER\\UnitSystem"));
+    try {
+        Run(1);
+        FAIL() << "the run went on without its unit system";
+    } catch (const ExitRequested& e) {
+        EXPECT_NE(e.status, 0);
+    }
+    ASSERT_FALSE(drive.messages().Messages().empty());
+    EXPECT_EQ(drive.messages().Messages().back().text, "Cannot open \\ManureVESK\\Result\\inter\\UnitSystem");
+}
+
+TEST_F(ExampleSiteTest, AMissingTillageFileAbandonsOnlyItsYear) {
+    fs::remove(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INPUTS\\FarmCrop_1\\till-2"));
+    const auto results = Run(2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].result, 0);
+    EXPECT_EQ(results[1].result, vesk::kFieldYearIncomplete);
+    EXPECT_EQ(results[1].lastDay, 0);
+    ASSERT_EQ(drive.messages().Messages().size(), 1u);
+    EXPECT_EQ(drive.messages().Messages()[0].caption, "Error Message");
+    EXPECT_NE(drive.messages().Messages()[0].text.find("till-2 not found"), std::string::npos);
+}
+
+TEST_F(ExampleSiteTest, AYearAfterAnAbandonedOneDoesNotRunOnOldCarryOverFiles) {
+    fs::remove(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INPUTS\\FarmCrop_1\\till-2"));
+    // What an earlier run may have left for year 3.
+    drive.Write("\\ManureVESK\\RESULT\\INPUTS\\soil-3", drive.Read("\\ManureVESK\\RESULT\\INPUTS\\soil-1"));
+    drive.Write("\\ManureVESK\\RESULT\\INPUTS\\cropini-3", "0\n");
+    EXPECT_THROW(Run(3), ExitRequested);
+    EXPECT_EQ(drive.messages().Messages().back().text, "Cannot open \\ManureVESK\\RESULT\\INPUTS\\soil-3");
+}
+
+}  // namespace

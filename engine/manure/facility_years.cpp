@@ -1,0 +1,34 @@
+// The farm's livestock and manure-chain years as they run for a farm without
+// feedlots or treatment facilities: no livestock output, and a manure
+// delivery file of the year in which every day delivers nothing. The full
+// facility models replace these bodies.
+
+#include <cstdio>
+
+#include "engine_utilities.h"
+#include "facility_years.h"
+#include "model_class.h"
+#include "vesk/platform/paths.h"
+
+void modelClass::SimulateLivestockYear(int, int, std::FILE*, const char*, vesk::FacilityWorkingValues&, float, int,
+                                       int, int, const char*, int, const char*, int) {}
+
+void modelClass::SimulateManureChainYear(int simYear, int, const char*, vesk::FacilityWorkingValues&, float, int,
+                                         int, std::FILE*, const char*, int, const char*, int) {
+    InitModelState(1);
+
+    char path[vesk::kPathLength];
+    vesk::FormatPath(path, sizeof path, "%s\\FarmManureToField_%d", "\\ManureVESK\\RESULT\\INTER", simYear);
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "w");
+    if (!file) vesk::FileError(1, path);
+    for (int day = 1; day <= vesk::kDaysPerYear; ++day) {
+        std::fprintf(file.get(), vesk::kFarmManureToFieldFormat, day, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
+                     0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    }
+    if (std::fclose(file.release()) != 0) vesk::FileError(1, path);
+
+    fieldManureLagoonC = fieldManureLagoonN = fieldManureLagoonP = 0.0f;
+    fieldManureCompostC = fieldManureCompostN = fieldManureCompostP = 0.0f;
+    fieldManureDigesterC = fieldManureDigesterN = fieldManureDigesterP = 0.0f;
+    fieldManureLagoonWater = fieldManureCompostWater = fieldManureDigesterWater = 0.0;
+}
