@@ -384,10 +384,12 @@ void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContex
     if (year != 2 || args.pass < 1 || args.pass > 3 || args.noDroughtPasses != 0) return;
     static constexpr const char* kYearKinds[] = {"dry", "mid", "wet"};
     const char* kind = kYearKinds[args.pass - 1];
-    vesk::FormatPath(path, sizeof path, "%s\\Day_SoilClimate_%d_%s.%s", ctx.fieldFolder, year, kind, "csv");
+    // Straight in Record\Site, where the desktop's drought chart reads them.
+    vesk::platform::MakeDirectories(ctx.recordFolder);
+    vesk::FormatPath(path, sizeof path, "%s\\Day_SoilClimate_%d_%s.%s", ctx.recordFolder, year, kind, "csv");
     ctx.daily[vesk::kDaySoilClimate] = vesk::platform::OpenUniqueFile(path, "w");
     if (!ctx.daily[vesk::kDaySoilClimate]) vesk::FileError(1, path);
-    vesk::FormatPath(path, sizeof path, "%s\\Day_FieldCrop_%d_%s.%s", ctx.fieldFolder, year, kind, "csv");
+    vesk::FormatPath(path, sizeof path, "%s\\Day_FieldCrop_%d_%s.%s", ctx.recordFolder, year, kind, "csv");
     ctx.daily[vesk::kDayFieldCrop] = vesk::platform::OpenUniqueFile(path, "w");
     if (!ctx.daily[vesk::kDayFieldCrop]) vesk::FileError(1, path);
     ctx.yieldDailyFilesOpen = true;

@@ -18,13 +18,27 @@
 #include "members/crop_members.h"
 #include "members/daily_members.h"
 #include "members/day_series_members.h"
+#include "members/carry_over_members.h"
 #include "members/event_members.h"
+#include "members/annual_report_members.h"
+#include "members/daily_results_members.h"
 #include "members/layer_members.h"
+#include "members/nitrogen_members.h"
+#include "members/decomposition_members.h"
+#include "members/profile_sums_members.h"
+#include "members/crop_growth_members.h"
+#include "members/crop_nitrogen_members.h"
+#include "members/methane_members.h"
+#include "members/field_events_members.h"
+#include "members/monitor_members.h"
+#include "members/result_rows_members.h"
 #include "members/monte_carlo_members.h"
 #include "members/process_members.h"
 #include "members/run_members.h"
 #include "members/site_members.h"
+#include "members/soil_climate_members.h"
 #include "members/soil_members.h"
+#include "members/soil_water_members.h"
 #include "members/water_table_members.h"
 #include "members/year_state_members.h"
 
@@ -50,7 +64,39 @@ struct RunControl;
     VESK_DAY_SERIES_MEMBERS(M)        \
     VESK_DAILY_FLUX_MEMBERS(M)        \
     VESK_DAILY_LAYER_MEMBERS(M)       \
-    VESK_DAILY_CROP_MEMBERS(M)
+    VESK_DAILY_CROP_MEMBERS(M)        \
+    VESK_DAILY_RESULTS_MEMBERS(M)     \
+    VESK_ANNUAL_REPORT_MEMBERS(M)     \
+    VESK_RESULT_ROWS_MEMBERS(M)       \
+    VESK_MONITOR_MEMBERS(M)           \
+    VESK_SOIL_CLIMATE_MEMBERS(M)      \
+    VESK_SOIL_WATER_MEMBERS(M)        \
+    VESK_CARRY_OVER_MEMBERS(M)        \
+    VESK_NITROGEN_MEMBERS(M) \
+    VESK_DECOMPOSITION_MEMBERS(M) \
+    VESK_PROFILE_SUMS_MEMBERS(M) \
+    VESK_CROP_GROWTH_MEMBERS(M) \
+    VESK_CROP_NITROGEN_MEMBERS(M) \
+    VESK_METHANE_MEMBERS(M) \
+    VESK_FIELD_EVENTS_MEMBERS(M) \
+    VESK_DAY_GROUPS(M)
+
+// Values of one day that families other than the day loop keep; the daily
+// reset clears them with the day loop's own.
+#define VESK_DAY_GROUPS(M)                \
+    VESK_DAILY_RESULTS_DAY_MEMBERS(M)     \
+    VESK_ANNUAL_REPORT_DAY_MEMBERS(M)     \
+    VESK_RESULT_ROWS_DAY_MEMBERS(M)       \
+    VESK_MONITOR_DAY_MEMBERS(M)           \
+    VESK_SOIL_CLIMATE_DAY_MEMBERS(M)      \
+    VESK_NITROGEN_DAY_MEMBERS(M) \
+    VESK_DECOMPOSITION_DAY_MEMBERS(M) \
+    VESK_PROFILE_SUMS_DAY_MEMBERS(M) \
+    VESK_CROP_GROWTH_DAY_MEMBERS(M) \
+    VESK_CROP_NITROGEN_DAY_MEMBERS(M) \
+    VESK_METHANE_DAY_MEMBERS(M) \
+    VESK_FIELD_EVENTS_DAY_MEMBERS(M) \
+    VESK_SOIL_WATER_DAY_MEMBERS(M)
 
 #define VESK_DECLARE_MEMBER(type, name, extents) type name extents{};
 

@@ -45,6 +45,7 @@ void modelClass::InitModelState(int mode) {
 float modelClass::ResetDailyFluxes() {
     VESK_DAILY_FLUX_MEMBERS(VESK_ZERO_MEMBER)
     VESK_DAILY_CROP_MEMBERS(VESK_ZERO_MEMBER)
+    VESK_DAY_GROUPS(VESK_ZERO_MEMBER)
 
     const int lastLayer = std::clamp(layerCount, 0, vesk::kLayerSlots - 1);
 #define VESK_ZERO_DAILY_LAYER(type, name, extents) ::vesk::ZeroLayerSlots(name, lastLayer);

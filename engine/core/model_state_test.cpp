@@ -160,11 +160,13 @@ TEST(InitModelState, ClearsTheFacilityGroupOfItsMode) {
         facilityState.annualHouseCO2 = 5.0f;
         facilityState.annualToLagoonWater = 7.0;
         facilityState.annualEntericCH4 = 2.0f;
+        facilityState.farmCH4 = 9.0f;
         facilityState.annualLagoonCH4 = 3.0f;
         facilityState.annualDigesterToFieldN = 4.0f;
-        facilityState.farmCH4 = 9.0f;
-        facilityState.floorVisitCount = 12;
         facilityState.annualRunoffP[9] = 1.0f;
+        facilityState.annualCompostLeachNO3 = 1.0f;
+        facilityState.floorVisitCount = 12;
+        facilityState.lagoonCrustC = 2.0f;
         facilityState.heads[1] = 100.0f;  // the feedlot description is no total
 
         auto m = NewModel();
@@ -173,13 +175,32 @@ TEST(InitModelState, ClearsTheFacilityGroupOfItsMode) {
         EXPECT_EQ(facilityState.annualHouseCO2 == 0.0f, c.housingCleared);
         EXPECT_EQ(facilityState.annualToLagoonWater == 0.0, c.housingCleared);
         EXPECT_EQ(facilityState.annualEntericCH4 == 0.0f, c.housingCleared);
+        EXPECT_EQ(facilityState.farmCH4 == 0.0f, c.housingCleared);
         EXPECT_EQ(facilityState.annualLagoonCH4 == 0.0f, c.treatmentCleared);
         EXPECT_EQ(facilityState.annualDigesterToFieldN == 0.0f, c.treatmentCleared);
-        EXPECT_EQ(facilityState.farmCH4, 0.0f);
+        EXPECT_EQ(facilityState.annualRunoffP[9] == 0.0f, c.treatmentCleared);
+        EXPECT_EQ(facilityState.annualCompostLeachNO3 == 0.0f, c.treatmentCleared);
         EXPECT_EQ(facilityState.floorVisitCount, 0);
-        EXPECT_EQ(facilityState.annualRunoffP[9], 0.0f);
+        EXPECT_EQ(facilityState.lagoonCrustC, 0.0f);
         EXPECT_EQ(facilityState.heads[1], 100.0f);
     }
+    facilityState = vesk::FacilityState{};
+}
+
+TEST(InitModelState, TheFieldsResetKeepsEveryTotalTheYearEndReads) {
+    // The livestock year (mode 0) and the chain year (mode 1) build the
+    // farm's totals; the field's own reset (mode 2) comes after them.
+    facilityState = vesk::FacilityState{};
+    auto m = NewModel();
+    m->InitModelState(0);
+    facilityState.farmN2O = 1.0f;
+    m->InitModelState(1);
+    facilityState.annualRunoffInorganicN[5] = 2.0f;
+    facilityState.annualLagoonToFieldN = 3.0f;
+    m->InitModelState(2);
+    EXPECT_EQ(facilityState.farmN2O, 1.0f);
+    EXPECT_EQ(facilityState.annualRunoffInorganicN[5], 2.0f);
+    EXPECT_EQ(facilityState.annualLagoonToFieldN, 3.0f);
     facilityState = vesk::FacilityState{};
 }
 

@@ -32,6 +32,9 @@ struct FacilityHousingTotals {
     double annualToLagoonWater;
     float annualToDigesterC, annualToDigesterN, annualToDigesterP, annualToDigesterWater;
     float annualToFieldC, annualToFieldN, annualToFieldP, annualToFieldWater;
+    // Enteric plus house gases of the farm, added on day 365; read at the
+    // year end, so no later reset of the field-year may clear them.
+    float farmCH4, farmN2O, farmNH3;
 };
 
 // Annual totals of the manure-chain year (compost, lagoon, digester and the
@@ -49,22 +52,23 @@ struct FacilityTreatmentTotals {
     float annualDigesterToLagoonC, annualDigesterToLagoonN, annualDigesterToLagoonP, annualDigesterToLagoonWater;
     float annualCompostRainWater, annualCompostEvaporation, annualCompostLeachWater;
     float annualLagoonRainWater, annualLagoonEvaporation;
-};
-
-// Values cleared by every start-of-year reset, whatever its mode. No annual
-// total read at a year end lives here except the farm gas totals, which the
-// livestock year builds on its day 365 after its own reset.
-struct FacilitySharedState {
-    float farmCH4, farmN2O, farmNH3;
-    int floorVisitCount;
-    float lagoonAge;
-    float lagoonCrustC;
+    // Manure lost with runoff, by facility code, and the compost's runoff and
+    // leachate: read by the year-end rows.
     float annualRunoffC[kFacilityCodeSlots];
     float annualRunoffOrganicN[kFacilityCodeSlots];
     float annualRunoffInorganicN[kFacilityCodeSlots];
     float annualRunoffP[kFacilityCodeSlots];
     float annualCompostRunoffWater;
     float annualCompostLeachNO3;
+};
+
+// Working state cleared by every start-of-year reset, whatever its mode. No
+// total that is read at a year end lives here: the field's own reset (mode
+// 2) runs after the facility years and would wipe it.
+struct FacilitySharedState {
+    int floorVisitCount;
+    float lagoonAge;
+    float lagoonCrustC;
 };
 
 // Fluxes of one day, cleared by the daily reset.

@@ -9,24 +9,6 @@
 
 #include "model_class.h"
 
-// Soil climate.
-void modelClass::SnowpackDay() {}
-void modelClass::SurfaceWaterTemperature() {}
-float modelClass::SoilTemperatureDay() { return 0.0f; }
-
-// Potential evapotranspiration: the day loop stores the result in dayPET, so
-// the pending step keeps whatever dayPET holds.
-float modelClass::PenmanMonteithPET(int /*climateDataType*/) { return dayPET; }
-
-// Hourly soil water.
-void modelClass::SoilWaterHourly(float /*hourlyEvaporationDemand*/, float* /*layerDrainage*/, int& /*dayTotalWord*/,
-                                 int /*yieldMode*/, int /*droughtStartDay*/, int /*pass*/, int /*regionFlag*/,
-                                 float /*cropSystemArea*/, int /*facilityValue*/) {}
-void modelClass::DailyWaterTotals(int /*dayTotalWord*/) {}
-
-// Runoff and erosion.
-void modelClass::RunoffErosionDay(int /*regionFlag*/, float /*cropSystemArea*/, int /*facilityValue*/) {}
-
 // Hourly nitrification, denitrification and N gas emission.
 void modelClass::SoilCarbonNitrogenDay(int /*slot*/, int /*profileLayers*/, float /*tillageFactor*/,
                                        float /*microbialShare*/, float /*activeShare*/) {}
@@ -144,49 +126,3 @@ float modelClass::ApplyTillage(int& /*tilledLayerCount*/, float* /*labileMicrobe
 int modelClass::UpdatePlasticCover() { return 0; }
 void modelClass::UpdateWetEvent(int /*regionFlag*/) {}
 
-// Daily result files.
-void modelClass::WriteDayClimate(std::FILE* /*file*/, int /*day*/, const char* /*site*/, int /*simYear*/,
-                                 float /*temperature*/, float /*precipitation*/, float /*windSpeed*/,
-                                 float /*radiation*/, float /*humidity*/) {}
-void modelClass::WriteDaySoilClimate(std::FILE* /*file*/, float /*pet*/) {}
-void modelClass::WriteDaySoilWater(std::FILE* /*file*/, float /*pet*/) {}
-void modelClass::WriteDaySoilC(std::FILE* /*file*/) {}
-void modelClass::WriteDaySoilN(std::FILE* /*file*/) {}
-void modelClass::WriteDaySoilP(std::FILE* /*file*/) {}
-void modelClass::WriteDayGraze(std::FILE* /*file*/) {}
-void modelClass::WriteDayFieldCrop(std::FILE* /*file*/) {}
-void modelClass::WriteDayFieldManage(std::FILE* /*file*/) {}
-void modelClass::WriteDaySoilMicrobe(std::FILE* /*file*/) {}
-
-// Year-to-year carry-over files: a pending crop writer has nothing that can fail.
-void modelClass::WriteSoilCarryOver(int /*regionFlag*/, int /*cellVariant*/, int /*regionYears*/) {}
-int modelClass::WriteCropCarryOver(int /*regionFlag*/) { return 0; }
-
-// Screen monitor.
-void modelClass::ShowMonitorYear(RunControl* /*runControl*/, const char* /*title1*/, const char* /*title2*/,
-                                 const char* /*name*/, int /*regionFlag*/, int /*shownYear*/) {}
-void modelClass::DrawMonitorDay(RunControl* /*runControl*/, int /*regionFlag*/, int /*mode*/,
-                                const char* /*caseName*/) {}
-
-// Regional flux and yield-prediction rows.
-void modelClass::WriteRegionalRows(int /*cellVariant*/, float /*cropSystemArea*/, const char* /*cropSystemCode*/,
-                                   int /*rowValue11*/, int /*rowValue12*/, int /*cellNumber*/,
-                                   const char* /*databaseName*/, const char* /*scenarioName*/,
-                                   int /*cropSystemEntry*/, int /*simYear*/, int /*startYear*/,
-                                   const char* /*rowText8*/, int /*rowFlag*/, int /*runTypeArg*/,
-                                   int /*databaseFormat*/, int /*rowValue23*/, int /*noDroughtPasses*/,
-                                   const char* /*countryText*/, int /*facilityValue*/, int /*yieldMode*/,
-                                   int /*pass*/, const char* /*fluxFileNames*/, const char* /*yieldTableName*/,
-                                   int /*simulationOption*/, int /*fluxFileEntry*/) {}
-
-// Multi-year water table: 0 is "row written", so the year goes on.
-int modelClass::AppendMultiYearWater(const char* /*fieldFolder*/) { return 0; }
-
-// Annual field report.
-void modelClass::WriteAnnualFieldReport(std::FILE* /*annualReportFile*/, std::FILE* /*livestockReportFile*/,
-                                        int /*field*/, const float* /*fieldAreas*/, const float* /*manureShares*/,
-                                        const char* /*fieldFolder*/) {}
-
-// Monte Carlo and batch result rows.
-void modelClass::WriteMonteCarloRow(int /*sampleIndex*/, int /*gridId*/, const char* /*cropText*/) {}
-void modelClass::WriteBatchSummaryRow(int /*caseIndex*/, const char* /*site*/) {}

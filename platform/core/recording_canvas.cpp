@@ -94,6 +94,10 @@ RecordingCanvas::RecordingCanvas(Rect client) : client_(client) {
 }
 
 CanvasOp& RecordingCanvas::Record(CanvasOpKind kind, std::vector<int> args, std::string line) {
+    if (!keepOps_) {
+        scratch_ = CanvasOp{kind, std::move(args), {}, {}, {}, std::move(line)};
+        return scratch_;
+    }
     ops_.push_back(CanvasOp{kind, std::move(args), {}, {}, {}, std::move(line)});
     return ops_.back();
 }

@@ -112,3 +112,14 @@ TEST(RecordingCanvasCapsTest, DeviceCapsAreSettableAndDriveFixedMappings) {
 
 }  // namespace
 }  // namespace vesk::platform
+
+TEST(RecordingCanvasKeepOps, OffKeepsTheStateButNoOperations) {
+    vesk::platform::RecordingCanvas canvas;
+    canvas.SetKeepOps(false);
+    canvas.SetTextColor(vesk::platform::MakeRgb(1, 2, 3));
+    canvas.MoveTo(5, 6);
+    canvas.LineTo(7, 8);
+    EXPECT_TRUE(canvas.Ops().empty());
+    EXPECT_EQ(canvas.State().textColor, vesk::platform::MakeRgb(1, 2, 3));
+    EXPECT_EQ(canvas.State().position, (vesk::platform::Point{7, 8}));
+}

@@ -2,7 +2,10 @@
 // the desktop's Site > Run does, with messages printed to standard error.
 //
 //   veskgo-run [--drive DIR] [--example NAME] [--examples-dir DIR] [--quiet]
-//              [--events N:pause,M:continue,K:stop,...]
+//              [--events N:pause,M:continue,K:stop,...] [--monitor FILE.png]
+//
+// With --monitor the screen monitor is drawn on an offscreen picture, which is
+// saved as PNG when the run is over.
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,12 +15,17 @@
 #include <sstream>
 #include <string>
 
+#include <QGuiApplication>
+#include <QString>
+
 #include "site_run.h"
+#include "veskgo.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/locale.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/pump.h"
+#include "vesk/platform/qt/image_view.h"
 
 #ifndef VESK_EXAMPLES_DIR
 #define VESK_EXAMPLES_DIR "data/examples"
@@ -34,13 +42,18 @@ struct Options {
     fs::path examplesDir = VESK_EXAMPLES_DIR;
     bool quiet = false;
     std::string events;
+    std::string monitor;  // PNG to save the screen monitor to; empty for none
 };
+
+// The monitor's board is 1020 x 640 pixels.
+constexpr int kMonitorWidth = 1020;
+constexpr int kMonitorHeight = 640;
 
 int Usage(const char* message) {
     std::fprintf(stderr, "veskgo-run: %s\n", message);
     std::fprintf(stderr,
                  "usage: veskgo-run [--drive DIR] [--example NAME] [--examples-dir DIR] [--quiet]\n"
-                 "                  [--events N:pause,N:continue,N:stop,N:esc]\n");
+                 "                  [--events N:pause,N:continue,N:stop,N:esc] [--monitor FILE.png]\n");
     return 2;
 }
 
@@ -112,12 +125,27 @@ int main(int argc, char** argv) {
             const char* v = value();
             if (v == nullptr) return Usage("--events needs a list");
             options.events = v;
+        } else if (arg == "--monitor") {
+            const char* v = value();
+            if (v == nullptr || *v == '\0') return Usage("--monitor needs a PNG file name");
+            options.monitor = v;
         } else if (arg == "--help" || arg == "-h") {
             Usage("runs the engine on the inputs under a drive root");
             return 0;
         } else {
             return Usage(("unknown argument " + arg).c_str());
         }
+    }
+
+    if (!options.monitor.empty() && options.quiet) return Usage("--monitor draws the monitor; leave out --quiet");
+
+    // The picture needs Qt's fonts but no display. Qt sets the locale from
+    // the environment, so the C numbers are set again after it.
+    std::optional<QGuiApplication> qtApp;
+    if (!options.monitor.empty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qtApp.emplace(argc, argv);
+        vesk::platform::UseCNumericLocale();
     }
 
     if (options.drive) vesk::platform::SetDriveRootOverride(*options.drive);
@@ -140,9 +168,27 @@ int main(int argc, char** argv) {
         return Usage("events are N:pause, N:continue, N:stop or N:esc, separated by commas");
     vesk::platform::InstallPump(&pump);
 
+    std::optional<vesk::platform::QtImageView> monitor;
+    auto saveMonitor = [&]() {
+        if (!monitor->SavePng(QString::fromStdString(options.monitor))) {
+            std::fprintf(stderr, "veskgo-run: cannot write the monitor picture %s\n", options.monitor.c_str());
+            return false;
+        }
+        std::printf("Monitor picture saved to %s\n", options.monitor.c_str());
+        return true;
+    };
+    // A run that ends on a fatal error still leaves the picture drawn so far.
+    std::optional<vesk::platform::ScopedExitHandler> saveOnExit;
+    if (!options.monitor.empty()) {
+        monitor.emplace(kMonitorWidth, kMonitorHeight);
+        saveOnExit.emplace([&](int) { saveMonitor(); });
+        view.UseView(&*monitor);
+    }
     const bool ran = vesk::host::RunSiteSimulation(view, 0, options.quiet ? 1 : 0, 0, "");
+    saveOnExit.reset();
     vesk::platform::InstallPump(nullptr);
     if (!ran) return 1;
+    if (monitor && !saveMonitor()) return 1;
 
     const fs::path results = vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\RECORD\\Site");
     std::printf("Run finished (run state %d). Results are in %s\n", view.RunState(), results.string().c_str());

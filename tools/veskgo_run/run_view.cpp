@@ -2,12 +2,13 @@
 
 namespace vesk::host {
 
-RunView::RunView() = default;
+// The run's drawing is kept only when a picture view is given.
+RunView::RunView() { recording_.Recording().SetKeepOps(false); }
 
 void RunView::PrepareRun() {
     runState_ = 2;
-    control_.view = &view_;
-    control_.canvas = view_.GetCanvas();
+    control_.view = view_;
+    control_.canvas = view_->GetCanvas();
     control_.runInProgress = runInProgress_;
     control_.runState = runState_;
 }

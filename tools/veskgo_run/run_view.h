@@ -19,6 +19,9 @@ public:
     int RunState() const { return runState_; }
     const std::string& PauseLabel() const { return pauseLabel_; }
 
+    // Draws the run on another view (a picture) instead of the recording one.
+    void UseView(platform::View* view) { view_ = view != nullptr ? view : &recording_; }
+
     // Before the engine call: the document's state is 2 and the block holds
     // the view, its canvas and the document's two words.
     void PrepareRun();
@@ -38,7 +41,8 @@ public:
 private:
     void Publish() { control_.runState = runState_; }
 
-    platform::HeadlessView view_;
+    platform::HeadlessView recording_;
+    platform::View* view_ = &recording_;
     RunControl control_{};
     int runState_ = 0;
     int runInProgress_ = 0;

@@ -112,7 +112,9 @@
     M(float, layerCH4Production, [vesk::kLayerSlots])            \
     M(float, layerCH4Oxidation, [vesk::kLayerSlots])             \
     M(float, layerNitrification, [vesk::kLayerSlots])             \
-    M(float, layerDenitrificationGas, [vesk::kLayerSlots])
+    M(float, layerDenitrificationGas, [vesk::kLayerSlots])      \
+    /* water drained out of the bottom of layer i in hour h */       \
+    M(float, hourLayerDrainage, [vesk::kLayerSlots][vesk::kHourSlots])
 
 // Per-crop values of the day (all slots 0..7) and the depth slices of the day.
 #define VESK_DAILY_CROP_MEMBERS(M)                       \

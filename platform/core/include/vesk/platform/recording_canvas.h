@@ -88,6 +88,9 @@ public:
     void SetDeviceCaps(int index, int value) { caps_[index] = value; }
 
     const std::vector<CanvasOp>& Ops() const { return ops_; }
+    // A host that draws nobody looks at (a headless run without a picture)
+    // keeps the canvas state but not the operations, so memory stays flat.
+    void SetKeepOps(bool keep) { keepOps_ = keep; }
     std::vector<CanvasOp> OpsOfKind(CanvasOpKind kind) const;
     std::vector<std::string> Lines() const;
     // All lines, each ended by '\n'.
@@ -103,6 +106,8 @@ private:
     Rect client_;
     std::map<int, int> caps_;
     std::vector<CanvasOp> ops_;
+    CanvasOp scratch_{};
+    bool keepOps_ = true;
 };
 
 // A window without a display: remembers Enable calls and owns a recording

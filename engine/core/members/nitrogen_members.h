@@ -1,0 +1,7 @@
+#pragma once
+// Members this family owns.
+// VESK_NITROGEN_MEMBERS: the year's values (cleared by the start-of-year reset).
+// VESK_NITROGEN_DAY_MEMBERS: values of one day (cleared by the daily reset too).
+// M(type, name, extents)
+#define VESK_NITROGEN_MEMBERS(M)
+#define VESK_NITROGEN_DAY_MEMBERS(M)

@@ -1,0 +1,43 @@
+#pragma once
+// Members this family owns.
+// VESK_SOIL_WATER_MEMBERS: the year's values (cleared by the start-of-year reset).
+// VESK_SOIL_WATER_DAY_MEMBERS: values of one day (cleared by the daily reset too).
+// M(type, name, extents)
+//
+// Water is in m. hourLayerWater row h holds each layer's water at the end of
+// hour h; row 1 starts the day as layerWaterContent and row 24 ends it as
+// layerWater.
+#define VESK_SOIL_WATER_MEMBERS(M)                                    \
+    M(double, hourLayerWater, [vesk::kHourSlots][vesk::kLayerSlots])  \
+    M(float, hourBypassFlow, )                                        \
+    M(float, hourLeafEvaporation, )                                   \
+    M(float, yrBypassAbsorbed, )                                      \
+    M(float, yrEvapotranspiration, )                                  \
+    /* terms of the day that do not change within its 24 hours */    \
+    M(float, layerDrainCoefficient, [vesk::kLayerSlots])              \
+    M(float, layerWetlandDrainShare, [vesk::kLayerSlots])             \
+    M(float, bottomLeachShare, )                                      \
+    M(int, evaporatingLayers, )                                       \
+    M(float, residueEvaporationFactor, )                              \
+    M(float, coverEvaporationFactor, )                                \
+    /* runoff and erosion */                                          \
+    M(float, overlandManningN, )                                      \
+    M(float, erosionFieldArea, )                                      \
+    M(float, daySedimentYield, )                                      \
+    M(float, dayErodedDepth, )                                        \
+    /* set by other families; declared here until they declare them */ \
+    M(int, irrigatedToday, )                                          \
+    M(float, plasticCoverFactor, )                                    \
+    M(float, cropTotalC, [vesk::kCropSlots])
+
+#define VESK_SOIL_WATER_DAY_MEMBERS(M)                                \
+    M(float, dayInfiltration, )                                       \
+    M(float, dayBypassAbsorbed, )                                     \
+    M(float, dayEvaporation, )                                        \
+    M(float, dayEvapotranspiration, )                                 \
+    M(float, daySOCLoss, )                                            \
+    M(float, dayIonNH4Loss, )                                         \
+    M(float, dayIonNO3Loss, )                                         \
+    M(float, dayOrgPLoss, )                                           \
+    M(float, dayAdsPLoss, )                                           \
+    M(float, dayLabPLoss, )

@@ -1,0 +1,495 @@
+// Result rows of runs that repeat a site or a cell: the regional flux and
+// yield-prediction rows, the Monte Carlo rows and the batch summary row. Each
+// appends one line per field-year to a table under the result root; the
+// first repetition's first year creates the tables that the engine owns.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "../manure/facility_state.h"
+#include "engine_utilities.h"
+#include "model_class.h"
+#include "vesk/platform/exit.h"
+#include "vesk/platform/paths.h"
+
+namespace vesk::result_rows {
+
+// The farm's livestock kinds by type code; this module keeps its own copy.
+[[maybe_unused]] const char* const LivestockTypeNames[7] = {"", "Dairy", "Beef", "Veal", "Pig", "Sheep", "Poultry"};
+
+}  // namespace vesk::result_rows
+
+namespace {
+
+using vesk::facilityState;
+using vesk::kResultRoot;
+
+constexpr float kMillimetresPerMetre = 1000.0f;
+
+// Clamped crop count, so that a crop loop never leaves the crop slots.
+int CropsOf(int cropCount) { return cropCount < 0 ? 0 : (cropCount > vesk::kMaxCrops ? vesk::kMaxCrops : cropCount); }
+
+// A ratio of year values that prints 0 instead of NaN or inf when its divisor
+// is empty (an unplanted crop slot has no maturity degree days).
+float RatioOrZero(float numerator, float denominator) {
+    return denominator > 0.0f ? numerator / denominator : 0.0f;
+}
+
+const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+// A table the run appends to (or starts) and cannot open ends the run; its
+// rows would otherwise be lost without a word.
+vesk::platform::UniqueFile OpenResultTable(const char* path, bool create) {
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, create ? "w" : "a");
+    if (!file) vesk::FileError(1, path);
+    return file;
+}
+
+void CloseResultTable(vesk::platform::UniqueFile& file, const char* path) {
+    if (std::fclose(file.release()) != 0) vesk::FileError(1, path);
+}
+
+// ---- Regional rows -------------------------------------------------------
+
+constexpr int kMaxSystemNames = 149;
+constexpr int kSystemNameLength = 50;   // 49 characters and the terminator
+constexpr int kFluxFileNameLength = 150;
+constexpr int kFluxFileNameCount = 6;  // the cell loop passes six names
+
+constexpr const char* kPassNames[] = {"",
+                                      "Dry",
+                                      "Mid",
+                                      "Wet",
+                                      "NoRain0days",
+                                      "NoRain5days",
+                                      "NoRain10days",
+                                      "NoRain20days",
+                                      "NoRain30days",
+                                      "NoRain50days"};
+constexpr int kPassNameCount = static_cast<int>(sizeof kPassNames / sizeof kPassNames[0]);
+
+// Name of entry `entry` (from 1) of Inter\RegionCropCode. The whole list is
+// read so that a damaged file is refused rather than half used.
+std::string ReadSystemName(int entry) {
+    char path[vesk::kPathLength];
+    vesk::FormatPath(path, sizeof path, "%s\\Inter\\RegionCropCode", kResultRoot);
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
+    if (!file) vesk::RaiseFileError(0, path);
+
+    int count = 0;
+    if (std::fscanf(file.get(), "%d", &count) != 1) vesk::InputDataError(path, "the number of cropping systems is missing");
+    if (count < 0 || count > kMaxSystemNames) {
+        vesk::InputDataError(path, "the number of cropping systems " + std::to_string(count) + " is outside 0 to " +
+                                       std::to_string(kMaxSystemNames));
+    }
+    if (entry < 1 || entry > count) {
+        vesk::InputDataError(path, "cropping system " + std::to_string(entry) + " is not among its " +
+                                       std::to_string(count) + " names");
+    }
+    std::string chosen;
+    for (int i = 1; i <= count; ++i) {
+        char name[kSystemNameLength];
+        const std::string what = "cropping system name " + std::to_string(i);
+        vesk::ReadWordOrFail(file.get(), name, sizeof name, path, what.c_str());
+        if (i == entry) chosen = name;
+    }
+    return chosen;
+}
+
+// Entry `entry` of the caller's table of flux-table names, 150 characters apart.
+std::string FluxTableName(const char* names, int entry) {
+    if (names == nullptr || entry < 0 || entry >= kFluxFileNameCount) {
+        vesk::platform::FatalExit("The regional flux table number " + std::to_string(entry) +
+                                  " is outside the table of flux file names (0 to " +
+                                  std::to_string(kFluxFileNameCount - 1) + ")");
+    }
+    const char* name = names + static_cast<std::ptrdiff_t>(entry) * kFluxFileNameLength;
+    const std::size_t length = strnlen(name, kFluxFileNameLength);
+    if (length == kFluxFileNameLength) {
+        vesk::platform::FatalExit("The regional flux table name number " + std::to_string(entry) +
+                                  " is longer than " + std::to_string(kFluxFileNameLength - 1) + " characters");
+    }
+    return std::string(name, length);
+}
+
+// ---- Monte Carlo and batch rows ------------------------------------------
+
+constexpr int kFacilityColumns = 18;
+
+constexpr const char* kFacilityNames[kFacilityColumns] = {
+    "Intake-C",    "Intake-N",    "Barn-CO2",   "Barn-CH4",   "Barn-N2O",   "Barn-NH3",
+    "Compost-CO2", "Compost-CH4", "Compost-N2O", "Compost-NH3", "Lagoon-CO2", "Lagoon-CH4",
+    "Lagoon-N2O",  "Lagoon-NH3",  "Digester-CO2", "Digester-CH4", "Digester-N2O", "Digester-NH3"};
+
+constexpr const char* kFacilityUnits[kFacilityColumns] = {"kgC", "kgN", "kgC", "kgC", "kgN", "kgN",
+                                                          "kgC", "kgC", "kgN", "kgN", "kgC", "kgC",
+                                                          "kgN", "kgN", "",    "",    "",    ""};
+
+// The farm's year totals of the manure facilities, in column order.
+void FacilityBlock(float (&values)[kFacilityColumns]) {
+    const vesk::FacilityState& s = facilityState;
+    const float block[kFacilityColumns] = {
+        s.annualIntakeC,
+        s.annualIntakeN,
+        s.annualHouseCO2 + s.annualAnimalCO2,
+        s.annualEntericCH4 + s.annualHouseCH4,
+        s.annualEntericN2O + s.annualHouseN2O,
+        s.annualHouseNH3,
+        s.annualCompostCO2,
+        s.annualCompostCH4,
+        s.annualCompostN2O,
+        s.annualCompostNH3,
+        s.annualLagoonCO2,
+        s.annualLagoonCH4,
+        s.annualLagoonN2O,
+        s.annualLagoonNH3,
+        s.annualDigesterCO2,
+        s.annualDigesterCH4,
+        s.annualDigesterN2O,
+        s.annualDigesterNH3,
+    };
+    std::memcpy(values, block, sizeof block);
+}
+
+void WriteFacilityValues(std::FILE* f) {
+    float values[kFacilityColumns];
+    FacilityBlock(values);
+    for (float v : values) std::fprintf(f, "%10.2f, ", v);
+}
+
+constexpr int kMonteCarloParameterCount = 48;
+constexpr int kMonteCarloColumns = 5;
+
+// Short names of the parameters a site Monte Carlo series can vary, by the
+// parameter number of the sample file; the trailing blanks are part of them.
+constexpr const char* kMonteCarloParameterNames[kMonteCarloParameterCount] = {
+    "",      "Temp ", "Prec ", "CO2  ", "NH3  ",      "N_dep", "Clay ",       "Dens ", "SKS  ", "Fldcp",
+    "Wiltp", "Poro ", "SOC  ", "IniLi", "IniHu",      "NO3  ", "NH4  ",       "pH   ", "Yield", "FeedRate ",
+    "CP ",   "Phosphorus ",   "P_C/N", "N_fix", "R_H2O", "LAI  ",       "High ", "TDD  ", "Resid", "T_day",
+    "T_dep", "F_day", "F_dep", "F_rat", "M_day",      "M_C/N", "M_rat",       "Irri ", "     ", "G_num",
+    "G_day", "G_hrs", "     ", "G_cut", "Top_s",      "dSOC ", "     ",       "     "};
+
+struct SiteSample {
+    const char* names[kMonteCarloColumns] = {"None", "None", "None", "None", "None"};
+    float values[kMonteCarloColumns] = {};
+};
+
+// The varied parameters of the sample: names and sampled values of up to five.
+SiteSample ReadSiteSample() {
+    char path[vesk::kPathLength];
+    vesk::FormatPath(path, sizeof path, "%s\\Inter\\SiteMCinput", kResultRoot);
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
+    if (!file) vesk::RaiseFileError(0, path);
+
+    int count = 0;
+    if (std::fscanf(file.get(), "%d", &count) != 1) vesk::InputDataError(path, "the number of parameters is missing");
+    if (count < 0 || count > kMonteCarloColumns) {
+        vesk::InputDataError(path, "the number of varied parameters " + std::to_string(count) +
+                                       " is outside 0 to " + std::to_string(kMonteCarloColumns));
+    }
+    SiteSample sample;
+    for (int i = 0; i < count; ++i) {
+        int number = 0;
+        float value = 0.0f;
+        if (std::fscanf(file.get(), "%d %f", &number, &value) != 2) {
+            vesk::InputDataError(path, "parameter line " + std::to_string(i + 1) + " needs a number and a value");
+        }
+        if (number < 0 || number >= kMonteCarloParameterCount) {
+            vesk::InputDataError(path, "parameter number " + std::to_string(number) + " is outside 0 to " +
+                                           std::to_string(kMonteCarloParameterCount - 1));
+        }
+        sample.names[i] = kMonteCarloParameterNames[number];
+        sample.values[i] = value;
+    }
+    return sample;
+}
+
+// Sampled soil values of a grid-cell sample and their levels: SOC, clay, pH, density.
+struct SoilCombination {
+    float values[4] = {};
+    int levels[4] = {};
+};
+
+SoilCombination ReadSoilCombination(int index) {
+    char path[vesk::kPathLength];
+    vesk::FormatPath(path, sizeof path, "%s\\Inter\\Combination_%d", kResultRoot, index);
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
+    if (!file) {
+        char text[vesk::kPathLength + 20];
+        std::snprintf(text, sizeof text, "Can not open %s.", path);
+        vesk::platform::FatalExit(text);
+    }
+    SoilCombination c;
+    if (std::fscanf(file.get(), "%f %f %f %f", &c.values[0], &c.values[1], &c.values[2], &c.values[3]) != 4) {
+        vesk::InputDataError(path, "line 1 needs four sampled values (SOC, clay, pH, density)");
+    }
+    if (std::fscanf(file.get(), "%d %d %d %d", &c.levels[0], &c.levels[1], &c.levels[2], &c.levels[3]) != 4) {
+        vesk::InputDataError(path, "line 2 needs four levels (SOC, clay, pH, density)");
+    }
+    return c;
+}
+
+}  // namespace
+
+void modelClass::WriteRegionalRows(int /*cellVariant*/, float cropSystemArea, const char* cropSystemCode,
+                                   int /*rowValue11*/, int /*rowValue12*/, int cellNumber,
+                                   const char* /*databaseName*/, const char* /*scenarioName*/, int cropSystemEntry,
+                                   int simYear, int /*startYear*/, const char* /*rowText8*/, int /*rowFlag*/,
+                                   int /*runTypeArg*/, int /*databaseFormat*/, int /*rowValue23*/,
+                                   int noDroughtPasses, const char* countryText, int /*facilityValue*/,
+                                   int yieldMode, int pass, const char* fluxFileNames, const char* yieldTableName,
+                                   int /*simulationOption*/, int fluxFileEntry) {
+    // 1. Crop types of the cropping-system code; slots it does not fill stay 0.
+    int cropIds[4] = {0, 0, 0, 0};
+    int codeCrops = 0;
+    vesk::ParseCropSystemCode(TextOrEmpty(cropSystemCode), cropIds, codeCrops);
+
+    // 2. Year values.
+    endStubbleC = stubbleC[0] + stubbleC[1] + stubbleC[2];
+    yrSONChange = endSON - iniSON;
+    yrSINChange = endSIN - iniSIN;
+    const float socChange = endSOC - iniSOC;
+    yrWaterBalance = yrPrecipitation + yrIrrigation - (yrTranspiration + yrSoilEvap + yrRunoff + yrWaterLeached);
+
+    // 3, 4. The system's name.
+    const std::string systemName = ReadSystemName(cropSystemEntry);
+
+    // 5. The variant's flux table, headed by the cell loop.
+    const std::string fluxName = FluxTableName(fluxFileNames, fluxFileEntry);
+    vesk::platform::UniqueFile flux = vesk::platform::OpenUniqueFile(fluxName, "a");
+    if (!flux) vesk::FileError(0, fluxName.c_str());
+
+    // 6. Mean stresses of the first crop over its days in the field.
+    float meanWaterStress = 0.0f;
+    float meanNStress = 0.0f;
+    if (cropStressDays[1] > 0.0f) {
+        meanWaterStress = cropYrWaterStressSum[1] / cropStressDays[1];
+        meanNStress = cropYrNStressSum[1] / cropStressDays[1];
+    }
+
+    // 7. Soil CO2 by the C balance; a fall of soil inorganic N adds no leaching.
+    const float soilCO2 = yrManureC + yrShootLitterC + yrRootLitterC - socChange - yrCH4;
+    float leachedN = yrNO3Leached + yrUreaLeached;
+    if (yrSINChange >= 0.0f) leachedN += yrSINChange;
+
+    // 8. The flux row.
+    const vesk::FacilityState& farm = facilityState;
+    float runoffInorganicN = farm.annualCompostLeachNO3;
+    float runoffOrganicN = 0.0f;
+    for (int code = 0; code < vesk::kFacilityCodeSlots; ++code) {
+        runoffInorganicN += farm.annualRunoffInorganicN[code];
+        runoffOrganicN += farm.annualRunoffOrganicN[code];
+    }
+    const float mm = kMillimetresPerMetre;
+    std::FILE* f = flux.get();
+    std::fprintf(f, "%8d , ", cellNumber);
+    std::fprintf(f, "%-8s , ", TextOrEmpty(cropSystemCode));
+    std::fprintf(f, "%-11s , ", systemName.c_str());
+    std::fprintf(f, "%8.0f , ", cropSystemArea);
+    if (yieldMode == 1) {
+        std::fprintf(f, "%-12s , ", (pass >= 0 && pass < kPassNameCount) ? kPassNames[pass] : "");
+    } else {
+        std::fprintf(f, "%12d , ", simYear);
+    }
+    std::fprintf(f, "%8.0f , ", endStubbleC);
+    for (int s = 1; s <= 5; ++s) std::fprintf(f, "%8.0f , ", depthSOCStock[s]);
+    std::fprintf(f, "%8.0f , ", endSOC);
+    std::fprintf(f, "%8.0f , ", yrManureC);
+    std::fprintf(f, "%8.0f , ", yrShootLitterC + yrRootLitterC);
+    std::fprintf(f, "%8.0f , ", soilCO2);
+    std::fprintf(f, "%8.0f , ", socChange);
+    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%8d , ", cropIds[i]);
+    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%8.0f , ", cropYrGrainC[i]);
+    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%8.0f , ", cropYrLeafC[i] + cropYrStemC[i]);
+    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%8.0f , ", cropYrRootC[i]);
+    std::fprintf(f, "%8.2f, ", yrCH4);
+    for (float gas : {yrN2O, yrNO, yrN2, yrNH3}) std::fprintf(f, "%8.3f , ", gas);
+    const float nitrogen[] = {cropYrN[1] + cropYrN[2] + cropYrN[3],
+                              leachedN,
+                              yrNDeposition,
+                              cropYrNFixation[1] + cropYrNFixation[2] + cropYrNFixation[3],
+                              yrMineralizedN,
+                              yrFertilizerN,
+                              yrManureN,
+                              yrLitterN,
+                              yrSONChange};
+    for (float n : nitrogen) std::fprintf(f, "%8.2f , ", n);
+    for (float w : {yrTranspiration, yrEvaporation, yrRunoff, yrWaterLeached, yrIrrigation, yrPrecipitation,
+                    yrWaterBalance}) {
+        std::fprintf(f, "%8.0f , ", w * mm);
+    }
+    std::fprintf(f, "%8.2f , ", annualMeanTemp);
+    std::fprintf(f, "%8s , ", TextOrEmpty(countryText));
+    std::fprintf(f, "%8.2f , ", meanWaterStress);
+    std::fprintf(f, "%8.2f , ", meanNStress);
+    std::fprintf(f, "%8.2f , ", RatioOrZero(cropTDD[1], cropMaturityTDD[1]));
+    const float manure[] = {farm.farmCH4,
+                            farm.farmN2O,
+                            farm.farmNH3,
+                            runoffInorganicN,
+                            runoffOrganicN,
+                            farm.annualCompostToFieldC + farm.annualLagoonToFieldC + farm.annualDigesterToFieldC,
+                            farm.annualCompostToFieldN + farm.annualLagoonToFieldN + farm.annualDigesterToFieldN};
+    for (float v : manure) std::fprintf(f, "%8.0f , ", v);
+    std::fprintf(f, "\n");
+    if (std::fclose(flux.release()) != 0) vesk::FileError(1, fluxName.c_str());
+
+    // 9. Yield-prediction row, built pass by pass in the second year.
+    if (yieldMode != 1 || simYear != 2) return;
+    const char* yieldPath = TextOrEmpty(yieldTableName);
+    vesk::platform::UniqueFile yield = vesk::platform::OpenUniqueFile(yieldPath, "a");
+    if (!yield) vesk::FileError(0, yieldPath);
+    if (noDroughtPasses == 0) {
+        // Each cell starts its own line; grain C as dry matter.
+        if (pass == 1) std::fprintf(yield.get(), "\n%8d, ", cellNumber);
+        std::fprintf(yield.get(), "%8.0f, ", cropYrGrainC[1] * 2.5f);
+    } else if (noDroughtPasses == 1) {
+        std::fprintf(yield.get(), "%8.0f, %8.0f, ", yrPrecipitation * mm, yrIrrigation * mm);
+    }
+    if (std::fclose(yield.release()) != 0) vesk::FileError(1, yieldPath);
+}
+
+void modelClass::WriteMonteCarloRow(int sampleIndex, int gridId, const char* cropText) {
+    const int crops = CropsOf(cropCount);
+    const float socChange = endSOC - iniSOC;
+    const float leachedN = yrNO3Leached + yrUreaLeached;
+    char path[vesk::kPathLength];
+
+    if (runType <= 100) {
+        // Grid-cell sample: the sampled soil and the cell's C and N losses.
+        const SoilCombination soil = ReadSoilCombination(sampleIndex);
+        vesk::FormatPath(path, sizeof path, "%s\\Record\\MonteCarlo\\MonteCarlo.txt", kResultRoot);
+        vesk::platform::UniqueFile file = OpenResultTable(path, sampleIndex == 1);
+        std::FILE* f = file.get();
+        if (sampleIndex == 1) {
+            std::fprintf(f, "Result of Monte Carlo test for crop %s in grid %d\n", TextOrEmpty(cropText), gridId);
+            std::fprintf(f, "No.       dSOC        CH4         N2O         NO         N2         NH3        "
+                            "N_leaching          Combination of soil parameters\n");
+            std::fprintf(f, "          kg C/ha     kg C/ha     kg N/ha     kg N/ha    kg N/ha    kg N/ha    "
+                            "kg N/ha/yr          SOC       Clay      pH        Density\n");
+        }
+        std::fprintf(f,
+                     "%6d,%10.2f,%10.2f,%10.2f,%10.2f,%10.2f,%10.2f,  %10.2f,            "
+                     "%2d,%6.3f,%2d,%6.2f,%2d,%6.2f,%2d,%6.2f\n",
+                     sampleIndex, socChange, yrCH4, yrN2O, yrNO, yrN2, yrNH3, leachedN, soil.levels[0],
+                     soil.values[0], soil.levels[1], soil.values[1], soil.levels[2], soil.values[2], soil.levels[3],
+                     soil.values[3]);
+        CloseResultTable(file, path);
+        return;
+    }
+
+    // Site sample: the farm's facility totals, the field's year and the sampled inputs.
+    const int sample = runType - 100;
+    const SiteSample varied = ReadSiteSample();
+    float grainC = 0.0f, shootC = 0.0f, rootC = 0.0f, cutC = 0.0f, grazedC = 0.0f;
+    for (int i = 1; i <= crops; ++i) {
+        grainC += cropYrGrainC[i];
+        shootC += cropYrLeafC[i] + cropYrStemC[i];
+        rootC += cropYrRootC[i];
+        cutC += cropYrFruitCut[i] + cropYrLeafCut[i] + cropYrStemCut[i] + cropYrRootCut[i];
+        grazedC += cropYrGrazedGrainC[i] + cropYrGrazedShootC[i];
+    }
+
+    vesk::FormatPath(path, sizeof path, "%s\\Record\\MonteCarlo\\Site_%s.%s", kResultRoot, siteName, "csv");
+    const bool create = year == 1 && sample == 1;
+    vesk::platform::UniqueFile file = OpenResultTable(path, create);
+    std::FILE* f = file.get();
+    if (create) {
+        static constexpr const char* kOutputNames[] = {"Grain-C",   "Shoot-C",   "Root-C",         "CutBiomassC",
+                                                       "GrazedBiomassC", "dSOC", "Field-CH4",  "Field-N2O",
+                                                       "Field-NO",  "Field-N2",  "Field-NH3",      "Field-N-leach",
+                                                       "Field-N-runoff", "Field_runoff"};
+        static constexpr const char* kOutputUnits[] = {"kgC/ha", "kgC/ha", "kgC/ha", "kgC/ha", "kgC/ha",
+                                                       "kgC/ha", "kgC/ha", "kgN/ha", "kgN/ha", "kgN/ha",
+                                                       "kgN/ha", "kgN/ha", "kgN/ha", "mm"};
+        constexpr int kOutputColumns = static_cast<int>(sizeof kOutputNames / sizeof kOutputNames[0]);
+        constexpr int kColumns = 2 + kFacilityColumns + kOutputColumns + kMonteCarloColumns;
+
+        std::fprintf(f, "Results of Monte Carlo test\n");
+        // One cell per data column: two labels over the first output and the first input column.
+        for (int c = 0; c < kColumns; ++c) {
+            if (c > 0) std::fprintf(f, ",");
+            if (c == 2) std::fprintf(f, "Output parameters");
+            if (c == 2 + kFacilityColumns + kOutputColumns) std::fprintf(f, "Variation of input parameters");
+        }
+        std::fprintf(f, "\n");
+
+        const char* names[kColumns - 2];
+        const char* units[kColumns - 2];
+        int n = 0;
+        for (int c = 0; c < kFacilityColumns; ++c, ++n) {
+            names[n] = kFacilityNames[c];
+            units[n] = kFacilityUnits[c];
+        }
+        for (int c = 0; c < kOutputColumns; ++c, ++n) {
+            names[n] = kOutputNames[c];
+            units[n] = kOutputUnits[c];
+        }
+        for (int c = 0; c < kMonteCarloColumns; ++c, ++n) {
+            names[n] = varied.names[c];
+            units[n] = "";
+        }
+        for (const char* const* line : {static_cast<const char* const*>(names), static_cast<const char* const*>(units)}) {
+            std::fprintf(f, "%-5s,  %-5s, ", "No.", "Year");
+            for (int c = 0; c < n; ++c) std::fprintf(f, c + 1 < n ? "%-10s, " : "%-10s\n", line[c]);
+        }
+    }
+
+    std::fprintf(f, "%5d,  %5d, ", sample, year);
+    WriteFacilityValues(f);
+    const float outputs[] = {grainC, shootC, rootC, cutC, grazedC, socChange, yrCH4, yrN2O, yrNO, yrN2, yrNH3,
+                             leachedN, yrIONRunoff, yrRunoff * kMillimetresPerMetre,
+                             varied.values[0], varied.values[1], varied.values[2], varied.values[3], varied.values[4]};
+    constexpr int kRowValues = static_cast<int>(sizeof outputs / sizeof outputs[0]);
+    for (int c = 0; c < kRowValues; ++c) std::fprintf(f, c + 1 < kRowValues ? "%10.2f, " : "%10.2f\n", outputs[c]);
+    CloseResultTable(file, path);
+}
+
+void modelClass::WriteBatchSummaryRow(int caseIndex, const char* site) {
+    const int crops = CropsOf(cropCount);
+    float cutC = 0.0f, grazedC = 0.0f;
+    for (int i = 1; i <= crops; ++i) {
+        cutC += cropYrFruitCut[i] + cropYrLeafCut[i] + cropYrStemCut[i] + cropYrRootCut[i];
+        grazedC += cropYrGrazedGrainC[i] + cropYrGrazedShootC[i];
+    }
+
+    char path[vesk::kPathLength];
+    vesk::FormatPath(path, sizeof path, "%s\\Record\\Batch\\BatchSummary.csv", kResultRoot);
+    const bool create = year == 1 && caseIndex == 1;
+    vesk::platform::UniqueFile file = OpenResultTable(path, create);
+    std::FILE* f = file.get();
+    if (create) {
+        static constexpr const char* kOutputNames[] = {
+            "Grain1-C",  "Shoot1-C",  "Root1-C",   "Grain2-C",  "Shoot2-C",      "Root2-C",
+            "Grain3-C",  "Shoot3-C",  "Root3-C",   "CutBiomassC", "GrazedBiomassC", "dSOC",
+            "Field-CH4", "Field-N2O", "Field-NO",  "Field-N2",  "Field-NH3",     "Field-N-leach"};
+        constexpr int kOutputColumns = static_cast<int>(sizeof kOutputNames / sizeof kOutputNames[0]);
+        constexpr int kCarbonColumns = 13;
+
+        std::fprintf(f, "Results of a batch run\n");
+        std::fprintf(f, "%-5s,  %-5s, ", "File", "Year");
+        for (const char* name : kFacilityNames) std::fprintf(f, "%-10s, ", name);
+        for (const char* name : kOutputNames) std::fprintf(f, "%-10s, ", name);
+        std::fprintf(f, "%-40s, ", "Site_name");
+        std::fprintf(f, "%-10s, %-10s\n", "Rainfall", "AveT");
+
+        std::fprintf(f, "%-5s,  %-5s, ", "File", "Year");
+        for (const char* unit : kFacilityUnits) std::fprintf(f, "%-10s, ", unit);
+        for (int c = 0; c < kOutputColumns; ++c) std::fprintf(f, "%-10s, ", c < kCarbonColumns ? "kgC/ha" : "kgN/ha");
+        std::fprintf(f, "%-40s, ", "Site_name");
+        std::fprintf(f, "%-10s, %-10s\n", "mm", "Degree_C");
+    }
+
+    std::fprintf(f, "%5d,  %5d, ", caseIndex, year);
+    WriteFacilityValues(f);
+    // The batch table's "Shoot" columns hold the leaf C alone.
+    const float outputs[] = {cropYrGrainC[1], cropYrLeafC[1], cropYrRootC[1], cropYrGrainC[2], cropYrLeafC[2],
+                             cropYrRootC[2], cropYrGrainC[3], cropYrLeafC[3], cropYrRootC[3], cutC, grazedC,
+                             endSOC - iniSOC, yrCH4, yrN2O, yrNO, yrN2, yrNH3, yrNO3Leached + yrUreaLeached};
+    for (float v : outputs) std::fprintf(f, "%10.2f, ", v);
+    std::fprintf(f, "%-40s, ", TextOrEmpty(site));
+    std::fprintf(f, "%10.2f, ", yrPrecipitation * kMillimetresPerMetre);
+    std::fprintf(f, "%10.2f\n", yrMeanTemp);
+    CloseResultTable(file, path);
+}

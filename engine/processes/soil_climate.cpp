@@ -1,0 +1,229 @@
+// Soil climate: the snowpack, the temperature of standing surface water, the
+// soil surface temperature, the heat flow through the profile and the
+// freezing and thawing of layer water.
+
+#include "soil_climate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model_class.h"
+
+namespace {
+
+constexpr float kMeltPerDegree = 0.001f;        // m of water per degree C of Tmin and day
+constexpr float kLatentHeat = 2000000.0f;       // per unit of ice (0.0001 m of water)
+constexpr float kIceUnitsPerMetre = 10000.0f;   // layerIce is held in 0.0001 m of water
+constexpr float kThawShare = 0.2f;              // share of a layer's sensible heat that melts ice in a day
+constexpr float kNodeSpacing = 2.2f;            // cm between heat-flow nodes, whatever the layer thickness
+constexpr float kBoundaryDepth = 200.0f;        // cm; held at the year's mean air temperature
+constexpr float kOuterFaceFactor = 5000.0f;     // the surface and bottom faces conduct more than the inner ones
+constexpr float kInnerFaceFactor = 2000.0f;
+constexpr int kHeatSweeps = 200;
+constexpr float kMinimumOrganicC = 1000.0f;     // kg C/ha; keeps every heat capacity positive
+
+}  // namespace
+
+namespace vesk {
+
+float SoilLayerHeatCapacity(float soilMass, float bulkDensity, double waterContent, float organicC) {
+    const float water = static_cast<float>(waterContent * kIceUnitsPerMetre);
+    // A layer without bulk density has no mineral volume (rather than an infinite one).
+    const float mineralVolume = bulkDensity > 0.0f ? soilMass / (bulkDensity * 1000.0f) : 0.0f;
+    const float organicVolume = organicC / 0.58f / 400.0f;
+    const float solidVolume = mineralVolume + organicVolume;
+    const float solidCapacity =
+        (mineralVolume * 2.35e6f / solidVolume + organicVolume * 3.45e6f / solidVolume) * 4.0f;
+    return (water * 4180000.0f + solidVolume * solidCapacity) * 0.5f;
+}
+
+float SoilLayerConductivity(float soilMass, float porosity, float wfps, float organicC) {
+    const float solid = (soilMass * 0.029f / (organicC + soilMass) + organicC * 0.0025f / (organicC + soilMass)) * 10.0f;
+    return (porosity * wfps * 0.0057f + (1.0f - porosity) * solid) * 86400.0f;
+}
+
+void SoilHeatProfile::Set(int layerCount, const float* conductivity, const float* capacity, float snowpack) {
+    layers = std::clamp(layerCount, 0, kMaxSoilLayers);
+    if (layers == 0) return;
+    for (int i = 1; i <= layers; ++i) {
+        heatCapacity[i] = capacity[i];
+        inverseHeatCapacity[i] = 1.0f / capacity[i];
+    }
+    // Node i lies at 2.2 i cm: the first node one spacing below the surface,
+    // and every inner face spans one spacing.
+    conductance[1] = kOuterFaceFactor * conductivity[1] / kNodeSpacing;
+    if (snowpack > 0.0f) conductance[1] /= std::max(snowpack * 100.0f, 1.0f);
+    const float innerFactor = kInnerFaceFactor / 2.0f / kNodeSpacing;
+    for (int i = 1; i < layers; ++i) conductance[i + 1] = innerFactor * (conductivity[i] + conductivity[i + 1]);
+    // Below 90 layers the deepest node would reach the boundary or pass it;
+    // the boundary is then kept one node spacing below the deepest node.
+    float bottomDistance = kBoundaryDepth - kNodeSpacing * static_cast<float>(layers);
+    if (bottomDistance <= 0.0f) bottomDistance = kNodeSpacing;
+    conductance[layers + 1] = kOuterFaceFactor * conductivity[layers] / bottomDistance;
+}
+
+void SoilHeatProfile::Sweep(float* temp, float surfaceTemp, float bottomTemp) const {
+    const int n = layers;
+    if (n == 0) return;
+    const float lowest = std::min(surfaceTemp, bottomTemp);
+    const float highest = std::max(surfaceTemp, bottomTemp);
+    float flux[kLayerSlots + 2];
+    flux[1] = conductance[1] * (surfaceTemp - temp[1]);
+    for (int i = 1; i < n; ++i) flux[i + 1] = conductance[i + 1] * (temp[i] - temp[i + 1]);
+    flux[n + 1] = conductance[n + 1] * (temp[n] - bottomTemp);
+    for (int i = 1; i <= n; ++i) {
+        temp[i] = std::clamp(temp[i] + (flux[i] - flux[i + 1]) * inverseHeatCapacity[i], lowest, highest);
+    }
+}
+
+void FreezeThawLayer(float& temp, float& ice, double& water, float heatCapacity, float pore) {
+    const float poreIce = pore * kIceUnitsPerMetre;
+    // Ice above the pore volume goes back to the liquid water, not away.
+    const auto cutIceToPores = [&] {
+        const float excess = ice - poreIce;
+        if (excess > 0.0f) {
+            ice = poreIce;
+            water += static_cast<double>(excess) / kIceUnitsPerMetre;
+        }
+    };
+
+    if (temp > 0.0f && ice > 0.0f) {
+        // Only a fifth of the layer's sensible heat goes into melting in a day.
+        const float heat = temp * heatCapacity * kThawShare;
+        const float meltHeat = ice * kLatentHeat;
+        float melt;
+        if (heat <= meltHeat) {
+            temp = 0.0f;
+            melt = std::min(heat / kLatentHeat, ice);
+        } else {
+            temp -= meltHeat / heatCapacity;
+            melt = ice;
+        }
+        ice -= melt;
+        water += static_cast<double>(melt) / kIceUnitsPerMetre;
+        cutIceToPores();
+    }
+
+    const float liquid = static_cast<float>(water * kIceUnitsPerMetre);
+    if (temp <= 0.0f && liquid > 0.0f && ice / kIceUnitsPerMetre < pore) {
+        // Only what fits into the remaining pores freezes, and only that
+        // releases its latent heat.
+        const float freezable = std::min(liquid, std::max(poreIce - ice, 0.0f));
+        const float cold = -temp * heatCapacity;
+        const float freezeHeat = freezable * kLatentHeat;
+        float frozen;
+        if (cold <= freezeHeat) {
+            temp = 0.0f;
+            frozen = std::min(cold / kLatentHeat, freezable);
+        } else {
+            temp += freezeHeat / heatCapacity;
+            frozen = freezable;
+        }
+        ice += frozen;
+        water -= static_cast<double>(frozen) / kIceUnitsPerMetre;
+        cutIceToPores();
+    }
+
+    if (ice < 0.0f) ice = 0.0f;
+    if (water < 0.0) water = 0.0;
+}
+
+}  // namespace vesk
+
+void modelClass::SnowpackDay() {
+    daySnowmelt = 0.0f;
+
+    if (dayRain > 0.0f && dayTMean <= 0.0f) {
+        // dayRain keeps its value: the year's precipitation still counts it.
+        daySnowfall = dayRain;
+        dayGroundRain = 0.0f;
+        rainHours = 0.0f;
+        snowpack += dayRain;
+    } else {
+        daySnowfall = 0.0f;
+    }
+
+    if (snowpack > 0.0f && dayTMin > 0.0f) {
+        float melt = kMeltPerDegree * dayTMin;
+        if (melt > snowpack) {
+            melt = snowpack;
+            snowpack = 0.0f;
+        } else {
+            snowpack -= melt;
+        }
+        daySnowmelt = melt;
+        runoffStore += melt;
+    }
+}
+
+void modelClass::SurfaceWaterTemperature() {
+    // Always the first three crop slots, whatever the crop count.
+    const float leafArea = cropLAI[1] + cropLAI[2] + cropLAI[3];
+    const float spread = (dayTMax - dayTMin) * 0.01f;
+    const float high = dayTMax - spread;
+    const float low = dayTMin + spread;
+    const float q = static_cast<float>(surfaceWaterDays) / (25.0f - leafArea);
+    const float raw = (high - low) * (10.0f - q) / 10.0f + dayTMin - 2.0f;
+
+    recentSurfaceTemp[0] = recentSurfaceTemp[1];
+    recentSurfaceTemp[1] = recentSurfaceTemp[2];
+    recentSurfaceTemp[2] = raw;
+    surfaceWaterTemp = (recentSurfaceTemp[0] + recentSurfaceTemp[1] + recentSurfaceTemp[2]) / 3.0f;
+
+    // Water over a water table does not freeze through: it stays at its
+    // densest, while the history keeps the raw value.
+    if (waterTableDepth > 0.0f && raw < 0.0f) surfaceWaterTemp = 4.0f;
+}
+
+float modelClass::SoilTemperatureDay() {
+    // Cover of crop and snow; the larger serves as the surface's albedo.
+    const float cropCover = (cropLeafC[1] + cropStemC[1] + cropGrainC[1]) / 0.58f / 1000.0f;
+    const float cropShare = cropCover / (cropCover + std::exp(7.563f - 0.0001297f * cropCover));
+    const float snowDepth = snowpack * 100.0f;
+    const float snowShare = snowDepth / (snowDepth + std::exp(2.303f - 0.2197f * snowDepth));
+    surfaceAlbedo = std::max(cropShare, snowShare);
+
+    // Surface temperature.
+    if (julianDay == 1) prevSurfaceTemp = dayTMean;
+    const float airTemp = (dayTMean + dayTMax) * 0.5f;
+    float ts;
+    if (snowpack != 0.0f) {
+        ts = airTemp / (snowpack * 2000.0f + 1.0f);  // snow insulates, even over standing water
+    } else if (surfaceWaterDays != 0) {
+        ts = surfaceWaterTemp;
+    } else {
+        const float w = std::clamp(surfaceResidueC / 1000.0f, 0.0f, 0.5f);  // residue damps the daily change
+        ts = (1.0f - w) * airTemp + w * prevSurfaceTemp;
+    }
+    if (coverOn == 1 && layerSoilMass[1] > 0.0f) {
+        ts += (airTemp - ts) * 0.001f * 0.25f * 86400.0f / 4.184f / (layerSoilMass[1] * 0.2f * 1000.0f);
+    }
+    surfaceTemp = ts;
+    prevSurfaceTemp = ts;
+
+    const int n = std::clamp(layerCount, 0, vesk::kMaxSoilLayers);
+    if (n == 0) return surfaceTemp;
+
+    // Layer properties, fixed for the day.
+    float capacity[vesk::kLayerSlots + 1];
+    float conductivity[vesk::kLayerSlots + 1];
+    for (int i = 1; i <= n; ++i) {
+        float organicC = layerVeryLabileLitterC[i] + layerLabileLitterC[i] + layerResistantLitterC[i] +
+                         layerLabileMicrobeC[i] + layerResistantMicrobeC[i] + layerLabileHumadsC[i] +
+                         layerResistantHumadsC[i] + layerHumusC[i];
+        if (organicC < kMinimumOrganicC) organicC = kMinimumOrganicC;
+        capacity[i] = vesk::SoilLayerHeatCapacity(layerSoilMass[i], layerBulkDensity[i], layerWaterContent[i], organicC);
+        conductivity[i] = vesk::SoilLayerConductivity(layerSoilMass[i], layerPorosity[i], layerWfps[i], organicC);
+    }
+
+    vesk::SoilHeatProfile heat;
+    heat.Set(n, conductivity, capacity, snowpack);
+    for (int sweep = 0; sweep < kHeatSweeps; ++sweep) heat.Sweep(layerTemp, ts, annualMeanTemp);
+
+    for (int i = 1; i <= n; ++i) {
+        vesk::FreezeThawLayer(layerTemp[i], layerIce[i], layerWaterContent[i], capacity[i],
+                              layerDepth[i] * layerPorosity[i]);
+        profileIce += layerIce[i] / kIceUnitsPerMetre;
+    }
+    return surfaceTemp;
+}

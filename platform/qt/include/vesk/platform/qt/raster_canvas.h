@@ -1,0 +1,68 @@
+#pragma once
+
+// A canvas that paints with QPainter on an image it keeps for its whole life,
+// so drawing made outside any paint handler stays until the next repaint or
+// a save. Needs a QGuiApplication for its text.
+
+#include <QImage>
+#include <QString>
+
+#include "vesk/platform/canvas.h"
+
+namespace vesk::platform {
+
+class QtRasterCanvas : public Canvas {
+public:
+    // The image starts filled with `background`.
+    QtRasterCanvas(int width, int height, ColorRef background = MakeRgb(255, 255, 255));
+
+    using Canvas::SelectBrush;
+    using Canvas::SelectFont;
+    using Canvas::SelectPen;
+
+    const CanvasState& State() const override { return state_; }
+
+    void SetMapMode(int mode) override;
+    void SetWindowExt(int cx, int cy) override;
+    void SetWindowOrg(int x, int y) override;
+    void SetViewportExt(int cx, int cy) override;
+    void SetViewportOrg(int x, int y) override;
+    void SetTextColor(ColorRef color) override;
+    void SetBkColor(ColorRef color) override;
+    void SetBkMode(int mode) override;
+    void SetTextAlign(unsigned flags) override;
+    void SelectPen(const Pen& pen) override;
+    void SelectBrush(const Brush& brush) override;
+    void SelectFont(const Font& font) override;
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void SetPixel(int x, int y, ColorRef color) override;
+    void FillSolidRect(int x, int y, int cx, int cy, ColorRef color) override;
+    void FillRect(const Rect& rect, const Brush& brush) override;
+    void Rectangle(int left, int top, int right, int bottom) override;
+    void Polygon(std::span<const Point> points) override;
+    void Polyline(std::span<const Point> points) override;
+    void TextOut(int x, int y, std::string_view text) override;
+    Rect ClientRect() const override;
+    int GetDeviceCaps(int index) const override;
+
+    const QImage& Image() const { return image_; }
+    // Writes the image as PNG to a host path; false when it cannot be written.
+    bool SavePng(const QString& path) const;
+
+    // The installed family a font resolves to: its face, else its fallback
+    // face, else the application's default family.
+    static QString ResolveFamily(const Font& font);
+
+    // Pixel height of the default font (a font of height 0).
+    static constexpr int kDefaultFontPixels = 13;
+
+private:
+    int DevicePenWidth(int width) const;
+    int DeviceFontPixels(int height) const;
+
+    QImage image_;
+    CanvasState state_;
+};
+
+}  // namespace vesk::platform

@@ -1,0 +1,304 @@
+#include "vesk/platform/qt/raster_canvas.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace vesk::platform {
+
+namespace {
+
+QColor ToQColor(ColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+Qt::PenStyle ToQtStyle(int style) {
+    switch (style) {
+        case kPsDash: return Qt::DashLine;
+        case kPsDot: return Qt::DotLine;
+        case kPsDashDot: return Qt::DashDotLine;
+        case kPsDashDotDot: return Qt::DashDotDotLine;
+        case kPsNull: return Qt::NoPen;
+        default: return Qt::SolidLine;
+    }
+}
+
+// The raster engine works in fixed point; coordinates far outside the image
+// (a value the caller could not scale onto the screen) are kept well inside
+// its range. Within it, drawing is unchanged.
+constexpr int kCoordinateLimit = 1 << 22;
+
+int Limit(int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+
+QPoint ToQPoint(Point p) { return {Limit(p.x), Limit(p.y)}; }
+
+// A segment cut to a box, so that a line towards a far-away point keeps its
+// direction on the screen. False when nothing of it is inside.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,
+                 double bottom) {
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - left, right - x1, y1 - top, bottom - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) return false;
+    }
+    const double sx = x1;
+    const double sy = y1;
+    x1 = sx + t0 * dx;
+    y1 = sy + t0 * dy;
+    x2 = sx + t1 * dx;
+    y2 = sy + t1 * dy;
+    return true;
+}
+
+// The device rectangle between two mapped corners, as GDI fills it: the
+// left and top edges inside, the right and bottom ones outside.
+QRect DeviceRect(Point a, Point b) {
+    const int left = Limit(std::min(a.x, b.x));
+    const int right = Limit(std::max(a.x, b.x));
+    const int top = Limit(std::min(a.y, b.y));
+    const int bottom = Limit(std::max(a.y, b.y));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QPolygon DevicePolygon(const CanvasState& state, std::span<const Point> points) {
+    QPolygon polygon;
+    polygon.reserve(static_cast<int>(points.size()));
+    for (const Point& p : points) polygon.append(ToQPoint(state.LogicalToDevice(p)));
+    return polygon;
+}
+
+}  // namespace
+
+QtRasterCanvas::QtRasterCanvas(int width, int height, ColorRef background)
+    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32) {
+    image_.fill(ToQColor(background));
+}
+
+void QtRasterCanvas::SetMapMode(int mode) {
+    state_.SetMapMode(mode, GetDeviceCaps(kLogPixelsX), GetDeviceCaps(kLogPixelsY));
+}
+void QtRasterCanvas::SetWindowExt(int cx, int cy) { state_.SetWindowExt({cx, cy}); }
+void QtRasterCanvas::SetWindowOrg(int x, int y) { state_.windowOrg = {x, y}; }
+void QtRasterCanvas::SetViewportExt(int cx, int cy) { state_.SetViewportExt({cx, cy}); }
+void QtRasterCanvas::SetViewportOrg(int x, int y) { state_.viewportOrg = {x, y}; }
+void QtRasterCanvas::SetTextColor(ColorRef color) { state_.textColor = color; }
+void QtRasterCanvas::SetBkColor(ColorRef color) { state_.bkColor = color; }
+void QtRasterCanvas::SetBkMode(int mode) { state_.bkMode = mode; }
+void QtRasterCanvas::SetTextAlign(unsigned flags) { state_.textAlign = flags; }
+void QtRasterCanvas::SelectPen(const Pen& pen) { state_.pen = pen; }
+void QtRasterCanvas::SelectBrush(const Brush& brush) { state_.brush = brush; }
+void QtRasterCanvas::SelectFont(const Font& font) { state_.font = font; }
+
+// Widths are logical units scaled like x; 0 and 1 are one pixel.
+int QtRasterCanvas::DevicePenWidth(int width) const {
+    if (width <= 1) return 1;
+    const double scale = std::fabs(static_cast<double>(state_.viewportExt.cx) / state_.windowExt.cx);
+    return std::max(1, static_cast<int>(std::lround(width * scale)));
+}
+
+// A negative height is the character height, a positive one the cell height
+// (character plus internal leading), both logical units scaled like y.
+int QtRasterCanvas::DeviceFontPixels(int height) const {
+    if (height == 0) return kDefaultFontPixels;
+    const double scale = std::fabs(static_cast<double>(state_.viewportExt.cy) / state_.windowExt.cy);
+    return std::max(1, static_cast<int>(std::lround(std::abs(height) * scale)));
+}
+
+QString QtRasterCanvas::ResolveFamily(const Font& font) {
+    for (const std::string* face : {&font.face, &font.fallbackFace}) {
+        if (face->empty()) continue;
+        const QString family = QString::fromStdString(*face);
+        if (QFontDatabase::hasFamily(family)) return family;
+    }
+    return QGuiApplication::font().family();
+}
+
+void QtRasterCanvas::MoveTo(int x, int y) { state_.position = {x, y}; }
+
+void QtRasterCanvas::LineTo(int x, int y) {
+    const Point from = state_.LogicalToDevice(state_.position);
+    const Point to = state_.LogicalToDevice({x, y});
+    state_.position = {x, y};
+    if (state_.pen.style == kPsNull) return;
+
+    const int width = DevicePenWidth(state_.pen.width);
+    double x1 = from.x, y1 = from.y, x2 = to.x, y2 = to.y;
+    const double margin = width + 2.0;
+    if (!ClipSegment(x1, y1, x2, y2, -margin, -margin, image_.width() + margin, image_.height() + margin)) return;
+
+    QPainter painter(&image_);
+    QPen pen(ToQColor(state_.pen.color));
+    pen.setStyle(ToQtStyle(state_.pen.style));
+    pen.setWidth(width);
+    // One-pixel lines leave out their last point, as GDI draws them.
+    pen.setCapStyle(width == 1 ? Qt::FlatCap : Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void QtRasterCanvas::SetPixel(int x, int y, ColorRef color) {
+    const Point p = state_.LogicalToDevice({x, y});
+    if (image_.valid(p.x, p.y)) image_.setPixelColor(p.x, p.y, ToQColor(color));
+}
+
+void QtRasterCanvas::FillSolidRect(int x, int y, int cx, int cy, ColorRef color) {
+    const QRect rect = DeviceRect(state_.LogicalToDevice({x, y}), state_.LogicalToDevice({x + cx, y + cy}));
+    if (rect.isEmpty()) return;
+    QPainter painter(&image_);
+    painter.fillRect(rect, ToQColor(color));
+}
+
+void QtRasterCanvas::FillRect(const Rect& rect, const Brush& brush) {
+    if (brush.hollow) return;
+    const QRect device =
+        DeviceRect(state_.LogicalToDevice({rect.left, rect.top}), state_.LogicalToDevice({rect.right, rect.bottom}));
+    if (device.isEmpty()) return;
+    QPainter painter(&image_);
+    painter.fillRect(device, ToQColor(brush.color));
+}
+
+void QtRasterCanvas::Rectangle(int left, int top, int right, int bottom) {
+    const QRect device =
+        DeviceRect(state_.LogicalToDevice({left, top}), state_.LogicalToDevice({right, bottom}));
+    if (device.width() < 1 || device.height() < 1) return;
+    QPainter painter(&image_);
+    if (!state_.brush.hollow) {
+        painter.fillRect(device.adjusted(0, 0, -1, -1), ToQColor(state_.brush.color));
+    }
+    if (state_.pen.style != kPsNull) {
+        QPen pen(ToQColor(state_.pen.color));
+        pen.setStyle(ToQtStyle(state_.pen.style));
+        pen.setWidth(DevicePenWidth(state_.pen.width));
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        // The outline runs on the rectangle's last row and column inside it.
+        painter.drawRect(device.adjusted(0, 0, -1, -1));
+    }
+}
+
+void QtRasterCanvas::Polygon(std::span<const Point> points) {
+    if (points.size() < 2) return;
+    QPainter painter(&image_);
+    if (state_.pen.style == kPsNull) {
+        painter.setPen(Qt::NoPen);
+    } else {
+        QPen pen(ToQColor(state_.pen.color));
+        pen.setStyle(ToQtStyle(state_.pen.style));
+        pen.setWidth(DevicePenWidth(state_.pen.width));
+        painter.setPen(pen);
+    }
+    if (state_.brush.hollow) {
+        painter.setBrush(Qt::NoBrush);
+    } else {
+        painter.setBrush(ToQColor(state_.brush.color));
+    }
+    // Alternate filling, the device context's default.
+    painter.drawPolygon(DevicePolygon(state_, points), Qt::OddEvenFill);
+}
+
+void QtRasterCanvas::Polyline(std::span<const Point> points) {
+    if (points.size() < 2 || state_.pen.style == kPsNull) return;
+    QPainter painter(&image_);
+    QPen pen(ToQColor(state_.pen.color));
+    pen.setStyle(ToQtStyle(state_.pen.style));
+    const int width = DevicePenWidth(state_.pen.width);
+    pen.setWidth(width);
+    pen.setCapStyle(width == 1 ? Qt::FlatCap : Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawPolyline(DevicePolygon(state_, points));
+}
+
+void QtRasterCanvas::TextOut(int x, int y, std::string_view text) {
+    QFont font(ResolveFamily(state_.font));
+    const int pixels = DeviceFontPixels(state_.font.height);
+    font.setPixelSize(pixels);
+    const int weight = state_.font.weight <= 0 ? kFwNormal : std::clamp(state_.font.weight, 1, 1000);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    if (state_.font.height > 0) {
+        // A cell height: shrink until the font's whole height fits it.
+        const QFontMetrics cell(font);
+        if (cell.height() > pixels) font.setPixelSize(std::max(1, pixels * pixels / cell.height()));
+    }
+    const QFontMetrics metrics(font);
+    const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const int width = metrics.horizontalAdvance(string);
+
+    const bool updateCp = (state_.textAlign & kTaUpdateCp) != 0;
+    const Point anchor = state_.LogicalToDevice(updateCp ? state_.position : Point{x, y});
+    int left = anchor.x;
+    switch (state_.textAlign & kTaHorizontalMask) {
+        case kTaRight: left -= width; break;
+        case kTaCenter: left -= width / 2; break;
+        default: break;
+    }
+    int baseline = anchor.y;
+    switch (state_.textAlign & kTaVerticalMask) {
+        case kTaBottom: baseline -= metrics.descent(); break;
+        case kTaBaseline: break;
+        default: baseline += metrics.ascent(); break;
+    }
+
+    {
+        QPainter painter(&image_);
+        if (state_.bkMode == kOpaque) {
+            painter.fillRect(QRect(Limit(left), Limit(baseline - metrics.ascent()), width, metrics.height()),
+                             ToQColor(state_.bkColor));
+        }
+        painter.setFont(font);
+        painter.setPen(ToQColor(state_.textColor));
+        painter.drawText(QPoint(Limit(left), Limit(baseline)), string);
+    }
+
+    if (updateCp) {
+        // Left-aligned text moves the current position to its end, right-aligned to its start.
+        const unsigned horizontal = state_.textAlign & kTaHorizontalMask;
+        if (horizontal != kTaCenter) {
+            const int deviceX = horizontal == kTaRight ? left : left + width;
+            state_.position.x = state_.DeviceToLogical({deviceX, anchor.y}).x;
+        }
+    }
+}
+
+Rect QtRasterCanvas::ClientRect() const { return {0, 0, image_.width(), image_.height()}; }
+
+int QtRasterCanvas::GetDeviceCaps(int index) const {
+    constexpr int kDotsPerInch = 96;
+    switch (index) {
+        case kHorzRes: return image_.width();
+        case kVertRes: return image_.height();
+        case kHorzSize: return static_cast<int>(std::lround(image_.width() * 25.4 / kDotsPerInch));
+        case kVertSize: return static_cast<int>(std::lround(image_.height() * 25.4 / kDotsPerInch));
+        case kBitsPixel: return 32;
+        case kPlanes: return 1;
+        case kLogPixelsX:
+        case kLogPixelsY: return kDotsPerInch;
+        default: return 0;
+    }
+}
+
+bool QtRasterCanvas::SavePng(const QString& path) const { return image_.save(path, "PNG"); }
+
+}  // namespace vesk::platform

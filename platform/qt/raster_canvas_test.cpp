@@ -1,0 +1,292 @@
+#include "vesk/platform/qt/raster_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <array>
+
+#include "vesk/platform/qt/image_view.h"
+
+namespace {
+
+using vesk::platform::ColorRef;
+using vesk::platform::Font;
+using vesk::platform::MakeRgb;
+using vesk::platform::Point;
+using vesk::platform::QtImageView;
+using vesk::platform::QtRasterCanvas;
+
+constexpr ColorRef kWhite = MakeRgb(255, 255, 255);
+constexpr ColorRef kRed = MakeRgb(255, 0, 0);
+constexpr ColorRef kGreen = MakeRgb(0, 200, 0);
+constexpr ColorRef kBlue = MakeRgb(0, 0, 255);
+constexpr ColorRef kYellow = MakeRgb(250, 250, 50);
+
+ColorRef PixelAt(const QtRasterCanvas& canvas, int x, int y) {
+    const QColor c = canvas.Image().pixelColor(x, y);
+    return MakeRgb(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                   static_cast<std::uint8_t>(c.blue()));
+}
+
+struct PixelCase {
+    int x, y;
+    ColorRef color;
+};
+
+void ExpectPixels(const QtRasterCanvas& canvas, std::initializer_list<PixelCase> cases) {
+    for (const PixelCase& c : cases) {
+        EXPECT_EQ(PixelAt(canvas, c.x, c.y), c.color) << "at (" << c.x << ", " << c.y << ")";
+    }
+}
+
+// The box around every pixel that differs from the background.
+struct Ink {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    bool Any() const { return right >= 0; }
+};
+
+Ink InkOf(const QtRasterCanvas& canvas, ColorRef background = kWhite) {
+    Ink ink;
+    const QImage& image = canvas.Image();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (PixelAt(canvas, x, y) == background) continue;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    }
+    return ink;
+}
+
+TEST(QtRasterCanvas, StartsWithItsBackgroundAndReportsItsSize) {
+    QtRasterCanvas canvas(320, 200, kBlue);
+    ExpectPixels(canvas, {{0, 0, kBlue}, {319, 199, kBlue}});
+    EXPECT_EQ(canvas.ClientRect(), (vesk::platform::Rect{0, 0, 320, 200}));
+    EXPECT_EQ(canvas.GetDeviceCaps(vesk::platform::kHorzRes), 320);
+    EXPECT_EQ(canvas.GetDeviceCaps(vesk::platform::kVertRes), 200);
+    EXPECT_EQ(canvas.GetDeviceCaps(vesk::platform::kLogPixelsX), 96);
+    EXPECT_EQ(canvas.GetDeviceCaps(vesk::platform::kLogPixelsY), 96);
+    EXPECT_EQ(canvas.GetDeviceCaps(vesk::platform::kBitsPixel), 32);
+    EXPECT_EQ(canvas.GetDeviceCaps(vesk::platform::kHorzSize), 85);  // 320 px at 96 dpi, in mm
+    EXPECT_EQ(canvas.GetDeviceCaps(999), 0);
+}
+
+TEST(QtRasterCanvas, FillsSolidRectanglesWithoutTheirRightAndBottomEdges) {
+    QtRasterCanvas canvas(100, 100);
+    canvas.FillSolidRect(10, 10, 20, 5, kRed);
+    ExpectPixels(canvas, {{10, 10, kRed}, {29, 14, kRed}, {30, 10, kWhite}, {10, 15, kWhite}, {9, 10, kWhite}});
+}
+
+TEST(QtRasterCanvas, MapsLogicalUnitsThroughTheAnisotropicViewport) {
+    QtRasterCanvas canvas(400, 300);
+    canvas.SetMapMode(vesk::platform::kMmAnisotropic);
+    canvas.SetWindowExt(1500, 3000);
+    canvas.SetViewportOrg(100, 50);
+    canvas.SetViewportExt(1500, 1500);
+    // 200 x 400 logical units are 200 x 200 pixels from (100, 50).
+    canvas.FillSolidRect(0, 0, 200, 400, kBlue);
+    ExpectPixels(canvas, {{100, 50, kBlue}, {299, 249, kBlue}, {300, 150, kWhite}, {200, 250, kWhite},
+                          {99, 50, kWhite}});
+    EXPECT_EQ(canvas.LogicalToDevice({200, 400}), (Point{300, 250}));
+}
+
+TEST(QtRasterCanvas, DrawsLinesWithThePensStyleWidthAndColour) {
+    QtRasterCanvas canvas(100, 100);
+    canvas.SelectPen(vesk::platform::kPsSolid, 1, kGreen);
+    canvas.MoveTo(5, 40);
+    canvas.LineTo(50, 40);
+    ExpectPixels(canvas, {{5, 40, kGreen}, {30, 40, kGreen}, {49, 40, kGreen}, {30, 39, kWhite}, {30, 41, kWhite}});
+    EXPECT_EQ(canvas.State().position, (Point{50, 40}));
+
+    canvas.SelectPen(vesk::platform::kPsSolid, 3, kRed);
+    canvas.MoveTo(10, 60);
+    canvas.LineTo(60, 60);
+    ExpectPixels(canvas, {{30, 59, kRed}, {30, 60, kRed}, {30, 61, kRed}, {30, 63, kWhite}});
+
+    // A dashed line leaves gaps; a null pen draws nothing.
+    canvas.SelectPen(vesk::platform::kPsDash, 1, kBlue);
+    canvas.MoveTo(0, 80);
+    canvas.LineTo(99, 80);
+    int blue = 0;
+    for (int x = 0; x < 99; ++x) blue += PixelAt(canvas, x, 80) == kBlue ? 1 : 0;
+    EXPECT_GT(blue, 20);
+    EXPECT_LT(blue, 90);
+    canvas.SelectPen(vesk::platform::kPsNull, 1, kBlue);
+    canvas.MoveTo(0, 90);
+    canvas.LineTo(99, 90);
+    EXPECT_EQ(PixelAt(canvas, 50, 90), kWhite);
+}
+
+TEST(QtRasterCanvas, ALineTowardsAFarPointKeepsItsDirection) {
+    QtRasterCanvas canvas(100, 100);
+    canvas.SelectPen(vesk::platform::kPsSolid, 1, kRed);
+    canvas.MoveTo(20, 0);
+    canvas.LineTo(20, 1000000000);
+    ExpectPixels(canvas, {{20, 0, kRed}, {20, 99, kRed}, {21, 50, kWhite}});
+}
+
+TEST(QtRasterCanvas, FillsPolygonsWithTheBrushAndOutlinesThemWithThePen) {
+    QtRasterCanvas canvas(100, 100);
+    canvas.SelectPen(vesk::platform::kPsSolid, 1, kRed);
+    canvas.SelectBrush(kYellow);
+    const std::array<Point, 4> square = {{{10, 10}, {60, 10}, {60, 60}, {10, 60}}};
+    canvas.Polygon(square);
+    ExpectPixels(canvas, {{35, 35, kYellow}, {35, 10, kRed}, {10, 35, kRed}, {70, 35, kWhite}});
+
+    // A hollow brush only outlines.
+    QtRasterCanvas hollow(100, 100);
+    hollow.SelectPen(vesk::platform::kPsSolid, 1, kRed);
+    hollow.SelectBrush(vesk::platform::Brush::Hollow());
+    hollow.Polygon(square);
+    ExpectPixels(hollow, {{35, 35, kWhite}, {35, 10, kRed}});
+}
+
+TEST(QtRasterCanvas, RectanglesAndBrushFillsUseTheirOwnColours) {
+    QtRasterCanvas canvas(100, 100);
+    canvas.SelectPen(vesk::platform::kPsSolid, 1, kRed);
+    canvas.SelectBrush(kGreen);
+    canvas.Rectangle(10, 10, 30, 30);
+    ExpectPixels(canvas, {{10, 10, kRed}, {29, 20, kRed}, {20, 20, kGreen}, {30, 20, kWhite}});
+    canvas.FillRect({50, 50, 70, 60}, vesk::platform::Brush::Solid(kBlue));
+    ExpectPixels(canvas, {{50, 50, kBlue}, {69, 59, kBlue}, {70, 59, kWhite}});
+    // FillRect does not change the selected brush.
+    EXPECT_EQ(canvas.State().brush, vesk::platform::Brush::Solid(kGreen));
+    canvas.SetPixel(90, 90, kRed);
+    ExpectPixels(canvas, {{90, 90, kRed}, {91, 90, kWhite}});
+}
+
+TEST(QtRasterCanvas, WritesTransparentTextInItsColourAtItsAlignment) {
+    struct Case {
+        const char* name;
+        unsigned align;
+        int leftMin, leftMax, rightMin, rightMax;
+    };
+    const Case cases[] = {
+        {"left", vesk::platform::kTaLeft, 100, 103, 110, 200},
+        {"right", vesk::platform::kTaRight, 0, 99, 50, 100},
+        {"centre", vesk::platform::kTaCenter, 40, 99, 100, 160},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtRasterCanvas canvas(300, 100);
+        canvas.SetBkMode(vesk::platform::kTransparent);
+        canvas.SetTextColor(kRed);
+        canvas.SetTextAlign(c.align);
+        canvas.TextOut(100, 20, "Climate");
+        const Ink ink = InkOf(canvas);
+        ASSERT_TRUE(ink.Any());
+        EXPECT_GE(ink.left, c.leftMin);
+        EXPECT_LE(ink.left, c.leftMax);
+        EXPECT_GE(ink.right, c.rightMin);
+        EXPECT_LE(ink.right, c.rightMax);
+        EXPECT_GE(ink.top, 20);  // top-aligned: the text hangs below y
+        EXPECT_LE(ink.bottom, 20 + QtRasterCanvas::kDefaultFontPixels + 4);
+        // Transparent: nothing but the glyphs, which are drawn in the text colour.
+        bool red = false;
+        for (int x = ink.left; x <= ink.right && !red; ++x) {
+            for (int y = ink.top; y <= ink.bottom && !red; ++y) red = PixelAt(canvas, x, y) == kRed;
+        }
+        EXPECT_TRUE(red);
+    }
+}
+
+TEST(QtRasterCanvas, OpaqueTextFillsItsBoxWithTheBackgroundColour) {
+    QtRasterCanvas canvas(200, 100);
+    canvas.SetBkMode(vesk::platform::kOpaque);
+    canvas.SetBkColor(kBlue);
+    canvas.SetTextColor(kWhite);
+    canvas.TextOut(10, 10, "Day: ");
+    // The space at the end of the text is background only.
+    const Ink ink = InkOf(canvas);
+    ASSERT_TRUE(ink.Any());
+    EXPECT_EQ(ink.left, 10);
+    EXPECT_EQ(ink.top, 10);
+    EXPECT_EQ(PixelAt(canvas, ink.right, ink.top), kBlue);
+}
+
+TEST(QtRasterCanvas, BaselineAndBottomAlignmentPutTheTextAboveY) {
+    for (unsigned align : {vesk::platform::kTaBaseline, vesk::platform::kTaBottom}) {
+        QtRasterCanvas canvas(200, 100);
+        canvas.SetBkMode(vesk::platform::kTransparent);
+        canvas.SetTextAlign(align);
+        canvas.TextOut(10, 60, "Hx");
+        const Ink ink = InkOf(canvas);
+        ASSERT_TRUE(ink.Any());
+        EXPECT_LE(ink.bottom, 60) << align;
+        EXPECT_LT(ink.top, 55) << align;
+    }
+}
+
+TEST(QtRasterCanvas, UpdatingTheCurrentPositionMovesItPastTheText) {
+    QtRasterCanvas canvas(300, 100);
+    canvas.SetTextAlign(vesk::platform::kTaUpdateCp);
+    canvas.MoveTo(10, 10);
+    canvas.TextOut(200, 80, "abc");  // the position, not the point, is used
+    const Ink ink = InkOf(canvas);
+    ASSERT_TRUE(ink.Any());
+    EXPECT_LT(ink.left, 15);
+    EXPECT_GT(canvas.State().position.x, 20);
+    EXPECT_EQ(canvas.State().position.y, 10);
+}
+
+TEST(QtRasterCanvas, FontsResolveTheirFaceThenTheFallbackThenTheDefault) {
+    const QString installed = QtRasterCanvas::ResolveFamily(Font{0, 400, "", ""});
+    ASSERT_FALSE(installed.isEmpty());
+    const std::string known = installed.toStdString();
+    EXPECT_EQ(QtRasterCanvas::ResolveFamily(Font{0, 400, known, "No Such Face 42"}), installed);
+    EXPECT_EQ(QtRasterCanvas::ResolveFamily(Font{0, 400, "No Such Face 42", known}), installed);
+    EXPECT_EQ(QtRasterCanvas::ResolveFamily(Font{0, 400, "No Such Face 42", "Nor This One"}), installed);
+}
+
+TEST(QtRasterCanvas, FontHeightAndWeightChangeTheText) {
+    auto inkOf = [](const Font& font) {
+        QtRasterCanvas canvas(400, 200);
+        canvas.SetBkMode(vesk::platform::kTransparent);
+        canvas.SelectFont(font);
+        canvas.TextOut(5, 5, "Humus");
+        return InkOf(canvas);
+    };
+    const Ink small = inkOf(Font{-10, 400, "", ""});
+    const Ink large = inkOf(Font{-40, 400, "", ""});
+    EXPECT_GT(large.bottom - large.top, 2 * (small.bottom - small.top));
+    EXPECT_GT(large.right - large.left, 2 * (small.right - small.left));
+    // A cell height includes the leading, so its letters are no taller than a character height's.
+    const Ink cell = inkOf(Font{40, 400, "", ""});
+    EXPECT_LE(cell.bottom - cell.top, large.bottom - large.top);
+    const Ink bold = inkOf(Font{-40, 700, "", ""});
+    EXPECT_GT(bold.right - bold.left, large.right - large.left);
+}
+
+TEST(QtRasterCanvas, SavesWhatWasDrawnAsPng) {
+    QtRasterCanvas canvas(64, 32);
+    canvas.FillSolidRect(0, 0, 32, 32, kRed);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = QDir(dir.path()).filePath("picture.png");
+    ASSERT_TRUE(canvas.SavePng(path));
+    QImage loaded;
+    ASSERT_TRUE(loaded.load(path, "PNG"));
+    EXPECT_EQ(loaded.size(), QSize(64, 32));
+    EXPECT_EQ(loaded.pixelColor(5, 5), QColor(255, 0, 0));
+    EXPECT_EQ(loaded.pixelColor(40, 5), QColor(255, 255, 255));
+    EXPECT_FALSE(canvas.SavePng(QDir(dir.path()).filePath("no-such-folder/picture.png")));
+}
+
+TEST(QtImageView, IsAWindowWhoseClientAreaIsItsCanvas) {
+    QtImageView view(120, 80);
+    EXPECT_EQ(view.ClientRect(), (vesk::platform::Rect{0, 0, 120, 80}));
+    EXPECT_EQ(view.GetCanvas(), &view.Raster());
+    view.Enable(false);
+    EXPECT_FALSE(view.IsEnabled());
+    view.Enable(true);
+    EXPECT_TRUE(view.IsEnabled());
+    view.GetCanvas()->FillSolidRect(0, 0, 10, 10, kGreen);
+    EXPECT_EQ(PixelAt(view.Raster(), 5, 5), kGreen);
+}
+
+}  // namespace
