@@ -764,7 +764,7 @@ void modelClass::RunCropDay(int regionFlag) {
         dayStemRespiration += cropStemRespiration[i];
         dayRootRespiration += cropRootRespiration[i];
         dayNPP += cropDailyGrowth[i];
-        if (cropDailyGrowth[i] <= 0.0f) cropRootC[i] -= 0.05f * cropRootRespiration[i];
+        if (cropDailyGrowth[i] <= 0.0f) cropRootC[i] = std::max(cropRootC[i] - 0.05f * cropRootRespiration[i], 0.0f);
         if (dayPlantC > 0.0f) CropSenescence(i);
     }
 

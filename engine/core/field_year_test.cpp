@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -266,6 +268,54 @@ TEST_F(ExampleSiteTest, AYearAfterAnAbandonedOneDoesNotRunOnOldCarryOverFiles) {
     drive.Write("\\ManureVESK\\RESULT\\INPUTS\\cropini-3", "0\n");
     EXPECT_THROW(Run(3), ExitRequested);
     EXPECT_EQ(drive.messages().Messages().back().text, "Cannot open \\ManureVESK\\RESULT\\INPUTS\\soil-3");
+}
+
+
+// The rows of a result table whose first field is a number, split at commas.
+std::vector<std::vector<std::string>> NumberedRows(const fs::path& file) {
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
+        if (fields.empty()) continue;
+        char* end = nullptr;
+        std::strtol(fields[0].c_str(), &end, 10);
+        if (end != fields[0].c_str() && fields[0].find_first_not_of(" 0123456789") == std::string::npos) {
+            rows.push_back(fields);
+        }
+    }
+    return rows;
+}
+
+TEST_F(ExampleSiteTest, TheSpringFertilizerShowsOnItsDay) {
+    Run(1);
+    const auto rows = NumberedRows(vesk::platform::ResolvePath(
+        "\\ManureVESK\\RESULT\\RECORD\\Site\\FarmField_1\\Day_FieldManage_1.csv"));
+    ASSERT_EQ(rows.size(), 365u);
+    for (const auto& row : rows) {
+        const int day = std::stoi(row[0]);
+        const float fertilizerN = std::stof(row[2]);
+        EXPECT_FLOAT_EQ(fertilizerN, day == 128 ? 150.0f : 0.0f) << "day " << day;
+    }
+}
+
+// Grain maize near Seattle, 2012 to 2015. US average grain yields of those
+// years were 7.7 to 10.7 t/ha of grain at 15.5 % moisture (USDA NASS, 123 to
+// 171 bu/acre); at 0.42 kg C per kg dry matter that is about 2,700 to
+// 3,800 kg C/ha. The bounds below are wider: a cool maritime summer can cut
+// it; good years reach about the crop's set maximum of 4,000 kg C/ha.
+TEST_F(ExampleSiteTest, MaizeIsHarvestedEveryYearWithAPlausibleYield) {
+    Run(4);
+    const auto rows = NumberedRows(vesk::platform::ResolvePath(
+        "\\ManureVESK\\RESULT\\RECORD\\Site\\FarmField_1\\Multi_year_summary.csv"));
+    ASSERT_EQ(rows.size(), 4u);
+    for (const auto& row : rows) {
+        const float grainC = std::stof(row[1]);
+        EXPECT_GE(grainC, 1500.0f) << "year " << row[0];
+        EXPECT_LE(grainC, 4500.0f) << "year " << row[0];
+    }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "members/crop_growth_members.h"
 #include "members/crop_nitrogen_members.h"
 #include "members/methane_members.h"
+#include "members/fertilizer_manure_members.h"
 #include "members/field_events_members.h"
 #include "members/monitor_members.h"
 #include "members/result_rows_members.h"
@@ -79,6 +80,7 @@ struct RunControl;
     VESK_CROP_NITROGEN_MEMBERS(M) \
     VESK_METHANE_MEMBERS(M) \
     VESK_FIELD_EVENTS_MEMBERS(M) \
+    VESK_FERTILIZER_MANURE_MEMBERS(M) \
     VESK_DAY_GROUPS(M)
 
 // Values of one day that families other than the day loop keep; the daily
@@ -96,6 +98,7 @@ struct RunControl;
     VESK_CROP_NITROGEN_DAY_MEMBERS(M) \
     VESK_METHANE_DAY_MEMBERS(M) \
     VESK_FIELD_EVENTS_DAY_MEMBERS(M) \
+    VESK_FERTILIZER_MANURE_DAY_MEMBERS(M) \
     VESK_SOIL_WATER_DAY_MEMBERS(M)
 
 #define VESK_DECLARE_MEMBER(type, name, extents) type name extents{};

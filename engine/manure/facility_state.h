@@ -117,6 +117,10 @@ struct FacilityHouseState {
     float excretedWater[kHouseSlots];
     float entericCH4Calc[kHouseSlots], entericN2OCalc[kHouseSlots], entericNH3Calc[kHouseSlots];
     float entericCH4Day[kHouseSlots], entericN2ODay[kHouseSlots], entericNH3Day[kHouseSlots];
+    // First value of each feedlot's record, by feedlot index. The anaerobic
+    // compartment step sends half of a rich compartment's DOC to CO2 only
+    // when index 6 holds 3.
+    int feedlotSetting[kFacilityCodeSlots];
 
     int ventilation;
     float fanRate;
@@ -143,6 +147,11 @@ struct FacilityHouseState {
     float removedGutterC, removedGutterN, removedGutterP, removedGutterWater;
 
     float lastPoolCarbon, lastPoolPhosphorus;
+
+    // Lagoon description from the facility parameter file.
+    float lagoonCapacity;     // m3
+    float lagoonSurfaceArea;  // m2
+    int lagoonCover;          // 1 none, 2 loose, 3 tight
 };
 
 // The groups are plain bases so that every member keeps its own name

@@ -53,11 +53,11 @@
     M(float, dayCutC, )                         \
     M(float, dayGrazedC, )                      \
     M(float, dayGrazedN, )                      \
-    M(float, dayDungC, )                        \
-    M(float, dayDungN, )                        \
-    M(float, dayDungP, )                        \
-    M(float, dayUrineC, )                       \
-    M(float, dayUrineN, )                       \
+    M(float, dayDungC, [vesk::kGrazingKinds + 1]) \
+    M(float, dayDungN, [vesk::kGrazingKinds + 1]) \
+    M(float, dayDungP, [vesk::kGrazingKinds + 1]) \
+    M(float, dayUrineC, [vesk::kGrazingKinds + 1]) \
+    M(float, dayUrineN, [vesk::kGrazingKinds + 1]) \
     M(float, dayHeteroRespiration, )            \
     M(float, dayRootRespiration, )              \
     M(float, dayDOCProduced, )                  \

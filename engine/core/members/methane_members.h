@@ -3,5 +3,12 @@
 // VESK_METHANE_MEMBERS: the year's values (cleared by the start-of-year reset).
 // VESK_METHANE_DAY_MEMBERS: values of one day (cleared by the daily reset too).
 // M(type, name, extents)
-#define VESK_METHANE_MEMBERS(M)
+//
+// The reduced partners of the redox couples. Their oxidised partners come
+// from the soil input and carry over; these are not carried, so each year
+// starts them at 0.
+#define VESK_METHANE_MEMBERS(M)                          \
+    M(float, layerRedoxPoolAReduced, [vesk::kLayerSlots]) \
+    M(float, layerRedoxPoolBReduced, [vesk::kLayerSlots]) \
+    M(float, layerH2S, [vesk::kLayerSlots])
 #define VESK_METHANE_DAY_MEMBERS(M)

@@ -27,7 +27,7 @@ inline constexpr int kFertigationValues = 7;
     M(int, coverOn, )                                            \
     M(float, monitorEh, )                                        \
     /* Manure effect window */                                   \
-    M(float, manureEffectOn, )                                   \
+    M(int, manureEffectOn, )                                     \
     /* Crops: the day's water and the year's stress sums */      \
     M(float, cropGrowthIndex, [vesk::kCropSlots])                \
     M(float, cropWaterDemand, [vesk::kCropSlots])                \

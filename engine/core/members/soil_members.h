@@ -104,8 +104,8 @@
     M(float, soilCarryC, )                                              \
     M(float, soilCarryE, )                                              \
     M(float, surfaceResidueC, )                                         \
-    M(float, soilOrganicC, )                                            \
-    M(float, prevSoilOrganicC, )                                        \
+    M(double, soilOrganicC, )                                            \
+    M(double, prevSoilOrganicC, )                                        \
     /* start values of the redox pools of every layer */                \
     M(float, initialRedoxPoolA, )                                       \
     M(float, initialRedoxPoolB, )                                       \

@@ -26,8 +26,6 @@
     M(float, daySedimentYield, )                                      \
     M(float, dayErodedDepth, )                                        \
     /* set by other families; declared here until they declare them */ \
-    M(int, irrigatedToday, )                                          \
-    M(float, plasticCoverFactor, )                                    \
     M(float, cropTotalC, [vesk::kCropSlots])
 
 #define VESK_SOIL_WATER_DAY_MEMBERS(M)                                \

@@ -1,0 +1,84 @@
+// Litter partition and surface residue: the one way organic inputs reach the
+// three litter pools, and the slow working-in of the stubble left on the
+// surface.
+
+#include <algorithm>
+
+#include "model_class.h"
+
+namespace {
+
+// Share of each surface residue pool that moves to the top layer each day,
+// and the share that stays.
+constexpr float kDailyIncorporation = 0.001f;
+constexpr float kDailyRemaining = 0.999f;
+
+}  // namespace
+
+void modelClass::PartitionToLitterPools(float& cn, float carbon, float& veryLabile, float& labile,
+                                        float& resistant, float& extra, float cnVeryLabile, float cnLabile,
+                                        float cnResistant, float* nh4) {
+    const float c = carbon;
+    const float r = cn;
+    const float a = cnVeryLabile;
+    const float b = cnLabile;
+    const float cr = cnResistant;
+    if (r >= a && r < b) {
+        // Between the two labile pools: the split that gives the pools the
+        // input's own N, C / r.
+        const float n = c / r;
+        labile = (n - c / a) / (1.0f / b - 1.0f / a);
+        veryLabile = c - labile;
+        resistant = 0.0f;
+    } else if (r >= b && r <= cr) {
+        resistant = c * (1.0f / r - 1.0f / b) / (1.0f / cr - 1.0f / b);
+        labile = c - resistant;
+        veryLabile = 0.0f;
+    } else if (r < a) {
+        // Richer in N than any pool: the N the very labile pool cannot hold
+        // becomes ammonium of the top layer.
+        veryLabile = c;
+        labile = 0.0f;
+        resistant = 0.0f;
+        nh4[1] += c / (r + 1e-7f) - c / a;
+        cn = a;
+    } else {
+        // Poorer in N than the resistant pool (or no ratio at all): all of it
+        // is resistant litter, whose ratio supplies the missing N.
+        resistant = c;
+        veryLabile = 0.0f;
+        labile = 0.0f;
+    }
+    veryLabile = std::max(veryLabile, 0.0f);
+    labile = std::max(labile, 0.0f);
+    resistant = std::max(resistant, 0.0f);
+    extra = 0.0f;
+}
+
+void modelClass::PartitionToLitterPools(float& cn, float carbon, float /*unread3*/, float& veryLabile,
+                                        float& labile, float& resistant, float& extra, float /*unread8*/,
+                                        float cnVeryLabile, float cnLabile, float cnResistant, float* nh4) {
+    PartitionToLitterPools(cn, carbon, veryLabile, labile, resistant, extra, cnVeryLabile, cnLabile, cnResistant,
+                           nh4);
+}
+
+void modelClass::PartitionToModelLitterPools(float cn, float carbon, float& veryLabile, float& labile,
+                                             float& resistant, float& extra) {
+    PartitionToLitterPools(cn, carbon, veryLabile, labile, resistant, extra, cnVeryLabileLitter, cnLabileLitter,
+                           cnResistantLitter, layerNH4);
+}
+
+void modelClass::IncorporateSurfaceLitter() {
+    if (stubbleC[0] + stubbleC[1] + stubbleC[2] <= 0.0f) return;
+    const float d1 = kDailyIncorporation * stubbleC[0];
+    const float d2 = kDailyIncorporation * stubbleC[1];
+    const float d3 = kDailyIncorporation * stubbleC[2];
+    layerVeryLabileLitterC[1] += d1;
+    layerLabileLitterC[1] += d2;
+    layerResistantLitterC[1] += d3;
+    for (float& pool : stubbleC) pool *= kDailyRemaining;
+    const float moved = d1 + d2 + d3;
+    dayLitterC += moved;
+    yrShootLitterC += moved;
+    yrShootLitterN += d1 / cnVeryLabileLitter + d2 / cnLabileLitter + d3 / cnResistantLitter;
+}

@@ -1,0 +1,465 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "model_class.h"
+#include "test_drive.h"
+#include "vesk/platform/exit.h"
+#include "vesk/platform/paths.h"
+
+namespace {
+
+using vesk::platform::ExitRequested;
+using vesk::testing::TestDrive;
+
+constexpr int kLayers = 20;
+constexpr int kDay = 150;
+constexpr const char* kFarmFile = "\\ManureVESK\\RESULT\\INTER\\FarmManureToField_1";
+
+// Twenty empty layers of 0.02 m at pH 7; litter ratios 5 / 25 / 100, humads
+// 10, microbes 8, humus 12. A frozen top layer and a mean of 0 degrees keep
+// volatilization and the manure N gases out unless a test sets them.
+std::unique_ptr<modelClass> NewProfile(float thickness = 0.02f) {
+    auto m = std::make_unique<modelClass>();
+    m->InitModelState(2);
+    m->year = 1;
+    m->layerCount = kLayers;
+    m->cnVeryLabileLitter = 5.0f;
+    m->cnLabileLitter = 25.0f;
+    m->cnResistantLitter = 100.0f;
+    m->cnHumads = 10.0f;
+    m->cnMicrobe = 8.0f;
+    m->cnHumus = 12.0f;
+    for (int l = 1; l <= kLayers; ++l) {
+        m->layerDepth[l] = thickness;
+        m->layerPH[l] = 7.0f;
+    }
+    m->microbialIndex = 1.0f;
+    m->julianDay = kDay;
+    return m;
+}
+
+void AddManure(modelClass& m, int e, int day, float carbon, float cn, int type, int method) {
+    m.manureCount = std::max(m.manureCount, e);
+    m.manureDay[e] = day;
+    m.manureAmount[e] = carbon;
+    m.manureCN[e] = cn;
+    m.manureType[e] = type;
+    m.manureMethod[e] = method;
+}
+
+// No farm delivery: a field without a share.
+void ApplyEventsOnly(modelClass& m) {
+    const float areas[2] = {0.0f, 0.0f};
+    const float shares[2] = {0.0f, 0.0f};
+    m.ApplyManure(0, 0, 1, areas, shares, 1, nullptr);
+}
+
+float Sum(const float* pool, int first = 1, int last = kLayers) {
+    float sum = 0.0f;
+    for (int l = first; l <= last; ++l) sum += pool[l];
+    return sum;
+}
+
+// ---------------------------------------------------------------- events
+
+TEST(ApplyManure, TypeTableByHand) {
+    struct Case {
+        const char* name;
+        int type;
+        int method;
+        float carbon;
+        float cn;
+        float tMean;
+        // expected totals over the profile (kg/ha)
+        float veryLabile, labile, resistant, labileHumads, resistantHumads;
+        float nh4Top, no3Top, doc, nh3Loss, slurry;
+        float countedN;
+    };
+    const float third = 1000.0f * 7.0f / 30.0f;  // resistant share of C/N 32 between 25 and 100
+    const Case cases[] = {
+        // 1000 kg C at C/N 20: 5 kg mineral N (4 NH4, 1 NO3), 20 kg N as 200 kg humads C, 800 kg C of litter at C/N 32.
+        {"farmyard manure", 1, 0, 1000, 20, 0, 0, 800 - third, third, 0, 200, 4, 1, 0, 0, 0, 50},
+        // Warm day: 5 x 20 x 0.05 / 40 volatilizes.
+        {"farmyard manure, warm", 1, 0, 1000, 20, 20, 0, 800 - third, third, 0, 200, 3.9f, 0.975f, 0, 0.125f, 0, 50},
+        // 90 mineral, a quarter lost; humads 50 kg C; litter 950 at C/N 190 is all resistant (its N from no pool).
+        {"poultry waste", 8, 0, 1000, 10, 20, 0, 0, 950, 50, 0, 60.75f, 6.75f, 0, 22.5f, 0, 90 + 9.5f + 5},
+        {"green manure", 2, 0, 1000, 25, 0, 0, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 40},
+        // C/N 4 is richer than the very labile pool: 100/4 - 100/5 = 5 kg N to the top layer.
+        {"compost", 5, 0, 100, 4, 0, 100, 0, 0, 0, 0, 5, 0, 0, 0, 0, 25},
+        {"straw worked in", 3, 2, 1000, 100, 0, 0, 0, 1000, 0, 0, 0, 0, 0, 0, 0, 10},
+        // W = 8 kg N stays 0.4 N; 100 kg C held; resistant (1000 - 100 - 120) / 0.9.
+        {"slurry", 4, 0, 1000, 50, 0, 0, 0, 780 / 0.9f, 900 - 780 / 0.9f, 0, 8, 0, 0, 0, 100, 20},
+        // W grows 200 -> 350 -> 425 until C / (N - W) reaches 10.
+        {"N-rich slurry", 4, 0, 1000, 2, 0, 0, 0, 150 / 0.9f, 900 - 150 / 0.9f, 0, 425, 0, 0, 0, 100, 500},
+        // Organic N 96 is too much for resistant litter at all: 900 kg C of humads
+        // hold 90, the other 6 become mineral.
+        {"slurry at the humads limit", 4, 0, 1000, 6.25f, 0, 0, 0, 0, 900, 0, 70, 0, 0, 0, 100, 160},
+        // Organic N 3 is too little for any humads: all 900 kg C resistant.
+        {"N-poor slurry", 4, 0, 1000, 200, 0, 0, 0, 900, 0, 0, 2, 0, 0, 0, 100, 11},
+        // 800 kg C dissolve with 40 kg N; 200 kg C at C/N 20: 187.5 labile, 12.5 very labile.
+        {"bean cake", 6, 0, 1000, 20, 0, 12.5f, 187.5f, 0, 0, 0, 20, 0, 800, 0, 0, 50},
+        {"type 11", 11, 0, 1000, 20, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto m = NewProfile();
+        m->dayTMean = c.tMean;
+        AddManure(*m, 1, kDay, c.carbon, c.cn, c.type, c.method);
+        ApplyEventsOnly(*m);
+        const float tol = 1e-3f * std::max(1.0f, c.carbon / 100.0f);
+        EXPECT_NEAR(Sum(m->layerVeryLabileLitterC), c.veryLabile, tol) << c.name;
+        EXPECT_NEAR(Sum(m->layerLabileLitterC), c.labile, tol) << c.name;
+        EXPECT_NEAR(Sum(m->layerResistantLitterC), c.resistant, tol) << c.name;
+        EXPECT_NEAR(Sum(m->layerLabileHumadsC), c.labileHumads, tol) << c.name;
+        EXPECT_NEAR(Sum(m->layerResistantHumadsC), c.resistantHumads, tol) << c.name;
+        EXPECT_NEAR(m->layerNH4[1], c.nh4Top, tol) << c.name;
+        EXPECT_NEAR(m->layerNO3[1], c.no3Top, tol) << c.name;
+        EXPECT_NEAR(Sum(m->layerDOC), c.doc + 0.000001f * c.slurry, tol) << c.name;
+        EXPECT_NEAR(m->dayNH3FluxOther, c.nh3Loss, tol) << c.name;
+        // The slurry releases a fifth of itself as CO2 on its first day.
+        EXPECT_NEAR(m->manureSlurryC, c.slurry * (0.8f - 0.000001f), tol) << c.name;
+        EXPECT_NEAR(m->layerCO2[1], 0.2f * c.slurry, tol) << c.name;
+        EXPECT_NEAR(m->dayManureN, c.countedN, tol) << c.name;
+        EXPECT_NEAR(m->yrManureN, c.countedN, tol) << c.name;
+        const float countedC = c.type > 10 ? 0.0f : c.carbon;
+        EXPECT_NEAR(m->dayManureC, countedC, tol) << c.name;
+        EXPECT_NEAR(m->yrManureC, countedC, tol) << c.name;
+        // Every applied event marks the day, whatever its type.
+        EXPECT_EQ(m->manureEffectOn, 1) << c.name;
+        EXPECT_EQ(m->daysSinceManure, 1) << c.name;
+        EXPECT_FLOAT_EQ(m->lastManureCN, c.cn) << c.name;
+        for (int l = 1; l <= kLayers; ++l) {
+            EXPECT_GE(m->layerResistantLitterC[l], 0.0f) << c.name << " layer " << l;
+            EXPECT_GE(m->layerLabileHumadsC[l], 0.0f) << c.name << " layer " << l;
+        }
+    }
+}
+
+TEST(ApplyManure, FarmyardManureSplitsHalfIntoEachOfTheTopTwoLayers) {
+    auto m = NewProfile();
+    AddManure(*m, 1, kDay, 1000.0f, 20.0f, 1, 0);
+    ApplyEventsOnly(*m);
+    EXPECT_FLOAT_EQ(m->manureHumadsC, 200.0f);
+    EXPECT_FLOAT_EQ(m->layerResistantHumadsC[1], 100.0f);
+    EXPECT_FLOAT_EQ(m->layerResistantHumadsC[2], 100.0f);
+    EXPECT_FLOAT_EQ(m->layerResistantHumadsC[3], 0.0f);
+    EXPECT_FLOAT_EQ(m->layerLabileLitterC[1], m->layerLabileLitterC[2]);
+}
+
+TEST(ApplyManure, StrawLeftOnTheSurfaceIsStubble) {
+    auto m = NewProfile();
+    AddManure(*m, 1, kDay, 1000.0f, 62.5f, 3, 0);
+    ApplyEventsOnly(*m);
+    // C/N 62.5 between 25 and 100: resistant 1000 x (1/62.5 - 1/25) / (1/100 - 1/25) = 800.
+    EXPECT_NEAR(m->stubbleC[1], 200.0f, 1e-3);
+    EXPECT_NEAR(m->stubbleC[2], 800.0f, 1e-3);
+    EXPECT_FLOAT_EQ(Sum(m->layerLabileLitterC) + Sum(m->layerResistantLitterC), 0.0f);
+    EXPECT_NEAR(m->dayManureC, 1000.0f, 1e-3);
+    EXPECT_NEAR(m->dayManureN, 16.0f, 1e-4);
+}
+
+TEST(ApplyManure, HumanWasteVolatilizesByPhAndKeepsItsNitrogen) {
+    struct Case {
+        float cn;
+        float expectedVeryLabile;
+        float expectedLabile;
+    };
+    // C/N 10: organic part at 25 is all labile. C/N 1: organic part at 2.5 is
+    // richer than the very labile pool and gives 200 kg N to ammonium, once.
+    const Case cases[] = {{10.0f, 0.0f, 1000.0f}, {1.0f, 1000.0f, 0.0f}};
+    for (const Case& c : cases) {
+        auto m = NewProfile();
+        AddManure(*m, 1, kDay, 1000.0f, c.cn, 7, 0);
+        ApplyEventsOnly(*m);
+        const double n = 1000.0 / (c.cn + 0.000001);
+        const double lossShare = std::min(1.0, 2.0 * (0.2671 * 7.0 - 1.4762));
+        const double mineralKept = 0.6 * n * (1.0 - lossShare);
+        const double organic = 0.4 * n;
+        const double litterN = c.expectedVeryLabile / 5.0 + c.expectedLabile / 25.0;
+        EXPECT_NEAR(m->dayNH3FluxOther, 0.6 * n * lossShare, 1e-2) << c.cn;
+        EXPECT_NEAR(Sum(m->layerVeryLabileLitterC), c.expectedVeryLabile, 1e-2) << c.cn;
+        EXPECT_NEAR(Sum(m->layerLabileLitterC), c.expectedLabile, 1e-2) << c.cn;
+        EXPECT_NEAR(m->layerNH4[1], mineralKept + (organic - litterN), 1e-2) << c.cn;
+        EXPECT_NEAR(m->lastManureCN, 1000.0 / organic, 1e-3) << c.cn;
+        EXPECT_NEAR(m->dayManureN, n, 1e-2) << c.cn;
+    }
+}
+
+TEST(ApplyManure, InjectionPutsTheManureAtFifteenCentimetres) {
+    struct Case {
+        float thickness;
+        int upper;
+    };
+    // 2-cm layers: 15 cm is 7.5 layers, layers 7 and 8. A 20-cm top layer
+    // has no whole layer above 15 cm: the top two layers.
+    const Case cases[] = {{0.02f, 7}, {0.04f, 3}, {0.2f, 1}};
+    for (const Case& c : cases) {
+        auto m = NewProfile(c.thickness);
+        AddManure(*m, 1, kDay, 1000.0f, 25.0f, 2, 1);
+        ApplyEventsOnly(*m);
+        for (int l = 1; l <= kLayers; ++l) {
+            const bool inPair = l == c.upper || l == c.upper + 1;
+            EXPECT_FLOAT_EQ(m->layerLabileLitterC[l], inPair ? 500.0f : 0.0f) << c.thickness << " layer " << l;
+        }
+    }
+}
+
+TEST(ApplyManure, InjectedManureVolatilizesLess) {
+    struct Case {
+        int type;
+        int method;
+        float expectedLoss;
+    };
+    const Case cases[] = {
+        {1, 0, 5.0f * 20.0f * 0.05f / 40.0f},
+        {1, 1, 5.0f * 20.0f * 0.01f / 40.0f},
+        {8, 1, 90.0f * 20.0f * 0.01f / 40.0f},
+        {4, 0, 8.0f * 20.0f * 0.1f / 40.0f},
+        {4, 1, 8.0f * 20.0f * 0.05f / 40.0f},
+    };
+    for (const Case& c : cases) {
+        auto m = NewProfile();
+        m->dayTMean = 20.0f;
+        AddManure(*m, 1, kDay, 1000.0f, c.type == 8 ? 10.0f : (c.type == 4 ? 50.0f : 20.0f), c.type, c.method);
+        ApplyEventsOnly(*m);
+        EXPECT_NEAR(m->dayNH3FluxOther, c.expectedLoss, 1e-4) << c.type << " " << c.method;
+    }
+}
+
+TEST(ApplyManure, EventsOnOtherDaysOrWithoutCarbonApplyNothing) {
+    auto m = NewProfile();
+    AddManure(*m, 1, kDay + 1, 1000.0f, 20.0f, 1, 0);
+    AddManure(*m, 2, kDay, 0.0f, 20.0f, 1, 0);
+    AddManure(*m, 3, kDay, 500.0f, 0.0f, 1, 0);  // no C/N: the day is marked, nothing applied
+    ApplyEventsOnly(*m);
+    EXPECT_EQ(m->manureEffectOn, 1);
+    EXPECT_FLOAT_EQ(m->dayManureC, 0.0f);
+    EXPECT_FLOAT_EQ(Sum(m->layerResistantHumadsC) + Sum(m->layerLabileLitterC) + m->layerNH4[1], 0.0f);
+}
+
+TEST(ApplyManure, TwoEventsOnOneDayEachCountTheirOwnNitrogen) {
+    auto m = NewProfile();
+    AddManure(*m, 1, kDay, 1000.0f, 25.0f, 2, 0);
+    AddManure(*m, 2, kDay, 500.0f, 100.0f, 2, 0);
+    ApplyEventsOnly(*m);
+    EXPECT_NEAR(m->dayManureN, 40.0f + 5.0f, 1e-4);
+    EXPECT_NEAR(m->dayManureC, 1500.0f, 1e-3);
+    EXPECT_FLOAT_EQ(m->lastManureCN, 100.0f);
+}
+
+TEST(ApplyManure, TheManureEffectOutlastsItsDay) {
+    auto m = NewProfile();
+    AddManure(*m, 1, kDay, 1000.0f, 25.0f, 2, 0);
+    ApplyEventsOnly(*m);
+    m->julianDay = kDay + 1;
+    m->daysSinceManure = 2;  // the day loop's count
+    ApplyEventsOnly(*m);
+    EXPECT_EQ(m->manureEffectOn, 1);
+    EXPECT_EQ(m->daysSinceManure, 2);
+}
+
+// ------------------------------------------------- gases and slurry release
+
+TEST(ApplyManure, SlurryReleasesCo2IntoTheTopLayerAndDrivesNitrogenGases) {
+    auto m = NewProfile();
+    m->manureSlurryC = 100.0f;
+    m->layerTemp[1] = 10.0f;
+    m->layerNH4[1] = 30.0f;
+    m->layerNH4[2] = 10.0f;
+    m->microbialIndex = 0.5f;
+    ApplyEventsOnly(*m);
+    const double rate = 0.01 * std::min(1.0, 0.1654 * std::exp(0.0742 * 10.0));
+    const double y = rate * 40.0 * 0.5;
+    EXPECT_NEAR(m->layerNH4[1], 30.0 - 0.75 * y, 1e-5);
+    EXPECT_NEAR(m->layerNH4[2], 10.0 - 0.25 * y, 1e-5);
+    EXPECT_NEAR(m->layerNO[1], 0.4 * y, 1e-6);
+    EXPECT_NEAR(m->layerN2O[1], 0.6 * y, 1e-6);
+    EXPECT_FLOAT_EQ(m->layerCO2[1], 20.0f);
+    EXPECT_FLOAT_EQ(m->depthSoilCO2[1], 20.0f);
+    EXPECT_FLOAT_EQ(m->daySoilCO2, 0.0f);  // the day's CO2 is summed from the layers later
+    EXPECT_FLOAT_EQ(m->layerDOC[1], 0.00005f);
+    EXPECT_FLOAT_EQ(m->layerDOC[2], 0.00005f);
+    EXPECT_FLOAT_EQ(m->dayDOCProduced, 0.0001f);
+    EXPECT_FLOAT_EQ(m->manureSlurryC, 100.0f - 20.0f - 0.0001f);
+}
+
+TEST(ApplyManure, NoSlurryNoGasesAndATraceIsNotReleased) {
+    auto m = NewProfile();
+    m->layerTemp[1] = 10.0f;
+    m->layerNH4[1] = 30.0f;
+    ApplyEventsOnly(*m);
+    EXPECT_FLOAT_EQ(m->layerNH4[1], 30.0f);
+    EXPECT_FLOAT_EQ(m->layerNO[1], 0.0f);
+
+    m->manureSlurryC = 0.0000005f;  // a trace still drives the gases, but releases nothing
+    ApplyEventsOnly(*m);
+    EXPECT_LT(m->layerNH4[1], 30.0f);
+    EXPECT_FLOAT_EQ(m->layerCO2[1], 0.0f);
+    EXPECT_FLOAT_EQ(m->manureSlurryC, 0.0000005f);
+}
+
+// ------------------------------------------------------------ farm delivery
+
+// One line of the farm's file: day d, then value k = d x 100 + k.
+std::string FarmLine(int day) {
+    std::string line = std::to_string(day);
+    for (int k = 1; k <= 23; ++k) line += " " + std::to_string(day * 100 + k) + ".0";
+    return line + "\n";
+}
+
+struct FarmField {
+    float areas[3] = {0.0f, 2.0f, 3.0f};
+    float shares[3] = {0.0f, 0.5f, 0.5f};
+};
+
+TEST(ApplyManure, FarmDeliveryEntersLayerLOnceWithMatchingTotals) {
+    TestDrive drive;
+    drive.Write(kFarmFile, FarmLine(1) + FarmLine(2));
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(kFarmFile, "r");
+    ASSERT_TRUE(file);
+    auto m = NewProfile();
+    FarmField farm;
+    m->julianDay = 1;
+    m->ApplyManure(0, 0, 2, farm.areas, farm.shares, 1, file.get());
+
+    // Field 1: 2 ha, half the farm's manure: every value / 4.
+    auto value = [](int k) { return (100.0f + k) / 4.0f; };
+    EXPECT_FLOAT_EQ(m->layerVeryLabileLitterC[1], value(1));
+    EXPECT_FLOAT_EQ(m->layerLabileLitterC[1], value(2));
+    EXPECT_FLOAT_EQ(m->layerResistantLitterC[1], value(3));
+    EXPECT_FLOAT_EQ(m->layerLabileMicrobeC[1], value(4));
+    EXPECT_FLOAT_EQ(m->layerResistantMicrobeC[1], value(5));
+    EXPECT_FLOAT_EQ(m->layerLabileHumadsC[1], value(7));
+    EXPECT_FLOAT_EQ(m->layerResistantHumadsC[1], value(7));
+    EXPECT_FLOAT_EQ(m->layerHumusC[1], value(8));
+    EXPECT_FLOAT_EQ(m->layerNH4[1], value(9));
+    EXPECT_FLOAT_EQ(m->layerNO3[1], value(10));
+    EXPECT_FLOAT_EQ(m->layerNO2[1], value(11));
+    EXPECT_FLOAT_EQ(m->layerNO[1], value(12));
+    EXPECT_FLOAT_EQ(m->layerN2O[1], value(13));
+    EXPECT_FLOAT_EQ(m->layerN2[1], value(14));
+    EXPECT_FLOAT_EQ(m->layerNH3Pool[1], value(15));
+    EXPECT_FLOAT_EQ(m->layerUrea[1], value(16));
+    EXPECT_FLOAT_EQ(m->layerCO2[1], value(17));
+    EXPECT_FLOAT_EQ(m->layerDOC[1], value(18));
+    EXPECT_FLOAT_EQ(m->dayDOCProduced, value(18));
+    EXPECT_NEAR(m->layerWaterContent[1], value(20) / 1.0e7, 1e-12);
+    EXPECT_NEAR(m->yrManureWater, value(20) / 1.0e7, 1e-12);
+    EXPECT_FLOAT_EQ(m->layerOrganicP[1], value(21));
+    EXPECT_FLOAT_EQ(m->layerLabileP[1], value(22));
+    EXPECT_FLOAT_EQ(m->layerComplexP[1], value(23));
+    EXPECT_FLOAT_EQ(m->layerPH[1], 10.5f);  // humus in the delivery
+    for (int l = 2; l <= kLayers; ++l) EXPECT_FLOAT_EQ(m->layerResistantLitterC[l], 0.0f) << l;
+
+    // Nothing more enters as slurry: no held C, no second share of the litter.
+    EXPECT_FLOAT_EQ(m->manureSlurryC, 0.0f);
+    EXPECT_FLOAT_EQ(m->dayNH3FluxOther, 0.0f);
+
+    const float carbon = value(1) + value(2) + value(3) + value(4) + value(5) + 2 * value(7) + value(8) + value(17) +
+                         value(18);
+    float pooledC = 0.0f;
+    for (auto pool : {m->layerVeryLabileLitterC, m->layerLabileLitterC, m->layerResistantLitterC,
+                      m->layerLabileMicrobeC, m->layerResistantMicrobeC, m->layerLabileHumadsC,
+                      m->layerResistantHumadsC, m->layerHumusC, m->layerCO2, m->layerDOC}) {
+        pooledC += Sum(pool);
+    }
+    EXPECT_FLOAT_EQ(m->dayManureC, carbon);
+    EXPECT_NEAR(m->yrManureC, pooledC, 1e-3);
+    const float nitrogen = value(1) / 5 + value(2) / 25 + value(3) / 100 + (value(4) + value(5)) / 8 +
+                           2 * value(7) / 10 + value(8) / 12 + value(9) + value(10) + value(11) + value(12) +
+                           value(13) + value(14) + value(15) + value(16);
+    EXPECT_NEAR(m->dayManureN, nitrogen, 1e-3);
+    EXPECT_NEAR(m->yrManureN, nitrogen, 1e-3);
+    EXPECT_FLOAT_EQ(m->dayManureP, value(21) + value(22) + value(23));
+
+    // The next day reads the next line.
+    m->ResetDailyFluxes();
+    m->julianDay = 2;
+    m->ApplyManure(0, 0, 2, farm.areas, farm.shares, 1, file.get());
+    EXPECT_FLOAT_EQ(m->dayManureP, (221.0f + 222.0f + 223.0f) / 4.0f);
+    EXPECT_FLOAT_EQ(m->layerVeryLabileLitterC[1], value(1) + 201.0f / 4.0f);
+}
+
+TEST(ApplyManure, FarmDeliveryFollowsTheLastEventsMethod) {
+    TestDrive drive;
+    drive.Write(kFarmFile, FarmLine(1));
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(kFarmFile, "r");
+    auto m = NewProfile();
+    AddManure(*m, 1, 300, 1000.0f, 20.0f, 1, 0);
+    AddManure(*m, 2, 200, 1000.0f, 20.0f, 1, 1);  // last in the list: injected
+    FarmField farm;
+    m->julianDay = 1;
+    m->ApplyManure(0, 0, 2, farm.areas, farm.shares, 1, file.get());
+    EXPECT_FLOAT_EQ(m->layerVeryLabileLitterC[1], 0.0f);
+    EXPECT_FLOAT_EQ(m->layerVeryLabileLitterC[7], 101.0f / 4.0f);
+    EXPECT_FLOAT_EQ(m->layerVeryLabileLitterC[8], 0.0f);
+}
+
+TEST(ApplyManure, FieldWithoutAreaOrShareReadsItsLineAndReceivesNothing) {
+    struct Case {
+        const char* name;
+        float area;
+        float share;
+        int field;
+        int fieldCount;
+    };
+    const Case cases[] = {
+        {"no area", 0.0f, 0.5f, 1, 2},
+        {"no share", 2.0f, 0.0f, 1, 2},
+        {"negative area", -2.0f, 0.5f, 1, 2},
+        {"field beyond the farm's list", 2.0f, 0.5f, 3, 2},
+    };
+    for (const Case& c : cases) {
+        TestDrive drive;
+        drive.Write(kFarmFile, FarmLine(1) + FarmLine(2));
+        vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(kFarmFile, "r");
+        auto m = NewProfile();
+        FarmField farm;
+        farm.areas[1] = c.area;
+        farm.shares[1] = c.share;
+        m->julianDay = 1;
+        m->ApplyManure(0, 0, c.fieldCount, farm.areas, farm.shares, c.field, file.get());
+        EXPECT_FLOAT_EQ(m->dayManureC, 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(m->layerVeryLabileLitterC[1], 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(m->layerPH[1], 7.0f) << c.name;
+        EXPECT_TRUE(std::isfinite(m->layerNH4[1])) << c.name;
+        // The line was read: the next one follows.
+        int day = 0;
+        ASSERT_EQ(std::fscanf(file.get(), "%d", &day), 1) << c.name;
+        EXPECT_EQ(day, 2) << c.name;
+    }
+}
+
+TEST(ApplyManure, MissingFarmLineReadsAsNoManure) {
+    TestDrive drive;
+    drive.Write(kFarmFile, FarmLine(1));
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(kFarmFile, "r");
+    auto m = NewProfile();
+    FarmField farm;
+    m->julianDay = 1;
+    m->ApplyManure(0, 0, 2, farm.areas, farm.shares, 1, file.get());
+    m->ResetDailyFluxes();
+    const float before = m->layerVeryLabileLitterC[1];
+    m->julianDay = 2;
+    m->ApplyManure(0, 0, 2, farm.areas, farm.shares, 1, file.get());
+    EXPECT_FLOAT_EQ(m->dayManureC, 0.0f);
+    EXPECT_FLOAT_EQ(m->layerVeryLabileLitterC[1], before);
+}
+
+TEST(ApplyManure, ShortFarmLineIsRefusedNamingTheFile) {
+    TestDrive drive;
+    drive.Write(kFarmFile, "1 2.0 3.0 4.0\n");
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(kFarmFile, "r");
+    auto m = NewProfile();
+    FarmField farm;
+    m->julianDay = 1;
+    EXPECT_THROW(m->ApplyManure(0, 0, 2, farm.areas, farm.shares, 1, file.get()), ExitRequested);
+    ASSERT_FALSE(drive.messages().Messages().empty());
+    const std::string& text = drive.messages().Messages().back().text;
+    EXPECT_NE(text.find("FarmManureToField_1"), std::string::npos) << text;
+    EXPECT_NE(text.find("day 1"), std::string::npos) << text;
+}
+
+}  // namespace
