@@ -25,6 +25,17 @@ inline void ZeroLayerSlots(T (&table)[N], int lastSlot) {
     std::memset(static_cast<void*>(&table[0]), 0, count * sizeof(T));
 }
 
+// Clears the facility compartment slots layerCount+1..layerCount+8 of a
+// per-layer table (layer first); members of any other shape are left alone.
+template <class T>
+inline void ZeroCompartmentSlots(T& member, int layerCount) {
+    if constexpr (std::is_array_v<T> && std::extent_v<T> == static_cast<std::size_t>(kLayerSlots)) {
+        for (int slot = layerCount + 1; slot <= layerCount + kFacilityCompartments; ++slot) {
+            if (slot >= 1 && slot < kLayerSlots) ZeroMember(member[slot]);
+        }
+    }
+}
+
 }  // namespace vesk
 
 #define VESK_ZERO_MEMBER(type, name, extents) ::vesk::ZeroMember(name);

@@ -135,6 +135,9 @@ public:
 #include "members/crop_climate_operations.inc"
 #include "members/event_operations.inc"
 #include "members/process_operations.inc"
+#include "members/livestock_operations.inc"
+#include "members/feedlot_operations.inc"
+#include "members/floor_operations.inc"
 
     VESK_KEPT_GROUPS(VESK_DECLARE_MEMBER)
     VESK_YEAR_GROUPS(VESK_DECLARE_MEMBER)

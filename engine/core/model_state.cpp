@@ -13,6 +13,18 @@ using vesk::kSurfaceTempSlots;
 void modelClass::InitModelState(int mode) {
     vesk::facilityState.ResetForYear(mode);
 
+    // The livestock and manure-chain years (modes 0 and 1) run on the soil
+    // the field-year has read so far: their compartments copy the top layer's
+    // thickness and porosity, so only the compartment slots start empty. The
+    // field's own reset (mode 2) follows them and clears the whole year.
+    if (mode == 0 || mode == 1) {
+        const int n = layerCount;
+#define VESK_ZERO_COMPARTMENTS(type, name, extents) ::vesk::ZeroCompartmentSlots(name, n);
+        VESK_YEAR_GROUPS(VESK_ZERO_COMPARTMENTS)
+#undef VESK_ZERO_COMPARTMENTS
+        return;
+    }
+
     // Only the year's groups are cleared: site values, the annual climate, the
     // Monte Carlo deviations, the run options and the manure the chain year
     // delivered are set before this reset and must survive it.

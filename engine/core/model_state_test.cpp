@@ -175,15 +175,28 @@ TEST(InitModelState, ClearsTheFacilityGroupOfItsMode) {
         EXPECT_EQ(facilityState.annualHouseCO2 == 0.0f, c.housingCleared);
         EXPECT_EQ(facilityState.annualToLagoonWater == 0.0, c.housingCleared);
         EXPECT_EQ(facilityState.annualEntericCH4 == 0.0f, c.housingCleared);
-        EXPECT_EQ(facilityState.farmCH4 == 0.0f, c.housingCleared);
         EXPECT_EQ(facilityState.annualLagoonCH4 == 0.0f, c.treatmentCleared);
         EXPECT_EQ(facilityState.annualDigesterToFieldN == 0.0f, c.treatmentCleared);
-        EXPECT_EQ(facilityState.annualRunoffP[9] == 0.0f, c.treatmentCleared);
-        EXPECT_EQ(facilityState.annualCompostLeachNO3 == 0.0f, c.treatmentCleared);
+        // Farm-year totals sum over feedlots: no reset of any mode clears them.
+        EXPECT_EQ(facilityState.farmCH4, 9.0f);
+        EXPECT_EQ(facilityState.annualRunoffP[9], 1.0f);
+        EXPECT_EQ(facilityState.annualCompostLeachNO3, 1.0f);
         EXPECT_EQ(facilityState.floorVisitCount, 0);
         EXPECT_EQ(facilityState.lagoonCrustC, 0.0f);
         EXPECT_EQ(facilityState.heads[1], 100.0f);
     }
+    facilityState = vesk::FacilityState{};
+}
+
+TEST(FacilityState, TheLivestockYearClearsTheFarmTotalsOnce) {
+    facilityState = vesk::FacilityState{};
+    facilityState.farmCH4 = 4.0f;
+    facilityState.annualRunoffC[1] = 2.0f;
+    facilityState.annualEntericCH4 = 1.0f;
+    facilityState.ResetFarmYear();
+    EXPECT_EQ(facilityState.farmCH4, 0.0f);
+    EXPECT_EQ(facilityState.annualRunoffC[1], 0.0f);
+    EXPECT_EQ(facilityState.annualEntericCH4, 1.0f);
     facilityState = vesk::FacilityState{};
 }
 
@@ -201,6 +214,29 @@ TEST(InitModelState, TheFieldsResetKeepsEveryTotalTheYearEndReads) {
     EXPECT_EQ(facilityState.farmN2O, 1.0f);
     EXPECT_EQ(facilityState.annualRunoffInorganicN[5], 2.0f);
     EXPECT_EQ(facilityState.annualLagoonToFieldN, 3.0f);
+    facilityState = vesk::FacilityState{};
+}
+
+TEST(InitModelState, TheFacilityYearsEmptyTheirCompartmentsAndKeepTheSoil) {
+    for (int mode : {0, 1}) {
+        auto m = NewModel();
+        m->layerCount = 10;
+        m->layerDepth[1] = 0.02f;
+        m->layerPorosity[1] = 0.45f;
+        m->layerNO3[10] = 5.0f;
+        m->layerWater[11] = 3.0;  // compartment 1
+        m->layerNO3[18] = 2.0f;   // compartment 8
+        m->layerNO3[19] = 7.0f;   // past the compartments
+        m->InitModelState(mode);
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(m->layerCount, 10);
+        EXPECT_EQ(m->layerDepth[1], 0.02f);
+        EXPECT_EQ(m->layerPorosity[1], 0.45f);
+        EXPECT_EQ(m->layerNO3[10], 5.0f);
+        EXPECT_EQ(m->layerWater[11], 0.0);
+        EXPECT_EQ(m->layerNO3[18], 0.0f);
+        EXPECT_EQ(m->layerNO3[19], 7.0f);
+    }
     facilityState = vesk::FacilityState{};
 }
 

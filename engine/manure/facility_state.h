@@ -32,9 +32,6 @@ struct FacilityHousingTotals {
     double annualToLagoonWater;
     float annualToDigesterC, annualToDigesterN, annualToDigesterP, annualToDigesterWater;
     float annualToFieldC, annualToFieldN, annualToFieldP, annualToFieldWater;
-    // Enteric plus house gases of the farm, added on day 365; read at the
-    // year end, so no later reset of the field-year may clear them.
-    float farmCH4, farmN2O, farmNH3;
 };
 
 // Annual totals of the manure-chain year (compost, lagoon, digester and the
@@ -52,8 +49,15 @@ struct FacilityTreatmentTotals {
     float annualDigesterToLagoonC, annualDigesterToLagoonN, annualDigesterToLagoonP, annualDigesterToLagoonWater;
     float annualCompostRainWater, annualCompostEvaporation, annualCompostLeachWater;
     float annualLagoonRainWater, annualLagoonEvaporation;
-    // Manure lost with runoff, by facility code, and the compost's runoff and
-    // leachate: read by the year-end rows.
+};
+
+// The whole farm's totals of a year: enteric plus house gases of every
+// feedlot (added on each feedlot's day 365) and the manure lost with runoff
+// by facility code. No reset clears them: the livestock year clears them once
+// at its start (ResetFarmYear), so they sum over feedlots and survive to the
+// field's year end, where the report and the regional rows read them.
+struct FacilityFarmYearTotals {
+    float farmCH4, farmN2O, farmNH3;
     float annualRunoffC[kFacilityCodeSlots];
     float annualRunoffOrganicN[kFacilityCodeSlots];
     float annualRunoffInorganicN[kFacilityCodeSlots];
@@ -154,16 +158,31 @@ struct FacilityHouseState {
     int lagoonCover;          // 1 none, 2 loose, 3 tight
 };
 
+// Working state the livestock-year, feedlot-day and floor models add for
+// themselves (kept across resets, like the house description).
+struct FacilityLivestockYearState {
+};
+struct FacilityFeedlotDayState {
+};
+struct FacilityFloorState {
+};
+
 // The groups are plain bases so that every member keeps its own name
 // (facilityState.annualHouseCO2) while each reset clears whole groups.
 struct FacilityState : FacilityHousingTotals,
                        FacilityTreatmentTotals,
+                       FacilityFarmYearTotals,
                        FacilitySharedState,
                        FacilityDayFluxes,
-                       FacilityHouseState {
+                       FacilityHouseState,
+                       FacilityLivestockYearState,
+                       FacilityFeedlotDayState,
+                       FacilityFloorState {
     // Start-of-year reset: mode 0 clears the housing totals, mode 1 the
     // treatment totals, any mode the shared values.
     void ResetForYear(int mode);
+    // Start of the livestock year, before its first feedlot.
+    void ResetFarmYear() { static_cast<FacilityFarmYearTotals&>(*this) = FacilityFarmYearTotals{}; }
     // Daily reset: the day's fluxes and the excretion of houses 1 to 3.
     void ResetDay();
 };

@@ -6,12 +6,15 @@
 #include <cstdio>
 
 #include "engine_utilities.h"
+#include "facility_state.h"
 #include "facility_years.h"
 #include "model_class.h"
 #include "vesk/platform/paths.h"
 
 void modelClass::SimulateLivestockYear(int, int, std::FILE*, const char*, vesk::FacilityWorkingValues&, float, int,
-                                       int, int, const char*, int, const char*, int) {}
+                                       int, int, const char*, int, const char*, int) {
+    vesk::facilityState.ResetFarmYear();
+}
 
 void modelClass::SimulateManureChainYear(int simYear, int, const char*, vesk::FacilityWorkingValues&, float, int,
                                          int, std::FILE*, const char*, int, const char*, int) {
