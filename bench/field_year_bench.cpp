@@ -7,9 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "entry_points.h"
+#include "field_year.h"
 #include "model_class.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
@@ -67,6 +69,70 @@ void RunYears(benchmark::State& state, bool recordDaily) {
     state.counters["field_years_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                              benchmark::Counter::kIsRate);
 }
+
+// One year of the example's soil physics or soil biogeochemistry alone: the
+// field-year's set-up, then only those steps of each day, in the day loop's
+// order, on the year's real weather.
+template <class Steps>
+void RunDays(benchmark::State& state, Steps steps) {
+    ExampleDrive drive(false);
+    vesk::platform::HeadlessMessageSink sink;
+    sink.SetEcho(false);
+    vesk::platform::ScopedMessageHost host(&sink);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = std::make_unique<modelClass>();
+        model->year = 1;
+        vesk::FieldYearArgs args{};
+        args.cropSystemCode = "0";
+        args.rowText8 = "None";
+        args.countryText = "0";
+        args.yieldTableName = "0";
+        args.batchRoot = "";
+        args.simYear = 1;
+        args.pass = 1;
+        args.field = 1;
+        args.facilityValue = 1;
+        args.quiet = 1;
+        vesk::FieldYearContext context;
+        if (model->SetUpFieldYear(args, context) != 0) std::abort();
+        state.ResumeTiming();
+        for (model->julianDay = 1; model->julianDay <= vesk::kDaysPerYear; ++model->julianDay) {
+            model->ResetDailyFluxes();
+            model->ReadDayClimateLine(args, context);
+            steps(*model, context);
+        }
+    }
+}
+
+void BM_SoilPhysicsYear(benchmark::State& state) {
+    RunDays(state, [](modelClass& m, vesk::FieldYearContext& context) {
+        m.SnowpackDay();
+        m.SoilTemperatureDay();
+        m.dayPET = m.PenmanMonteithPET(context.climateDataType);
+        m.dayPotentialEvaporation = m.dayPET;
+        m.SoilWaterHourly(m.dayPotentialEvaporation / 24.0f, m.layerWaterStepArray, context.waterDayTotal, 0, 0, 1,
+                          0, 0.0f, 1);
+        m.ClearLayerWaterStepArray();
+        m.DailyWaterTotals(context.waterDayTotal);
+    });
+}
+
+void BM_SoilBiogeochemistryYear(benchmark::State& state) {
+    RunDays(state, [](modelClass& m, vesk::FieldYearContext& context) {
+        m.DailySoilFactors();
+        m.SoilAmmoniaVolatilization();
+        m.SoilCarbonNitrogenDay(m.layerCount, m.layerCount, 1.0f, 0.02f, 0.05f);
+        m.RedoxPoolTransfer();
+        m.DecomposeLayers(m.layerCount, m.layerCount, 1.0f, context.tillageState, m.profileNO3, m.profileNH4,
+                          m.profileNH3, m.profileNO2, m.profileUrea, m.profileNO, m.profileN2O, m.profileN2);
+        m.SoluteLeaching();
+        m.AccumulateDayToYear();
+    });
+}
+
+BENCHMARK(BM_SoilPhysicsYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoilBiogeochemistryYear)->Unit(benchmark::kMillisecond);
 
 void BM_FieldYearWithDailyFiles(benchmark::State& state) { RunYears(state, true); }
 void BM_FieldYearWithoutDailyFiles(benchmark::State& state) { RunYears(state, false); }
