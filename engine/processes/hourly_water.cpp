@@ -247,6 +247,27 @@ void modelClass::SurfaceWaterHour(float water) {
     }
 }
 
+// What reaches layer i this hour before it drains: its share of the bypass
+// flow, then the ponded water (top layer) or the layer above's drainage.
+void modelClass::TakeLayerInflows(int i, int hour, double* water, double saturation) {
+    if (hourBypassFlow > 0.0f) {
+        const float taken =
+            BypassUptake(hourBypassFlow, water[i], saturation, layerFieldCapacity[i], layerWiltingPoint[i]);
+        water[i] += taken;
+        dayBypassAbsorbed += taken;
+        hourBypassFlow = std::max(hourBypassFlow - taken, 0.0f);
+    }
+    if (i == 1) {
+        if (pondWater > 0.0f) {
+            water[1] += pondWater;
+            dayInfiltration += pondWater;
+            pondWater = 0.0f;
+        }
+    } else {
+        water[i] += hourLayerDrainage[i - 1][hour];
+    }
+}
+
 void modelClass::UplandWaterHour(int hour, float* layerDrainage) {
     if (profileIce != 0.0f) return;
     const int n = LayersOf(layerCount);
@@ -257,23 +278,7 @@ void modelClass::UplandWaterHour(int hour, float* layerDrainage) {
         const double saturation = static_cast<double>(layerDepth[i] * layerPorosity[i]);
         const double fieldCapacity = saturation * layerFieldCapacity[i];
 
-        if (hourBypassFlow > 0.0f) {
-            const float taken =
-                BypassUptake(hourBypassFlow, water[i], saturation, layerFieldCapacity[i], layerWiltingPoint[i]);
-            water[i] += taken;
-            dayBypassAbsorbed += taken;
-            hourBypassFlow = std::max(hourBypassFlow - taken, 0.0f);
-        }
-
-        if (i == 1) {
-            if (pondWater > 0.0f) {
-                water[1] += pondWater;
-                dayInfiltration += pondWater;
-                pondWater = 0.0f;
-            }
-        } else {
-            water[i] += hourLayerDrainage[i - 1][hour];
-        }
+        TakeLayerInflows(i, hour, water, saturation);
 
         if (water[i] > saturation) {
             const double excess = water[i] - saturation;
@@ -347,23 +352,7 @@ void modelClass::WetlandWaterHour(int hour) {
             }
             const double fieldCapacity = saturation * layerFieldCapacity[i];
 
-            if (hourBypassFlow > 0.0f) {
-                const float taken =
-                    BypassUptake(hourBypassFlow, water[i], saturation, layerFieldCapacity[i], layerWiltingPoint[i]);
-                water[i] += taken;
-                dayBypassAbsorbed += taken;
-                hourBypassFlow = std::max(hourBypassFlow - taken, 0.0f);
-            }
-
-            if (i == 1) {
-                if (pondWater > 0.0f) {
-                    water[1] += pondWater;
-                    dayInfiltration += pondWater;
-                    pondWater = 0.0f;
-                }
-            } else {
-                water[i] += hourLayerDrainage[i - 1][hour];
-            }
+            TakeLayerInflows(i, hour, water, saturation);
             if (water[i] > saturation) {
                 const double excess = water[i] - saturation;
                 pondWater += static_cast<float>(excess);

@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layer_pair.h"
 #include "model_class.h"
 #include "pow_f.h"
 
 namespace {
+
+using vesk::AddHalves;
+using vesk::LayerPair;
+using vesk::PairFrom;
 
 // The seven fertilizer kinds, in the order of the event file and the stores.
 enum FertilizerKind {
@@ -36,24 +41,6 @@ constexpr float kSulfateN = 28.0f;  // kg N per kmol of ammonium sulphate
 constexpr float kGasLossDepth = 0.12f;
 // Fertigation water and N enter around this depth.
 constexpr float kFertigationDepth = 0.1f;
-
-// Two neighbouring layers take half of an application each. The pair is kept
-// inside the profile; a one-layer profile takes both halves in its layer.
-struct LayerPair {
-    int upper;
-    int lower;
-};
-
-LayerPair PairFrom(int first, int layerCount) {
-    if (layerCount < 2) return {1, 1};
-    const int upper = std::clamp(first, 1, layerCount - 1);
-    return {upper, upper + 1};
-}
-
-void AddHalves(float* pool, LayerPair pair, float amount) {
-    pool[pair.upper] += 0.5f * amount;
-    pool[pair.lower] += 0.5f * amount;
-}
 
 // Whole layers of the top layer's thickness that fit in `depth`; a profile
 // without a top layer thickness counts none.

@@ -8,9 +8,14 @@
 #include <string>
 
 #include "engine_utilities.h"
+#include "layer_pair.h"
 #include "model_class.h"
 
 namespace {
+
+using vesk::AddHalves;
+using vesk::LayerPair;
+using vesk::PairFrom;
 
 constexpr int kInjection = 1;
 constexpr float kInjectionDepth = 0.15f;  // m
@@ -49,24 +54,6 @@ enum FarmValue {
     kFarmComplexP,
     kFarmValueCount = kFarmComplexP
 };
-
-// Two neighbouring layers take half of an amount each. The pair is kept
-// inside the profile; a one-layer profile takes both halves in its layer.
-struct LayerPair {
-    int upper;
-    int lower;
-};
-
-LayerPair PairFrom(int first, int layerCount) {
-    if (layerCount < 2) return {1, 1};
-    const int upper = std::clamp(first, 1, layerCount - 1);
-    return {upper, upper + 1};
-}
-
-void AddHalves(float* pool, LayerPair pair, float amount) {
-    pool[pair.upper] += 0.5f * amount;
-    pool[pair.lower] += 0.5f * amount;
-}
 
 // The layer an amendment of this method enters: injected manure lies at
 // 15 cm, the rest at the surface.
