@@ -18,6 +18,7 @@
 namespace {
 
 using vesk::platform::ExitRequested;
+using vesk::testing::Lines;
 
 constexpr const char* kFieldFolder = "\\ManureVESK\\RESULT\\RECORD\\Site\\FarmField_1";
 constexpr const char* kCropReportPath = "\\ManureVESK\\RESULT\\RECORD\\Site\\FarmField_1\\AnnualReport_CroppingSystem_Yr1.txt";
@@ -26,13 +27,6 @@ constexpr const char* kSummaryPath = "\\ManureVESK\\RESULT\\Inter\\Summary-1";
 constexpr std::time_t kReportTime = 1700000000;
 
 std::string Rule(int dashes) { return "  " + std::string(static_cast<std::size_t>(dashes), '-') + "\n"; }
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 bool HasLine(const std::string& text, const std::string& line) {
     for (const std::string& l : Lines(text)) {

@@ -197,7 +197,7 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     {
         vesk::FacilityWorkingValues working;
         SimulateLivestockYear(year, args.regionFlag, ctx.livestockReport.get(), ctx.dailyClimatePath, working,
-                              args.cropSystemArea, args.runType, args.facilityValue, layerCount, ctx.recordFolder,
+                              args.cropSystemArea, args.runType, args.facilityValue, layerCount, ctx.livestockFolder,
                               args.field, ctx.recordFolder, 0);
         SimulateManureChainYear(year, args.regionFlag, ctx.dailyClimatePath, working, args.cropSystemArea,
                                 args.runType, args.facilityValue, ctx.livestockReport.get(), ctx.livestockFolder,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -315,6 +316,45 @@ TEST_F(ExampleSiteTest, MaizeIsHarvestedEveryYearWithAPlausibleYield) {
         const float grainC = std::stof(row[1]);
         EXPECT_GE(grainC, 1500.0f) << "year " << row[0];
         EXPECT_LE(grainC, 4500.0f) << "year " << row[0];
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// All the water the field holds, in m. Before day 1 the profile's water is
+// still in layerWaterContent, where the soil reader put it.
+double FieldWater(const modelClass& m, bool beforeDayOne) {
+    double water = m.snowpack + m.pondWater + m.leafWater + m.runoffStore + m.deepWaterPool;
+    for (int i = 1; i <= m.layerCount; ++i) {
+        water += (beforeDayOne ? m.layerWaterContent[i] : m.layerWater[i]) + m.layerIce[i] / 10000.0;
+    }
+    return water;
+}
+
+// What the year totals say entered and left the field so far, in m.
+double WaterIn(const modelClass& m) { return m.yrPrecipitation + m.yrIrrigation; }
+double WaterOut(const modelClass& m) { return m.yrEvaporation + m.yrTranspiration + m.yrWaterLeached + m.yrRunoff; }
+
+// A fallow upland year on the example's real weather: every day, what came in
+// minus what left equals the change of what the field holds.
+TEST_F(ExampleSiteTest, AFallowYearsDailyWaterBalanceCloses) {
+    drive.Write("\\ManureVESK\\RESULT\\INPUTS\\FarmCrop_1\\crop-1", "0\n");
+    auto model = std::make_unique<modelClass>();
+    model->year = 1;
+    FieldYearArgs args = SiteArgs();
+    args.runControl = &control;
+    FieldYearContext context;
+    control.runState = -1;
+    ASSERT_EQ(model->SetUpFieldYear(args, context), 0);
+    ASSERT_EQ(model->cropCount, 0);
+    modelClass& m = *model;
+    for (m.julianDay = 1; m.julianDay <= vesk::kDaysPerYear; ++m.julianDay) {
+        const double before = FieldWater(m, m.julianDay == 1) - WaterIn(m) + WaterOut(m);
+        ASSERT_TRUE(m.RunFieldYearDay(args, context));
+        const double after = FieldWater(m, false) - WaterIn(m) + WaterOut(m);
+        EXPECT_NEAR(after, before, 1e-5) << "day " << m.julianDay;
     }
 }
 

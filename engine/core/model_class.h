@@ -23,6 +23,7 @@
 #include "members/annual_report_members.h"
 #include "members/daily_results_members.h"
 #include "members/layer_members.h"
+#include "members/livestock_members.h"
 #include "members/nitrogen_members.h"
 #include "members/decomposition_members.h"
 #include "members/profile_sums_members.h"
@@ -73,6 +74,7 @@ struct RunControl;
     VESK_SOIL_CLIMATE_MEMBERS(M)      \
     VESK_SOIL_WATER_MEMBERS(M)        \
     VESK_CARRY_OVER_MEMBERS(M)        \
+    VESK_LIVESTOCK_MEMBERS(M)         \
     VESK_NITROGEN_MEMBERS(M) \
     VESK_DECOMPOSITION_MEMBERS(M) \
     VESK_PROFILE_SUMS_MEMBERS(M) \

@@ -15,25 +15,12 @@ namespace {
 
 using vesk::platform::ExitRequested;
 using vesk::testing::TestDrive;
+using vesk::testing::Lines;
+using vesk::testing::Cells;
 
 constexpr const char* kFieldFolder = "\\ManureVESK\\RESULT\\RECORD\\Site\\FarmField_1";
 constexpr const char* kWaterTable = "\\ManureVESK\\RESULT\\RECORD\\Site\\FarmField_1\\Multi_year_water.csv";
 constexpr const char* kSummaryTable = "\\ManureVESK\\RESULT\\RECORD\\Site\\FarmField_1\\Multi_year_summary.csv";
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> Cells(const std::string& line) {
-    std::vector<std::string> cells;
-    std::string cell;
-    std::istringstream in(line);
-    while (std::getline(in, cell, ',')) cells.push_back(cell);
-    return cells;
-}
 
 std::string Padded(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : text + std::string(width - text.size(), ' ');

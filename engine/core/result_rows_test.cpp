@@ -18,6 +18,8 @@ namespace {
 using vesk::facilityState;
 using vesk::platform::ExitRequested;
 using vesk::testing::TestDrive;
+using vesk::testing::Lines;
+using vesk::testing::Cells;
 
 constexpr const char* kCropCodes = "\\ManureVESK\\RESULT\\Inter\\RegionCropCode";
 constexpr const char* kFluxTable = "\\ManureVESK\\RESULT\\Record\\Region\\db\\flux2.csv";
@@ -26,21 +28,6 @@ constexpr const char* kSiteSample = "\\ManureVESK\\RESULT\\Inter\\SiteMCinput";
 constexpr const char* kGridTable = "\\ManureVESK\\RESULT\\Record\\MonteCarlo\\MonteCarlo.txt";
 constexpr const char* kSiteTable = "\\ManureVESK\\RESULT\\Record\\MonteCarlo\\Site_Seattle.csv";
 constexpr const char* kBatchTable = "\\ManureVESK\\RESULT\\Record\\Batch\\BatchSummary.csv";
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> Cells(const std::string& line) {
-    std::vector<std::string> cells;
-    std::string cell;
-    std::istringstream in(line);
-    while (std::getline(in, cell, ',')) cells.push_back(cell);
-    return cells;
-}
 
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;

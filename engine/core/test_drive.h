@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
@@ -30,5 +31,10 @@ private:
     platform::ScopedMessageHost host_;
     platform::ScopedExitHandler exit_;
 };
+
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+// The comma-separated cells of one line.
+std::vector<std::string> Cells(const std::string& line);
 
 }  // namespace vesk::testing

@@ -16,6 +16,7 @@ namespace {
 
 using vesk::platform::ExitRequested;
 using vesk::testing::TestDrive;
+using vesk::testing::Lines;
 
 constexpr const char* kDailyFile = "\\ManureVESK\\RESULT\\Inputs\\WaterTable";
 constexpr const char* kUserFile = "C:\\data\\wt_obs.txt";
@@ -36,14 +37,6 @@ std::unique_ptr<modelClass> NewField(int year = 2, int day = 10) {
     m->waterTableIndex = 1.0f;
     m->waterTableDepth = -0.5f;
     return m;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
 }
 
 // Level of day d (1-based) in the daily water-table file.

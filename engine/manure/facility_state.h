@@ -161,10 +161,19 @@ struct FacilityHouseState {
 // Working state the livestock-year, feedlot-day and floor models add for
 // themselves (kept across resets, like the house description).
 struct FacilityLivestockYearState {
+    // Indoor climate file of the current feedlot (ventilation -1), from its
+    // description; at most 299 characters.
+    char indoorClimateFileName[300];
 };
 struct FacilityFeedlotDayState {
 };
 struct FacilityFloorState {
+    // Mass factor of the daily farm files: 2.2050717 (lb per kg) for English
+    // units, else 1. Each daily writer sets it from its unit argument.
+    float reportUnitFactor;
+    // Water-filled pore fraction of the soil under an outdoor pen, printed
+    // with the feedlot's daily manure row.
+    float penSoilWfps;
 };
 
 // The groups are plain bases so that every member keeps its own name

@@ -1,7 +1,6 @@
-// The farm's livestock and manure-chain years as they run for a farm without
-// feedlots or treatment facilities: no livestock output, and a manure
-// delivery file of the year in which every day delivers nothing. The full
-// facility models replace these bodies.
+// The farm's manure-chain year as it runs for a farm without treatment
+// facilities: a manure delivery file of the year in which every day delivers
+// nothing. The full facility models replace this body.
 
 #include <cstdio>
 
@@ -10,11 +9,6 @@
 #include "facility_years.h"
 #include "model_class.h"
 #include "vesk/platform/paths.h"
-
-void modelClass::SimulateLivestockYear(int, int, std::FILE*, const char*, vesk::FacilityWorkingValues&, float, int,
-                                       int, int, const char*, int, const char*, int) {
-    vesk::facilityState.ResetFarmYear();
-}
 
 void modelClass::SimulateManureChainYear(int simYear, int, const char*, vesk::FacilityWorkingValues&, float, int,
                                          int, std::FILE*, const char*, int, const char*, int) {

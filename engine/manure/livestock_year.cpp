@@ -1,0 +1,351 @@
+// The farm's livestock year: the feedlots of the year one after another,
+// each through 365 house days, leaving its daily feedlot output file for the
+// manure-chain year, the four daily feedlot tables and, for the first crop
+// field, its block of the livestock annual report.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine_utilities.h"
+#include "facility_state.h"
+#include "facility_totals.h"
+#include "facility_years.h"
+#include "member_reset.h"
+#include "model_class.h"
+#include "vesk/platform/exit.h"
+#include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
+
+namespace {
+
+using vesk::facilityState;
+using vesk::platform::OpenUniqueFile;
+using vesk::platform::UniqueFile;
+
+constexpr int kMaxFeedlots = 10;
+constexpr int kIndoorNameLength = sizeof(vesk::FacilityLivestockYearState::indoorClimateFileName);
+constexpr int kHouse = 1;  // every feedlot runs in house 1
+
+int ReadIntOrFail(std::FILE* file, const char* path, const char* what) {
+    int value = 0;
+    if (std::fscanf(file, "%d", &value) != 1) {
+        vesk::InputDataError(path, std::string(what) + " is missing or not a whole number");
+    }
+    return value;
+}
+
+float ReadFloatOrFail(std::FILE* file, const char* path, const char* what) {
+    float value = 0.0f;
+    if (std::fscanf(file, "%f", &value) != 1) {
+        vesk::InputDataError(path, std::string(what) + " is missing or not a number");
+    }
+    return value;
+}
+
+// Skips whole lines, however long: a header longer than a line buffer must
+// not leave its tail to be read as the first day.
+void SkipLines(std::FILE* file, int count) {
+    for (int k = 0; k < count; ++k) {
+        int c;
+        do {
+            c = std::fgetc(file);
+        } while (c != '\n' && c != EOF);
+        if (c == EOF) return;
+    }
+}
+
+// A period of less than a day would make the day test a modulo by zero:
+// positive periods run at least daily.
+float AtLeastOneDay(float period) { return period > 0.0f && period < 1.0f ? 1.0f : period; }
+
+// Reads the feedlot description into house 1 and the house scalars.
+void ReadFeedlotDescription(std::FILE* f, const char* path, char (&indoorName)[kIndoorNameLength]) {
+    vesk::FacilityState& s = facilityState;
+    constexpr int h = kHouse;
+
+    s.dataSource[h] = ReadIntOrFail(f, path, "the data source");
+    switch (s.dataSource[h]) {
+        case 1:
+            vesk::ReadWordOrFail(f, s.herdFileName[h], sizeof s.herdFileName[h], path, "the daily herd file name");
+            break;
+        case 2:
+            vesk::ReadWordOrFail(f, s.excretionFileName[h], sizeof s.excretionFileName[h], path,
+                                 "the daily excretion file name");
+            break;
+        case 3:
+            s.swineModelOutput = ReadIntOrFail(f, path, "the swine model choice");
+            break;
+        default: {
+            s.herdGroupCount[h] = ReadIntOrFail(f, path, "the herd group count");
+            const int read = std::fscanf(f, "%d %f %f %f %f", &s.animalType[h], &s.heads[h], &s.feedRate[h],
+                                         &s.crudeProtein[h], &s.feedPhosphorus[h]);
+            if (read != 5) {
+                vesk::InputDataError(path, "the herd line needs animal type, heads, feed rate, crude protein and "
+                                           "feed P, but only " + std::to_string(std::max(read, 0)) + " could be read");
+            }
+            if (s.animalType[h] < 0 || s.animalType[h] >= vesk::kAnimalTypes) {
+                vesk::InputDataError(path, "the animal type " + std::to_string(s.animalType[h]) +
+                                               " is outside 0 to " + std::to_string(vesk::kAnimalTypes - 1));
+            }
+            break;
+        }
+    }
+
+    s.floorArea[h] = ReadFloatOrFail(f, path, "the floor area");
+    s.floorType[h] = ReadIntOrFail(f, path, "the floor type");
+    s.beddingMaterial = ReadIntOrFail(f, path, "the bedding material");
+    s.beddingCNRatio = ReadFloatOrFail(f, path, "the bedding C/N ratio");
+    s.beddingInterval = ReadFloatOrFail(f, path, "the bedding interval");
+    s.beddingAmount = ReadFloatOrFail(f, path, "the bedding amount");
+    s.ventilation = ReadIntOrFail(f, path, "the ventilation");
+    s.fanRate = ReadFloatOrFail(f, path, "the fan rate");
+    vesk::ReadWordOrFail(f, indoorName, sizeof indoorName, path, "the indoor climate file name");
+    s.removalFrequency[h] = ReadFloatOrFail(f, path, "the removal frequency");
+    s.liquidToCompost[h] = ReadFloatOrFail(f, path, "the liquid fraction to compost");
+    s.liquidToLagoon[h] = ReadFloatOrFail(f, path, "the liquid fraction to lagoon");
+    s.liquidToDigester[h] = ReadFloatOrFail(f, path, "the liquid fraction to digester");
+    s.liquidToField[h] = ReadFloatOrFail(f, path, "the liquid fraction to field");
+    s.liquidRemain[h] = ReadFloatOrFail(f, path, "the liquid fraction remaining");
+    s.solidToCompost[h] = ReadFloatOrFail(f, path, "the solid fraction to compost");
+    s.solidToLagoon[h] = ReadFloatOrFail(f, path, "the solid fraction to lagoon");
+    s.solidToDigester[h] = ReadFloatOrFail(f, path, "the solid fraction to digester");
+    s.solidToField[h] = ReadFloatOrFail(f, path, "the solid fraction to field");
+    s.solidRemain[h] = ReadFloatOrFail(f, path, "the solid fraction remaining");
+    s.flushingLiquid[h] = ReadIntOrFail(f, path, "the flushing liquid");
+}
+
+// Each feedlot starts from its own herd: nothing of the previous feedlot's
+// animals or their day may show in this one's files and report.
+void ClearHerd() {
+    vesk::FacilityState& s = facilityState;
+    constexpr int h = kHouse;
+    s.animalType[h] = 0;
+    s.heads[h] = s.feedRate[h] = s.crudeProtein[h] = s.feedPhosphorus[h] = 0.0f;
+    s.herdGroupCount[h] = 0;
+    s.intakeC[h] = s.intakeN[h] = s.intakeP[h] = 0.0f;
+    s.milkYield[h] = s.meatGain[h] = 0.0f;
+    s.urineN[h] = s.fecesN[h] = s.urineC[h] = s.fecesC[h] = 0.0f;
+    s.urineP[h] = s.fecesP[h] = s.fecesWater[h] = s.urineWater[h] = 0.0f;
+    s.excretedWater[h] = 0.0f;
+    s.entericCH4Calc[h] = s.entericN2OCalc[h] = s.entericNH3Calc[h] = 0.0f;
+    s.entericCH4Day[h] = s.entericN2ODay[h] = s.entericNH3Day[h] = 0.0f;
+    s.nutritionCH4 = s.fecesDryMatter = s.fecesMoistureNow = 0.0f;
+    s.indoorTemperature = s.indoorHumidity = 0.0f;
+    s.herdIntakeC = s.herdIntakeN = s.herdIntakeP = 0.0f;
+    s.herdMilkC = s.herdMilkN = s.herdMilkP = 0.0f;
+    s.herdMeatC = s.herdMeatN = s.herdMeatP = 0.0f;
+    s.herdMilk = s.herdUrineWater = s.herdFecesWater = 0.0f;
+    s.animalRespirationC = 0.0f;
+    s.entericCH4Farm = s.entericN2OFarm = 0.0f;
+}
+
+UniqueFile OpenForReading(const char* path) {
+    UniqueFile file = OpenUniqueFile(path, "r");
+    if (!file) vesk::FileError(0, path);
+    return file;
+}
+
+UniqueFile Create(const char* path) {
+    UniqueFile file = OpenUniqueFile(path, "w");
+    if (!file) vesk::FileError(1, path);
+    return file;
+}
+
+// Closes a file the run writes; a failed close lost data.
+void CloseWritten(UniqueFile& file, const char* path) {
+    if (file && std::fclose(file.release()) != 0) vesk::FileError(1, path);
+}
+
+}  // namespace
+
+void modelClass::SimulateLivestockYear(int simYear, int regionFlag, std::FILE* livestockReport,
+                                       const char* climatePath, vesk::FacilityWorkingValues& working,
+                                       float /*cropSystemArea*/, int runTypeArg, int /*facilityValue*/, int layers,
+                                       const char* livestockFolder, int field, const char* recordFolder,
+                                       int /*extra*/) {
+    vesk::FacilityState& s = facilityState;
+    constexpr int h = kHouse;
+    facilityState.ResetFarmYear();
+
+    if (layers < 0 || layers > vesk::kMaxSoilLayers) {
+        vesk::platform::FatalExit("The soil has " + std::to_string(layers) +
+                                  " layers; the manure facilities need 0 to " + std::to_string(vesk::kMaxSoilLayers));
+    }
+
+    // 1. How many feedlots the farm has this year.
+    char path[vesk::kPathLength];
+    vesk::FormatPath(path, sizeof path, "%sResult\\Inputs\\TotalFeedLots_%d", "\\ManureVESK\\", simYear);
+    int feedlots = 0;
+    {
+        UniqueFile file = OpenUniqueFile(path, "r");
+        if (!file) vesk::RaiseFileError(0, path);
+        feedlots = ReadIntOrFail(file.get(), path, "the number of feedlots");
+    }
+    if (feedlots > kMaxFeedlots) {
+        vesk::InputDataError(path, "the number of feedlots " + std::to_string(feedlots) + " is more than " +
+                                       std::to_string(kMaxFeedlots));
+    }
+
+    const bool monteCarlo = runType > 100;
+    auto vary = [&](float& value, int slot) {
+        if (monteCarlo) value *= 1.0f + mcDeviation[slot];
+    };
+
+    // 2. The feedlots one after another.
+    for (int lot = 1; lot <= feedlots; ++lot) {
+        InitModelState(0);
+        // The compartments' pool sums start as empty as the compartments.
+        vesk::ZeroCompartmentSlots(layerPoolC, layers);
+        vesk::ZeroCompartmentSlots(layerPoolOrganicN, layers);
+        vesk::ZeroCompartmentSlots(layerPoolInorganicN, layers);
+        vesk::ZeroCompartmentSlots(layerPoolP, layers);
+        ClearHerd();
+
+        char descriptionPath[vesk::kPathLength];
+        vesk::FormatPath(descriptionPath, sizeof descriptionPath, "%s\\ManureHouse_%d_%d.txt",
+                         "\\ManureVESK\\RESULT\\INTER", simYear, lot);
+        {
+            UniqueFile file = OpenForReading(descriptionPath);
+            ReadFeedlotDescription(file.get(), descriptionPath, s.indoorClimateFileName);
+        }
+        if (s.dataSource[h] != 1 && s.dataSource[h] != 2 && s.dataSource[h] != 3) {
+            vary(s.feedRate[h], vesk::kMcFeedRate);
+            vary(s.crudeProtein[h], vesk::kMcCrudeProtein);
+            vary(s.feedPhosphorus[h], vesk::kMcFeedPhosphorus);
+            vary(s.heads[h], vesk::kMcHeads);
+        }
+
+        // 3. An outdoor pen has no ventilation of its own.
+        if (s.floorType[h] == 3) s.ventilation = -5;
+
+        // 4. Monte Carlo variation of the house inputs.
+        vary(s.floorArea[h], vesk::kMcFloorArea);
+        vary(s.beddingAmount, vesk::kMcBeddingAmount);
+        vary(s.beddingCNRatio, vesk::kMcBeddingCNRatio);
+        vary(s.fanRate, vesk::kMcFanRate);
+        vary(s.removalFrequency[h], vesk::kMcRemovalFrequency);
+        s.removalFrequency[h] = AtLeastOneDay(s.removalFrequency[h]);
+        s.beddingInterval = AtLeastOneDay(s.beddingInterval);
+
+        // 5. The daily animal data of the data source.
+        UniqueFile animalData;
+        switch (s.dataSource[h]) {
+            case 1:
+                animalData = OpenForReading(s.herdFileName[h]);
+                SkipLines(animalData.get(), 2);
+                break;
+            case 2:
+                animalData = OpenForReading(s.excretionFileName[h]);
+                SkipLines(animalData.get(), 2);
+                break;
+            case 3: {
+                const char* name = s.swineModelOutput == 5   ? "sow_output.csv"
+                                   : s.swineModelOutput == 4 ? "growth_output.csv"
+                                                             : nullptr;
+                if (name == nullptr) {
+                    vesk::InputDataError(descriptionPath, "the swine model choice " +
+                                                              std::to_string(s.swineModelOutput) +
+                                                              " is neither 4 (growth) nor 5 (sow)");
+                }
+                char swinePath[vesk::kPathLength];
+                vesk::FormatPath(swinePath, sizeof swinePath, "%s\\%s", vesk::kResultRoot, name);
+                animalData = OpenUniqueFile(swinePath, "r");
+                if (!animalData) {
+                    vesk::platform::MessageBox("Can't open Swine model output.");
+                    vesk::FileError(0, swinePath);
+                }
+                SkipLines(animalData.get(), 1);
+                break;
+            }
+            default:
+                break;
+        }
+
+        // 6. The indoor climate of a house with a climate file.
+        UniqueFile indoorClimate;
+        if (s.ventilation == -1) {
+            indoorClimate = OpenForReading(s.indoorClimateFileName);
+            SkipLines(indoorClimate.get(), 2);
+        }
+
+        // 7. A regional run reads the inputs and simulates nothing.
+        if (regionFlag != 0) continue;
+
+        UniqueFile climate = OpenForReading(climatePath);
+        char outputPath[vesk::kPathLength];
+        vesk::FormatPath(outputPath, sizeof outputPath, "%s\\Day_FeedlotOutput_yr%d_lot%d.txt",
+                         "\\ManureVESK\\RESULT\\INTER", simYear, lot);
+        UniqueFile output = Create(outputPath);
+
+        constexpr int kTables = 4;
+        const char* const tableNames[kTables] = {"%s\\Day_FeedlotManure_yr%d_lot%d.%s",
+                                                 "%s\\Day_FeedlotGases_yr%d_lot%d.%s",
+                                                 "%s\\Day_FeedlotNutrients_yr%d_lot%d.%s",
+                                                 "%s\\Day_FeedlotManureRemove_yr%d_lot%d.%s"};
+        char tablePaths[kTables][vesk::kPathLength] = {};
+        UniqueFile tables[kTables];
+        const bool daily = recordDaily == 1;
+        if (daily) {
+            const char* folder = runTypeArg == 1 ? livestockFolder : recordFolder;
+            for (int t = 0; t < kTables; ++t) {
+                vesk::FormatPath(tablePaths[t], sizeof tablePaths[t], tableNames[t], folder, simYear, lot, "csv");
+                tables[t] = Create(tablePaths[t]);
+            }
+        }
+
+        int houseIndex = kHouse;
+        int houseSlot = layers + 1;
+        for (julianDay = 1; julianDay <= vesk::kDaysPerYear; ++julianDay) {
+            ResetDailyFluxes();
+
+            int dayNumber = 0;  // not compared with the model's day
+            const int read = std::fscanf(climate.get(), "%d %f %f %f %f %f %f %f %f", &dayNumber, &dayTMean, &dayTMax,
+                                         &dayTMin, &dayRain, &dayRadiation, &dayClimateValue7, &dayWindSpeed,
+                                         &dayHumidity);
+            if (read != 9) {
+                vesk::InputDataError(climatePath, "the line of day " + std::to_string(julianDay) +
+                                                      " needs a day number and 8 values, but only " +
+                                                      std::to_string(std::max(read, 0)) + " could be read");
+            }
+            dayRain *= 0.01f;  // cm to m
+            dayGroundRain = dayRain;
+            dayPET = ThornthwaitePET();
+
+            SimulateHouseDay(animalData.get(), indoorClimate.get(), output.get(), julianDay, simYear, lot, layers,
+                             working, houseIndex, houseSlot);
+            vesk::SumModelPools(*this, layers + 1);
+
+            if (daily) {
+                WriteFeedlotManureDay(tables[0].get(), julianDay, siteName, simYear, kHouse, layers, unitSystem);
+                WriteFeedlotGasesDay(tables[1].get(), julianDay, siteName, simYear, kHouse, layers, unitSystem);
+                WriteFeedlotNutrientsDay(tables[2].get(), julianDay, siteName, simYear, kHouse, layers, unitSystem);
+                WriteFeedlotRemovalDay(tables[3].get(), julianDay, siteName, simYear, kHouse, layers, unitSystem);
+            }
+            AccumulateFacilityTotals(julianDay);
+        }
+
+        climate.reset();
+        CloseWritten(output, outputPath);
+        for (int t = 0; t < kTables; ++t) CloseWritten(tables[t], tablePaths[t]);
+
+        // What the destinations hold at the year end is what was delivered to them.
+        const int compost = layers + 4;
+        const int lagoon = layers + 5;
+        const int digester = layers + 6;
+        s.annualToCompostN = vesk::SumModelPools(*this, compost);
+        s.annualToCompostC = s.lastPoolCarbon;
+        s.annualToCompostP = s.lastPoolPhosphorus;
+        s.annualToCompostWater = static_cast<float>(layerWater[compost]);
+        s.annualToLagoonN = vesk::SumModelPools(*this, lagoon);
+        s.annualToLagoonC = s.lastPoolCarbon;
+        s.annualToLagoonP = s.lastPoolPhosphorus;
+        s.annualToLagoonWater = layerWater[lagoon];
+        s.annualToDigesterN = vesk::SumModelPools(*this, digester);
+        s.annualToDigesterC = s.lastPoolCarbon;
+        s.annualToDigesterP = s.lastPoolPhosphorus;
+        s.annualToDigesterWater = static_cast<float>(layerWater[digester]);
+
+        if (field == 1 && livestockReport != nullptr) WriteLivestockAnnualReport(livestockReport, lot);
+    }
+}
