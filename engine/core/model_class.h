@@ -140,6 +140,10 @@ public:
 #include "members/livestock_operations.inc"
 #include "members/feedlot_operations.inc"
 #include "members/floor_operations.inc"
+#include "members/chain_year_operations.inc"
+#include "members/treatment_operations.inc"
+#include "members/facility_models_operations.inc"
+#include "members/standalone_operations.inc"
 
     VESK_KEPT_GROUPS(VESK_DECLARE_MEMBER)
     VESK_YEAR_GROUPS(VESK_DECLARE_MEMBER)

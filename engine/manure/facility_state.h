@@ -167,6 +167,14 @@ struct FacilityLivestockYearState {
 };
 struct FacilityFeedlotDayState {
 };
+struct FacilityChainYearState {
+};
+struct FacilityTreatmentState {
+};
+struct FacilityModelsState {
+};
+struct FacilityStandaloneState {
+};
 struct FacilityFloorState {
     // Mass factor of the daily farm files: 2.2050717 (lb per kg) for English
     // units, else 1. Each daily writer sets it from its unit argument.
@@ -186,7 +194,11 @@ struct FacilityState : FacilityHousingTotals,
                        FacilityHouseState,
                        FacilityLivestockYearState,
                        FacilityFeedlotDayState,
-                       FacilityFloorState {
+                       FacilityFloorState,
+                       FacilityChainYearState,
+                       FacilityTreatmentState,
+                       FacilityModelsState,
+                       FacilityStandaloneState {
     // Start-of-year reset: mode 0 clears the housing totals, mode 1 the
     // treatment totals, any mode the shared values.
     void ResetForYear(int mode);
