@@ -87,6 +87,7 @@ struct FacilityDayFluxes {
     float lagoonNH3, lagoonN2O, lagoonNO, lagoonN2, lagoonCH4, lagoonCO2;
     float digesterNH3, digesterN2O, digesterNO, digesterN2, digesterCH4, digesterCO2;
     float compostRainWater, compostEvaporation, compostLeachWater, compostLeachNO3, compostRunoffWater;
+    float lagoonEvaporation;  // water evaporated from the lagoon today
     float runoffC[kFacilityCodeSlots];
     float runoffOrganicN[kFacilityCodeSlots];
     float runoffInorganicN[kFacilityCodeSlots];
@@ -169,11 +170,56 @@ struct FacilityFeedlotDayState {
 };
 struct FacilityChainYearState {
 };
+// Facility parameter files (re-read every chain-year day) and the storage
+// and treatment day's transfers. Kept across resets: the day step clears the
+// day values itself at the start of each facility's part of the day.
+constexpr int kRemovalEventSlots = 11;  // removal events 1..10 of one facility
 struct FacilityTreatmentState {
+    // Removal events by facility code (4 compost, 5 lagoon, 6 digester) and
+    // event number; the digester has event 1 only.
+    int removalEventCount[kFacilityCodeSlots];
+    int compostRemovalDay[kRemovalEventSlots];  // day of year, or -1 (never)
+    int lagoonRemovalDay[kRemovalEventSlots];
+    float removalToField[kFacilityCodeSlots][kRemovalEventSlots];
+    // Compost: sold off the farm; lagoon: to the digester; digester: to the lagoon.
+    float removalToOther[kFacilityCodeSlots][kRemovalEventSlots];
+    float removalRemain[kFacilityCodeSlots][kRemovalEventSlots];
+
+    int compostCover;            // 1 open air, 2 sheltered, 3 isolated
+    float compostLitterAmount;   // extra litter carbon added each day, kg
+    float compostLitterCNRatio;
+    int lagoonRainFlag;          // 0 receives rain, 1 not; no model reads it
+    // (The compost porosity and the digester class and factor are kept
+    // with the models that use them.)
+    float fieldArea;               // ha receiving the farm's manure; 0 in a regional run
+
+    // Days the digester ran since it was last emptied. Carried from year to
+    // year, not cleared when a year starts.
+    int digesterAge;
+
+    // Today's transfers, kg.
+    float compostToFieldC, compostToFieldN, compostToFieldWater, compostToFieldP;
+    float lagoonToFieldC, lagoonToFieldN, lagoonToFieldWater, lagoonToFieldP;
+    float digesterToFieldC, digesterToFieldN, digesterToFieldWater, digesterToFieldP;
+    float digesterToLagoonC, digesterToLagoonN, digesterToLagoonWater, digesterToLagoonP;
+    float lagoonToDigesterC, lagoonToDigesterN, lagoonToDigesterWater, lagoonToDigesterP;
 };
+// Compost, lagoon and digester models: their parameters from the facility
+// files, the compost heap's age and the lagoon's depth temperatures. Kept
+// across resets; the chain year restores the age of each farm-year from the
+// carry-over file, so nothing leaks from one field or run into the next.
 struct FacilityModelsState {
+    float compostPorosity;           // air-filled share of the heap's volume (0..1)
+    int compostAge;                  // days the heap has held carbon since it was emptied
+    int digesterTemperatureClass;    // 0 psychrophilic, 1 mesophilic, 2 thermophilic, 3 aerobic
+    float digesterClassFactor;       // CH4 yield factor of the class (0.3, 0.4, 0.5)
+    float lagoonTemperature1cm, lagoonTemperature20cm, lagoonTemperature40cm, lagoonTemperature60cm,
+        lagoonTemperature80cm;       // degrees C
 };
+// The stand-alone lagoon run: dissolved organic C its manure brought in,
+// kg (kept across resets; only that run adds to it).
 struct FacilityStandaloneState {
+    float lagoonManureDOC;
 };
 struct FacilityFloorState {
     // Mass factor of the daily farm files: 2.2050717 (lb per kg) for English

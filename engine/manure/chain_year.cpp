@@ -1,0 +1,281 @@
+// The farm's manure chain year: the day's deliveries from the feedlot houses
+// go into compost, lagoon and digester, the storage and treatment day runs
+// 365 times, and the field's share of each day lands in the manure-to-field
+// file that every crop field of the farm reads.
+
+#include "chain_year.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine_utilities.h"
+#include "facility_state.h"
+#include "facility_totals.h"
+#include "facility_years.h"
+#include "model_class.h"
+#include "vesk/platform/exit.h"
+#include "vesk/platform/paths.h"
+
+namespace vesk {
+
+void AddManureVectorToSlot(modelClass& m, int slot, const ManureVector& v) {
+    m.layerVeryLabileLitterC[slot] += v[1];
+    m.layerLabileLitterC[slot] += v[2];
+    m.layerResistantLitterC[slot] += v[3];
+    m.layerLabileMicrobeC[slot] += v[4];
+    m.layerResistantMicrobeC[slot] += v[5];
+    m.layerLabileHumadsC[slot] += 0.5f * v[6];
+    m.layerResistantHumadsC[slot] += 0.5f * v[6];
+    m.layerHumusC[slot] += v[7];
+    m.layerNH4[slot] += v[8];
+    m.layerNO3[slot] += v[9];
+    m.layerNO2[slot] += v[10];
+    m.layerNO[slot] += v[11];
+    m.layerN2O[slot] += v[12];
+    m.layerN2[slot] += v[13];
+    m.layerNH3Pool[slot] += v[14];
+    m.layerUrea[slot] += v[15];
+    m.layerCO2[slot] += v[16];
+    m.layerDOC[slot] += v[17];
+    m.layerPH[slot] = v[kManureVectorPHEntry];
+    m.layerWater[slot] += v[kManureVectorWaterEntry];
+    m.layerOrganicP[slot] += v[20];
+    m.layerLabileP[slot] += v[21];
+    m.layerComplexP[slot] += v[22];
+}
+
+}  // namespace vesk
+
+namespace {
+
+using vesk::ManureVector;
+using vesk::kManureVectorEntries;
+using vesk::platform::OpenUniqueFile;
+using vesk::platform::UniqueFile;
+
+constexpr const char* kInterFolder = "\\ManureVESK\\RESULT\\INTER";
+constexpr int kCompostCode = 4;
+constexpr int kLagoonCode = 5;
+constexpr int kDigesterCode = 6;
+constexpr int kDestinations = 4;  // compost, lagoon, digester, field
+
+UniqueFile CreateOrFail(const char* path) {
+    UniqueFile file = OpenUniqueFile(path, "w");
+    if (!file) vesk::FileError(1, path);
+    return file;
+}
+
+// Closes a file the chain year wrote; a failed close lost data.
+void CloseWritten(UniqueFile& file, const char* path) {
+    if (file && std::fclose(file.release()) != 0) vesk::FileError(1, path);
+}
+
+// One feedlot's day: the day label, then the four vectors (to compost,
+// lagoon, digester and field). Line breaks inside the day do not matter.
+void ReadFeedlotDay(std::FILE* file, const char* path, int lot, int day, ManureVector (&vectors)[kDestinations]) {
+    int label = 0;
+    if (std::fscanf(file, "%d", &label) != 1) {
+        vesk::InputDataError(path, "the day number of day " + std::to_string(day) + " is missing or not a number");
+    }
+    if (label != day) {
+        char text[80];
+        std::snprintf(text, sizeof text, "%d: Feedlot output data error on day %d", lot, day);
+        vesk::platform::FatalExit(text);
+    }
+    for (int k = 0; k < kDestinations; ++k) {
+        vectors[k][0] = 0.0f;
+        for (int e = 1; e <= kManureVectorEntries; ++e) {
+            if (std::fscanf(file, "%f", &vectors[k][e]) != 1) {
+                vesk::InputDataError(path, "day " + std::to_string(day) + " needs 4 x " +
+                                               std::to_string(kManureVectorEntries) + " values, but value " +
+                                               std::to_string(k * kManureVectorEntries + e) + " is missing or not a number");
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char* climatePath,
+                                         vesk::FacilityWorkingValues& working, float cropSystemArea, int runTypeArg,
+                                         int facilityValue, std::FILE* livestockReport, const char* livestockFolder,
+                                         int field, const char* recordFolder, int /*extra*/) {
+    vesk::FacilityState& s = vesk::facilityState;
+    const int n = layerCount;
+    if (n < 0 || n > vesk::kMaxSoilLayers) {
+        vesk::platform::FatalExit("The soil has " + std::to_string(n) + " layers; the manure facilities need 0 to " +
+                                  std::to_string(vesk::kMaxSoilLayers));
+    }
+    const int compostSlot = n + kCompostCode;
+    const int lagoonSlot = n + kLagoonCode;
+    const int digesterSlot = n + kDigesterCode;
+
+    // 1-2. A fresh year; from year 2 on the compost and lagoon (and the
+    // compost and digester ages) continue from the previous year's end. Year
+    // 1 starts both ages at 0 so that nothing of an earlier field or run
+    // carries into this farm-year.
+    InitModelState(1);
+    if (simYear > 1) {
+        ReadManureIni();
+    } else {
+        s.compostAge = 0;
+        s.digesterAge = 0;
+    }
+
+    // 3. Feedlot count.
+    char path[vesk::kPathLength];
+    vesk::FormatPath(path, sizeof path, "%sResult\\Inputs\\TotalFeedLots_%d", "\\ManureVESK\\", simYear);
+    int feedlots = 0;
+    {
+        UniqueFile file = OpenUniqueFile(path, "r");
+        if (!file) vesk::RaiseFileError(0, path);
+        if (std::fscanf(file.get(), "%d", &feedlots) != 1) {
+            vesk::InputDataError(path, "the number of feedlots is missing or not a number");
+        }
+    }
+    if (feedlots > vesk::kMaxChainFeedlots) {
+        vesk::InputDataError(path, "the number of feedlots " + std::to_string(feedlots) + " is more than " +
+                                       std::to_string(vesk::kMaxChainFeedlots));
+    }
+    feedlots = std::max(feedlots, 0);
+
+    // 4. Deliveries from the houses. A regional livestock year simulates no
+    // days and writes no feedlot output, so its deliveries are zero.
+    const bool housesDeliver = regionFlag == 0;
+    UniqueFile lotFiles[vesk::kMaxChainFeedlots + 1];
+    char lotPaths[vesk::kMaxChainFeedlots + 1][vesk::kPathLength] = {};
+    if (housesDeliver) {
+        for (int lot = 1; lot <= feedlots; ++lot) {
+            vesk::FormatPath(lotPaths[lot], sizeof lotPaths[lot], "%s\\Day_FeedlotOutput_yr%d_lot%d.txt", kInterFolder,
+                             simYear, lot);
+            lotFiles[lot] = OpenUniqueFile(lotPaths[lot], "r");
+            if (!lotFiles[lot]) vesk::FileError(0, lotPaths[lot]);
+        }
+    }
+
+    // 5. Manure-to-field file.
+    char toFieldPath[vesk::kPathLength];
+    vesk::FormatPath(toFieldPath, sizeof toFieldPath, "%s\\FarmManureToField_%d", kInterFolder, simYear);
+    UniqueFile toFieldFile = CreateOrFail(toFieldPath);
+
+    // 6. Daily treatment files.
+    constexpr int kDailyFiles = 4;
+    static constexpr const char* kDailyNames[kDailyFiles] = {"Day_Compost", "Day_Lagoon", "Day_Digester",
+                                                            "Day_TreatmentGases"};
+    UniqueFile daily[kDailyFiles];
+    char dailyPaths[kDailyFiles][vesk::kPathLength] = {};
+    const bool writeDaily = regionFlag == 0 && recordDaily == 1;
+    if (writeDaily) {
+        const char* folder = runTypeArg == 1 ? livestockFolder : recordFolder;
+        for (int i = 0; i < kDailyFiles; ++i) {
+            vesk::FormatPath(dailyPaths[i], sizeof dailyPaths[i], "%s\\%s_%d.%s", folder, kDailyNames[i], simYear,
+                             "csv");
+            daily[i] = CreateOrFail(dailyPaths[i]);
+        }
+    }
+
+    // 7. Climate.
+    UniqueFile climate = OpenUniqueFile(climatePath, "r");
+    if (!climate) vesk::FileError(0, climatePath);
+
+    // The day's extra compost litter comes from the parameters in memory;
+    // reading them once before day 1 makes that day use this farm's files,
+    // not whatever an earlier run or field left.
+    int compostCover = 0;
+    float lagoonCapacity = 0.0f;
+    ReadFacilityParameters(n, regionFlag, compostCover, lagoonCapacity);
+
+    // 8. The days.
+    ManureVector toField = {};
+    for (int d = 1; d <= vesk::kDaysPerYear; ++d) {
+        julianDay = d;
+        ResetDailyFluxes();
+
+        int dayNumber = 0;
+        const int read = std::fscanf(climate.get(), "%d %f %f %f %f %f %f %f %f", &dayNumber, &dayTMean, &dayTMax,
+                                     &dayTMin, &dayRain, &dayRadiation, &dayClimateValue7, &dayWindSpeed,
+                                     &dayHumidity);
+        if (read != 9) {
+            vesk::InputDataError(climatePath, "the line of day " + std::to_string(d) +
+                                                  " needs a day number and 8 values, but only " +
+                                                  std::to_string(std::max(read, 0)) + " could be read");
+        }
+        if (dayNumber != d) {
+            char text[64];
+            std::snprintf(text, sizeof text, "Climate data error on day %d", d);
+            vesk::platform::FatalExit(text);
+        }
+        if (d == 1) {
+            s.lagoonTemperature1cm = s.lagoonTemperature20cm = s.lagoonTemperature40cm = s.lagoonTemperature60cm =
+                s.lagoonTemperature80cm = dayTMean;
+        }
+        dayRain *= 0.01f;  // cm to m
+        dayGroundRain = dayRain;
+        dayPET = ThornthwaitePET();
+
+        std::fill(std::begin(toField), std::end(toField), 0.0f);
+        if (housesDeliver) {
+            for (int lot = 1; lot <= feedlots; ++lot) {
+                ManureVector vectors[kDestinations];
+                ReadFeedlotDay(lotFiles[lot].get(), lotPaths[lot], lot, d, vectors);
+                vesk::AddManureVectorToSlot(*this, compostSlot, vectors[0]);
+                vesk::AddManureVectorToSlot(*this, lagoonSlot, vectors[1]);
+                vesk::AddManureVectorToSlot(*this, digesterSlot, vectors[2]);
+                for (int e = 1; e <= kManureVectorEntries; ++e) toField[e] += vectors[3][e];
+            }
+        }
+
+        if (s.compostLitterAmount > 0.0f) {
+            float cn = s.compostLitterCNRatio;
+            float veryLabile = 0.0f;
+            float labile = 0.0f;
+            float resistant = 0.0f;
+            float fourth = 0.0f;
+            PartitionToLitterPools(cn, s.compostLitterAmount, 0.0f, veryLabile, labile, resistant, fourth, 0.0f,
+                                   cnVeryLabileLitter, cnLabileLitter, cnResistantLitter, layerNH4);
+            layerVeryLabileLitterC[compostSlot] += veryLabile;
+            layerLabileLitterC[compostSlot] += labile;
+            layerResistantLitterC[compostSlot] += resistant;
+        }
+
+        ReadFacilityParameters(n, regionFlag, compostCover, lagoonCapacity);
+        StorageTreatmentDay(d, toFieldFile.get(), toField, compostCover, lagoonCapacity, regionFlag, simYear,
+                            working);
+        AccumulateTreatmentDay(d);
+
+        if (writeDaily) {
+            vesk::SumModelPools(*this, lagoonSlot);
+            WriteLagoonDay(daily[1].get(), d, siteName, simYear, n, layerTemp[lagoonSlot], unitSystem);
+            vesk::SumModelPools(*this, compostSlot);
+            WriteCompostDay(daily[0].get(), d, siteName, simYear, n, unitSystem);
+            vesk::SumModelPools(*this, digesterSlot);
+            WriteDigesterDay(daily[2].get(), d, siteName, simYear, n, unitSystem);
+            WriteTreatmentGasesDay(daily[3].get(), d, siteName, simYear, unitSystem);
+        }
+    }
+
+    // 9. Close what was written; a failed close lost data.
+    climate.reset();
+    CloseWritten(toFieldFile, toFieldPath);
+    for (int i = 0; i < kDailyFiles; ++i) CloseWritten(daily[i], dailyPaths[i]);
+    for (UniqueFile& file : lotFiles) file.reset();
+
+    // 10. What the farm sent to its fields this year, for the field's reports.
+    fieldManureCompostC = s.annualCompostToFieldC;
+    fieldManureCompostN = s.annualCompostToFieldN;
+    fieldManureCompostP = s.annualCompostToFieldP;
+    fieldManureCompostWater = s.annualCompostToFieldWater;
+    fieldManureLagoonC = s.annualLagoonToFieldC;
+    fieldManureLagoonN = s.annualLagoonToFieldN;
+    fieldManureLagoonP = s.annualLagoonToFieldP;
+    fieldManureLagoonWater = s.annualLagoonToFieldWater;
+    fieldManureDigesterC = s.annualDigesterToFieldC;
+    fieldManureDigesterN = s.annualDigesterToFieldN;
+    fieldManureDigesterP = s.annualDigesterToFieldP;
+    fieldManureDigesterWater = s.annualDigesterToFieldWater;
+
+    // 11-12. The report once per farm-year, the carry-over by every field.
+    if (field == 1) WriteTreatmentReport(livestockReport, regionFlag, cropSystemArea, runTypeArg, facilityValue);
+    WriteManureIni();
+}

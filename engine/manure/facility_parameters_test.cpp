@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "facility_state.h"
+#include "facility_totals.h"
+#include "model_class.h"
+#include "test_drive.h"
+#include "vesk/platform/paths.h"
+
+namespace {
+
+using vesk::facilityState;
+using vesk::facilityTotals;
+using vesk::platform::ExitRequested;
+
+constexpr int kLayers = 5;
+constexpr const char* kCompostPath = "\\ManureVESK\\RESULT\\Inputs\\ManureCompost.txt";
+constexpr const char* kLagoonPath = "\\ManureVESK\\RESULT\\Inputs\\ManureLagoon.txt";
+constexpr const char* kDigesterPath = "\\ManureVESK\\RESULT\\Inputs\\ManureDigester.txt";
+constexpr const char* kFieldPath = "\\ManureVESK\\RESULT\\Inputs\\ManureField.txt";
+
+constexpr const char* kCompostFile =
+    "0.500000  1  2  10.000000  25.000000\n"
+    "3 15 0.500000 0.200000 0.300000 \n"
+    "10 1 0.500000 0.200000 0.300000\n";
+constexpr const char* kLagoonFile = "1200.000000 400.000000 2 0 0 \n";
+constexpr const char* kDigesterFile = "1  0.400000  20.700000\n0.200000  0.300000  0.900000\n";
+constexpr const char* kFieldFile = "12.500000\n";
+
+class FacilityParametersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        facilityState = vesk::FacilityState{};
+        facilityTotals = vesk::FacilityTotals{};
+        WriteAll();
+    }
+    void TearDown() override {
+        facilityState = vesk::FacilityState{};
+        facilityTotals = vesk::FacilityTotals{};
+    }
+
+    void WriteAll() {
+        drive.Write(kCompostPath, kCompostFile);
+        drive.Write(kLagoonPath, kLagoonFile);
+        drive.Write(kDigesterPath, kDigesterFile);
+        drive.Write(kFieldPath, kFieldFile);
+    }
+
+    void Read(int regionFlag = 0) { modelClass::ReadFacilityParameters(kLayers, regionFlag, cover, capacity); }
+
+    std::string LastMessage() {
+        const auto& messages = drive.messages().Messages();
+        return messages.empty() ? std::string() : messages.back().text;
+    }
+
+    vesk::testing::TestDrive drive;
+    int cover = -7;
+    float capacity = -7.0f;
+};
+
+TEST_F(FacilityParametersTest, ReadsTheFourFilesWithRemovalDays) {
+    Read();
+
+    EXPECT_FLOAT_EQ(facilityState.compostPorosity, 0.5f);
+    EXPECT_EQ(facilityState.compostCover, 1);
+    EXPECT_EQ(cover, 1);
+    EXPECT_EQ(facilityState.removalEventCount[4], 2);
+    EXPECT_FLOAT_EQ(facilityState.compostLitterAmount, 10.0f);
+    EXPECT_FLOAT_EQ(facilityState.compostLitterCNRatio, 25.0f);
+    EXPECT_EQ(facilityState.compostRemovalDay[1], 74);   // 31 + 28 + 15
+    EXPECT_EQ(facilityState.compostRemovalDay[2], 274);  // 273 days before October
+    for (int e : {1, 2}) {
+        EXPECT_FLOAT_EQ(facilityState.removalToField[4][e], 0.5f);
+        EXPECT_FLOAT_EQ(facilityState.removalToOther[4][e], 0.2f);
+        EXPECT_FLOAT_EQ(facilityState.removalRemain[4][e], 0.3f);
+    }
+
+    EXPECT_FLOAT_EQ(facilityState.lagoonCapacity, 1200.0f);
+    EXPECT_FLOAT_EQ(capacity, 1200.0f);
+    EXPECT_FLOAT_EQ(facilityState.lagoonSurfaceArea, 400.0f);
+    EXPECT_EQ(facilityState.lagoonCover, 2);
+    EXPECT_EQ(facilityState.lagoonRainFlag, 0);
+    EXPECT_EQ(facilityState.removalEventCount[5], 0);
+
+    EXPECT_EQ(facilityState.digesterTemperatureClass, 1);
+    EXPECT_FLOAT_EQ(facilityState.digesterClassFactor, 0.4f);
+    EXPECT_FLOAT_EQ(facilityState.removalFrequency[6], 20.7f);
+    // The third value (0.9) is replaced by what field and lagoon leave.
+    EXPECT_FLOAT_EQ(facilityState.removalToField[6][1], 0.2f);
+    EXPECT_FLOAT_EQ(facilityState.removalToOther[6][1], 0.3f);
+    EXPECT_NEAR(facilityState.removalRemain[6][1], 0.5f, 1e-6f);
+
+    EXPECT_FLOAT_EQ(facilityState.fieldArea, 12.5f);
+    // Left at the field application store.
+    EXPECT_EQ(facilityTotals.facilityCode, 7);
+    EXPECT_EQ(facilityTotals.facilitySlot, kLayers + 7);
+    EXPECT_TRUE(drive.messages().Messages().empty());
+}
+
+TEST_F(FacilityParametersTest, RegionalRunKeepsNoFieldArea) {
+    Read(1);
+    EXPECT_EQ(facilityState.fieldArea, 0.0f);
+    Read(0);
+    EXPECT_FLOAT_EQ(facilityState.fieldArea, 12.5f);
+}
+
+TEST_F(FacilityParametersTest, LagoonEventsAndInvalidDatesAndEventsBeyondTheCount) {
+    drive.Write(kLagoonPath,
+                "500  80  1  1  3\n"
+                "13 1 0.2 0.3 0.5\n"   // no such month
+                "2 31 0.1 0.1 0.8\n"   // February 31 is not refused
+                "1 0 0.3 0.3 0.4\n");  // no such day
+    facilityState.lagoonRemovalDay[4] = 200;
+    facilityState.removalToField[5][4] = 0.9f;
+    Read();
+    EXPECT_EQ(facilityState.removalEventCount[5], 3);
+    EXPECT_EQ(facilityState.lagoonRemovalDay[1], -1);
+    EXPECT_EQ(facilityState.lagoonRemovalDay[2], 62);
+    EXPECT_EQ(facilityState.lagoonRemovalDay[3], -1);
+    EXPECT_FLOAT_EQ(facilityState.removalToField[5][2], 0.1f);
+    EXPECT_FLOAT_EQ(facilityState.removalRemain[5][3], 0.4f);
+    EXPECT_EQ(facilityState.lagoonRainFlag, 1);
+    EXPECT_EQ(facilityState.lagoonCover, 1);
+    EXPECT_EQ(facilityState.lagoonRemovalDay[4], 200);
+    EXPECT_FLOAT_EQ(facilityState.removalToField[5][4], 0.9f);
+}
+
+TEST_F(FacilityParametersTest, FirstMissingFileEndsTheRun) {
+    const char* order[] = {kCompostPath, kLagoonPath, kDigesterPath, kFieldPath};
+    for (int missing = 0; missing < 4; ++missing) {
+        SCOPED_TRACE(missing);
+        drive.messages().Clear();
+        WriteAll();
+        // This file and every one after it are gone: the first is reported.
+        for (int k = missing; k < 4; ++k) {
+            std::filesystem::remove(vesk::platform::ResolvePath(order[k]));
+        }
+        EXPECT_THROW(Read(), ExitRequested);
+        EXPECT_EQ(LastMessage(), std::string("Cannot open ") + order[missing]);
+    }
+}
+
+TEST_F(FacilityParametersTest, RefusesShortOrOversizeFiles) {
+    struct Case {
+        const char* path;
+        const char* text;
+        const char* expected;  // part of the message
+    };
+    const Case cases[] = {
+        {kCompostPath, "0.5 1 11 0 0\n", "11 removal events; at most 10"},
+        {kLagoonPath, "100 50 1 0 12\n", "12 removal events; at most 10"},
+        {kCompostPath, "0.5 1 2 0 0\n3 15 0.5 0.2 0.3\n", "removal event 2"},
+        {kLagoonPath, "100 50 1\n", "the lagoon line"},
+        {kCompostPath, "0.5 x 2 0 0\n", "the compost line"},
+        {kDigesterPath, "1 0.4 20\n0.2\n", "the digester effluent fractions"},
+        {kDigesterPath, "", "the digester line"},
+        {kFieldPath, "area\n", "the field area"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        drive.messages().Clear();
+        WriteAll();
+        drive.Write(c.path, c.text);
+        EXPECT_THROW(Read(), ExitRequested);
+        const std::string message = LastMessage();
+        EXPECT_NE(message.find(c.path), std::string::npos) << message;
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    }
+}
+
+}  // namespace

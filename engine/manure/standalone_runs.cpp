@@ -1,0 +1,421 @@
+// The facility dispatcher and the stand-alone compost and lagoon runs: one
+// heap or one lagoon simulated by itself for a year, driven by the weather
+// and by a daily management file the user prepared instead of by the
+// livestock houses. Each writes one daily result file in the layout of the
+// farm's treatment files.
+
+#include "standalone_runs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine_utilities.h"
+#include "facility_state.h"
+#include "facility_totals.h"
+#include "facility_years.h"
+#include "field_year.h"
+#include "model_class.h"
+#include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
+
+using vesk::facilityState;
+using vesk::platform::OpenUniqueFile;
+using vesk::platform::UniqueFile;
+
+namespace {
+
+constexpr int kStandaloneLayers = 10;
+constexpr int kCompostCode = 4;
+constexpr int kLagoonCode = 5;
+constexpr const char* kInterFolder = "\\ManureVESK\\RESULT\\INTER";
+constexpr const char* kSiteName = "site";
+constexpr int kKilograms = 0;
+
+UniqueFile OpenForReading(const char* path) {
+    UniqueFile file = OpenUniqueFile(path, "r");
+    if (!file) vesk::FileError(0, path);
+    return file;
+}
+
+UniqueFile Create(const char* path) {
+    UniqueFile file = OpenUniqueFile(path, "w");
+    if (!file) vesk::FileError(1, path);
+    return file;
+}
+
+// Skips whole lines, however long, so a long header never leaves its tail to
+// be read as day 1.
+void SkipLines(std::FILE* file, int count) {
+    for (int k = 0; k < count; ++k) {
+        int c;
+        do {
+            c = std::fgetc(file);
+        } while (c != '\n' && c != EOF);
+        if (c == EOF) return;
+    }
+}
+
+// A short or malformed line would leave the day running on yesterday's
+// values or garbage: refuse it, naming the file and the day.
+void CheckDayLine(int read, int expected, const char* path, int day) {
+    if (read == expected) return;
+    vesk::InputDataError(path, "the line of day " + std::to_string(day) + " needs " + std::to_string(expected) +
+                                   " values, but only " + std::to_string(std::max(read, 0)) + " could be read");
+}
+
+// The day's weather line into the model object; precipitation from cm to m.
+int ReadWeatherDay(modelClass& m, std::FILE* file, const char* path, int day) {
+    int climateDay = 0;
+    const int read = std::fscanf(file, "%d %f %f %f %f %f %f %f %f", &climateDay, &m.dayTMean, &m.dayTMax,
+                                 &m.dayTMin, &m.dayRain, &m.dayRadiation, &m.dayClimateValue7, &m.dayWindSpeed,
+                                 &m.dayHumidity);
+    CheckDayLine(read, 9, path, day);
+    m.dayRain *= 0.01f;
+    m.dayGroundRain = m.dayRain;
+    m.julianDay = day;
+    return climateDay;
+}
+
+// Set-up common to both runs, after the parameter file has been read: a
+// ten-layer model with the facility at slot 10 + code, fixed C/N ratios and
+// the year's climate names and annual climate. The ratios and the layer count
+// live in groups the start-of-year reset clears, so they follow it.
+int PrepareModel(modelClass& m, int code) {
+    m.InitModelState(2);
+    m.layerCount = kStandaloneLayers;
+    vesk::facilityTotals.facilityCode = code;
+    vesk::facilityTotals.facilitySlot = kStandaloneLayers + code;
+
+    m.cnVeryLabileLitter = 5.0f;
+    m.cnLabileLitter = 25.0f;
+    m.cnResistantLitter = 100.0f;
+    m.cnMicrobe = 10.0f;
+    m.cnHumads = 10.0f;
+    m.cnResistantHumads = 10.0f;
+    m.cnHumus = 10.0f;
+
+    const int slot = kStandaloneLayers + code;
+    m.layerRootC[slot] = 0.0f;  // nothing grows in a heap or a lagoon
+
+    m.ReadClimateFileNames(0);
+    m.ReadAnnualClimate(0, 0, 0);
+    return slot;
+}
+
+// The slot's redox potential: the day value and the one the hourly steps
+// start from move together.
+void SetRedox(modelClass& m, int slot, float millivolts) {
+    m.layerEh[slot] = millivolts;
+    m.layerEhHour[slot] = millivolts;
+}
+
+void ReadParameterName(std::FILE* file, char* buffer, std::size_t size, const char* path, const char* what) {
+    vesk::ReadWordOrFail(file, buffer, size, path, what);
+}
+
+}  // namespace
+
+namespace vesk {
+
+void SpreadSoilLikeCarbon(modelClass& m, int slot, float carbon) {
+    m.layerLabileMicrobeC[slot] += 0.05f * carbon;
+    m.layerResistantMicrobeC[slot] += 0.05f * carbon;
+    m.layerLabileHumadsC[slot] += 0.25f * carbon;
+    m.layerResistantHumadsC[slot] += 0.25f * carbon;
+    m.layerHumusC[slot] += 0.4f * carbon;
+}
+
+void AddCompostManure(modelClass& m, int slot, float carbon, float nitrogen) {
+    const float r2 = m.cnHumads;
+    if (carbon > 0.0f && nitrogen <= 0.0f) {
+        // Carbon without nitrogen cannot be partitioned by its ratio: it is
+        // as resistant as litter gets.
+        m.layerResistantLitterC[slot] += carbon;
+        return;
+    }
+    if (nitrogen > 0.0f && carbon / nitrogen > r2) {
+        const float halfN = 0.5f * nitrogen;
+        const float soilLike = halfN * r2;
+        const float litter = carbon - soilLike;
+        float cn = litter / halfN;
+        float veryLabile = 0.0f, labile = 0.0f, resistant = 0.0f, extra = 0.0f;
+        // Surplus nitrogen of the partition belongs to this slot's ammonium:
+        // the array is handed over so that its entry 1 is the slot.
+        m.PartitionToLitterPools(cn, litter, 0.0f, veryLabile, labile, resistant, extra, 0.0f, m.cnVeryLabileLitter,
+                                 m.cnLabileLitter, m.cnResistantLitter, m.layerNH4 + slot - 1);
+        m.layerVeryLabileLitterC[slot] += veryLabile;
+        m.layerLabileLitterC[slot] += labile;
+        m.layerResistantLitterC[slot] += resistant;
+        SpreadSoilLikeCarbon(m, slot, soilLike);
+    } else {
+        SpreadSoilLikeCarbon(m, slot, carbon);
+        const float held = carbon / r2;
+        if (nitrogen > held) m.layerNH4[slot] += nitrogen - held;
+    }
+}
+
+void AddLagoonManure(modelClass& m, int slot, float organicMatter, float nitrogen) {
+    const float r2 = m.cnHumads;
+    const float carbon = 0.58f * organicMatter;
+    // Carbon the manure's nitrogen can hold at the soil-like ratio.
+    const float held = std::max(nitrogen, 0.0f) * r2;
+    float soilLike = 0.0f;
+    if (held >= carbon) {
+        m.layerUrea[slot] += nitrogen - carbon / r2;
+        soilLike = carbon;
+    } else {
+        m.layerResistantLitterC[slot] += carbon - held;
+        soilLike = held;
+    }
+    SpreadSoilLikeCarbon(m, slot, soilLike);
+}
+
+float NextExtraFactor(float previous, float given) {
+    if (given > 0.0f) return given;
+    return std::max(previous - 0.05f, 0.0f);
+}
+
+void EmptyCompartment(modelClass& m, int slot) {
+    float* const pools[] = {m.layerVeryLabileLitterC, m.layerLabileLitterC, m.layerResistantLitterC,
+                            m.layerLabileMicrobeC,    m.layerResistantMicrobeC, m.layerLabileHumadsC,
+                            m.layerResistantHumadsC,  m.layerHumusC,        m.layerDOC,
+                            m.layerCO2,               m.layerNH4,           m.layerNO3,
+                            m.layerUrea,              m.layerNO2,           m.layerNO,
+                            m.layerN2O,               m.layerN2,            m.layerNH3Pool,
+                            m.layerOrganicP,          m.layerLabileP,       m.layerComplexP,
+                            m.layerTemp,              m.layerWfps};
+    for (float* pool : pools) pool[slot] = 0.0f;
+    m.layerWater[slot] = 0.0;
+}
+
+}  // namespace vesk
+
+void modelClass::RunFacilityDispatcher() {
+    char path[vesk::kPathLength];
+    vesk::FormatPath(path, sizeof path, "%s\\Inter\\SoilNewIni", vesk::kResultRoot);
+    int choice = 0;
+    {
+        UniqueFile file = OpenForReading(path);
+        if (std::fscanf(file.get(), "%d", &choice) != 1) {
+            vesk::InputDataError(path, "the facility choice is missing or not a whole number");
+        }
+    }
+    switch (choice) {
+        case 1:
+            break;
+        case 3:
+            RunCompostAlone(choice);
+            break;
+        case 4:
+            RunLagoonAlone();
+            break;
+        default:
+            vesk::InputDataError(path, "the facility choice " + std::to_string(choice) +
+                                           " is none of 1 (no facility), 3 (compost) and 4 (lagoon)");
+    }
+    vesk::platform::MessageBox("Facility simulation is done");
+}
+
+void modelClass::RunCompostAlone(int /*facilityChoice*/) {
+    // 1-2. The farm compost dialog's parameter file.
+    char paraPath[vesk::kPathLength];
+    vesk::FormatPath(paraPath, sizeof paraPath, "C:\\%s\\FarmCompostPara", kInterFolder);
+    char weatherName[vesk::kPathLength] = "";
+    char managementPath[vesk::kPathLength] = "";
+    int cover = 0;
+    {
+        UniqueFile para = OpenForReading(paraPath);
+        ReadParameterName(para.get(), weatherName, sizeof weatherName, paraPath, "the weather file name");
+        ReadParameterName(para.get(), managementPath, sizeof managementPath, paraPath,
+                          "the daily compost management file path");
+        float porosity = 0.0f;
+        if (std::fscanf(para.get(), "%d %f %f", &cover, &latitude, &porosity) != 3) {
+            vesk::InputDataError(paraPath, "line 3 needs the compost cover, the latitude and the porosity");
+        }
+        // A heap of no pores has no water capacity, one of all pores no
+        // volume: keep the porosity where the heap model has values.
+        facilityState.compostPorosity = std::clamp(porosity, 0.01f, 0.99f);
+    }
+
+    // 3-4. Fixed model values and the year's climate.
+    const int n = kStandaloneLayers;
+    const int slot = PrepareModel(*this, kCompostCode);
+    layerPorosity[slot] = facilityState.compostPorosity;
+
+    // 5. Input and output files.
+    char weatherPath[2 * vesk::kPathLength];
+    vesk::FormatPath(weatherPath, sizeof weatherPath, "%s\\INPUTS\\%s", vesk::kResultRoot,
+                     dailyClimateFileName[0]);
+    UniqueFile weather = OpenForReading(weatherPath);
+    UniqueFile management = OpenForReading(managementPath);
+    SkipLines(management.get(), 2);
+    char outputPath[vesk::kPathLength];
+    vesk::FormatPath(outputPath, sizeof outputPath, "%s\\Record\\Site\\Facility_Compost.csv", vesk::kResultRoot);
+    UniqueFile output = Create(outputPath);
+
+    vesk::FacilityWorkingValues working;
+    int heapDays = 0;  // the run's own count of days with a heap; compostAge is left alone
+    for (int d = 1; d <= vesk::kDaysPerYear; ++d) {
+        // 1. The day's values.
+        ResetDailyFluxes();
+        const int climateDay = ReadWeatherDay(*this, weather.get(), weatherPath, d);
+        int managementDay = 0;
+        int event = 0;
+        float unused3 = 0.0f, carbon = 0.0f, nitrogen = 0.0f, unused6 = 0.0f, water = 0.0f, ammonium = 0.0f,
+              ph = 0.0f;
+        const int read = std::fscanf(management.get(), "%d %d %f %f %f %f %f %f %f", &managementDay, &event,
+                                     &unused3, &carbon, &nitrogen, &unused6, &water, &ammonium, &ph);
+        CheckDayLine(read, 9, managementPath, d);
+        if (managementDay != climateDay) {
+            char text[2 * vesk::kPathLength];
+            std::snprintf(text, sizeof text, "Error on day %d in file %s", climateDay, managementPath);
+            vesk::platform::MessageBox(text);
+        }
+
+        // 2. Manure added.
+        if (event == 1) {
+            vesk::AddCompostManure(*this, slot, carbon, nitrogen);
+            layerPH[slot] = ph;
+            layerWater[slot] += water;
+            layerNH4[slot] += ammonium;
+            layerTemp[slot] = dayTMean;
+            layerWfps[slot] = 0.5f;
+            SetRedox(*this, slot, 300.0f);
+            layerDepth[1] = 0.02f;
+        }
+
+        // 3. Pool sums; the heap counts as half anaerobic.
+        vesk::SumModelPools(*this, slot);
+        working.anaerobic[slot] = 0.5f;
+
+        // 4. The heap's day.
+        if (layerPoolC[slot] > 0.0f) {
+            ++heapDays;
+            if (event == 3) SetRedox(*this, slot, 300.0f);
+            if (heapDays == 1) layerTemp[slot] = dayTMean;
+            dayPET = ThornthwaitePET();
+            SimulateCompostDay(kCompostCode, slot, n, cover, working);
+            SetRedox(*this, slot, layerEhHour[slot] - layerCO2[slot] / 500.0f);
+            facilityState.compostCO2 = layerCO2[slot];
+            layerCO2[slot] = 0.0f;
+        }
+
+        // 5-6. The day's row shows the heap before an emptying.
+        WriteCompostDay(output.get(), d, kSiteName, year, n, kKilograms);
+        if (event == 3) vesk::EmptyCompartment(*this, slot);
+    }
+
+    // 7.
+    weather.reset();
+    management.reset();
+    output.reset();
+    vesk::platform::MessageBox("Compost simulation is done");
+}
+
+void modelClass::RunLagoonAlone() {
+    // 1-2. The farm lagoon dialog's parameter file.
+    char paraPath[vesk::kPathLength];
+    vesk::FormatPath(paraPath, sizeof paraPath, "C:\\%s\\FarmLagoonPara", kInterFolder);
+    char weatherName[vesk::kPathLength] = "";
+    char lagoonClimatePath[vesk::kPathLength] = "";
+    char managementPath[vesk::kPathLength] = "";
+    {
+        UniqueFile para = OpenForReading(paraPath);
+        ReadParameterName(para.get(), weatherName, sizeof weatherName, paraPath, "the weather file name");
+        ReadParameterName(para.get(), lagoonClimatePath, sizeof lagoonClimatePath, paraPath,
+                          "the daily lagoon climate file path");
+        ReadParameterName(para.get(), managementPath, sizeof managementPath, paraPath,
+                          "the daily lagoon management file path");
+        if (std::fscanf(para.get(), "%d %f %f %f", &facilityState.lagoonCover, &facilityState.lagoonSurfaceArea,
+                        &facilityState.lagoonCapacity, &latitude) != 4) {
+            vesk::InputDataError(paraPath,
+                                 "line 4 needs the lagoon cover, surface area, capacity and the latitude");
+        }
+    }
+
+    // 3-4. Fixed model values and the year's climate.
+    const int n = kStandaloneLayers;
+    const int slot = PrepareModel(*this, kLagoonCode);
+
+    // 5. Input and output files.
+    char weatherPath[2 * vesk::kPathLength];
+    vesk::FormatPath(weatherPath, sizeof weatherPath, "%s\\INPUTS\\%s", vesk::kResultRoot,
+                     dailyClimateFileName[0]);
+    UniqueFile weather = OpenForReading(weatherPath);
+    UniqueFile lagoonClimate = OpenForReading(lagoonClimatePath);
+    SkipLines(lagoonClimate.get(), 2);
+    UniqueFile management = OpenForReading(managementPath);
+    SkipLines(management.get(), 2);
+    char outputPath[vesk::kPathLength];
+    vesk::FormatPath(outputPath, sizeof outputPath, "%s\\Record\\Site\\Facility_Lagoon.csv", vesk::kResultRoot);
+    UniqueFile output = Create(outputPath);
+
+    vesk::FacilityWorkingValues working;  // this run sets nothing in it
+    float extraFactor = 0.0f;
+    auto& f = facilityState;
+    for (int d = 1; d <= vesk::kDaysPerYear; ++d) {
+        // 1. The day's values; the lagoon's own wind replaces the weather's.
+        ResetDailyFluxes();
+        ReadWeatherDay(*this, weather.get(), weatherPath, d);
+        int lagoonDay = 0;
+        float lagoonTemperature = 0.0f;
+        CheckDayLine(std::fscanf(lagoonClimate.get(), "%d %f %f", &lagoonDay, &lagoonTemperature, &dayWindSpeed),
+                     3, lagoonClimatePath, d);
+        int managementDay = 0;
+        float organicMatter = 0.0f, nitrogen = 0.0f, doc = 0.0f, urea = 0.0f, ammonium = 0.0f, nitrate = 0.0f,
+              water = 0.0f, ph = 0.0f, emptying = 0.0f, extraGiven = 0.0f;
+        CheckDayLine(std::fscanf(management.get(), "%d %f %f %f %f %f %f %f %f %f %f", &managementDay,
+                                 &organicMatter, &nitrogen, &doc, &urea, &ammonium, &nitrate, &water, &ph,
+                                 &emptying, &extraGiven),
+                     11, managementPath, d);
+        extraFactor = vesk::NextExtraFactor(extraFactor, extraGiven);
+
+        // 2. A slurry: wet, reduced, at the lagoon's temperature.
+        layerPH[slot] = ph;
+        layerWfps[slot] = 1.0f;
+        SetRedox(*this, slot, -300.0f);
+        layerDepth[1] = 0.02f;
+        layerTemp[slot] = lagoonTemperature;
+
+        // 3. Manure added.
+        if (organicMatter > 0.0f) {
+            vesk::AddLagoonManure(*this, slot, organicMatter, nitrogen);
+            layerDOC[slot] += doc;
+            f.lagoonManureDOC += doc;
+            layerNH4[slot] += ammonium;
+            layerUrea[slot] += urea;
+            layerNO3[slot] += nitrate;
+        }
+
+        // 4. Water added.
+        if (water > 0.0f) {
+            layerWater[slot] += water;
+            layerWfps[slot] = 1.0f;
+        }
+
+        // 5-6. The lagoon's day.
+        vesk::SumModelPools(*this, slot);
+        if (layerPoolC[slot] > 0.0f) {
+            layerTemp[slot] = lagoonTemperature;
+            f.lagoonAge += 1;
+            dayPET = ThornthwaitePET();
+            SimulateLagoonDay(kLagoonCode, slot, n, extraFactor, working);
+            f.lagoonCO2 = layerCO2[slot];
+            layerCO2[slot] = 0.0f;
+        } else {
+            layerTemp[slot] = 0.0f;
+            f.lagoonAge = 0;
+            f.lagoonTemperature1cm = f.lagoonTemperature20cm = f.lagoonTemperature40cm = f.lagoonTemperature60cm =
+                f.lagoonTemperature80cm = 0.0f;
+        }
+
+        // 7-8. The row shows the lagoon before an emptying.
+        WriteLagoonDay(output.get(), d, kSiteName, 1, n, lagoonTemperature, kKilograms);
+        if (emptying > 0.0f) {
+            vesk::EmptyCompartment(*this, slot);
+            f.lagoonCrustC = 0.0f;
+        }
+    }
+    // 9. No message: the dispatcher reports the end.
+}
