@@ -19,7 +19,7 @@
 
 namespace vesk {
 
-void AddManureVectorToSlot(modelClass& m, int slot, const ManureVector& v) {
+void AddManureVectorToSlot(modelClass& m, int slot, const ManureVector& v, VectorPH ph) {
     m.layerVeryLabileLitterC[slot] += v[1];
     m.layerLabileLitterC[slot] += v[2];
     m.layerResistantLitterC[slot] += v[3];
@@ -38,7 +38,7 @@ void AddManureVectorToSlot(modelClass& m, int slot, const ManureVector& v) {
     m.layerUrea[slot] += v[15];
     m.layerCO2[slot] += v[16];
     m.layerDOC[slot] += v[17];
-    m.layerPH[slot] = v[kManureVectorPHEntry];
+    if (ph == VectorPH::kReplace) m.layerPH[slot] = v[kManureVectorPHEntry];
     m.layerWater[slot] += v[kManureVectorWaterEntry];
     m.layerOrganicP[slot] += v[20];
     m.layerLabileP[slot] += v[21];

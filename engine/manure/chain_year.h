@@ -12,9 +12,10 @@ constexpr int kManureVectorWaterEntry = 19;
 using ManureVector = float[kManureVectorEntries + 1];
 
 // Adds every entry of v to the pool of the same kind in `slot`: entry 6 half
-// to each humads pool, the water to the 64-bit water, and the pH replaces the
-// slot's pH instead of adding to it.
-void AddManureVectorToSlot(modelClass& m, int slot, const ManureVector& v);
+// to each humads pool, the water to the 64-bit water. The pH replaces the
+// slot's pH when the chain year delivers; a house removal leaves it alone.
+enum class VectorPH { kReplace, kKeep };
+void AddManureVectorToSlot(modelClass& m, int slot, const ManureVector& v, VectorPH ph = VectorPH::kReplace);
 
 // Most feedlots the chain year reads deliveries from.
 constexpr int kMaxChainFeedlots = 10;

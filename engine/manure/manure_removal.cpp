@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "chain_year.h"
 #include "facility_state.h"
 #include "facility_totals.h"
 #include "model_class.h"
@@ -13,11 +14,11 @@ namespace {
 
 constexpr int kFloorCode = 1;
 constexpr int kGutterCode = 8;
-constexpr int kVectorEntries = 22;  // entries 1..22; slot 0 unused
-constexpr int kPHEntry = 18;
-constexpr int kWaterEntry = 19;
+constexpr int kVectorEntries = vesk::kManureVectorEntries;
+constexpr int kPHEntry = vesk::kManureVectorPHEntry;
+constexpr int kWaterEntry = vesk::kManureVectorWaterEntry;
 
-using ManureVector = float[kVectorEntries + 1];
+using vesk::ManureVector;
 
 // The pools of a compartment slot as the vector numbers them; entry 6 is the
 // pair of humads pools, entry 18 the pH and entry 19 the (64-bit) water.
@@ -54,30 +55,7 @@ struct SlotPools {
     }
 
     // Adds a vector: the humads entry half to each pool, the pH not at all.
-    void Add(const ManureVector& v) const {
-        m.layerVeryLabileLitterC[slot] += v[1];
-        m.layerLabileLitterC[slot] += v[2];
-        m.layerResistantLitterC[slot] += v[3];
-        m.layerLabileMicrobeC[slot] += v[4];
-        m.layerResistantMicrobeC[slot] += v[5];
-        m.layerLabileHumadsC[slot] += 0.5f * v[6];
-        m.layerResistantHumadsC[slot] += 0.5f * v[6];
-        m.layerHumusC[slot] += v[7];
-        m.layerNH4[slot] += v[8];
-        m.layerNO3[slot] += v[9];
-        m.layerNO2[slot] += v[10];
-        m.layerNO[slot] += v[11];
-        m.layerN2O[slot] += v[12];
-        m.layerN2[slot] += v[13];
-        m.layerNH3Pool[slot] += v[14];
-        m.layerUrea[slot] += v[15];
-        m.layerCO2[slot] += v[16];
-        m.layerDOC[slot] += v[17];
-        m.layerWater[slot] += v[kWaterEntry];
-        m.layerOrganicP[slot] += v[20];
-        m.layerLabileP[slot] += v[21];
-        m.layerComplexP[slot] += v[22];
-    }
+    void Add(const ManureVector& v) const { vesk::AddManureVectorToSlot(m, slot, v, vesk::VectorPH::kKeep); }
 
     // Keeps `share` of every pool of the vector table, water included; not the pH.
     void Keep(float share) const {
