@@ -139,6 +139,28 @@ void InputDataError(const char* path, const std::string& detail) {
     platform::FatalExit("Error in file " + std::string(path != nullptr ? path : "") + ": " + detail);
 }
 
+int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what) {
+    int value = 0;
+    if (std::fscanf(file, "%d", &value) != 1) InputDataError(path, what + " is missing or not a whole number");
+    return value;
+}
+
+float ReadFloatOrFail(std::FILE* file, const char* path, const std::string& what) {
+    float value = 0.0f;
+    if (std::fscanf(file, "%f", &value) != 1) InputDataError(path, what + " is missing or not a number");
+    return value;
+}
+
+void SkipLines(std::FILE* file, int count) {
+    for (int k = 0; k < count; ++k) {
+        int c;
+        do {
+            c = std::fgetc(file);
+        } while (c != '\n' && c != EOF);
+        if (c == EOF) return;
+    }
+}
+
 WordResult ReadWord(std::FILE* file, char* buffer, std::size_t size) {
     int c;
     do {

@@ -45,6 +45,15 @@ __attribute__((format(printf, 3, 4))) void FormatPath(char* path, std::size_t si
 // garbage or writing past an array.
 [[noreturn]] void InputDataError(const char* path, const std::string& detail);
 
+// One number of an input file, refused with InputDataError when it is missing
+// or malformed; `what` names the value in the message.
+int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what);
+float ReadFloatOrFail(std::FILE* file, const char* path, const std::string& what);
+
+// Skips `count` whole lines, however long: a header longer than any buffer
+// must not leave its tail to be read as the first record.
+void SkipLines(std::FILE* file, int count);
+
 enum class WordResult { kOk, kEnd, kTooLong };
 // Reads one whitespace-delimited word into buffer (size includes the
 // terminator), never writing past it.

@@ -28,19 +28,6 @@ constexpr int kDroughtDays[] = {0, 5, 10, 20, 30, 50};  // passes 4 to 9
 
 bool IsSiteMonteCarloSample(int runType) { return runType > 100 && runType < 100000; }
 
-// Reads one integer of a settings file, refusing a file that holds none.
-int ReadInteger(std::FILE* file, const char* path, const char* what) {
-    int value = 0;
-    if (std::fscanf(file, "%d", &value) != 1) vesk::InputDataError(path, std::string(what) + " is missing or not a number");
-    return value;
-}
-
-float ReadReal(std::FILE* file, const char* path, const char* what) {
-    float value = 0.0f;
-    if (std::fscanf(file, "%f", &value) != 1) vesk::InputDataError(path, std::string(what) + " is missing or not a number");
-    return value;
-}
-
 void SkipWords(std::FILE* file, const char* path, int count, const char* what) {
     char word[kPathLength];
     for (int i = 0; i < count; ++i) vesk::ReadWordOrFail(file, word, sizeof word, path, what);
@@ -115,7 +102,7 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     {
         vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
         if (!file) vesk::FileError(0, path);
-        unitSystem = ReadInteger(file.get(), path, "the unit system");
+        unitSystem = vesk::ReadIntOrFail(file.get(), path, "the unit system");
     }
     currentCrop = 1;
 
@@ -180,7 +167,7 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
         vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
         if (!file) vesk::FileError(0, path);
         int values[4] = {};
-        for (int& v : values) v = ReadInteger(file.get(), path, "a yield prediction setting");
+        for (int& v : values) v = vesk::ReadIntOrFail(file.get(), path, "a yield prediction setting");
         SkipWords(file.get(), path, 1, "the yield prediction name");
         ctx.droughtStartDay = values[3];
     }
@@ -209,7 +196,7 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     {
         vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
         if (!file) vesk::FileError(0, path);
-        const int count = ReadInteger(file.get(), path, "the number of crop fields");
+        const int count = vesk::ReadIntOrFail(file.get(), path, "the number of crop fields");
         if (count < 0 || count > vesk::kMaxFarmFields) {
             vesk::InputDataError(path, "the number of crop fields " + std::to_string(count) + " is outside 0 to " +
                                            std::to_string(vesk::kMaxFarmFields));
@@ -285,14 +272,8 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
             vesk::platform::MessageBox(text, "Error Message");
             return vesk::kFieldYearIncomplete;
         }
-        char heading[vesk::kFertigationNameLength];
-        if (std::fgets(heading, sizeof heading, ctx.fertigation.get()) == nullptr) {
-            vesk::InputDataError(fertigationFileName, "the heading line is missing");
-        }
-        // A heading longer than the buffer is dropped whole.
-        while (std::strchr(heading, '\n') == nullptr &&
-               std::fgets(heading, sizeof heading, ctx.fertigation.get()) != nullptr) {
-        }
+        // The heading line is dropped whole, however long.
+        vesk::SkipLines(ctx.fertigation.get(), 1);
     }
 
     // 24 and 25. Daily climate and water table.
@@ -318,25 +299,25 @@ void modelClass::ReadRegionInput(FieldYearArgs& args, FieldYearContext& ctx) {
     if (!file) vesk::platform::FatalExit("Can not open file veskdata\\inter\\region");
     std::FILE* f = file.get();
 
-    for (int i = 0; i < 3; ++i) ReadInteger(f, path, "line 1");
+    for (int i = 0; i < 3; ++i) vesk::ReadIntOrFail(f, path, "line 1");
     vesk::ReadWordOrFail(f, ctx.databaseName, sizeof ctx.databaseName, path, "the database name");
     if (char* comma = std::strchr(ctx.databaseName, ',')) *comma = '\0';
     SkipWords(f, path, 2, "line 3");
     SkipWords(f, path, 1, "line 4");
     vesk::ReadWordOrFail(f, ctx.scenarioName, sizeof ctx.scenarioName, path, "the scenario name");
-    ReadInteger(f, path, "line 6");
-    for (int i = 0; i < 3; ++i) ReadReal(f, path, "line 7");
-    ReadInteger(f, path, "line 8");
-    regionDaySeriesOn = ReadInteger(f, path, "the day series switch") != 0 ? 1 : 0;
-    ctx.regionYears = ReadInteger(f, path, "the number of years");
-    regionStartYear = ReadInteger(f, path, "the start year");
-    monitorMode = ReadInteger(f, path, "the screen monitor mode");
-    ReadInteger(f, path, "line 13");
-    ctx.databaseFormat = ReadInteger(f, path, "the database format");
-    for (int i = 15; i <= 17; ++i) ReadInteger(f, path, "lines 15 to 17");
-    ctx.simulationOption = ReadInteger(f, path, "the simulation option");
+    vesk::ReadIntOrFail(f, path, "line 6");
+    for (int i = 0; i < 3; ++i) vesk::ReadFloatOrFail(f, path, "line 7");
+    vesk::ReadIntOrFail(f, path, "line 8");
+    regionDaySeriesOn = vesk::ReadIntOrFail(f, path, "the day series switch") != 0 ? 1 : 0;
+    ctx.regionYears = vesk::ReadIntOrFail(f, path, "the number of years");
+    regionStartYear = vesk::ReadIntOrFail(f, path, "the start year");
+    monitorMode = vesk::ReadIntOrFail(f, path, "the screen monitor mode");
+    vesk::ReadIntOrFail(f, path, "line 13");
+    ctx.databaseFormat = vesk::ReadIntOrFail(f, path, "the database format");
+    for (int i = 15; i <= 17; ++i) vesk::ReadIntOrFail(f, path, "lines 15 to 17");
+    ctx.simulationOption = vesk::ReadIntOrFail(f, path, "the simulation option");
     static_assert(kRegionInputLines == 19);
-    args.yieldMode = ReadInteger(f, path, "the drought mode");
+    args.yieldMode = vesk::ReadIntOrFail(f, path, "the drought mode");
 }
 
 void modelClass::ReadSiteMonteCarloInput() {
@@ -344,7 +325,7 @@ void modelClass::ReadSiteMonteCarloInput() {
     vesk::FormatPath(path, sizeof path, "%s\\Inter\\SiteMCinput", kResultRoot);
     vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
     if (!file) vesk::FileError(0, path);
-    const int count = ReadInteger(file.get(), path, "the number of parameters");
+    const int count = vesk::ReadIntOrFail(file.get(), path, "the number of parameters");
     if (count < 0) vesk::InputDataError(path, "the number of parameters is negative");
     for (int i = 0; i < count; ++i) {
         int k = 0;

@@ -26,14 +26,6 @@ int TruncToInt(double value) {
 
 constexpr int kMaxObservedRecords = vesk::kDaysPerYear;
 
-// Skips the rest of the current line, however long it is.
-void SkipLine(std::FILE* file) {
-    int c;
-    do {
-        c = std::fgetc(file);
-    } while (c != EOF && c != '\n');
-}
-
 }  // namespace
 
 void modelClass::UpdateWaterTable(std::FILE* waterTableFile) {
@@ -208,8 +200,7 @@ void modelClass::ConvertWaterTableFile() {
     if (!in) vesk::FileError(0, userPath);
 
     // Two heading lines, then "day level" records (level in cm).
-    SkipLine(in.get());
-    SkipLine(in.get());
+    vesk::SkipLines(in.get(), 2);
     int days[kMaxObservedRecords + 1] = {};
     float levels[kMaxObservedRecords + 1] = {};
     int r = 0;

@@ -71,6 +71,11 @@ SlotPoolArrays ModelSlotPools(modelClass& m) {
     return p;
 }
 
+float SetReportUnitFactor(int unitFlag) {
+    facilityState.reportUnitFactor = unitFlag != 0 ? kPoundsPerKg : 1.0f;
+    return facilityState.reportUnitFactor;
+}
+
 float SumModelPools(modelClass& m, int slot) { return facilityTotals.SumPools(slot, ModelSlotPools(m)); }
 
 }  // namespace vesk

@@ -50,6 +50,12 @@ SlotPoolArrays ModelSlotPools(modelClass& model);
 // SumPools on the model object's own arrays.
 float SumModelPools(modelClass& model, int slot);
 
+// The farm reports print kg, or lb when the unit system is English. Every
+// daily farm writer starts by setting the factor, so a unit change between
+// files of one day is impossible to miss; returns the factor.
+constexpr float kPoundsPerKg = 2.2050717f;
+float SetReportUnitFactor(int unitFlag);
+
 // Animal types 0..6; type 0 is no animal.
 constexpr int kAnimalTypes = 7;
 inline constexpr const char* LivestockTypeNames[kAnimalTypes] = {"",    "Dairy", "Beef",   "Veal",

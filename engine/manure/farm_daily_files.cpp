@@ -7,20 +7,13 @@
 #include <cstdio>
 
 #include "facility_state.h"
+#include "facility_totals.h"
 #include "model_class.h"
 
 using vesk::facilityState;
 
 namespace {
 
-constexpr float kPoundsPerKg = 2.2050717f;
-
-// Every writer starts here, so a unit change between files of one day is
-// impossible to miss.
-float SetUnitFactor(int unitFlag) {
-    facilityState.reportUnitFactor = unitFlag != 0 ? kPoundsPerKg : 1.0f;
-    return facilityState.reportUnitFactor;
-}
 
 // The farm columns add houses 1 to 3 even though only house 1 holds a feedlot.
 float FarmSum(const float (&perHouse)[vesk::kHouseSlots]) { return perHouse[1] + perHouse[2] + perHouse[3]; }
@@ -29,7 +22,7 @@ float FarmSum(const float (&perHouse)[vesk::kHouseSlots]) { return perHouse[1] +
 
 void modelClass::WriteFeedlotNutrientsDay(std::FILE* file, int day, const char* site, int year, int /*house*/,
                                           int /*layers*/, int unitFlag) {
-    const float u = SetUnitFactor(unitFlag);
+    const float u = vesk::SetReportUnitFactor(unitFlag);
     const auto& f = facilityState;
     if (day == 1) {
         std::fprintf(file, "Daily C and N fluxes for farm %s in year %d\n", site, year);
@@ -50,7 +43,7 @@ void modelClass::WriteFeedlotNutrientsDay(std::FILE* file, int day, const char* 
 
 void modelClass::WriteFeedlotRemovalDay(std::FILE* file, int day, const char* site, int year, int /*house*/,
                                         int /*layers*/, int unitFlag) {
-    const float u = SetUnitFactor(unitFlag);
+    const float u = vesk::SetReportUnitFactor(unitFlag);
     const auto& f = facilityState;
     if (day == 1) {
         std::fprintf(file, "Daily manure removal from feedlot to storage/treatment for farm %s in year %d\n", site,
@@ -74,7 +67,7 @@ void modelClass::WriteFeedlotRemovalDay(std::FILE* file, int day, const char* si
 
 void modelClass::WriteFeedlotManureDay(std::FILE* file, int day, const char* site, int year, int house,
                                        int layers, int unitFlag) {
-    const float u = SetUnitFactor(unitFlag);
+    const float u = vesk::SetReportUnitFactor(unitFlag);
     const auto& f = facilityState;
     const int h = house >= 1 && house < vesk::kHouseSlots ? house : 1;
     const int fl = layers + 1;  // floor
@@ -146,7 +139,7 @@ void modelClass::WriteFeedlotGasesDay(std::FILE* file, int day, const char* site
     auto& f = facilityState;
     f.entericCH4Farm = FarmSum(f.entericCH4Calc);
     f.entericN2OFarm = FarmSum(f.entericN2OCalc);
-    const float u = SetUnitFactor(unitFlag);
+    const float u = vesk::SetReportUnitFactor(unitFlag);
     if (day == 1) {
         std::fprintf(file, "Daily gas emissions from feedlot %s in year %d\n", site, year);
         std::fprintf(file, unitFlag != 0 ? "Units: lb N or C per farm\n\n" : "Units: kg N or C per farm\n\n");

@@ -8,26 +8,19 @@
 #include <cstdio>
 
 #include "facility_state.h"
+#include "facility_totals.h"
 #include "model_class.h"
 
 using vesk::facilityState;
 
 namespace {
 
-constexpr float kPoundsPerKg = 2.2050717f;
 constexpr int kCompostCode = 4;
-
-// Every writer starts here, so a unit change between files of one day is
-// impossible to miss.
-float SetUnitFactor(int unitFlag) {
-    facilityState.reportUnitFactor = unitFlag != 0 ? kPoundsPerKg : 1.0f;
-    return facilityState.reportUnitFactor;
-}
 
 }  // namespace
 
 void modelClass::WriteCompostDay(std::FILE* file, int day, const char* site, int year, int layers, int unitFlag) {
-    const float u = SetUnitFactor(unitFlag);
+    const float u = vesk::SetReportUnitFactor(unitFlag);
     const auto& f = facilityState;
     const int s = layers + kCompostCode;
     if (day == 1) {
@@ -60,7 +53,7 @@ void modelClass::WriteCompostDay(std::FILE* file, int day, const char* site, int
 
 void modelClass::WriteLagoonDay(std::FILE* file, int day, const char* site, int year, int layers,
                                 float airTemperature, int unitFlag) {
-    const float u = SetUnitFactor(unitFlag);
+    const float u = vesk::SetReportUnitFactor(unitFlag);
     const auto& f = facilityState;
     const int s = layers + 5;
     if (day == 1) {
@@ -94,7 +87,7 @@ void modelClass::WriteLagoonDay(std::FILE* file, int day, const char* site, int 
 
 void modelClass::WriteDigesterDay(std::FILE* file, int day, const char* site, int year, int layers,
                                   int unitFlag) {
-    const float u = SetUnitFactor(unitFlag);
+    const float u = vesk::SetReportUnitFactor(unitFlag);
     const auto& f = facilityState;
     const int s = layers + 6;
     if (day == 1) {
@@ -124,7 +117,7 @@ void modelClass::WriteDigesterDay(std::FILE* file, int day, const char* site, in
 }
 
 void modelClass::WriteTreatmentGasesDay(std::FILE* file, int day, const char* site, int year, int unitFlag) {
-    const float u = SetUnitFactor(unitFlag);
+    const float u = vesk::SetReportUnitFactor(unitFlag);
     const auto& f = facilityState;
     if (day == 1) {
         std::fprintf(file, "Daily gas emissions from treatments %s in year %d\n", site, year);

@@ -25,35 +25,11 @@ using vesk::platform::UniqueFile;
 
 constexpr int kMaxFeedlots = 10;
 constexpr int kIndoorNameLength = sizeof(vesk::FacilityLivestockYearState::indoorClimateFileName);
+using vesk::ReadFloatOrFail;
+using vesk::ReadIntOrFail;
+using vesk::SkipLines;
+
 constexpr int kHouse = 1;  // every feedlot runs in house 1
-
-int ReadIntOrFail(std::FILE* file, const char* path, const char* what) {
-    int value = 0;
-    if (std::fscanf(file, "%d", &value) != 1) {
-        vesk::InputDataError(path, std::string(what) + " is missing or not a whole number");
-    }
-    return value;
-}
-
-float ReadFloatOrFail(std::FILE* file, const char* path, const char* what) {
-    float value = 0.0f;
-    if (std::fscanf(file, "%f", &value) != 1) {
-        vesk::InputDataError(path, std::string(what) + " is missing or not a number");
-    }
-    return value;
-}
-
-// Skips whole lines, however long: a header longer than a line buffer must
-// not leave its tail to be read as the first day.
-void SkipLines(std::FILE* file, int count) {
-    for (int k = 0; k < count; ++k) {
-        int c;
-        do {
-            c = std::fgetc(file);
-        } while (c != '\n' && c != EOF);
-        if (c == EOF) return;
-    }
-}
 
 // A period of less than a day would make the day test a modulo by zero:
 // positive periods run at least daily.

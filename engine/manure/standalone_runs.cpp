@@ -25,6 +25,8 @@ using vesk::platform::UniqueFile;
 
 namespace {
 
+using vesk::SkipLines;
+
 constexpr int kStandaloneLayers = 10;
 constexpr int kCompostCode = 4;
 constexpr int kLagoonCode = 5;
@@ -42,18 +44,6 @@ UniqueFile Create(const char* path) {
     UniqueFile file = OpenUniqueFile(path, "w");
     if (!file) vesk::FileError(1, path);
     return file;
-}
-
-// Skips whole lines, however long, so a long header never leaves its tail to
-// be read as day 1.
-void SkipLines(std::FILE* file, int count) {
-    for (int k = 0; k < count; ++k) {
-        int c;
-        do {
-            c = std::fgetc(file);
-        } while (c != '\n' && c != EOF);
-        if (c == EOF) return;
-    }
 }
 
 // A short or malformed line would leave the day running on yesterday's
