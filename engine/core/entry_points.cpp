@@ -116,6 +116,8 @@ template <class F>
 int Guarded(F&& body) {
     try {
         return body();
+    } catch (const vesk::platform::ExitRequested&) {
+        throw;  // a test's exit handler ending the run: not an engine error
     } catch (const std::exception& e) {
         vesk::platform::FatalExit(std::string("Unexpected engine error: ") + e.what());
     } catch (...) {

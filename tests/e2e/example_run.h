@@ -1,0 +1,54 @@
+#pragma once
+// Whole runs of the bundled examples through the engine's C export, and
+// readers for the result files they leave. Every check of the end-to-end
+// suite works from those files alone, as a user of the engine would.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk::e2e {
+
+struct ExampleRun {
+    std::filesystem::path drive;        // the scratch drive root the run used
+    std::vector<std::string> messages;  // every message box shown, "caption: text"
+    int exitStatus = 0;                 // non-zero when the run ended the process
+
+    // A system path ("\\ManureVESK\\RESULT\\RECORD\\Site\\x") resolved under this run's drive.
+    std::filesystem::path File(std::string_view systemPath) const;
+    // RECORD\Site, where the farm-wide reports go.
+    std::filesystem::path Site() const;
+    // RECORD\Site\FarmField_n, where field n's daily files and annual reports go.
+    std::filesystem::path Field(int n = 1) const;
+};
+
+// Lays data/examples/<name>/drive into a fresh drive, lets `edit` change its
+// inputs, and runs the example through Model_link for `years` years (0: the
+// count of the site file), as the headless host does. The drive lives until
+// the test program ends.
+using DriveEdit = std::function<void(const std::filesystem::path& drive)>;
+ExampleRun RunExample(const std::string& name, const DriveEdit& edit = {}, int years = 0);
+
+// The unedited example, run once per test program and shared by its tests.
+const ExampleRun& SharedExampleRun(const std::string& name);
+
+// Runs `firstYears` years, then a second call that continues to `totalYears`
+// starting at year firstYears + 1 from what the first call left on the drive.
+ExampleRun RunExampleContinued(const std::string& name, int firstYears, int totalYears);
+
+// Reading results.
+std::string ReadText(const std::filesystem::path& file);
+std::vector<std::string> ReadLines(const std::filesystem::path& file);
+std::vector<std::string> SplitCells(const std::string& line, char separator = ',');
+// The rows of a comma table whose first cell is a whole number (the data
+// rows: day or year rows), each cell parsed as a number (NaN where it is not one).
+std::vector<std::vector<double>> NumberRows(const std::filesystem::path& table);
+// The numbers on the first line of a text report that starts, after leading
+// blanks, with `label`. Empty when no line does.
+std::vector<double> NumbersAfter(const std::filesystem::path& report, std::string_view label);
+// True when a text holds "nan" or "inf" as a number (any case, signed or not).
+bool HoldsNonFiniteNumber(const std::string& text);
+
+}  // namespace vesk::e2e
