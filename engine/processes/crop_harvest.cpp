@@ -87,6 +87,7 @@ float HarvestRootShare(int l) {
 
 struct LitterParts {
     float veryLabile = 0.0f, labile = 0.0f, resistant = 0.0f;
+    float surplusN = 0.0f;  // N richer than the very labile pool holds: the split put it in layer 1's NH4
     float Carbon() const { return veryLabile + labile + resistant; }
 };
 
@@ -102,8 +103,10 @@ LitterParts SplitCropLitter(modelClass& m, float carbon, float cn) {
     LitterParts parts;
     float ratio = cn;  // a copy: the split may raise it, and the crop's own ratio must stay
     float extra = 0.0f;
+    const float nh4Before = m.layerNH4[1];
     m.PartitionToLitterPools(ratio, carbon, parts.veryLabile, parts.labile, parts.resistant, extra,
                              m.cnVeryLabileLitter, m.cnLabileLitter, m.cnResistantLitter, m.layerNH4);
+    parts.surplusN = m.layerNH4[1] - nh4Before;
     return parts;
 }
 
@@ -170,7 +173,8 @@ void modelClass::CropSenescence(int i) {
             AddLitterToLayer(*this, 1, parts, 1.0f);
             layerOrganicP[1] += CropLitterP(*this, i, shootC);
             const float partsC = parts.Carbon();
-            const float partsN = LitterPartsN(*this, parts);
+            // The N the soil received: the pools' and any surplus made ammonium.
+            const float partsN = LitterPartsN(*this, parts) + parts.surplusN;
             dayLitterC += partsC;
             yrShootLitterC += partsC;
             dayCropLitterN += partsN;
@@ -183,6 +187,10 @@ void modelClass::CropSenescence(int i) {
             // once and shared out by depth.
             const LitterParts parts = SplitCropLitter(*this, rootLoss, cropRootCN[i]);
             const float rootP = CropLitterP(*this, i, rootLoss);
+            // The root litter N counts what the soil received: the pools' N at
+            // their ratios and the surplus ammonium. It is the roots' own N
+            // unless their ratio lies beyond the resistant pool's.
+            float rootN = parts.surplusN;
             for (int l = 1; l <= layers; ++l) {
                 const float share = SenescentRootShare(l, layers);
                 AddLitterToLayer(*this, l, parts, share);
@@ -190,8 +198,8 @@ void modelClass::CropSenescence(int i) {
                 const float layerC = share * parts.Carbon();
                 dayLitterC += layerC;
                 yrRootLitterC += layerC;
+                rootN += share * LitterPartsN(*this, parts);
             }
-            const float rootN = OrganN(rootLoss, cropRootCN[i]);
             dayCropLitterN += rootN;
             yrRootLitterN += rootN;
         }
@@ -241,6 +249,10 @@ void modelClass::HarvestCrop(int regionRun, int i) {
         stubbleC[0] += parts.veryLabile;
         stubbleC[1] += parts.labile;
         stubbleC[2] += parts.resistant;
+        // Residue richer in N than the very labile pool leaves its surplus in
+        // the soil at once, as litter N of the day.
+        dayCropLitterN += parts.surplusN;
+        yrShootLitterN += parts.surplusN;
         // Added to, like the stubble C: residue left by an earlier harvest keeps its P.
         stubbleP += CropLitterP(*this, i, residueC);
     }
@@ -253,6 +265,8 @@ void modelClass::HarvestCrop(int regionRun, int i) {
         // lacks, leave the field with the crop; the litter sums count only
         // what reached the soil.
         const int rootLayers = std::min(layers, kHarvestRootLayers);
+        dayCropLitterN += parts.surplusN;
+        yrRootLitterN += parts.surplusN;
         for (int l = 1; l <= rootLayers; ++l) {
             const float share = HarvestRootShare(l);
             AddLitterToLayer(*this, l, parts, share);

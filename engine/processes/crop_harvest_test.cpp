@@ -131,6 +131,30 @@ TEST(CropSenescence, ShootLitterGoesToTheTopLayerAndRootsThroughTheProfile) {
     EXPECT_NEAR(m->dayCropLitterN, 0.648f, 1e-5f);
 }
 
+TEST(CropSenescence, RootLitterNIsTheNTheSoilReceives) {
+    // 0.8 kg C/ha of roots shed today. Between the pool ratios the pools hold
+    // the roots' own N; roots poorer than the resistant pool (C/N 200) enter
+    // it at its ratio 100; roots richer than the very labile pool (C/N 4) fill
+    // it at ratio 5 and leave the rest of their N as ammonium of layer 1.
+    struct Case {
+        float rootCN;
+        float rootN;  // kg N/ha the soil receives
+    };
+    for (const Case c : {Case{50.0f, 0.8f / 50.0f}, Case{200.0f, 0.8f / 100.0f}, Case{4.0f, 0.8f / 4.0f}}) {
+        auto m = PastureModel();
+        m->cropRootCN[1] = c.rootCN;
+        m->CropSenescence(1);
+        EXPECT_NEAR(m->yrRootLitterN, c.rootN, 1e-6f) << c.rootCN;
+        EXPECT_NEAR(m->dayCropLitterN, 0.64f + c.rootN, 1e-5f) << c.rootCN;
+        double soilN = m->layerNH4[1];
+        for (int l = 1; l <= m->layerCount; ++l) {
+            soilN += m->layerVeryLabileLitterC[l] / 5.0 + m->layerLabileLitterC[l] / 25.0 +
+                     m->layerResistantLitterC[l] / 100.0;
+        }
+        EXPECT_NEAR(soilN, m->dayCropLitterN, 1e-5) << c.rootCN;
+    }
+}
+
 TEST(CropSenescence, ShallowProfileKeepsAllRootLitterInItsLayers) {
     struct Case {
         int layers;
@@ -321,6 +345,21 @@ TEST(HarvestCrop, NitrogenRichStrawFeedsTheTopLayerAndKeepsTheCropRatio) {
     EXPECT_NEAR(m->layerNH4[1], 15.0f, 1e-3f);
     EXPECT_EQ(m->cropLeafCN[1], 4.0f);
     EXPECT_NEAR(m->stubbleP, 4.0f, 1e-5f);
+    // That ammonium entered the soil today: it is litter N of the day, beside
+    // the roots' 12 kg N/ha; the stubble's own N counts when it is worked in.
+    EXPECT_NEAR(m->dayCropLitterN, 12.0f + 15.0f, 1e-3f);
+    EXPECT_NEAR(m->yrShootLitterN, 15.0f, 1e-3f);
+    EXPECT_NEAR(m->yrRootLitterN, 12.0f, 1e-4f);
+}
+
+TEST(HarvestCrop, NitrogenRichRootsCountTheirSurplusAmmonium) {
+    auto m = HarvestModel();
+    m->cropRootCN[1] = 4.0f;  // 300 kg C/ha: 75 kg N/ha, of which the very labile pool holds 60
+    m->HarvestCrop(0, 1);
+    EXPECT_NEAR(SumOver(m->layerVeryLabileLitterC, 1, 9), 300.0f, 1e-3f);
+    EXPECT_NEAR(m->layerNH4[1], 15.0f, 1e-3f);
+    EXPECT_NEAR(m->yrRootLitterN, 75.0f, 1e-3f);
+    EXPECT_NEAR(m->dayCropLitterN, 75.0f, 1e-3f);
 }
 
 TEST(AddLeafLitterFromUptake, TurnsTheFirstCropsUptakeIntoLeafLitter) {

@@ -212,6 +212,8 @@ void modelClass::DecomposeLayers(int slot, int profileLayers, float tillageFacto
             const float perLayer = fixed / static_cast<float>(bottom - top + 1);
             for (int i = top; i <= bottom; ++i) layerNH4[i] += perLayer;
             cropYrNFixation[1] += fixed;
+            // It enters the soil: the year's soil N fixation input counts it.
+            yrSoilNFixation += fixed;
         }
     }
 }
@@ -252,10 +254,18 @@ void modelClass::RebalanceMicrobialBiomass(int slot) {
         const float humads = layerLabileHumadsC[l] + layerResistantHumadsC[l];
         const float total = MicrobeC(*this, l) + humads;
         const float labileShare = humads > 0.0f ? layerLabileHumadsC[l] / humads : 0.0f;
+        const float before = MicrobeC(*this, l) / cnMicrobe + layerLabileHumadsC[l] / cnHumads +
+                             layerResistantHumadsC[l] / cnResistantHumads;
         layerLabileMicrobeC[l] = 0.009f * total;
         layerResistantMicrobeC[l] = 0.001f * total;
         layerLabileHumadsC[l] = 0.99f * total * labileShare;
         layerResistantHumadsC[l] = 0.99f * total - layerLabileHumadsC[l];
+        // The C moves between pools of different C/N ratios: the N it frees
+        // is ammonium, the N it binds comes from the mineral N.
+        const float after = MicrobeC(*this, l) / cnMicrobe + layerLabileHumadsC[l] / cnHumads +
+                            layerResistantHumadsC[l] / cnResistantHumads;
+        layerNH4[l] += before - after;
+        CoverAmmoniumDeficit(*this, l);
     }
     layerNO3[l] += layerNO2[l];
     layerNO2[l] = 0.0f;

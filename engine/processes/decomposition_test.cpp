@@ -212,6 +212,9 @@ TEST(Decomposition, FreeLivingFixationSpreadsOverLayersFourToEight) {
             total += gained;
         }
         EXPECT_NEAR(total, bare->cropYrNFixation[1], 1e-6f) << c.layers;
+        // The soil's N input of the year counts it.
+        EXPECT_FLOAT_EQ(bare->yrSoilNFixation, bare->cropYrNFixation[1]) << c.layers;
+        EXPECT_EQ(cropped->yrSoilNFixation, 0.0f) << c.layers;
     }
 }
 
@@ -477,6 +480,43 @@ TEST(Decomposition, RainResetsMicrobesToOnePercent) {
     EXPECT_NEAR(m->layerResistantHumadsC[1], 660.0f, 1e-3f);
     EXPECT_EQ(m->layerNO2[1], 0.0f);
     EXPECT_NEAR(m->layerNO3[1], 1.4f, 1e-6f);
+}
+
+TEST(Decomposition, RainResetKeepsNitrogenWhenTheRatiosDiffer) {
+    // Microbes C/N 8, humads 12 and 15: moving C between them frees or binds
+    // N, which the mineral N gives or takes.
+    struct Case {
+        const char* name;
+        float microbes;  // half labile, half resistant
+        float nh4;
+        float nh4After, no3After;
+    };
+    const Case cases[] = {
+        // 100 microbes and 900 humads: N 12.5 + 25 + 40 = 77.5 becomes 1.25 + 27.5 + 44 = 72.75.
+        {"microbes shrink and free N", 100.0f, 2.0f, 6.75f, 1.0f},
+        // 2 microbes and 900 humads: N 65.25 becomes 1.1275 + 24.805 + 39.688 = 65.6205.
+        {"microbes grow and bind N", 2.0f, 2.0f, 1.6295f, 1.0f},
+        {"ammonium short: nitrate pays the rest", 2.0f, 0.1f, 0.0f, 0.7295f},
+    };
+    for (const Case& c : cases) {
+        auto m = NewProfile(1);
+        m->cnMicrobe = 8.0f;
+        m->cnHumads = 12.0f;
+        m->cnResistantHumads = 15.0f;
+        m->rainHours = 3.0f;
+        m->layerLabileMicrobeC[1] = 0.5f * c.microbes;
+        m->layerResistantMicrobeC[1] = 0.5f * c.microbes;
+        m->layerLabileHumadsC[1] = 300.0f;
+        m->layerResistantHumadsC[1] = 600.0f;
+        m->layerNH4[1] = c.nh4;
+        m->layerNO3[1] = 1.0f;
+        m->layerNO2[1] = 0.0f;
+        const double before = LayerNitrogen(*m, 1);
+        m->RebalanceMicrobialBiomass(1);
+        EXPECT_NEAR(m->layerNH4[1], c.nh4After, 2e-4f) << c.name;
+        EXPECT_NEAR(m->layerNO3[1], c.no3After, 2e-4f) << c.name;
+        EXPECT_NEAR(LayerNitrogen(*m, 1), before, 1e-4) << c.name;
+    }
 }
 
 // ---- Urea, NH4/NH3, clay NH4 ------------------------------------------------------

@@ -208,8 +208,11 @@ int modelClass::ApplyGrazing() {
             float labile = 0.0f;
             float resistant = 0.0f;
             float extra = 0.0f;
+            const float nh4Before = layerNH4[1];
             PartitionToModelLitterPools(litterC / (dungN - humadsN + kSmall), litterC, veryLabile, labile, resistant,
                                         extra);
+            // Dung litter richer in N than the very labile pool leaves the rest as ammonium.
+            surplusN += layerNH4[1] - nh4Before;
 
             const float soilN = NOfC(veryLabile, cnVeryLabileLitter) + NOfC(labile, cnLabileLitter) +
                                 NOfC(resistant, cnResistantLitter) + NOfC(humadsC, cnHumads) + urineN + surplusN;

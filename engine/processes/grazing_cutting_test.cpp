@@ -256,6 +256,27 @@ TEST(GrazingExcreta, DungTooPoorInCarbonForItsHumadsShareCreatesNoCarbon) {
     EXPECT_NEAR(m->dayManureN, 20.0f, kTol);
 }
 
+TEST(GrazingExcreta, NitrogenRichDungCountsTheAmmoniumItsLitterCannotHold) {
+    // 100 kg C of leaves at C/N 4 (25 kg N) eaten: dung C 40 and N 9, too
+    // little N for humads. At C/N 4.44 the litter is all very labile (8 kg N);
+    // the other 1 kg N becomes ammonium, and all 9 count as manure N.
+    auto m = NewField();
+    m->cropCount = 1;
+    m->cropLeafC[1] = 100.0f;
+    m->cropLeafCN[1] = 4.0f;
+    m->cropN[1] = 100.0f;
+    m->livestockCFraction3[1] = 0.0f;
+    m->livestockNFraction3[1] = 0.0f;
+    m->livestockCFraction4[1] = 0.4f;
+    m->livestockNFraction4[1] = 0.36f;
+    AddGrazingEvent(*m, 1, 1.0f, 100.0f, 0.0f, 0.0f, 0.0f, 30.0f);
+    m->ApplyGrazing();
+    EXPECT_NEAR(m->layerVeryLabileLitterC[1], 40.0f, kTol);
+    EXPECT_NEAR(m->layerNH4[1], 1.0f, kTol);
+    EXPECT_NEAR(m->dayManureN, 9.0f, kTol);
+    EXPECT_NEAR(m->yrManureN, 9.0f, kTol);
+}
+
 TEST(GrazingExcreta, SameDayEventsEachExcreteTheirOwnIntake) {
     auto m = NewField();
     AddGrazingEvent(*m, 1, 1.0f, 10.0f, 0.0f, 0.0f, 10.0f, 40.0f);  // dairy eat 10 C, 0.25 N

@@ -78,7 +78,11 @@ void modelClass::IncorporateSurfaceLitter() {
     layerResistantLitterC[1] += d3;
     for (float& pool : stubbleC) pool *= kDailyRemaining;
     const float moved = d1 + d2 + d3;
+    const float movedN = d1 / cnVeryLabileLitter + d2 / cnLabileLitter + d3 / cnResistantLitter;
     dayLitterC += moved;
     yrShootLitterC += moved;
-    yrShootLitterN += d1 / cnVeryLabileLitter + d2 / cnLabileLitter + d3 / cnResistantLitter;
+    yrShootLitterN += movedN;
+    // The N enters the soil with the C: the day's litter N, which the year's
+    // litter N input is built from, carries it too.
+    dayCropLitterN += movedN;
 }

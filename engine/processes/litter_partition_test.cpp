@@ -131,6 +131,7 @@ TEST(IncorporateSurfaceLitter, MovesATenthOfAPercentOfEachPoolToTheTopLayer) {
     m->dayLitterC = 2.0f;
     m->yrShootLitterC = 5.0f;
     m->yrShootLitterN = 0.5f;
+    m->dayCropLitterN = 0.25f;
 
     m->IncorporateSurfaceLitter();
 
@@ -144,6 +145,9 @@ TEST(IncorporateSurfaceLitter, MovesATenthOfAPercentOfEachPoolToTheTopLayer) {
     EXPECT_NEAR(m->dayLitterC, 3.0f, 1e-5f);
     EXPECT_NEAR(m->yrShootLitterC, 6.0f, 1e-5f);
     EXPECT_NEAR(m->yrShootLitterN, 0.5f + 0.1f / 5 + 0.3f / 25 + 0.6f / 100, 1e-6f);
+    // The residue's N enters the soil with its C and counts in the day's
+    // litter N, from which the year's litter N input is built.
+    EXPECT_NEAR(m->dayCropLitterN, 0.25f + 0.1f / 5 + 0.3f / 25 + 0.6f / 100, 1e-6f);
 }
 
 TEST(IncorporateSurfaceLitter, DoesNothingWithoutResidue) {
@@ -155,6 +159,7 @@ TEST(IncorporateSurfaceLitter, DoesNothingWithoutResidue) {
     EXPECT_EQ(m->layerVeryLabileLitterC[1], 0.0f);
     EXPECT_EQ(m->dayLitterC, 0.0f);
     EXPECT_EQ(m->yrShootLitterN, 0.0f);
+    EXPECT_EQ(m->dayCropLitterN, 0.0f);
 }
 
 TEST(IncorporateSurfaceLitter, HalfOfTheResidueIsLeftAfterAbout693Days) {

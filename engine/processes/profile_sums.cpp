@@ -93,10 +93,9 @@ void modelClass::SoluteLeaching() {
             }
         }
     } else {
-        // The nitrate that the hourly nitrogen step moved out of the bottom
-        // layer today stays counted.
+        // The nitrate and DOC that the hourly nitrogen step moved out of the
+        // bottom layer today stay counted.
         dayLeachedSOC = 0.0f;
-        dayDOCLeachOut = 0.0f;
     }
 
     // Heavy irrigation keeps the subsoil wet enough to denitrify part of the

@@ -107,19 +107,19 @@ TEST(SoluteLeaching, LeachingFractionByDrainageSoilAndLandUse) {
     }
 }
 
-TEST(SoluteLeaching, DayWithoutDrainageKeepsTheHourlyStepsNitrate) {
+TEST(SoluteLeaching, DayWithoutDrainageKeepsTheHourlyStepsNitrateAndDoc) {
     auto m = NewProfile(3);
     m->layerNO3[3] = 10.0f;
     m->dayNO3Leach = 0.5f;  // moved out of the bottom layer by the hourly nitrogen step
     m->dayLeachedSOC = 3.0f;
-    m->dayDOCLeachOut = 4.0f;
+    m->dayDOCLeachOut = 4.0f;  // moved out of the bottom layer by the hourly nitrogen step
     m->wetEvent = 1;
     m->layerUrea[1] = 5.0f;
     m->dayWaterLeaching = 0.00001f;
     m->SoluteLeaching();
     EXPECT_FLOAT_EQ(m->dayNO3Leach, 0.5f);
     EXPECT_EQ(m->dayLeachedSOC, 0.0f);
-    EXPECT_EQ(m->dayDOCLeachOut, 0.0f);
+    EXPECT_FLOAT_EQ(m->dayDOCLeachOut, 4.0f);
     EXPECT_EQ(m->layerNO3[3], 10.0f);
     EXPECT_EQ(m->layerUrea[1], 5.0f);
 

@@ -370,7 +370,10 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
                 layerAnDOC[l] -= doc;
                 layerAnNO3[l] -= no3;
                 if (l == last) {
+                    // Gone from the profile: counted with the DOC the day's
+                    // drainage carries out, as the nitrate is with its own.
                     dayDOCLeach += doc;
+                    dayDOCLeachOut += doc;
                     dayNO3Leach += no3;
                 } else {
                     layerAnDOC[l + 1] += doc;
@@ -401,7 +404,12 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
                 layerAnN2[l] = an.n2;
                 layerNH4[l] += layerDenitrifierN[l];
                 layerDenitrifierN[l] = 0.0f;
-                if (!compartment) dayDOCConsumed += respired;
+                if (!compartment) {
+                    // Respired DOC leaves as CO2: the layer's CO2 of the day
+                    // carries it into the soil's respiration.
+                    dayDOCConsumed += respired;
+                    layerCO2[l] += respired;
+                }
                 houseRespiredC += respired;
             }
 

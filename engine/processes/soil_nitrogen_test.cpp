@@ -214,6 +214,11 @@ TEST(SoilNitrogenWaterFront, MovesNitrateAndDocDownAndOutOfTheBottom) {
         RunProfile(*m);
         EXPECT_NEAR(m->dayNO3Leach, c.leachNO3, 1e-5f) << c.layers << " " << c.leakFactor << " " << c.rainHours;
         EXPECT_NEAR(m->dayDOCLeach, c.leachNO3, 1e-5f) << c.layers << " " << c.leakFactor << " " << c.rainHours;
+        // What leaves the bottom layer is gone from the profile and counts as such.
+        EXPECT_NEAR(m->dayDOCLeachOut, c.leachNO3, 1e-5f) << c.layers << " " << c.leakFactor << " " << c.rainHours;
+        double doc = m->dayDOCLeachOut;
+        for (int l = 1; l <= c.layers; ++l) doc += m->layerDOC[l];
+        EXPECT_NEAR(doc, 10.0 * c.layers, 1e-4);
         EXPECT_NEAR(MineralN(*m, 1, c.layers) + m->dayNO3Leach, 10.0 * c.layers, 1e-4);
     }
 }
@@ -255,6 +260,8 @@ TEST(SoilNitrogenDenitrification, NeedsDissolvedCarbon) {
             EXPECT_FLOAT_EQ(m->layerDOC[1], c.doc) << c.doc;
         }
         EXPECT_NEAR(m->layerDOC[1] + m->dayDOCConsumed, c.doc, 1e-4f * (1.0f + c.doc));
+        // The respired DOC is the layer's CO2 of the day: no carbon is lost.
+        EXPECT_FLOAT_EQ(m->layerCO2[1], m->dayDOCConsumed) << c.doc;
     }
 }
 
@@ -442,6 +449,33 @@ TEST(SoilNitrogenNitrification, ByProductsNeverExceedTheNitrifiedAmount) {
     EXPECT_NEAR(m->dayNitrificationNO + m->dayNitrificationN2O, m->dayNitrification, 1e-5f * m->dayNitrification);
     EXPECT_EQ(m->layerNO3[house], 0.0f);
     EXPECT_FLOAT_EQ(m->layerWfps[1], 0.3f);  // the house's own wfps stands in for slot 1
+}
+
+TEST(SoilNitrogenNitrification, SaturatedRateNitrifiesTheDayAndMakesGasByTheWaterFilledPores) {
+    // 15 degrees, pH 6.5, 15000 kg SOC/ha: the nitrifiers make the hourly rate
+    // far larger than 1, so it is 1 and each hour nitrifies the aerobic 99 %
+    // of the NH4. NO = 0.003 x amount x tn and N2O = 0.05 wh^5 x 5 x (amount -
+    // NO) x tw, with tn = 0.654829, tw = (15 - 9) / 20 and wh the hour's water
+    // over the pore space of the 5 cm layer (0.0225 m).
+    struct Case {
+        double water;  // m in the layer every hour
+        float no, n2o;
+    };
+    const Case cases[] = {
+        {0.01, 0.196449f, 0.129806f},   // wh 0.444: p = 0.000867
+        {0.018, 0.196449f, 2.452772f},  // wh 0.8: p = 0.016384
+    };
+    for (const Case& c : cases) {
+        auto m = NewProfile(1);
+        m->layerNH4[1] = 100.0f;
+        m->layerNO3[1] = 0.0f;
+        m->layerDOC[1] = 0.0f;  // no denitrification to blur the by-products
+        for (int h = 1; h <= 24; ++h) m->hourLayerWater[h][1] = c.water;
+        RunProfile(*m);
+        EXPECT_NEAR(m->dayNitrification, 100.0f, 1e-3f) << c.water;
+        EXPECT_NEAR(m->dayNitrificationNO, c.no, 2e-4f * c.no) << c.water;
+        EXPECT_NEAR(m->dayNitrificationN2O, c.n2o, 2e-4f * c.n2o) << c.water;
+    }
 }
 
 // ---- Compartments ---------------------------------------------------------------------

@@ -85,20 +85,29 @@ float modelClass::ApplyTillage(int& tilledLayerCount, float* labileMicrobeC, flo
                 float labile = 0.0f;
                 float resistant = 0.0f;
                 float extra = 0.0f;
+                const float nh4Before = layerNH4[1];
                 PartitionToLitterPools(cropRootCN[k], rootC, veryLabile, labile, resistant, extra, cnVeryLabileLitter,
                                        cnLabileLitter, cnResistantLitter, layerNH4);
+                // Roots richer in N than the very labile pool leave the rest as ammonium.
+                const float surplusN = layerNH4[1] - nh4Before;
                 const float rootP = cropP[k] * 0.01f * rootC / 0.4f;
                 const int lastLayer = std::min(kRootLayers, layers);
+                // A profile of fewer than nine layers takes only its own
+                // layers' shares: the litter sums count what reached the soil.
+                float placed = 0.0f;
                 for (int l = 1; l <= lastLayer; ++l) {
                     const float share = RootShareOfLayer(l);
                     layerVeryLabileLitterC[l] += veryLabile * share;
                     layerLabileLitterC[l] += labile * share;
                     layerResistantLitterC[l] += resistant * share;
                     layerOrganicP[l] += rootP * share;
+                    placed += share;
                 }
-                const float litterC = veryLabile + labile + resistant;
-                const float litterN = NOfC(veryLabile, cnVeryLabileLitter) + NOfC(labile, cnLabileLitter) +
-                                      NOfC(resistant, cnResistantLitter);
+                const float litterC = (veryLabile + labile + resistant) * placed;
+                const float litterN = (NOfC(veryLabile, cnVeryLabileLitter) + NOfC(labile, cnLabileLitter) +
+                                       NOfC(resistant, cnResistantLitter)) *
+                                          placed +
+                                      surplusN;
                 dayLitterC += litterC;
                 yrRootLitterC += litterC;
                 dayCropLitterN += litterN;

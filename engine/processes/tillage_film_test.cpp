@@ -274,6 +274,46 @@ TEST(TillageCropEnd, EndsEveryRootedCropAndSpreadsItsRootsOverNineLayers) {
     EXPECT_NEAR(m->yrRootLitterN, 12.0f, 1e-4f);
 }
 
+TEST(TillageCropEnd, AShallowProfileCountsOnlyTheRootsItsLayersReceive) {
+    // Five layers take 0.5 + 2 x 0.4 / 3 of the 300 kg C/ha of labile roots.
+    auto m = NewProfile(5);
+    m->cropCount = 1;
+    m->cropType[1] = 1;
+    m->cropRootC[1] = 300.0f;
+    m->cropRootCN[1] = 25.0f;
+    m->tillKillsCrops = 1;
+    const double before = ProfileTotal(*m, &modelClass::layerLabileLitterC);
+    AddTillage(*m, 1, 2, -1.0f);  // a negative depth tills no layer: nothing is mixed
+    int tilled = 0;
+    Till(*m, tilled);
+    const double received = ProfileTotal(*m, &modelClass::layerLabileLitterC) - before;
+    EXPECT_NEAR(received, 230.0, 1e-3);
+    EXPECT_NEAR(m->yrRootLitterC, 230.0f, 1e-3f);
+    EXPECT_NEAR(m->dayLitterC, 230.0f, 1e-3f);
+    EXPECT_NEAR(m->yrRootLitterN, 230.0f / 25.0f, 1e-4f);
+    // The compartment just above the profile receives nothing.
+    EXPECT_EQ(m->layerLabileLitterC[6], 0.0f);
+    EXPECT_EQ(m->layerVeryLabileLitterC[6], 777.0f);
+}
+
+TEST(TillageCropEnd, NitrogenRichRootsCountTheirSurplusAmmonium) {
+    // 300 kg C/ha of roots at C/N 4 hold 75 kg N/ha: the very labile pool
+    // takes 60 and layer 1's ammonium the other 15; all 75 are litter N.
+    auto m = NewProfile();
+    m->cropCount = 1;
+    m->cropType[1] = 1;
+    m->cropRootC[1] = 300.0f;
+    m->cropRootCN[1] = 4.0f;
+    m->tillKillsCrops = 1;
+    const float nh4 = m->layerNH4[1];
+    AddTillage(*m, 1, 2, -1.0f);  // a negative depth tills no layer: nothing is mixed
+    int tilled = 0;
+    Till(*m, tilled);
+    EXPECT_NEAR(m->layerNH4[1] - nh4, 15.0f, 1e-3f);
+    EXPECT_NEAR(m->dayCropLitterN, 75.0f, 1e-3f);
+    EXPECT_NEAR(m->yrRootLitterN, 75.0f, 1e-3f);
+}
+
 TEST(TillageCropEnd, WaitsForATillageDayThatFindsRoots) {
     auto m = NewProfile();
     m->cropCount = 1;
