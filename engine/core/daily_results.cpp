@@ -107,9 +107,14 @@ void modelClass::WriteDaySoilWater(std::FILE* file, float /*pet*/) {
                      "SedimentYield, SOC_loss, ION_loss, OrgP_loss, AdsP_loss, LabP_loss,FreeWater,SoilIce,Ponding,"
                      "SnowPack,\n");
     }
-    const float iniPool = dayIniSoilWater + dayIniDeepWater;
-    const float inFlow = dayRain + dayIrrigation;
-    const float endPool = dayEndSoilWater + dayEndDeepWater;
+    // The pools hold all the field's water, the surface stores (snow, pond,
+    // leaf water, runoff store) too, and the inflow all that came in, the
+    // manure's water and the water table's supply too: so the balance
+    // closes on days of snow, melt, ponding, manure and water-table exchange.
+    const float endSurface = snowpack + pondWater + leafWater + runoffStore;
+    const float iniPool = dayIniSoilWater + dayIniDeepWater + dayIniSurfaceWater;
+    const float inFlow = dayRain + dayIrrigation + dayManureWater + dayGroundwaterSupply;
+    const float endPool = dayEndSoilWater + dayEndDeepWater + endSurface;
     const float evap = daySoilEvaporation + daySnowEvaporation + dayPondEvaporation + dayLeafEvaporation;
     const float outFlow = evap + dayTranspiration + dayWaterLeaching + dayRunoff;
     const float balance = endPool + outFlow - iniPool - inFlow;

@@ -293,14 +293,22 @@ std::vector<WriterCase> OneLayerCases() {
          "   6.50,   0.00,   0.00,   0.00,   6.50,   0.00,"
          "   4.75\n",
          4},
-        {"Day_SoilWater", [](modelClass& m, std::FILE* f) { m.WriteDaySoilWater(f, 0.009f); },
+        {"Day_SoilWater",
+         [](modelClass& m, std::FILE* f) {
+             // The pools hold the surface stores (12 mm at the start, snow 10 + pond 3 at
+             // the end) and the inflow the manure water and the water table's supply.
+             m.dayIniSurfaceWater = 0.012f;
+             m.dayManureWater = 0.0003f;
+             m.dayGroundwaterSupply = 0.0002f;
+             m.WriteDaySoilWater(f, 0.009f);
+         },
          "Daily soil water budget at site Plot in year 3. Unit: mm water\n"
          "Day,IniSoilWater,IniDeepWater,IniWaterPool,Precipitation,Irrigation,DayInFlow,EndSoilWater,EndDeepWater,"
          "EndWaterPool,Evaporation,Transpiration,Leaching,Runoff,DayOutFlow,Balance,SedimentYield, SOC_loss, "
          "ION_loss, OrgP_loss, AdsP_loss, LabP_loss,FreeWater,SoilIce,Ponding,SnowPack,\n"
-         // in 150 + 6.2, out 152 + 1 + 1 + 0.5 + 0.2: balance -1.5 mm
-         "  1, 100.00,  50.00, 150.00,   4.20,   2.00,   6.20, 102.00,  50.00, 152.00,   1.00,   1.00,   0.50,"
-         "   0.20,   2.70,  -1.50,   1.25,   0.50,   0.75,   0.15,   0.07,   0.03,100.0000, 0.0002, 3.0000,10.0000\n",
+         // in 162 + 6.7, out 165 + 1 + 1 + 0.5 + 0.2: balance -1.0 mm
+         "  1, 100.00,  50.00, 162.00,   4.20,   2.00,   6.70, 102.00,  50.00, 165.00,   1.00,   1.00,   0.50,"
+         "   0.20,   2.70,  -1.00,   1.25,   0.50,   0.75,   0.15,   0.07,   0.03,100.0000, 0.0002, 3.0000,10.0000\n",
          2},
         {"Day_SoilC", [](modelClass& m, std::FILE* f) { m.WriteDaySoilC(f); },
          "Daily C pools (kg C/ha) and fluxes (kg C/ha/day) at site Plot in year 3\n"

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -356,6 +357,66 @@ TEST_F(ExampleSiteTest, AFallowYearsDailyWaterBalanceCloses) {
         const double after = FieldWater(m, false) - WaterIn(m) + WaterOut(m);
         EXPECT_NEAR(after, before, 1e-5) << "day " << m.julianDay;
     }
+}
+
+// The example's maize year, with automatic irrigation on top of a dated one,
+// a flood from day 160 to day 170 and four days of 150 mm: days 17 (its last
+// 30 mm carried into the snow day 18), 19 (a snow day), 150 and 365 (the
+// last day: nothing may carry). Every day what came in (rain, irrigation,
+// manure water, the water table's supply) minus what left (evaporation, the
+// crops' transpiration, leaching, runoff) equals the change of what the field
+// holds, rain hours carried to the next day included; the crops transpire
+// what they take from the soil, the deep pool and the irrigation.
+TEST_F(ExampleSiteTest, ACroppedYearsDailyWaterBalanceCloses) {
+    drive.Write("\\ManureVESK\\RESULT\\INPUTS\\FarmCrop_1\\irri-1", "1 0.5 0\n200 3.0 0\n");
+    drive.Write("\\ManureVESK\\RESULT\\INPUTS\\FarmCrop_1\\flood-1", "1\n160 170 5.0 0\n0 1.0 1.0\nNone\n0 0 0 0 0 0\n");
+    const std::string climatePath = "\\ManureVESK\\RESULT\\INPUTS\\seattle_2012.day";
+    std::istringstream climate(drive.Read(climatePath));
+    std::string edited;
+    for (std::string line; std::getline(climate, line);) {
+        std::istringstream values(line);
+        std::vector<std::string> cells{std::istream_iterator<std::string>(values), std::istream_iterator<std::string>()};
+        const int day = std::stoi(cells.at(0));
+        if (day == 17 || day == 19 || day == 150 || day == 365) cells.at(4) = "15.0";
+        for (const std::string& cell : cells) edited += cell + " ";
+        edited += "\n";
+    }
+    drive.Write(climatePath, edited);
+
+    auto model = std::make_unique<modelClass>();
+    model->year = 1;
+    FieldYearArgs args = SiteArgs();
+    args.runControl = &control;
+    FieldYearContext context;
+    control.runState = -1;
+    ASSERT_EQ(model->SetUpFieldYear(args, context), 0);
+    modelClass& m = *model;
+    ASSERT_EQ(m.cropCount, 1);
+    const auto held = [&](bool beforeDayOne) {
+        const double carriedRain = context.rainCarryFlag != 0 ? context.rainCarryHours * 0.005 : 0.0;
+        return FieldWater(m, beforeDayOne) + carriedRain;
+    };
+    const auto in = [&] { return WaterIn(m) + m.yrManureWater + m.yrGroundwaterSupply; };
+
+    const double start = held(true);
+    double uptake = 0.0;
+    for (m.julianDay = 1; m.julianDay <= vesk::kDaysPerYear; ++m.julianDay) {
+        const double before = held(m.julianDay == 1) - in() + WaterOut(m);
+        ASSERT_TRUE(m.RunFieldYearDay(args, context));
+        const double after = held(false) - in() + WaterOut(m);
+        EXPECT_NEAR(after, before, 1e-5) << "day " << m.julianDay;
+        uptake += m.dayWaterUptake;
+    }
+    EXPECT_EQ(context.rainCarryFlag, 0);  // the last day's rain all fell
+    EXPECT_NEAR(held(false) - start, in() - WaterOut(m), 1e-4);
+    EXPECT_GT(m.yrIrrigation, 0.03f);  // the dated 30 mm and the automatic irrigation
+    EXPECT_GT(m.yrGroundwaterSupply, 0.1f);  // the flood's water
+    EXPECT_NEAR(m.yrTranspiration, uptake, 1e-5);
+    EXPECT_NEAR(m.cropYrWaterUptake[1], m.yrTranspiration, 1e-5);
+    // The year totals the multi-year water table prints count each day's water once.
+    EXPECT_GT(m.yrPondEvap, 0.0f);  // the irrigation ponds
+    EXPECT_NEAR(m.yrSnowEvap + m.yrLeafEvap + m.yrPondEvap + m.yrSoilEvap, m.yrEvaporation, 1e-5);
+    EXPECT_NEAR(m.yrRain, m.yrPrecipitation, 1e-5);
 }
 
 }  // namespace

@@ -53,9 +53,10 @@ void modelClass::UpdateWaterTable(std::FILE* waterTableFile) {
         const int events = std::min(floodEventCount, vesk::kMaxFloodEvents);
         for (int i = 1; i <= events; ++i) {
             if (julianDay == floodStartDay[i]) {
+                // The flood's water comes with the level: the water table
+                // fills the pond and the profile (its supply), not an irrigation.
                 ++floodCount;
                 waterTableDepth = 0.1f;
-                dayIrrigation = 0.1f;
                 wetEvent = 1;
                 floodWaterN = floodEventWaterN[i];
                 layerNH4[1] += 0.5f * floodWaterN;
@@ -85,8 +86,11 @@ void modelClass::UpdateWaterTable(std::FILE* waterTableFile) {
         if (waterTableDepth >= 0.1 && dayRain > 0.0f) {
             waterTableDepth += dayRain;
             if (waterTableDepth > 0.12) {
+                // The overflow is counted off the level, not off a pool of the
+                // field: the water table gives the water that runs off.
                 const float x = waterTableDepth - 0.12f;
                 dayRunoff += x;
+                dayGroundwaterSupply += x;
                 waterTableDepth = 0.1f;
                 if (x > 0.0f) {
                     const float n = layerNH4[1] + layerNO3[1] + layerUrea[1];
@@ -104,11 +108,6 @@ void modelClass::UpdateWaterTable(std::FILE* waterTableFile) {
                     dayIonRunoff += fromFlood;
                 }
             }
-        }
-
-        if (wetEvent == 1) {
-            dayIrrigation = dayGroundRain - daySoilEvaporation - dayPondEvaporation - dayCropTranspiration -
-                            dayWaterLeaching;
         }
     } else {
         if (paddyRice == 0 && waterTableFlag == 0 && wetEvent == 0 && crop46Planted == 0) {
@@ -128,7 +127,10 @@ void modelClass::UpdateWaterTable(std::FILE* waterTableFile) {
             waterTableDepth += dayWaterTableChange;
         }
         if (waterTableDepth > 0.2) {
-            dayRunoff += waterTableDepth - 0.2f;
+            // As with the flood overflow, the water table gives what runs off.
+            const float overflow = waterTableDepth - 0.2f;
+            dayRunoff += overflow;
+            dayGroundwaterSupply += overflow;
             waterTableDepth = 0.2f;
         }
         if (waterTableDepth < -0.6) waterTableDepth = -0.6f;
@@ -164,27 +166,21 @@ void modelClass::WaterTableRecession() {
 
 void modelClass::SaturateBelowWaterTable() {
     const bool firstDayOfRun = year == 1 && julianDay == 1;
-    const bool firstDayOfYear = julianDay == 1;
+    // The year's soil water starts as the day loop found it before day 1's
+    // first step; manure water of the day has entered since and is an inflow.
+    if (julianDay == 1) iniSoilWater = dayIniSoilWater;
     const int layers = std::min(layerCount, vesk::kMaxSoilLayers);
     for (int i = 1; i <= layers; ++i) {
         const double saturated = static_cast<double>(layerDepth[i] * layerPorosity[i]);
-        if (firstDayOfRun) {
-            layerWater[i] = saturated * layerWfps[i];
-            layerWaterContent[i] = layerWater[i];
-        }
-        if (firstDayOfYear) {
-            iniSoilWater += static_cast<float>(layerIce[i] / 10000.0 + layerWaterContent[i]);
-        }
+        // On the run's first day the layers hold what the soil reader set from
+        // the water-filled pore space, and what the day has brought since.
+        if (firstDayOfRun) layerWater[i] = layerWaterContent[i];
         if (floodLayerIndex <= i) {
             layerWfps[i] = 1.0f;
+            // What the water table adds to hold the layer full is its supply.
+            dayGroundwaterSupply += static_cast<float>(saturated - layerWaterContent[i]);
             layerWaterContent[i] = saturated;
         }
-    }
-    if (firstDayOfRun) {
-        iniLeafWater = leafWater;
-        iniPondWater = pondWater;
-        iniSnow = snowpack;
-        dayIniSoilWater = iniSoilWater;
     }
     dayIniDeepWater = deepWaterPool;
 }

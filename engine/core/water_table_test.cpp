@@ -301,8 +301,10 @@ TEST(UpdateWaterTable, FloodDayDrainDayAndShallowCycle) {
     EXPECT_FLOAT_EQ(m->layerNH4[1], 4.0f);
     EXPECT_FLOAT_EQ(m->dayIrrigationN, 6.0f);
     EXPECT_FLOAT_EQ(m->floodEventWaterN[1], 0.0f);
-    // The day's water balance replaces the 0.1 m set at the flood start.
-    EXPECT_NEAR(m->dayIrrigation, -0.01, 1e-7);
+    // The flood's water comes as the water table fills the pond and the
+    // profile, booked as its supply then; no irrigation is reported for it.
+    EXPECT_FLOAT_EQ(m->dayIrrigation, 0.0f);
+    EXPECT_FLOAT_EQ(m->dayGroundwaterSupply, 0.0f);
     EXPECT_EQ(m->retentionLayer, 15);  // layerCount + 5
 
     auto s = FloodedField(100, 1);
@@ -351,7 +353,10 @@ TEST(UpdateWaterTable, RainOnAFullPondOverflowsWithItsNitrogen) {
     EXPECT_NEAR(m->layerUrea[1], keep, 1e-5);
     EXPECT_NEAR(m->floodWaterN, 10.0, 1e-4);
     EXPECT_NEAR(m->dayIonRunoff, 4 * 0.12 * 0.03 / 0.13 + 3.0, 1e-4);
-    EXPECT_NEAR(m->dayIrrigation, 0.05 - 0.01, 1e-6);
+    // The overflow is counted off the level: the water table gives the water
+    // that runs off, and no irrigation is reported.
+    EXPECT_NEAR(m->dayGroundwaterSupply, 0.03, 1e-6);
+    EXPECT_FLOAT_EQ(m->dayIrrigation, 0.0f);
 }
 
 TEST(UpdateWaterTable, SpecialCropsSetTheirOwnLevels) {
@@ -378,6 +383,7 @@ TEST(UpdateWaterTable, SpecialCropsSetTheirOwnLevels) {
         m->UpdateWaterTable(nullptr);
         EXPECT_NEAR(m->waterTableDepth, c.expected, 1e-6);
         EXPECT_NEAR(m->dayRunoff, c.runoff, 1e-6);
+        EXPECT_NEAR(m->dayGroundwaterSupply, c.runoff, 1e-6);  // what runs off the level
         EXPECT_EQ(m->floodCount, c.floodCount);
     }
 
@@ -423,7 +429,7 @@ TEST(WaterTableRecession, RelaxesOnlyLevelsAboveItsDepths) {
 
 // ---------------------------------------------------------------- saturation
 
-TEST(SaturateBelowWaterTable, FirstDayOfTheRunSetsWaterAndStartPools) {
+TEST(SaturateBelowWaterTable, FirstDayOfTheRunStartsFromTheReadersWater) {
     auto m = NewField(1, 1);
     m->layerCount = 3;
     const float wfps[4] = {0, 0.4f, 0.6f, 0.8f};
@@ -431,25 +437,26 @@ TEST(SaturateBelowWaterTable, FirstDayOfTheRunSetsWaterAndStartPools) {
         m->layerDepth[i] = 0.1f;
         m->layerWfps[i] = wfps[i];
         m->layerIce[i] = 10.0f;  // 0.001 m
+        // As the soil reader set it, plus 0.5 mm of the day's manure in layer 1.
+        m->layerWaterContent[i] = 0.05 * wfps[i] + (i == 1 ? 0.0005 : 0.0);
     }
+    m->dayIniSoilWater = 0.093f;  // summed by the day loop before the manure came
     m->floodLayerIndex = 3;
     m->leafWater = 0.001f;
-    m->pondWater = 0.002f;
-    m->snowpack = 0.003f;
     m->deepWaterPool = 0.2f;
     m->SaturateBelowWaterTable();
 
-    EXPECT_NEAR(m->layerWater[1], 0.02, 1e-8);
+    EXPECT_NEAR(m->layerWater[1], 0.0205, 1e-8);  // the manure stays
     EXPECT_NEAR(m->layerWater[3], 0.04, 1e-8);
     EXPECT_NEAR(m->layerWaterContent[2], 0.03, 1e-8);
     EXPECT_NEAR(m->layerWaterContent[3], 0.05, 1e-8);  // saturated
     EXPECT_FLOAT_EQ(m->layerWfps[2], 0.6f);
     EXPECT_FLOAT_EQ(m->layerWfps[3], 1.0f);
-    EXPECT_NEAR(m->iniSoilWater, 0.093, 1e-7);
-    EXPECT_FLOAT_EQ(m->dayIniSoilWater, m->iniSoilWater);
-    EXPECT_FLOAT_EQ(m->iniLeafWater, 0.001f);
-    EXPECT_FLOAT_EQ(m->iniPondWater, 0.002f);
-    EXPECT_FLOAT_EQ(m->iniSnow, 0.003f);
+    EXPECT_NEAR(m->dayGroundwaterSupply, 0.01, 1e-8);  // what filled layer 3
+    // The year's soil water is the day's start: the manure water is an inflow.
+    EXPECT_FLOAT_EQ(m->iniSoilWater, 0.093f);
+    EXPECT_FLOAT_EQ(m->dayIniSoilWater, 0.093f);
+    EXPECT_FLOAT_EQ(m->iniLeafWater, 0.0f);  // the set-up notes the surface stores
     EXPECT_FLOAT_EQ(m->dayIniDeepWater, 0.2f);
 }
 
@@ -461,24 +468,25 @@ TEST(SaturateBelowWaterTable, LaterDaysOnlySaturateAndNoteTheDeepWater) {
         m->layerWaterContent[i] = 0.004;
         m->layerWater[i] = 0.004;
     }
+    m->dayIniSoilWater = 0.012f;
     m->floodLayerIndex = 0;  // water at the surface: every layer saturated
-    m->leafWater = 0.001f;
     m->deepWaterPool = 0.3f;
     m->SaturateBelowWaterTable();
-    EXPECT_NEAR(m->iniSoilWater, 0.012, 1e-8);  // day 1 of the year
-    EXPECT_FLOAT_EQ(m->iniLeafWater, 0.0f);       // only on day 1 of the run
+    EXPECT_FLOAT_EQ(m->iniSoilWater, 0.012f);  // day 1 of the year
     EXPECT_DOUBLE_EQ(m->layerWater[2], 0.004);
     for (int i = 1; i <= 3; ++i) {
         EXPECT_FLOAT_EQ(m->layerWfps[i], 1.0f);
         EXPECT_NEAR(m->layerWaterContent[i], 0.01, 1e-8);  // 0.02 m x 0.5
     }
+    EXPECT_NEAR(m->dayGroundwaterSupply, 3 * 0.006, 1e-8);
     EXPECT_FLOAT_EQ(m->dayIniDeepWater, 0.3f);
 
     m->julianDay = 2;
+    m->dayIniSoilWater = 0.03f;
     m->floodLayerIndex = 11;
     m->deepWaterPool = 0.25f;
     m->SaturateBelowWaterTable();
-    EXPECT_NEAR(m->iniSoilWater, 0.012, 1e-8);
+    EXPECT_FLOAT_EQ(m->iniSoilWater, 0.012f);
     EXPECT_FLOAT_EQ(m->dayIniDeepWater, 0.25f);
 }
 

@@ -35,6 +35,9 @@ void AccumulateCommon(modelClass& m) {
     AddAndClear(m.yrMineralizedC, m.dayMineralizedC);
     AddAndClear(m.yrMineralizedN, m.dayGrossMineralization);
     m.dayNAssimilation = 0.0f;
+    // Organic C leached: the humus a wet event washes out of the bottom layer
+    // and the DOC carried below the profile (kept apart in yrDOCLeachedOut too).
+    m.yrDOCLeached += m.dayDOCLeachOut;
     AddAndClear(m.yrDOCLeached, m.dayLeachedSOC);
     AddAndClear(m.yrDONLeached, m.dayDONLeach);
     AddAndClear(m.yrIONRunoff, m.dayIonRunoff);
@@ -49,16 +52,8 @@ void AccumulateCommon(modelClass& m) {
     AddAndClear(m.yrPondEvap, m.dayPondEvaporation);
     AddAndClear(m.yrInfiltration, m.dayInfiltration);
 
-    // Part of the runoff of a fallow field soaks into the deep water pool;
-    // the more so the lighter the soil.
-    if (m.cropType[1] == 0) {
-        const float f = (1.0f - m.layerClay[1]) * 0.38f;
-        m.deepWaterPool += f * m.dayRunoff;
-        m.yrRunoff += (1.0f - f) * m.dayRunoff;
-    } else {
-        m.yrRunoff += m.dayRunoff;
-    }
-    m.dayRunoff = 0.0f;
+    // What soaks into the deep pool the day's water totals have already taken out.
+    AddAndClear(m.yrRunoff, m.dayRunoff);
     AddAndClear(m.yrGroundwaterSupply, m.dayGroundwaterSupply);
 
     m.yrShootRespiration += m.dayLeafRespiration + m.dayStemRespiration;
@@ -86,12 +81,11 @@ void modelClass::AccumulateDayToYear() {
         AddAndClear(yrSoilNFixation, cropFixedN[i]);
         AddAndClear(cropYrPotentialN[i], cropPotentialN[i]);
         AddAndClear(cropYrBiomassC[i], cropDailyGrowth[i]);
-        if (cropDayTranspiration[i] > 0.0f) {
-            yrTranspiration += cropDayTranspiration[i];
-            cropYrWaterUptake[i] += cropDayTranspiration[i];
-            cropDayTranspiration[i] = 0.0f;
-        }
+        // The water a crop transpires is the water it took up.
+        cropYrWaterUptake[i] += cropDayWaterUptake[i];
+        cropDayTranspiration[i] = 0.0f;
     }
+    AddAndClear(yrTranspiration, dayTranspiration);
     AccumulateCommon(*this);
 
     // Erosion losses are kept by the erosion step; only their sums are taken here.
@@ -110,7 +104,7 @@ void modelClass::AccumulateDayToYearB() {
         AddAndClear(yrSoilNFixation, cropFixedN[i]);
     }
     AddAndClear(yrTranspiration, dayTranspiration);
-    for (int i = 1, n = CropSlots(cropCount); i <= n; ++i) cropYrWaterUptake[i] += cropDayTranspiration[i];
+    for (int i = 1, n = CropSlots(cropCount); i <= n; ++i) cropYrWaterUptake[i] += cropDayWaterUptake[i];
     AccumulateCommon(*this);
 }
 

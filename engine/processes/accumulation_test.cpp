@@ -31,7 +31,6 @@ const Row kCommonRows[] = {
     {"yrN2", &modelClass::yrN2, &modelClass::dayN2Flux},
     {"yrMineralizedC", &modelClass::yrMineralizedC, &modelClass::dayMineralizedC},
     {"yrMineralizedN", &modelClass::yrMineralizedN, &modelClass::dayGrossMineralization},
-    {"yrDOCLeached", &modelClass::yrDOCLeached, &modelClass::dayLeachedSOC},
     {"yrDONLeached", &modelClass::yrDONLeached, &modelClass::dayDONLeach},
     {"yrIONRunoff", &modelClass::yrIONRunoff, &modelClass::dayIonRunoff},
     {"yrNO3Leached", &modelClass::yrNO3Leached, &modelClass::dayNO3Leach},
@@ -94,13 +93,13 @@ TEST(AccumulateDayToYear, BothVariantsAddAndClearTheCommonRows) {
         m->yrPhotosynthesis = -100.0f;
         m->daySnowEvaporation = 0.001f;
         m->dayLeafEvaporation = 0.002f;
-        // the common rows gave soil evaporation 14 and pond evaporation 15
+        // the common rows gave soil evaporation 13 and pond evaporation 14
         m->yrEvaporation = 0.0f;
 
         ((*m).*v.step)();
 
         // Soil and pond evaporation were added to yrEvaporation before they were cleared.
-        EXPECT_NEAR(m->yrEvaporation, 0.003f + 14.0f + 15.0f, 1e-5f) << v.name;
+        EXPECT_NEAR(m->yrEvaporation, 0.003f + 13.0f + 14.0f, 1e-5f) << v.name;
         ExpectCommonRowsAdded(*m, v.name);
         EXPECT_EQ(m->dayNAssimilation, 0.0f) << v.name;
         EXPECT_FLOAT_EQ(m->yrNH3, 1.75f) << v.name;
@@ -120,24 +119,35 @@ TEST(AccumulateDayToYear, BothVariantsAddAndClearTheCommonRows) {
     }
 }
 
-TEST(AccumulateDayToYear, RunoffOfAFallowFieldPartlyRechargesTheDeepWater) {
-    struct Case {
-        const char* name;
-        int firstCrop;
-        float toDeep;  // share of the day's runoff
-    };
-    const Case cases[] = {{"fallow, clay 0.2", 0, 0.304f}, {"cropped", 3, 0.0f}};
+TEST(AccumulateDayToYear, OrganicCarbonLeachedTakesTheWashedHumusAndTheDrainedDoc) {
     for (const Variant& v : kVariants) {
-        for (const Case& c : cases) {
+        auto m = NewModel();
+        m->yrDOCLeached = 10.0f;
+        m->yrDOCLeachedOut = 1.0f;
+        m->dayLeachedSOC = 2.0f;
+        m->dayDOCLeachOut = 0.5f;
+        ((*m).*v.step)();
+        EXPECT_FLOAT_EQ(m->yrDOCLeached, 12.5f) << v.name;
+        EXPECT_FLOAT_EQ(m->yrDOCLeachedOut, 1.5f) << v.name;
+        EXPECT_EQ(m->dayLeachedSOC, 0.0f) << v.name;
+        EXPECT_EQ(m->dayDOCLeachOut, 0.0f) << v.name;
+    }
+}
+
+TEST(AccumulateDayToYear, RunoffIsWhatLeftTheField) {
+    // The share of a fallow field's runoff that soaks into the deep pool the
+    // day's water totals took out already; all that is left ran off.
+    for (const Variant& v : kVariants) {
+        for (int firstCrop : {0, 3}) {
             auto m = NewModel();
-            m->cropType[1] = c.firstCrop;
+            m->cropType[1] = firstCrop;
             m->deepWaterPool = 0.5f;
             m->yrRunoff = 0.1f;
             m->dayRunoff = 0.02f;
             ((*m).*v.step)();
-            EXPECT_NEAR(m->deepWaterPool, 0.5f + c.toDeep * 0.02f, 1e-7f) << v.name << ", " << c.name;
-            EXPECT_NEAR(m->yrRunoff, 0.1f + (1.0f - c.toDeep) * 0.02f, 1e-7f) << v.name << ", " << c.name;
-            EXPECT_EQ(m->dayRunoff, 0.0f) << v.name << ", " << c.name;
+            EXPECT_FLOAT_EQ(m->deepWaterPool, 0.5f) << v.name << ", crop " << firstCrop;
+            EXPECT_NEAR(m->yrRunoff, 0.12f, 1e-7f) << v.name << ", crop " << firstCrop;
+            EXPECT_EQ(m->dayRunoff, 0.0f) << v.name << ", crop " << firstCrop;
         }
     }
 }
@@ -151,14 +161,14 @@ TEST(AccumulateDayToYear, EveryDayVariantFollowsEveryCropAndTheFieldTotals) {
         m->cropFixedN[i] = 0.01f * i;
         m->cropPotentialN[i] = 2.0f * i;
         m->cropDailyGrowth[i] = 10.0f * i;
-        m->cropDayTranspiration[i] = 0.001f * i;
+        m->cropDayTranspiration[i] = 0.002f * i;  // what growth would use: not what leaves
+        m->cropDayWaterUptake[i] = 0.001f * i;
     }
-    m->cropDayTranspiration[3] = -0.002f;  // a negative uptake is not counted
     m->cropRootRespiration[6] = 50.0f;     // beyond cropCount
     m->cropYrWaterUptake[2] = 0.1f;
     m->dayHeteroRespiration = 12.0f;
     m->daySoilCO2 = 11.0f;
-    m->dayTranspiration = 0.7f;
+    m->dayTranspiration = 0.015f;  // the day's uptake
     m->daySOCLoss = 6.0f;
     m->dayIonNH4Loss = 0.5f;
     m->dayIonNO3Loss = 0.25f;
@@ -187,13 +197,12 @@ TEST(AccumulateDayToYear, EveryDayVariantFollowsEveryCropAndTheFieldTotals) {
         EXPECT_FLOAT_EQ(m->cropYrBiomassC[i], 10.0f * i) << i;
         EXPECT_EQ(m->cropDailyGrowth[i], 0.0f) << i;
     }
-    // Transpiration from the crops' positive uptakes (0.001 + 0.002 + 0.004 + 0.005).
-    EXPECT_NEAR(m->yrTranspiration, 0.012f, 1e-7f);
-    EXPECT_FLOAT_EQ(m->dayTranspiration, 0.7f);
+    // Transpiration is the water the crops took up, in total and by crop.
+    EXPECT_FLOAT_EQ(m->yrTranspiration, 0.015f);
+    EXPECT_EQ(m->dayTranspiration, 0.0f);
     EXPECT_NEAR(m->cropYrWaterUptake[2], 0.102f, 1e-7f);
-    EXPECT_EQ(m->cropYrWaterUptake[3], 0.0f);
-    EXPECT_EQ(m->cropDayTranspiration[2], 0.0f);
-    EXPECT_FLOAT_EQ(m->cropDayTranspiration[3], -0.002f);
+    EXPECT_NEAR(m->cropYrWaterUptake[3], 0.003f, 1e-7f);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(m->cropDayTranspiration[i], 0.0f) << i;
     // Erosion and exudation are summed and left for the daily reset.
     EXPECT_FLOAT_EQ(m->yrErosionSOC, 6.0f);
     EXPECT_FLOAT_EQ(m->yrErosionN, 0.75f);
@@ -214,9 +223,9 @@ TEST(AccumulateDayToYearB, MonteCarloVariantFollowsTheFirstThreeCrops) {
         m->cropFixedN[i] = 0.01f * i;
         m->cropPotentialN[i] = 2.0f * i;
         m->cropDailyGrowth[i] = 10.0f * i;
-        m->cropDayTranspiration[i] = 0.001f * i;
+        m->cropDayTranspiration[i] = 0.002f * i;
+        m->cropDayWaterUptake[i] = 0.001f * i;
     }
-    m->cropDayTranspiration[3] = -0.002f;
     m->dayHeteroRespiration = 12.0f;
     m->daySoilCO2 = 11.0f;
     m->dayTranspiration = 0.7f;
@@ -247,12 +256,12 @@ TEST(AccumulateDayToYearB, MonteCarloVariantFollowsTheFirstThreeCrops) {
     EXPECT_EQ(m->yrLitterN, 0.0f);
     EXPECT_FLOAT_EQ(m->dayLitterN, 4.0f);
     EXPECT_EQ(m->yrRootExudationC, 0.0f);
-    // Transpiration from the field's day total; every crop's uptake counts and stays.
+    // Transpiration from the field's day total; every crop's uptake counts.
     EXPECT_FLOAT_EQ(m->yrTranspiration, 0.7f);
     EXPECT_EQ(m->dayTranspiration, 0.0f);
-    EXPECT_NEAR(m->cropYrWaterUptake[3], -0.002f, 1e-7f);
+    EXPECT_NEAR(m->cropYrWaterUptake[3], 0.003f, 1e-7f);
     EXPECT_NEAR(m->cropYrWaterUptake[5], 0.005f, 1e-7f);
-    EXPECT_FLOAT_EQ(m->cropDayTranspiration[5], 0.005f);
+    EXPECT_FLOAT_EQ(m->cropDayTranspiration[5], 0.01f);  // not cleared in a sample
 }
 
 TEST(AccumulateDayToYearB, WindowOfDays100To200CollectsExactlyThoseDays) {

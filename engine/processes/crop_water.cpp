@@ -46,6 +46,8 @@ void modelClass::CropWaterDemand(float limit, int i) {
         demand = std::max(0.0f, std::min(demand, limit));
     }
     cropWaterDemand[i] = demand;
+    // What the crop asks for today; the uptake step turns it into its share.
+    cropDayWaterUptake[i] = demand;
 }
 
 float modelClass::CropWaterUptake(int skipAutoIrrigation) {
@@ -57,20 +59,19 @@ float modelClass::CropWaterUptake(int skipAutoIrrigation) {
         // take stays in irrigationToApply and enters the soil with the hourly water.
         if (irrigationIndex > 0.0f && skipAutoIrrigation == 0 && crop46Planted == 0) {
             const float amount = dayWaterDemand * IrrigationMultiplier(irrigationMethod) * irrigationIndex;
-            irrigationToApply = amount;
-            rainHours += amount * IrrigationHourShare(irrigationMethod) / kWaterPerRainHour;
+            // Added to the day's dated irrigation still waiting, not in place of it.
+            irrigationToApply += amount;
+            // The irrigation lengthens the day's wetting; its water is all in
+            // irrigationToApply, so these hours bring no rain.
+            const float hours = amount * IrrigationHourShare(irrigationMethod) / kWaterPerRainHour;
+            rainHours += hours;
+            irrigationRainHours += hours;
             yrIrrigation += amount;
             dayIrrigation += amount;
-            if (amount >= dayWaterDemand) {
-                dayWaterUptake += dayWaterDemand;
-                irrigationToApply -= dayWaterDemand;
-                dayWaterDemand = 0.0f;
-            } else {
-                dayWaterUptake += amount;
-                dayWaterDemand -= amount;
-                irrigationToApply = 0.0f;
-            }
-            dayWaterDemand = std::max(dayWaterDemand, 0.0f);
+            const float taken = std::min(amount, dayWaterDemand);
+            dayWaterUptake += taken;
+            irrigationToApply -= taken;
+            dayWaterDemand = std::max(dayWaterDemand - taken, 0.0f);
         }
 
         // Every layer gives a share of its water above the wilting point,
@@ -102,6 +103,14 @@ float modelClass::CropWaterUptake(int skipAutoIrrigation) {
     if (dayWaterDemand > 0.0f) {
         waterDeficitCarry += dayWaterDemand;
         dayWaterDemand = 0.0f;
+    }
+
+    // Each crop took the day's uptake in proportion to what it asked for today.
+    const int crops = std::clamp(cropCount, 0, vesk::kMaxCrops);
+    float asked = 0.0f;
+    for (int i = 1; i <= crops; ++i) asked += cropDayWaterUptake[i];
+    for (int i = 1; i <= crops; ++i) {
+        cropDayWaterUptake[i] = asked > 0.0f ? dayWaterUptake * (cropDayWaterUptake[i] / asked) : 0.0f;
     }
     return dayWaterUptake;
 }

@@ -96,6 +96,7 @@ TEST(CropWaterUptake, AutomaticIrrigationServesTheDemandFirst) {
         EXPECT_NEAR(m->dayIrrigation, a, 1e-7f);
         EXPECT_NEAR(m->yrIrrigation, a, 1e-7f);
         EXPECT_NEAR(m->rainHours, 2.0f + a * c.hours, 1e-5f);
+        EXPECT_NEAR(m->irrigationRainHours, a * c.hours, 1e-5f);  // hours that bring no rain
         EXPECT_NEAR(m->irrigationToApply, a - c.fromIrrigation, 1e-7f);
         const double fromSoil = 0.1 - m->layerWaterContent[1] - m->layerWaterContent[2];
         EXPECT_NEAR(fromSoil, demand - c.fromIrrigation, 1e-7);
@@ -174,6 +175,51 @@ TEST(CropWaterUptake, AShallowDeepPoolGivesNothing) {
     EXPECT_FLOAT_EQ(m->CropWaterUptake(0), 0.0f);
     EXPECT_FLOAT_EQ(m->deepWaterPool, 0.0001f);
     EXPECT_NEAR(m->waterDeficitCarry, 0.002f, 1e-9f);
+}
+
+TEST(CropWaterUptake, AutomaticIrrigationAddsToTheDatedIrrigationOfTheDay) {
+    // 10 mm of dated irrigation wait; the automatic irrigation brings 3 x 4 mm
+    // more, of which the crops take their 4 mm: 18 mm go to the soil.
+    auto m = NewField();
+    SetTwoLayers(*m, 0.05, 0.05);
+    m->irrigationToApply = 0.01f;
+    m->yrIrrigation = 0.01f;
+    m->irrigationIndex = 1.0f;
+    m->irrigationMethod = 0;
+    m->dayWaterDemand = 0.004f;
+    m->CropWaterUptake(0);
+    EXPECT_NEAR(m->dayWaterUptake, 0.004f, 1e-7f);
+    EXPECT_NEAR(m->irrigationToApply, 0.018f, 1e-7f);
+    EXPECT_NEAR(m->yrIrrigation, 0.022f, 1e-7f);
+    // What came in is what the crops took plus what waits for the soil.
+    EXPECT_NEAR(m->yrIrrigation, m->dayWaterUptake + m->irrigationToApply, 1e-7f);
+}
+
+TEST(CropWaterUptake, EachCropTakesItsShareOfTheUptake) {
+    // Crops 1 and 3 ask for 3 and 1 mm, crop 2 does not grow; the soil gives
+    // 2 mm of the 4: each crop gets half of what it asked for.
+    auto m = NewField();
+    m->cropCount = 3;
+    for (int i : {1, 3}) {
+        m->cropN[i] = 10.0f;
+        m->cropTDD[i] = 100.0f;
+        m->cropMaturityTDD[i] = 1000.0f;
+        m->cropDayDegree[i] = 10.0f;
+        m->cropSeasonWater[i] = i == 1 ? 0.3f : 0.1f;
+        m->CropWaterDemand(0.01f, i);
+        m->dayWaterDemand += m->cropWaterDemand[i];
+    }
+    m->cropWaterDemand[2] = 0.005f;  // an old value of a crop that no longer grows
+    m->layerCount = 1;
+    m->layerDepth[1] = 0.1f;
+    m->layerPorosity[1] = 0.5f;
+    m->layerWiltingPoint[1] = 0.2f;
+    m->layerWaterContent[1] = 0.01 + 0.002 / 0.15;  // gives exactly 2 mm
+    const float uptake = m->CropWaterUptake(0);
+    EXPECT_NEAR(uptake, 0.002f, 1e-7f);
+    EXPECT_NEAR(m->cropDayWaterUptake[1], 0.0015f, 1e-8f);
+    EXPECT_EQ(m->cropDayWaterUptake[2], 0.0f);
+    EXPECT_NEAR(m->cropDayWaterUptake[3], 0.0005f, 1e-8f);
 }
 
 TEST(CropWaterUptake, DatedIrrigationReachesTheCropsOnlyThroughTheSoil) {

@@ -19,13 +19,30 @@ constexpr int kSubsurfaceIrrigationMethod = 3;
 constexpr float kEvaporatingDepth = 0.2f;   // m of soil that dries from the surface
 constexpr int kOrganicTexture = 12;         // texture classes from 12 on are organic or peat soils
 constexpr float kSaturatedPond = 0.1f;      // m of pond held while the water table is at the surface
+constexpr float kLeastRainHourRain = 0.0001f;  // m; the day loop counts no rain hour for this little rain
 constexpr double kMinimumWfps = 1e-8;
 
 int LayersOf(int layerCount) { return std::clamp(layerCount, 0, vesk::kMaxSoilLayers); }
 
+// Sets water held by the water table to its level and returns what the
+// water table gave (negative: what it took back).
+double HoldAt(double& water, double level) {
+    const double given = level - water;
+    water = level;
+    return given;
+}
+
 double Wfps(double water, double saturation) {
     if (!(saturation > 0.0)) return kMinimumWfps;
     return std::clamp(water / saturation, kMinimumWfps, 1.0);
+}
+
+// A flooded field leaks at a set rate each hour. No pool of the field is
+// drawn down by it: the flood the water table holds feeds it.
+void FloodLeakHour(float leakFactor, float& leaching, float& groundwaterSupply) {
+    const float leak = leakFactor / static_cast<float>(kHoursPerDay);
+    leaching += leak;
+    groundwaterSupply += leak;
 }
 
 // Bypass water a layer takes up: all of it when the layer is at wilting point
@@ -141,11 +158,16 @@ void modelClass::SoilWaterHourly(float hourlyEvaporationDemand, float* layerDrai
         demand = remainder;
 
         if (waterTableDepth >= 0.0f) {
+            // The water table holds the pond and the profile full; it gives
+            // or takes what that needs.
+            dayGroundwaterSupply += kSaturatedPond - pondWater;
             pondWater = kSaturatedPond;
+            double given = 0.0;
             for (int i = 1; i <= n; ++i) {
-                water[i] = static_cast<double>(layerDepth[i] * layerPorosity[i]);
+                given += HoldAt(water[i], static_cast<double>(layerDepth[i] * layerPorosity[i]));
                 layerWfps[i] = 1.0f;
             }
+            dayGroundwaterSupply += static_cast<float>(given);
         }
 
         if (pondWater > 0.0f) {
@@ -175,6 +197,10 @@ void modelClass::SoilWaterHourly(float hourlyEvaporationDemand, float* layerDrai
 
         if (h < kHoursPerDay) std::copy(water + 1, water + n + 1, hourLayerWater[h + 1] + 1);
     }
+
+    // Bypass water that no layer took by the end of the day is still ponded.
+    pondWater += hourBypassFlow;
+    hourBypassFlow = 0.0f;
 
     for (int i = 1; i <= n; ++i) {
         daySoilEvaporation += layerEvaporation[i];
@@ -212,11 +238,16 @@ void modelClass::SnowEvaporationHour(float demand, float& taken, float& remainde
 void modelClass::RainInputHour(int hour, float& rain, float& interception) {
     rain = 0.0f;
     interception = 0.0f;
+    // Rain too light to count a rain hour still reaches the ground, in the first hour.
+    if (hour == 1 && dayGroundRain > 0.0f && dayGroundRain <= kLeastRainHourRain) rain = dayGroundRain;
     if (!(rainHours > 0.0f)) return;
     // The day's rain falls evenly over its first trunc(rainHours + 1) hours,
-    // all of it within the day even when that count reaches 24.
+    // all of it within the day even when that count reaches 24. Hours that
+    // the automatic irrigation added lengthen the wetting but bring no rain:
+    // its water comes as irrigation.
     const float spread = std::min(std::trunc(rainHours + 1.0f), static_cast<float>(kHoursPerDay));
-    if (static_cast<float>(hour) <= spread) rain = rainHours * kRainPerRainHour / spread;
+    const float rainWater = std::max(rainHours - irrigationRainHours, 0.0f) * kRainPerRainHour;
+    if (static_cast<float>(hour) <= spread) rain += rainWater / spread;
 }
 
 void modelClass::SurfaceWaterHour(float water) {
@@ -307,7 +338,7 @@ void modelClass::UplandWaterHour(int hour, float* layerDrainage) {
         float drained = 0.0f;
         if (water[i] > fieldCapacity && i < retentionLayer) {
             if (i >= floodLayerIndex) {
-                water[i] = saturation;  // held by the water table
+                dayGroundwaterSupply += static_cast<float>(HoldAt(water[i], saturation));  // held by the water table
             } else if (layerTexture[1] < kOrganicTexture) {
                 drained = static_cast<float>(layerDrainCoefficient[i] * (water[i] - fieldCapacity));
             }
@@ -333,7 +364,11 @@ void modelClass::UplandWaterHour(int hour, float* layerDrainage) {
             dayWaterLeaching += hourBypassFlow;
             hourBypassFlow = 0.0f;
             if (waterTableDepth > 0.1f) {
-                dayWaterLeaching += waterTableDepth - 0.1f;
+                // Standing water above the held pond drains away; no pool
+                // holds it, so the water table is what gives it.
+                const float drainedLevel = waterTableDepth - 0.1f;
+                dayWaterLeaching += drainedLevel;
+                dayGroundwaterSupply += drainedLevel;
                 waterTableDepth = 0.1f;
             }
         }
@@ -347,7 +382,10 @@ void modelClass::WetlandWaterHour(int hour) {
         for (int i = 1; i <= n; ++i) {
             const double saturation = static_cast<double>(layerDepth[i] * layerPorosity[i]);
             if (i >= floodLayerIndex) {
-                water[i] = saturation;
+                // The water table holds the layer full and takes in what the
+                // layer above drains into it.
+                if (i > 1 && i - 1 < floodLayerIndex) water[i] += hourLayerDrainage[i - 1][hour];
+                dayGroundwaterSupply += static_cast<float>(HoldAt(water[i], saturation));
                 continue;
             }
             const double fieldCapacity = saturation * layerFieldCapacity[i];
@@ -369,14 +407,15 @@ void modelClass::WetlandWaterHour(int hour) {
             if (i == n) dayWaterLeaching += drained;
         }
     }
-    dayWaterLeaching += floodLeakFactor / static_cast<float>(kHoursPerDay);
+    FloodLeakHour(floodLeakFactor, dayWaterLeaching, dayGroundwaterSupply);
 }
 
 void modelClass::FloodedPaddyWaterHour(int hour) {
     if (wetEvent == 1 && layerCount >= 1) {
-        hourLayerWater[hour][1] = static_cast<double>(layerDepth[1] * layerPorosity[1]);
+        dayGroundwaterSupply += static_cast<float>(
+            HoldAt(hourLayerWater[hour][1], static_cast<double>(layerDepth[1] * layerPorosity[1])));
     }
-    dayWaterLeaching += floodLeakFactor / static_cast<float>(kHoursPerDay);
+    FloodLeakHour(floodLeakFactor, dayWaterLeaching, dayGroundwaterSupply);
 }
 
 void modelClass::SoilEvaporationHour(int hour, float demand) {
@@ -407,7 +446,8 @@ void modelClass::SoilEvaporationHour(int hour, float demand) {
         layerEvaporation[l] += static_cast<float>(evaporated);
         remaining = std::max(remaining - evaporated, 0.0);
 
-        if (wetOrganicSoil) water[l] = fieldCapacity;
+        // Under standing water a peat stays at field capacity, fed or drained by the water table.
+        if (wetOrganicSoil) dayGroundwaterSupply += static_cast<float>(HoldAt(water[l], fieldCapacity));
     }
 }
 
@@ -448,7 +488,25 @@ void modelClass::DailyWaterTotals(int /*dayTotalWord*/) {
         runoffStore += dayWaterLeaching;
         dayWaterLeaching = 0.0f;
     }
-    dayTranspiration = dayCropTranspiration;
+    // Nothing carries the runoff store into the next year: it runs off by the year's end.
+    if (julianDay == vesk::kDaysPerYear && runoffStore > 0.0f) {
+        dayRunoff += runoffStore;
+        runoffStore = 0.0f;
+    }
+    // Part of the runoff of a fallow field soaks into the deep water pool,
+    // the more so the lighter the soil; only the rest leaves the field.
+    if (cropType[1] == 0 && dayRunoff > 0.0f) {
+        const float soaked = (1.0f - layerClay[1]) * 0.38f * dayRunoff;
+        deepWaterPool += soaked;
+        dayRunoff -= soaked;
+    }
+    // Manure the day brought in added its water to the soil.
+    dayManureWater = yrManureWater - manureWaterBooked;
+    manureWaterBooked = yrManureWater;
+
+    // The crops transpire what they took up: from the soil, the deep pool
+    // and the automatic irrigation.
+    dayTranspiration = dayWaterUptake;
     dayEvaporation = daySnowEvaporation + dayLeafEvaporation + dayPondEvaporation + daySoilEvaporation;
     dayEvapotranspiration = dayEvaporation + dayTranspiration;
 
@@ -457,7 +515,7 @@ void modelClass::DailyWaterTotals(int /*dayTotalWord*/) {
     dayBypassAbsorbed = 0.0f;
     yrSnowEvap += daySnowEvaporation;
     yrLeafEvap += dayLeafEvaporation;
-    yrPondEvap += dayPondEvaporation;
+    // Pond evaporation reaches its year total with the day's accumulation, once.
     yrEvapotranspiration += dayEvapotranspiration;
     yrInterception += dayInterception;
 }

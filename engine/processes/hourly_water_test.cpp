@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "model_class.h"
@@ -84,6 +86,40 @@ TEST(HourlyWaterRain, SpreadsTheDaysRainOverItsRainHours) {
             total += rain;
         }
         EXPECT_NEAR(total, c.rainHours * 0.005f, 1e-7f) << c.rainHours;
+    }
+}
+
+TEST(HourlyWaterRain, EveryDropOfTheDaysRainAndNoMoreReachesTheGround) {
+    struct Case {
+        const char* name;
+        float groundRain, rainHours, irrigationHours;
+        int wetHours;
+        float total;  // m over the day
+    };
+    const Case cases[] = {
+        // Below 0.1 mm the day loop counts no rain hour; the rain still falls, in hour 1.
+        {"drizzle", 0.00008f, 0.0f, 0.0f, 1, 0.00008f},
+        // Automatic irrigation of 30 mm (method 0) adds 6 hours: they spread
+        // the 5 mm of rain over trunc(7 + 1) hours but bring no water of their own.
+        {"irrigated", 0.005f, 7.0f, 6.0f, 8, 0.005f},
+        {"irrigated, dry day", 0.0f, 6.0f, 6.0f, 7, 0.0f},
+    };
+    for (const Case& c : cases) {
+        auto m = NewProfile();
+        m->dayGroundRain = c.groundRain;
+        m->rainHours = c.rainHours;
+        m->irrigationRainHours = c.irrigationHours;
+        float total = 0.0f;
+        for (int h = 1; h <= 24; ++h) {
+            float rain = 0.0f;
+            float interception = 0.0f;
+            m->RainInputHour(h, rain, interception);
+            if (h > c.wetHours) {
+                EXPECT_EQ(rain, 0.0f) << c.name << ", hour " << h;
+            }
+            total += rain;
+        }
+        EXPECT_NEAR(total, c.total, 1e-9f) << c.name;
     }
 }
 
@@ -310,6 +346,83 @@ TEST(HourlyWaterTable, SurfaceWaterTableSaturatesAndLeachesAboveTenCentimetres) 
     EXPECT_NEAR(m->dayWaterLeaching, 0.05f, 1e-7f);
 }
 
+TEST(HourlyWaterUpland, BypassWaterLeftAtTheDaysEndIsPonded) {
+    // A frozen profile takes no bypass water; what the last hour sent down
+    // waits in the pond rather than in the hour's flow.
+    auto m = NewProfile();
+    m->waterRegime = 1;
+    m->bypassFlow = 0.5f;
+    m->floodLayerIndex = 0;  // no layer takes bypass water
+    m->pondWater = 0.004f;
+    const double before = StoredWater(*m, m->layerWaterContent);
+    RunDay(*m, 0.0f);
+    EXPECT_EQ(m->hourBypassFlow, 0.0f);
+    EXPECT_GT(m->pondWater, 0.0f);
+    EXPECT_NEAR(StoredWater(*m, m->layerWater) + Outflow(*m), before + m->dayGroundwaterSupply, 1e-7);
+}
+
+// Where the water table holds water at a level (the pond at 0.1 m, layers
+// full or at field capacity) it gives or takes what that needs, and standing
+// water it drains or leaks it gives as well: the day's supply closes the
+// day's budget in every form of the redistribution.
+TEST(HourlyWaterTable, WhatTheWaterTableHoldsItSupplies) {
+    struct Case {
+        const char* name;
+        std::function<void(modelClass&)> setUp;
+        bool gives;  // the supply is positive
+    };
+    const Case cases[] = {
+        {"upland, water at 0.15 m",
+         [](modelClass& m) {
+             m.waterTableDepth = 0.15f;
+             m.floodLayerIndex = 0;
+         },
+         true},
+        {"upland, water table in layer 2",
+         [](modelClass& m) {
+             m.floodLayerIndex = 2;
+             for (int i = 1; i <= 3; ++i) m.layerWaterContent[i] = 0.04;
+         },
+         true},
+        {"wetland",
+         [](modelClass& m) {
+             m.waterRegime = 1;
+             m.floodLayerIndex = 3;
+             m.floodLeakFactor = 0.002f;
+             m.rainHours = 2.0f;
+         },
+         true},
+        {"flooded paddy",
+         [](modelClass& m) {
+             m.paddyRice = 1;
+             m.wetEvent = 1;
+             m.waterTableDepth = 0.05f;
+             m.floodLeakFactor = 0.002f;
+         },
+         true},
+        {"peat under water, drained to field capacity",
+         [](modelClass& m) {
+             m.layerTexture[1] = 12;
+             m.waterTableDepth = 0.02f;
+             m.paddyRice = 1;
+             m.wetEvent = 1;
+             for (int i = 1; i <= 3; ++i) m.layerWaterContent[i] = 0.045;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        auto m = NewProfile();
+        c.setUp(*m);
+        m->rainHours = std::max(m->rainHours, 0.0f);
+        const double rain = m->rainHours * 0.005;
+        const double before = StoredWater(*m, m->layerWaterContent);
+        RunDay(*m, 0.0004f);
+        const double after = StoredWater(*m, m->layerWater);
+        EXPECT_NEAR(after - before + Outflow(*m), rain + m->dayGroundwaterSupply, 2e-6) << c.name;
+        EXPECT_EQ(m->dayGroundwaterSupply > 0.0f, c.gives) << c.name << ": " << m->dayGroundwaterSupply;
+    }
+}
+
 TEST(HourlyWaterOrganicSoil, NoRunoffSplitNoDrainageAndLittleEvaporationUnderWater) {
     auto m = NewProfile();
     m->layerTexture[1] = 12;
@@ -462,14 +575,15 @@ TEST(HourlyWaterTotals, DayAndYearSums) {
     m->dayLeafEvaporation = 0.0002f;
     m->dayPondEvaporation = 0.0003f;
     m->daySoilEvaporation = 0.0004f;
-    m->dayCropTranspiration = 0.002f;
+    m->dayCropTranspiration = 0.001f;  // what growth would use
+    m->dayWaterUptake = 0.002f;        // what the crops took
     m->dayBypassAbsorbed = 0.0005f;
     m->dayWaterLeaching = 0.003f;
     m->snowpack = 0.02f;
     m->DailyWaterTotals(0);
     EXPECT_FLOAT_EQ(m->dayWaterLeaching, 0.0f);  // under snow it stays at the surface
     EXPECT_FLOAT_EQ(m->runoffStore, 0.003f);
-    EXPECT_FLOAT_EQ(m->dayTranspiration, 0.002f);
+    EXPECT_FLOAT_EQ(m->dayTranspiration, 0.002f);  // the crops transpire what they took
     EXPECT_NEAR(m->dayEvaporation, 0.001f, 1e-9f);
     EXPECT_NEAR(m->dayEvapotranspiration, 0.003f, 1e-9f);
     EXPECT_FLOAT_EQ(m->yrRain, 0.01f);
@@ -477,6 +591,9 @@ TEST(HourlyWaterTotals, DayAndYearSums) {
     EXPECT_FLOAT_EQ(m->dayBypassAbsorbed, 0.0f);
     EXPECT_FLOAT_EQ(m->yrSnowEvap, 0.0001f);
     EXPECT_FLOAT_EQ(m->yrLeafEvap, 0.0002f);
+    // Pond evaporation is left for the day's accumulation to count, once.
+    EXPECT_FLOAT_EQ(m->yrPondEvap, 0.0f);
+    m->AccumulateDayToYear();
     EXPECT_FLOAT_EQ(m->yrPondEvap, 0.0003f);
     EXPECT_NEAR(m->yrEvapotranspiration, 0.003f, 1e-9f);
 
@@ -485,6 +602,48 @@ TEST(HourlyWaterTotals, DayAndYearSums) {
     m->DailyWaterTotals(0);
     EXPECT_FLOAT_EQ(m->dayWaterLeaching, 0.003f);
     EXPECT_FLOAT_EQ(m->yrRain, 0.02f);
+}
+
+TEST(HourlyWaterTotals, RunoffLeavesOrSoaksInBeforeTheDayIsRecorded) {
+    struct Case {
+        const char* name;
+        int firstCrop, day;
+        float store;
+        float runoff, deep, storeLeft;  // after the step
+    };
+    // 2 mm ran off today. Clay 0.2: a fallow field keeps 0.8 x 0.38 = 30.4 % in the deep pool.
+    const Case cases[] = {
+        {"cropped", 3, 100, 0.001f, 0.002f, 0.5f, 0.001f},
+        {"fallow", 0, 100, 0.001f, 0.002f * 0.696f, 0.5f + 0.002f * 0.304f, 0.001f},
+        // The store is not carried into the next year: it all runs off on the last day.
+        {"cropped, last day", 3, 365, 0.001f, 0.003f, 0.5f, 0.0f},
+        {"fallow, last day", 0, 365, 0.001f, 0.003f * 0.696f, 0.5f + 0.003f * 0.304f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        auto m = NewProfile();
+        m->cropType[1] = c.firstCrop;
+        m->julianDay = c.day;
+        m->deepWaterPool = 0.5f;
+        m->runoffStore = c.store;
+        m->dayRunoff = 0.002f;
+        m->DailyWaterTotals(0);
+        EXPECT_NEAR(m->dayRunoff, c.runoff, 1e-8f) << c.name;
+        EXPECT_NEAR(m->deepWaterPool, c.deep, 1e-7f) << c.name;
+        EXPECT_NEAR(m->runoffStore, c.storeLeft, 1e-9f) << c.name;
+    }
+}
+
+TEST(HourlyWaterTotals, TheDaysManureWaterIsWhatTheYearGainedSinceYesterday) {
+    auto m = NewProfile();
+    m->yrManureWater = 0.0004f;  // manure of day 1
+    m->DailyWaterTotals(0);
+    EXPECT_FLOAT_EQ(m->dayManureWater, 0.0004f);
+    m->dayManureWater = 0.0f;  // the daily reset
+    m->DailyWaterTotals(0);
+    EXPECT_FLOAT_EQ(m->dayManureWater, 0.0f);
+    m->yrManureWater += 0.0001f;
+    m->DailyWaterTotals(0);
+    EXPECT_NEAR(m->dayManureWater, 0.0001f, 1e-10f);
 }
 
 TEST(HourlyWaterDiffusion, MovesAvailableWaterTowardTheDrierLayerWithoutOvershooting) {

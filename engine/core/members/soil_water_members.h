@@ -13,6 +13,8 @@
     M(float, hourLeafEvaporation, )                                   \
     M(float, yrBypassAbsorbed, )                                      \
     M(float, yrEvapotranspiration, )                                  \
+    /* the part of yrManureWater already counted in a day's inflow */ \
+    M(float, manureWaterBooked, )                                     \
     /* terms of the day that do not change within its 24 hours */    \
     M(float, layerDrainCoefficient, [vesk::kLayerSlots])              \
     M(float, layerWetlandDrainShare, [vesk::kLayerSlots])             \
@@ -30,6 +32,14 @@
 
 #define VESK_SOIL_WATER_DAY_MEMBERS(M)                                \
     M(float, dayInfiltration, )                                       \
+    /* snow, pond, leaf water and runoff store at the start of the day */ \
+    M(float, dayIniSurfaceWater, )                                    \
+    /* manure water that entered the soil today */                    \
+    M(float, dayManureWater, )                                        \
+    /* rain hours the automatic irrigation added: they bring no rain */ \
+    M(float, irrigationRainHours, )                                   \
+    /* water crop i took up today: its share of dayWaterUptake */     \
+    M(float, cropDayWaterUptake, [vesk::kCropSlots])                  \
     M(float, dayBypassAbsorbed, )                                     \
     M(float, dayEvaporation, )                                        \
     M(float, dayEvapotranspiration, )                                 \
