@@ -10,13 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "entry_points.h"
 #include "example_run.h"
 #include "facility_state.h"
-#include "model_class.h"
-#include "vesk/platform/exit.h"
-#include "vesk/platform/messages.h"
-#include "vesk/platform/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -27,31 +22,10 @@ namespace {
 // new process, so it starts from the state a freshly loaded library has.
 void StartAsANewProcess(const fs::path&) { facilityState = FacilityState{}; }
 
-// Runs years firstYears + 1..totalYears on a drive that an earlier call
-// left, as a new process would: from the files alone.
+// A continuation as a new process would run it: from the files alone.
 void ContinueRun(ExampleRun& run, int firstYears, int totalYears) {
     StartAsANewProcess(run.drive);
-    platform::HeadlessMessageSink sink;
-    sink.SetEcho(false);
-    platform::ScopedMessageHost host(&sink);
-    platform::ScopedExitHandler exitHandler(platform::ThrowingExitHandler);
-    platform::SetDriveRootOverride(run.drive);
-    try {
-        RunControl control{nullptr, nullptr, 0, -1};
-        char fluxFileNames[150] = "";
-        ModelLinkArgs args;
-        args.runControl = &control;
-        args.yearCount = totalYears;
-        args.quiet = 1;
-        args.fluxFileNames = fluxFileNames;
-        ModelLink(args, [&](modelClass& model, const ModelLinkArgs& a, int pass, int field) {
-            return model.year <= firstYears ? 0 : RunFieldYear(model, a, pass, field);
-        });
-    } catch (const platform::ExitRequested& e) {
-        run.exitStatus = e.status == 0 ? 1 : e.status;
-    }
-    platform::SetDriveRootOverride(std::nullopt);
-    for (const platform::RecordedMessage& m : sink.Messages()) run.messages.push_back(m.caption + ": " + m.text);
+    ContinueExample(run, firstYears, totalYears);
 }
 
 ExampleRun RunContinuedInANewProcess(const std::string& name, int firstYears, int totalYears) {

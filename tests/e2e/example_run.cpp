@@ -127,9 +127,13 @@ const ExampleRun& SharedExampleRun(const std::string& name) {
 ExampleRun RunExampleContinued(const std::string& name, int firstYears, int totalYears) {
     ExampleRun run = PrepareDrive(name);
     RunOnDrive(run, [&] { CallModelLink(firstYears); });
-    if (run.exitStatus != 0) return run;
-    // The second call is Model_link's own loop with the years already run
-    // skipped, so each later year starts from the files alone.
+    if (run.exitStatus == 0) ContinueExample(run, firstYears, totalYears);
+    return run;
+}
+
+void ContinueExample(ExampleRun& run, int firstYears, int totalYears) {
+    // Model_link's own loop with the years already run skipped, so each
+    // later year starts from the files alone.
     RunOnDrive(run, [&] {
         RunControl control{nullptr, nullptr, 0, -1};
         char fluxFileNames[150] = "";
@@ -142,7 +146,6 @@ ExampleRun RunExampleContinued(const std::string& name, int firstYears, int tota
             return model.year <= firstYears ? 0 : RunFieldYear(model, a, pass, field);
         });
     });
-    return run;
 }
 
 std::string ReadText(const fs::path& file) {

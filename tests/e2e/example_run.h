@@ -37,6 +37,9 @@ const ExampleRun& SharedExampleRun(const std::string& name);
 // Runs `firstYears` years, then a second call that continues to `totalYears`
 // starting at year firstYears + 1 from what the first call left on the drive.
 ExampleRun RunExampleContinued(const std::string& name, int firstYears, int totalYears);
+// The second call of a continuation: years firstYears + 1..totalYears on a
+// drive an earlier run left, from its files alone.
+void ContinueExample(ExampleRun& run, int firstYears, int totalYears);
 
 // Reading results.
 std::string ReadText(const std::filesystem::path& file);
