@@ -262,14 +262,20 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
     for (UniqueFile& file : lotFiles) file.reset();
 
     // 10. What the farm sent to its fields this year, for the field's reports.
-    fieldManureCompostC = s.annualCompostToFieldC;
-    fieldManureCompostN = s.annualCompostToFieldN;
-    fieldManureCompostP = s.annualCompostToFieldP;
-    fieldManureCompostWater = s.annualCompostToFieldWater;
-    fieldManureLagoonC = s.annualLagoonToFieldC;
-    fieldManureLagoonN = s.annualLagoonToFieldN;
-    fieldManureLagoonP = s.annualLagoonToFieldP;
-    fieldManureLagoonWater = s.annualLagoonToFieldWater;
+    // Manure hauled from the houses straight to the fields reaches them
+    // through the manure-to-field file as well; the fields count it with the
+    // compost's deliveries when it is solid (floor) and with the lagoon's
+    // when it is liquid (gutter), so their manure input is all they received.
+    // A regional livestock year delivers nothing, and neither do its houses.
+    const bool houses = regionFlag == 0;
+    fieldManureCompostC = s.annualCompostToFieldC + (houses ? s.farmSolidToFieldC : 0.0f);
+    fieldManureCompostN = s.annualCompostToFieldN + (houses ? s.farmSolidToFieldN : 0.0f);
+    fieldManureCompostP = s.annualCompostToFieldP + (houses ? s.farmSolidToFieldP : 0.0f);
+    fieldManureCompostWater = s.annualCompostToFieldWater + (houses ? s.farmSolidToFieldWater : 0.0);
+    fieldManureLagoonC = s.annualLagoonToFieldC + (houses ? s.farmLiquidToFieldC : 0.0f);
+    fieldManureLagoonN = s.annualLagoonToFieldN + (houses ? s.farmLiquidToFieldN : 0.0f);
+    fieldManureLagoonP = s.annualLagoonToFieldP + (houses ? s.farmLiquidToFieldP : 0.0f);
+    fieldManureLagoonWater = s.annualLagoonToFieldWater + (houses ? s.farmLiquidToFieldWater : 0.0);
     fieldManureDigesterC = s.annualDigesterToFieldC;
     fieldManureDigesterN = s.annualDigesterToFieldN;
     fieldManureDigesterP = s.annualDigesterToFieldP;

@@ -241,6 +241,34 @@ TEST_F(ChainYear, FieldApplicationReadsBackTheFarmDelivery) {
     EXPECT_FLOAT_EQ(f->layerWaterContent[1], 19.0f / 4.0f / 1000.0f / 10000.0f);
 }
 
+TEST_F(ChainYear, FieldsCountTheManureHauledFromTheHousesWithCompostAndLagoon) {
+    // What the livestock year recorded of the houses' direct deliveries: the
+    // floor's share counts with the compost's, the gutter's with the lagoon's.
+    auto& f = facilityState;
+    Lots(1, {FieldOnly(1.0f)});
+    for (int regionFlag : {0, 1}) {
+        SCOPED_TRACE(regionFlag);
+        f.farmSolidToFieldC = 300.0f, f.farmSolidToFieldN = 20.0f, f.farmSolidToFieldP = 4.0f;
+        f.farmSolidToFieldWater = 1200.0;
+        f.farmLiquidToFieldC = 30.0f, f.farmLiquidToFieldN = 25.0f, f.farmLiquidToFieldP = 0.5f;
+        f.farmLiquidToFieldWater = 90000.0;
+        auto m = NewModel(1);
+        Run(*m, regionFlag);
+        // No facility holds anything, so no removal event adds to these.
+        const float houses = regionFlag == 0 ? 1.0f : 0.0f;  // a regional year has no houses' days
+        EXPECT_FLOAT_EQ(m->fieldManureCompostC, houses * 300.0f);
+        EXPECT_FLOAT_EQ(m->fieldManureCompostN, houses * 20.0f);
+        EXPECT_FLOAT_EQ(m->fieldManureCompostP, houses * 4.0f);
+        EXPECT_DOUBLE_EQ(m->fieldManureCompostWater, houses * 1200.0);
+        EXPECT_FLOAT_EQ(m->fieldManureLagoonC, houses * 30.0f);
+        EXPECT_FLOAT_EQ(m->fieldManureLagoonN, houses * 25.0f);
+        EXPECT_FLOAT_EQ(m->fieldManureLagoonP, houses * 0.5f);
+        EXPECT_DOUBLE_EQ(m->fieldManureLagoonWater, houses * 90000.0);
+        EXPECT_EQ(m->fieldManureDigesterC, 0.0f);
+        EXPECT_EQ(m->fieldManureDigesterWater, 0.0);
+    }
+}
+
 TEST_F(ChainYear, RegionalRunTreatsHousingDeliveriesAsZero) {
     auto m = NewModel(1);
     // A regional livestock year writes no feedlot output: only the count exists.

@@ -64,6 +64,15 @@ struct FacilityFarmYearTotals {
     float annualRunoffP[kFacilityCodeSlots];
     float annualCompostRunoffWater;
     float annualCompostLeachNO3;
+    // Manure the houses sent straight to the fields, summed over the year's
+    // feedlots: the share taken from the floors (solid) and from the gutters
+    // (liquid). The chain year hands it to the fields with the compost's and
+    // the lagoon's deliveries, so the fields' manure totals hold everything
+    // the manure-to-field file brings them.
+    float farmSolidToFieldC, farmSolidToFieldN, farmSolidToFieldP;
+    double farmSolidToFieldWater;
+    float farmLiquidToFieldC, farmLiquidToFieldN, farmLiquidToFieldP;
+    double farmLiquidToFieldWater;
 };
 
 // Working state cleared by every start-of-year reset, whatever its mode. No

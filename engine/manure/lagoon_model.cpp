@@ -69,11 +69,13 @@ float GrownBiomass(float biomass, float doc, float growthRate, float deathRate, 
     return std::max(biomass + (growth - death) * biomass * temperatureFactor * a, 0.0f);
 }
 
-// Moves `share` of the slot's humus into its DOC.
+// Moves `share` of the slot's humus into its DOC. DOC carries no nitrogen,
+// so the humus N is mineralised to ammonium rather than lost with the carbon.
 void DissolveHumus(modelClass& m, int slot, float share) {
-    const float moved = std::max(share * m.layerHumusC[slot], 0.0f);
-    m.layerHumusC[slot] = std::max(m.layerHumusC[slot] - moved, 0.0f);
+    const float moved = std::clamp(share * m.layerHumusC[slot], 0.0f, std::max(m.layerHumusC[slot], 0.0f));
+    m.layerHumusC[slot] -= moved;
     m.layerDOC[slot] += moved;
+    if (moved > 0.0f && m.cnHumus > 0.0f) m.layerNH4[slot] += moved / m.cnHumus;
 }
 
 }  // namespace

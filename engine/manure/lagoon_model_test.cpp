@@ -185,11 +185,13 @@ TEST_F(LagoonModelTest, NitrificationStartsAfterDay55) {
         facilityState.lagoonTemperature1cm = 30.0f;
         m->LagoonNitrogen(kLagoon);
         SCOPED_TRACE(c.age);
+        // The N of the dissolved humus (1 % of 500 kg C at C/N 12) joins the ammonium.
+        const float humusN = c.age > 1.0f ? 0.01f * 500.0f / 12.0f : 0.0f;
         if (c.nitrifies) {
-            EXPECT_LT(m->layerNH4[kLagoon], 90.0f);
+            EXPECT_LT(m->layerNH4[kLagoon], 90.0f + humusN);
             EXPECT_GT(m->layerNO3[kLagoon] + facilityState.lagoonN2O + facilityState.lagoonN2, 0.0f);
         } else {
-            EXPECT_EQ(m->layerNH4[kLagoon], 90.0f);
+            EXPECT_FLOAT_EQ(m->layerNH4[kLagoon], 90.0f + humusN);
             EXPECT_EQ(facilityState.lagoonN2O, 0.0f);
         }
         // Humus dissolves into DOC only in a lagoon older than a day.
@@ -234,7 +236,22 @@ TEST_F(LagoonModelTest, MethaneStartsOnDay35) {
         EXPECT_NEAR(facilityState.lagoonCH4, c.ch4, 1e-5);
         EXPECT_NEAR(m->layerHumusC[kLagoon], 500.0f - c.humusMoved, 1e-4);
         EXPECT_NEAR(m->layerDOC[kLagoon], 1000.0f + c.humusMoved - c.ch4, 1e-3);
+        // The dissolved humus keeps its N as ammonium (C/N 12).
+        EXPECT_NEAR(m->layerNH4[kLagoon], 90.0f + c.humusMoved / 12.0f, 1e-5);
     }
+}
+
+TEST_F(LagoonModelTest, DissolvedHumusKeepsItsNitrogen) {
+    // A 60-day lagoon dissolves 1 % of its humus in the N step; the organic N
+    // that leaves with the carbon must reappear as mineral N or gas.
+    facilityState.lagoonAge = 60.0f;
+    m->layerTemp[kLagoon] = 25.0f;
+    facilityState.lagoonTemperature1cm = 25.0f;
+    const float n0 = vesk::SumModelPools(*m, kLagoon);
+    m->LagoonNitrogen(kLagoon);
+    const float n1 = vesk::SumModelPools(*m, kLagoon);
+    EXPECT_NEAR(m->layerHumusC[kLagoon], 495.0f, 1e-4);
+    EXPECT_NEAR(n1 + facilityState.lagoonN2O + facilityState.lagoonN2, n0, 1e-4);
 }
 
 TEST_F(LagoonModelTest, DayClosesCarbonPhosphorusAndWater) {
@@ -245,13 +262,16 @@ TEST_F(LagoonModelTest, DayClosesCarbonPhosphorusAndWater) {
     m->layerVeryLabileLitterC[kLagoon] = 200.0f;
     m->layerLabileMicrobeC[kLagoon] = 30.0f;
     m->layerUrea[kLagoon] = 10.0f;
-    vesk::SumModelPools(*m, kLagoon);
+    const float n0 = vesk::SumModelPools(*m, kLagoon);
     const float c0 = m->layerPoolC[kLagoon];
     const float p0 = m->layerPoolP[kLagoon];
     const double w0 = m->layerWater[kLagoon];
     m->SimulateLagoonDay(5, kLagoon, kLayers, 0.0f, working);
     const auto& f = facilityState;
     EXPECT_NEAR(m->layerPoolC[kLagoon] + f.lagoonCH4, c0, 2e-3f * 1.0f);
+    // Nitrogen too: what the slot lost left as NH3, N2O, NO or N2.
+    const float n1 = vesk::SumModelPools(*m, kLagoon);
+    EXPECT_NEAR(n1 + f.lagoonNH3 + f.lagoonN2O + f.lagoonNO + f.lagoonN2, n0, 2e-3f);
     EXPECT_NEAR(m->layerPoolP[kLagoon], p0, 1e-5);
     EXPECT_NEAR(m->layerWater[kLagoon], w0 - f.lagoonEvaporation + f.annualLagoonRainWater, 1e-2);
     EXPECT_EQ(m->layerNO2[kLagoon], 0.0f);

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kFloorCode = 1;
 constexpr int kGutterCode = 8;
+constexpr int kFieldStoreCode = 7;
 constexpr int kVectorEntries = vesk::kManureVectorEntries;
 constexpr int kPHEntry = vesk::kManureVectorPHEntry;
 constexpr int kWaterEntry = vesk::kManureVectorWaterEntry;
@@ -151,6 +152,10 @@ void modelClass::RemoveFeedlotManure(int h, int floorSlot, int layerCount_, int 
     // 3.1
     const int floorType = f.floorType[h];
     const HouseAmounts before = SumHouse(*this, F, G, floorType);
+    // What the floor and the gutter physically hold, phosphorus included
+    // wherever it lies: the shares sent to the field are taken from these.
+    const Amounts floorHolds = SumSlot(*this, F);
+    const Amounts gutterHolds = SumSlot(*this, G);
 
     // 3.2
     const SlotPools floor{*this, F};
@@ -170,6 +175,18 @@ void modelClass::RemoveFeedlotManure(int h, int floorSlot, int layerCount_, int 
             v[e] = e == kPHEntry ? floor.Entry(e) : d.solid * floor.Entry(e) + d.liquid * gutter.Entry(e);
         }
         target.Add(v);
+        if (d.code == kFieldStoreCode) {
+            // The field store is no facility of the chain year: record the
+            // floor's and the gutter's shares for the fields' manure totals.
+            f.farmSolidToFieldC += d.solid * floorHolds.c;
+            f.farmSolidToFieldN += d.solid * floorHolds.n;
+            f.farmSolidToFieldP += d.solid * floorHolds.p;
+            f.farmSolidToFieldWater += d.solid * layerWater[F];
+            f.farmLiquidToFieldC += d.liquid * gutterHolds.c;
+            f.farmLiquidToFieldN += d.liquid * gutterHolds.n;
+            f.farmLiquidToFieldP += d.liquid * gutterHolds.p;
+            f.farmLiquidToFieldWater += d.liquid * layerWater[G];
+        }
         const Amounts after = SumSlot(*this, slot);
         *d.c = after.c - received.c;
         *d.n = after.n - received.n;

@@ -278,6 +278,45 @@ TEST_F(ManureRemovalTest, DayRecordText) {
     EXPECT_EQ(m->layerWater[kGutter], 50.0);
 }
 
+TEST_F(ManureRemovalTest, ManureHauledToTheFieldIsRecordedAsSolidAndLiquid) {
+    // The field store is no facility of the chain year: what the houses send
+    // there reaches the fields only through the farm's year totals.
+    facilityState.floorType[1] = 0;
+    facilityState.removalFrequency[1] = 2.0f;
+    SetSolid({0.0f, 0.5f, 0.0f, 0.25f, 0.25f});
+    SetLiquid({0.0f, 0.5f, 0.0f, 0.5f, 0.0f});
+    double fieldC = 0.0, fieldN = 0.0, fieldP = 0.0, fieldWater = 0.0;
+    for (int day = 1; day <= 4; ++day) {
+        m->layerVeryLabileLitterC[kFloor] += 10.0f;  // 2 kg N at C/N 5
+        m->layerOrganicP[kFloor] += 0.4f;
+        m->layerWater[kFloor] += 4.0;
+        m->layerUrea[kGutter] += 2.0f;
+        m->layerWater[kGutter] += 100.0;
+        Remove(day);
+        fieldC += facilityState.removedToFieldC;
+        fieldN += facilityState.removedToFieldN;
+        fieldP += facilityState.removedToFieldP;
+        fieldWater += facilityState.removedToFieldWater;
+    }
+    const auto& f = facilityState;
+    // Day 2 takes a quarter of 20 kg C, 0.8 kg P and 8 kg water from the
+    // floor; day 4 a quarter of 5 + 20 kg C, 0.2 + 0.8 kg P, 2 + 8 kg water.
+    EXPECT_FLOAT_EQ(f.farmSolidToFieldC, 5.0f + 6.25f);
+    EXPECT_FLOAT_EQ(f.farmSolidToFieldN, (5.0f + 6.25f) / 5.0f);
+    EXPECT_FLOAT_EQ(f.farmSolidToFieldP, 0.2f + 0.25f);
+    EXPECT_DOUBLE_EQ(f.farmSolidToFieldWater, 2.0 + 2.5);
+    // The gutter's half: 4 kg urea and 200 kg water on day 2, 4 and 200 on day 4.
+    EXPECT_EQ(f.farmLiquidToFieldC, 0.0f);
+    EXPECT_FLOAT_EQ(f.farmLiquidToFieldN, 2.0f + 2.0f);
+    EXPECT_EQ(f.farmLiquidToFieldP, 0.0f);
+    EXPECT_DOUBLE_EQ(f.farmLiquidToFieldWater, 100.0 + 100.0);
+    // Together they are what the field store received.
+    EXPECT_NEAR(f.farmSolidToFieldC + f.farmLiquidToFieldC, fieldC, 1e-5);
+    EXPECT_NEAR(f.farmSolidToFieldN + f.farmLiquidToFieldN, fieldN, 1e-5);
+    EXPECT_NEAR(f.farmSolidToFieldP + f.farmLiquidToFieldP, fieldP, 1e-5);
+    EXPECT_NEAR(f.farmSolidToFieldWater + f.farmLiquidToFieldWater, fieldWater, 1e-3);
+}
+
 TEST_F(ManureRemovalTest, NoRemovalDayClearsTheDaysRemovalValues) {
     facilityState.removalFrequency[1] = 7.0f;
     SetSolid({0.5f, 0.5f, 0.0f, 0.0f, 0.0f});
