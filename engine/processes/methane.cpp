@@ -241,6 +241,7 @@ float modelClass::AnaerobicEventSoil(
                                          microbialActivity / drainage,
                                      0.0f, 1.0f);
 
+        bool docConsumedCounted = false;
         if (!compartment) {
             if (roots > 0.0f) {
                 const float stage = lastGrowthIndex > 0.75f ? (1.0f - 0.5f * lastGrowthIndex) * 0.25f : 1.0f;
@@ -274,6 +275,8 @@ float modelClass::AnaerobicEventSoil(
                 decay(stubbleC[2], 0.05f, cnResistant, 1);
             }
         } else if (facilityIndex == kFloorIndex || facilityIndex == kGutterIndex) {
+            // In a compartment the methanogens' pool holds DOC carbon handed
+            // over for the day, not hydrogen.
             const float dd = 0.8f * std::max(doc[i], 0.0f);
             doc[i] -= dd;
             methanogenH2[i] = dd;
@@ -294,6 +297,7 @@ float modelClass::AnaerobicEventSoil(
             methanogenH2[i] = dd;
             doc[i] -= dd;
             dayDOCConsumed += dd;
+            docConsumedCounted = true;
         }
 
         // Michaelis-Menten capacities of the layer's pore water.
@@ -306,13 +310,24 @@ float modelClass::AnaerobicEventSoil(
         const float v1 = vmax * 0.5f;
         const float v2 = vmax * 0.5f;
 
-        // From H2 and CO2: every layer and compartment is limited by its CO2
-        // and its H2, and gives up both.
         const float h2 = std::min(std::max(methanogenH2[i], 0.0f), h2Limit);
         float p1 = h2 > 0.0f ? v1 * h2 / (kmH2 + h2) : 0.0f;
-        p1 = std::max(std::min({p1, std::max(co2[i], 0.0f), h2 * kCarbonPerH2}), 0.0f);
-        co2[i] -= p1;
-        methanogenH2[i] -= p1 * kH2PerCarbon;
+        if (compartment) {
+            // The methane takes its carbon from the DOC handed over, one for
+            // one; what the methanogens leave goes back to the DOC, since the
+            // pool is refilled or cleared afresh each day.
+            p1 = std::clamp(p1, 0.0f, h2);
+            const float unused = std::max(methanogenH2[i] - p1, 0.0f);
+            doc[i] += unused;
+            if (docConsumedCounted) dayDOCConsumed -= unused;
+            methanogenH2[i] = 0.0f;
+        } else {
+            // From H2 and CO2: every soil layer, the bottom one too, is
+            // limited by its CO2 and its H2, and gives up both.
+            p1 = std::max(std::min({p1, std::max(co2[i], 0.0f), h2 * kCarbonPerH2}), 0.0f);
+            co2[i] -= p1;
+            methanogenH2[i] -= p1 * kH2PerCarbon;
+        }
 
         // From DOC: 95 % to CH4, 5 % respired, all of it taken from the DOC.
         float q = 0.0f;

@@ -502,11 +502,13 @@ TEST_F(CompartmentTest, LagoonReleasesAllItsMethaneTheSameDay) {
     m_->layerDepth[k] = 2.0f;
     m_->layerCH4[k] = 40.0f;
     m_->layerCO2[k] = 3.0f;
-    m_->layerDOC[k] = 30.0f;  // below 300 with the humads: all but 10 to the methanogens' H2
+    m_->layerDOC[k] = 30.0f;  // below 300 with the humads: all but 10 to the methanogens
     const float released = RunCompartment(*m_, 5);
     EXPECT_FLOAT_EQ(m_->layerCH4[k], 0.0f);
-    EXPECT_FLOAT_EQ(m_->layerDOC[k], 10.0f);
-    EXPECT_FLOAT_EQ(m_->dayDOCConsumed, 20.0f);
+    // too cold to use any of it: the 20 kg handed over come back, none consumed
+    EXPECT_FLOAT_EQ(m_->layerDOC[k], 30.0f);
+    EXPECT_FLOAT_EQ(m_->layerMethanogenH2[k], 0.0f);
+    EXPECT_FLOAT_EQ(m_->dayDOCConsumed, 0.0f);
     EXPECT_NEAR(released, 40.0f - m_->dayCH4Oxidation, 1e-4f);
     EXPECT_GT(m_->dayCH4Oxidation, 0.0f);
     EXPECT_NEAR(m_->layerCO2[k], 3.0f + m_->dayCH4Oxidation, 1e-6f);  // oxidation adds to the slot's CO2
@@ -517,7 +519,7 @@ TEST_F(CompartmentTest, LagoonReleasesAllItsMethaneTheSameDay) {
 TEST_F(CompartmentTest, RichCompartmentSendsHalfItsDocToCO2UnderSettingThree) {
     struct Case {
         int setting;
-        float doc, humads, h2, docLeft, co2;
+        float doc, humads, handed, docLeft, respired;
     };
     const Case cases[] = {
         {3, 400.0f, 0.0f, 200.0f, 0.0f, 200.0f},
@@ -526,22 +528,34 @@ TEST_F(CompartmentTest, RichCompartmentSendsHalfItsDocToCO2UnderSettingThree) {
         {3, 100.0f, 201.0f, 50.0f, 0.0f, 50.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.setting);
-        SCOPED_TRACE(c.doc + c.humads);
-        auto m = FloodedSoil(2);
-        facilityState.feedlotSetting[6] = c.setting;
-        const int k = m->layerCount + 6;  // digester, Eh -250
-        m->layerWfps[k] = 1.0f;
-        m->layerTemp[k] = -5.0f;  // no methanogenesis: the H2 stays as set
-        m->layerDOC[k] = c.doc;
-        m->layerLabileHumadsC[k] = c.humads;
-        RunCompartment(*m, 6);
-        EXPECT_FLOAT_EQ(m->layerMethanogenH2[k], c.h2);
-        EXPECT_FLOAT_EQ(m->layerDOC[k], c.docLeft);
-        EXPECT_FLOAT_EQ(m->layerCO2[k], c.co2);
-        EXPECT_FLOAT_EQ(m->dayDOCConsumed, c.h2);
-        // the DOC is spent, never multiplied
-        EXPECT_FLOAT_EQ(m->layerDOC[k] + m->layerCO2[k] + m->dayDOCConsumed, c.doc);
+        for (bool warm : {false, true}) {
+            SCOPED_TRACE(c.setting);
+            SCOPED_TRACE(c.doc + c.humads);
+            SCOPED_TRACE(warm);
+            auto m = FloodedSoil(2);
+            facilityState.feedlotSetting[6] = c.setting;
+            const int k = m->layerCount + 6;  // digester, Eh -250
+            m->layerWfps[k] = 1.0f;
+            m->layerDOC[k] = c.doc;
+            m->layerLabileHumadsC[k] = c.humads;
+            // Cold: no methanogenesis, so all that was handed over comes back.
+            // Warm and 30 m deep (H2 limit 0.00156 kg per m3 of 300,000 m3, far
+            // above the DOC; rate 0.5 x 30 x 4.6^3 far above it too): the
+            // methanogens use all they were handed.
+            m->layerTemp[k] = warm ? 30.0f : -5.0f;
+            m->layerDepth[k] = 30.0f;
+            const float released = RunCompartment(*m, 6);
+            const float made = warm ? c.handed : 0.0f;
+            EXPECT_FLOAT_EQ(m->layerMethanogenH2[k], 0.0f);
+            EXPECT_NEAR(m->layerCO2CH4[k], made, 1e-4f);
+            EXPECT_NEAR(m->dayCH4Production, made, 1e-4f);
+            EXPECT_NEAR(m->layerDOC[k], warm ? c.docLeft : c.doc - c.respired, 1e-4f);
+            EXPECT_NEAR(m->dayDOCConsumed, made, 1e-4f);
+            EXPECT_NEAR(m->layerCO2[k], c.respired + m->dayCH4Oxidation, 1e-4f);
+            EXPECT_NEAR(released + m->dayCH4Oxidation, made, 1e-4f);
+            // the DOC is spent, never multiplied nor lost
+            EXPECT_NEAR(m->layerDOC[k] + m->layerCO2[k] + released, c.doc, 1e-4f);
+        }
     }
 }
 
@@ -578,17 +592,86 @@ TEST_F(CompartmentTest, FloorAndGutterReportTheirGasesToTheHouse) {
         EXPECT_GT(co2, 0.0f);
         EXPECT_FLOAT_EQ(m->layerCO2[k], 0.0f);
         EXPECT_FLOAT_EQ(m->layerCH4[k], 0.0f);
-        // 80 % of the DOC becomes H2 for the CO2 reducers.
-        EXPECT_FLOAT_EQ(m->layerDOC[k], 2.0f);
+        // 80 % of the DOC is handed to the methanogens; they use up to the
+        // slot's H2 limit, 0.05 m x 10^4 m2 x 1000 kg/m3 x 0.00156 / 1000 =
+        // 0.78 kg, and the rest comes back.
+        EXPECT_NEAR(m->layerCO2CH4[k], 0.78f, 1e-5f);
+        EXPECT_NEAR(m->layerDOC[k], 10.0f - 0.78f, 1e-5f);
+        EXPECT_FLOAT_EQ(m->layerMethanogenH2[k], 0.0f);
         // The floor uses fH = 0.0057 x 20 + 0.0017 x 400 + 0.0057 = 0.7997 of its
         // methanogen DOC; the gutter's rate takes all of it.
         EXPECT_NEAR(m->layerDayDOC[k], index == 1 ? 2.0f * (1.0f - 0.7997f) : 0.0f, 1e-5f);
-        // the compartment's carbon went to the house's CH4 and CO2, except the 8 kg of DOC
-        // turned to H2 substrate
-        const double after = static_cast<double>(m->layerDOC[k]) + m->layerDayDOC[k] + ch4 + co2 + 8.0;
+        // the compartment's carbon stays or goes to the house's CH4 and CO2
+        const double after = static_cast<double>(m->layerDOC[k]) + m->layerDayDOC[k] + ch4 + co2;
         EXPECT_NEAR(after, before, 1e-4);
         EXPECT_FLOAT_EQ(index == 1 ? facilityState.gutterCH4 : facilityState.floorCH4, 0.0f);
     }
+}
+
+TEST_F(CompartmentTest, GutterKeepsTheDocItsMethanogensLeave) {
+    // A barn gutter as the house leaves it for the step: saturated, a 0.02 m
+    // slot, no CO2 (the house took it the day before), 13 kg C of DOC.
+    // 0.8 x 13 = 10.4 kg is handed to the methanogens. Pore water W = 0.02 x
+    // 10^4 x 1000 = 2e5 kg: H2 limit 0.312 kg, Km 0.00532 kg; rate V1 = 0.5 x
+    // T x 4.6^(T/10). Made p1 = min(V1 H / (Km + H), H), H = min(10.4, 0.312).
+    struct Case {
+        float temperature, doc, made;
+    };
+    const Case cases[] = {
+        {20.0f, 13.0f, 0.312f},       // V1 211.6: the H2 limit binds
+        {20.0f, 0.2f, 0.16f},         // all of the 0.16 kg handed over is used
+        {0.5f, 13.0f, 0.2652987f},    // V1 0.269822 x 0.312 / 0.31732: the rate binds
+        {-3.0f, 13.0f, 0.0f},         // no methanogenesis: everything comes back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.temperature);
+        SCOPED_TRACE(c.doc);
+        facilityState.ResetDay();
+        auto m = FloodedSoil(2);
+        const int k = m->layerCount + 8;
+        m->layerWfps[k] = 1.0f;
+        m->layerDepth[k] = 0.02f;
+        m->layerTemp[k] = c.temperature;
+        m->layerAnaerobicFractionHour[k] = 0.99f;
+        m->layerDOC[k] = c.doc;
+        RunCompartment(*m, 8);
+
+        EXPECT_NEAR(m->layerCO2CH4[k], c.made, 1e-6f);
+        EXPECT_NEAR(m->dayCH4Production, c.made, 1e-6f);
+        EXPECT_NEAR(m->layerDOC[k], c.doc - c.made, 2e-6f);
+        EXPECT_FLOAT_EQ(m->layerMethanogenH2[k], 0.0f);
+        EXPECT_FLOAT_EQ(m->dayDOCConsumed, 0.0f);  // the gutter's use is the house's CH4 and CO2
+        // All the carbon is in the DOC or in the house's gases.
+        EXPECT_NEAR(m->layerDOC[k] + facilityState.gutterCH4 + facilityState.gutterCO2, c.doc, 2e-6f);
+        EXPECT_FLOAT_EQ(m->layerCO2[k], 0.0f);
+        EXPECT_FLOAT_EQ(m->layerCH4[k], 0.0f);
+    }
+
+    // Oxidation at 20 C of the 0.312 kg made: Eh -250 gives fEh = 0.8, so 0.2
+    // of it is reachable, m = 0.0624; o = m / (m + 5) x (30.544 ln 0.3 +
+    // 104.08) x 0.07 = 0.0580736 kg goes to CO2, the rest bubbles out.
+    facilityState.ResetDay();
+    auto m = FloodedSoil(2);
+    const int k = m->layerCount + 8;
+    m->layerWfps[k] = 1.0f;
+    m->layerDepth[k] = 0.02f;
+    m->layerTemp[k] = 20.0f;
+    m->layerAnaerobicFractionHour[k] = 0.99f;
+    m->layerDOC[k] = 13.0f;
+    const float released = RunCompartment(*m, 8);
+    EXPECT_NEAR(facilityState.gutterCO2, 0.0580736f, 1e-6f);
+    EXPECT_NEAR(facilityState.gutterCH4, 0.312f - 0.0580736f, 1e-6f);
+    EXPECT_FLOAT_EQ(released, facilityState.gutterCH4);
+
+    // Five more days, 10.44 kg of urine DOC each: the DOC carries over and
+    // only the 0.312 kg a day the methanogens use leaves it.
+    for (int day = 1; day <= 5; ++day) {
+        m->layerDOC[k] += 10.44f;
+        m->layerTemp[k] = 20.0f;
+        RunCompartment(*m, 8);
+    }
+    EXPECT_NEAR(m->layerDOC[k], 13.0f + 5.0f * 10.44f - 6.0f * 0.312f, 2e-4f);
+    EXPECT_NEAR(m->layerDOC[k] + facilityState.gutterCH4 + facilityState.gutterCO2, 13.0f + 5.0f * 10.44f, 2e-4f);
 }
 
 TEST_F(CompartmentTest, ASlotOutsideTheTablesIsRefused) {

@@ -301,7 +301,7 @@ TEST(FacilityBudget, HerdTurnsFeedIntoProductsExcretaAndGases) {
     }
 }
 
-TEST(FacilityBudget, FloorAndGutterKeepEverythingButTheGutterMethanogenSubstrate) {
+TEST(FacilityBudget, FloorAndGutterKeepEverything) {
     for (const Case& c : kCases) {
         const ExampleRun& run = c.run();
         for (int year = 1; year <= kYears; ++year) {
@@ -321,45 +321,12 @@ TEST(FacilityBudget, FloorAndGutterKeepEverythingButTheGutterMethanogenSubstrate
                 // is the field's influx less the facilities' deliveries.
                 b[k].Out(HouseToFieldByReport(r, k));
             }
-            for (Column k : {kN, kWater, kP}) EXPECT_CLOSES(b[k], Where(c, year, k) + " of the floor and gutter");
-
-            // Carbon: every day the gutter's methane step takes 0.8 of the
-            // gutter's DOC (what the day before left, plus 0.8 of the day's
-            // urine C on this slatted floor) into its H2 pool, which only
-            // CO2 could turn into CH4 and which the next day overwrites: that
-            // carbon leaves the budget without a gas row. It may shrink or
-            // vanish, never exceed that DOC.
-            const fs::path manure = FeedlotTable(run, "Manure", year);
-            double substrate = 0.0;
-            double gutterDOC = 0.0;
-            {
-                std::vector<std::string> heading;
-                for (const std::string& line : ReadLines(manure)) {
-                    if (line.rfind("Day,", 0) == 0) heading = SplitCells(line);
-                }
-                std::size_t urine = heading.size(), doc = heading.size();
-                for (std::size_t i = 0; i < heading.size(); ++i) {
-                    if (heading[i] == "UrineC") urine = i;
-                    if (heading[i] == "Gutter-DOC") doc = i;
-                }
-                ASSERT_LT(urine, heading.size());
-                ASSERT_LT(doc, heading.size());
-                for (const std::vector<double>& day : NumberRows(manure)) {
-                    substrate += 0.8 * (gutterDOC + 0.8 * day.at(urine));
-                    gutterDOC = day.at(doc);
-                }
-            }
-            const double rounding = 365.0 * 0.8 * (kTwoDecimals + 0.8 * kTwoDecimals);
-            const double lost = b[kC].Residual();
-            EXPECT_GE(lost, -b[kC].Tolerance()) << Where(c, year, kC) << ": the floor and gutter gain carbon";
-            EXPECT_LE(lost, substrate + rounding + b[kC].Tolerance())
-                << Where(c, year, kC) << ": the floor and gutter lose more carbon than the gutter's methanogen "
-                << "substrate (" << substrate << " kg)";
-            std::printf("[ figure   ] %s year %d: gutter methanogen substrate lost %.1f kg C (%.1f %% of the "
-                        "barn's C input)\n",
-                        c.name, year, lost, 100.0 * lost / (lot.at("Urine_excretion")[kC] +
-                                                             lot.at("Feces_excretion")[kC] +
-                                                             lot.at("Bedding_input")[kC]));
+            // The gutter's methanogens turn DOC into CH4 and hand back what
+            // they leave, so carbon closes like the rest.
+            for (Column k : {kC, kN, kWater, kP}) EXPECT_CLOSES(b[k], Where(c, year, k) + " of the floor and gutter");
+            std::printf("[ figure   ] %s year %d: floor and gutter C in - out - remaining %.2f kg (tolerance %.2f), "
+                        "barn CH4 %.1f kg C\n",
+                        c.name, year, b[kC].Residual(), b[kC].Tolerance(), lot.at("Floor_CH4_emission")[kC]);
 
             // The daily removal table shows the same haulage, to its two decimals.
             const Haulage hauled = HauledToField(run, year);
