@@ -4,7 +4,9 @@
 // year's chain year reads them back before its first day.
 
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "engine_utilities.h"
 #include "facility_state.h"
@@ -20,6 +22,7 @@ constexpr int kPools = 21;
 constexpr int kCompostCode = 4;
 constexpr int kLagoonCode = 5;
 constexpr int kLabelLength = 20;  // labels of at most 19 characters
+constexpr int kOldestAge = std::numeric_limits<int>::max() - vesk::kDaysPerYear;
 
 constexpr const char* kPoolFormat =
     "%f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f\n";
@@ -100,6 +103,15 @@ void modelClass::ReadManureIni() {
     int digesterAge = 0;
     if (std::fscanf(file.get(), "%d %d", &compostAge, &digesterAge) != 2) {
         vesk::InputDataError(path, "the ages line needs the compost age and the digester age");
+    }
+    // Ages count days on from here; one that could not count on through
+    // the year is no age this system writes.
+    const std::pair<const char*, int> ages[] = {{"compost", compostAge}, {"digester", digesterAge}};
+    for (const auto& [facility, age] : ages) {
+        if (age < 0 || age > kOldestAge) {
+            vesk::InputDataError(path, std::string("the ") + facility + " age " + std::to_string(age) +
+                                           " is outside 0 to " + std::to_string(kOldestAge) + " days");
+        }
     }
     vesk::facilityState.compostAge = compostAge;
     vesk::facilityState.digesterAge = digesterAge;

@@ -22,6 +22,7 @@ constexpr int kLagoonCode = 5;
 constexpr int kDigesterCode = 6;
 constexpr int kFieldCode = 7;
 constexpr int kMaxRemovalEvents = vesk::kRemovalEventSlots - 1;
+constexpr float kLongestRetention = 2147483648.0f;  // 2^31 days
 
 void SelectFacility(int code, int layerCount) {
     facilityTotals.facilityCode = code;
@@ -123,6 +124,11 @@ void modelClass::ReadFacilityParameters(int layerCount, int regionFlag, int& com
         float retention = 0.0f;
         int read = std::fscanf(file.get(), "%d  %f  %f", &temperatureClass, &classFactor, &retention);
         RequireValues(read, 3, path, "the digester line (class, factor, retention time)");
+        // The emptying day is counted in whole days of an int.
+        if (retention >= kLongestRetention) {
+            vesk::InputDataError(path, "the retention time " + std::to_string(retention) +
+                                           " is more days than can be counted");
+        }
         float toField = 0.0f;
         float toLagoon = 0.0f;
         float bedding = 0.0f;

@@ -4,6 +4,7 @@
 // field, its block of the livestock annual report.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -32,8 +33,15 @@ using vesk::SkipLines;
 constexpr int kHouse = 1;  // every feedlot runs in house 1
 
 // A period of less than a day would make the day test a modulo by zero:
-// positive periods run at least daily.
-float AtLeastOneDay(float period) { return period > 0.0f && period < 1.0f ? 1.0f : period; }
+// positive periods run at least daily. A period longer than the year never
+// comes round within it, whatever its length; held at a year and a day, one
+// too long for a whole number of days (up to a number too large for a
+// float) still counts in whole days.
+float AtLeastOneDay(float period) {
+    constexpr float kBeyondTheYear = vesk::kDaysPerYear + 1.0f;
+    if (period > 0.0f && period < 1.0f) return 1.0f;
+    return std::clamp(period, -kBeyondTheYear, kBeyondTheYear);
+}
 
 // Reads the feedlot description into house 1 and the house scalars.
 void ReadFeedlotDescription(std::FILE* f, const char* path, char (&indoorName)[kIndoorNameLength]) {
@@ -78,6 +86,8 @@ void ReadFeedlotDescription(std::FILE* f, const char* path, char (&indoorName)[k
     s.fanRate = ReadFloatOrFail(f, path, "the fan rate");
     vesk::ReadWordOrFail(f, indoorName, sizeof indoorName, path, "the indoor climate file name");
     s.removalFrequency[h] = ReadFloatOrFail(f, path, "the removal frequency");
+    // "nan" reads as a number, but no removal day can be counted from it.
+    if (std::isnan(s.removalFrequency[h])) vesk::InputDataError(path, "the removal frequency is not a number");
     s.liquidToCompost[h] = ReadFloatOrFail(f, path, "the liquid fraction to compost");
     s.liquidToLagoon[h] = ReadFloatOrFail(f, path, "the liquid fraction to lagoon");
     s.liquidToDigester[h] = ReadFloatOrFail(f, path, "the liquid fraction to digester");
