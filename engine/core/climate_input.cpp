@@ -22,7 +22,7 @@ float ReadRealOrFail(std::FILE* file, const char* path, const std::string& what)
     float value = 0.0f;
     const int read = std::fscanf(file, "%f", &value);
     if (read == EOF) vesk::InputDataError(path, what + " is missing");
-    if (read != 1) vesk::InputDataError(path, what + " is not a number");
+    if (read != 1 || !vesk::AtValueEnd(file)) vesk::InputDataError(path, what + " is not a number");
     return value;
 }
 
@@ -30,7 +30,7 @@ int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what) {
     int value = 0;
     const int read = std::fscanf(file, "%d", &value);
     if (read == EOF) vesk::InputDataError(path, what + " is missing");
-    if (read != 1) vesk::InputDataError(path, what + " is not a whole number");
+    if (read != 1 || !vesk::AtValueEnd(file)) vesk::InputDataError(path, what + " is not a whole number");
     return value;
 }
 
@@ -107,7 +107,7 @@ int modelClass::ReadAnnualClimate(int regionFlag, int pass, int yieldFlag) {
         // Files of the older layout end before the type: they are type 1.
         int value = 0;
         const int read = std::fscanf(f, "%d", &value);
-        if (read == 1) {
+        if (read == 1 && vesk::AtValueEnd(f)) {
             climateType = value;
         } else if (read != EOF) {
             vesk::InputDataError(path, "the climate-data type is not a whole number");

@@ -2,6 +2,8 @@
 // crops, the standing crop of a first year, and the season values a crop
 // starts with.
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -44,7 +46,7 @@ public:
 
 private:
     void Check(int read, const char* what, const char* kind) const {
-        if (read == 1) return;
+        if (read == 1 && vesk::AtValueEnd(file_)) return;
         Fail(what + (read == EOF ? std::string(" is missing") : std::string(" is not ") + kind));
     }
 
@@ -52,6 +54,12 @@ private:
     const char* path_;
     std::string crop_;
 };
+
+// later - earlier in days, held within the int range whatever the file holds.
+int DaysBetween(int earlier, int later) {
+    const long long days = static_cast<long long>(later) - earlier;
+    return static_cast<int>(std::clamp<long long>(days, INT_MIN, INT_MAX));
+}
 
 bool IsPathway4(int type) { return type == 1 || type == 7 || type == 13 || type == 27 || type == 65; }
 bool IsGrassland(int type) { return type == 11 || type == 12; }
@@ -205,7 +213,7 @@ void CompleteCrop(modelClass& m, int i, CropSource source, int databaseFormat, c
         if (IsGrassland(m.cropType[i])) m.cropIsGrass[i] = 1;
     } else {
         if (m.cropType[i] == 0) m.cropPlantingDate[i] = 0;
-        m.cropDayCount[i] = m.cropRemainingDays[i] == 0 ? 0 : m.cropGrowingDays[i] - m.cropRemainingDays[i];
+        m.cropDayCount[i] = m.cropRemainingDays[i] == 0 ? 0 : DaysBetween(m.cropRemainingDays[i], m.cropGrowingDays[i]);
     }
 
     if (m.cropPerennial[i] == 1) RestartPerennial(m, i, !carried, databaseFormat);
@@ -284,7 +292,7 @@ void modelClass::ReadCropFiles(int regionFlag, int databaseFormat, std::string f
         CropFileReader in(file.get(), path);
         added = ReadCropCount(in, "the number of crops");
         const int first = regionFlag == 0 ? carried + 1 : 1;
-        if (first - 1 + added > vesk::kMaxCrops) {
+        if (added > vesk::kMaxCrops - (first - 1)) {  // no overflow for a huge count
             std::string detail = "it adds " + std::to_string(added) + " crops";
             if (first > 1) detail += " to " + std::to_string(carried) + " carried over";
             vesk::InputDataError(path, detail + "; at most " + std::to_string(vesk::kMaxCrops) +

@@ -161,6 +161,28 @@ void SkipLines(std::FILE* file, int count) {
     }
 }
 
+bool AtValueEnd(std::FILE* file) {
+    const int next = std::fgetc(file);
+    if (next == EOF) return true;
+    std::ungetc(next, file);
+    return std::isspace(next) != 0;
+}
+
+bool AtLineEnd(std::FILE* file) {
+    int c;
+    do {
+        c = std::fgetc(file);
+    } while (c == ' ' || c == '\t');
+    if (c == '\r') {  // "\r\n", or the lone "\r" of old files
+        const int next = std::fgetc(file);
+        if (next != '\n' && next != EOF) std::ungetc(next, file);
+        return true;
+    }
+    if (c == '\n' || c == EOF) return true;
+    std::ungetc(c, file);
+    return false;
+}
+
 WordResult ReadWord(std::FILE* file, char* buffer, std::size_t size) {
     int c;
     do {

@@ -54,6 +54,17 @@ float ReadFloatOrFail(std::FILE* file, const char* path, const std::string& what
 // must not leave its tail to be read as the first record.
 void SkipLines(std::FILE* file, int count);
 
+// True when the value just read ends at white space or at the end of the
+// file. "1.5" read as a whole number, or "2x" as a number, would otherwise
+// leave its tail to be read as the next value and shift every later one.
+bool AtValueEnd(std::FILE* file);
+
+// Drops the blanks left on the current line and its line end; false (the
+// first other character left unread) when something else follows on the
+// line. A line of fixed length that was short has taken its last value from
+// the next line and fails this.
+bool AtLineEnd(std::FILE* file);
+
 enum class WordResult { kOk, kEnd, kTooLong };
 // Reads one whitespace-delimited word into buffer (size includes the
 // terminator), never writing past it.

@@ -2,8 +2,8 @@
 // tillage, fertilizer, manure, grazing, cutting and plastic film.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -66,6 +66,12 @@ int McDayShift(const modelClass& m, int slot) {
     return static_cast<int>(std::clamp(deviation, -1.0e6f, 1.0e6f));
 }
 
+// An event day moved by a sample's shift, held within the int range.
+int ShiftedDay(int day, int shift) {
+    const long long moved = static_cast<long long>(day) + shift;
+    return static_cast<int>(std::clamp<long long>(moved, INT_MIN, INT_MAX));
+}
+
 float TillageDepth(int method) {
     switch (method) {
         case 1: return 0.0f;
@@ -83,12 +89,12 @@ class EventReader {
 public:
     EventReader(std::FILE* file, const char* path) : file_(file), path_(path) {}
 
-    __attribute__((format(scanf, 3, 4))) bool Scan(int expected, const char* format, ...) {
-        std::va_list args;
-        va_start(args, format);
-        const int n = std::vfscanf(file_, format, args);
-        va_end(args);
-        return n == expected;
+    // Reads whole numbers and numbers in the order given; false at the first
+    // one that is missing, malformed or runs into the next ("1.5" where a
+    // whole number belongs would otherwise shift every later value).
+    template <typename... T>
+    bool Values(T*... values) {
+        return (One(values) && ...);
     }
 
     [[noreturn]] void Refuse(const std::string& detail) const { vesk::InputDataError(path_, detail); }
@@ -108,7 +114,7 @@ public:
     // Reads the first value, the event count, and checks it against the lists.
     int ReadCount(const char* kind, int most) {
         int count = 0;
-        if (!Scan(1, "%d", &count)) Refuse("the event count is missing or not a number");
+        if (!Values(&count)) Refuse("the event count is missing or not a number");
         CheckCount(count, kind, most);
         return count;
     }
@@ -126,6 +132,9 @@ public:
     }
 
 private:
+    bool One(int* value) { return std::fscanf(file_, "%d", value) == 1 && vesk::AtValueEnd(file_); }
+    bool One(float* value) { return std::fscanf(file_, "%f", value) == 1 && vesk::AtValueEnd(file_); }
+
     std::FILE* file_;
     const char* path_;
 };
@@ -149,7 +158,7 @@ void ReadLivestockLibrary(modelClass& m, int kind) {
     auto refuseLine = [&](int line) {
         in.Refuse("line " + std::to_string(line) + " is missing or does not start with a number");
     };
-    if (!in.Scan(1, "%d", &m.livestockKindNumber[kind])) refuseLine(1);
+    if (!in.Values(&m.livestockKindNumber[kind])) refuseLine(1);
     in.SkipLine();
     in.Word(m.livestockKindName[kind], sizeof m.livestockKindName[kind], "the livestock name (line 2)");
     in.SkipLine();
@@ -163,7 +172,7 @@ void ReadLivestockLibrary(modelClass& m, int kind) {
     };
     int line = 3;
     for (float* value : values) {
-        if (!in.Scan(1, "%f", value)) refuseLine(line);
+        if (!in.Values(value)) refuseLine(line);
         in.SkipLine();
         ++line;
     }
@@ -181,14 +190,14 @@ int modelClass::ReadFloodFile(int /*regionFlag*/, std::string inputFolder) {
 
         floodEventCount = in.ReadCount("flooding", vesk::kMaxFloodEvents);
         for (int i = 1; i <= floodEventCount; ++i) {
-            if (!in.Scan(4, "%d %d %f %d", &floodStartDay[i], &floodEndDay[i], &floodEventWaterN[i], &floodShallow[i])) {
+            if (!in.Values(&floodStartDay[i], &floodEndDay[i], &floodEventWaterN[i], &floodShallow[i])) {
                 in.RefuseEvent("flooding", i, floodEventCount, "flood day, drain day, water N, shallow-flood flag");
             }
         }
         floodOn = floodEventCount > 0 ? 1 : 0;
 
         float gatherIndex = 0.0f;
-        if (!in.Scan(3, "%d %f %f", &waterRegime, &floodLeakFactor, &gatherIndex)) {
+        if (!in.Values(&waterRegime, &floodLeakFactor, &gatherIndex)) {
             in.Refuse("the water-control option, leak rate and third value are missing or not numbers");
         }
         // Files written for regional cells stop the line before the flood-water
@@ -198,8 +207,8 @@ int modelClass::ReadFloodFile(int /*regionFlag*/, std::string inputFolder) {
         floodWaterN = 0.0f;
         if (ParseWholeFloat(word, floodWaterN)) in.Word(word, sizeof word, "the water-table file name");
         waterTableFileName = word;
-        if (!in.Scan(6, "%f %f %f %f %f %f", &waterTableParams[0], &waterTableParams[1], &waterTableParams[2],
-                     &waterTableParams[3], &waterTableParams[4], &waterTableParams[5])) {
+        if (!in.Values(&waterTableParams[0], &waterTableParams[1], &waterTableParams[2], &waterTableParams[3],
+                       &waterTableParams[4], &waterTableParams[5])) {
             in.Refuse("the six water-table parameters are incomplete or not numbers");
         }
     }
@@ -237,7 +246,7 @@ void modelClass::ReadIrrigationFile(int regionFlag, int irrigationFlag, std::str
     int count = 0;
     float index = 0.0f;
     int method = 0;
-    if (!in.Scan(3, "%d %f %d", &count, &index, &method)) {
+    if (!in.Values(&count, &index, &method)) {
         in.Refuse("the first line (event count, irrigation index, method) is incomplete or not a number");
     }
     in.CheckCount(count, "irrigation", vesk::kMaxIrrigationEvents);
@@ -250,7 +259,7 @@ void modelClass::ReadIrrigationFile(int regionFlag, int irrigationFlag, std::str
         if (count == 0 && index > 0.0f) irrigationMethod = method;
         for (int i = 1; i <= count; ++i) {
             float water = 0.0f;
-            if (!in.Scan(3, "%d %f %d", &irrigationDay[i], &water, &irrigationEventMethod[i])) {
+            if (!in.Values(&irrigationDay[i], &water, &irrigationEventMethod[i])) {
                 in.RefuseEvent("irrigation", i, count, "day, water, method");
             }
             irrigationAmount[i] = water * 0.01f;  // cm to m
@@ -275,11 +284,11 @@ int modelClass::ReadTillageFile(std::string inputFolder) {
     tillCount = in.ReadCount("tillage", vesk::kMaxTillageEvents);
     const bool sample = IsMonteCarloSample(*this);
     for (int i = 1; i <= tillCount; ++i) {
-        if (!in.Scan(2, "%d %d", &tillDay[i], &tillMethod[i])) in.RefuseEvent("tillage", i, tillCount, "day, method");
+        if (!in.Values(&tillDay[i], &tillMethod[i])) in.RefuseEvent("tillage", i, tillCount, "day, method");
         tillDepth[i] = TillageDepth(tillMethod[i]);
         if (tillMethod[i] == 7) tillKillsCrops = 1;
         if (sample) {
-            tillDay[i] += McDayShift(*this, kMcTillDay);
+            tillDay[i] = ShiftedDay(tillDay[i], McDayShift(*this, kMcTillDay));
             tillDepth[i] *= McFactor(*this, kMcTillDepth);
         }
     }
@@ -295,7 +304,7 @@ int modelClass::ReadFertilizerFile(int regionFlag, std::string inputFolder) {
 
     fertilizerMode = 0;
     int count = 0;
-    if (!in.Scan(1, "%d", &count)) in.Refuse("the event count is missing or not a number");
+    if (!in.Values(&count)) in.Refuse("the event count is missing or not a number");
 
     if (count >= 0) {
         in.CheckCount(count, "fertilizer", vesk::kMaxFertilizerEvents);
@@ -305,10 +314,10 @@ int modelClass::ReadFertilizerFile(int regionFlag, std::string inputFolder) {
             int option = 0;
             float release = 0.0f, inhibitorEfficiency = 0.0f, inhibitorDuration = 0.0f;
             float ureaseEfficiency = 0.0f, ureaseDuration = 0.0f;
-            if (!in.Scan(15, "%d %f %f %f %f %f %f %f %f %d %f %f %f %f %f", &fertilizerDay[i], &fertilizerDepth[i],
-                         &fertilizerNitrate[i], &fertilizerAmmBic[i], &fertilizerUrea[i], &fertilizerAnhydrous[i],
-                         &fertilizerNH4NO3[i], &fertilizerNH42SO4[i], &fertilizerNH4HPO4[i], &option, &release,
-                         &inhibitorEfficiency, &inhibitorDuration, &ureaseEfficiency, &ureaseDuration)) {
+            if (!in.Values(&fertilizerDay[i], &fertilizerDepth[i], &fertilizerNitrate[i], &fertilizerAmmBic[i],
+                           &fertilizerUrea[i], &fertilizerAnhydrous[i], &fertilizerNH4NO3[i], &fertilizerNH42SO4[i],
+                           &fertilizerNH4HPO4[i], &option, &release, &inhibitorEfficiency, &inhibitorDuration,
+                           &ureaseEfficiency, &ureaseDuration)) {
                 in.RefuseEvent("fertilizer", i, count,
                                "day, depth, seven N amounts, option, release rate, two inhibitor and two urease "
                                "inhibitor values");
@@ -343,7 +352,7 @@ int modelClass::ReadFertilizerFile(int regionFlag, std::string inputFolder) {
                 }
             }
             if (sample) {
-                fertilizerDay[i] += McDayShift(*this, kMcFertilizerDay);
+                fertilizerDay[i] = ShiftedDay(fertilizerDay[i], McDayShift(*this, kMcFertilizerDay));
                 fertilizerDepth[i] *= McFactor(*this, kMcFertilizerDepth);
                 const float n = McFactor(*this, kMcFertilizerN);
                 fertilizerNitrate[i] *= n;
@@ -385,12 +394,11 @@ int modelClass::ReadManureFile(std::string inputFolder) {
     manureCount = in.ReadCount("manure", vesk::kMaxManureEvents);
     const bool sample = IsMonteCarloSample(*this);
     for (int i = 1; i <= manureCount; ++i) {
-        if (!in.Scan(5, "%d %f %f %d %d", &manureDay[i], &manureAmount[i], &manureCN[i], &manureType[i],
-                     &manureMethod[i])) {
+        if (!in.Values(&manureDay[i], &manureAmount[i], &manureCN[i], &manureType[i], &manureMethod[i])) {
             in.RefuseEvent("manure", i, manureCount, "day, amount, C/N, type, method");
         }
         if (sample) {
-            manureDay[i] += McDayShift(*this, kMcManureDay);
+            manureDay[i] = ShiftedDay(manureDay[i], McDayShift(*this, kMcManureDay));
             manureCN[i] *= McFactor(*this, kMcManureCN);
             manureAmount[i] *= McFactor(*this, kMcManureAmount);
         }
@@ -409,17 +417,16 @@ int modelClass::ReadGrazingFile(std::string inputFolder) {
         grazingEventCount = in.ReadCount("grazing", vesk::kMaxGrazingEvents);
         const bool sample = IsMonteCarloSample(*this);
         for (int i = 1; i <= grazingEventCount; ++i) {
-            if (!in.Scan(11, "%d %d %f %f %f %f %f %f %f %f %d", &grazingStartDay[i], &grazingEndDay[i],
-                         &grazingHeads[1][i], &grazingHeads[2][i], &grazingHeads[3][i], &grazingHeads[4][i],
-                         &grazingHeads[5][i], &grazingHours[i], &grazingExtraFeed[i], &grazingFeedCN[i],
-                         &grazingExcretaMode[i])) {
+            if (!in.Values(&grazingStartDay[i], &grazingEndDay[i], &grazingHeads[1][i], &grazingHeads[2][i],
+                           &grazingHeads[3][i], &grazingHeads[4][i], &grazingHeads[5][i], &grazingHours[i],
+                           &grazingExtraFeed[i], &grazingFeedCN[i], &grazingExcretaMode[i])) {
                 in.RefuseEvent("grazing", i, grazingEventCount,
                                "start day, end day, five head counts, hours, extra feed, feed C/N, excreta mode");
             }
             if (grazingFeedCN[i] <= 0.0f) grazingFeedCN[i] = kDefaultFeedCN;
             if (sample) {
                 for (int k = 1; k <= vesk::kGrazingKinds; ++k) grazingHeads[k][i] *= McFactor(*this, kMcGrazingHeads);
-                grazingEndDay[i] += McDayShift(*this, kMcGrazingEndDay);
+                grazingEndDay[i] = ShiftedDay(grazingEndDay[i], McDayShift(*this, kMcGrazingEndDay));
                 grazingHours[i] *= McFactor(*this, kMcGrazingHours);
             }
         }
@@ -448,7 +455,7 @@ int modelClass::ReadCutFile(std::string inputFolder) {
 
     cutEventCount = in.ReadCount("cutting", vesk::kMaxCutEvents);
     for (int i = 1; i <= cutEventCount; ++i) {
-        if (!in.Scan(3, "%d %f %d", &cutDay[i], &cutFraction[i], &cutPart[i])) {
+        if (!in.Values(&cutDay[i], &cutFraction[i], &cutPart[i])) {
             in.RefuseEvent("cutting", i, cutEventCount, "day, fraction, plant part");
         }
         // The deviation is 0 outside Monte Carlo samples.
@@ -465,13 +472,13 @@ void modelClass::ReadPlasticFile(std::string inputFolder) {
     EventReader in(file.get(), path);
 
     int count = 0;
-    if (!in.Scan(2, "%d %d", &count, &plasticCoverKind)) {
+    if (!in.Values(&count, &plasticCoverKind)) {
         in.Refuse("the event count and ventilation option are missing or not numbers");
     }
     in.CheckCount(count, "plastic film", vesk::kMaxPlasticEvents);
     plasticEventCount = count;
     for (int i = 1; i <= count; ++i) {
-        if (!in.Scan(3, "%d %d %f", &plasticStartDay[i], &plasticEndDay[i], &plasticCoverFraction[i])) {
+        if (!in.Values(&plasticStartDay[i], &plasticEndDay[i], &plasticCoverFraction[i])) {
             in.RefuseEvent("plastic film", i, count, "start day, end day, covered fraction");
         }
     }

@@ -57,7 +57,8 @@ float CarryRainHours(float rainHours, int day, FieldYearContext& ctx) {
         ctx.rainCarryFlag = 0;
         ctx.rainCarryHours = 0.0f;
     }
-    if (rainHours > 24.0f) {
+    // Nothing carries into the next year: the last day's rain all falls that day.
+    if (rainHours > 24.0f && day < kDaysPerYear) {
         ctx.rainCarryFlag = 1;
         ctx.rainCarryHours = rainHours - 24.0f;
         rainHours = 24.0f;
@@ -255,6 +256,10 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
         SetStandingCropFirstYear(args.regionFlag, ctx.databaseFormat, ctx.fieldInputFolder);
     }
     iniDeepWater = deepWaterPool;
+    // The surface stores the year starts with, every year: the carry-over file brings them.
+    iniSnow = snowpack;
+    iniLeafWater = leafWater;
+    iniPondWater = pondWater;
     ReadIrrigationFile(args.regionFlag, args.noDroughtPasses, ctx.fieldInputFolder);
     if (const int code = ReadTillageFile(ctx.fieldInputFolder); code != 0) return code;
     if (const int code = ReadFertilizerFile(args.regionFlag, ctx.fieldInputFolder); code != 0) return code;
@@ -379,7 +384,8 @@ void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContex
 void modelClass::ReadDayClimateLine(const FieldYearArgs& args, FieldYearContext& ctx) {
     int dayNumber = 0;
     if (std::fscanf(ctx.dailyClimate.get(), "%d %f %f %f %f %f %f %f %f", &dayNumber, &dayTMean, &dayTMax, &dayTMin,
-                    &dayRain, &dayRadiation, &dayClimateValue7, &dayWindSpeed, &dayHumidity) != 9) {
+                    &dayRain, &dayRadiation, &dayClimateValue7, &dayWindSpeed, &dayHumidity) != 9 ||
+        !vesk::AtLineEnd(ctx.dailyClimate.get())) {  // a short line took its last value from the next day
         char text[64];
         std::snprintf(text, sizeof text, "Climate data error on day %d", julianDay);
         vesk::platform::FatalExit(std::string(text) + " in " + ctx.dailyClimatePath);
@@ -390,7 +396,8 @@ void modelClass::ReadDayClimateLine(const FieldYearArgs& args, FieldYearContext&
     // 6. Drought passes of a yield run.
     if (args.yieldMode == 1 && args.pass >= 4 && args.pass <= 9) {
         const int window = kDroughtDays[args.pass - 4];
-        if (julianDay >= ctx.droughtStartDay && julianDay < ctx.droughtStartDay + window) dayRain = 0.0f;
+        const long long windowEnd = static_cast<long long>(ctx.droughtStartDay) + window;  // any start day
+        if (julianDay >= ctx.droughtStartDay && julianDay < windowEnd) dayRain = 0.0f;
     }
 
     // 7. Plastic film or cover.
@@ -460,6 +467,7 @@ bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ct
         if (julianDay > 1) layerWaterContent[i] = layerWater[i];
         dayIniSoilWater += layerIce[i] / 10000.0f + static_cast<float>(layerWaterContent[i]);
     }
+    dayIniSurfaceWater = snowpack + pondWater + leafWater + runoffStore;
 
     // 4. Manure effect lasts 60 days.
     if (manureEffectOn == 1) {
@@ -485,7 +493,7 @@ bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ct
                                   &dayFertigationValues[0], &dayFertigationValues[1], &dayFertigationValues[2],
                                   &dayFertigationValues[3], &dayFertigationValues[4], &dayFertigationValues[5],
                                   &dayFertigationValues[6]);
-        if (n != 9 || dayNumber != julianDay) {
+        if (n != 9 || !vesk::AtLineEnd(ctx.fertigation.get()) || dayNumber != julianDay) {
             char text[kPathLength + 40];
             std::snprintf(text, sizeof text, "Error at day %d if file %s", julianDay, fertigationFileName);
             vesk::platform::FatalExit(text);
@@ -508,11 +516,12 @@ bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ct
     IncorporateSurfaceLitter();
     DailySoilFactors();
 
-    // 25.
+    // 26, then 25: a snow day turns its own precipitation into snow (none of
+    // it may carry on as rain) while the hours carried in still fall as rain.
+    SnowpackDay();
     rainHours = vesk::CarryRainHours(rainHours, julianDay, ctx);
 
-    // 26 to 30. Snow, wet events, water table, temperatures, PET.
-    SnowpackDay();
+    // 27 to 30. Wet events, water table, temperatures, PET.
     if (waterRegime == 0) UpdateWetEvent(args.regionFlag);
     if (waterRegime == 3) WaterTableRecession();
     if (floodLayerIndex <= 1) {

@@ -100,6 +100,15 @@ int TruncToInt(double value) {
     return static_cast<int>(value);
 }
 
+// The integer part of value moved by step, held within the int range: a
+// level far outside the profile must not overflow.
+int TruncToIntPlus(double value, int step) {
+    const long long moved = static_cast<long long>(TruncToInt(value)) + step;
+    if (moved > INT_MAX) return INT_MAX;
+    if (moved < INT_MIN) return INT_MIN;
+    return static_cast<int>(moved);
+}
+
 float Clamp01(float value) {
     if (value < 0.0f) return 0.0f;
     if (value > 1.0f) return 1.0f;
@@ -328,7 +337,8 @@ void BuildFirstYearProfile(modelClass& m, SocProfile profile) {
                     f = static_cast<float>(std::pow(static_cast<double>(profile.b),
                                                     (static_cast<double>(i * h) - profile.a) / 0.1));
                 } else {
-                    f = 1.0f / (LnF(static_cast<float>(i - k)) * (1.0f - profile.b) + 1.0f);
+                    // In double: k is far below 0 when A is.
+                    f = 1.0f / (LnF(static_cast<float>(static_cast<double>(i) - k)) * (1.0f - profile.b) + 1.0f);
                 }
             }
             for (int p = 0; p < kSpread; ++p) spread[p][i] = top[p] / f;
@@ -611,8 +621,8 @@ void modelClass::ReadSoilProfile(int regionFlag, int cellVariant, int monteCarlo
     file.reset();
 
     microbialIndex = soilMicrobialIndex;
-    retentionLayer = TruncToInt(retentionLayerDepth / layerDepth[1]) - 1;
-    floodLayerIndex = TruncToInt(-waterTableDepth / layerDepth[1]) + 1;
+    retentionLayer = TruncToIntPlus(retentionLayerDepth / layerDepth[1], -1);
+    floodLayerIndex = TruncToIntPlus(-waterTableDepth / layerDepth[1], 1);
     surfaceResidueC = 0.0f;
     // Where the site's pH is meant, the top layer's pH serves.
     soilPH = layerSoilPH[1];
