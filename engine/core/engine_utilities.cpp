@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdarg>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,13 +142,18 @@ void InputDataError(const char* path, const std::string& detail) {
 
 int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what) {
     int value = 0;
-    if (std::fscanf(file, "%d", &value) != 1) InputDataError(path, what + " is missing or not a whole number");
+    // "1.5" or "1e40" would give 1 and leave the rest to be read as the next value.
+    if (std::fscanf(file, "%d", &value) != 1 || !AtValueEnd(file)) {
+        InputDataError(path, what + " is missing or not a whole number");
+    }
     return value;
 }
 
 float ReadFloatOrFail(std::FILE* file, const char* path, const std::string& what) {
     float value = 0.0f;
-    if (std::fscanf(file, "%f", &value) != 1) InputDataError(path, what + " is missing or not a number");
+    if (std::fscanf(file, "%f", &value) != 1 || !AtValueEnd(file) || !std::isfinite(value)) {
+        InputDataError(path, what + " is missing or not a number");
+    }
     return value;
 }
 

@@ -517,6 +517,13 @@ TEST_F(ManureReaderFuzz, RemovalPeriodsBeyondTheYearNeverComeRound) {
         ASSERT_NE(text.find(removal), std::string::npos);
         text.replace(text.find(removal), removal.size(), "\n" + std::string(period) + "\n");
         drive.Write(house, text);
+        if (std::string(period).find("e40") != std::string::npos) {
+            // Beyond the range of a float: refused, naming the file.
+            EXPECT_THROW(LivestockYear(), vesk::platform::ExitRequested);
+            ASSERT_FALSE(drive.messages().Messages().empty());
+            EXPECT_NE(drive.messages().Messages().back().text.find("ManureHouse_1_1.txt"), std::string::npos);
+            continue;
+        }
         LivestockYear();
         // Each day: its number, then four vectors of 22 values.
         std::istringstream output(drive.Read(In(kInter, "Day_FeedlotOutput_yr1_lot1.txt")));
