@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine_utilities.h"
 #include "model_class.h"
@@ -50,6 +53,41 @@ void RemoveCarryOverTargets(int simYear, int regionFlag, int cellVariant) {
 }  // namespace
 
 namespace vesk {
+
+namespace {
+
+std::mutex gFileBufferMutex;
+std::vector<std::unique_ptr<char[]>> gFreeFileBuffers;
+
+}  // namespace
+
+ResultFileBuffer::~ResultFileBuffer() {
+    if (data_ == nullptr) return;
+    std::lock_guard lock(gFileBufferMutex);
+    gFreeFileBuffers.emplace_back(data_);
+}
+
+// A swap: the buffer given up stays with `other` until it is destroyed. A
+// context assigned member by member closes its old files only after its
+// buffers were assigned, so the old buffers must not go back to the pool
+// before then.
+ResultFileBuffer& ResultFileBuffer::operator=(ResultFileBuffer&& other) noexcept {
+    std::swap(data_, other.data_);
+    return *this;
+}
+
+void ResultFileBuffer::Attach(std::FILE* file) {
+    if (data_ == nullptr) {
+        std::lock_guard lock(gFileBufferMutex);
+        if (gFreeFileBuffers.empty()) {
+            data_ = new char[kResultFileBuffer];
+        } else {
+            data_ = gFreeFileBuffers.back().release();
+            gFreeFileBuffers.pop_back();
+        }
+    }
+    std::setvbuf(file, data_, _IOFBF, kResultFileBuffer);
+}
 
 float CarryRainHours(float rainHours, int day, FieldYearContext& ctx) {
     if (ctx.rainCarryFlag != 0) {
@@ -363,6 +401,7 @@ void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContex
             vesk::FormatPath(path, sizeof path, kNames[i], ctx.fieldFolder, year, "csv");
             ctx.daily[i] = vesk::platform::OpenUniqueFile(path, "w");
             if (!ctx.daily[i]) vesk::FileError(1, path);
+            ctx.dailyBuffers[i].Attach(ctx.daily[i].get());
         }
         ctx.dailyFilesOpen = true;
         return;
@@ -375,9 +414,11 @@ void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContex
     vesk::FormatPath(path, sizeof path, "%s\\Day_SoilClimate_%d_%s.%s", ctx.recordFolder, year, kind, "csv");
     ctx.daily[vesk::kDaySoilClimate] = vesk::platform::OpenUniqueFile(path, "w");
     if (!ctx.daily[vesk::kDaySoilClimate]) vesk::FileError(1, path);
+    ctx.dailyBuffers[vesk::kDaySoilClimate].Attach(ctx.daily[vesk::kDaySoilClimate].get());
     vesk::FormatPath(path, sizeof path, "%s\\Day_FieldCrop_%d_%s.%s", ctx.recordFolder, year, kind, "csv");
     ctx.daily[vesk::kDayFieldCrop] = vesk::platform::OpenUniqueFile(path, "w");
     if (!ctx.daily[vesk::kDayFieldCrop]) vesk::FileError(1, path);
+    ctx.dailyBuffers[vesk::kDayFieldCrop].Attach(ctx.daily[vesk::kDayFieldCrop].get());
     ctx.yieldDailyFilesOpen = true;
 }
 

@@ -4,6 +4,9 @@
 // the day loop carries from day to day.
 
 #include <array>
+#include <cstddef>
+#include <cstdio>
+#include <utility>
 
 #include "model_slots.h"
 #include "vesk/platform/paths.h"
@@ -61,6 +64,28 @@ enum DailyFile {
     kDailyFileCount
 };
 
+// Buffer size of a result file written row by row through the year.
+constexpr std::size_t kResultFileBuffer = 1 << 15;
+
+// A kResultFileBuffer-byte buffer for a result file. It comes from a pool
+// kept for the process and goes back to it on destruction: freeing and
+// taking the buffers of every field-year would shrink and grow the heap
+// each time, which costs more than the writes the buffers save.
+class ResultFileBuffer {
+public:
+    ResultFileBuffer() = default;
+    ~ResultFileBuffer();
+    ResultFileBuffer(ResultFileBuffer&& other) noexcept : data_(std::exchange(other.data_, nullptr)) {}
+    ResultFileBuffer& operator=(ResultFileBuffer&& other) noexcept;
+
+    // Makes this buffer the one of a freshly opened file, before its first
+    // read or write. The buffer must outlive the file.
+    void Attach(std::FILE* file);
+
+private:
+    char* data_ = nullptr;
+};
+
 struct FieldYearContext {
     char recordFolder[kPathLength] = "";
     char fieldFolder[kPathLength] = "";
@@ -82,6 +107,11 @@ struct FieldYearContext {
 
     int droughtStartDay = 0;
     int climateDataType = 0;
+
+    // The daily result files get large buffers: a field-year writes about a
+    // megabyte to them in short rows. Declared before the files so that they
+    // outlive them.
+    std::array<ResultFileBuffer, kDailyFileCount> dailyBuffers;
 
     platform::UniqueFile dailyClimate;
     platform::UniqueFile waterTable;

@@ -419,4 +419,44 @@ TEST_F(ExampleSiteTest, ACroppedYearsDailyWaterBalanceCloses) {
     EXPECT_NEAR(m.yrRain, m.yrPrecipitation, 1e-5);
 }
 
+// Result files keep pooled buffers larger than a day's rows: whatever a
+// file held in its buffer must reach the disk when the file closes, also
+// when a whole context is replaced, and a buffer going back to the pool must
+// not be the one a still-open file writes into.
+TEST(ResultFileBuffer, FilesAreWholeAfterClosingReplacingAndReusing) {
+    TestDrive drive;
+    const auto text = [](char c, std::size_t n) { return std::string(n, c); };
+    const std::size_t big = vesk::kResultFileBuffer * 2 + 123;  // spills the buffer twice
+    const std::size_t small = 1000;                             // stays in the buffer until closed
+
+    FieldYearContext ctx;
+    ctx.daily[0] = vesk::platform::OpenUniqueFile("\\a.csv", "w");
+    ctx.daily[1] = vesk::platform::OpenUniqueFile("\\b.csv", "w");
+    ASSERT_TRUE(ctx.daily[0] && ctx.daily[1]);
+    ctx.dailyBuffers[0].Attach(ctx.daily[0].get());
+    ctx.dailyBuffers[1].Attach(ctx.daily[1].get());
+    std::fputs(text('a', big).c_str(), ctx.daily[0].get());
+    std::fputs(text('b', small).c_str(), ctx.daily[1].get());
+
+    // Replacing the context closes its files: the buffers they used come
+    // free only after, and the next context's files take them over.
+    ctx = FieldYearContext{};
+    EXPECT_EQ(drive.Read("\\a.csv"), text('a', big));
+    EXPECT_EQ(drive.Read("\\b.csv"), text('b', small));
+
+    {
+        FieldYearContext next;
+        for (int i = 0; i < vesk::kDailyFileCount; ++i) {
+            next.daily[i] = vesk::platform::OpenUniqueFile("\\c" + std::to_string(i) + ".csv", "w");
+            ASSERT_TRUE(next.daily[i]);
+            next.dailyBuffers[i].Attach(next.daily[i].get());
+            std::fputs(text(static_cast<char>('0' + i), small).c_str(), next.daily[i].get());
+        }
+    }
+    for (int i = 0; i < vesk::kDailyFileCount; ++i) {
+        EXPECT_EQ(drive.Read("\\c" + std::to_string(i) + ".csv"), text(static_cast<char>('0' + i), small));
+    }
+    EXPECT_EQ(drive.Read("\\a.csv"), text('a', big));
+}
+
 }  // namespace

@@ -154,13 +154,16 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
         }
     }
 
-    // 5. Manure-to-field file.
+    // 5. Manure-to-field file. The files written day by day get large
+    // buffers, declared before the files so that they outlive them.
+    constexpr int kDailyFiles = 4;
+    vesk::ResultFileBuffer buffers[1 + kDailyFiles];
     char toFieldPath[vesk::kPathLength];
     vesk::FormatPath(toFieldPath, sizeof toFieldPath, "%s\\FarmManureToField_%d", kInterFolder, simYear);
     UniqueFile toFieldFile = CreateOrFail(toFieldPath);
+    buffers[kDailyFiles].Attach(toFieldFile.get());
 
     // 6. Daily treatment files.
-    constexpr int kDailyFiles = 4;
     static constexpr const char* kDailyNames[kDailyFiles] = {"Day_Compost", "Day_Lagoon", "Day_Digester",
                                                             "Day_TreatmentGases"};
     UniqueFile daily[kDailyFiles];
@@ -172,6 +175,7 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
             vesk::FormatPath(dailyPaths[i], sizeof dailyPaths[i], "%s\\%s_%d.%s", folder, kDailyNames[i], simYear,
                              "csv");
             daily[i] = CreateOrFail(dailyPaths[i]);
+            buffers[i].Attach(daily[i].get());
         }
     }
 

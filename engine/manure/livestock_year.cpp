@@ -259,12 +259,16 @@ void modelClass::SimulateLivestockYear(int simYear, int regionFlag, std::FILE* l
         if (regionFlag != 0) continue;
 
         UniqueFile climate = OpenForReading(climatePath);
+        // The files written day by day get large buffers, declared before
+        // the files so that they outlive them.
+        constexpr int kTables = 4;
+        vesk::ResultFileBuffer buffers[1 + kTables];
         char outputPath[vesk::kPathLength];
         vesk::FormatPath(outputPath, sizeof outputPath, "%s\\Day_FeedlotOutput_yr%d_lot%d.txt",
                          "\\ManureVESK\\RESULT\\INTER", simYear, lot);
         UniqueFile output = Create(outputPath);
+        buffers[kTables].Attach(output.get());
 
-        constexpr int kTables = 4;
         const char* const tableNames[kTables] = {"%s\\Day_FeedlotManure_yr%d_lot%d.%s",
                                                  "%s\\Day_FeedlotGases_yr%d_lot%d.%s",
                                                  "%s\\Day_FeedlotNutrients_yr%d_lot%d.%s",
@@ -277,6 +281,7 @@ void modelClass::SimulateLivestockYear(int simYear, int regionFlag, std::FILE* l
             for (int t = 0; t < kTables; ++t) {
                 vesk::FormatPath(tablePaths[t], sizeof tablePaths[t], tableNames[t], folder, simYear, lot, "csv");
                 tables[t] = Create(tablePaths[t]);
+                buffers[t].Attach(tables[t].get());
             }
         }
 

@@ -14,8 +14,10 @@ namespace vesk {
 float SoilNH3LossFraction(float pH, int layer, int layerCount) {
     if (layerCount < 1) return 0.0f;
     const float p = std::clamp(0.1f * pH - 0.5f, 0.0f, 0.5f);
-    const float depthTerm = static_cast<float>(
-        PowF(10.0f, -3.6735f * static_cast<float>(layer) / static_cast<float>(layerCount) - 0.7551f));
+    // The same for a layer every day: taken once per layer.
+    thread_local SlotPower<kLayerSlots> depthPower;
+    const float depthTerm =
+        depthPower(layer, 10.0f, -3.6735f * static_cast<float>(layer) / static_cast<float>(layerCount) - 0.7551f);
     return std::min(6.0f * p * depthTerm, 0.5f);
 }
 

@@ -29,6 +29,15 @@ float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 
 float Pow(float base, float exponent) { return static_cast<float>(PowF(base, exponent)); }
 
+// Powers of a layer's index, clay and depth, the same every day: taken once
+// per slot (see vesk::SlotPower).
+thread_local vesk::SlotPower<kLayerSlots> gIndexDepthPower;
+thread_local vesk::SlotPower<kLayerSlots> gHumadsClayPower;
+thread_local vesk::SlotPower<kLayerSlots> gHumusClayPower;
+thread_local vesk::SlotPower<kLayerSlots> gHumusDepthPower;
+thread_local vesk::SlotPower<kLayerSlots> gClayAmmoniumPower;
+thread_local vesk::SlotPower<kLayerSlots> gLitterMixPower;
+
 // The whole number of `depth` over the thickness of layer 1: how many layers
 // count as the surface for the near-surface steps.
 int LayersWithin(float depth, float topThickness) {
@@ -147,7 +156,7 @@ void modelClass::DecomposeLayers(int slot, int profileLayers, float tillageFacto
             layerSoilPH[l] = layerPH[l];
         }
 
-        const float depthTerm = std::clamp(0.6f * Pow(static_cast<float>(l), -0.1366f), 0.0f, 1.3f);
+        const float depthTerm = std::clamp(0.6f * gIndexDepthPower(l, static_cast<float>(l), -0.1366f), 0.0f, 1.3f);
         const float depthClayRate = std::max(0.0f, (0.04f - 0.02f * layerClay[l]) * depthTerm);
 
         // pH relaxes halfway to the soil's own, or to neutral under water.
@@ -363,7 +372,7 @@ void modelClass::DecomposeHumads(int slot, int profileLayers, float rateFactor, 
     const int l = slot;
     const bool compartment = l > profileLayers;
     const float clay = compartment ? 0.01f : std::max(layerClay[l], kClayTermFloor);
-    const float clayTerm = 0.5f * Pow(clay, -0.471f);
+    const float clayTerm = 0.5f * gHumadsClayPower(l, clay, -0.471f);
     float base = rateFactor * 0.8f * depthClayRate * tillageTerm * tillageTerm * clayTerm * adjustedHumadsFactor;
     if (l == profileLayers + 5) base *= 10000.0f;  // the lagoon's liquid humads break down at once
     const float resistantRate = Clamp01(base * resistantClayFactor);
@@ -410,8 +419,8 @@ void modelClass::DecomposeHumus(int slot, int profileLayers, float rateFactor, f
     const bool compartment = l > profileLayers;
     const float clay = compartment ? 0.01f : std::max(layerClay[l], kClayTermFloor);
     const float bottom = compartment ? 0.01f : layerBottomDepth[l];
-    const float clayTerm = Clamp01(Pow(clay, -0.471f) * 0.1793f * 20.0f);
-    const float depthTerm = Clamp01(Pow(10.0f, 1.0f - 20.0f * bottom));
+    const float clayTerm = Clamp01(gHumusClayPower(l, clay, -0.471f) * 0.1793f * 20.0f);
+    const float depthTerm = Clamp01(gHumusDepthPower(l, 10.0f, 1.0f - 20.0f * bottom));
     const float temperatureTerm = std::clamp(layerTemp[l] / 25.0f, 0.001f, 1.0f);
     // Only humus above about 1100 kg C/ha is open to decomposition.
     const float rate = Clamp01(std::max(0.0f, layerHumusC[l] * 1.2e-6f - 0.0013f) * rateFactor * depthClayRate *
@@ -474,7 +483,7 @@ void modelClass::AmmoniumAmmoniaEquilibrium(int slot) {
 
 void modelClass::ExchangeClayAmmonium(int slot) {
     const int l = slot;
-    const float scale = Pow(0.5f, static_cast<float>(l));
+    const float scale = gClayAmmoniumPower(l, 0.5f, static_cast<float>(l));
     const float floorLevel = scale * clayNH4Floor;
     const float capLevel = scale * clayNH4Cap;
     const float oldTotal = layerNH4[l] + layerExchNH4[l];
@@ -499,7 +508,7 @@ void modelClass::MixLitterDownward(int slot, int profileLayers) {
     // Soil fauna carry litter down within the top 0.2 m; never out of the
     // profile into the compartments below it.
     if (l >= profileLayers || l >= LayersWithin(0.2f, layerDepth[1])) return;
-    const float share = Pow(0.0001f, static_cast<float>(l));
+    const float share = gLitterMixPower(l, 0.0001f, static_cast<float>(l));
     for (float* pool : {layerVeryLabileLitterC, layerLabileLitterC, layerResistantLitterC}) {
         if (pool[l] > pool[l + 1]) {
             const float moved = share * pool[l];

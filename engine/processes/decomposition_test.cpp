@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "../manure/facility_state.h"
 #include "model_class.h"
+#include "pow_f.h"
 
 using vesk::facilityState;
 
@@ -825,6 +829,29 @@ TEST(Decomposition, StubbleFeedsMicrobesOrMovesWholeIntoOrganicSoils) {
     EXPECT_FLOAT_EQ(peat->layerLabileLitterC[1], 420.0f);
     EXPECT_FLOAT_EQ(peat->layerResistantLitterC[1], 830.0f);
     EXPECT_EQ(peat->stubbleC[0] + peat->stubbleC[1] + peat->stubbleC[2], 0.0f);
+}
+
+// The kept powers of the decomposition steps must be exactly the ones PowF
+// gives, whatever the slot saw before: a changed base or exponent, the two
+// zeros (whose powers differ in sign), NaN, and slots outside the table.
+TEST(SlotPower, GivesPowFBitForBitWhateverTheSlotSawBefore) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Call {
+        int slot;
+        float base, exponent;
+    };
+    const Call calls[] = {
+        {1, 0.3f, -0.471f}, {1, 0.3f, -0.471f},  {1, 0.31f, -0.471f}, {1, 0.31f, 1.1f},  {2, 0.3f, -0.471f},
+        {2, 10.0f, -1.2f},  {2, 10.0f, -1.3f},   {3, 0.0f, -1.0f},    {3, -0.0f, -1.0f}, {3, 0.0f, -1.0f},
+        {4, nan, 2.0f},     {4, nan, 0.0f},      {4, -2.0f, 0.5f},    {4, -2.0f, 3.0f},  {-1, 0.5f, 3.0f},
+        {5, 0.5f, 3.0f},    {5, 0.5f, 3.0f},     {1, 0.3f, -0.471f},
+    };
+    vesk::SlotPower<6> power;
+    for (const Call& c : calls) {
+        SCOPED_TRACE(testing::Message() << "slot " << c.slot << " base " << c.base << " exponent " << c.exponent);
+        const float want = static_cast<float>(PowF(c.base, c.exponent));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(power(c.slot, c.base, c.exponent)), std::bit_cast<std::uint32_t>(want));
+    }
 }
 
 }  // namespace

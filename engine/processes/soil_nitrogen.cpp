@@ -51,11 +51,15 @@ struct SlotDay {
     float k1, k3, k5;           // step constants of NO3, NO2 to NO and N2O reduction
     float microbeFactors;       // pc x texture x water input x manure x thaw x microbial index x SOC
     float nitrifierSubstrate;   // g_n
+    float nitrifiers;           // nitrifier biomass at the start of each hour
     float landUseSubstrate;     // g_d outside the water front (its land-use value)
     float moveShare;            // share moving down with the water front
     float tn, mn, tw;           // nitrification temperature, moisture and warm terms
+    float mnPlusOne, mnShare;   // mn + 1 and mn / (mn + 1)
+    float pore;                 // pore volume, for the water-filled share of each hour
     float nitrifyScale;         // (1 - clay^0.5) x r0 x pH x depth term
     float warmNO, warmN2, baseNO, litterTexture, texture;  // gas escape terms
+    float n2oEscape;            // the N2O escape share before the hour's air-filled share
     float ebullition;
 };
 
@@ -148,6 +152,24 @@ void AddCompartmentGases(int unit, float no, float n2o, float n2) {
     }
 }
 
+// Eh (mV) of an O2 concentration (mol per litre). In double: the 1e-50 that
+// keeps the log finite at zero O2 is below float range.
+float EhOfOxygen(double o2) {
+    return static_cast<float>((0.816 - 0.01475 * std::log10(1.0 / (o2 + 1e-50))) * 1000.0);
+}
+
+// The Eh of a slot open to the air, which every dry hour gives every slot:
+// taken once instead of a log per slot and hour. The O2 goes through a
+// volatile so that the log is the run-time library's, as for any other O2,
+// and not one the compiler folded.
+float AirEh() {
+    static const float eh = [] {
+        volatile float o2 = kAirO2;
+        return EhOfOxygen(o2);
+    }();
+    return eh;
+}
+
 // pH response of the reduction steps: a logistic rise centred on `mid`.
 float LogisticPH(float pH, float mid, float width) {
     return std::max(2.0f * (1.0f - 1.0f / (1.0f + std::exp((pH - mid) / width))), 0.0f);
@@ -162,13 +184,12 @@ void modelClass::HourlyOxygenAndEh(int layer, int hour, int waterHours) {
     } else {
         if (waterHours <= 0 || hour > waterHours) {
             layerO2Hour[layer] = kAirO2;
+            layerEhHour[layer] = AirEh();
         } else {
             const float soc = layerSOC[layer];
             layerO2Hour[layer] = std::max(layerO2Hour[layer] - 0.0005f * soc / (soc + 5000.0f), 0.0f);
+            layerEhHour[layer] = EhOfOxygen(layerO2Hour[layer]);
         }
-        // In double: the 1e-50 that keeps the log finite at zero O2 is below float range.
-        const double o2 = layerO2Hour[layer];
-        layerEhHour[layer] = static_cast<float>((0.816 - 0.01475 * std::log10(1.0 / (o2 + 1e-50))) * 1000.0);
     }
     if (hour <= 10) {
         layerO2[layer] += 0.1f * layerO2Hour[layer];
@@ -281,6 +302,9 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
                           1.0f);
         const float wfps = layerWfps[l];
         d.mn = wfps <= 0.05f ? 0.0f : std::clamp((1.0f - wfps) * 0.21f + 0.8f, 0.0f, 1.0f);
+        d.mnPlusOne = d.mn + 1.0f;
+        d.mnShare = d.mn / d.mnPlusOne;
+        d.pore = layerDepth[l] * layerPorosity[l];
         d.tw = std::max(0.0f, (t - 9.0f) / 20.0f);
         const float clayTerm = std::clamp(-46.603f * std::log(std::max(clay, 1e-7f)) - 7.2499f, 1.0f, 100.0f);
         float r0 = wfps > layerFieldCapacity[l] || bypassFlow > 0.0f ? 0.1f : 0.005f * clayTerm;
@@ -308,8 +332,11 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
         d.warmNO = warm * (0.013f - 0.005f * cf);
         d.warmN2 = warm * (0.025f - 0.0013f * cf);
         d.baseNO = 0.0013f * cf + 0.0006f;
+        d.n2oEscape = (d.warmNO * kGasScale + d.baseNO * 30.0f) * d.litterTexture * 0.5f;
         const float x = 0.1f * std::max(t, 0.0f);
         d.ebullition = std::max(0.0f, 1.167f * x * x - 0.1687f * x * x * x - 2.0303f * x + 1.042f);
+
+        d.nitrifiers = microbialShare * 200.0f * activeShare * d.nitrifierSubstrate * d.microbeFactors;
     }
 
     // ---- The 24 hours ----
@@ -388,7 +415,7 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
             }
             const float denitrifiers = layerAnaerobicFraction[l] * microbialShare * activeShare *
                                        denitrifierSubstrate * d.microbeFactors;
-            float nitrifiers = microbialShare * 200.0f * activeShare * d.nitrifierSubstrate * d.microbeFactors;
+            float nitrifiers = d.nitrifiers;
 
             // 8. Denitrification.
             if (denitrifiers > 0.0f) {
@@ -422,8 +449,8 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
                 }
                 const float doc = layerAeDOC[l];
                 const float mn = d.mn;
-                nitrifiers += ((mn / (mn + 1.0f) + doc / (doc + 1.0f)) * 0.0166f / 24.0f * microbialIndex -
-                               nitrifiers * 0.008f / (doc + 1.0f) / (mn + 1.0f) / 24.0f) *
+                nitrifiers += ((d.mnShare + doc / (doc + 1.0f)) * 0.0166f / 24.0f * microbialIndex -
+                               nitrifiers * 0.008f / (doc + 1.0f) / d.mnPlusOne / 24.0f) *
                               nitrifiers * d.tn * mn;
                 nitrifiers = std::max(nitrifiers, 0.0f);
 
@@ -469,7 +496,7 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
                 } else if (wetCountdown >= 1) {
                     n2oShare = 0.1f;
                 } else {
-                    const float pore = layerDepth[l] * layerPorosity[l];
+                    const float pore = d.pore;
                     const float wh = pore > 0.0f ? static_cast<float>(hourLayerWater[hour][l]) / pore : 0.0f;
                     const float wh5 = wh * wh * wh * wh * wh;
                     if (landUse == 1 || landUse == 2) {
@@ -510,7 +537,7 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
                     const float waterM = static_cast<float>(hourLayerWater[hour][l]);
                     const float air = 1.0f - (waterM / 1000.0f / 10000.0f) / 0.0111f;
                     noF = (d.warmNO * air + d.baseNO) * d.litterTexture * kGasScale * 0.5f;
-                    n2oF = (d.warmNO * kGasScale + d.baseNO * 30.0f) * d.litterTexture * 0.5f * air;
+                    n2oF = d.n2oEscape * air;
                     n2F = (d.warmN2 * air * kGasScale + 0.017f) * d.litterTexture;
                 }
                 escNO = Escape(layerNO[l], std::clamp(noF, 0.01f, 1.0f));

@@ -1,5 +1,6 @@
 #include "vesk/platform/paths.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,9 @@ namespace {
 
 std::mutex gRootMutex;
 std::optional<fs::path> gRootOverride;
+// The override normalised, when it is absolute and so does not depend on
+// the current directory: every file opened goes through the drive root.
+std::optional<fs::path> gNormalisedRootOverride;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -70,26 +74,66 @@ std::vector<std::string_view> SplitComponents(std::string_view systemPath) {
     return components;
 }
 
+// What a resolution learnt of an entry without following a link: whether
+// it exists, and its type when a stat told it.
+enum class EntryKind { kMissing, kDirectory, kLink, kOther, kUnknown };
+
+EntryKind LinkKind(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return EntryKind::kMissing;
+    if (S_ISDIR(st.st_mode)) return EntryKind::kDirectory;
+    if (S_ISLNK(st.st_mode)) return EntryKind::kLink;
+    return EntryKind::kOther;
+}
+
+// Appends a component as path's operator/= does on this host.
+void Append(std::string& path, std::string_view component) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += component;
+}
+
 // The entry of `directory` that `name` designates: the exact name if it
 // exists, else the first entry equal ignoring ASCII case in byte order,
-// else `name` itself.
-std::string MatchEntry(const fs::path& directory, std::string_view name) {
-    std::error_code ec;
-    const std::string exact(name);
-    // One stat answers the common case without listing a large folder.
-    if (fs::exists(fs::symlink_status(directory / exact, ec))) return exact;
+// else `name` itself. Appends it to `directory` and returns what is known
+// of it (kUnknown when a listing found it). `exactMissing` tells that a
+// stat already found no entry of the exact name.
+EntryKind AppendMatchingEntry(std::string& directory, std::string_view name, bool exactMissing) {
+    const std::size_t length = directory.size();
+    if (!exactMissing) {
+        // One stat answers the common case without listing a large folder.
+        Append(directory, name);
+        const EntryKind kind = LinkKind(directory);
+        if (kind != EntryKind::kMissing) return kind;
+        directory.resize(length);
+    }
+
+    // Upper-case letters sort before lower-case ones, so the name in upper
+    // case, if it exists, is the first match in byte order: a second stat
+    // spares the listing. The system's own folders are named in upper case.
+    std::string upper(name);
+    for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (upper != name) {
+        Append(directory, upper);
+        const EntryKind upperKind = LinkKind(directory);
+        if (upperKind != EntryKind::kMissing) return upperKind;
+        directory.resize(length);
+    }
 
     std::string best;
     bool found = false;
-    fs::directory_iterator it(directory, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (EqualIgnoringAsciiCase(entry, name) && (!found || entry < best)) {
-            best = std::move(entry);
-            found = true;
+    if (DIR* listing = ::opendir(directory.c_str())) {
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string_view entryName = entry->d_name;
+            if (entryName == "." || entryName == "..") continue;
+            if (EqualIgnoringAsciiCase(entryName, name) && (!found || entryName < best)) {
+                best = entryName;
+                found = true;
+            }
         }
+        ::closedir(listing);
     }
-    return found ? best : exact;
+    Append(directory, found ? std::string_view(best) : name);
+    return found ? EntryKind::kUnknown : EntryKind::kMissing;
 }
 
 bool IsDirectory(const fs::path& path) {
@@ -125,6 +169,7 @@ bool WriteAll(int fd, std::string_view contents) {
 fs::path DriveRoot() {
     {
         std::lock_guard lock(gRootMutex);
+        if (gNormalisedRootOverride) return *gNormalisedRootOverride;
         if (gRootOverride) return Normalised(*gRootOverride);
     }
     if (const char* drive = std::getenv("VESK_DRIVE"); drive != nullptr && *drive != '\0') {
@@ -138,23 +183,61 @@ fs::path DriveRoot() {
 void SetDriveRootOverride(std::optional<fs::path> root) {
     std::lock_guard lock(gRootMutex);
     gRootOverride = std::move(root);
+    gNormalisedRootOverride.reset();
+    if (gRootOverride && gRootOverride->is_absolute()) gNormalisedRootOverride = Normalised(*gRootOverride);
 }
 
-fs::path ResolvePath(std::string_view systemPath) {
-    fs::path resolved = DriveRoot();
+namespace {
+
+struct Resolution {
+    std::string path;
+    EntryKind last = EntryKind::kUnknown;  // of the last component
+};
+
+Resolution Resolve(std::string_view systemPath) {
+    const std::vector<std::string_view> components = SplitComponents(systemPath);
+    const std::size_t n = components.size();
+    Resolution r{DriveRoot().string()};
+
+    // When the path exists exactly as written, every component is its own
+    // exact match: one stat replaces the walk. Files are opened thousands of
+    // times a run, nearly always under their exact names.
+    std::vector<std::size_t> ends(n + 1, r.path.size());  // path length up to each component
+    for (std::size_t i = 0; i < n; ++i) {
+        Append(r.path, components[i]);
+        ends[i + 1] = r.path.size();
+    }
+    r.last = LinkKind(r.path);
+    if (r.last != EntryKind::kMissing) return r;
+
+    // Else the longest leading part that exists as written is matched
+    // exactly too; searching it from the end spares the stats of the
+    // folders above the first component that differs, usually just one
+    // level up from the file.
+    std::size_t exact = n == 0 ? 0 : n - 1;
+    for (; exact > 0; --exact) {
+        r.path.resize(ends[exact]);
+        if (LinkKind(r.path) != EntryKind::kMissing) break;
+    }
+    r.path.resize(ends[exact]);
+    r.last = EntryKind::kUnknown;
+
     bool exists = true;  // once a component is missing, nothing below it can exist
-    for (const std::string_view component : SplitComponents(systemPath)) {
+    for (std::size_t i = exact; i < n; ++i) {
         if (exists) {
-            const std::string name = MatchEntry(resolved, component);
-            resolved /= name;
-            std::error_code ec;
-            exists = fs::exists(fs::symlink_status(resolved, ec));
+            // The component after the exact part was just found missing as written.
+            r.last = AppendMatchingEntry(r.path, components[i], i == exact);
+            exists = r.last != EntryKind::kMissing;
         } else {
-            resolved /= std::string(component);
+            Append(r.path, components[i]);
         }
     }
-    return resolved;
+    return r;
 }
+
+}  // namespace
+
+fs::path ResolvePath(std::string_view systemPath) { return fs::path(Resolve(systemPath).path); }
 
 void FileCloser::operator()(FILE* file) const {
     if (file != nullptr) std::fclose(file);
@@ -166,10 +249,15 @@ FILE* OpenFile(std::string_view systemPath, const char* mode) {
         errno = EINVAL;
         return nullptr;
     }
-    const fs::path path = ResolvePath(systemPath);
+    const Resolution resolved = Resolve(systemPath);
+    const fs::path path(resolved.path);
     // A directory opens for reading on this host but not on the one the
-    // system was written for, where callers rely on the failure.
-    if (IsDirectory(path)) {
+    // system was written for, where callers rely on the failure. What the
+    // resolution saw answers unless the entry is a link or a listing found it.
+    const bool directory = resolved.last == EntryKind::kDirectory ||
+                           ((resolved.last == EntryKind::kLink || resolved.last == EntryKind::kUnknown) &&
+                            IsDirectory(path));
+    if (directory) {
         errno = EISDIR;
         return nullptr;
     }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -96,6 +98,8 @@ TEST_F(PathsTest, PrefersTheExactNameThenTheFirstInByteOrder) {
     Touch("Dup/SITE");
     Touch("Dup/site");
     Touch("Dup/\xc3\x84rger");  // non-ASCII letters are not folded
+    Touch("Mix/sITE");
+    Touch("Mix/SiTe");
 
     struct Case {
         const char* systemPath;
@@ -107,10 +111,74 @@ TEST_F(PathsTest, PrefersTheExactNameThenTheFirstInByteOrder) {
         {"\\dup\\SITE", "Dup/SITE"},
         {"\\dup\\sItE", "Dup/SITE"},
         {"\\dup\\\xc3\xa4rger", "Dup/\xc3\xa4rger"},
+        // Without an upper-case variant the folder is listed.
+        {"\\mix\\site", "Mix/SiTe"},
+        {"\\MIX\\SITE", "Mix/SiTe"},
+        {"\\Mix\\sITE", "Mix/sITE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.systemPath);
         EXPECT_EQ(ResolvePath(c.systemPath), root_ / c.expected);
+    }
+}
+
+// The rule walked one component at a time, as written in the header: the
+// resolver may take shortcuts but must land where this walk lands.
+fs::path ResolveByTheRule(const fs::path& root, const std::vector<std::string>& components) {
+    fs::path resolved = root;
+    bool exists = true;
+    for (const std::string& name : components) {
+        std::string chosen = name;
+        std::error_code ec;
+        if (exists && !fs::exists(fs::symlink_status(resolved / name, ec))) {
+            bool found = false;
+            for (fs::directory_iterator it(resolved, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+                const std::string entry = it->path().filename().string();
+                const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+                const bool same = entry.size() == name.size() &&
+                                  std::equal(entry.begin(), entry.end(), name.begin(),
+                                             [&](char a, char b) { return fold(a) == fold(b); });
+                if (same && (!found || entry < chosen)) {
+                    chosen = entry;
+                    found = true;
+                }
+            }
+            exists = found;
+        }
+        resolved /= chosen;
+    }
+    return resolved;
+}
+
+TEST_F(PathsTest, EveryShortcutLandsWhereTheComponentWalkLands) {
+    // Folders and files whose names differ only in case, at several depths,
+    // some with and some without an all-upper-case variant.
+    for (const char* file : {"ManureVESK/RESULT/INPUTS/site", "ManureVESK/RESULT/Inputs/Site", "ManureVESK/Result/x",
+                             "ManureVESK/RESULT/INTER/aB", "ManureVESK/RESULT/INTER/Ab", "manurevesk/RESULT/y",
+                             "Lib/cROP/a", "Lib/Crop/A", "Lib/CROP/b", "Lib/crop/B"}) {
+        Touch(file);
+    }
+    const std::vector<std::string> names[] = {
+        {"ManureVESK", "manurevesk", "MANUREVESK", "Lib", "LIB", "lib", "None"},
+        {"RESULT", "Result", "result", "cROP", "crop", "CROP", "Crop", "Missing"},
+        {"INPUTS", "Inputs", "inputs", "INTER", "inter", "a", "A", "b", "x", "X", "y"},
+        {"site", "SITE", "Site", "ab", "AB", "aB", "new"},
+    };
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::size_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::size_t>(seed >> 8) % n;
+    };
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::vector<std::string> components;
+        const std::size_t depth = 1 + next(4);
+        std::string systemPath;
+        for (std::size_t i = 0; i < depth; ++i) {
+            components.push_back(names[i][next(names[i].size())]);
+            systemPath += "\\" + components.back();
+        }
+        SCOPED_TRACE(systemPath);
+        ASSERT_EQ(ResolvePath(systemPath), ResolveByTheRule(root_, components));
     }
 }
 
@@ -160,6 +228,37 @@ TEST_F(PathsTest, OpenFileFailsLikeFopen) {
     char buffer[16] = {};
     ASSERT_NE(std::fgets(buffer, sizeof buffer, text.get()), nullptr);
     EXPECT_STREQ(buffer, "wheat");
+}
+
+// A path that exists exactly as written is resolved in one step, a folder
+// name only by listing; links are followed to what they name.
+TEST_F(PathsTest, OpenFileRefusesFoldersHoweverTheyAreReached) {
+    Touch("Lib/Crop.txt", "wheat");
+    fs::create_directory(root_ / "Lib/Folder");
+    fs::create_directory_symlink(root_ / "Lib/Folder", root_ / "Lib/FolderLink");
+    fs::create_symlink(root_ / "Lib/Crop.txt", root_ / "Lib/CropLink");
+    fs::create_symlink(root_ / "Lib/Gone.txt", root_ / "Lib/Dangling");
+
+    for (const char* folder : {"\\Lib\\Folder", "\\lib\\FOLDER", "\\Lib\\FolderLink", "\\LIB\\folderlink"}) {
+        SCOPED_TRACE(folder);
+        errno = 0;
+        EXPECT_EQ(OpenUniqueFile(folder, "r"), nullptr);
+        EXPECT_EQ(errno, EISDIR);
+        EXPECT_EQ(OpenUniqueFile(folder, "w"), nullptr);
+    }
+    for (const char* file : {"\\Lib\\Crop.txt", "\\lib\\crop.TXT", "\\Lib\\CropLink", "\\lib\\CROPLINK"}) {
+        SCOPED_TRACE(file);
+        UniqueFile opened = OpenUniqueFile(file, "r");
+        ASSERT_NE(opened, nullptr);
+        char buffer[16] = {};
+        ASSERT_NE(std::fgets(buffer, sizeof buffer, opened.get()), nullptr);
+        EXPECT_STREQ(buffer, "wheat");
+    }
+    // A dangling link is an entry of its own name, so writing creates its target.
+    EXPECT_EQ(ResolvePath("\\lib\\DANGLING"), root_ / "Lib/Dangling");
+    EXPECT_EQ(OpenUniqueFile("\\Lib\\Dangling", "r"), nullptr);
+    EXPECT_NE(OpenUniqueFile("\\Lib\\Dangling", "w"), nullptr);
+    EXPECT_TRUE(fs::exists(root_ / "Lib/Gone.txt"));
 }
 
 TEST_F(PathsTest, FileExistsOnlyForReadableFiles) {
