@@ -13,6 +13,7 @@
 
 #include "entry_points.h"
 #include "field_year.h"
+#include "field_year_test_support.h"
 #include "model_class.h"
 #include "test_drive.h"
 #include "vesk/platform/paths.h"
@@ -27,20 +28,7 @@ using vesk::platform::ExitRequested;
 using vesk::platform::RunEvent;
 using vesk::testing::TestDrive;
 
-FieldYearArgs SiteArgs() {
-    FieldYearArgs args{};
-    args.cropSystemCode = "0";
-    args.rowText8 = "None";
-    args.countryText = "0";
-    args.yieldTableName = "0";
-    args.batchRoot = "";
-    args.pass = 1;
-    args.field = 1;
-    args.simYear = 1;
-    args.facilityValue = 1;
-    args.quiet = 1;
-    return args;
-}
+FieldYearArgs SiteArgs() { return vesk::testing::SiteFieldYearArgs(); }
 
 // One climate line through the day's weather modifiers.
 struct ClimateCase {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "field_year.h"
+#include "field_year_test_support.h"
 #include "model_class.h"
 #include "test_drive.h"
 #include "vesk/platform/exit.h"
@@ -372,20 +373,7 @@ constexpr const char* kObservedWaterTable =
 
 const std::string kObservedWaterTablePath = Join(kField, "observed_wt.txt");
 
-FieldYearArgs SiteArgs() {
-    FieldYearArgs args{};
-    args.cropSystemCode = "0";
-    args.rowText8 = "None";
-    args.countryText = "0";
-    args.yieldTableName = "0";
-    args.batchRoot = "";
-    args.pass = 1;
-    args.field = 1;
-    args.simYear = 1;
-    args.facilityValue = 1;
-    args.quiet = 1;
-    return args;
-}
+FieldYearArgs SiteArgs() { return vesk::testing::SiteFieldYearArgs(); }
 
 // Fresh model as the set-up leaves it before the event readers.
 void YearOne(modelClass& m) {

@@ -11,6 +11,7 @@
 
 #include "chain_year.h"
 #include "facility_state.h"
+#include "facility_test_model.h"
 #include "facility_totals.h"
 #include "facility_years.h"
 #include "model_class.h"
@@ -91,29 +92,7 @@ protected:
     }
 
     static std::unique_ptr<modelClass> NewModel(int year) {
-        auto m = std::make_unique<modelClass>();
-        m->year = year;
-        std::strcpy(m->siteName, "Testfarm");
-        m->layerCount = kLayers;
-        for (int l = 1; l <= kLayers; ++l) {
-            m->layerDepth[l] = 0.05f;
-            m->layerPorosity[l] = 0.45f;
-            m->layerFieldCapacity[l] = 0.5f;
-            m->layerWiltingPoint[l] = 0.2f;
-            m->layerClay[l] = 0.2f;
-            m->layerPH[l] = 7.0f;
-            m->layerTemp[l] = 10.0f;
-            m->layerBulkDensity[l] = 1.3f;
-        }
-        m->cnVeryLabileLitter = 5.0f;
-        m->cnLabileLitter = 25.0f;
-        m->cnResistantLitter = 100.0f;
-        m->cnMicrobe = 8.0f;
-        m->cnHumads = 10.0f;
-        m->cnResistantHumads = 10.0f;
-        m->cnHumus = 10.0f;
-        m->annualMeanTemp = 10.0f;
-        return m;
+        return vesk::testing::NewFacilityTestModel(year, "Testfarm", kLayers);
     }
 
     void Lots(int year, const std::vector<LotDayFn>& lots) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "facility_state.h"
+#include "facility_test_model.h"
 #include "facility_totals.h"
 #include "facility_years.h"
 #include "model_class.h"
@@ -25,24 +26,8 @@ protected:
     void SetUp() override {
         facilityState = vesk::FacilityState{};
         vesk::facilityTotals = vesk::FacilityTotals{};
-        m = std::make_unique<modelClass>();
-        m->layerCount = kLayers;
-        for (int l = 1; l <= kLayers; ++l) {
-            m->layerDepth[l] = 0.05f;
-            m->layerPorosity[l] = 0.45f;
-            m->layerFieldCapacity[l] = 0.5f;
-            m->layerWiltingPoint[l] = 0.2f;
-            m->layerClay[l] = 0.2f;
-            m->layerPH[l] = 7.0f;
-            m->layerTemp[l] = 10.0f;
-            m->layerBulkDensity[l] = 1.3f;
-        }
-        m->cnVeryLabileLitter = 5.0f;
-        m->cnLabileLitter = 25.0f;
-        m->cnResistantLitter = 100.0f;
-        m->cnMicrobe = 8.0f;
-        m->cnHumads = 10.0f;
-        m->cnResistantHumads = 10.0f;
+        m = vesk::testing::NewFacilityTestModel(0, "", kLayers);
+        m->annualMeanTemp = 0.0f;
         m->cnHumus = 12.0f;
         m->dayTMean = 12.5f;
         m->dayWindSpeed = 2.0f;
