@@ -575,25 +575,33 @@ bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ct
     SaturateBelowWaterTable();
     ctx.waterDayTotal = 0;
     if (surfaceWaterDays > 0) SurfaceWaterTemperature();
+    ctx.EnterPart(vesk::DayPart::kHeat);
     SoilTemperatureDay();
+    ctx.EnterPart(vesk::DayPart::kRest);
     dayPET = PenmanMonteithPET(ctx.climateDataType);
 
     // 31 to 36. Crops.
     RunCropDay(args.regionFlag);
 
     // 37 and 38. Hourly soil water and the water table.
+    ctx.EnterPart(vesk::DayPart::kWater);
     SoilWaterHourly(dayPotentialEvaporation / 24.0f, layerWaterStepArray, ctx.waterDayTotal, args.yieldMode,
                     ctx.droughtStartDay, args.pass, args.regionFlag, args.cropSystemArea, args.facilityValue);
     UpdateWaterTable(ctx.waterTable.get());
     ClearLayerWaterStepArray();
     DailyWaterTotals(ctx.waterDayTotal);
+    ctx.EnterPart(vesk::DayPart::kRest);
 
     // 39 and 40. Soil biogeochemistry.
     SoilAmmoniaVolatilization();
+    ctx.EnterPart(vesk::DayPart::kNitrogen);
     SoilCarbonNitrogenDay(layerCount, layerCount, ctx.tillageFactor, 0.02f, 0.05f);
+    ctx.EnterPart(vesk::DayPart::kRest);
     RedoxPoolTransfer();
+    ctx.EnterPart(vesk::DayPart::kDecomposition);
     DecomposeLayers(layerCount, layerCount, ctx.tillageFactor, ctx.tillageState, profileNO3, profileNH4, profileNH3,
                     profileNO2, profileUrea, profileNO, profileN2O, profileN2);
+    ctx.EnterPart(vesk::DayPart::kRest);
     if (layerEhHour[1] > 0.0f) {
         if (ch4Variant == 1) {
             UplandMethaneOxidationB();
@@ -651,6 +659,7 @@ bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ct
     SumSoilPhosphorus(0, 0, 0, 0, 0, 0, 0);
 
     // 49. The day's results.
+    ctx.EnterPart(vesk::DayPart::kFiles);
     if (ctx.dailyFilesOpen) {
         SumSocByDepth(layerLabileMicrobeC, layerResistantMicrobeC);
         auto file = [&](int which) { return ctx.daily[which].get(); };
@@ -685,6 +694,8 @@ bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ct
         seriesDrainage[d] = dayWaterLeaching * 1000.0f;
         seriesWaterInput[d] = (dayIrrigation + dayRain) * 1000.0f;
     }
+
+    ctx.EnterPart(vesk::DayPart::kRest);
 
     // 50 and 51.
     if (args.quiet == 0) DrawMonitorDay(args.runControl, args.regionFlag, monitorMode, args.cropSystemCode);

@@ -86,6 +86,16 @@ private:
     char* data_ = nullptr;
 };
 
+// The parts of a day a caller can time (the benchmarks do): the day loop
+// tells an observer, when there is one, each time it moves to another part.
+enum class DayPart { kRest, kHeat, kWater, kNitrogen, kDecomposition, kFiles };
+
+class DayPartObserver {
+public:
+    virtual ~DayPartObserver() = default;
+    virtual void Enter(DayPart part) = 0;
+};
+
 struct FieldYearContext {
     char recordFolder[kPathLength] = "";
     char fieldFolder[kPathLength] = "";
@@ -129,6 +139,11 @@ struct FieldYearContext {
     int tillageState = 0;
     float tillageFactor = 0.0f;
     int waterDayTotal = 0;
+
+    DayPartObserver* partObserver = nullptr;
+    void EnterPart(DayPart part) {
+        if (partObserver != nullptr) partObserver->Enter(part);
+    }
 };
 
 // A day cannot rain more than 24 hours: the rest is carried into the next
