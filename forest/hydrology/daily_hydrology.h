@@ -274,6 +274,9 @@ private:
     // which holds it.
     float DepthFromLayerContent(int layer, float content) const;
     void SettleLastLayer(float* content);
+    // Takes up to `amount` from the saturated zone, from layer `firstLayer`
+    // down and then below the profile; returns what it gave.
+    float TakeFromSaturatedZone(int firstLayer, float amount);
 
     std::vector<HydroWaterBudget> yearBudgets_;
 };

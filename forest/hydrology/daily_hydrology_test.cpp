@@ -546,6 +546,23 @@ TEST(DailyHydrologySoilWater, NoWaterFromBelowTheBottomDepth) {
     EXPECT_LE(h.waterTableDepth, 31.0f);
 }
 
+TEST(DailyHydrologySoilWater, RefillFromTheSaturatedZoneLowersItsWater) {
+    CDailyHydrology h;
+    MakeColumn(h, 4, 10.0f, 0.8f, 0.5f, 0.1f);
+    // The table's layer has lost water upward below field capacity; the
+    // water that refills it comes out of the saturated layer below.
+    h.waterTableDepth = 25.0f;
+    h.waterContent[1] = 0.3f;
+    h.waterContent[2] = 0.45f;
+    h.waterContent[3] = 0.8f;
+    const double before = h.WaterStorage();
+    h.RedistributeSoilWater();
+    EXPECT_NEAR(h.WaterStorage(), before, 1e-5);
+    EXPECT_NEAR(h.waterContent[2], 0.5f, 1e-6);
+    EXPECT_LT(h.waterContent[3], 0.8f);
+    EXPECT_NEAR(h.waterTableDepth, h.DepthToLayerBottom(3) - (h.waterContent[3] - 0.5f) / 0.3f * 10.0f, 1e-4);
+}
+
 // ---- Inputs and the profile ----
 
 TEST(DailyHydrologyInputs, ProfileFromHorizons) {

@@ -37,6 +37,19 @@ void CDailyHydrology::SettleLastLayer(float* content) {
     waterTableDepth = std::min(waterTableDepth, bottomDepth);
 }
 
+float CDailyHydrology::TakeFromSaturatedZone(int firstLayer, float amount) {
+    float taken = firstLayer < layerCount ? WithdrawBelowWaterTable(firstLayer, amount) : 0.0f;
+    const float rest = amount - taken;
+    if (rest > 0.0f) {
+        const float drainable = DrainablePorosity();
+        waterTableDepth = std::max(waterTableDepth, profileDepth);
+        const float give = std::min(rest, std::max(bottomDepth - waterTableDepth, 0.0f) * drainable);
+        waterTableDepth += give / drainable;
+        taken += give;
+    }
+    return taken;
+}
+
 void CDailyHydrology::ExchangeLateralWater() {
     groundwaterInflow = 0.0f;
     if (waterTableDepth > groundwaterInflowDepth && groundwaterInflowFactor > kTinyFactor) {
@@ -385,10 +398,11 @@ void CDailyHydrology::RedistributeSoilWater() {
         if (theta[last] >= fieldCapacity[last]) {
             waterTableDepth = DepthFromLayerContent(last, theta[last]);
         } else {
-            // The saturated zone refills the layer to field capacity.
-            const float lack = fieldCapacity[last] - theta[last];
-            theta[last] = fieldCapacity[last];
-            waterTableDepth += lack * thickness[last] / (porosity[last] - fieldCapacity[last]);
+            // The saturated zone below refills the layer to field capacity and
+            // the table drops by what it gave.
+            const float lack = (fieldCapacity[last] - theta[last]) * thickness[last];
+            waterTableDepth = DepthToLayerBottom(last);
+            theta[last] += TakeFromSaturatedZone(last + 1, lack) / thickness[last];
         }
     } else if (redistributionCase == 3) {
         SettleLastLayer(&theta[n - 1]);
