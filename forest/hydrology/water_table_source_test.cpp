@@ -104,6 +104,44 @@ TEST(ObservedWaterTable, PathsAndMissingFiles) {
     EXPECT_EQ(LastMessage(drive), "Can not find file \\missing.txt");
 }
 
+// The example's synthetic observed files: a late first reading, a gap and a
+// hold after the last reading; and a file with a day entered twice.
+TEST(ObservedWaterTable, ExampleSyntheticFiles) {
+    TestDrive drive;
+    const std::string folder = VESK_SOURCE_DIR "/data/examples/wetland-newyork/observed/";
+    drive.Write("\\DATA\\INPUTS\\WTfile_1", folder + "wt_2012_synthetic.txt\n");
+    ImportObservedWaterTable(1);
+    const auto levels = Levels(drive.Read(WaterTablePath(1)));
+    ASSERT_EQ(levels.size(), 365u);
+    std::map<int, float> records;
+    {
+        std::FILE* f = std::fopen((folder + "wt_2012_synthetic.txt").c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        char line[300];
+        for (int k = 0; k < 4; ++k) ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+        int day;
+        float level;
+        while (std::fscanf(f, "%d %f", &day, &level) == 2) records[day] = level;
+        std::fclose(f);
+    }
+    ASSERT_EQ(records.begin()->first, 40);
+    ASSERT_EQ(records.rbegin()->first, 334);
+    ASSERT_EQ(records.count(174) + records.count(235), 0u);
+    for (int d = 1; d <= 40; ++d) EXPECT_EQ(levels.at(d), Level(records.at(40))) << d;
+    for (const auto& [day, level] : records) EXPECT_EQ(levels.at(day), Level(level)) << day;
+    // The 62 missing days of the gap share the change from day 173 to day
+    // 236 out among themselves, so day 235 already has day 236's level.
+    const float step = (records.at(236) - records.at(173)) / 62.0f;
+    EXPECT_EQ(levels.at(174), Level(records.at(173) + step));
+    EXPECT_EQ(levels.at(235), Level(records.at(236)));
+    for (int d = 335; d <= 365; ++d) EXPECT_EQ(levels.at(d), Level(records.at(334))) << d;
+
+    drive.Write("\\DATA\\INPUTS\\WTfile_2", folder + "wt_2013_synthetic_repeated_day.txt\n");
+    EXPECT_THROW(ImportObservedWaterTable(2), platform::ExitRequested);
+    EXPECT_NE(LastMessage(drive).find("record 16 has day 103, which does not come after day 103"), std::string::npos)
+        << LastMessage(drive);
+}
+
 std::string DailyRecords(int badDay = 0) {
     std::string text;
     for (int d = 1; d <= 365; ++d) text += Format("%d %f\n", d == badDay ? d + 1 : d, -0.5 * d);
