@@ -40,7 +40,8 @@ void Parse(TokenReader& reader, FieldCropsFile& file) {
 
 void Parse(TokenReader& reader, FieldSummaryFile& file) {
     file.fieldCount = reader.Int("the number of crop fields");
-    file.landArea = reader.Float("the crop land area");
+    // The engine takes the count alone; a summary without the area is whole.
+    file.landArea = reader.AtEnd() ? 0.0f : reader.Float("the crop land area");
 }
 
 void Parse(TokenReader& reader, RotationYearSelection& file) {

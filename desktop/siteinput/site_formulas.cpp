@@ -179,9 +179,10 @@ constexpr int kMaxBoundaryPolygons = 1000;
 constexpr int kMaxBoundaryPoints = 50000;
 constexpr std::size_t kBoundaryNameLength = 255;
 
-bool ParseReal(const std::string& token, double& value) {
+// Coordinates are single-precision reals, as the file's other values.
+bool ParseReal(const std::string& token, float& value) {
     char* end = nullptr;
-    value = std::strtod(token.c_str(), &end);
+    value = std::strtof(token.c_str(), &end);
     return end == token.c_str() + token.size() && !token.empty() && std::isfinite(value);
 }
 
@@ -212,14 +213,14 @@ void DrawLandUseBoundary(platform::Canvas& canvas, std::string_view polygonName,
             // Points until a token that is not a number; that token ends the
             // polygon and is skipped.
             for (std::optional<std::string> token = reader->TryWord(); token; token = reader->TryWord()) {
-                double longitude = 0;
+                float longitude = 0;
                 if (!ParseReal(*token, longitude)) break;
                 if (points.size() >= static_cast<std::size_t>(kMaxBoundaryPoints)) {
                     reader->Fail("polygon " + *name + " has more than " + std::to_string(kMaxBoundaryPoints) +
                                  " points");
                 }
                 const double latitude = reader->Float("a latitude of polygon " + *name);
-                const double x = (122.0 + longitude) * 3500.0;
+                const double x = (122.0 + static_cast<double>(longitude)) * 3500.0;
                 const double y = (37.0 - latitude) * 3500.0;
                 // Beyond what a drawing coordinate can hold, the point is not a map point.
                 if (std::fabs(x) > 1e9 || std::fabs(y) > 1e9) {

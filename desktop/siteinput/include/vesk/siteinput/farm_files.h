@@ -40,7 +40,8 @@ inline constexpr int kMaxFarmCropFields = 10;  // what the farm crop page offers
 std::string FieldCropsPath();
 
 // ManureFieldAll.txt: "%d %f\n": the crop fields the engine runs and the
-// crop land area.
+// crop land area (a file holding the count alone reads with area 0, as the
+// engine reads only the count).
 struct FieldSummaryFile {
     int fieldCount = 0;
     float landArea = 0;
