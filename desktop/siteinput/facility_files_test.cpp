@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "test_drive.h"
+#include "working_file_test_support.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
 #include "vesk/siteinput/farm_files.h"
@@ -14,20 +13,8 @@
 namespace {
 
 using namespace vesk::siteinput;
+using vesk::siteinput::testing::ExpectRoundTrip;
 using vesk::testing::TestDrive;
-
-template <class File>
-void ExpectRoundTrip(TestDrive& drive, const std::string& path, const File& file, FileLayout layout,
-                     const std::string& bytes) {
-    vesk::platform::MakeDirectories(path.substr(0, path.rfind('\\')));
-    const WriteOutcome written = WriteWorkingFile(path, file, layout);
-    ASSERT_TRUE(written) << written.message;
-    EXPECT_EQ(drive.Read(path), bytes) << path;
-    File back{};
-    const ReadOutcome outcome = ReadWorkingFile(path, back);
-    ASSERT_TRUE(outcome) << outcome.message;
-    EXPECT_EQ(Format(back, layout), bytes) << path;
-}
 
 FeedlotFile DairyBarn() {
     FeedlotFile f;
@@ -97,14 +84,11 @@ TEST(FacilityFiles, CompostLagoonDigesterAndField) {
 TEST(FacilityFiles, ReadTheExampleFarm) {
     TestDrive drive;
     // The example drive's files, laid into the test drive.
-    const std::filesystem::path example =
-        std::filesystem::path(VESK_SOURCE_DIR) / "data/examples/dairy-farm/drive/ManureVESK/RESULT";
     for (const char* name : {"INTER/ManureHouse_1_1.txt", "INPUTS/ManureLagoon.txt", "INPUTS/ManureCompost.txt",
                              "INPUTS/ManureDigester.txt", "INPUTS/ManureField.txt"}) {
-        std::ifstream in(example / name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        drive.Write(std::string("\\example\\") + name, text.str());
+        vesk::siteinput::testing::LayRepositoryFile(
+            drive, std::string("data/examples/dairy-farm/drive/ManureVESK/RESULT/") + name,
+            std::string("\\example\\") + name);
     }
     const std::string root = "\\example\\";
     FeedlotFile barn;

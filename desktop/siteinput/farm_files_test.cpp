@@ -2,31 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "test_drive.h"
+#include "working_file_test_support.h"
 #include "vesk/platform/paths.h"
 
 namespace {
 
 using namespace vesk::siteinput;
+using vesk::siteinput::testing::ExpectRoundTrip;
 using vesk::testing::TestDrive;
 
 // Writes a file, checks its bytes, reads it back and checks that it formats
 // to the same bytes again.
-template <class File>
-void ExpectRoundTrip(TestDrive& drive, const std::string& path, const File& file, FileLayout layout,
-                     const std::string& bytes) {
-    vesk::platform::MakeDirectories(path.substr(0, path.rfind('\\')));
-    ASSERT_TRUE(WriteWorkingFile(path, file, layout)) << path;
-    EXPECT_EQ(drive.Read(path), bytes) << path;
-    File back{};
-    const ReadOutcome outcome = ReadWorkingFile(path, back);
-    ASSERT_TRUE(outcome) << outcome.message;
-    EXPECT_EQ(Format(back, layout), bytes) << path;
-}
-
 TEST(FarmFiles, WriteTheirExactLinesAndReadBack) {
     TestDrive drive;
     ExpectRoundTrip(drive, UnitSystemPath(), UnitSystemFile{1}, FileLayout::kSheet, "1");
@@ -42,21 +29,15 @@ TEST(FarmFiles, WriteTheirExactLinesAndReadBack) {
     ExpectRoundTrip(drive, SocPartitionPath(), SocPartitionFile{0, 0, 0, 0, 0, 0}, FileLayout::kSheet, "0\n");
 }
 
-// Lays a file of an example drive into the test drive's Inter.
-std::string FromExample(TestDrive& drive, const std::string& example, const std::string& name) {
-    std::ifstream in(std::string(VESK_SOURCE_DIR) + "/data/examples/" + example + "/drive/ManureVESK/RESULT/INTER/" +
-                     name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string path = "\\" + example + "\\" + name;
-    drive.Write(path, text.str());
-    return path;
-}
-
 TEST(FarmFiles, ReadTheExampleFarms) {
     TestDrive drive;
     for (const char* example : {"seattle-corn", "dairy-farm"}) {
-        auto inter = [&](const char* name) { return FromExample(drive, example, name); };
+        auto inter = [&](const char* name) {
+            const std::string path = std::string("\\") + example + "\\" + name;
+            vesk::siteinput::testing::LayRepositoryFile(
+                drive, std::string("data/examples/") + example + "/drive/ManureVESK/RESULT/INTER/" + name, path);
+            return path;
+        };
         FieldCropsFile crops;
         ASSERT_TRUE(ReadWorkingFile(inter("ManureFieldCrops"), crops)) << example;
         ASSERT_EQ(crops.fields.size(), 1u);

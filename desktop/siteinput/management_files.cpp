@@ -93,41 +93,75 @@ std::string Check(const RotationFile& file) {
 
 // ---- Crops of a cycle year
 
+namespace {
+
+// A crop record's values in file order, each with the staging array of the
+// site record that holds it: the one list the crop file reader and the
+// staging loader share.
+struct CropValue {
+    const char* what;
+    int CropRecord::*intMember;
+    float CropRecord::*floatMember;
+    CropInts SiteInputRecord::*stagedInt;
+    CropFloats SiteInputRecord::*stagedFloat;
+};
+
+constexpr CropValue IntValue(const char* what, int CropRecord::*m, CropInts SiteInputRecord::*staged) {
+    return {what, m, nullptr, staged, nullptr};
+}
+constexpr CropValue FloatValue(const char* what, float CropRecord::*m, CropFloats SiteInputRecord::*staged) {
+    return {what, nullptr, m, nullptr, staged};
+}
+
+using C = CropRecord;
+using S = SiteInputRecord;
+constexpr CropValue kCropValues[] = {
+    IntValue("the crop number", &C::order, &S::CropOrder),
+    IntValue("the crop type", &C::cropType, &S::CropType),
+    IntValue("the planting month", &C::plantMonth, &S::PlantMonth),
+    IntValue("the planting day", &C::plantDay, &S::PlantDay),
+    IntValue("the harvest month", &C::harvestMonth, &S::HarvestMonth),
+    IntValue("the harvest day", &C::harvestDay, &S::HarvestDay),
+    IntValue("the harvest year", &C::harvestYear, &S::HarvestYear),
+    FloatValue("the residue fraction", &C::residueLeft, &S::ResidueLeft),
+    FloatValue("the maximum yield", &C::maxYield, &S::MaxYield),
+    FloatValue("the first crop value", &C::valueA, &S::CropValueA),
+    IntValue("the transplanted flag", &C::transplanted, &S::Transplanted),
+    FloatValue("the photosynthesis efficiency", &C::psnEfficiency, &S::PsnEfficiency),
+    FloatValue("the second crop value", &C::valueB, &S::CropValueB),
+    FloatValue("the tree maturity age", &C::treeMaturityAge, &S::TreeMaturityAge),
+    IntValue("the cover crop flag", &C::coverCrop, &S::CoverCrop),
+    IntValue("the perennial flag", &C::perennialCrop, &S::PerennialCrop),
+    FloatValue("the grain fraction", &C::grainFraction, &S::GrainFraction),
+    FloatValue("the leaf fraction", &C::leafFraction, &S::LeafFraction),
+    FloatValue("the stem fraction", &C::stemFraction, &S::StemFraction),
+    FloatValue("the root fraction", &C::rootFraction, &S::RootFraction),
+    FloatValue("the grain C/N", &C::grainCN, &S::GrainCN),
+    FloatValue("the leaf C/N", &C::leafCN, &S::LeafCN),
+    FloatValue("the stem C/N", &C::stemCN, &S::StemCN),
+    FloatValue("the root C/N", &C::rootCN, &S::RootCN),
+    FloatValue("the thermal degree days", &C::thermalDegreeDays, &S::ThermalDegreeDays),
+    FloatValue("the water requirement", &C::waterRequirement, &S::WaterRequirement),
+    FloatValue("the optimum temperature", &C::optimumTemperature, &S::OptimumTemperature),
+    FloatValue("the N fixation index", &C::nFixationIndex, &S::NFixationIndex),
+    FloatValue("the vascularity", &C::vascularity, &S::Vascularity),
+};
+
+}  // namespace
+
 void Parse(TokenReader& reader, CropYearFile& file) {
     const int count = ReadCount(reader, "crops", kMaxCropsPerYearFile);
     file.crops.resize(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
-        CropRecord& c = file.crops[static_cast<std::size_t>(k)];
+        CropRecord& crop = file.crops[static_cast<std::size_t>(k)];
         const std::string of = " of crop " + std::to_string(k + 1);
-        c.order = reader.Int("the crop number" + of);
-        c.cropType = reader.Int("the crop type" + of);
-        c.plantMonth = reader.Int("the planting month" + of);
-        c.plantDay = reader.Int("the planting day" + of);
-        c.harvestMonth = reader.Int("the harvest month" + of);
-        c.harvestDay = reader.Int("the harvest day" + of);
-        c.harvestYear = reader.Int("the harvest year" + of);
-        c.residueLeft = reader.Float("the residue fraction" + of);
-        c.maxYield = reader.Float("the maximum yield" + of);
-        c.valueA = reader.Float("the first crop value" + of);
-        c.transplanted = reader.Int("the transplanted flag" + of);
-        c.psnEfficiency = reader.Float("the photosynthesis efficiency" + of);
-        c.valueB = reader.Float("the second crop value" + of);
-        c.treeMaturityAge = reader.Float("the tree maturity age" + of);
-        c.coverCrop = reader.Int("the cover crop flag" + of);
-        c.perennialCrop = reader.Int("the perennial flag" + of);
-        c.grainFraction = reader.Float("the grain fraction" + of);
-        c.leafFraction = reader.Float("the leaf fraction" + of);
-        c.stemFraction = reader.Float("the stem fraction" + of);
-        c.rootFraction = reader.Float("the root fraction" + of);
-        c.grainCN = reader.Float("the grain C/N" + of);
-        c.leafCN = reader.Float("the leaf C/N" + of);
-        c.stemCN = reader.Float("the stem C/N" + of);
-        c.rootCN = reader.Float("the root C/N" + of);
-        c.thermalDegreeDays = reader.Float("the thermal degree days" + of);
-        c.waterRequirement = reader.Float("the water requirement" + of);
-        c.optimumTemperature = reader.Float("the optimum temperature" + of);
-        c.nFixationIndex = reader.Float("the N fixation index" + of);
-        c.vascularity = reader.Float("the vascularity" + of);
+        for (const CropValue& v : kCropValues) {
+            if (v.intMember != nullptr) {
+                crop.*v.intMember = reader.Int(v.what + of);
+            } else {
+                crop.*v.floatMember = reader.Float(v.what + of);
+            }
+        }
     }
 }
 
@@ -481,36 +515,14 @@ ReadOutcome LoadStagingArea(SiteInputRecord& record, const std::string& folder) 
             const std::vector<CropRecord>& crops = s.years[static_cast<std::size_t>(y - 1)].crops;
             record.CropCount[r][y] = static_cast<int>(crops.size());
             for (int c = 1; c <= static_cast<int>(crops.size()); ++c) {
-                const CropRecord& k = crops[static_cast<std::size_t>(c - 1)];
-                record.CropOrder[r][y][c] = k.order;
-                record.CropType[r][y][c] = k.cropType;
-                record.PlantMonth[r][y][c] = k.plantMonth;
-                record.PlantDay[r][y][c] = k.plantDay;
-                record.HarvestMonth[r][y][c] = k.harvestMonth;
-                record.HarvestDay[r][y][c] = k.harvestDay;
-                record.HarvestYear[r][y][c] = k.harvestYear;
-                record.ResidueLeft[r][y][c] = k.residueLeft;
-                record.MaxYield[r][y][c] = k.maxYield;
-                record.CropValueA[r][y][c] = k.valueA;
-                record.Transplanted[r][y][c] = k.transplanted;
-                record.PsnEfficiency[r][y][c] = k.psnEfficiency;
-                record.CropValueB[r][y][c] = k.valueB;
-                record.TreeMaturityAge[r][y][c] = k.treeMaturityAge;
-                record.CoverCrop[r][y][c] = k.coverCrop;
-                record.PerennialCrop[r][y][c] = k.perennialCrop;
-                record.GrainFraction[r][y][c] = k.grainFraction;
-                record.LeafFraction[r][y][c] = k.leafFraction;
-                record.StemFraction[r][y][c] = k.stemFraction;
-                record.RootFraction[r][y][c] = k.rootFraction;
-                record.GrainCN[r][y][c] = k.grainCN;
-                record.LeafCN[r][y][c] = k.leafCN;
-                record.StemCN[r][y][c] = k.stemCN;
-                record.RootCN[r][y][c] = k.rootCN;
-                record.ThermalDegreeDays[r][y][c] = k.thermalDegreeDays;
-                record.WaterRequirement[r][y][c] = k.waterRequirement;
-                record.OptimumTemperature[r][y][c] = k.optimumTemperature;
-                record.NFixationIndex[r][y][c] = k.nFixationIndex;
-                record.Vascularity[r][y][c] = k.vascularity;
+                const CropRecord& crop = crops[static_cast<std::size_t>(c - 1)];
+                for (const CropValue& v : kCropValues) {
+                    if (v.intMember != nullptr) {
+                        (record.*v.stagedInt)[r][y][c] = crop.*v.intMember;
+                    } else {
+                        (record.*v.stagedFloat)[r][y][c] = crop.*v.floatMember;
+                    }
+                }
             }
         }
     }

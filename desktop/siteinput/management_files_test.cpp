@@ -5,26 +5,15 @@
 #include <memory>
 
 #include "test_drive.h"
+#include "working_file_test_support.h"
 #include "vesk/platform/paths.h"
 #include "vesk/siteinput/site_paths.h"
 
 namespace {
 
 using namespace vesk::siteinput;
+using vesk::siteinput::testing::ExpectRoundTrip;
 using vesk::testing::TestDrive;
-
-template <class File>
-void ExpectRoundTrip(TestDrive& drive, const std::string& path, const File& file, FileLayout layout,
-                     const std::string& bytes) {
-    vesk::platform::MakeDirectories(path.substr(0, path.rfind('\\')));
-    const WriteOutcome written = WriteWorkingFile(path, file, layout);
-    ASSERT_TRUE(written) << written.message;
-    EXPECT_EQ(drive.Read(path), bytes) << path;
-    File back{};
-    const ReadOutcome outcome = ReadWorkingFile(path, back);
-    ASSERT_TRUE(outcome) << outcome.message;
-    EXPECT_EQ(Format(back, layout), bytes) << path;
-}
 
 CropRecord Maize() {
     CropRecord c;
