@@ -58,11 +58,7 @@ TEST_F(LayLibrary, AMissingBundleIsReported) {
 // the readers the programs use: 91 crop rows and every soil texture file.
 TEST_F(LayLibrary, TheRepositorysLibraryLoadsWhole) {
     const std::filesystem::path bundle = std::filesystem::path(VESK_SOURCE_DIR) / "data/Library";
-    // The library data lands on a branch of its own; until it is merged
-    // there is nothing to load.
-    if (!std::filesystem::exists(bundle / "lib_crop/Crop_parameters.txt")) {
-        GTEST_SKIP() << "data/Library/lib_crop/Crop_parameters.txt is not in this checkout yet";
-    }
+    ASSERT_TRUE(std::filesystem::exists(bundle / "lib_crop/Crop_parameters.txt"));
     TestDrive drive;
     ASSERT_EQ(BundledLibraryDirectory(), VESK_SOURCE_DIR "/data/Library");
     const LibraryInstallOutcome outcome = LayBundledLibrary();
