@@ -47,10 +47,17 @@ struct DigitPairs {
 };
 constexpr DigitPairs kDigitPairs;
 
-// Room for any text a fast path builds before padding: 39 digits of a
-// 128-bit integer, the point and kMaxExactPrecision decimals, or the 20
-// digits of a 64-bit integer.
-constexpr std::size_t kDigitsRoom = 64;
+// Field widths are padded with block stores of this size, so a short pad
+// costs one store instead of a library call.
+constexpr std::size_t kBlock = 32;
+
+// Number of decimal digits of n (1 for 0).
+int CountDigits(std::uint64_t n) {
+    n |= 1;  // the same count, as no power of ten is odd
+    const int bits = 64 - std::countl_zero(n);
+    const int guess = (bits * 1233) >> 12;  // 1233 / 4096 just above log10(2)
+    return guess + (n >= kPowersOfTen[guess] ? 1 : 0);
+}
 
 // Writes the decimal digits of n so that they end at `end`; returns where
 // they start. Zero is "0".
@@ -83,78 +90,76 @@ char* WriteDigits(char* end, Uint128 n) {
     return WriteDigits(end, static_cast<std::uint64_t>(n));
 }
 
-// The text of "%.<precision>f" for |value| (no sign), ending at `end`; its
-// start, or nullptr for a value or precision not formatted here.
+// Writes exactly `count` digits of n (n < 10^count), zeros in front, ending
+// at `end`.
+void WriteFixedDigits(char* end, std::uint64_t n, int count) {
+    for (; count >= 2; count -= 2) {
+        const std::uint64_t pair = n % 100;
+        n /= 100;
+        end -= 2;
+        std::memcpy(end, kDigitPairs.text + 2 * pair, 2);
+    }
+    if (count == 1) end[-1] = static_cast<char>('0' + n);
+}
+
+// |value| rounded to `precision` decimals: integer part and the fraction's
+// digits as an integer below 10^precision.
+struct FixedParts {
+    Uint128 integer;
+    std::uint64_t fraction;
+};
+
+// Splits |value| exactly; false for a value or precision not formatted here.
 //
-// value = m * 2^e exactly. For e >= 0 it is the integer m << e, exact in 128
-// bits while |value| < 2^128. For e < 0, value * 10^p = m * 10^p / 2^k with
-// k = -e; m * 10^p < 2^53 * 2^64 fits in 128 bits, so the quotient and the
-// remainder are exact, and the remainder against 2^(k-1) decides the
-// rounding: up above half, to even at exactly half. From k = 128 on, the
-// scaled value is below 2^117 / 2^128, far under one half: it rounds to 0.
-char* FixedMagnitude(char* end, double value, int precision, bool alternate) {
-    if (precision < 0) precision = 6;
-    if (precision > kMaxExactPrecision) return nullptr;
+// |value| = m * 2^e exactly. For e >= 0 it is the integer m << e, exact in
+// 128 bits while |value| < 2^128. For e < 0, with k = -e, the integer part is
+// m >> k and the fraction f / 2^k with f = m mod 2^k < 2^53; f * 10^p <
+// 2^53 * 2^64 fits in 128 bits, so the fraction's digits (f * 10^p) >> k and
+// the remainder are exact, and the remainder against 2^(k-1) decides the
+// rounding: up above half, at exactly half up only to make the last digit
+// even. From k = 128 on, f * 10^p / 2^k < 2^117 / 2^128 is far under one
+// half of the last place: it rounds to 0.
+bool SplitFixed(double value, int precision, FixedParts& parts) {
+    if (precision > kMaxExactPrecision) return false;
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    if (biased == 0x7ff) return false;
     std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-    if (biased == 0x7ff) return nullptr;
     int exponent = -1074;
     if (biased != 0) {
         mantissa |= std::uint64_t{1} << 52;
         exponent = biased - 1075;
     }
-
-    char* start;
     if (exponent >= 0) {
-        if (exponent > 128 - 53) return nullptr;
-        char* point = end - precision;
-        std::memset(point, '0', static_cast<std::size_t>(precision));
-        if (precision > 0 || alternate) *--point = '.';
-        return WriteDigits(point, static_cast<Uint128>(mantissa) << exponent);
+        if (exponent > 128 - 53) return false;
+        parts = {static_cast<Uint128>(mantissa) << exponent, 0};
+        return true;
     }
-
     const int shift = -exponent;
-    const Uint128 scaled = static_cast<Uint128>(mantissa) * kPowersOfTen[precision];
-    Uint128 rounded = 0;
+    std::uint64_t integer = 0;
+    std::uint64_t fraction = mantissa;
+    if (shift < 64) {
+        integer = mantissa >> shift;
+        fraction = mantissa & ((std::uint64_t{1} << shift) - 1);
+    }
+    std::uint64_t digits = 0;
     if (shift < 128) {
-        rounded = scaled >> shift;
-        const Uint128 rest = scaled - (rounded << shift);
+        const std::uint64_t scale = kPowersOfTen[precision];
+        const Uint128 scaled = static_cast<Uint128>(fraction) * scale;
+        digits = static_cast<std::uint64_t>(scaled >> shift);
+        const Uint128 rest = scaled - (static_cast<Uint128>(digits) << shift);
         const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
-        if (rest > half || (rest == half && (rounded & 1) != 0)) ++rounded;
+        // The last digit is the fraction's, or the integer's at precision 0.
+        const bool odd = ((precision > 0 ? digits : integer) & 1) != 0;
+        if (rest > half || (rest == half && odd)) {
+            if (++digits == scale) {
+                digits = 0;
+                ++integer;
+            }
+        }
     }
-    start = rounded <= UINT64_MAX ? WriteDigits(end, static_cast<std::uint64_t>(rounded)) : WriteDigits(end, rounded);
-    // At least one digit before the point.
-    while (end - start < precision + 1) *--start = '0';
-    if (precision > 0 || alternate) {
-        char* const point = end - precision;
-        std::memmove(start - 1, start, static_cast<std::size_t>(point - start));
-        --start;
-        point[-1] = '.';
-    }
-    return start;
-}
-
-// Appends sign, `zeros` zeros, then `body`, padded to `width` as the flags
-// say; the '0' flag pads with zeros after the sign where `zeroPads`.
-void AppendPadded(FormatBuffer& out, char sign, std::size_t zeros, const char* body, std::size_t bodyLength,
-                  int width, unsigned flags, bool zeroPads) {
-    const std::size_t length = (sign != 0 ? 1 : 0) + zeros + bodyLength;
-    const std::size_t wanted = width > 0 ? static_cast<std::size_t>(width) : 0;
-    const std::size_t pad = wanted > length ? wanted - length : 0;
-    char* at = out.Reserve(length + pad);
-    if ((flags & kFormatLeft) == 0 && !(zeroPads && (flags & kFormatZero) != 0)) {
-        std::memset(at, ' ', pad);
-        at += pad;
-    }
-    if (sign != 0) *at++ = sign;
-    if ((flags & kFormatLeft) == 0 && zeroPads && (flags & kFormatZero) != 0) zeros += pad;
-    std::memset(at, '0', zeros);
-    at += zeros;
-    std::memcpy(at, body, bodyLength);
-    at += bodyLength;
-    if ((flags & kFormatLeft) != 0) std::memset(at, ' ', pad);
-    out.Advance(length + pad);
+    parts = {integer, digits};
+    return true;
 }
 
 char SignOf(bool negative, unsigned flags) {
@@ -171,6 +176,62 @@ void NormaliseWidth(int& width, unsigned& flags) {
     width = width == INT_MIN ? INT_MAX : -width;
 }
 
+void Fill(char* to, char c, std::size_t count) {
+    if (count <= kBlock) {
+        char block[kBlock];
+        std::memset(block, c, kBlock);
+        std::memcpy(to, block, kBlock);
+    } else {
+        std::memset(to, c, count);
+    }
+}
+
+// One conversion's place in the buffer: the sign, `zeros` zeros, a body of
+// `bodyLength` bytes, padded to `width` as the flags say; the '0' flag pads
+// with zeros after the sign where `zeroPads`. The caller writes the body at
+// body() and then calls Close().
+class Field {
+public:
+    Field(FormatBuffer& out, char sign, std::size_t zeros, std::size_t bodyLength, int width, unsigned flags,
+          bool zeroPads)
+        : out_(out) {
+        const std::size_t length = (sign != 0 ? 1 : 0) + zeros + bodyLength;
+        const std::size_t wanted = width > 0 ? static_cast<std::size_t>(width) : 0;
+        const std::size_t pad = wanted > length ? wanted - length : 0;
+        total_ = length + pad;
+        char* at = out.Reserve(total_ + kBlock);
+        const bool left = (flags & kFormatLeft) != 0;
+        const bool padZeros = !left && zeroPads && (flags & kFormatZero) != 0;
+        if (!left && !padZeros && pad > 0) {
+            Fill(at, ' ', pad);
+            at += pad;
+        }
+        if (sign != 0) *at++ = sign;
+        if (padZeros) zeros += pad;
+        if (zeros > 0) {
+            Fill(at, '0', zeros);
+            at += zeros;
+        }
+        body_ = at;
+        trailing_ = left ? pad : 0;
+        bodyLength_ = bodyLength;
+    }
+
+    char* body() const { return body_; }
+
+    void Close() {
+        if (trailing_ > 0) Fill(body_ + bodyLength_, ' ', trailing_);
+        out_.Advance(total_);
+    }
+
+private:
+    FormatBuffer& out_;
+    char* body_;
+    std::size_t bodyLength_;
+    std::size_t trailing_;
+    std::size_t total_;
+};
+
 // "%<flags><width>.<precision><length><conversion>" for snprintf.
 void WriteSpec(char* spec, unsigned flags, int width, int precision, const char* length, char conversion) {
     *spec++ = '%';
@@ -180,16 +241,15 @@ void WriteSpec(char* spec, unsigned flags, int width, int precision, const char*
     if ((flags & kFormatZero) != 0) *spec++ = '0';
     if ((flags & kFormatAlternate) != 0) *spec++ = '#';
     char number[16];
+    char* const numberEnd = number + sizeof number;
     if (width > 0) {
-        char* const digitsEnd = number + sizeof number;
-        const char* digits = WriteDigits(digitsEnd, static_cast<std::uint64_t>(width));
-        spec = std::copy(digits, static_cast<const char*>(digitsEnd), spec);
+        const char* digits = WriteDigits(numberEnd, static_cast<std::uint64_t>(width));
+        spec = std::copy(digits, static_cast<const char*>(numberEnd), spec);
     }
     if (precision >= 0) {
         *spec++ = '.';
-        char* const digitsEnd = number + sizeof number;
-        const char* digits = WriteDigits(digitsEnd, static_cast<std::uint64_t>(precision));
-        spec = std::copy(digits, static_cast<const char*>(digitsEnd), spec);
+        const char* digits = WriteDigits(numberEnd, static_cast<std::uint64_t>(precision));
+        spec = std::copy(digits, static_cast<const char*>(numberEnd), spec);
     }
     while (*length != 0) *spec++ = *length++;
     *spec++ = conversion;
@@ -218,6 +278,73 @@ bool AppendBySnprintf(FormatBuffer& out, unsigned flags, int width, int precisio
 bool DecimalPointIsDot() {
     const char* point = nl_langinfo(RADIXCHAR);
     return point[0] == '.' && point[1] == 0;
+}
+
+bool TryFixed(FormatBuffer& out, double value, int width, int precision, unsigned flags) {
+    if (precision < 0) precision = 6;
+    FixedParts parts;
+    if (!SplitFixed(value, precision, parts)) return false;
+    NormaliseWidth(width, flags);
+    const char sign = SignOf(std::signbit(value), flags);
+    const bool point = precision > 0 || (flags & kFormatAlternate) != 0;
+    const std::size_t tail = (point ? 1 : 0) + static_cast<std::size_t>(precision);
+    if (parts.integer <= UINT64_MAX) {
+        // The digits go straight to their place: the buffer is not read
+        // back while the narrow stores are in flight.
+        const std::uint64_t integer = static_cast<std::uint64_t>(parts.integer);
+        const std::size_t integerDigits = static_cast<std::size_t>(CountDigits(integer));
+        Field field(out, sign, 0, integerDigits + tail, width, flags, true);
+        char* const integerEnd = field.body() + integerDigits;
+        WriteDigits(integerEnd, integer);
+        if (point) *integerEnd = '.';
+        WriteFixedDigits(integerEnd + tail, parts.fraction, precision);
+        field.Close();
+        return true;
+    }
+    // 2^64 and above: whole numbers, no fraction.
+    char digits[48];
+    char* const digitsEnd = digits + sizeof digits;
+    const char* start = WriteDigits(digitsEnd, parts.integer);
+    const std::size_t integerDigits = static_cast<std::size_t>(digitsEnd - start);
+    Field field(out, sign, 0, integerDigits + tail, width, flags, true);
+    std::memcpy(field.body(), start, integerDigits);
+    if (point) field.body()[integerDigits] = '.';
+    std::memset(field.body() + integerDigits + (point ? 1 : 0), '0', static_cast<std::size_t>(precision));
+    field.Close();
+    return true;
+}
+
+void Integer(FormatBuffer& out, long long value, int width, int precision, unsigned flags, bool isUnsigned) {
+    NormaliseWidth(width, flags);
+    const std::uint64_t bits = static_cast<std::uint64_t>(value);
+    const bool negative = !isUnsigned && value < 0;
+    const std::uint64_t magnitude = negative ? 0 - bits : bits;
+    // "%.0d" of 0 has no digits.
+    const std::size_t count = magnitude == 0 && precision == 0 ? 0 : static_cast<std::size_t>(CountDigits(magnitude));
+    const std::size_t zeros =
+        precision > 0 && static_cast<std::size_t>(precision) > count ? static_cast<std::size_t>(precision) - count : 0;
+    const char sign = isUnsigned ? 0 : SignOf(negative, flags);
+    Field field(out, sign, zeros, count, width, flags, precision < 0);
+    if (count > 0) WriteDigits(field.body() + count, magnitude);
+    field.Close();
+}
+
+void Text(FormatBuffer& out, const char* text, int width, int precision, unsigned flags) {
+    NormaliseWidth(width, flags);
+    if (text == nullptr || (flags & ~kFormatLeft) != 0) {
+        AppendBySnprintf(out, flags, width, precision, "", 's', text);
+        return;
+    }
+    const std::size_t length = precision < 0 ? std::strlen(text) : strnlen(text, static_cast<std::size_t>(precision));
+    Field field(out, 0, 0, length, width, flags, false);
+    std::memcpy(field.body(), text, length);
+    field.Close();
+}
+
+void Character(FormatBuffer& out, char character, int width, unsigned flags) {
+    Field field(out, 0, 0, 1, width, flags, false);
+    *field.body() = character;
+    field.Close();
 }
 
 enum class Length { kNone, kChar, kShort, kLong, kLongLong, kMax, kSize, kPointerDiff, kLongDouble };
@@ -266,15 +393,17 @@ bool FormatAll(FormatBuffer& out, const char* format, std::va_list& values) {
     int pointIsDot = -1;  // asked of the locale at the first %f
     const char* f = format;
     for (;;) {
-        const char* percent = std::strchr(f, '%');
-        if (percent == nullptr) {
-            out.Append(f, std::strlen(f));
-            return true;
+        // Literal text is short between conversions: a byte loop beats a
+        // library scan and copy.
+        char c;
+        while ((c = *f) != '%' && c != 0) {
+            out.PushBack(c);
+            ++f;
         }
-        out.Append(f, static_cast<std::size_t>(percent - f));
-        f = percent + 1;
+        if (c == 0) return true;
+        ++f;
         if (*f == '%') {
-            out.Append("%", 1);
+            out.PushBack('%');
             ++f;
             continue;
         }
@@ -339,12 +468,11 @@ bool FormatAll(FormatBuffer& out, const char* format, std::va_list& values) {
             case 'd':
             case 'i':
                 if (length == Length::kLongDouble) return false;
-                AppendInteger(out, FetchSigned(length, values), width, precision, flags);
+                Integer(out, FetchSigned(length, values), width, precision, flags, false);
                 break;
             case 'u':
                 if (length == Length::kLongDouble) return false;
-                AppendInteger(out, static_cast<long long>(FetchUnsigned(length, values)), width, precision, flags,
-                              true);
+                Integer(out, static_cast<long long>(FetchUnsigned(length, values)), width, precision, flags, true);
                 break;
             case 'o':
             case 'x':
@@ -372,7 +500,7 @@ bool FormatAll(FormatBuffer& out, const char* format, std::va_list& values) {
                     const double value = va_arg(values, double);
                     if (conversion == 'f' || conversion == 'F') {
                         if (pointIsDot < 0) pointIsDot = DecimalPointIsDot() ? 1 : 0;
-                        if (pointIsDot == 1 && TryAppendFixed(out, value, width, precision, flags)) break;
+                        if (pointIsDot == 1 && TryFixed(out, value, width, precision, flags)) break;
                     }
                     if (!AppendBySnprintf(out, flags, width, precision, "", conversion, value)) return false;
                 }
@@ -383,7 +511,7 @@ bool FormatAll(FormatBuffer& out, const char* format, std::va_list& values) {
                 if (text == nullptr || (flags & ~kFormatLeft) != 0) {
                     if (!AppendBySnprintf(out, flags, width, precision, "", 's', text)) return false;
                 } else {
-                    AppendText(out, text, width, precision, flags);
+                    Text(out, text, width, precision, flags);
                 }
                 break;
             }
@@ -393,8 +521,7 @@ bool FormatAll(FormatBuffer& out, const char* format, std::va_list& values) {
                 if ((flags & ~kFormatLeft) != 0 || precision >= 0) {
                     if (!AppendBySnprintf(out, flags, width, precision, "", 'c', code)) return false;
                 } else {
-                    const char character = static_cast<char>(code);
-                    AppendPadded(out, 0, 0, &character, 1, width, flags, false);
+                    Character(out, static_cast<char>(code), width, flags);
                 }
                 break;
             }
@@ -421,15 +548,7 @@ bool FormatAllFromCopy(FormatBuffer& out, const char* format, std::va_list value
 
 }  // namespace
 
-FormatBuffer::~FormatBuffer() {
-    if (begin_ != inline_) delete[] begin_;
-}
-
-void FormatBuffer::Append(const char* text, std::size_t length) {
-    char* at = Reserve(length);
-    std::memcpy(at, text, length);
-    end_ += length;
-}
+void FormatBuffer::Release() { delete[] begin_; }
 
 void FormatBuffer::Grow(std::size_t count) {
     const std::size_t used = size();
@@ -444,47 +563,25 @@ void FormatBuffer::Grow(std::size_t count) {
     limit_ = bigger + grown;
 }
 
-bool TryAppendFixed(FormatBuffer& out, double value, int width, int precision, unsigned flags) {
-    char digits[kDigitsRoom];
-    char* const end = digits + sizeof digits;
-    const char* start = FixedMagnitude(end, value, precision, (flags & kFormatAlternate) != 0);
-    if (start == nullptr) return false;
-    NormaliseWidth(width, flags);
-    AppendPadded(out, SignOf(std::signbit(value), flags), 0, start, static_cast<std::size_t>(end - start), width,
-                 flags, true);
-    return true;
-}
 
 void AppendFixed(FormatBuffer& out, double value, int width, int precision, unsigned flags) {
-    if (DecimalPointIsDot() && TryAppendFixed(out, value, width, precision, flags)) return;
+    if (DecimalPointIsDot() && TryFixed(out, value, width, precision, flags)) return;
     NormaliseWidth(width, flags);
     AppendBySnprintf(out, flags, width, precision < 0 ? 6 : precision, "", 'f', value);
 }
 
+
+
+bool TryAppendFixed(FormatBuffer& out, double value, int width, int precision, unsigned flags) {
+    return TryFixed(out, value, width, precision, flags);
+}
+
 void AppendInteger(FormatBuffer& out, long long value, int width, int precision, unsigned flags, bool isUnsigned) {
-    NormaliseWidth(width, flags);
-    const std::uint64_t bits = static_cast<std::uint64_t>(value);
-    const bool negative = !isUnsigned && value < 0;
-    const std::uint64_t magnitude = negative ? 0 - bits : bits;
-    char digits[kDigitsRoom];
-    char* const end = digits + sizeof digits;
-    const char* start = end;
-    if (magnitude != 0 || precision != 0) start = WriteDigits(end, magnitude);
-    const std::size_t count = static_cast<std::size_t>(end - start);
-    const std::size_t zeros =
-        precision > 0 && static_cast<std::size_t>(precision) > count ? static_cast<std::size_t>(precision) - count : 0;
-    const char sign = isUnsigned ? 0 : SignOf(negative, flags);
-    AppendPadded(out, sign, zeros, start, count, width, flags, precision < 0);
+    Integer(out, value, width, precision, flags, isUnsigned);
 }
 
 void AppendText(FormatBuffer& out, const char* text, int width, int precision, unsigned flags) {
-    NormaliseWidth(width, flags);
-    if (text == nullptr || (flags & ~kFormatLeft) != 0) {
-        AppendBySnprintf(out, flags, width, precision, "", 's', text);
-        return;
-    }
-    const std::size_t length = precision < 0 ? std::strlen(text) : strnlen(text, static_cast<std::size_t>(precision));
-    AppendPadded(out, 0, 0, text, length, width, flags, false);
+    Text(out, text, width, precision, flags);
 }
 
 bool FixedUsesLocalePoint() { return DecimalPointIsDot(); }

@@ -21,6 +21,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 namespace vesk::platform {
 
@@ -47,7 +48,9 @@ public:
     FormatBuffer() = default;
     FormatBuffer(const FormatBuffer&) = delete;
     FormatBuffer& operator=(const FormatBuffer&) = delete;
-    ~FormatBuffer();
+    ~FormatBuffer() {
+        if (begin_ != inline_) Release();
+    }
 
     const char* data() const { return begin_; }
     std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
@@ -65,12 +68,20 @@ public:
     // Bytes of room left before the buffer must grow.
     std::size_t Room() const { return static_cast<std::size_t>(limit_ - end_); }
 
-    void Append(const char* text, std::size_t length);
+    void Append(const char* text, std::size_t length) {
+        std::memcpy(Reserve(length), text, length);
+        end_ += length;
+    }
+    void PushBack(char c) {
+        if (end_ == limit_) Grow(1);
+        *end_++ = c;
+    }
 
 private:
     static constexpr std::size_t kInlineSize = 1024;
 
     void Grow(std::size_t count);
+    void Release();
 
     char inline_[kInlineSize];
     char* begin_ = inline_;
