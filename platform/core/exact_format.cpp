@@ -563,14 +563,11 @@ void FormatBuffer::Grow(std::size_t count) {
     limit_ = bigger + grown;
 }
 
-
 void AppendFixed(FormatBuffer& out, double value, int width, int precision, unsigned flags) {
     if (DecimalPointIsDot() && TryFixed(out, value, width, precision, flags)) return;
     NormaliseWidth(width, flags);
     AppendBySnprintf(out, flags, width, precision < 0 ? 6 : precision, "", 'f', value);
 }
-
-
 
 bool TryAppendFixed(FormatBuffer& out, double value, int width, int precision, unsigned flags) {
     return TryFixed(out, value, width, precision, flags);

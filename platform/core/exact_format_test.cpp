@@ -263,7 +263,8 @@ TEST(ExactFixedTest, NearDecimalTiesAndTheirFloatNeighbours) {
 
 double RandomDouble(std::mt19937_64& random, int lowestBiased, int highestBiased) {
     const std::uint64_t biased =
-        static_cast<std::uint64_t>(lowestBiased) + random() % static_cast<std::uint64_t>(highestBiased - lowestBiased + 1);
+        static_cast<std::uint64_t>(lowestBiased) +
+        random() % static_cast<std::uint64_t>(highestBiased - lowestBiased + 1);
     const std::uint64_t bits = (random() & 0x800fffffffffffffull) | (biased << 52);
     return std::bit_cast<double>(bits);
 }
@@ -275,7 +276,8 @@ TEST(ExactFixedTest, RandomDoublesAcrossMagnitudes) {
     Mismatches mismatches;
     const int rounds = 300000 * Scale();
     for (int i = 0; i < rounds && !mismatches.Stop(); ++i) {
-        const double value = i % 4 == 0 ? RandomDouble(random, 0, 1023 + 127) : RandomDouble(random, 1023 - 40, 1023 + 66);
+        const double value =
+            i % 4 == 0 ? RandomDouble(random, 0, 1023 + 127) : RandomDouble(random, 1023 - 40, 1023 + 66);
         const int precision = static_cast<int>(random() % (kMaxExactPrecision + 1));
         const int width = i % 2 == 0 ? 0 : static_cast<int>(random() % 40);
         const unsigned flags = i % 8 == 0 ? static_cast<unsigned>(random() % 32) : 0u;
@@ -376,7 +378,8 @@ TEST(ExactIntegerTest, EveryFlagWidthAndPrecisionMatchSnprintf) {
                         const std::string got(out.data(), out.size());
                         if (got != expected) mismatches.Add(spec + " of " + std::to_string(value) + ": " + got);
                         const std::string viaFormat = ExactPrinted(spec.c_str(), value);
-                        if (viaFormat != expected) mismatches.Add(spec + " of " + std::to_string(value) + ": " + viaFormat);
+                        if (viaFormat != expected)
+                            mismatches.Add(spec + " of " + std::to_string(value) + ": " + viaFormat);
                     }
                 }
 }
@@ -393,8 +396,8 @@ TEST(ExactIntegerTest, LengthModifiersMatchSnprintf) {
             if (got != expected) mismatches.Add(std::string(form) + " of " + std::to_string(bits) + ": " + got);
         };
         const int asInt = static_cast<int>(bits);
-        check(Printed("%*hhd|%*hhu", width, asInt, width, asInt), ExactPrinted("%*hhd|%*hhu", width, asInt, width, asInt),
-              "hh");
+        check(Printed("%*hhd|%*hhu", width, asInt, width, asInt),
+              ExactPrinted("%*hhd|%*hhu", width, asInt, width, asInt), "hh");
         check(Printed("%*hd|%-*hu", width, asInt, width, asInt), ExactPrinted("%*hd|%-*hu", width, asInt, width, asInt),
               "h");
         check(Printed("%*d|%*i|%0*u", width, asInt, width, asInt, width, static_cast<unsigned>(bits)),
@@ -408,9 +411,10 @@ TEST(ExactIntegerTest, LengthModifiersMatchSnprintf) {
         check(Printed("%jd|%ju|%zd|%zu|%td|%tu", static_cast<std::intmax_t>(bits), static_cast<std::uintmax_t>(bits),
                       static_cast<ssize_t>(bits), static_cast<std::size_t>(bits), static_cast<std::ptrdiff_t>(bits),
                       static_cast<std::ptrdiff_t>(bits)),
-              ExactPrinted("%jd|%ju|%zd|%zu|%td|%tu", static_cast<std::intmax_t>(bits), static_cast<std::uintmax_t>(bits),
-                           static_cast<ssize_t>(bits), static_cast<std::size_t>(bits),
-                           static_cast<std::ptrdiff_t>(bits), static_cast<std::ptrdiff_t>(bits)),
+              ExactPrinted("%jd|%ju|%zd|%zu|%td|%tu", static_cast<std::intmax_t>(bits),
+                           static_cast<std::uintmax_t>(bits), static_cast<ssize_t>(bits),
+                           static_cast<std::size_t>(bits), static_cast<std::ptrdiff_t>(bits),
+                           static_cast<std::ptrdiff_t>(bits)),
               "j z t");
     }
 }
@@ -497,7 +501,8 @@ TEST(ExactFormatTest, FormsLeftToTheLibraryMatchSnprintf) {
               Printed("%-25s %e    %e     %e    %e\n", "Total", 1.2328e8, 0.0, -3.5e-7, 42.0));
     EXPECT_EQ(ExactPrinted("%x|%#X|%#o|%08x|%hx|%lx", 255u, 255u, 8u, 48879u, 0x12345u, 0xfffffffffful),
               Printed("%x|%#X|%#o|%08x|%hx|%lx", 255u, 255u, 8u, 48879u, 0x12345u, 0xfffffffffful));
-    EXPECT_EQ(ExactPrinted("%Lf|%10.3Lf|%Le", 1.5L, -2.0005L, 1e100L), Printed("%Lf|%10.3Lf|%Le", 1.5L, -2.0005L, 1e100L));
+    EXPECT_EQ(ExactPrinted("%Lf|%10.3Lf|%Le", 1.5L, -2.0005L, 1e100L),
+              Printed("%Lf|%10.3Lf|%Le", 1.5L, -2.0005L, 1e100L));
     EXPECT_EQ(ExactPrinted("%p|%20p", static_cast<void*>(&dummy), static_cast<void*>(nullptr)),
               Printed("%p|%20p", static_cast<void*>(&dummy), static_cast<void*>(nullptr)));
     EXPECT_EQ(ExactPrinted("%08.2f|%-8.2f|%+f|% .1f|%F|%5.1F", std::nan(""), -HUGE_VAL, HUGE_VAL, -std::nan(""),
