@@ -101,6 +101,8 @@ public:
     void ReadSpeciesParameters(int story);
     void ReadSoilState();
     void ReadYearClimate();
+    // The start values a story's readers derive from its state file.
+    void TakeStoryStartValues(int story);
     void ReadYearPass();
     void ReadManagement();
     // Days of the months before `month` in a 365-day year, plus `day`.
@@ -219,6 +221,10 @@ public:
 private:
     // Day steps of the loops that the two loops share.
     bool PollRunState(ForestRunDocument* doc);
+    void ReadYearStartFiles();
+    void StartDayNitrogen();
+    void RunStoryCanopy(int story);
+    void RunStoryGrowth(int story);
     void TakeOpeningValues();
     void SumLayerNitrogen(float& nh4Sum, float& nh3Sum, float& no3Sum) const;
     void SetDrainageForDay();

@@ -18,6 +18,19 @@ namespace {
 // A stand of age 0 stays 0 (no stand); any other ages by one year.
 double NextAge(float age) { return age != 0.0f ? static_cast<double>(age) + 1.0 : 0.0; }
 
+// The three lines a story's file shares (the upperstory prints its age
+// without decimals, the understory with six); a blank follows the second
+// line's break.
+std::string StoryLines(const CForestModel& m, int s, const char* firstLine) {
+    std::string text;
+    Appendf(text, firstLine, s == 0 ? m.upperstoryType : m.understoryType,
+            s == 0 ? m.upperstoryName : m.understoryName, NextAge(m.standAge[s]));
+    Appendf(text, "%f %f %f %f %f\n ", m.budC[s], m.woodC[s], m.plantC[s], m.plantN[s], m.leafNContent[s]);
+    Appendf(text, "%f %f %f %f %f\n", m.woodBiomass[s], m.rootBiomass[s], m.maxLeafBiomass[s],
+            m.minLeafBiomass[s], m.leafBiomass[s]);
+    return text;
+}
+
 }  // namespace
 
 void CForestModel::WriteNextSoilFile() {
@@ -44,11 +57,7 @@ void CForestModel::WriteNextSoilFile() {
 }
 
 void CForestModel::WriteNextForeFile() {
-    std::string text;
-    Appendf(text, "%9d  %s  %4.0f\n", upperstoryType, upperstoryName, NextAge(standAge[0]));
-    Appendf(text, "%f %f %f %f %f\n ", budC[0], woodC[0], plantC[0], plantN[0], leafNContent[0]);
-    Appendf(text, "%f %f %f %f %f\n", woodBiomass[0], rootBiomass[0], maxLeafBiomass[0], minLeafBiomass[0],
-            leafBiomass[0]);
+    std::string text = StoryLines(*this, 0, "%9d  %s  %4.0f\n");
     Appendf(text, "%f", siteFertilityClass);
     ReplaceFile(InputPath(Format("Fore-%d", year + 1)), text);
 }
@@ -56,11 +65,7 @@ void CForestModel::WriteNextForeFile() {
 // The ground vegetation's parameters do not change during a year, so its
 // file repeats the year's own.
 void CForestModel::WriteNextUnderStoryFiles() {
-    std::string text;
-    Appendf(text, "%9d  %s  %f\n", understoryType, understoryName, NextAge(standAge[1]));
-    Appendf(text, "%f %f %f %f %f\n ", budC[1], woodC[1], plantC[1], plantN[1], leafNContent[1]);
-    Appendf(text, "%f %f %f %f %f\n", woodBiomass[1], rootBiomass[1], maxLeafBiomass[1], minLeafBiomass[1],
-            leafBiomass[1]);
+    std::string text = StoryLines(*this, 1, "%9d  %s  %f\n");
     Appendf(text, "%f\n", legacyMossC);
     ReplaceFile(InputPath(Format("UnderStory-%d", year + 1)), text);
 

@@ -147,9 +147,9 @@ void CForestModel::SetDrainageForDay() {
     waterStressFactor = 0.0f;
 }
 
-void CForestModel::RunUplandYear(ForestRunDocument* doc, const char* name, int variant) {
-    ReadLandType("Can not open file %s");
-    waterTableDepth = -999.0f;
+// The year-start readers of both loops, in their order: the soil state
+// needs the soil parameters, the species files the stories' codes.
+void CForestModel::ReadYearStartFiles() {
     ReadSiteAndLand();
     InitYearState();
     ReadSoilParameters();
@@ -160,6 +160,43 @@ void CForestModel::RunUplandYear(ForestRunDocument* doc, const char* name, int v
     ReadSpeciesParameters(1);
     ReadSoilState();
     ReadYearClimate();
+}
+
+// The day's opening mineral-nitrogen totals, against which the day's
+// change counters are checked.
+void CForestModel::StartDayNitrogen() {
+    SumLayerNitrogen(dayStartNH4, dayStartNH3, dayStartNO3);
+    dayNH4Change = 0.0f;
+    dayNO3Change = 0.0f;
+    dayNH3Change = 0.0f;
+}
+
+// The upperstory's type chooses the branch of both stories; a replanting
+// may change it during the year.
+void CForestModel::RunStoryCanopy(int story) {
+    if (IsEvergreen(upperstoryType)) {
+        GrowEvergreenFoliage(story);
+        PhotosynthesizeEvergreen(story);
+    } else {
+        GrowFoliage(story);
+        Photosynthesize(story);
+    }
+}
+
+void CForestModel::RunStoryGrowth(int story) {
+    if (IsEvergreen(upperstoryType)) {
+        RespireAndGrowEvergreen(story);
+        DropEvergreenLitter(story);
+    } else {
+        RespireAndGrow(story);
+        DropLitter(story);
+    }
+}
+
+void CForestModel::RunUplandYear(ForestRunDocument* doc, const char* name, int variant) {
+    ReadLandType("Can not open file %s");
+    waterTableDepth = -999.0f;
+    ReadYearStartFiles();
     OpenDayClimateFile();
     OpenRecordFiles(name);
     ReadYearPass();
@@ -167,28 +204,17 @@ void CForestModel::RunUplandYear(ForestRunDocument* doc, const char* name, int v
     SetRainNitrogen();
     DrawYearFrame(doc, name);
 
-    const bool evergreen = IsEvergreen(upperstoryType);
     for (int day = 1; day <= vesk::forest::kDaysPerYear; ++day) {
         if (!PollRunState(doc)) break;
         dayOfYear = day;
         ReadDayWeather();
         ResetDayFluxes();
-        SumLayerNitrogen(dayStartNH4, dayStartNH3, dayStartNO3);
-        dayNH4Change = 0.0f;
-        dayNO3Change = 0.0f;
-        dayNH3Change = 0.0f;
+        StartDayNitrogen();
         ComputeRainHours();
         AddDegreeDays();
         ComputeVpd();
         for (int story = 0; story < 2; ++story) {
-            if ((story == 0 ? upperstoryType : understoryType) == 0) continue;
-            if (evergreen) {
-                GrowEvergreenFoliage(story);
-                PhotosynthesizeEvergreen(story);
-            } else {
-                GrowFoliage(story);
-                Photosynthesize(story);
-            }
+            if ((story == 0 ? upperstoryType : understoryType) != 0) RunStoryCanopy(story);
         }
         UpdateSoilTemperature();
         ComputePotentialEvaporation();
@@ -197,14 +223,7 @@ void CForestModel::RunUplandYear(ForestRunDocument* doc, const char* name, int v
         ApplyWaterTable();
         AccumulateWaterDay();
         for (int story = 0; story < 2; ++story) {
-            if ((story == 0 ? upperstoryType : understoryType) == 0) continue;
-            if (evergreen) {
-                RespireAndGrowEvergreen(story);
-                DropEvergreenLitter(story);
-            } else {
-                RespireAndGrow(story);
-                DropLitter(story);
-            }
+            if ((story == 0 ? upperstoryType : understoryType) != 0) RunStoryGrowth(story);
         }
         if (year == cutYear && dayOfYear == cutDay) CutStand();
         DecomposeLayers();
@@ -243,16 +262,7 @@ void CForestModel::RunWetlandYear(ForestRunDocument* doc, const char* name, int 
         InputReader drain(InputPath("drain"), "Can not open file %s");
         drainCurrentDepth = drain.Float("the drained water-table depth");
     }
-    ReadSiteAndLand();
-    InitYearState();
-    ReadSoilParameters();
-    ReadUpperstoryState();
-    ReadUnderstoryState();
-    ReadGroundGrowthState();
-    ReadSpeciesParameters(0);
-    ReadSpeciesParameters(1);
-    ReadSoilState();
-    ReadYearClimate();
+    ReadYearStartFiles();
     OpenRecordFiles(name);
     ReadYearPass();
     ReadManagement();
@@ -261,31 +271,19 @@ void CForestModel::RunWetlandYear(ForestRunDocument* doc, const char* name, int 
     OpenDayClimateFile();
     DrawYearFrame(doc, name);
 
-    // The upperstory's type chooses the branch of both stories; a story
-    // takes part while it has wood.
-    const bool evergreen = IsEvergreen(upperstoryType);
+    // A story takes part while it has wood.
     for (int day = 1; day <= vesk::forest::kDaysPerYear; ++day) {
         if (!PollRunState(doc)) break;
         dayOfYear = day;
         ResetDayFluxes();
         ReadDayWeather();
         if (landType == 1) ReadDayWaterTable();
-        SumLayerNitrogen(dayStartNH4, dayStartNH3, dayStartNO3);
-        dayNH4Change = 0.0f;
-        dayNO3Change = 0.0f;
-        dayNH3Change = 0.0f;
+        StartDayNitrogen();
         ComputeRainHours();
         AddDegreeDays();
         ComputeVpd();
         for (int story = 0; story < 2; ++story) {
-            if (!(woodBiomass[story] > 0.0f)) continue;
-            if (evergreen) {
-                GrowEvergreenFoliage(story);
-                PhotosynthesizeEvergreen(story);
-            } else {
-                GrowFoliage(story);
-                Photosynthesize(story);
-            }
+            if (woodBiomass[story] > 0.0f) RunStoryCanopy(story);
         }
         UpdateWetlandSoilTemperature();
         ComputePotentialEvaporation();
@@ -295,14 +293,7 @@ void CForestModel::RunWetlandYear(ForestRunDocument* doc, const char* name, int 
         if (landType == 1) UpdateSoilRedox();
         AccumulateWaterDay();
         for (int story = 0; story < 2; ++story) {
-            if (!(woodBiomass[story] > 0.0f)) continue;
-            if (evergreen) {
-                RespireAndGrowEvergreen(story);
-                DropEvergreenLitter(story);
-            } else {
-                RespireAndGrow(story);
-                DropLitter(story);
-            }
+            if (woodBiomass[story] > 0.0f) RunStoryGrowth(story);
         }
         GrowSedge();
         GrowMoss();

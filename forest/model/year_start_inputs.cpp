@@ -112,6 +112,14 @@ void CForestModel::ReadSoilParameters() {
     if (!(microbeCN > 0.0f)) file.Fail(Format("a microbial C/N ratio of %g; it must be above 0", microbeCN));
 }
 
+void CForestModel::TakeStoryStartValues(int s) {
+    startBudC[s] = budC[s];
+    startPlantN[s] = plantN[s];
+    psnLeafNContent[s] = leafNContent[s];
+    startMaxLeafBiomass[s] = maxLeafBiomass[s];
+    evergreenReserve[s] = static_cast<float>(static_cast<double>(budC[s]) + woodC[s] + plantC[s]);
+}
+
 void CForestModel::ReadUpperstoryState() {
     InputReader file(InputPath(Format("Fore-%d", year)), kMissing);
     upperstoryType = file.Int("the upperstory species code");
@@ -119,11 +127,7 @@ void CForestModel::ReadUpperstoryState() {
                    {&standAge[0], &budC[0], &woodC[0], &plantC[0], &plantN[0], &leafNContent[0], &woodBiomass[0],
                     &rootBiomass[0], &maxLeafBiomass[0], &minLeafBiomass[0], &leafBiomass[0]});
     siteFertilityClass = file.Float("the site fertility class");
-    startBudC[0] = budC[0];
-    startPlantN[0] = plantN[0];
-    psnLeafNContent[0] = leafNContent[0];
-    startMaxLeafBiomass[0] = maxLeafBiomass[0];
-    evergreenReserve[0] = static_cast<float>(static_cast<double>(budC[0]) + woodC[0] + plantC[0]);
+    TakeStoryStartValues(0);
 }
 
 void CForestModel::ReadUnderstoryState() {
@@ -132,11 +136,7 @@ void CForestModel::ReadUnderstoryState() {
     ReadStoryLines(file, understoryName, sizeof understoryName,
                    {&standAge[1], &budC[1], &woodC[1], &plantC[1], &plantN[1], &leafNContent[1], &woodBiomass[1],
                     &rootBiomass[1], &maxLeafBiomass[1], &minLeafBiomass[1], &leafBiomass[1]});
-    startBudC[1] = budC[1];
-    startPlantN[1] = plantN[1];
-    psnLeafNContent[1] = leafNContent[1];
-    startMaxLeafBiomass[1] = maxLeafBiomass[1];
-    evergreenReserve[1] = static_cast<float>(static_cast<double>(budC[1]) + woodC[1] + plantC[1]);
+    TakeStoryStartValues(1);
 }
 
 void CForestModel::ReadGroundGrowthState() {
