@@ -199,23 +199,14 @@ void CForestModel::WriteUnderstoryRecord() {
 }
 
 void CForestModel::WriteForestFloorRecord() {
-    double sums[5] = {};
-    double sumNH4 = 0.0;
-    double sumNO3 = 0.0;
-    double sumDoc = 0.0;
-    for (int l = 1; l <= floorLayerCount; ++l) {
-        sums[0] += veryLabileLitter[l];
-        sums[1] += labileLitter[l];
-        sums[2] += resistantLitter[l];
-        sums[3] += humads[l];
-        sums[4] += humus[l];
-        sumNH4 += nh4[l];
-        sumNO3 += no3[l];
-        sumDoc += doc[l];
-    }
-    for (int i = 0; i < 5; ++i) floorSums[i] = static_cast<float>(sums[i]);
-    floorSumNH4 = static_cast<float>(sumNH4);
-    floorSumNO3 = static_cast<float>(sumNO3);
+    const PoolSums sums = SumPools(1, floorLayerCount);
+    floorSums[0] = static_cast<float>(sums.veryLabileLitter);
+    floorSums[1] = static_cast<float>(sums.labileLitter);
+    floorSums[2] = static_cast<float>(sums.resistantLitter);
+    floorSums[3] = static_cast<float>(sums.humads);
+    floorSums[4] = static_cast<float>(sums.humus);
+    floorSumNH4 = static_cast<float>(sums.nh4);
+    floorSumNO3 = static_cast<float>(sums.no3);
 
     std::FILE* f = forestFloorRecord.get();
     if (dayOfYear == 1) {
@@ -233,7 +224,7 @@ void CForestModel::WriteForestFloorRecord() {
                  "%3d  %6.0f %6.0f   %6.0f   %6.0f   %6.0f   %6.0f   %6.0f %6.0f     %6.2f          %6.2f        %6.2f  "
                  "%6.2f   %6.2f\n",
                  dayOfYear, soc, litter, floorSums[0], floorSums[1], floorSums[2], floorSums[3], floorSums[4],
-                 sumDoc, dayFloorMineralisation, dayFloorNitrification, floorSumNH4, floorSumNO3,
+                 sums.doc, dayFloorMineralisation, dayFloorNitrification, floorSumNH4, floorSumNO3,
                  static_cast<double>(wfps[middle]) * porosity[middle]);
 }
 

@@ -84,6 +84,19 @@ public:
     void RunWetlandYear(ForestRunDocument* doc, const char* name, int variant);
     void InitYearState();
     void ResetDayFluxes();
+    // Pool sums over layers first..last.
+    struct PoolSums {
+        double veryLabileLitter = 0.0;
+        double labileLitter = 0.0;
+        double resistantLitter = 0.0;
+        double humads = 0.0;
+        double humus = 0.0;
+        double doc = 0.0;
+        double nh4 = 0.0;
+        double no3 = 0.0;
+        double clayNH4 = 0.0;
+    };
+    PoolSums SumPools(int first, int last) const;
     void ComputeRainHours();
     void LeachSolutes();
 

@@ -361,6 +361,22 @@ void CForestModel::ResetDayFluxes() {
     if (dayOfYear == 1) TakeOpeningValues();
 }
 
+CForestModel::PoolSums CForestModel::SumPools(int first, int last) const {
+    PoolSums sums;
+    for (int l = first; l <= last; ++l) {
+        sums.veryLabileLitter += veryLabileLitter[l];
+        sums.labileLitter += labileLitter[l];
+        sums.resistantLitter += resistantLitter[l];
+        sums.humads += humads[l];
+        sums.humus += humus[l];
+        sums.doc += doc[l];
+        sums.nh4 += nh4[l];
+        sums.no3 += no3[l];
+        sums.clayNH4 += clayNH4[l];
+    }
+    return sums;
+}
+
 // The pools of day 1, which the annual report and the balances compare
 // with the year's end.
 void CForestModel::TakeOpeningValues() {
@@ -372,48 +388,27 @@ void CForestModel::TakeOpeningValues() {
         openingWoodC[s] = woodC[s];
         openingPlantC[s] = plantC[s];
     }
-    double floor[8] = {};
-    for (int l = 1; l <= floorLayerCount; ++l) {
-        floor[0] += veryLabileLitter[l];
-        floor[1] += labileLitter[l];
-        floor[2] += resistantLitter[l];
-        floor[3] += humads[l];
-        floor[4] += humus[l];
-        floor[5] += doc[l];
-        floor[6] += nh4[l];
-        floor[7] += no3[l];
-    }
-    openingFloorVeryLabileLitter = static_cast<float>(floor[0]);
-    openingFloorLabileLitter = static_cast<float>(floor[1]);
-    openingFloorResistantLitter = static_cast<float>(floor[2]);
-    openingFloorHumads = static_cast<float>(floor[3]);
-    openingFloorHumus = static_cast<float>(floor[4]);
-    openingFloorDoc = static_cast<float>(floor[5]);
-    openingFloorNH4 = static_cast<float>(floor[6]);
-    openingFloorNO3 = static_cast<float>(floor[7]);
+    const PoolSums floor = SumPools(1, floorLayerCount);
+    openingFloorVeryLabileLitter = static_cast<float>(floor.veryLabileLitter);
+    openingFloorLabileLitter = static_cast<float>(floor.labileLitter);
+    openingFloorResistantLitter = static_cast<float>(floor.resistantLitter);
+    openingFloorHumads = static_cast<float>(floor.humads);
+    openingFloorHumus = static_cast<float>(floor.humus);
+    openingFloorDoc = static_cast<float>(floor.doc);
+    openingFloorNH4 = static_cast<float>(floor.nh4);
+    openingFloorNO3 = static_cast<float>(floor.no3);
 
-    double mineral[9] = {};
-    for (int l = floorLayerCount + 1; l <= layerCount; ++l) {
-        mineral[0] += veryLabileLitter[l];
-        mineral[1] += labileLitter[l];
-        mineral[2] += resistantLitter[l];
-        mineral[3] += humads[l];
-        mineral[4] += humus[l];
-        mineral[5] += doc[l];
-        mineral[6] += no3[l];
-        mineral[7] += nh4[l];
-        mineral[8] += clayNH4[l];
-    }
-    openingMineralVeryLabileLitter = static_cast<float>(mineral[0]);
-    openingMineralLabileLitter = static_cast<float>(mineral[1]);
-    openingMineralResistantLitter = static_cast<float>(mineral[2]);
-    openingMineralHumadsA = static_cast<float>(0.14 * mineral[3]);
-    openingMineralHumadsB = static_cast<float>(0.86 * mineral[3]);
-    openingMineralHumus = static_cast<float>(mineral[4]);
-    openingMineralDoc = static_cast<float>(mineral[5]);
-    openingMineralNO3 = static_cast<float>(mineral[6]);
-    openingMineralNH4 = static_cast<float>(mineral[7]);
-    openingMineralClayNH4 = static_cast<float>(mineral[8]);
+    const PoolSums mineral = SumPools(floorLayerCount + 1, layerCount);
+    openingMineralVeryLabileLitter = static_cast<float>(mineral.veryLabileLitter);
+    openingMineralLabileLitter = static_cast<float>(mineral.labileLitter);
+    openingMineralResistantLitter = static_cast<float>(mineral.resistantLitter);
+    openingMineralHumadsA = static_cast<float>(0.14 * mineral.humads);
+    openingMineralHumadsB = static_cast<float>(0.86 * mineral.humads);
+    openingMineralHumus = static_cast<float>(mineral.humus);
+    openingMineralDoc = static_cast<float>(mineral.doc);
+    openingMineralNO3 = static_cast<float>(mineral.no3);
+    openingMineralNH4 = static_cast<float>(mineral.nh4);
+    openingMineralClayNH4 = static_cast<float>(mineral.clayNH4);
 
     double water = 0.0;
     for (int l = 1; l <= layerCount; ++l) {
