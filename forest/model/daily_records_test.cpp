@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "forest_files.h"
 #include "forest_model.h"
 #include "forest_test_support.h"
+#include "vesk/platform/paths.h"
 
 namespace {
 
@@ -115,6 +117,16 @@ TEST(DailyRecords, NetExchangeSignsAndTheUplandWaterTable) {
     const auto gas = DayRows(drive.ReadRecord("Day_Gas_1_0.csv"));
     ASSERT_EQ(gas.size(), 2u);
     EXPECT_NE(gas[1].find("      4.00,   "), std::string::npos) << gas[1];
+}
+
+// A full disk must not leave a short record that passes for a whole one.
+TEST(DailyRecords, ARecordThatCannotBeWrittenWholeStopsTheRun) {
+    ForestSiteDrive drive;
+    std::filesystem::create_symlink("/dev/full", vesk::platform::ResolvePath("\\DATA\\RECORD\\Day_Ecosystem_1_0"));
+    RecordYear year(1, 2);
+    year.m.WriteDailyRecords("0");
+    EXPECT_EQ(FatalMessage(drive, [&] { year.m.CloseRecordFiles(); }),
+              "Cannot write \\DATA\\RECORD\\Day_Ecosystem_1_0");
 }
 
 TEST(DailyRecords, ARecordThatCannotBeOpenedStopsTheRun) {

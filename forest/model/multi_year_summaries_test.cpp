@@ -50,6 +50,16 @@ TEST(MultiYearSummaries, WithoutPhotosynthesisTheNetExchangeIsTheSoilsLoss) {
     EXPECT_EQ(gas[1].substr(0, 41), "0   1      0.0      0.0    100.0   -105.0");
 }
 
+TEST(MultiYearSummaries, ATableThatCannotBeWrittenStopsTheRun) {
+    ForestSiteDrive drive;
+    vesk::platform::MakeDirectories("\\DATA\\RECORD\\MultiYrGas_0_Fir_ave");
+    CForestModel m;
+    m.year = 2;
+    std::snprintf(m.upperstoryName, sizeof m.upperstoryName, "Fir");
+    EXPECT_EQ(FatalMessage(drive, [&] { m.WriteMultiYearSummaries("0", 2); }),
+              "Cannot create \\DATA\\RECORD\\MultiYrGas_0_Fir_ave");
+}
+
 TEST(MultiYearSummaries, OnlyThreeVariantsHaveALabel) {
     EXPECT_STREQ(vesk::forest::VariantLabel(0), "max");
     EXPECT_STREQ(vesk::forest::VariantLabel(2), "ave");
