@@ -1,0 +1,128 @@
+#include "vesk/siteinput/token_reader.h"
+
+#include <cerrno>
+#include <climits>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "vesk/platform/paths.h"
+
+namespace vesk::siteinput {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string Shown(std::string_view token) {
+    constexpr std::size_t kShown = 40;
+    if (token.size() <= kShown) return "\"" + std::string(token) + "\"";
+    return "\"" + std::string(token.substr(0, kShown)) + "...\"";
+}
+
+}  // namespace
+
+ReadOutcome ReadOutcome::Missing(std::string path) {
+    ReadOutcome outcome;
+    outcome.status = ReadStatus::kMissing;
+    outcome.message = "Cannot open " + path;
+    outcome.path = std::move(path);
+    return outcome;
+}
+
+ReadOutcome ReadOutcome::Malformed(std::string path, const std::string& detail) {
+    ReadOutcome outcome;
+    outcome.status = ReadStatus::kMalformed;
+    outcome.message = "Error in file " + path + ": " + detail;
+    outcome.path = std::move(path);
+    return outcome;
+}
+
+FileFormatError::FileFormatError(std::string path, std::string detail)
+    : std::runtime_error("Error in file " + path + ": " + detail), path_(std::move(path)), detail_(std::move(detail)) {}
+
+std::optional<std::string> ReadFileText(std::string_view systemPath) {
+    platform::UniqueFile file = platform::OpenUniqueFile(systemPath, "rb");
+    if (!file) return std::nullopt;
+    std::string text;
+    char block[4096];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file.get())) > 0;) text.append(block, n);
+    if (std::ferror(file.get())) return std::nullopt;
+    return text;
+}
+
+TokenReader::TokenReader(std::string text, std::string path) : text_(std::move(text)), path_(std::move(path)) {}
+
+std::optional<TokenReader> TokenReader::Open(std::string_view systemPath) {
+    std::optional<std::string> text = ReadFileText(systemPath);
+    if (!text) return std::nullopt;
+    return TokenReader(std::move(*text), std::string(systemPath));
+}
+
+bool TokenReader::AtEnd() {
+    while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+    return pos_ >= text_.size();
+}
+
+std::string_view TokenReader::NextToken() {
+    if (AtEnd()) return {};
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && !IsBlank(text_[pos_])) ++pos_;
+    return std::string_view(text_).substr(start, pos_ - start);
+}
+
+void TokenReader::Fail(const std::string& detail) const { throw FileFormatError(path_, detail); }
+
+std::string TokenReader::Word(const std::string& what, std::size_t maxLength) {
+    const std::string_view token = NextToken();
+    if (token.empty()) Fail(what + " is missing");
+    if (token.size() > maxLength) {
+        Fail(what + " " + Shown(token) + " is longer than " + std::to_string(maxLength) + " characters");
+    }
+    return std::string(token);
+}
+
+int TokenReader::Int(const std::string& what) {
+    const std::string_view token = NextToken();
+    if (token.empty()) Fail(what + " is missing");
+    const std::string text(token);
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + text.size() || !(std::isdigit(static_cast<unsigned char>(text.back())))) {
+        Fail(what + " " + Shown(token) + " is not a whole number");
+    }
+    if (errno == ERANGE || value < INT_MIN || value > INT_MAX) Fail(what + " " + Shown(token) + " is out of range");
+    return static_cast<int>(value);
+}
+
+float TokenReader::Float(const std::string& what) {
+    const std::string_view token = NextToken();
+    if (token.empty()) Fail(what + " is missing");
+    const std::string text(token);
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) Fail(what + " " + Shown(token) + " is not a number");
+    if (!std::isfinite(value)) Fail(what + " " + Shown(token) + " is not a finite number");
+    return value;
+}
+
+std::optional<std::string> TokenReader::TryWord() {
+    const std::string_view token = NextToken();
+    if (token.empty()) return std::nullopt;
+    return std::string(token);
+}
+
+std::string TokenReader::RestOfLine(const std::string& what, std::size_t maxLength) {
+    const std::size_t start = pos_;
+    std::size_t end = text_.find('\n', start);
+    if (end == std::string::npos) end = text_.size();
+    pos_ = end < text_.size() ? end + 1 : end;
+    std::size_t stop = end;
+    if (stop > start && text_[stop - 1] == '\r') --stop;
+    if (stop - start > maxLength) Fail(what + " is longer than " + std::to_string(maxLength) + " characters");
+    return text_.substr(start, stop - start);
+}
+
+}  // namespace vesk::siteinput

@@ -1,0 +1,78 @@
+#include "vesk/siteinput/token_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "test_drive.h"
+
+namespace {
+
+using vesk::siteinput::FileFormatError;
+using vesk::siteinput::ReadOutcome;
+using vesk::siteinput::ReadStatus;
+using vesk::siteinput::TokenReader;
+
+std::string FailureOf(const std::string& text, auto read) {
+    TokenReader reader(text, "F");
+    try {
+        read(reader);
+    } catch (const FileFormatError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(TokenReader, TakesValuesInOrderWhateverTheLineBreaks) {
+    TokenReader reader("  12\n-3\t4.5e1\r\nword\n", "F");
+    EXPECT_EQ(reader.Int("a"), 12);
+    EXPECT_EQ(reader.Int("b"), -3);
+    EXPECT_FLOAT_EQ(reader.Float("c"), 45.0f);
+    EXPECT_EQ(reader.Word("d", 4), "word");
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(TokenReader, RefusesNumbersThatAreNotWholeTokensOrDoNotFit) {
+    struct Case {
+        const char* text;
+        bool asInt;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"1.5", true, "Error in file F: the count \"1.5\" is not a whole number"},
+        {"12abc", true, "Error in file F: the count \"12abc\" is not a whole number"},
+        {"2147483648", true, "Error in file F: the count \"2147483648\" is out of range"},
+        {"", true, "Error in file F: the count is missing"},
+        {"nan", false, "Error in file F: the count \"nan\" is not a finite number"},
+        {"1e40", false, "Error in file F: the count \"1e40\" is not a finite number"},
+        {"0.5x", false, "Error in file F: the count \"0.5x\" is not a number"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FailureOf(c.text,
+                            [&](TokenReader& r) {
+                                if (c.asInt) {
+                                    r.Int("the count");
+                                } else {
+                                    r.Float("the count");
+                                }
+                            }),
+                  c.message)
+            << c.text;
+    }
+    EXPECT_EQ(FailureOf("abcdef", [](TokenReader& r) { r.Word("the name", 5); }),
+              "Error in file F: the name \"abcdef\" is longer than 5 characters");
+}
+
+TEST(TokenReader, RestOfLineIsBoundedAndDropsTheLineEnd) {
+    TokenReader reader("header text\r\nnext", "F");
+    EXPECT_EQ(reader.RestOfLine("the header", 11), "header text");
+    EXPECT_EQ(reader.Word("w", 10), "next");
+    EXPECT_NE(FailureOf("a long header\n", [](TokenReader& r) { r.RestOfLine("the header", 5); }), "");
+}
+
+TEST(TokenReader, AMissingFileIsReportedAsMissing) {
+    vesk::testing::TestDrive drive;
+    const ReadOutcome outcome = vesk::siteinput::ReadChecked("\\nothing", [](TokenReader&) {});
+    EXPECT_EQ(outcome.status, ReadStatus::kMissing);
+    EXPECT_EQ(outcome.message, "Cannot open \\nothing");
+}
+
+}  // namespace
