@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "forest_files.h"
 #include "hydrology_files.h"
+#include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 
@@ -35,11 +37,17 @@ enum HorizonColumn {
 
 float Lerp(float a, float b, float f) { return a + (b - a) * f; }
 
+std::string ReadWord(InputReader& reader, const char* what) {
+    char word[256];
+    reader.Word(word, sizeof word, what);
+    return word;
+}
+
 // Appends to Summary.ini, which the site description starts anew.
 platform::UniqueFile OpenSummary(const char* mode) {
-    const std::string path = Format("%s\\Summary.ini", kForestRecord);
+    const std::string path = RecordPath("Summary.ini");
     platform::UniqueFile file = platform::OpenUniqueFile(path, mode);
-    if (!file) HydrologyFatal(Format("Can not create file %s", path.c_str()));
+    if (!file) platform::FatalExit(Format("Can not create file %s", path.c_str()));
     return file;
 }
 
@@ -53,7 +61,7 @@ float ClampToRange(float value, float low, float high) {
 void ApplyTextureClass(int textureClass, float* clay, float* ks, float* porosity, float* fieldCapacity,
                        float* wiltingPoint) {
     if (textureClass != 0) {
-        HydrologyFatal(Format("Texture class %d cannot be used by the daily hydrology; only user-defined "
+        platform::FatalExit(Format("Texture class %d cannot be used by the daily hydrology; only user-defined "
                               "horizons (class 0) are possible",
                               textureClass));
     }
@@ -77,8 +85,8 @@ void CDailyHydrology::ResetCarriedState() {
 // ---- Inputs ----
 
 void CDailyHydrology::ReadSiteFile() {
-    TextReader site(Format("%s\\Site", kForestInputs), "Can not open file %s");
-    siteName = site.Word("the site name");
+    InputReader site(InputPath("Site"), "Can not open file %s");
+    siteName = ReadWord(site, "the site name");
     simulatedYears = site.Int("the number of simulated years");
     latitude = site.Float("the latitude");
     precipitationN = site.Float("N in precipitation");
@@ -88,22 +96,22 @@ void CDailyHydrology::ReadSiteFile() {
 void CDailyHydrology::ReadLandFile() {
     // Only the approach that brought the run here depends on it; the values
     // are read to make sure the site's hydrology inputs are whole.
-    TextReader land(Format("%s\\land", kForestInputs), "Can not open file %s");
+    InputReader land(InputPath("land"), "Can not open file %s");
     land.Int("the land type");
     land.Int("the water-table approach");
 }
 
 void CDailyHydrology::ReadWetForest() {
-    TextReader forest(Format("%s\\WetForest", kForestInputs), "Can not open file %s");
+    InputReader forest(InputPath("WetForest"), "Can not open file %s");
     speciesCode[0] = forest.Int("the upperstory species code");
     speciesCode[1] = forest.Int("the understory species code");
     for (int story = 0; story < 2; ++story) {
         const char* name = story == 0 ? "upperstory" : "understory";
-        standAge[story] = forest.Float(Format("the %s age", name));
-        wetForestLeafAreaIndex[story] = forest.Float(Format("the %s leaf area index", name));
-        leafCarbon[story] = forest.Float(Format("the %s leaf carbon", name));
-        woodCarbon[story] = forest.Float(Format("the %s wood carbon", name));
-        sapwood[story] = forest.Float(Format("the %s sapwood value", name));
+        standAge[story] = forest.Float(Format("the %s age", name).c_str());
+        wetForestLeafAreaIndex[story] = forest.Float(Format("the %s leaf area index", name).c_str());
+        leafCarbon[story] = forest.Float(Format("the %s leaf carbon", name).c_str());
+        woodCarbon[story] = forest.Float(Format("the %s wood carbon", name).c_str());
+        sapwood[story] = forest.Float(Format("the %s sapwood value", name).c_str());
     }
     groundBiomass = forest.Float("the ground biomass");
 }
@@ -117,17 +125,17 @@ void CDailyHydrology::ReadSpeciesParameters(int code, int story) {
         return;
     }
     speciesFilePath = Format("\\Data\\lib_forest\\Forest%d.txt", code);
-    TextReader species(speciesFilePath, "Can not open file %s");
+    InputReader species(speciesFilePath, "Can not open file %s");
     // One value a line, then the library's label for it.
     species.Int("the species code on line 1");
-    species.SkipLine();
-    speciesName = species.Word("the species name on line 2");
-    species.SkipLine();
+    SkipRestOfLine(species);
+    speciesName = ReadWord(species, "the species name on line 2");
+    SkipRestOfLine(species);
     float line[37] = {};
     for (int k = 3; k <= 36; ++k) {
         const std::string what = Format("the value on line %d", k);
-        line[k] = k == 25 ? static_cast<float>(species.Int(what)) : species.Float(what);
-        species.SkipLine();
+        line[k] = k == 25 ? static_cast<float>(species.Int(what.c_str())) : species.Float(what.c_str());
+        SkipRestOfLine(species);
     }
     leafGeometry[story] = line[3];
     leafRetention[story] = line[19];
@@ -137,7 +145,7 @@ void CDailyHydrology::ReadSpeciesParameters(int code, int story) {
     spinUpP35[story] = line[35];
     spinUpP36[story] = line[36];
     if (leafGeometry[story] >= 0.0f && !(leafRetention[story] > 0.0f)) {
-        HydrologyFatal(Format("Error in file %s: the leaf retention on line 19 (%f years) must be positive",
+        platform::FatalExit(Format("Error in file %s: the leaf retention on line 19 (%f years) must be positive",
                               speciesFilePath.c_str(), leafRetention[story]));
     }
 }
@@ -149,25 +157,25 @@ void CDailyHydrology::ReadGroundVegetation(int flag) {
         groundRootFraction = 0.0f;
         return;
     }
-    TextReader ground(Format("\\data\\Lib_Forest\\Ground_%d.txt", flag), "Can not open file %s");
+    InputReader ground(Format("\\data\\Lib_Forest\\Ground_%d.txt", flag), "Can not open file %s");
     ground.Int("the number on line 1");
-    groundVegetationName = ground.Word("the ground vegetation name");
+    groundVegetationName = ReadWord(ground, "the ground vegetation name");
     float line2[10];
-    for (int k = 0; k < 10; ++k) line2[k] = ground.Float(Format("value %d of line 2", k + 1));
+    for (int k = 0; k < 10; ++k) line2[k] = ground.Float(Format("value %d of line 2", k + 1).c_str());
     float line3[7];
-    for (int k = 0; k < 7; ++k) line3[k] = ground.Float(Format("value %d of line 3", k + 1));
+    for (int k = 0; k < 7; ++k) line3[k] = ground.Float(Format("value %d of line 3", k + 1).c_str());
     vascularFraction = line2[0];
     biomassPerLeafArea = line3[0];
     groundRootFraction = line3[1];
     if (!(biomassPerLeafArea > 0.0f) || !(groundRootFraction >= 0.0f && groundRootFraction < 1.0f)) {
-        HydrologyFatal(Format("Error in file %s: the biomass per leaf area (%f) must be positive and the root "
+        platform::FatalExit(Format("Error in file %s: the biomass per leaf area (%f) must be positive and the root "
                               "fraction (%f) at least 0 and below 1",
-                              ground.path().c_str(), biomassPerLeafArea, groundRootFraction));
+                              ground.Path().c_str(), biomassPerLeafArea, groundRootFraction));
     }
 }
 
 void CDailyHydrology::ReadEHP() {
-    TextReader ehp(Format("%s\\EHP", kForestInputs), "Can not open file %s");
+    InputReader ehp(InputPath("EHP"), "Can not open file %s");
     initialWaterTableDepth = ehp.Float("the initial water-table depth (value 1)");
     bottomDepth = ehp.Float("the bottom depth (value 2)");
     bypassFlowFraction = ehp.Float("the bypass flow fraction (value 3)");
@@ -185,28 +193,28 @@ void CDailyHydrology::ReadEHP() {
 }
 
 void CDailyHydrology::ReadWetSoil() {
-    TextReader soil(Format("%s\\WetSoil", kForestInputs), "Can not open file %s");
+    InputReader soil(InputPath("WetSoil"), "Can not open file %s");
     decompositionRateFactor = soil.Int("the decomposition rate factor");
     soilAlbedo = soil.Float("the soil albedo");
     if (!(bottomDepth > 0.0f)) {
-        HydrologyFatal(Format("Error in file %s\\EHP: the bottom depth (value 2, %.2f cm) must be positive",
-                              kForestInputs, bottomDepth));
+        platform::FatalExit(Format("Error in file %s: the bottom depth (value 2, %.2f cm) must be positive",
+                                   InputPath("EHP").c_str(), bottomDepth));
     }
     const int listed = soil.Int("the number of horizons");
-    if (listed < 1) HydrologyFatal(Format("Error in file %s: it lists %d horizons", soil.path().c_str(), listed));
+    if (listed < 1) platform::FatalExit(Format("Error in file %s: it lists %d horizons", soil.Path().c_str(), listed));
     horizonCount = 0;
     for (int j = 0; j < listed; ++j) {
         if (j == kWetSoilMaxHorizons) {
-            HydrologyFatal(Format("Error in file %s: horizon %d does not reach the bottom depth of %.1f cm, and the "
+            platform::FatalExit(Format("Error in file %s: horizon %d does not reach the bottom depth of %.1f cm, and the "
                                   "daily hydrology takes at most %d horizons",
-                                  soil.path().c_str(), kWetSoilMaxHorizons, bottomDepth, kWetSoilMaxHorizons));
+                                  soil.Path().c_str(), kWetSoilMaxHorizons, bottomDepth, kWetSoilMaxHorizons));
         }
         float* h = horizon[j];
-        for (int c = 0; c < 15; ++c) h[c] = soil.Float(Format("column %d of horizon %d", c + 1, j + 1));
+        for (int c = 0; c < 15; ++c) h[c] = soil.Float(Format("column %d of horizon %d", c + 1, j + 1).c_str());
         const float above = j == 0 ? 0.0f : horizon[j - 1][kDepth];
         if (!(h[kDepth] > above)) {
-            HydrologyFatal(Format("Error in file %s: horizon %d ends at %.2f cm, not below %.2f cm",
-                                  soil.path().c_str(), j + 1, h[kDepth], above));
+            platform::FatalExit(Format("Error in file %s: horizon %d ends at %.2f cm, not below %.2f cm",
+                                  soil.Path().c_str(), j + 1, h[kDepth], above));
         }
         h[kTotalCarbon] = std::min(h[kTotalCarbon], 55.0f);
         float sum = h[kLitter] + h[kHumads] + h[kHumus];
@@ -235,7 +243,7 @@ void CDailyHydrology::ReadWetSoil() {
 }
 
 void CDailyHydrology::BuildLayers() {
-    const std::string soilPath = Format("%s\\WetSoil", kForestInputs);
+    const std::string soilPath = InputPath("WetSoil");
     // Layer thicknesses: the first horizon whole, deeper horizons in layers of
     // at most 10 cm.
     std::vector<float> layers;
@@ -246,7 +254,7 @@ void CDailyHydrology::BuildLayers() {
         for (int p = 0; p < parts; ++p) layers.push_back(delta / static_cast<float>(parts));
     }
     if (layers.size() > static_cast<std::size_t>(kHydroMaxLayers)) {
-        HydrologyFatal(Format("Error in file %s: the profile needs %zu computational layers of at most 10 cm; "
+        platform::FatalExit(Format("Error in file %s: the profile needs %zu computational layers of at most 10 cm; "
                               "the daily hydrology holds at most %d",
                               soilPath.c_str(), layers.size(), kHydroMaxLayers));
     }
@@ -304,7 +312,7 @@ void CDailyHydrology::ReadSiteInputs() {
 }
 
 void CDailyHydrology::WriteSummaryHead() {
-    platform::MakeDirectories(kForestRecord);
+    platform::MakeDirectories("\\DATA\\RECORD");
     platform::UniqueFile file = OpenSummary("w");
     std::FILE* f = file.get();
     std::fprintf(f, "%s", siteName.c_str());
@@ -457,25 +465,25 @@ struct ClimateLine {
 // One line of clim_<y>.day: day, maximum, minimum and mean temperature,
 // precipitation (cm), radiation and day length; the last three are the
 // converter's and are recomputed here.
-ClimateLine ReadClimateLine(TextReader& climate, int line) {
+ClimateLine ReadClimateLine(InputReader& climate, int line) {
     ClimateLine values;
     const std::string where = Format("line %d", line);
-    values.day = climate.Int("the day of " + where);
-    values.maxTemperature = climate.Float("the maximum temperature of " + where);
-    values.minTemperature = climate.Float("the minimum temperature of " + where);
-    climate.Float("the mean temperature of " + where);
-    values.precipitation = climate.Float("the precipitation of " + where);
-    climate.Float("the radiation of " + where);
-    climate.Float("the day length of " + where);
+    values.day = climate.Int(("the day of " + where).c_str());
+    values.maxTemperature = climate.Float(("the maximum temperature of " + where).c_str());
+    values.minTemperature = climate.Float(("the minimum temperature of " + where).c_str());
+    climate.Float(("the mean temperature of " + where).c_str());
+    values.precipitation = climate.Float(("the precipitation of " + where).c_str());
+    climate.Float(("the radiation of " + where).c_str());
+    climate.Float(("the day length of " + where).c_str());
     return values;
 }
 
-std::string ClimatePath(int year) { return Format("%s\\clim_%d.day", kForestInputs, year); }
+std::string ClimatePath(int year) { return InputPath(Format("clim_%d.day", year)); }
 
 }  // namespace
 
 void CDailyHydrology::SummarizeClimate(int year) {
-    TextReader climate(ClimatePath(year), "Can not open file %s");
+    InputReader climate(ClimatePath(year), "Can not open file %s");
     startDay = 1;
     daysPerYear = kDaysPerYear;
     ClimateLine first = ReadClimateLine(climate, 1);
@@ -541,9 +549,9 @@ void CDailyHydrology::RunYears() {
     InitializeState();
     for (int year = 1; year <= simulatedYears; ++year) {
         currentYear = year;
-        const std::string dayPath = Format("%s\\DayHydro_%d", kForestRecord, year);
+        const std::string dayPath = RecordPath(Format("DayHydro_%d", year));
         platform::UniqueFile dayFile = platform::OpenUniqueFile(dayPath, "w");
-        if (!dayFile) HydrologyFatal(Format("Can't open file %s", dayPath.c_str()));
+        if (!dayFile) platform::FatalExit(Format("Can't open file %s", dayPath.c_str()));
 
         const float snowLeft = snowpack;
         SummarizeClimate(year);
@@ -551,7 +559,7 @@ void CDailyHydrology::RunYears() {
         flux.snowpackReset = year == 1 ? 0.0 : static_cast<double>(snowpack) - snowLeft;
         if (year == 1) SetInitialSoilTemperatures();
 
-        TextReader climate(ClimatePath(year), "Can not open file %s");
+        InputReader climate(ClimatePath(year), "Can not open file %s");
         daysPerYear = kDaysPerYear;
         radiationMethod = 4;
         if (year >= 2) startDay = 1;
@@ -569,7 +577,7 @@ void CDailyHydrology::RunYears() {
         flux.storageEnd = WaterStorage();
         yearBudgets_.push_back(flux);
         if (std::fflush(dayFile.get()) != 0 || std::ferror(dayFile.get())) {
-            HydrologyFatal(Format("Can not write file %s", dayPath.c_str()));
+            platform::FatalExit(Format("Can not write file %s", dayPath.c_str()));
         }
     }
 }

@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "daily_hydrology.h"
-#include "hydrology_files.h"
+#include "forest_files.h"
+#include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 
 namespace vesk::forest {
@@ -109,10 +110,10 @@ void CDailyHydrology::ComputeSoilTemperature() {
         coverCapacity = 4.2f;
     }
     if (m > 0 && n < 2) {
-        HydrologyFatal(Format("Error in file %s\\WetSoil: the profile has one computational layer, too few to "
-                              "carry the cover of snow or standing water of year %d, day %d; give it at least two "
-                              "horizons",
-                              kForestInputs, currentYear, currentDay));
+        platform::FatalExit(Format("Error in file %s: the profile has one computational layer, too few to carry "
+                                   "the cover of snow or standing water of year %d, day %d; give it at least two "
+                                   "horizons",
+                                   InputPath("WetSoil").c_str(), currentYear, currentDay));
     }
 
     float* cover = coverTemperature;

@@ -30,12 +30,12 @@ void LevelRange(int year, double& low, double& mean, double& high) {
     low = 1e30;
     high = -1e30;
     mean = 0.0;
-    vesk::forest::TextReader day(vesk::forest::Format("%s\\DayHydro_%d", vesk::forest::kForestRecord, year),
+    vesk::forest::InputReader day(vesk::forest::RecordPath(vesk::forest::Format("DayHydro_%d", year)),
                                  "Can not open file %s");
     int number = 0;
     float level = 0.0f;
     int count = 0;
-    while (day.Record(count + 1, number, level)) {
+    while (vesk::forest::ReadDayRecord(day, count + 1, number, level)) {
         low = std::min(low, static_cast<double>(level));
         high = std::max(high, static_cast<double>(level));
         mean += level;

@@ -5,7 +5,9 @@
 #include <new>
 
 #include "daily_hydrology.h"
+#include "forest_files.h"
 #include "hydrology_files.h"
+#include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 
@@ -21,19 +23,19 @@ void AppendDay(std::string& text, int day, float level) { text += Format("%4d  %
 // never leaves a short file for the day loop to read.
 void WriteWaterTable(int year, const std::string& text) {
     const std::string path = WaterTablePath(year);
-    if (!platform::WriteFileAtomically(path, text)) HydrologyFatal(Format("Can not create file %s", path.c_str()));
+    if (!platform::WriteFileAtomically(path, text)) platform::FatalExit(Format("Can not create file %s", path.c_str()));
 }
 
 // 365 "day level" records for days 1..365 in order, as DayHydro_<y> and
 // GridWaterTable hold them.
 std::string ConvertDailyRecords(const std::string& sourcePath) {
-    TextReader source(sourcePath, "Can not open file %s");
+    InputReader source(sourcePath, "Can not open file %s");
     std::string text;
     for (int d = 1; d <= kDaysPerYear; ++d) {
         int day = 0;
         float level = 0.0f;
-        if (!source.Record(d, day, level) || day != d) {
-            HydrologyFatal(Format("Error in file %s on day %d", sourcePath.c_str(), d));
+        if (!ReadDayRecord(source, d, day, level) || day != d) {
+            platform::FatalExit(Format("Error in file %s on day %d", sourcePath.c_str(), d));
         }
         AppendDay(text, d, level);
     }
@@ -42,7 +44,7 @@ std::string ConvertDailyRecords(const std::string& sourcePath) {
 
 }  // namespace
 
-std::string WaterTablePath(int year) { return Format("%s\\WaterTable_%d", kForestInputs, year); }
+std::string WaterTablePath(int year) { return InputPath(Format("WaterTable_%d", year)); }
 
 void PrepareWaterTableForYear(int approach, int year, int column, int row) {
     switch (approach) {
@@ -64,27 +66,29 @@ void PrepareWaterTableForYear(int approach, int year, int column, int row) {
 void ImportObservedWaterTable(int year) {
     std::string observedPath;
     {
-        const std::string listPath = Format("%s\\WTfile_%d", kForestInputs, year);
-        TextReader list(listPath, "Can not find file %s");
-        observedPath = list.Word("the path of the observed water-table file");
+        const std::string listPath = InputPath(Format("WTfile_%d", year));
+        InputReader list(listPath, "Can not find file %s");
+        char path[1024];
+        list.Word(path, sizeof path, "the path of the observed water-table file");
+        observedPath = path;
     }
-    TextReader observed(observedPath, "Can not find file %s");
-    for (int k = 0; k < 4; ++k) observed.SkipLine();
+    InputReader observed = OpenUserFile(observedPath, "Can not find file %s");
+    for (int k = 0; k < 4; ++k) SkipRestOfLine(observed);
 
     int recordNumber = 1;
     int recordDay = 0;
     float recordLevel = 0.0f;
-    if (!observed.Record(recordNumber, recordDay, recordLevel)) {
-        HydrologyFatal(Format("Error in file %s: no water-table record follows the four header lines",
+    if (!ReadDayRecord(observed, recordNumber, recordDay, recordLevel)) {
+        platform::FatalExit(Format("Error in file %s: no water-table record follows the four header lines",
                               observedPath.c_str()));
     }
     auto checkDay = [&](int previousDay) {
         if (recordDay < 1) {
-            HydrologyFatal(Format("Error in file %s: record %d has day %d; days are counted from 1",
+            platform::FatalExit(Format("Error in file %s: record %d has day %d; days are counted from 1",
                                   observedPath.c_str(), recordNumber, recordDay));
         }
         if (recordDay <= previousDay) {
-            HydrologyFatal(Format("Error in file %s: record %d has day %d, which does not come after day %d of the "
+            platform::FatalExit(Format("Error in file %s: record %d has day %d, which does not come after day %d of the "
                                   "record before; records must be in ascending day order",
                                   observedPath.c_str(), recordNumber, recordDay, previousDay));
         }
@@ -110,7 +114,7 @@ void ImportObservedWaterTable(int year) {
             if (d == kDaysPerYear) break;  // a further record is never read
             const int previousDay = recordDay;
             ++recordNumber;
-            haveRecord = observed.Record(recordNumber, recordDay, recordLevel);
+            haveRecord = ReadDayRecord(observed, recordNumber, recordDay, recordLevel);
             if (haveRecord) checkDay(previousDay);
         } else if (!started) {
             AppendDay(text, d, recordLevel);
@@ -129,11 +133,11 @@ void ImportObservedWaterTable(int year) {
 }
 
 void ImportCellWaterTable(int year, int column, int row) {
-    const std::string cellPath = Format("%s\\WT-%d-%d-%d", kForestInputs, year, row, column);
+    const std::string cellPath = InputPath(Format("WT-%d-%d-%d", year, row, column));
     if (CopyFileInBlocks(cellPath, WaterTablePath(year)) != 0) {
         // The day loop would otherwise run on the water table of another cell
         // or year.
-        HydrologyFatal(Format("The water table of cell (column %d, row %d) of year %d could not be prepared from %s",
+        platform::FatalExit(Format("The water table of cell (column %d, row %d) of year %d could not be prepared from %s",
                               column, row, year, cellPath.c_str()));
     }
 }
@@ -146,11 +150,11 @@ void SimulateWaterTable(int year) {
         model->RunYears();
     }
     model.reset();
-    WriteWaterTable(year, ConvertDailyRecords(Format("%s\\DayHydro_%d", kForestRecord, year)));
+    WriteWaterTable(year, ConvertDailyRecords(RecordPath(Format("DayHydro_%d", year))));
 }
 
 void ImportGridWaterTable(int year) {
-    WriteWaterTable(year, ConvertDailyRecords(Format("%s\\GridWaterTable", kForestInputs)));
+    WriteWaterTable(year, ConvertDailyRecords(InputPath("GridWaterTable")));
 }
 
 int CopyFileInBlocks(const std::string& source, const std::string& destination) {

@@ -14,33 +14,37 @@ forms compute them:
                                \\DATA\\CLIMATE\\newyork_<year>.txt (also written)
   land, EHP, EmpiricalHydro_1  the hydrology form, from the empirical
                                parameter file \\DATA\\HYDRO\\swamp_parameters.txt
-  WetForest                    the forest form (stand derived from the species
-                               library's Forest5.txt, Hardwoods)
+  Fore-1, UnderStory-1,        the forest form: the stand derived from the
+  GroundGrowth-1, WetForest,   species library's Forest5.txt (Hardwoods) and
+  tree-5, tree-0               its age; sedge and moss biomass
   WetSoil                      the soil form's horizon table, here filled with
                                a muck profile of our own (see README.md)
+  Soil-1, Soil_P               the soil form: the muck as 12 forest-floor
+                               layers over one mineral layer
+  Management                   the management form, no event
 
-into drive/DATA/ of this example. README.md gives the values chosen and
+into drive/DATA/ of this example, through the forms' layouts shared with
+forest-seattle (../forest_forms.py). README.md gives the values chosen and
 their sources.
 
-Usage (from anywhere):  python3 make_inputs.py [--check] [--library DIR]
-  --check        write nothing; exit 1 when a file on disk differs
-  --library DIR  the species library (default data/Library/lib_forest)
+Usage (from anywhere):  python3 make_inputs.py [--check]
+  --check  write nothing; exit 1 when a file on disk differs
 Standard library only; the output depends on the weather CSV and the
 species library alone.
 """
 
-import csv
-import math
-import struct
 import sys
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parent.parent.parent
+sys.path.insert(0, str(HERE.parent))
+import forest_forms as forms  # noqa: E402  (the forms' layouts, shared with forest-seattle)
+from forest_forms import f32  # noqa: E402
+
 CSV_PATH = HERE / "weather" / "newyork-weather-2012-2015.csv"
 LIBRARY = REPO / "data" / "Library" / "lib_forest"
 DRIVE = HERE / "drive"
-INPUTS = DRIVE / "DATA" / "INPUTS"
 
 FIRST_YEAR = 2012
 YEARS = 4
@@ -48,7 +52,6 @@ SITE_NAME = "NewYork_swamp"
 LATITUDE = 40.78        # degrees N, New York City
 RAIN_N = 0.6            # ppm N in precipitation (NADP wet deposition, NE US)
 CO2 = 397.4             # ppm, Mauna Loa mean of 2012..2015
-MONTH_DAYS = (31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31)
 
 # Vegetation: a 60-year-old red maple swamp (species code 5, "Hardwoods"),
 # no understory species, ground cover of sedges, herbs and Sphagnum (ground
@@ -57,7 +60,14 @@ UPPER_CODE = 5
 UNDER_CODE = 0
 UPPER_AGE = 60.0
 GROUND_BIOMASS = 2000.0
-SAPWOOD = 0.2284        # the forest form's fixed sapwood value
+VASCULAR = 0.60             # of the ground biomass: sedges and herbs; the rest moss
+CARBON = 0.45               # C fraction of dry matter
+# GroundGrowth-1: biomass (kg C/ha), then Light_efficiency, MaxPsn, MinT_Psn,
+# MaxT_Psn, OptT_Psn, Max_LAI, RootDepth (m), Shoot_root_rato. The model's
+# ground vegetation uses only the biomass; the eight parameters are the
+# form's record of the stand (README.md).
+SEDGE = (GROUND_BIOMASS * VASCULAR * CARBON, 0.02, 5.85, 0.0, 35.0, 20.0, 2.0, 0.3, 1.0)
+MOSS = (GROUND_BIOMASS * (1.0 - VASCULAR) * CARBON, 0.05, 10.28, 0.0, 30.0, 20.0, 1.0, 0.05, 10.0)
 
 # Hydrology: the empirical parameter file the hydrology form reads (depths
 # with the form's sign, positive above the ground) and the hidden values its
@@ -86,58 +96,24 @@ HORIZONS = [
     (150.0, 0.30, 5.0, 0.1, 0.82, 0.73, 0.33, 0.0, 0.0, 6.4, 36.00, 5.0, 25.0, 35.0, 60.0),
 ]
 
-
-def f32(x):
-    """x rounded to single precision, as the forms hold their values."""
-    return struct.unpack("f", struct.pack("f", x))[0]
-
-
-# ---- climate -------------------------------------------------------------
-
-def daily_radiation(day, latitude):
-    """Radiation and day length of the climate form's conversion."""
-    p = 3.1416
-    phi = latitude * 6.2832 / 360.0
-    r = 1.0 - 0.0167 * math.cos(0.0172 * (day - 3))
-    s = 0.398 * math.sin(4.869 + 0.0172 * day + 0.0334 * math.sin(6.224 + 0.0172 * day))
-    delta = math.atan(s / math.sqrt(1.0 - s * s))
-    if abs(phi) >= p / 2:
-        phi = math.copysign(p / 2 - 0.01, phi)
-    t = -math.tan(delta) * math.tan(phi)
-    if t >= 1.0:
-        h = 0.0
-    elif t <= -1.0:
-        h = p
-    else:
-        a = abs(t)
-        c = 1.571 - math.atan(a / math.sqrt(1.0 - a * a)) if a < 0.7 else math.atan(math.sqrt(1.0 - a * a) / a)
-        h = 3.1416 - c if t < 0 else c
-    q = 1367.0 * 86400.0 / (3.1416 * r * r) * (h * math.sin(phi) * math.sin(delta)
-                                               + math.cos(phi) * math.cos(delta) * math.sin(h))
-    amount = q * 0.48 * 2.05 / 1000000.0
-    length = f32(h * 24.0 * 2.0 / 6.2832)
-    if length == 0.0:
-        return 0.0, 0.0
-    value = amount * 1000000.0 / (length * 3600.0)
-    return (f32(value) if value > 0.0 else 0.0), length
+# The same soil for the forest model (Soil-1, Soil_P): the soil form's wetland
+# layering, 12 forest-floor layers of 0.12 m holding the muck over one mineral
+# layer of 0.021 m, the loamy substratum below the organic deposit.
+FLOOR_LAYERS = 12
+MINERAL_LAYERS = 1
+HUMUS_TYPE = 1              # the form's choice for a wetland without a humus form
+FLOOR_POROSITY = 0.84       # muck, as the WetSoil horizon at 60 cm
+FLOOR_FC = 0.72 / 0.84      # fractions of the pore space (wfps)
+FLOOR_WP = 0.30 / 0.84
+FLOOR_PH = 6.0
+FLOOR_FRACTIONS = (0.10, 0.40, 0.50)  # litter, humads, humus from the third floor layer down
+SUBSTRATUM = {               # loam, Rawls et al. 1982; texture class 4 of the form's table
+    "texture_class": 4, "texture_name": "Loam", "texture_n": 1.116, "texture_alpha": 0.036,
+    "clay": 0.19, "porosity": 0.463, "fc": 0.270, "wp": 0.117, "ks_cm_h": 1.32, "ph": 6.5, "soc": 0.02,
+}
 
 
-def read_weather():
-    """(Tmax, Tmin, rain in cm) of the 365 days of each year, 29 February dropped."""
-    years = {year: [] for year in range(FIRST_YEAR, FIRST_YEAR + YEARS)}
-    with open(CSV_PATH, newline="") as f:
-        for row in csv.DictReader(f):
-            date = row["date"]
-            year = int(date[:4])
-            if year not in years or date[5:] == "02-29":
-                continue
-            years[year].append((float(row["temp_max"]), float(row["temp_min"]),
-                                float(row["precipitation"]) / 10.0))
-    for year, days in years.items():
-        if len(days) != 365:
-            sys.exit(f"{CSV_PATH}: {year} has {len(days)} days without 29 February, not 365")
-    return years
-
+# ---- climate and vegetation ---------------------------------------------
 
 def user_climate_file(days):
     """The user's file in the form's layout 0: a header, then Jday MaxT MinT Rainfall."""
@@ -145,70 +121,6 @@ def user_climate_file(days):
     for d, (tmax, tmin, rain) in enumerate(days, start=1):
         lines.append("%d %.1f %.1f %.2f\n" % (d, tmax, tmin, rain))
     return "".join(lines)
-
-
-def converted_climate(days):
-    """clim_<n>.day and clim_<n>.yr as the climate form's conversion writes them."""
-    day_lines = []
-    annual_mean = 0.0
-    annual_rain = 0.0
-    for d, (tmax, tmin, rain) in enumerate(days, start=1):
-        radiation, length = daily_radiation(d, LATITUDE)
-        tmax, tmin, rain = f32(round(tmax, 1)), f32(round(tmin, 1)), f32(round(rain, 2))
-        if tmax < tmin:
-            tmax, tmin = tmin, tmax
-        mean = f32((tmax + tmin) * 0.5)
-        day_lines.append("%4d %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f\n"
-                         % (d, tmax, tmin, mean, rain, radiation, length))
-        annual_mean = f32(annual_mean + f32(mean / 365.0))
-        annual_rain = f32(annual_rain + rain)
-    yr = "%.2f\n%.2f\n%.2f\n%6.3f\n%6.2f\n" % (annual_mean, annual_rain, f32(RAIN_N), 0.06, f32(CO2))
-    return "".join(day_lines), yr
-
-
-# ---- vegetation ----------------------------------------------------------
-
-def species_values(code):
-    """Lines 1..50 of a species library file, values only."""
-    path = LIBRARY / ("Forest%d.txt" % code)
-    if not path.exists():
-        sys.exit(f"species library file {path} is missing")
-    values = {}
-    with open(path) as f:
-        for number, line in enumerate(f, start=1):
-            word = line.split()[0]
-            values[number] = word if number == 2 else float(word)
-    return values
-
-
-def upperstory_stand(values):
-    """The forest form's derivation of the upperstory stand (leaf and wood)."""
-    s = f32(7.0 / (f32(RAIN_N) + 2.1))
-    q = f32(1.23 - 0.087 * s - 0.014 * s * s)
-    phi = f32(LATITUDE)
-    base = f32(0.7 * (4600.0 - 60.0 * phi))
-    reten = f32(values[19])
-    grow = f32(values[38])
-
-    def age_factor(t):
-        return f32(math.log(t) * (0.3305 - 0.001443 * phi) + (0.3637 - 0.00426 * phi))
-
-    wood = 0.0
-    for t in range(1, int(UPPER_AGE) + 1):
-        g = min(max(age_factor(t), 0.0), 1.0)
-        wood = f32(0.99 * wood + 100000.0 * g * q * grow / phi)
-    max_leaf = f32(base * reten * q * age_factor(UPPER_AGE))
-    min_leaf = f32(max_leaf * (1.0 - 1.0 / reten))
-    return min_leaf, wood
-
-
-def wet_forest():
-    leaf, wood = upperstory_stand(species_values(UPPER_CODE))
-    lai = f32(leaf * 2.0 / 1800.0)
-    return ("%d\n%d\n" % (UPPER_CODE, UNDER_CODE)
-            + "%f %f %f %f %f\n" % (UPPER_AGE, lai, leaf, wood, SAPWOOD)
-            + "%f %f %f %f %f\n" % (0.0, 0.0, 0.0, 0.0, SAPWOOD)
-            + "%f\n" % GROUND_BIOMASS)
 
 
 # ---- hydrology and soil --------------------------------------------------
@@ -243,52 +155,61 @@ def wet_soil():
 
 # ---- all files -----------------------------------------------------------
 
+def soil_parameters():
+    litter, humads, humus = forms.mineral_fractions(RAIN_N)
+    sub = SUBSTRATUM
+    porosity = f32(sub["porosity"])
+    return {
+        "floor_layers": FLOOR_LAYERS, "mineral_layers": MINERAL_LAYERS, "soc": sub["soc"],
+        "F": forms.site_fertility(RAIN_N), "litter": litter, "humads": humads, "humus": humus,
+        "humus_type": HUMUS_TYPE, "floor_litter": FLOOR_FRACTIONS[0], "floor_humads": FLOOR_FRACTIONS[1],
+        "floor_humus": FLOOR_FRACTIONS[2], "floor_porosity": FLOOR_POROSITY, "floor_fc": f32(FLOOR_FC),
+        "floor_wp": f32(FLOOR_WP), "floor_ph": FLOOR_PH, "bulk": f32((1.0 - sub["porosity"]) * 2.65),
+        "porosity": porosity, "fc": f32(sub["fc"] / sub["porosity"]), "wp": f32(sub["wp"] / sub["porosity"]),
+        "ph": sub["ph"], "texture_class": sub["texture_class"], "texture_name": sub["texture_name"],
+        "texture_n": sub["texture_n"], "texture_alpha": sub["texture_alpha"], "clay": sub["clay"],
+        "ks": f32(sub["ks_cm_h"] / 60.0), "bypass": 0, "mineral_stone": 0.0, "floor_stone": 0.0,
+    }
+
+
 def files():
     out = {}
-    weather = read_weather()
+    weather = forms.read_weather(CSV_PATH, FIRST_YEAR, YEARS)
     inputs = "DATA/INPUTS/"
-    out[inputs + "site"] = "%s\n%5d\n%5.2f\n%5.2f  %5.2f\n%5d\n" % (
-        SITE_NAME, YEARS, f32(LATITUDE), f32(RAIN_N), f32(CO2), 0)
+    out[inputs + "site"] = forms.site_file(SITE_NAME, YEARS, LATITUDE, RAIN_N, CO2)
     climate_list = ""
     for n in range(1, YEARS + 1):
         year = FIRST_YEAR + n - 1
-        user = "\\DATA\\CLIMATE\\newyork_%d.txt" % year
-        climate_list += user + "\n"
+        climate_list += "\\DATA\\CLIMATE\\newyork_%d.txt\n" % year
         out["DATA/CLIMATE/newyork_%d.txt" % year] = user_climate_file(weather[year])
-        day, yr = converted_climate(weather[year])
-        out[inputs + "clim_%d.day" % n] = day
-        out[inputs + "clim_%d.yr" % n] = yr
+        out[inputs + "clim_%d.day" % n], out[inputs + "clim_%d.yr" % n] = forms.climate_files(
+            weather[year], LATITUDE, RAIN_N, CO2)
     out[inputs + "climate"] = climate_list
     out[inputs + "land"] = "%d\n%d\n" % (1, 2)
     out["DATA/HYDRO/swamp_parameters.txt"] = empirical_parameter_file()
     out[inputs + "EmpiricalHydro_1"] = "\\DATA\\HYDRO\\swamp_parameters.txt\n"
     out[inputs + "EHP"] = ehp()
-    out[inputs + "WetForest"] = wet_forest()
+
+    hardwoods, none = forms.read_species(LIBRARY, UPPER_CODE), forms.read_species(LIBRARY, UNDER_CODE)
+    max_leaf, min_leaf, wood = forms.derived_upperstory(hardwoods, UPPER_AGE, LATITUDE, RAIN_N)
+    out[inputs + "Fore-1"] = forms.fore_file(UPPER_CODE, hardwoods, UPPER_AGE, max_leaf, wood, RAIN_N)
+    out[inputs + "UnderStory-1"] = forms.understory_file(none)
+    out[inputs + "GroundGrowth-1"] = forms.ground_file(SEDGE, MOSS)
+    out[inputs + "tree-%d" % UPPER_CODE] = forms.tree_file(hardwoods)
+    out[inputs + "tree-%d" % UNDER_CODE] = forms.tree_file(none)
+    out[inputs + "WetForest"] = forms.wet_forest_file(UPPER_CODE, UNDER_CODE, UPPER_AGE, min_leaf, wood,
+                                                     GROUND_BIOMASS)
+
     out[inputs + "WetSoil"] = wet_soil()
+    soil = soil_parameters()
+    out[inputs + "Soil-1"] = forms.soil_layer_file(soil)
+    out[inputs + "Soil_P"] = forms.soil_p_file(soil)
+    out[inputs + "Management"] = forms.management_file()
     return out
 
 
 def main(argv):
-    global LIBRARY
-    check = "--check" in argv
-    if "--library" in argv:
-        LIBRARY = Path(argv[argv.index("--library") + 1])
-    stale = []
-    for name, text in files().items():
-        path = DRIVE / name
-        old = path.read_text() if path.exists() else None
-        if old == text:
-            continue
-        stale.append(name)
-        if not check:
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(text)
-    if check and stale:
-        print("out of date: " + ", ".join(stale))
-        return 1
-    if not check:
-        print("wrote %d files" % len(stale) if stale else "all files up to date")
-    return 0
+    return forms.write_files(DRIVE, files(), "--check" in argv)
 
 
 if __name__ == "__main__":
