@@ -450,6 +450,18 @@ TEST(DailyHydrologySoilWater, LateralExchangeThresholds) {
     h.ExchangeLateralWater();
     EXPECT_EQ(h.waterTableDepth, 100.0f);
     EXPECT_NEAR(h.groundOutflow, 9.0f, 1e-5);
+
+    // The same for a surface outflow set deeper than the column: the outflow
+    // that could not be given is its own, not the ground outflow's.
+    CDailyHydrology g;
+    MakeColumn(g, 5, 10.0f);
+    g.bottomDepth = 100.0f;
+    g.surfaceOutflowDepth = 500.0f;
+    g.surfaceOutflowFactor = 1.0f;
+    g.ExchangeLateralWater();
+    EXPECT_EQ(g.waterTableDepth, 100.0f);
+    EXPECT_NEAR(g.surfaceOutflow, 9.0f, 1e-5);
+    EXPECT_EQ(g.groundOutflow, 0.0f);
 }
 
 TEST(DailyHydrologySoilWater, AddingWaterFillsUpwardFromTheTable) {

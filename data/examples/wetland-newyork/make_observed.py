@@ -28,6 +28,8 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 OUT = HERE / "observed"
+sys.path.insert(0, str(HERE.parent))
+import forest_forms as forms  # noqa: E402  (its writer of generated files)
 
 
 def day_levels(record_dir, year):
@@ -77,19 +79,7 @@ def main(argv):
         "wt_2012_synthetic.txt": observed_2012(day_levels(record_dir, 1)),
         "wt_2013_synthetic_repeated_day.txt": observed_2013(day_levels(record_dir, 2)),
     }
-    stale = []
-    for name, text in files.items():
-        path = OUT / name
-        if path.exists() and path.read_text() == text:
-            continue
-        stale.append(name)
-        if not check:
-            OUT.mkdir(exist_ok=True)
-            path.write_text(text)
-    if check and stale:
-        print("out of date: " + ", ".join(stale))
-        return 1
-    return 0
+    return forms.write_files(OUT, files, check)
 
 
 if __name__ == "__main__":
