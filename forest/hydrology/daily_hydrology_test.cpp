@@ -715,6 +715,32 @@ TEST(DailyHydrologyInputs, RefusedInputs) {
     }
 }
 
+// Values that would divide by zero later: a leaf retention of 0, a ground
+// vegetation without leaf area or all roots.
+TEST(DailyHydrologyInputs, RefusedVegetationValues) {
+    struct Case {
+        const char* name;
+        float leafRetention;
+        const char* ground;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"leaf retention 0", 0.0f, "1 Sedge\n0.4 0 0 0 0 0 0 0 0 0\n600 0.5 0 0 0 0 0\n",
+         "the leaf retention on line 19 (0.000000 years) must be positive"},
+        {"no leaf area", 1.5f, "1 Sedge\n0.4 0 0 0 0 0 0 0 0 0\n0 0.5 0 0 0 0 0\n", "must be positive and the root"},
+        {"all roots", 1.5f, "1 Sedge\n0.4 0 0 0 0 0 0 0 0 0\n600 1 0 0 0 0 0\n", "below 1"},
+    };
+    for (const Case& c : cases) {
+        TestDrive drive;
+        WetlandSite site;
+        site.leafRetention = c.leafRetention;
+        site.ground = c.ground;
+        testing::WriteWetlandSite(drive, site);
+        CDailyHydrology h;
+        ExpectFatal(drive, [&] { h.ReadSiteInputs(); }, c.message);
+    }
+}
+
 TEST(DailyHydrologyInputs, MissingFilesNameThePath) {
     const char* files[] = {"\\DATA\\INPUTS\\site", "\\DATA\\INPUTS\\land", "\\DATA\\INPUTS\\WetForest",
                            "\\DATA\\INPUTS\\EHP", "\\DATA\\INPUTS\\WetSoil", "\\DATA\\lib_forest\\Forest5.txt",
