@@ -47,6 +47,7 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
 void CanvasWidget::resizeEvent(QResizeEvent* event) {
     canvas_.Grow(width(), height(), background_);
     QWidget::resizeEvent(event);
+    if (resizeHandler_) resizeHandler_();
 }
 
 void CanvasWidget::keyPressEvent(QKeyEvent* event) {

@@ -99,19 +99,23 @@ int RunProgram(int argc, char** argv, const ProgramSpec& spec) {
         return kUsageStatus;
     }
     const ProgramOptions& options = *parsed;
-    const bool scripted = !options.script.empty();
+    // A picture of the start with nobody at the screen is an empty script:
+    // its messages are printed, and a question nobody can answer fails it.
+    const bool scripted = !options.script.empty() || !options.screenshot.empty();
 
     std::optional<ui::Script> script;
-    if (scripted) {
+    if (!options.script.empty()) {
         try {
             script = ui::LoadScript(options.script);
         } catch (const ui::ScriptError& e) {
             std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), e.line, e.what());
             return ui::kScriptFailureStatus;
         }
+    } else if (scripted) {
+        script = ui::Script{"(start-up)", {}};
     }
 
-    if ((scripted || !options.screenshot.empty()) && !HasDisplay() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+    if (scripted && !HasDisplay() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
@@ -121,7 +125,12 @@ int RunProgram(int argc, char** argv, const ProgramSpec& spec) {
     UseCNumericLocale();
     ScopedExitHandler quickExit(&QuickExit);
 
-    if (options.drive) SetDriveRootOverride(*options.drive);
+    if (options.drive) {
+        // A drive folder that is not there yet is made, so a fresh drive works.
+        std::error_code error;
+        std::filesystem::create_directories(*options.drive, error);
+        SetDriveRootOverride(*options.drive);
+    }
     SetDefaultCaption(spec.applicationTitle);
     InstallQtPictureDecoder();
 
@@ -176,7 +185,6 @@ int RunProgram(int argc, char** argv, const ProgramSpec& spec) {
         runner->SetIdle([]() { QApplication::processEvents(); });
         return runner->Run();
     }
-    if (!options.screenshot.empty()) return 0;
     return QApplication::exec();
 }
 

@@ -41,34 +41,38 @@ RunEventSchedule::RunEventSchedule() { AddRunListener(this); }
 RunEventSchedule::~RunEventSchedule() { RemoveRunListener(this); }
 
 void RunEventSchedule::Add(int day, RunEvent event) {
-    if (active_) {
-        active_->Schedule(day, event);
-    } else {
-        waiting_.emplace_back(day, event);
-    }
+    const auto at = std::upper_bound(events_.begin(), events_.end(), day,
+                                     [](int d, const std::pair<int, RunEvent>& e) { return d < e.first; });
+    events_.insert(at, {day, event});
 }
 
-std::size_t RunEventSchedule::Pending() const { return active_ ? active_->Pending() : waiting_.size(); }
-
 void RunEventSchedule::RunStarted() {
-    active_ = std::make_unique<ScriptedPump>([this](RunEvent event) {
-        if (handler_) handler_(event);
-    });
-    for (const auto& [day, event] : waiting_) active_->Schedule(day, event);
-    waiting_.clear();
+    running_ = true;
+    paused_ = false;
+    day_ = 0;
 }
 
 void RunEventSchedule::RunFinished() {
-    if (!active_) return;
-    dropped_ = active_->Pending();
+    if (!running_) return;
+    running_ = false;
+    dropped_ = events_.size();
     if (dropped_ != 0) {
         std::fprintf(stderr, "%zu run event(s) came after the end of the run and were dropped\n", dropped_);
     }
-    active_.reset();
+    events_.clear();
 }
 
-bool RunEventSchedule::DispatchOne() { return active_ && active_->DispatchOne(); }
+bool RunEventSchedule::DispatchOne() {
+    if (!running_) return false;
+    if (!paused_) ++day_;
+    if (events_.empty() || (!paused_ && events_.front().first > day_)) return false;
+    const RunEvent event = events_.front().second;
+    events_.erase(events_.begin());
+    paused_ = event == RunEvent::Pause;
+    if (handler_) handler_(event);
+    return true;
+}
 
-bool RunEventSchedule::WaitNext() { return active_ && active_->WaitMessage(); }
+bool RunEventSchedule::WaitNext() { return running_ && !events_.empty(); }
 
 }  // namespace vesk::platform::ui

@@ -36,6 +36,8 @@ public:
     // A key pressed while the view has the focus, as a virtual-key code.
     void SetKeyHandler(std::function<void(int virtualKey)> handler) { keyHandler_ = std::move(handler); }
     void SetMouseHandler(std::function<void(int x, int y)> leftButtonDown) { mouseHandler_ = std::move(leftButtonDown); }
+    // Told after every size change.
+    void SetResizeHandler(std::function<void()> handler) { resizeHandler_ = std::move(handler); }
 
     QSize sizeHint() const override { return initialSize_; }
 
@@ -51,6 +53,7 @@ private:
     QSize initialSize_;
     std::function<void(int)> keyHandler_;
     std::function<void(int, int)> mouseHandler_;
+    std::function<void()> resizeHandler_;
 };
 
 }  // namespace vesk::platform

@@ -6,8 +6,9 @@
 //   PROGRAM [--drive DIR] [--script FILE] [--screenshot FILE.png] [program options]
 //
 // --drive sets the drive root (else VESK_DRIVE, else the current folder).
-// --screenshot saves the main window once it has started (and ends the
-// program unless a script follows). --script runs the script's steps on the
+// --screenshot saves the main window once it has started and ends the
+// program, or goes on with the script; either way nobody is asked anything
+// (messages are printed to standard error). --script runs the script's steps on the
 // program (see vesk/platform/ui/script.h) and ends it: status 0 when every
 // step ran, kScriptFailureStatus naming the line of a step that could not
 // be applied. Without a display, a script or screenshot runs on Qt's

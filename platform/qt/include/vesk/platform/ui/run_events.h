@@ -6,7 +6,6 @@
 // pump the run calls.
 
 #include <functional>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -37,11 +36,12 @@ public:
     RunScope& operator=(const RunScope&) = delete;
 };
 
-// Events for the next run, by simulated day. The day is counted by the run's
-// calls of "dispatch one message": one at the end of every simulated day and
-// one at the end of each year of the desktop engine, so day 365 of a run's
-// second year is dispatch 731 (the count veskgo-run's --events uses). While
-// a run is paused, waiting moves on to the next scheduled event.
+// Events for the next run, by simulated day. Days are counted by the run's
+// calls of "dispatch one message" outside a pause: one at the end of every
+// simulated day and, in the desktop engine, one more at the end of each
+// year, so day 365 of a run's second year is day 731 here. No day passes
+// while a run is paused: the next event comes at once, whatever its day (a
+// person at the screen presses Continue while the run waits, not on a day).
 class RunEventSchedule : public RunListener {
 public:
     using Handler = std::function<void(RunEvent)>;
@@ -55,9 +55,11 @@ public:
     // Adds an event for the next run (or the one going on).
     void Add(int day, RunEvent event);
     // Events not yet delivered.
-    std::size_t Pending() const;
+    std::size_t Pending() const { return events_.size(); }
     // True while a run is going on.
-    bool Active() const { return active_ != nullptr; }
+    bool Active() const { return running_; }
+    // The day the run going on has reached.
+    int Day() const { return day_; }
 
     void RunStarted() override;
     // Events the run did not reach are dropped: they belonged to it.
@@ -72,8 +74,11 @@ public:
 
 private:
     Handler handler_;
-    std::vector<std::pair<int, RunEvent>> waiting_;
-    std::unique_ptr<ScriptedPump> active_;
+    // In the order of their days (events of one day in the order added).
+    std::vector<std::pair<int, RunEvent>> events_;
+    bool running_ = false;
+    bool paused_ = false;
+    int day_ = 0;
     std::size_t dropped_ = 0;
 };
 
