@@ -152,14 +152,9 @@ void CPlotterView::OnRegionRun(const PrepareRegionRun& prepareRegionRun) {
     if (IsRunning()) return;
     CScreenMonitor monitor;
     const int watchFlag = CScreenMonitor::QuietFlag(monitor.DoModal());
-    platform::Canvas& dc = window_.NewDeviceContext();
-    run_.PrepareRun(window_, dc);
     {
-        struct Finish {
-            RunController& run;
-            ~Finish() { run.FinishRun(); }
-        } finish{run_};
-        platform::ui::RunScope scope;
+        const RunController::Scope running(run_, window_, window_.NewDeviceContext());
+        const platform::ui::RunScope told;
         prepareRegionRun(&run_.Control(), doc_, watchFlag);
     }
     window_.Invalidate();

@@ -13,6 +13,7 @@
 #include "vesk/shell/shell_dialogs.h"
 #include "vesk/shell/site_input_services.h"
 #include "vesk/shell/working_files.h"
+#include "test_drive.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ using vesk::platform::CanvasOpKind;
 using vesk::platform::ExitRequested;
 using vesk::platform::ScopedExitHandler;
 using vesk::platform::ThrowingExitHandler;
+using vesk::shell::testing::TestDrive;
 namespace ui = vesk::platform::ui;
 
 struct RenderCall {
@@ -77,36 +79,17 @@ private:
 class ViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        drive = fs::temp_directory_path() /
-                ("vesk_view_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(drive);
-        fs::create_directories(drive);
-        vesk::platform::SetDriveRootOverride(drive);
         vesk::shell::CreateWorkingTree();
-        sink.SetEcho(false);
         gRenders.clear();
         ui::InstallPictureDecoder(&DecodeFake);
     }
-    void TearDown() override {
-        ui::InstallPictureDecoder(nullptr);
-        vesk::platform::SetDriveRootOverride(std::nullopt);
-        fs::remove_all(drive);
-    }
-    std::string Read(const std::string& systemPath) const {
-        std::ifstream in(vesk::platform::ResolvePath(systemPath), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> texts;
-        for (const auto& m : sink.Messages()) texts.push_back(m.text);
-        return texts;
-    }
+    void TearDown() override { ui::InstallPictureDecoder(nullptr); }
+    static std::string Read(const std::string& systemPath) { return TestDrive::Read(systemPath); }
+    std::vector<std::string> Messages() const { return testDrive.Messages(); }
 
-    fs::path drive;
-    vesk::platform::HeadlessMessageSink sink;
-    vesk::platform::ScopedMessageHost host{&sink};
+    TestDrive testDrive;
+    const fs::path& drive = testDrive.Path();
+    vesk::platform::HeadlessMessageSink& sink = testDrive.Sink();
     vesk::shell::CPlotterDoc doc;
     ui::RecordingWindow window;
     vesk::shell::CPlotterView view{doc, window};

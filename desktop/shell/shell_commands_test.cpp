@@ -14,6 +14,7 @@
 #include "vesk/shell/example_drive.h"
 #include "vesk/shell/plotter_app.h"
 #include "vesk/shell/shell_dialogs.h"
+#include "test_drive.h"
 
 namespace {
 
@@ -27,27 +28,17 @@ using vesk::platform::ThrowingExitHandler;
 class ShellTest : public ::testing::Test, public ui::MainWindowTarget {
 protected:
     void SetUp() override {
-        drive = fs::temp_directory_path() /
-                ("vesk_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(drive);
-        fs::create_directories(drive);
-        vesk::platform::SetDriveRootOverride(drive);
-        sink.SetEcho(false);
         app = std::make_unique<vesk::shell::CPlotterApp>();
         app->LoadProfile(profile);
         vesk::shell::DescribeShellCommands(table);
         vesk::shell::InstallShellCommands(table, view, *app);
     }
-    void TearDown() override {
-        vesk::platform::SetDriveRootOverride(std::nullopt);
-        fs::remove_all(drive);
-    }
     ui::CommandTable& Commands() override { return table; }
     bool SaveShot(const std::string&) override { return true; }
 
-    fs::path drive;
-    vesk::platform::HeadlessMessageSink sink;
-    vesk::platform::ScopedMessageHost host{&sink};
+    vesk::shell::testing::TestDrive testDrive;
+    const fs::path& drive = testDrive.Path();
+    vesk::platform::HeadlessMessageSink& sink = testDrive.Sink();
     ui::MemoryProfileStore profile;
     std::unique_ptr<vesk::shell::CPlotterApp> app;
     vesk::shell::CPlotterDoc doc;

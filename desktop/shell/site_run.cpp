@@ -64,14 +64,8 @@ bool RunSiteSimulation(RunController& run, platform::View& view, platform::Canva
         years = *count;
     }
 
-    run.PrepareRun(view, canvas);
-    // The document takes back the run state also when a fatal error of a
-    // test's exit handler leaves the engine by an exception.
-    struct Finish {
-        RunController& run;
-        ~Finish() { run.FinishRun(); }
-    } finish{run};
-    platform::ui::RunScope scope;
+    const RunController::Scope running(run, view, canvas);
+    const platform::ui::RunScope told;
     char fluxFileNames[150] = "";
     Model_link(&run.Control(), runType == kRunTypeFarmFacility ? 1 : 0, "0", 0, 0, years, "None", "None", "None",
                0.0f, 0, 0, 0, 0, 0, 1, monteCarloFlag, 0, runType, 1, "None", sampleIndex, 0, 0, "0", 1, quietFlag,

@@ -11,37 +11,21 @@
 #include "vesk/platform/pump.h"
 #include "vesk/platform/recording_canvas.h"
 #include "vesk/shell/example_drive.h"
+#include "test_drive.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using vesk::platform::RunEvent;
 
-// A drive of its own for each test, removed afterwards.
 class DriveTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        drive = fs::temp_directory_path() /
-                ("vesk_site_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(drive);
-        fs::create_directories(drive);
-        vesk::platform::SetDriveRootOverride(drive);
-        sink.SetEcho(false);
-    }
-    void TearDown() override {
-        vesk::platform::SetDriveRootOverride(std::nullopt);
-        fs::remove_all(drive);
-    }
     void WriteSite(const std::string& content) {
         const fs::path inputs = drive / "ManureVESK/Result/INPUTS";
         fs::create_directories(inputs);
         std::ofstream(inputs / "Site") << content;
     }
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> texts;
-        for (const auto& m : sink.Messages()) texts.push_back(m.text);
-        return texts;
-    }
+    std::vector<std::string> Messages() const { return testDrive.Messages(); }
     static std::size_t Lines(const fs::path& file) {
         std::ifstream in(file);
         std::size_t n = 0;
@@ -49,9 +33,9 @@ protected:
         return n;
     }
 
-    fs::path drive;
-    vesk::platform::HeadlessMessageSink sink;
-    vesk::platform::ScopedMessageHost host{&sink};
+    vesk::shell::testing::TestDrive testDrive;
+    const fs::path& drive = testDrive.Path();
+    vesk::platform::HeadlessMessageSink& sink = testDrive.Sink();
     vesk::shell::CPlotterDoc doc;
     vesk::shell::RunController run{doc};
     vesk::platform::HeadlessView view;

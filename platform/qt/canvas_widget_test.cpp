@@ -83,3 +83,21 @@ TEST(QtMessagePump, ProcessesPendingEventsAndDeliversScheduledOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QtMessagePump, AnInteractivePauseWaitsForTheUserWithoutSpinning) {
+    vesk::platform::QtMessagePump pump(nullptr, true);
+    int runState = 2;
+    int turns = 0;
+    // The user's Continue, as a click would arrive.
+    QTimer::singleShot(50, [&]() { runState = -1; });
+    while (runState == 2) {
+        ++turns;
+        if (!pump.DispatchOne() && !pump.WaitMessage()) break;
+    }
+    EXPECT_EQ(runState, -1);
+    EXPECT_LT(turns, 50) << "the pump sleeps until an event comes";
+}
+
+}  // namespace

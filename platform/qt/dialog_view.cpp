@@ -51,6 +51,17 @@ bool IsUserFocusReason(Qt::FocusReason reason) {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
+// Refills a list widget only when its items differ from the model's, so a
+// change of the selection alone keeps the widget's scroll position.
+template <class TextAt, class Refill>
+void ReplaceItems(const std::vector<std::string>& model, int count, TextAt textAt, Refill refill) {
+    QStringList items;
+    for (const auto& item : model) items << Q(item);
+    bool same = count == items.size();
+    for (int i = 0; same && i < count; ++i) same = textAt(i) == items[i];
+    if (!same) refill(items);
+}
+
 Qt::CheckState ToCheckState(int check) {
     switch (check) {
         case 0: return Qt::Unchecked;
@@ -390,27 +401,23 @@ void ControlPanel::Apply(const Control& c) {
             break;
         case ControlKind::ListBox: {
             auto* list = static_cast<QListWidget*>(widget);
-            QStringList items;
-            for (const auto& item : c.items) items << Q(item);
-            bool same = list->count() == items.size();
-            for (int i = 0; same && i < list->count(); ++i) same = list->item(i)->text() == items[i];
-            if (!same) {
-                list->clear();
-                list->addItems(items);
-            }
+            ReplaceItems(
+                c.items, list->count(), [list](int i) { return list->item(i)->text(); },
+                [list](const QStringList& items) {
+                    list->clear();
+                    list->addItems(items);
+                });
             list->setCurrentRow(c.selection);
             break;
         }
         case ControlKind::ComboBox: {
             auto* combo = static_cast<QComboBox*>(widget);
-            QStringList items;
-            for (const auto& item : c.items) items << Q(item);
-            bool same = combo->count() == items.size();
-            for (int i = 0; same && i < combo->count(); ++i) same = combo->itemText(i) == items[i];
-            if (!same) {
-                combo->clear();
-                combo->addItems(items);
-            }
+            ReplaceItems(
+                c.items, combo->count(), [combo](int i) { return combo->itemText(i); },
+                [combo](const QStringList& items) {
+                    combo->clear();
+                    combo->addItems(items);
+                });
             combo->setCurrentIndex(c.selection);
             if (combo->isEditable() && combo->currentText() != Q(c.text)) combo->setEditText(Q(c.text));
             break;

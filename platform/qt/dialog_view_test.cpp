@@ -56,12 +56,19 @@ W* Widget(QtDialogView& view, int id) {
     return qobject_cast<W*>(view.Panel().ControlWidget(id));
 }
 
-TEST(QtDialogView, LaysLabelsBesideFieldsAndBoxesGroups) {
+// The soil dialog up in its window.
+class Shown : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dialog.BeginModal();
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
     SoilDialog dialog;
-    dialog.BeginModal();
-    QtDialogView view(dialog, nullptr);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QtDialogView view{dialog, nullptr};
+};
+
+TEST_F(Shown, LaysLabelsBesideFieldsAndBoxesGroups) {
 
     auto* density = Widget<QLineEdit>(view, 100);
     ASSERT_NE(density, nullptr);
@@ -88,12 +95,7 @@ TEST(QtDialogView, LaysLabelsBesideFieldsAndBoxesGroups) {
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);
 }
 
-TEST(QtDialogView, KeepsModelAndWidgetsInStepBothWays) {
-    SoilDialog dialog;
-    dialog.BeginModal();
-    QtDialogView view(dialog, nullptr);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+TEST_F(Shown, KeepsModelAndWidgetsInStepBothWays) {
     auto& c = dialog.Controls();
 
     // The model changes the widgets.
@@ -133,12 +135,7 @@ TEST(QtDialogView, KeepsModelAndWidgetsInStepBothWays) {
     EXPECT_EQ(dialog.landUse, 1);
 }
 
-TEST(QtDialogView, EscapeIsCancel) {
-    SoilDialog dialog;
-    dialog.BeginModal();
-    QtDialogView view(dialog, nullptr);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+TEST_F(Shown, EscapeIsCancel) {
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_TRUE(dialog.Ended());
     EXPECT_EQ(dialog.Result(), kIdCancel);

@@ -50,6 +50,21 @@ public:
     // it takes to reach the state they name in the block the engine reads.
     void Handle(platform::RunEvent event);
 
+    // PrepareRun for a scope, and FinishRun at its end, also when a test's
+    // exit handler leaves the engine by an exception.
+    class Scope {
+    public:
+        Scope(RunController& run, platform::View& view, platform::Canvas& canvas) : run_(run) {
+            run_.PrepareRun(view, canvas);
+        }
+        ~Scope() { run_.FinishRun(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        RunController& run_;
+    };
+
 private:
     void Publish() { control_.runState = doc_.runState; }
 
