@@ -1,5 +1,9 @@
 #include "vesk/platform/qt/dialog_view.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -13,6 +17,9 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
+
+#include "vesk/platform/qt/qt_hosts.h"
 
 namespace {
 
@@ -139,6 +146,48 @@ TEST_F(Shown, EscapeIsCancel) {
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_TRUE(dialog.Ended());
     EXPECT_EQ(dialog.Result(), kIdCancel);
+}
+
+}  // namespace
+
+namespace {
+
+// What a person does a moment after a window comes up.
+void Later(std::function<void()> action) { QTimer::singleShot(30, std::move(action)); }
+
+TEST(QtHosts, AModalDialogRunsUntilThePersonPressesOk) {
+    vesk::platform::QtDialogHost host;
+    SoilDialog dialog;
+    Later([]() {
+        auto* view = dynamic_cast<QtDialogView*>(QApplication::activeModalWidget());
+        ASSERT_NE(view, nullptr);
+        auto* density = qobject_cast<QLineEdit*>(view->Panel().ControlWidget(100));
+        density->setFocus();
+        density->selectAll();
+        QTest::keyClicks(density, "2.0");
+        QTest::mouseClick(qobject_cast<QPushButton*>(view->Panel().ControlWidget(kIdOk)), Qt::LeftButton);
+    });
+    EXPECT_EQ(host.RunModal(dialog), kIdOk);
+    EXPECT_FLOAT_EQ(dialog.density, 2.0f);
+}
+
+TEST(QtHosts, MessageBoxesAnswerWithTheButtonPressed) {
+    vesk::platform::QtMessageHost host;
+    Later([]() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Save first?");
+        EXPECT_EQ(box->windowTitle(), "VESK9.5");
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(host.Show("Save first?", "VESK9.5", vesk::platform::kMbYesNo | vesk::platform::kMbIconQuestion),
+              vesk::platform::kIdNo);
+}
+
+TEST(QtHosts, FileFiltersComeInQtsForm) {
+    EXPECT_EQ(vesk::platform::QtFilterText("VESK data file (*.vsk)|*.vsk|All files (*.*)|*.*||"),
+              "VESK data file (*.vsk);;All files (*)");
+    EXPECT_EQ(vesk::platform::QtFilterText("Data Files|*.dat;*.txt||"), "Data Files (*.dat *.txt)");
 }
 
 }  // namespace
