@@ -1,10 +1,9 @@
 #pragma once
 
 // What the shell needs of the site input record and files (desktop/siteinput),
-// behind one seam. Until that library is linked here the members hold the
-// least the shell needs: the file-error exit shows the same message and ends
-// the program; there is no bundled library to lay and no engine-input
-// writer, so Site > Input stays disabled.
+// behind one seam, so tests can replace a member. The file-error exit and the
+// library laying come from that library; the engine-input writer is set by
+// the site input sheet, and Site > Input stays disabled until it is.
 
 #include <functional>
 #include <string>
