@@ -13,6 +13,7 @@
 #include "test_drive.h"
 #include "working_file_test_support.h"
 #include "vesk/platform/paths.h"
+#include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/site_formulas.h"
 #include "vesk/siteinput/site_paths.h"
 
@@ -239,6 +240,200 @@ TEST(LabelledSiteFile, SaveOpenSaveGivesTheSameBytes) {
         const SiteFileOutcome saved = site.Save("\\again.vsk");
         ASSERT_TRUE(saved) << saved.message;
         EXPECT_EQ(drive.Read("\\again.vsk"), text);
+    }
+}
+
+// The example site files describe the sites of the example drives: opened,
+// they give the drive's site, soil and climate settings, its farm and
+// facility files, and management files whose dates and amounts are those
+// of the drive's engine files (values the labelled layout does not carry
+// aside: the digester's factor and the fields' crop type). The dairy farm
+// turns the SCS curve number on, which its drive does not.
+TEST(LabelledSiteFile, ExamplesDescribeTheirDrives) {
+    for (const std::string example : {"seattle-corn", "dairy-farm"}) {
+        SCOPED_TRACE(example);
+        const std::string root = "data/examples/" + example + "/drive/ManureVESK/RESULT/";
+        auto drive_file = [&](const std::string& relative) {
+            return TokenReader(RepositoryText(root + relative), relative);
+        };
+        TestDrive drive;
+        drive.Write("\\example.vsk", ExampleSiteFile(example));
+        Site site;
+        const SiteFileOutcome opened = site.Open("\\example.vsk");
+        ASSERT_TRUE(opened) << opened.message;
+        const SiteInputRecord& r = *site.record;
+
+        TokenReader siteFile = drive_file("INPUTS/site");
+        EXPECT_EQ(siteFile.Word("name", 254), r.SiteName);
+        EXPECT_EQ(siteFile.Int("years"), r.SimulatedYears);
+        siteFile.Int("mode");
+        EXPECT_FLOAT_EQ(siteFile.Float("latitude"), r.Latitude);
+        siteFile.Int("unused");
+        siteFile.Float("unused");
+        EXPECT_EQ(siteFile.Int("land use"), r.LandUseId);
+
+        // The soil file's values in file order, with the record field each
+        // one is written from ("" for derived values and constants).
+        const char* const kSoil[] = {
+            "SoilTextureId", "", "ClayFraction", "Porosity", "HydroConductivity", "FieldCapacity", "WiltingPoint",
+            "LateralInfluxIndex", "", "", "BulkDensity", "SoilPH", "", "TopSoilSOC", "InitialNitrate",
+            "InitialAmmonium", "LitterFraction", "HumadsFraction", "HumusFraction", "", "", "", "", "", "", "", "",
+            "", "BypassFlow", "", "", "", "", "", "", "", "", "", "", "", "", "", "BlackCCN", "", "", "MicrobialIndex",
+            "RetentionLayerDepth", "SoilSlope", "SoilSalinity", "FieldCapacity", "WiltingPoint", "SocProfileA",
+            "SocProfileB", "", "", "", "", "", "", "", "", "", "", "DrainageEfficiency", "UseScsCurve", "",
+            "LitterDecompFactor", "HumadsDecompFactor", "HumusDecompFactor", "HumadsCN", "HumusCN"};
+        TokenReader soil = drive_file("INPUTS/soil-1");
+        for (const char* name : kSoil) {
+            const std::string token = soil.Word("a soil value", 60);
+            const SiteField* field = FindSiteField(name);
+            if (field == nullptr) continue;
+            const float drive_value = std::stof(token);
+            const float value = field->type == SiteFieldType::kInt ? field->Int(r) : field->Float(r);
+            if (std::string_view(name) == "UseScsCurve" && example == "dairy-farm") {
+                EXPECT_EQ(value, 1);
+            } else {
+                EXPECT_NEAR(value, drive_value, 1e-6) << name;
+            }
+        }
+        EXPECT_EQ(r.BlackC, 0.0f);  // the first layer holds no char carbon
+
+        ASSERT_EQ(site.climate.count, r.SimulatedYears);
+        for (int y = 1; y <= r.SimulatedYears; ++y) {
+            TokenReader names = drive_file("INPUTS/clim-" + std::to_string(y));
+            const std::string daily = names.Word("daily file", 60);
+            std::string name = site.climate.GetAt(y);
+            StripPath(name.data());
+            EXPECT_EQ(daily, std::string(name.c_str()) + ".day");
+            TokenReader annual = drive_file("INPUTS/" + names.Word("annual file", 60));
+            for (int k = 0; k < 14; ++k) annual.Float("monthly and annual values");
+            EXPECT_FLOAT_EQ(annual.Float("rain N"), r.RainfallN);
+            EXPECT_FLOAT_EQ(annual.Float("NH3"), r.AirNH3);
+            EXPECT_FLOAT_EQ(annual.Float("CO2"), r.AirCO2);
+            EXPECT_FLOAT_EQ(annual.Float("CO2 rate"), r.CO2IncreaseRate);
+            EXPECT_EQ(annual.Int("layout"), r.ClimateDataType);
+        }
+
+        // Farm and facility files: the drive's, parsed, format as the
+        // committed ones do.
+        auto same = [&](const std::string& relative, auto file, const std::string& committed, auto&& adjust) {
+            TokenReader reader = drive_file(relative);
+            Parse(reader, file);
+            adjust(file);
+            EXPECT_EQ(Format(file, FileLayout::kSiteFile), drive.Read(committed)) << relative;
+        };
+        auto asIs = [](auto&) {};
+        same("INTER/UnitSystem", UnitSystemFile{}, UnitSystemPath(), asIs);
+        for (int y = 1; y <= r.SimulatedYears; ++y) {
+            same("INPUTS/TotalFeedLots_" + std::to_string(y), FeedlotCountFile{}, FeedlotCountPath(y), asIs);
+            if (example == "dairy-farm") {
+                same("INTER/ManureHouse_" + std::to_string(y) + "_1.txt", FeedlotFile{}, FeedlotPath(y, 1), asIs);
+            }
+        }
+        same("INPUTS/ManureLagoon.txt", LagoonFile{}, LagoonPath(), asIs);
+        same("INPUTS/ManureCompost.txt", CompostFile{}, CompostPath(), asIs);
+        same("INPUTS/ManureField.txt", FieldAreaFile{}, FieldAreaPath(), asIs);
+        same("INPUTS/ManureDigester.txt", DigesterFile{}, DigesterPath(), [](DigesterFile& f) { f.classFactor = 0; });
+        same("INTER/ManureFieldCrops", FieldCropsFile{}, FieldCropsPath(), [](FieldCropsFile& f) {
+            for (FieldCropEntry& e : f.fields) e.cropType = 0;
+        });
+        TokenReader fieldCount = drive_file("INTER/ManureFieldAll.txt");
+        EXPECT_EQ(drive.Read(FieldSummaryPath()).substr(0, 2), std::to_string(fieldCount.Int("fields")) + " ");
+
+        // One cropping system whose cycle is the whole run: cycle year y is
+        // simulated year y.
+        const std::string folder = ManagementFolder(1);
+        RotationFile rotation;
+        ASSERT_TRUE(ReadWorkingFile(RotationFilePath(folder, 1), rotation));
+        EXPECT_EQ((std::tuple{rotation.years, rotation.cycleYears}), (std::tuple{r.SimulatedYears, r.SimulatedYears}));
+        for (int y = 1; y <= r.SimulatedYears; ++y) {
+            SCOPED_TRACE(y);
+            const std::string year = std::to_string(y);
+            CropYearFile crops;
+            ASSERT_TRUE(ReadWorkingFile(CropYearPath(folder, 1, y), crops));
+            TokenReader crop = drive_file("INPUTS/FarmCrop_1/crop-" + year);
+            ASSERT_EQ(crop.Int("count"), 1);
+            ASSERT_EQ(crops.crops.size(), 1u);
+            const CropRecord& c = crops.crops[0];
+            const int plantDay = JulianDay(c.plantMonth, c.plantDay);
+            EXPECT_EQ(crop.Int("type"), c.cropType);
+            crop.Word("name", 60);
+            crop.Int("years after planting");
+            crop.Int("day code");
+            EXPECT_FLOAT_EQ(crop.Float("max yield"), c.maxYield);
+            EXPECT_EQ(crop.Int("harvest year"), c.harvestYear);
+            EXPECT_EQ(crop.Int("planting day"), plantDay);
+            EXPECT_EQ(crop.Int("season"), JulianDay(c.harvestMonth, c.harvestDay) - plantDay);
+            EXPECT_FLOAT_EQ(crop.Float("residue"), c.residueLeft);
+            const float plantCN = 1.0f / (c.grainFraction / c.grainCN + c.leafFraction / c.leafCN +
+                                          c.stemFraction / c.stemCN + c.rootFraction / c.rootCN);
+            EXPECT_NEAR(crop.Float("N demand"), c.maxYield / c.grainFraction / plantCN, 0.01);
+            EXPECT_EQ(crop.Int("last crop mark"), 999);
+            for (float value : {c.treeMaturityAge, float(c.transplanted), c.valueA, c.psnEfficiency, c.valueB,
+                                float(c.coverCrop), float(c.perennialCrop), c.grainFraction, c.leafFraction,
+                                c.stemFraction, c.rootFraction, c.grainCN, c.leafCN, c.stemCN, c.rootCN,
+                                c.thermalDegreeDays, c.waterRequirement, c.optimumTemperature, c.nFixationIndex,
+                                c.vascularity}) {
+                EXPECT_FLOAT_EQ(crop.Float("crop value"), value);
+            }
+
+            TillageFile tillage;
+            ASSERT_TRUE(ReadWorkingFile(EventFilePath(folder, EventKind::kTillage, 1, y), tillage));
+            TokenReader till = drive_file("INPUTS/FarmCrop_1/till-" + year);
+            ASSERT_EQ(till.Int("count"), 1);
+            ASSERT_EQ(tillage.events.size(), 1u);
+            EXPECT_EQ(till.Int("day"), JulianDay(tillage.events[0].month, tillage.events[0].day));
+            EXPECT_EQ(till.Int("method"), tillage.events[0].method);
+
+            FertilizationFile fertilization;
+            ASSERT_TRUE(ReadWorkingFile(EventFilePath(folder, EventKind::kFertilization, 1, y), fertilization));
+            TokenReader fert = drive_file("INPUTS/FarmCrop_1/fert-" + year);
+            ASSERT_EQ(fert.Int("count"), 1);
+            ASSERT_EQ(fertilization.events.size(), 1u);
+            const FertilizerEvent& e = fertilization.events[0];
+            EXPECT_EQ(fert.Int("day"), JulianDay(e.month, e.day));
+            EXPECT_FLOAT_EQ(fert.Float("depth"), e.depth / 100);
+            for (float amount : e.amounts) EXPECT_FLOAT_EQ(fert.Float("amount"), amount);
+            EXPECT_EQ(fert.Int("option"), fertilization.option);
+            for (float value : {e.releaseDays, e.nitrificationEfficiency, e.nitrificationDuration, e.ureaseEfficiency,
+                                e.ureaseDuration}) {
+                EXPECT_FLOAT_EQ(fert.Float("release and inhibitors"), value);
+            }
+
+            FloodFile flood;
+            ASSERT_TRUE(ReadWorkingFile(EventFilePath(folder, EventKind::kFlooding, 1, y), flood));
+            TokenReader floodFile = drive_file("INPUTS/FarmCrop_1/flood-" + year);
+            EXPECT_EQ(floodFile.Int("count"), static_cast<int>(flood.events.size()));
+            EXPECT_EQ(floodFile.Int("water control"), flood.waterControl);
+            EXPECT_FLOAT_EQ(floodFile.Float("leak rate"), flood.leakRate);
+            EXPECT_FLOAT_EQ(floodFile.Float("gather index"), flood.gatherIndex);
+            EXPECT_FLOAT_EQ(floodFile.Float("flood water N"), flood.floodWaterN);
+            EXPECT_EQ(floodFile.Word("water table", 60), flood.waterTableFile);
+            for (float p : flood.parameters) EXPECT_FLOAT_EQ(floodFile.Float("parameter"), p);
+
+            IrrigationFile irrigation;
+            ASSERT_TRUE(ReadWorkingFile(EventFilePath(folder, EventKind::kIrrigation, 1, y), irrigation));
+            TokenReader irri = drive_file("INPUTS/FarmCrop_1/irri-" + year);
+            EXPECT_EQ(irri.Int("count"), static_cast<int>(irrigation.events.size()));
+            EXPECT_FLOAT_EQ(irri.Float("index"), irrigation.index);
+            EXPECT_EQ(irri.Int("method"), irrigation.method);
+
+            PlasticFile plastic;
+            ASSERT_TRUE(ReadWorkingFile(EventFilePath(folder, EventKind::kPlastic, 1, y), plastic));
+            TokenReader film = drive_file("INPUTS/FarmCrop_1/plastic-" + year);
+            EXPECT_EQ(film.Int("count"), static_cast<int>(plastic.events.size()));
+            EXPECT_EQ(film.Int("method"), plastic.method);
+            // No manure, grazing or cutting in either example.
+            for (const char* kind : {"manu-", "graz-", "cut-"}) {
+                EXPECT_EQ(drive_file(std::string("INPUTS/FarmCrop_1/") + kind + year).Int("count"), 0);
+            }
+            ManureFile manure;
+            GrazingFile grazing;
+            CuttingFile cutting;
+            ASSERT_TRUE(ReadWorkingFile(EventFilePath(folder, EventKind::kManure, 1, y), manure));
+            ASSERT_TRUE(ReadWorkingFile(EventFilePath(folder, EventKind::kGrazing, 1, y), grazing));
+            ASSERT_TRUE(ReadWorkingFile(EventFilePath(folder, EventKind::kCutting, 1, y), cutting));
+            EXPECT_TRUE(manure.events.empty() && grazing.events.empty() && cutting.events.empty());
+        }
     }
 }
 
