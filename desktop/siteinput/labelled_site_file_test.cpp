@@ -731,6 +731,18 @@ TEST(LabelledSiteFile, TheGlobalsAreTheDefaults) {
     ClimateFileList.RemoveAll();
 }
 
+// A word written as blanks would vanish from the file and shift every later
+// value; an empty file name is written as "None".
+TEST(LabelledSiteFile, AnEmptyFileNameIsWrittenAsNone) {
+    SiteFileContents contents;
+    contents.fieldCrops.fields.resize(1);
+    ManagementYear year;
+    year.flooding.waterTableFile.clear();
+    contents.cropFields.push_back(CropFieldManagement{{CroppingSystem{RotationFile{1, 1, 1}, {year}}}});
+    const std::string text = FormatSiteInputFile(contents);
+    EXPECT_NE(text.find(FormatText("%-40s %30s\n", "----Watertable_file", "None")), std::string::npos);
+}
+
 TEST(SiteFilePathWithExtension, AppendsVskUnlessPresent) {
     EXPECT_EQ(SiteFilePathWithExtension("\\farm"), "\\farm.vsk");
     EXPECT_EQ(SiteFilePathWithExtension("\\farm.vsk"), "\\farm.vsk");
