@@ -367,12 +367,12 @@ void modelClass::ApplyManure(int /*facilityValue*/, int /*regionFlag*/, int farm
     }
 
     // 4. The slurry pool releases CO2 into the top layer's CO2 pool, which the
-    // day's soil CO2 collects, and a little DOC.
+    // day's soil CO2 and its 0-10 cm slice collect from the layers, and a
+    // little DOC.
     if (manureSlurryC > kSlurryEmpty) {
         const float co2 = kSlurryCO2Share * manureSlurryC;
         const float doc = kSlurryDOCShare * manureSlurryC;
         layerCO2[1] += co2;
-        depthSoilCO2[1] += co2;
         AddHalves(layerDOC, top, doc);
         dayDOCProduced += doc;
         manureSlurryC -= co2 + doc;

@@ -277,12 +277,36 @@ TEST(ApplyManure, SlurryReleasesCo2IntoTheTopLayerAndDrivesNitrogenGases) {
     EXPECT_NEAR(m->layerNO[1], 0.4 * y, 1e-6);
     EXPECT_NEAR(m->layerN2O[1], 0.6 * y, 1e-6);
     EXPECT_FLOAT_EQ(m->layerCO2[1], 20.0f);
-    EXPECT_FLOAT_EQ(m->depthSoilCO2[1], 20.0f);
-    EXPECT_FLOAT_EQ(m->daySoilCO2, 0.0f);  // the day's CO2 is summed from the layers later
+    // The day's CO2 and its depth slices are summed from the layers later.
+    EXPECT_FLOAT_EQ(m->depthSoilCO2[1], 0.0f);
+    EXPECT_FLOAT_EQ(m->daySoilCO2, 0.0f);
     EXPECT_FLOAT_EQ(m->layerDOC[1], 0.00005f);
     EXPECT_FLOAT_EQ(m->layerDOC[2], 0.00005f);
     EXPECT_FLOAT_EQ(m->dayDOCProduced, 0.0001f);
     EXPECT_FLOAT_EQ(m->manureSlurryC, 100.0f - 20.0f - 0.0001f);
+}
+
+// The slurry's CO2 joins the top layer's CO2, which the decomposition step
+// adds to the 0-10 cm slice: the slice counts it once.
+TEST(ApplyManure, SlurryCo2CountsOnceInTheTopSliceOfTheDay) {
+    auto m = NewProfile();
+    for (int l = 1; l <= kLayers; ++l) {
+        m->layerBottomDepth[l] = 0.02f * static_cast<float>(l);
+        m->layerClay[l] = 0.2f;
+        m->layerWfps[l] = 0.5f;
+        m->layerTemp[l] = -1.0f;  // cold soil: no NH4 to turn into gases, nothing decomposes
+        m->layerSoilPH[l] = 7.0f;
+    }
+    m->layerDepth[1] = 0.02f;
+    m->adjustedLitterFactor = m->adjustedHumadsFactor = m->adjustedHumusFactor = 1.0f;
+    m->manureSlurryC = 100.0f;
+    ApplyEventsOnly(*m);
+    float no3 = 0, nh4 = 0, nh3 = 0, no2 = 0, urea = 0, no = 0, n2o = 0, n2 = 0;
+    m->DecomposeLayers(kLayers, kLayers, 1.0f, 0, no3, nh4, nh3, no2, urea, no, n2o, n2);
+    float topSlice = 0.0f;
+    for (int l = 1; l <= 5; ++l) topSlice += m->layerCO2[l];
+    EXPECT_NEAR(topSlice, 20.0f, 1e-4f);
+    EXPECT_NEAR(m->depthSoilCO2[1], topSlice, 1e-4f);
 }
 
 TEST(ApplyManure, NoSlurryNoGasesAndATraceIsNotReleased) {
