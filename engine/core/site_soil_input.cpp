@@ -181,7 +181,7 @@ void ReadHeader(modelClass& m, ValueReader& in) {
     m.snowpack = in.Float(at("snowpack"));
     for (int k = 0; k < 3; ++k) m.stubbleC[k] = in.Float(at("stubble C"));
     m.cnCharC = in.Float(at("C/N of char C"));
-    in.Float(at("unused value"));
+    m.stubbleP = in.Float(at("stubble P"));
     in.Float(at("unused value"));
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "crop_litter.h"
 #include "model_class.h"
 
 namespace {
@@ -137,8 +138,8 @@ int modelClass::ApplyGrazing() {
             // The animals get no more N than the crop holds.
             const float takenN = std::min(eatenN, std::max(cropN[k], 0.0f));
             cropN[k] = std::max(cropN[k] - eatenN, 0.0f);
-            const float lostP = cropP[k] * 0.01f * eatenC / 0.4f;
-            cropP[k] = std::max(cropP[k] - lostP, 0.0f);
+            // The eaten part takes its share of the crop's P with it.
+            vesk::TakeCropP(*this, k, eatenC, cropFood[k] + std::max(cropRootC[k], 0.0f));
             eventC += eatenC;
             eventN += takenN;
             cropYrGrazedGrainC[k] += grainEaten[k];

@@ -69,7 +69,14 @@ void modelClass::PartitionToModelLitterPools(float cn, float carbon, float& very
 }
 
 void modelClass::IncorporateSurfaceLitter() {
-    if (stubbleC[0] + stubbleC[1] + stubbleC[2] <= 0.0f) return;
+    if (stubbleC[0] + stubbleC[1] + stubbleC[2] <= 0.0f) {
+        // Residue P whose C is all gone has nothing left to hold it on the surface.
+        if (stubbleP > 0.0f) {
+            layerOrganicP[1] += stubbleP;
+            stubbleP = 0.0f;
+        }
+        return;
+    }
     const float d1 = kDailyIncorporation * stubbleC[0];
     const float d2 = kDailyIncorporation * stubbleC[1];
     const float d3 = kDailyIncorporation * stubbleC[2];
@@ -77,6 +84,10 @@ void modelClass::IncorporateSurfaceLitter() {
     layerLabileLitterC[1] += d2;
     layerResistantLitterC[1] += d3;
     for (float& pool : stubbleC) pool *= kDailyRemaining;
+    // The residue's P moves with its C.
+    const float movedP = kDailyIncorporation * stubbleP;
+    layerOrganicP[1] += movedP;
+    stubbleP -= movedP;
     const float moved = d1 + d2 + d3;
     const float movedN = d1 / cnVeryLabileLitter + d2 / cnLabileLitter + d3 / cnResistantLitter;
     dayLitterC += moved;

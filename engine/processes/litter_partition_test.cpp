@@ -132,9 +132,14 @@ TEST(IncorporateSurfaceLitter, MovesATenthOfAPercentOfEachPoolToTheTopLayer) {
     m->yrShootLitterC = 5.0f;
     m->yrShootLitterN = 0.5f;
     m->dayCropLitterN = 0.25f;
+    m->stubbleP = 4.0f;
+    m->layerOrganicP[1] = 1.0f;
 
     m->IncorporateSurfaceLitter();
 
+    // The residue's P moves with its C.
+    EXPECT_NEAR(m->layerOrganicP[1], 1.004f, 1e-6f);
+    EXPECT_NEAR(m->stubbleP, 3.996f, 1e-6f);
     EXPECT_NEAR(m->layerVeryLabileLitterC[1], 10.1f, 1e-5f);
     EXPECT_NEAR(m->layerLabileLitterC[1], 20.3f, 1e-5f);
     EXPECT_NEAR(m->layerResistantLitterC[1], 30.6f, 1e-5f);
@@ -160,6 +165,13 @@ TEST(IncorporateSurfaceLitter, DoesNothingWithoutResidue) {
     EXPECT_EQ(m->dayLitterC, 0.0f);
     EXPECT_EQ(m->yrShootLitterN, 0.0f);
     EXPECT_EQ(m->dayCropLitterN, 0.0f);
+
+    // P left without residue C to hold it enters the top layer whole.
+    m->stubbleP = 0.5f;
+    m->IncorporateSurfaceLitter();
+    EXPECT_EQ(m->stubbleP, 0.0f);
+    EXPECT_FLOAT_EQ(m->layerOrganicP[1], 0.5f);
+    EXPECT_EQ(m->stubbleC[0], 5.0f);
 }
 
 TEST(IncorporateSurfaceLitter, HalfOfTheResidueIsLeftAfterAbout693Days) {

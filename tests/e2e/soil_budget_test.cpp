@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,100 @@ TEST(SoilBudget, NitrogenClosesEveryYear) {
             EXPECT_NEAR(b.change, b.inputs - b.outputs, kNitrogenTolerance)
                 << e.name << " year " << year << ": N change " << b.change << ", inputs " << b.inputs
                 << ", outputs " << b.outputs;
+        }
+    }
+}
+
+// The numbers of the first line of a file whose first word is `label`.
+std::vector<double> LineNumbers(const std::vector<std::string>& lines, const std::string& label) {
+    for (const std::string& line : lines) {
+        if (StartsWith(line, label)) return NumbersOf(line, line.find_first_not_of(" \t") + label.size());
+    }
+    return {};
+}
+
+// The P of the surface residue a year ends with, as the soil file of the
+// next year carries it: the 44th value of the header, after the C/N ratio of
+// char C.
+double ResidueP(const ExampleRun& run, int nextYear) {
+    std::istringstream in(ReadText(run.File("\\ManureVESK\\RESULT\\INPUTS\\soil-" + std::to_string(nextYear))));
+    std::string word;
+    for (int k = 1; k <= 44 && in >> word; ++k) {
+        if (k == 44) return std::strtod(word.c_str(), nullptr);
+    }
+    return std::nan("");
+}
+
+// Phosphorus of the field: soil, surface residue and crop. The soil's P
+// (the report's "Soil P" line) changes by fertilizer and manure P, less the
+// crop's uptake, leaching and erosion; the crop gives P back to the soil and
+// the residue as litter, straw and roots, and what it still holds at the
+// year's end (after the harvest: what the harvest took off the field) is
+// the rest of what it took up. So the soil's, the residue's and the crop's
+// P together change by the P that came in less the P that left. The crop's
+// P is the Day_SoilP column CropP (its start-of-year value is that of day 1,
+// on which these crops neither grow nor shed), the residue's the value the
+// next year's soil file carries.
+TEST(SoilBudget, PhosphorusClosesEveryYearOverSoilResidueAndCrop) {
+    constexpr double kPhosphorusTolerance = 0.1;  // kg P/ha: 2-decimal values and 365 printed daily leaching values
+    for (const Example& e : kExamples) {
+        const ExampleRun& run = SharedExampleRun(e.name);
+        double residueAtStart = ResidueP(run, 1);
+        ASSERT_TRUE(std::isfinite(residueAtStart)) << e.name;
+        for (int year = 1; year <= e.years; ++year) {
+            SCOPED_TRACE(testing::Message() << e.name << " year " << year);
+            const SoilSection s = ReadSoilSection(run, year);
+            // "Soil P (kg P/ha): Day 1-- x; Day 365-- y" reads as 1, x, 365, y.
+            const std::vector<double> soilP = s.After("Soil P (kg P/ha)");
+            ASSERT_EQ(soilP.size(), 4u);
+            const double soilStart = soilP[1];
+            const double soilEnd = soilP[3];
+            const double fertilizer = s.Value("Fertilizer P (kg P/ha):");
+
+            // The field's balance table: manure, grazing dung and eroded P of the whole field.
+            char name[64];
+            std::snprintf(name, sizeof name, "AnnualReport_LivestockSystem_yr%d.txt", year);
+            const std::vector<std::string> farm = ReadLines(run.Site() / name);
+            double area = std::nan("");
+            for (const std::string& line : farm) {
+                if (line.rfind("FIELD_1_", 0) == 0) {
+                    const auto ha = line.find("ha ");
+                    const auto number = line.find_last_of('_', ha) + 1;
+                    area = std::strtod(line.substr(number, ha - number).c_str(), nullptr);
+                }
+            }
+            ASSERT_GT(area, 0.0);
+            double manure = 0.0;
+            for (const char* row : {"Influx_from_lagoon", "Influx_from_compost", "Influx_from_digester",
+                                    "Influx_from_grazing_herd"}) {
+                const std::vector<double> v = LineNumbers(farm, row);
+                ASSERT_EQ(v.size(), 4u) << row;
+                manure += v[3] / area;
+            }
+            const std::vector<double> eroded = LineNumbers(farm, "Soil_runoff_loss");
+            ASSERT_EQ(eroded.size(), 4u);
+
+            const auto days = NumberRows(run.Field(1) / ("Day_SoilP_" + std::to_string(year) + ".csv"));
+            ASSERT_EQ(days.size(), 365u);
+            constexpr int kUptake = 6, kCropP = 7, kLeached = 8;
+            double leached = 0.0;
+            for (const auto& d : days) leached += d.at(kLeached);
+            const double cropStart = days.front().at(kCropP) - days.front().at(kUptake);
+            const double cropEnd = days.back().at(kCropP);
+
+            const double residueAtEnd = ResidueP(run, year + 1);
+            ASSERT_TRUE(std::isfinite(residueAtEnd));
+            const double change = (soilEnd - soilStart) + (residueAtEnd - residueAtStart) + (cropEnd - cropStart);
+            const double inputs = fertilizer + manure;
+            const double outputs = leached + eroded[3] / area;
+            EXPECT_NEAR(change, inputs - outputs, kPhosphorusTolerance)
+                << "soil " << soilStart << " -> " << soilEnd << ", residue " << residueAtStart << " -> "
+                << residueAtEnd << ", crop " << cropStart << " -> " << cropEnd << ", inputs " << inputs
+                << ", outputs " << outputs;
+            // The crop took P up and the harvest left residue: the check is not empty.
+            EXPECT_GT(cropEnd, cropStart);
+            EXPECT_GT(residueAtEnd, 0.0);
+            residueAtStart = residueAtEnd;
         }
     }
 }
