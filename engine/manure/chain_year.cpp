@@ -235,12 +235,15 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
             float veryLabile = 0.0f;
             float labile = 0.0f;
             float resistant = 0.0f;
-            float fourth = 0.0f;
-            PartitionToLitterPools(cn, s.compostLitterAmount, 0.0f, veryLabile, labile, resistant, fourth, 0.0f,
-                                   cnVeryLabileLitter, cnLabileLitter, cnResistantLitter, layerNH4);
+            float respired = 0.0f;
+            // Entry 1 of the ammonium array handed over is the compost's own:
+            // its N surplus or deficit is the compost's, not the soil's.
+            PartitionToLitterPools(cn, s.compostLitterAmount, 0.0f, veryLabile, labile, resistant, respired, 0.0f,
+                                   cnVeryLabileLitter, cnLabileLitter, cnResistantLitter, layerNH4 + compostSlot - 1);
             layerVeryLabileLitterC[compostSlot] += veryLabile;
             layerLabileLitterC[compostSlot] += labile;
             layerResistantLitterC[compostSlot] += resistant;
+            layerCO2[compostSlot] += respired;
         }
 
         ReadFacilityParameters(n, regionFlag, compostCover, lagoonCapacity);

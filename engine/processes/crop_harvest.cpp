@@ -76,8 +76,13 @@ float SenescentRootShare(int l, int n) {
 
 struct LitterParts {
     float veryLabile = 0.0f, labile = 0.0f, resistant = 0.0f;
-    float surplusN = 0.0f;  // N richer than the very labile pool holds: the split put it in layer 1's NH4
-    float Carbon() const { return veryLabile + labile + resistant; }
+    // Litter poorer in N than the resistant pool whose N the mineral N could
+    // not make up: it is respired where the litter lands.
+    float respired = 0.0f;
+    // Layer 1's mineral N change from the split: N richer than the very
+    // labile pool holds (positive) or the N the resistant pool took (negative).
+    float surplusN = 0.0f;
+    float Carbon() const { return veryLabile + labile + resistant + respired; }
 };
 
 // Splits crop litter among the three litter pools by its C/N ratio; surplus N
@@ -85,11 +90,10 @@ struct LitterParts {
 LitterParts SplitCropLitter(modelClass& m, float carbon, float cn) {
     LitterParts parts;
     float ratio = cn;  // a copy: the split may raise it, and the crop's own ratio must stay
-    float extra = 0.0f;
-    const float nh4Before = m.layerNH4[1];
-    m.PartitionToLitterPools(ratio, carbon, parts.veryLabile, parts.labile, parts.resistant, extra,
+    const float mineralBefore = m.layerNH4[1] + m.layerNO3[1];
+    m.PartitionToLitterPools(ratio, carbon, parts.veryLabile, parts.labile, parts.resistant, parts.respired,
                              m.cnVeryLabileLitter, m.cnLabileLitter, m.cnResistantLitter, m.layerNH4);
-    parts.surplusN = m.layerNH4[1] - nh4Before;
+    parts.surplusN = m.layerNH4[1] + m.layerNO3[1] - mineralBefore;
     return parts;
 }
 
@@ -103,6 +107,7 @@ void AddLitterToLayer(modelClass& m, int l, const LitterParts& parts, float shar
     m.layerVeryLabileLitterC[l] += share * parts.veryLabile;
     m.layerLabileLitterC[l] += share * parts.labile;
     m.layerResistantLitterC[l] += share * parts.resistant;
+    m.layerCO2[l] += share * parts.respired;
 }
 
 }  // namespace
@@ -241,9 +246,14 @@ void modelClass::HarvestCrop(int regionRun, int i) {
         stubbleC[1] += parts.labile;
         stubbleC[2] += parts.resistant;
         // Residue richer in N than the very labile pool leaves its surplus in
-        // the soil at once, as litter N of the day.
+        // the soil at once, as litter N of the day; residue too poor for the
+        // resistant pool takes its N from the top layer's, and what that
+        // cannot support is respired there, as litter C of the day.
         dayCropLitterN += parts.surplusN;
         yrShootLitterN += parts.surplusN;
+        layerCO2[1] += parts.respired;
+        dayLitterC += parts.respired;
+        yrShootLitterC += parts.respired;
         // Added to, like the stubble C: residue left by an earlier harvest keeps its P.
         stubbleP += vesk::TakeCropP(*this, i, residueC, cropC);
         cropC -= residueC;

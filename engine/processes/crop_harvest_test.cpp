@@ -136,25 +136,39 @@ TEST(CropSenescence, ShootLitterGoesToTheTopLayerAndRootsThroughTheProfile) {
 
 TEST(CropSenescence, RootLitterNIsTheNTheSoilReceives) {
     // 0.8 kg C/ha of roots shed today. Between the pool ratios the pools hold
-    // the roots' own N; roots poorer than the resistant pool (C/N 200) enter
-    // it at its ratio 100; roots richer than the very labile pool (C/N 4) fill
-    // it at ratio 5 and leave the rest of their N as ammonium of layer 1.
+    // the roots' own N. Roots poorer than the resistant pool (C/N 200) enter
+    // it at its ratio 100, taking the 0.004 kg N/ha that ratio asks beyond
+    // their own from layer 1's mineral N; without mineral N there, half of
+    // their C is respired instead. Roots richer than the very labile pool
+    // (C/N 4) fill it at ratio 5 and leave the rest of their N as ammonium of
+    // layer 1. Either way the soil receives the roots' own N.
     struct Case {
         float rootCN;
-        float rootN;  // kg N/ha the soil receives
+        float topNH4;     // layer 1's ammonium before, kg N/ha
+        float resistant;  // kg C/ha of resistant litter the roots make
     };
-    for (const Case c : {Case{50.0f, 0.8f / 50.0f}, Case{200.0f, 0.8f / 100.0f}, Case{4.0f, 0.8f / 4.0f}}) {
+    const Case cases[] = {{50.0f, 1.0f, 0.8f * 2 / 3}, {200.0f, 1.0f, 0.8f}, {200.0f, 0.0f, 0.4f}, {4.0f, 1.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "C/N " << c.rootCN << ", NH4 " << c.topNH4);
         auto m = PastureModel();
         m->cropRootCN[1] = c.rootCN;
+        m->layerNH4[1] = c.topNH4;
         m->CropSenescence(1);
-        EXPECT_NEAR(m->yrRootLitterN, c.rootN, 1e-6f) << c.rootCN;
-        EXPECT_NEAR(m->dayCropLitterN, 0.64f + c.rootN, 1e-5f) << c.rootCN;
-        double soilN = m->layerNH4[1];
+        const float rootN = 0.8f / c.rootCN;
+        EXPECT_NEAR(SumOver(m->layerResistantLitterC, 1, m->layerCount), c.resistant, 1e-6f);
+        EXPECT_NEAR(m->yrRootLitterN, rootN, 1e-6f);
+        EXPECT_NEAR(m->dayCropLitterN, 0.64f + rootN, 1e-5f);
+        double soilN = m->layerNH4[1] + m->layerNO3[1] - c.topNH4;
         for (int l = 1; l <= m->layerCount; ++l) {
             soilN += m->layerVeryLabileLitterC[l] / 5.0 + m->layerLabileLitterC[l] / 25.0 +
                      m->layerResistantLitterC[l] / 100.0;
         }
-        EXPECT_NEAR(soilN, m->dayCropLitterN, 1e-5) << c.rootCN;
+        EXPECT_NEAR(soilN, m->dayCropLitterN, 1e-5);
+        // The C the roots' N cannot hold is respired in the layers, and counted as root litter C.
+        double respired = 0.0;
+        for (int l = 1; l <= m->layerCount; ++l) respired += m->layerCO2[l];
+        EXPECT_NEAR(respired, c.topNH4 > 0.0f || c.rootCN < 100.0f ? 0.0 : 0.4, 1e-6);
+        EXPECT_NEAR(m->yrRootLitterC, 0.8f, 1e-6f);
     }
 }
 

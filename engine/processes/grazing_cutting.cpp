@@ -208,12 +208,13 @@ int modelClass::ApplyGrazing() {
             float veryLabile = 0.0f;
             float labile = 0.0f;
             float resistant = 0.0f;
-            float extra = 0.0f;
-            const float nh4Before = layerNH4[1];
+            float respired = 0.0f;  // dung too poor in N for the top layer's mineral N to make up
+            const float mineralBefore = layerNH4[1] + layerNO3[1];
             PartitionToModelLitterPools(litterC / (dungN - humadsN + kSmall), litterC, veryLabile, labile, resistant,
-                                        extra);
-            // Dung litter richer in N than the very labile pool leaves the rest as ammonium.
-            surplusN += layerNH4[1] - nh4Before;
+                                        respired);
+            // Dung litter richer in N than the very labile pool leaves the rest
+            // as ammonium; dung poorer than the resistant pool takes its N.
+            surplusN += layerNH4[1] + layerNO3[1] - mineralBefore;
 
             const float soilN = NOfC(veryLabile, cnVeryLabileLitter) + NOfC(labile, cnLabileLitter) +
                                 NOfC(resistant, cnResistantLitter) + NOfC(humadsC, cnHumads) + urineN + surplusN;
@@ -223,6 +224,7 @@ int modelClass::ApplyGrazing() {
             layerVeryLabileLitterC[1] += veryLabile;
             layerLabileLitterC[1] += labile;
             layerResistantLitterC[1] += resistant;
+            layerCO2[1] += respired;
             layerResistantHumadsC[1] += humadsC;
             layerOrganicP[1] += dungP;
         }

@@ -3,6 +3,7 @@
 // surface.
 
 #include <algorithm>
+#include <cmath>
 
 #include "model_class.h"
 
@@ -14,6 +15,21 @@ constexpr float kDailyIncorporation = 0.001f;
 constexpr float kDailyRemaining = 0.999f;
 
 }  // namespace
+
+float modelClass::TakeMineralN(float* nh4, float need) {
+    if (!(need > 0.0f) || nh4 == nullptr) return 0.0f;
+    float taken = std::clamp(nh4[1], 0.0f, need);
+    nh4[1] -= taken;
+    // Entry 1 of the model's own ammonium array (or of an offset into it)
+    // is a slot whose nitrate is mineral N too.
+    if (nh4 >= layerNH4 && nh4 + 1 < layerNH4 + vesk::kLayerSlots) {
+        float& no3 = layerNO3[(nh4 - layerNH4) + 1];
+        const float fromNO3 = std::clamp(no3, 0.0f, need - taken);
+        no3 -= fromNO3;
+        taken += fromNO3;
+    }
+    return taken;
+}
 
 void modelClass::PartitionToLitterPools(float& cn, float carbon, float& veryLabile, float& labile,
                                         float& resistant, float& extra, float cnVeryLabile, float cnLabile,
@@ -43,11 +59,19 @@ void modelClass::PartitionToLitterPools(float& cn, float carbon, float& veryLabi
         nh4[1] += c / (r + 1e-7f) - c / a;
         cn = a;
     } else {
-        // Poorer in N than the resistant pool (or no ratio at all): all of it
-        // is resistant litter, whose ratio supplies the missing N.
-        resistant = c;
+        // Poorer in N than the resistant pool (or no ratio at all): it is
+        // resistant litter, and the microbes that make it so take the N the
+        // pool's ratio asks beyond the input's own from the mineral N where
+        // a surplus would go. What that N cannot support is respired: the
+        // caller gets it back in `extra`.
+        const float ownN = r > 0.0f && std::isfinite(r) ? c / r : 0.0f;
+        const float taken = TakeMineralN(nh4, std::max(c / cr - ownN, 0.0f));
+        resistant = std::min((ownN + taken) * cr, c);
         veryLabile = 0.0f;
         labile = 0.0f;
+        extra = std::max(c - resistant, 0.0f);
+        resistant = std::max(resistant, 0.0f);
+        return;
     }
     veryLabile = std::max(veryLabile, 0.0f);
     labile = std::max(labile, 0.0f);

@@ -79,12 +79,14 @@ float modelClass::ApplyTillage(int& tilledLayerCount, float* labileMicrobeC, flo
                 float veryLabile = 0.0f;
                 float labile = 0.0f;
                 float resistant = 0.0f;
-                float extra = 0.0f;
-                const float nh4Before = layerNH4[1];
-                PartitionToLitterPools(cropRootCN[k], rootC, veryLabile, labile, resistant, extra, cnVeryLabileLitter,
-                                       cnLabileLitter, cnResistantLitter, layerNH4);
-                // Roots richer in N than the very labile pool leave the rest as ammonium.
-                const float surplusN = layerNH4[1] - nh4Before;
+                float respired = 0.0f;  // roots too poor in N for the mineral N to make up: respired
+                const float mineralBefore = layerNH4[1] + layerNO3[1];
+                float ratio = cropRootCN[k];  // a copy: the split may change it
+                PartitionToLitterPools(ratio, rootC, veryLabile, labile, resistant, respired,
+                                       cnVeryLabileLitter, cnLabileLitter, cnResistantLitter, layerNH4);
+                // Roots richer in N than the very labile pool leave the rest as
+                // ammonium; roots poorer than the resistant pool take theirs.
+                const float surplusN = layerNH4[1] + layerNO3[1] - mineralBefore;
                 // The roots take their share of the crop's P; the rest of it
                 // leaves the field with the grain, leaves and stems.
                 const float rootP = vesk::TakeCropP(*this, k, rootC, cropC);
@@ -95,10 +97,11 @@ float modelClass::ApplyTillage(int& tilledLayerCount, float* labileMicrobeC, flo
                     layerVeryLabileLitterC[l] += veryLabile * share;
                     layerLabileLitterC[l] += labile * share;
                     layerResistantLitterC[l] += resistant * share;
+                    layerCO2[l] += respired * share;
                     layerOrganicP[l] += rootP * share;
                     placed += share;
                 }
-                const float litterC = (veryLabile + labile + resistant) * placed;
+                const float litterC = (veryLabile + labile + resistant + respired) * placed;
                 const float litterN = (NOfC(veryLabile, cnVeryLabileLitter) + NOfC(labile, cnLabileLitter) +
                                        NOfC(resistant, cnResistantLitter)) *
                                           placed +
