@@ -19,6 +19,13 @@
 
 namespace vesk {
 
+bool CarriesManure(const ManureVector& v) {
+    for (int e = 1; e <= kManureVectorEntries; ++e) {
+        if (e != kManureVectorPHEntry && v[e] != 0.0f) return true;
+    }
+    return false;
+}
+
 void AddManureVectorToSlot(modelClass& m, int slot, const ManureVector& v, VectorPH ph) {
     m.layerVeryLabileLitterC[slot] += v[1];
     m.layerLabileLitterC[slot] += v[2];
@@ -38,7 +45,7 @@ void AddManureVectorToSlot(modelClass& m, int slot, const ManureVector& v, Vecto
     m.layerUrea[slot] += v[15];
     m.layerCO2[slot] += v[16];
     m.layerDOC[slot] += v[17];
-    if (ph == VectorPH::kReplace) m.layerPH[slot] = v[kManureVectorPHEntry];
+    if (ph == VectorPH::kReplace && CarriesManure(v)) m.layerPH[slot] = v[kManureVectorPHEntry];
     m.layerWater[slot] += v[kManureVectorWaterEntry];
     m.layerOrganicP[slot] += v[20];
     m.layerLabileP[slot] += v[21];
