@@ -23,7 +23,6 @@ namespace {
 // more. A lost or doubled flux of any size that matters is far above these.
 constexpr double kCarbonTolerance = 0.5;    // kg C/ha
 constexpr double kNitrogenTolerance = 0.2;  // kg N/ha
-constexpr double kCarryOverTolerance = 0.02;  // kg/ha: one float step of the totals and the printing
 
 struct Example {
     const char* name;
@@ -292,6 +291,17 @@ TEST(SoilBudget, DairyFieldReceivesManureAndCountsIt) {
     }
 }
 
+// How far two printed year totals of the same pools may lie apart: the
+// printing rounds each to 0.01 kg/ha (so equal values may print 0.01 apart),
+// and single-precision sums of the same pools in different orders may
+// differ by a few steps of the float spacing at their size (0.008 near
+// 87000 kg C/ha); room for four such steps, and for the decimal form.
+double CarriedTotalTolerance(double total) {
+    const float f = static_cast<float>(std::fabs(total));
+    const double floatStep = std::nextafter(f, HUGE_VALF) - f;
+    return 0.01 + 4.0 * floatStep + 1e-9;
+}
+
 TEST(SoilBudget, EachYearStartsWithThePoolsThePreviousYearLeft) {
     for (const Example& e : kExamples) {
         const ExampleRun& run = SharedExampleRun(e.name);
@@ -300,17 +310,23 @@ TEST(SoilBudget, EachYearStartsWithThePoolsThePreviousYearLeft) {
             const SoilSection next = ReadSoilSection(run, year + 1);
             ASSERT_TRUE(Whole(last) && Whole(next)) << e.name << " year " << year;
             // The pools pass through the soil carry-over file whole. The
-            // totals are single-precision sums (spaced 0.008 apart near 87000)
-            // that the year end and the next year's reader add up in different
-            // orders, so the printed values may differ in their last digit.
+            // totals are single-precision sums that the year end and the next
+            // year's reader add up in different orders, so they may differ by
+            // a few float steps, and each is rounded to 0.01 when printed.
             for (int c = 0; c < kSomColumns; ++c) {
-                EXPECT_NEAR(next.somDay1[c], last.somDay365[c], kCarryOverTolerance)
+                EXPECT_NEAR(next.somDay1[c], last.somDay365[c], CarriedTotalTolerance(last.somDay365[c]))
                     << e.name << " year " << year << " SOM " << c;
             }
             for (int c = 0; c < kInorganicColumns; ++c) {
-                EXPECT_NEAR(next.inorganicDay1[c], last.inorganicDay365[c], kCarryOverTolerance)
+                EXPECT_NEAR(next.inorganicDay1[c], last.inorganicDay365[c],
+                            CarriedTotalTolerance(last.inorganicDay365[c]))
                     << e.name << " year " << year << " inorganic " << c;
             }
+            const std::vector<double> lastP = last.After("Soil P (kg P/ha)");
+            const std::vector<double> nextP = next.After("Soil P (kg P/ha)");
+            ASSERT_EQ(lastP.size(), 4u);
+            ASSERT_EQ(nextP.size(), 4u);
+            EXPECT_NEAR(nextP[1], lastP[3], CarriedTotalTolerance(lastP[3])) << e.name << " year " << year << " P";
         }
     }
 }
