@@ -657,6 +657,7 @@ bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ct
     dayEndDeepWater = deepWaterPool;
     if (julianDay == vesk::kDaysPerYear) endSoilWater = dayEndSoilWater;
     SumSoilPhosphorus(0, 0, 0, 0, 0, 0, 0);
+    BookFloodWater();
 
     // 49. The day's results.
     ctx.EnterPart(vesk::DayPart::kFiles);
