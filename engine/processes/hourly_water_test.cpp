@@ -594,6 +594,29 @@ TEST(HourlyWaterFlood, TheFloodsWaterIsBookedAsIrrigationOrRunoff) {
     }
 }
 
+// The day's order: the irrigation event, the hourly water step that puts the
+// water into the soil, then leaching. The heavy irrigation still returns 0.7
+// of the leached nitrate to the bottom layer, 1 - clay = 0.8 of it as N2.
+TEST(HourlyWaterIrrigation, HeavyIrrigationStillCountsWhenLeachingRuns) {
+    auto m = NewProfile();
+    m->layerPH[1] = 6.0f;
+    m->julianDay = 150;
+    m->irrigationCount = 1;
+    m->irrigationDay[1] = 150;
+    m->irrigationAmount[1] = 0.15f;
+    m->ApplyIrrigation(0, 0.0f);
+    RunDay(*m, 0.0f);
+    ASSERT_EQ(m->irrigationToApply, 0.0f);
+    ASSERT_FLOAT_EQ(m->dayIrrigation, 0.15f);
+
+    m->dayNO3Leach = 10.0f;
+    m->SoluteLeaching();
+    EXPECT_GT(m->dayDenitrification, 0.0f);
+    EXPECT_NEAR(m->layerN2[3] + m->layerN2O[3], m->dayDenitrification, 1e-5f);
+    EXPECT_NEAR(m->layerN2[3], 0.8f * m->dayDenitrification, 1e-5f);
+    EXPECT_NEAR(m->dayNO3Leach, m->dayDenitrification * 0.3f / 0.7f, 1e-4f);
+}
+
 TEST(HourlyWaterPaddy, HoldsTheTopLayerSaturatedAndLeaks) {
     // Under standing water the flood the water table holds feeds the leak
     // of 1 mm a day, and the saturation of the top layer.

@@ -202,43 +202,6 @@ TEST(SoluteLeaching, HeavyIrrigationReturnsLeachedNitrateAsN2AndN2O) {
     }
 }
 
-// The day's order: the irrigation event, the hourly water step that puts the
-// water into the soil, then leaching. The heavy irrigation still counts.
-TEST(SoluteLeaching, TheDaysIrrigationCountsAfterTheWaterStepHasAppliedIt) {
-    auto m = NewProfile(3);
-    for (int i = 1; i <= 3; ++i) {
-        m->layerDepth[i] = 0.1f;
-        m->layerPorosity[i] = 0.5f;
-        m->layerFieldCapacity[i] = 0.6f;
-        m->layerWiltingPoint[i] = 0.2f;
-        m->layerHydraulicConductivity[i] = 0.5f;
-        m->layerWaterContent[i] = 0.03;
-    }
-    m->layerTexture[1] = 5;
-    m->layerClay[1] = 0.4f;
-    m->retentionLayer = 664;
-    m->floodLayerIndex = 50;
-    m->waterTableDepth = -1.0f;
-    m->deepWaterCapacity = 1.0f;
-    m->julianDay = 150;
-    m->irrigationCount = 1;
-    m->irrigationDay[1] = 150;
-    m->irrigationAmount[1] = 0.15f;
-    m->ApplyIrrigation(0, 0.0f);
-    int dayTotalWord = 0;
-    m->SoilWaterHourly(0.0f, m->layerWaterStepArray, dayTotalWord, 0, 0, 0, 0, 0.0f, 0);
-    ASSERT_EQ(m->irrigationToApply, 0.0f);
-    ASSERT_FLOAT_EQ(m->dayIrrigation, 0.15f);
-
-    m->dayNO3Leach = 10.0f;
-    m->SoluteLeaching();
-    // Drainage of the day has leached more; 0.7 of all of it returns, 0.6 of that as N2.
-    EXPECT_GT(m->dayDenitrification, 0.0f);
-    EXPECT_NEAR(m->layerN2[3] + m->layerN2O[3], m->dayDenitrification, 1e-5f);
-    EXPECT_NEAR(m->layerN2[3], 0.6f * m->dayDenitrification, 1e-5f);
-    EXPECT_NEAR(m->dayNO3Leach, m->dayDenitrification * 0.3f / 0.7f, 1e-4f);
-}
-
 TEST(SumSoilPhosphorus, SumsTheProfileAndTheDaysLitterN) {
     auto m = NewProfile(4);
     for (int i = 1; i <= 4; ++i) {
