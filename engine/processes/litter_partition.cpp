@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "model_class.h"
 
@@ -22,7 +23,8 @@ float modelClass::TakeMineralN(float* nh4, float need) {
     nh4[1] -= taken;
     // Entry 1 of the model's own ammonium array (or of an offset into it)
     // is a slot whose nitrate is mineral N too.
-    if (nh4 >= layerNH4 && nh4 + 1 < layerNH4 + vesk::kLayerSlots) {
+    const std::less_equal<const float*> notAfter;
+    if (notAfter(layerNH4, nh4) && notAfter(nh4 + 1, layerNH4 + vesk::kLayerSlots - 1)) {
         float& no3 = layerNO3[(nh4 - layerNH4) + 1];
         const float fromNO3 = std::clamp(no3, 0.0f, need - taken);
         no3 -= fromNO3;
