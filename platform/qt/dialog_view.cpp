@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -501,14 +502,115 @@ void QtDialogView::mousePressEvent(QMouseEvent* event) {
     QDialog::mousePressEvent(event);
 }
 
-std::unique_ptr<ui::SurfaceView> QtSurfaceViewFactory::MakeDialogView(ui::Dialog& dialog) {
-    auto view = std::make_unique<QtDialogView>(dialog, parent_);
+QtSheetView::QtSheetView(ui::PropertySheet& sheet, QWidget* parent) : QDialog(parent), sheet_(sheet) {
+    setWindowTitle(Q(sheet.Caption()));
+    setObjectName(QString("sheet_%1").arg(sheet.TemplateId()));
+    auto* layout = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName("tabs");
+    for (int i = 0; i < sheet.PageCount(); ++i) {
+        auto* holder = new QWidget;
+        auto* holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(9, 9, 9, 9);
+        holders_.push_back(holder);
+        panels_.push_back(nullptr);
+        tabs_->addTab(holder, Q(sheet.Page(i).Caption()));
+    }
+    layout->addWidget(tabs_, 1);
+
+    auto* foot = new QHBoxLayout;
+    foot->addStretch(1);
+    buttons_ = new ControlPanel(
+        sheet.Buttons(), [this](int id, ui::Notification n) { sheet_.Notify(id, n); }, {}, this);
+    foot->addWidget(buttons_);
+    layout->addLayout(foot);
+    if (auto* ok = qobject_cast<QPushButton*>(buttons_->ControlWidget(ui::kIdOk))) ok->setDefault(true);
+
+    // A tab the user clicks is chosen through the sheet, which may keep
+    // the old page (a value its exchange refuses).
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (switching_) return;
+        sheet_.SelectPage(index);
+        ShowActivePage();
+    });
+    sheet_.SetPageListener([this](int) { ShowActivePage(); });
+    sheet_.SetEndListener([this]() {
+        if (isVisible()) done(sheet_.Result());
+    });
+    ShowActivePage();
+}
+
+QtSheetView::~QtSheetView() {
+    sheet_.SetPageListener(nullptr);
+    sheet_.SetEndListener(nullptr);
+}
+
+ControlPanel* QtSheetView::PagePanel(int index) const {
+    if (index < 0 || index >= static_cast<int>(panels_.size())) return nullptr;
+    return panels_[static_cast<std::size_t>(index)];
+}
+
+void QtSheetView::ShowActivePage() {
+    bool grew = false;
+    for (int i = 0; i < sheet_.PageCount(); ++i) {
+        ui::PropertyPage& page = sheet_.Page(i);
+        if (!page.Created() || panels_[static_cast<std::size_t>(i)] != nullptr) continue;
+        auto* panel = new ControlPanel(
+            page.Controls(), [&page](int id, ui::Notification n) { page.Notify(id, n); }, {},
+            holders_[static_cast<std::size_t>(i)]);
+        holders_[static_cast<std::size_t>(i)]->layout()->addWidget(panel);
+        panels_[static_cast<std::size_t>(i)] = panel;
+        grew = true;
+    }
+    const int active = sheet_.ActiveIndex();
+    if (active >= 0 && tabs_->currentIndex() != active) {
+        switching_ = true;
+        tabs_->setCurrentIndex(active);
+        switching_ = false;
+    }
+    if (grew) GrowToFit();
+}
+
+void QtSheetView::GrowToFit() {
+    const QSize want = sizeHint() + QSize(sheet_.ExtraWidth(), 0);
+    resize(std::max(width(), want.width()), std::max(height(), want.height()));
+}
+
+bool QtSheetView::ExecModal() {
+    if (sheet_.Ended()) return true;
+    exec();
+    if (!sheet_.Ended()) sheet_.EndSheet(ui::kIdCancel);
+    return true;
+}
+
+bool QtSheetView::SaveShot(const std::string& path) { return SaveWidgetPicture(*this, path); }
+
+void QtSheetView::reject() {
+    if (!sheet_.Ended()) sheet_.Notify(ui::kIdCancel, ui::Notification::Clicked);
+}
+
+void QtSheetView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) sheet_.MouseDown();
+    QDialog::mousePressEvent(event);
+}
+
+template <class View, class Surface>
+std::unique_ptr<ui::SurfaceView> QtSurfaceViewFactory::Make(Surface& surface) {
+    auto view = std::make_unique<View>(surface, parent_);
     if (modeless_) {
-        dialog.SetEndListener([raw = view.get()]() { raw->hide(); });
+        surface.SetEndListener([raw = view.get()]() { raw->hide(); });
         view->show();
         QApplication::processEvents();
     }
     return view;
+}
+
+std::unique_ptr<ui::SurfaceView> QtSurfaceViewFactory::MakeDialogView(ui::Dialog& dialog) {
+    return Make<QtDialogView>(dialog);
+}
+
+std::unique_ptr<ui::SurfaceView> QtSurfaceViewFactory::MakeSheetView(ui::PropertySheet& sheet) {
+    return Make<QtSheetView>(sheet);
 }
 
 bool SaveWidgetPicture(QWidget& widget, const std::string& path) {

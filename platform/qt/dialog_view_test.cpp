@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <filesystem>
@@ -188,6 +189,99 @@ TEST(QtHosts, FileFiltersComeInQtsForm) {
     EXPECT_EQ(vesk::platform::QtFilterText("VESK data file (*.vsk)|*.vsk|All files (*.*)|*.*||"),
               "VESK data file (*.vsk);;All files (*)");
     EXPECT_EQ(vesk::platform::QtFilterText("Data Files|*.dat;*.txt||"), "Data Files (*.dat *.txt)");
+}
+
+}  // namespace
+
+namespace {
+
+using vesk::platform::QtSheetView;
+
+// Two pages; the second holds more controls than the first.
+class ClimatePage : public PropertyPage {
+public:
+    ClimatePage() : PropertyPage(107, "Climate") {
+        Controls().AddEdit(1024, "Latitude ").Range(-90, 90);
+        On(1024, Notification::KillFocus, [this]() { ++left; });
+    }
+    float latitude = 47.6f;
+    int left = 0;
+
+protected:
+    void DoDataExchange(DataExchange& dx) override { dx.Text(1024, latitude); }
+};
+
+class SoilPage : public PropertyPage {
+public:
+    SoilPage() : PropertyPage(117, "Soil") {
+        for (int i = 0; i < 12; ++i) Controls().AddEdit(1040 + i, "A soil value with a long label " + std::to_string(i));
+    }
+    int activations = 0;
+
+protected:
+    bool OnSetActive() override {
+        ++activations;
+        return true;
+    }
+};
+
+class SiteSheet : public PropertySheet {
+public:
+    SiteSheet() : PropertySheet(115, "Input Information") {
+        AddPage(climate);
+        AddPage(soil);
+        SetExtraWidth(100);
+    }
+    ClimatePage climate;
+    SoilPage soil;
+};
+
+TEST(QtSheet, ShowsATabPerPageMakesPanelsOnFirstUseAndKeepsTheUserOnARefusedPage) {
+    vesk::platform::HeadlessMessageSink sink;
+    sink.SetEcho(false);
+    vesk::platform::ScopedMessageHost messages(&sink);
+    SiteSheet sheet;
+    sheet.BeginModal();
+    QtSheetView view(sheet, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(view.windowTitle(), "Input Information");
+    ASSERT_EQ(view.Tabs().count(), 2);
+    EXPECT_EQ(view.Tabs().tabText(1), "Soil");
+    EXPECT_NE(view.PagePanel(0), nullptr);
+    EXPECT_EQ(view.PagePanel(1), nullptr);
+    const int narrow = view.width();
+
+    auto* latitude = qobject_cast<QLineEdit*>(view.PagePanel(0)->ControlWidget(1024));
+    latitude->setFocus();
+    latitude->selectAll();
+    QTest::keyClicks(latitude, "95");
+    view.Tabs().setCurrentIndex(1);
+    EXPECT_EQ(sheet.ActiveIndex(), 0);
+    EXPECT_EQ(view.Tabs().currentIndex(), 0) << "the view follows the sheet back";
+    ASSERT_FALSE(sink.Messages().empty());
+    EXPECT_EQ(sink.Messages().back().text, "Please enter a number between -90 and 90.");
+
+    latitude->selectAll();
+    QTest::keyClicks(latitude, "-33.9");
+    view.Tabs().setCurrentIndex(1);
+    EXPECT_EQ(sheet.ActiveIndex(), 1);
+    ASSERT_NE(view.PagePanel(1), nullptr);
+    EXPECT_GE(view.width(), narrow) << "the window grows for the larger page";
+    EXPECT_GE(view.width(), view.sizeHint().width() + 100 - 1);
+    EXPECT_FLOAT_EQ(sheet.climate.latitude, -33.9f);
+
+    sheet.SelectPage(0);
+    EXPECT_EQ(view.Tabs().currentIndex(), 0) << "a page chosen by the program shows its tab";
+    sheet.SelectPage(1);
+    EXPECT_EQ(sheet.soil.activations, 2);
+
+    const auto picture = std::filesystem::temp_directory_path() / "vesk_sheet_view.png";
+    EXPECT_TRUE(view.SaveShot(picture.string()));
+    std::filesystem::remove(picture);
+    QTest::mouseClick(qobject_cast<QPushButton*>(view.ButtonPanel().ControlWidget(kIdOk)), Qt::LeftButton);
+    EXPECT_TRUE(sheet.Ended());
+    EXPECT_EQ(sheet.Result(), kIdOk);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ std::atomic<DialogHost*> gDialogHost{nullptr};
 
 SurfaceView::~SurfaceView() = default;
 SurfaceViewFactory::~SurfaceViewFactory() = default;
+std::unique_ptr<SurfaceView> SurfaceViewFactory::MakeSheetView(PropertySheet&) { return nullptr; }
 ModalSurface::~ModalSurface() = default;
 DialogHost::~DialogHost() = default;
 

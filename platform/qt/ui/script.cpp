@@ -265,7 +265,7 @@ ModalSurface& ScriptRunner::Top(const ScriptStep& step) {
 }
 
 const Control& ScriptRunner::UsableControl(ModalSurface& surface, int id, const ScriptStep& step) {
-    const Control* c = surface.ActiveControls().Find(id);
+    const Control* c = surface.ControlsFor(id).Find(id);
     if (c == nullptr) Fail("dialog " + std::to_string(surface.TemplateId()) + " has no control " + std::to_string(id));
     if (!c->visible) Fail("control " + std::to_string(id) + " is hidden");
     if (!c->enabled) Fail("control " + std::to_string(id) + " is disabled");
@@ -273,8 +273,22 @@ const Control& ScriptRunner::UsableControl(ModalSurface& surface, int id, const 
     return *c;
 }
 
+void ScriptRunner::LeaveFocus(ModalSurface& surface) {
+    ControlModel& active = surface.ActiveControls();
+    const int previous = active.Focus();
+    if (previous == 0) return;
+    active.SetFocus(0);
+    surface.Notify(previous, Notification::KillFocus);
+}
+
 void ScriptRunner::UserFocus(ModalSurface& surface, int id) {
-    ControlModel& controls = surface.ActiveControls();
+    ControlModel& controls = surface.ControlsFor(id);
+    if (&controls != &surface.ActiveControls()) {
+        // A button of the surface's own (a property sheet's OK): the page's
+        // control loses the focus to it.
+        LeaveFocus(surface);
+        return;
+    }
     const int previous = controls.Focus();
     if (previous == id) return;
     controls.SetFocus(id);
@@ -323,6 +337,9 @@ void ScriptRunner::Apply(const ScriptStep& step) {
     }
     if (step.verb == "tab") {
         ModalSurface& surface = Top(step);
+        // Choosing a tab takes the focus from the page's control first.
+        LeaveFocus(surface);
+        if (surface.Ended()) return;
         if (!surface.SelectPage(id(0))) {
             Fail("dialog " + std::to_string(surface.TemplateId()) + " has no page " + w[0]);
         }
@@ -330,8 +347,8 @@ void ScriptRunner::Apply(const ScriptStep& step) {
     }
 
     ModalSurface& surface = Top(step);
-    ControlModel& controls = surface.ActiveControls();
     const int cid = id(0);
+    ControlModel& controls = surface.ControlsFor(cid);
     if (step.verb == "leave") {
         if (controls.Find(cid) == nullptr) {
             Fail("dialog " + std::to_string(surface.TemplateId()) + " has no control " + w[0]);
@@ -428,7 +445,7 @@ int ScriptRunner::RunModal(ModalSurface& surface) {
         if (it->dialog != surface.TemplateId()) continue;
         const DialogAnswer answer = *it;
         dialogAnswers_.erase(it);
-        const Control* button = surface.ActiveControls().Find(answer.button);
+        const Control* button = surface.ControlsFor(answer.button).Find(answer.button);
         if (button == nullptr || !button->enabled || !button->visible) {
             FailAt(answer.line, "dialog " + std::to_string(answer.dialog) + " has no usable button " +
                                     std::to_string(answer.button));

@@ -9,14 +9,17 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include <QDialog>
 #include <QWidget>
 
 #include "vesk/platform/ui/dialog.h"
+#include "vesk/platform/ui/property_sheet.h"
 
 class QGridLayout;
 class QLabel;
+class QTabWidget;
 
 namespace vesk::platform {
 
@@ -79,6 +82,40 @@ private:
     ControlPanel* panel_ = nullptr;
 };
 
+// A property sheet: a tab per page, each page's panel made when the page is
+// first activated, and the sheet's OK, Cancel and Apply at the foot. The
+// window grows to the largest page made so far, plus the sheet's extra
+// width.
+class QtSheetView : public QDialog, public ui::SurfaceView {
+public:
+    QtSheetView(ui::PropertySheet& sheet, QWidget* parent);
+    ~QtSheetView() override;
+
+    bool ExecModal() override;
+    bool SaveShot(const std::string& path) override;
+
+    QTabWidget& Tabs() { return *tabs_; }
+    // The panel of page `index`, nullptr while the page is not created.
+    ControlPanel* PagePanel(int index) const;
+    ControlPanel& ButtonPanel() { return *buttons_; }
+
+protected:
+    void reject() override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    // Makes the panels of created pages and shows the sheet's active page.
+    void ShowActivePage();
+    void GrowToFit();
+
+    ui::PropertySheet& sheet_;
+    QTabWidget* tabs_ = nullptr;
+    std::vector<QWidget*> holders_;
+    std::vector<ControlPanel*> panels_;
+    ControlPanel* buttons_ = nullptr;
+    bool switching_ = false;
+};
+
 // Makes the Qt views of modal surfaces. A modal factory's views run their
 // own event loop (the windowed program); a modeless one only shows them,
 // beside a script that drives the surface (pictures, Xvfb runs).
@@ -87,8 +124,11 @@ public:
     explicit QtSurfaceViewFactory(bool modeless) : modeless_(modeless) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
     std::unique_ptr<ui::SurfaceView> MakeDialogView(ui::Dialog& dialog) override;
+    std::unique_ptr<ui::SurfaceView> MakeSheetView(ui::PropertySheet& sheet) override;
 
 private:
+    template <class View, class Surface>
+    std::unique_ptr<ui::SurfaceView> Make(Surface& surface);
     bool modeless_;
     QWidget* parent_ = nullptr;
 };

@@ -20,6 +20,7 @@ namespace vesk::platform::ui {
 
 class Dialog;
 class ModalSurface;
+class PropertySheet;
 
 // A rendering of a modal surface while it is up: the Qt host's window, or a
 // window shown beside a scripted run for its pictures.
@@ -33,12 +34,14 @@ public:
     virtual bool SaveShot(const std::string& path) = 0;
 };
 
-// Makes views for the kinds of modal surface. Property sheets add their own
-// kind by adding a member here and an override in each factory.
+// Makes views for the kinds of modal surface.
 class SurfaceViewFactory {
 public:
     virtual ~SurfaceViewFactory();
     virtual std::unique_ptr<SurfaceView> MakeDialogView(Dialog& dialog) = 0;
+    // A tabbed window for a property sheet; a factory without one gives
+    // nullptr (the sheet then runs without a window).
+    virtual std::unique_ptr<SurfaceView> MakeSheetView(PropertySheet& sheet);
 };
 
 // Anything that runs modally and that a user or a script drives: a dialog,
@@ -53,6 +56,12 @@ public:
 
     // The controls a user sees now (a property sheet: its current page).
     virtual ControlModel& ActiveControls() = 0;
+    // The controls that hold `id`: the active ones, or the surface's own
+    // (a property sheet's OK, Cancel and Apply sit outside its pages).
+    virtual ControlModel& ControlsFor(int id) {
+        (void)id;
+        return ActiveControls();
+    }
     // A notification from the user, through a host or a script.
     virtual void Notify(int id, Notification n) = 0;
     // Chooses page `index` from 0; false when the surface has no such page.

@@ -139,6 +139,8 @@ private:
     const Control& UsableControl(ModalSurface& surface, int id, const ScriptStep& step);
     // Moves the user's focus to `id`, running the focus handlers.
     void UserFocus(ModalSurface& surface, int id);
+    // Takes the focus off the active controls' focused control.
+    void LeaveFocus(ModalSurface& surface);
     void Shot(const std::string& path);
 
     Script script_;
