@@ -1,0 +1,54 @@
+#pragma once
+// The engine input files of a site run, prepared in memory before any of
+// them is written. The writers of the site, climate, soil, crop, management
+// and facility files plan into one set; only when every step has passed its
+// checks is the set written. A refused site therefore leaves the previous
+// input files whole, and no engine file is ever left half-written.
+//
+// Paths are system paths ("\ManureVESK\Result\Inputs\soil-1"); two spellings
+// that differ only in case or separator name one file, as they do on the
+// drive.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vesk::siteinput {
+
+class EngineInputSet {
+public:
+    // Plans `contents` for the file (replacing an earlier plan of it).
+    void Write(std::string_view systemPath, std::string contents);
+    // Plans the removal of an existing file before the set is written.
+    void Remove(std::string_view systemPath);
+
+    // The planned contents, or nullptr when the set does not write the file.
+    const std::string* Planned(std::string_view systemPath) const;
+    // The planned contents, else the file on the drive, else nothing.
+    std::optional<std::string> PlannedOrOnDrive(std::string_view systemPath) const;
+
+    // Removes the planned removals, then writes every planned file in the
+    // order planned, making its folders. A file that cannot be written
+    // whole is removed again and the process ends with "Cannot create %s".
+    void Commit() const;
+
+    bool empty() const { return files_.empty() && removals_.empty(); }
+    std::size_t size() const { return files_.size(); }
+
+private:
+    struct File {
+        std::string path;
+        std::string contents;
+    };
+    std::vector<File> files_;
+    // Index in files_ by the path as the drive matches it.
+    std::unordered_map<std::string, std::size_t> index_;
+    std::vector<std::string> removals_;
+};
+
+// The folder of a system path: everything before its last separator.
+std::string FolderOf(std::string_view systemPath);
+
+}  // namespace vesk::siteinput
