@@ -31,6 +31,14 @@ struct ExampleRun {
 using DriveEdit = std::function<void(const std::filesystem::path& drive)>;
 ExampleRun RunExample(const std::string& name, const DriveEdit& edit = {}, int years = 0);
 
+// An example whose drive is made by code rather than copied: `lay` fills the
+// empty drive (with the drive root, a recording message host and a throwing
+// exit handler in place) and returns false when it could not; the run then
+// counts as ended with a message. Registered before the tests run (from a
+// static initialiser), it serves RunExample and SharedExampleRun by name.
+using DriveLayer = std::function<bool(const std::filesystem::path& drive)>;
+bool RegisterExample(const std::string& name, DriveLayer lay);
+
 // The unedited example, run once per test program and shared by its tests.
 const ExampleRun& SharedExampleRun(const std::string& name);
 

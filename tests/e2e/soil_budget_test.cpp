@@ -28,7 +28,9 @@ struct Example {
     const char* name;
     int years;
 };
-const Example kExamples[] = {{"seattle-corn", 4}, {"dairy-farm", 2}};
+// Beside the bundled examples: the seattle-corn site as the desktop's site
+// writer writes it (site_inputs_run_test.cpp).
+const Example kExamples[] = {{"seattle-corn", 4}, {"dairy-farm", 2}, {"seattle-corn/site", 4}};
 
 // Column order of the two pool tables.
 enum SomColumn { kLitterC, kLitterN, kHumadsC, kHumadsN, kHumusC, kHumusN, kTotalC, kTotalN, kSomColumns };

@@ -68,7 +68,19 @@ struct Example {
     const char* name;
     int years;
 };
-const Example kExamples[] = {{"seattle-corn", 4}, {"dairy-farm", 2}};
+// Beside the bundled examples: the seattle-corn site as the desktop's site
+// writer writes it, from each of the eight climate layouts
+// (site_inputs_run_test.cpp).
+const Example kExamples[] = {{"seattle-corn", 4},
+                             {"dairy-farm", 2},
+                             {"seattle-corn/site", 4},
+                             {"seattle-corn/site-layout-0", 4},
+                             {"seattle-corn/site-layout-1", 4},
+                             {"seattle-corn/site-layout-2", 4},
+                             {"seattle-corn/site-layout-3", 4},
+                             {"seattle-corn/site-layout-4", 4},
+                             {"seattle-corn/site-layout-6", 4},
+                             {"seattle-corn/site-layout-7", 4}};
 
 double Sum(const std::vector<double>& row, std::initializer_list<int> columns) {
     double total = 0.0;
