@@ -394,7 +394,15 @@ int PlanFieldSummary(EngineInputSet& set) {
     }
     FieldSummaryFile summary;
     summary.fieldCount = listed;
-    for (const FieldCropEntry& field : crops.fields) summary.landArea += field.area;
+    for (std::size_t k = 0; k < crops.fields.size(); ++k) {
+        const FieldCropEntry& field = crops.fields[k];
+        // The field's share of the farm's manure is its area over its share.
+        if (field.area < 0 || field.manureFraction < 0) {
+            return RefuseInput(FormatText("Crop field %zu: its area and manure share in %s cannot be negative", k + 1,
+                                          FieldCropsPath().c_str()));
+        }
+        summary.landArea += field.area;
+    }
     set.Write(FieldSummaryPath(), Format(summary));
     return 0;
 }

@@ -296,6 +296,12 @@ TEST_F(SiteWriter, TheFieldSummaryComesFromTheFarmsFieldList) {
     EXPECT_EQ(Shown(drive), Messages{"Input Error: Farm: \\ManureVESK\\Result\\Inter\\ManureFieldCrops lists 2 crop "
                                      "fields, but \\ManureVESK\\Result\\Inter\\ManureCropNumber says 1"});
     drive.messages().Clear();
+    WriteFile(CropNumberPath(), CropNumberFile{2, 1, 1});
+    WriteFile(FieldCropsPath(), FieldCropsFile{{{1, 1, 10.0f, 0.5f}, {2, 1, -10.0f, 0.5f}}});
+    EXPECT_EQ(PlanFieldSummary(set), -1);
+    EXPECT_EQ(Shown(drive), Messages{"Input Error: Crop field 2: its area and manure share in "
+                                     "\\ManureVESK\\Result\\Inter\\ManureFieldCrops cannot be negative"});
+    drive.messages().Clear();
     LayTestFarm(10);
     EXPECT_EQ(PlanFieldSummary(set), -1);
     EXPECT_EQ(Shown(drive), Messages{"Input Error: The farm has 10 crop fields "
