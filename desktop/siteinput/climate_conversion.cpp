@@ -420,10 +420,9 @@ int PlanClimateFile(EngineInputSet& set, int year, const std::string& sourcePath
 
 int ConvertClimateFile(int year, const std::string& sourcePath, float latitude, int layout,
                        const std::string& checkMode, int runType, const std::string& databaseName) {
-    EngineInputSet set;
-    if (PlanClimateFile(set, year, sourcePath, latitude, layout, checkMode, runType, databaseName) != 0) return -1;
-    set.Commit();
-    return 0;
+    return WritePlanned([&](EngineInputSet& set) {
+        return PlanClimateFile(set, year, sourcePath, latitude, layout, checkMode, runType, databaseName);
+    });
 }
 
 int PlanClimateInputs(EngineInputSet& set, int countCheckFlag, int daymetFlag, int runType,
@@ -465,10 +464,9 @@ int PlanClimateInputs(EngineInputSet& set, int countCheckFlag, int daymetFlag, i
 }
 
 int WriteClimateInputs(int countCheckFlag, int daymetFlag, int runType, const std::string& databaseName) {
-    EngineInputSet set;
-    if (PlanClimateInputs(set, countCheckFlag, daymetFlag, runType, databaseName) != 0) return -1;
-    set.Commit();
-    return 0;
+    return WritePlanned([&](EngineInputSet& set) {
+        return PlanClimateInputs(set, countCheckFlag, daymetFlag, runType, databaseName);
+    });
 }
 
 int ReadClimateHeader(const EngineInputSet& set, int year) {

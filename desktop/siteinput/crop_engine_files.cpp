@@ -255,12 +255,7 @@ int PlanEngineCropFiles(EngineInputSet& set) {
     return 0;
 }
 
-int WriteEngineCropFiles() {
-    EngineInputSet set;
-    if (PlanEngineCropFiles(set) != 0) return -1;
-    set.Commit();
-    return 0;
-}
+int WriteEngineCropFiles() { return WritePlanned(PlanEngineCropFiles); }
 
 void DeriveCropYieldValues(CropYieldValues& values) {
     values.workingYield = values.yield;

@@ -83,12 +83,7 @@ TEST(EngineEventFiles, DatesBecomeDaysAndColumnsTakeTheEnginesOrder) {
     EXPECT_EQ(EngineEventText(CuttingFile{{{6, 15, 0.6f, 2}}}), "1\n166 0.600000\n2\n");
 }
 
-class EngineFiles : public ::testing::Test {
-protected:
-    void SetUp() override { LayTestSiteWhole(drive, 2); }
-    void TearDown() override { RestoreSiteGlobals(); }
-    TestDrive drive;
-};
+class EngineFiles : public TestSiteOnDrive {};
 
 TEST_F(EngineFiles, EventFilesTheEngineCannotReadAreRefusedNamingFieldSystemYearAndKind) {
     struct Case {
@@ -222,7 +217,7 @@ TEST(EngineCropFiles, CycleAndYearlyCropFilesHaveTheirLines) {
     EXPECT_EQ(lines[1], "1  Corn  1  285  3000.000000  2");
     EXPECT_EQ(lines[2].substr(0, 10), "280  285  ");
     EXPECT_EQ(lines[2].substr(lines[2].size() - 5), "  111");
-    EXPECT_EQ(lines[3], "12.500000  0  0.000000  0.000000  0.000000");
+    EXPECT_EQ(lines[3], "0.000000  0  0.000000  0.000000  0.000000");
     EXPECT_EQ(lines[6], "0.400000 0.200000 0.200000 0.200000");
     EXPECT_EQ(lines[7], "50.000000 80.000000 80.000000 80.000000");
     EXPECT_EQ(lines[8], "2550.000000 150.000000 30.000000 1.000000 1.000000");

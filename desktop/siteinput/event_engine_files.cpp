@@ -291,11 +291,6 @@ int PlanEngineYearFiles(EngineInputSet& set) {
     return 0;
 }
 
-int WriteEngineYearFiles() {
-    EngineInputSet set;
-    if (PlanEngineYearFiles(set) != 0) return -1;
-    set.Commit();
-    return 0;
-}
+int WriteEngineYearFiles() { return WritePlanned(PlanEngineYearFiles); }
 
 }  // namespace vesk::siteinput

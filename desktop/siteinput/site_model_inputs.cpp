@@ -150,10 +150,7 @@ int PlanEngineSiteAndSpan(EngineInputSet& set, int siteMode) {
 }
 
 int WriteEngineSiteAndSpan(int siteMode) {
-    EngineInputSet set;
-    if (PlanEngineSiteAndSpan(set, siteMode) != 0) return -1;
-    set.Commit();
-    return 0;
+    return WritePlanned([&](EngineInputSet& set) { return PlanEngineSiteAndSpan(set, siteMode); });
 }
 
 // ---- Soil
@@ -337,10 +334,7 @@ int PlanEngineSoilFile(EngineInputSet& set, int year) {
 }
 
 int WriteEngineSoilFile(int year) {
-    EngineInputSet set;
-    if (PlanEngineSoilFile(set, year) != 0) return -1;
-    set.Commit();
-    return 0;
+    return WritePlanned([&](EngineInputSet& set) { return PlanEngineSoilFile(set, year); });
 }
 
 // ---- Farm
@@ -375,12 +369,7 @@ int PlanManureFacilityFiles(EngineInputSet& set) {
     return copied ? 0 : -1;
 }
 
-int CopyManureFacilityFiles() {
-    EngineInputSet set;
-    if (PlanManureFacilityFiles(set) != 0) return -1;
-    set.Commit();
-    return 0;
-}
+int CopyManureFacilityFiles() { return WritePlanned(PlanManureFacilityFiles); }
 
 int PlanFieldSummary(EngineInputSet& set) {
     FieldCropsFile crops;
@@ -410,20 +399,19 @@ int PlanFieldSummary(EngineInputSet& set) {
 // ---- The whole site
 
 int WriteSiteModelInputs(int daymetFlag, int runType, const std::string& databaseName, int siteMode) {
-    EngineInputSet set;
-    if (PlanEngineSiteAndSpan(set, siteMode) != 0) return -1;
-    if (PlanClimateInputs(set, 1, daymetFlag, runType, databaseName) != 0) return -1;
-    // The soil starts from the first simulated year's weather: its first
-    // day and its annual mean.
-    ReadClimateHeader(set, 1);
-    if (ComputeSoilLayers() != 0) return -1;
-    if (PlanEngineSoilFile(set, 1) != 0) return -1;
-    if (PlanEngineYearFiles(set) != 0) return -1;
-    if (PlanEngineCropFiles(set) != 0) return -1;
-    if (PlanManureFacilityFiles(set) != 0) return -1;
-    if (PlanFieldSummary(set) != 0) return -1;
-    set.Commit();
-    return 0;
+    return WritePlanned([&](EngineInputSet& set) {
+        if (PlanEngineSiteAndSpan(set, siteMode) != 0) return -1;
+        if (PlanClimateInputs(set, 1, daymetFlag, runType, databaseName) != 0) return -1;
+        // The soil starts from the first simulated year's weather: its first
+        // day and its annual mean.
+        ReadClimateHeader(set, 1);
+        if (ComputeSoilLayers() != 0) return -1;
+        if (PlanEngineSoilFile(set, 1) != 0) return -1;
+        if (PlanEngineYearFiles(set) != 0) return -1;
+        if (PlanEngineCropFiles(set) != 0) return -1;
+        if (PlanManureFacilityFiles(set) != 0) return -1;
+        return PlanFieldSummary(set);
+    });
 }
 
 int ReadDaymetFlag() {

@@ -27,12 +27,7 @@ bool Exists(const std::string& path) { return vesk::platform::FileExists(path); 
 // empty lines.
 constexpr std::size_t kTemperatureLine = 20;
 
-class SiteWriter : public ::testing::Test {
-protected:
-    void SetUp() override { LayTestSiteWhole(drive, 2); }
-    void TearDown() override { RestoreSiteGlobals(); }
-    TestDrive drive;
-};
+class SiteWriter : public TestSiteOnDrive {};
 
 // ---- Soil layers and soil file
 

@@ -22,35 +22,6 @@
 
 namespace vesk::siteinput::testing {
 
-// Maize of the test library (type 1): sown on 1 May, harvested on 1 October.
-inline CropRecord TestMaize() {
-    CropRecord c;
-    c.order = 1;
-    c.cropType = 1;
-    c.plantMonth = 5;
-    c.plantDay = 1;
-    c.harvestMonth = 10;
-    c.harvestDay = 1;
-    c.harvestYear = 1;
-    c.residueLeft = 0.5f;
-    c.maxYield = 3000;
-    c.treeMaturityAge = 12.5f;
-    c.grainFraction = 0.4f;
-    c.leafFraction = 0.2f;
-    c.stemFraction = 0.2f;
-    c.rootFraction = 0.2f;
-    c.grainCN = 50;
-    c.leafCN = 80;
-    c.stemCN = 80;
-    c.rootCN = 80;
-    c.thermalDegreeDays = 2550;
-    c.waterRequirement = 150;
-    c.optimumTemperature = 30;
-    c.nFixationIndex = 1;
-    c.vascularity = 1;
-    return c;
-}
-
 template <class File>
 void WriteFile(const std::string& path, const File& file, FileLayout layout = FileLayout::kSheet) {
     platform::MakeDirectories(path.substr(0, path.rfind('\\')));
@@ -151,6 +122,15 @@ inline void RestoreSiteGlobals() {
     SiteInput = SiteInputRecord();
     ClimateFileList.RemoveAll();
 }
+
+// A test on the whole test site of two years, leaving the site globals as
+// the program starts with them.
+class TestSiteOnDrive : public ::testing::Test {
+protected:
+    void SetUp() override { LayTestSiteWhole(drive, 2); }
+    void TearDown() override { RestoreSiteGlobals(); }
+    vesk::testing::TestDrive drive;
+};
 
 // The captions and texts of the messages shown so far.
 inline std::vector<std::string> Shown(vesk::testing::TestDrive& drive) {

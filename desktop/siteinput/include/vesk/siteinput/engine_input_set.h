@@ -48,6 +48,16 @@ private:
     std::vector<std::string> removals_;
 };
 
+// The Write form of a writer's Plan form: plans into a set of its own with
+// `plan` (0, or -1 after its message) and writes the set when it passed.
+template <class Plan>
+int WritePlanned(Plan&& plan) {
+    EngineInputSet set;
+    if (plan(set) != 0) return -1;
+    set.Commit();
+    return 0;
+}
+
 // The folder of a system path: everything before its last separator.
 std::string FolderOf(std::string_view systemPath);
 
