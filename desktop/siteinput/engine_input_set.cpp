@@ -1,11 +1,12 @@
 #include "vesk/siteinput/engine_input_set.h"
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "input_refusal.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
-#include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/token_reader.h"
 #include "vesk/siteinput/working_file_io.h"
 
@@ -55,11 +56,24 @@ std::optional<std::string> EngineInputSet::PlannedOrOnDrive(std::string_view sys
     return ReadFileText(systemPath);
 }
 
-void EngineInputSet::Commit() const {
-    for (const std::string& path : removals_) {
-        // A planned file of the same name replaces it anyway.
-        if (Planned(path) == nullptr) platform::RemoveFile(path);
-    }
+namespace {
+
+// The temporary name a file is written under before it replaces the old one.
+std::string PartPath(const std::string& path) {
+    const std::size_t last = path.find_last_of("\\/");
+    const std::size_t start = last == std::string::npos ? 0 : last + 1;
+    return path.substr(0, start) + "." + path.substr(start) + ".part";
+}
+
+void RemoveParts(const std::vector<std::string>& parts) {
+    for (const std::string& part : parts) platform::RemoveFile(part);
+}
+
+}  // namespace
+
+bool EngineInputSet::Commit() const {
+    std::vector<std::string> parts;
+    parts.reserve(files_.size());
     std::string madeFolder;
     for (const File& file : files_) {
         const std::string folder = FolderOf(file.path);
@@ -67,11 +81,29 @@ void EngineInputSet::Commit() const {
             platform::MakeDirectories(folder);
             madeFolder = folder;
         }
-        if (!WriteTextFile(file.path, file.contents)) {
-            platform::RemoveFile(file.path);
-            FileErrorExitStr(1, file.path);
+        const std::string part = PartPath(file.path);
+        const bool written = static_cast<bool>(WriteTextFile(part, file.contents));
+        parts.push_back(part);
+        if (!written) {
+            RemoveParts(parts);
+            platform::MessageBox("Cannot create " + file.path);
+            return false;
         }
     }
+    for (const std::string& path : removals_) {
+        // A planned file of the same name replaces it anyway.
+        if (Planned(path) == nullptr) platform::RemoveFile(path);
+    }
+    for (std::size_t k = 0; k < files_.size(); ++k) {
+        std::error_code error;
+        std::filesystem::rename(platform::ResolvePath(parts[k]), platform::ResolvePath(files_[k].path), error);
+        if (error) {
+            RemoveParts(std::vector<std::string>(parts.begin() + static_cast<std::ptrdiff_t>(k), parts.end()));
+            platform::MessageBox("Cannot create " + files_[k].path);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace vesk::siteinput

@@ -238,6 +238,12 @@ int PlanEngineSoilFile(EngineInputSet& set, int year) {
     if (s.LitterFraction < 0 || s.HumadsFraction < 0 || s.HumusFraction < 0) {
         return RefuseInput("Soil_Litter or humads, mumus information error!");
     }
+    // The layers come from ComputeSoilLayers; the engine holds at most its
+    // own number of them.
+    if (s.LayerCount < 1 || s.LayerCount > vesk::kMaxSoilLayers || !(s.LayerThickness > 0)) {
+        return RefuseInput(FormatText("Site: the soil has %d layers of %g m; the model takes 1 to %d layers",
+                                      s.LayerCount, static_cast<double>(s.LayerThickness), vesk::kMaxSoilLayers));
+    }
     const std::string texture = TextureNameForFiles(s);
     if (!IsOneWord(texture, kMaxEngineName)) {
         return RefuseInput(FormatText("Site: the texture name \"%s\" must be one word of at most %zu characters",

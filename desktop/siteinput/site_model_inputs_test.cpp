@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,10 @@ TEST_F(SiteWriter, SoilValuesTheFileCannotCarryAreRefusedBeforeItIsWritten) {
     SiteInput.SoilTextureId = -1;
     EXPECT_EQ(WriteEngineSoilFile(1), -1);
     EXPECT_EQ(Shown(drive).back(), "Input Error: No Soil_Texture information!");
+    SiteInput.SoilTextureId = 1;
+    SiteInput.LayerCount = 170;
+    EXPECT_EQ(WriteEngineSoilFile(1), -1);
+    EXPECT_EQ(Shown(drive).back(), "Input Error: Site: the soil has 170 layers of 0.02 m; the model takes 1 to 101 layers");
 }
 
 TEST_F(SiteWriter, TheSoilFileTakesThePartitionNoTextureAndTheSoilNewIniRule) {
@@ -335,11 +340,19 @@ TEST_F(SiteWriter, ARefusedSiteLeavesThePreviousInputsWhole) {
     EXPECT_FALSE(Exists(ConvertedEventPath(ManagementFolder(1), EventKind::kFertilization, 1, 1)));
 }
 
-TEST_F(SiteWriter, AnInputsFolderThatCannotBeWrittenEndsTheProcessNamingTheFile) {
-    vesk::platform::MakeDirectories(kResultRoot);
-    drive.Write(kInputsFolder, "not a folder");
-    EXPECT_THROW(WriteSiteModelInputs(0, 0, "China", 1), vesk::platform::ExitRequested);
-    EXPECT_EQ(drive.messages().Messages().back().text, "Cannot create \\ManureVESK\\Result\\Inputs\\site");
+// A file that cannot be written fails the whole set: the previous inputs
+// stay, and no temporary file is left beside them.
+TEST_F(SiteWriter, AFileThatCannotBeWrittenLeavesThePreviousInputs) {
+    drive.Write(InputsFile("site"), "previous\n");
+    drive.Write(InputsFile("FarmCrop_1"), "a file where the field's folder belongs");
+    EXPECT_EQ(WriteSiteModelInputs(0, 0, "China", 1), -1);
+    ASSERT_EQ(drive.messages().Messages().size(), 1u);
+    EXPECT_EQ(drive.messages().Messages()[0].text, "Cannot create \\ManureVESK\\Result\\Inputs\\FarmCrop_1\\crop-1");
+    EXPECT_EQ(drive.Read(InputsFile("site")), "previous\n");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.root())) {
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    }
+    EXPECT_FALSE(Exists(InputsFile("clim-1")));
 }
 
 TEST_F(SiteWriter, TheSheetsDaymetFlagIsTheIntegerInItsFile) {

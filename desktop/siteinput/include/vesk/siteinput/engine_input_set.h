@@ -29,10 +29,13 @@ public:
     // The planned contents, else the file on the drive, else nothing.
     std::optional<std::string> PlannedOrOnDrive(std::string_view systemPath) const;
 
-    // Removes the planned removals, then writes every planned file in the
-    // order planned, making its folders. A file that cannot be written
-    // whole is removed again and the process ends with "Cannot create %s".
-    void Commit() const;
+    // Writes every planned file, making its folders: first each under a
+    // temporary name beside it, then, when all are whole, the planned
+    // removals and the renames over the old files. True when the set is
+    // written; otherwise "Cannot create %s" is shown, no temporary file
+    // stays and the old files are as they were (but for a rename that fails
+    // midway, which the message names).
+    bool Commit() const;
 
     bool empty() const { return files_.empty() && removals_.empty(); }
     std::size_t size() const { return files_.size(); }
@@ -50,12 +53,12 @@ private:
 
 // The Write form of a writer's Plan form: plans into a set of its own with
 // `plan` (0, or -1 after its message) and writes the set when it passed.
+// 0, or -1 when the plan was refused or the set could not be written.
 template <class Plan>
 int WritePlanned(Plan&& plan) {
     EngineInputSet set;
     if (plan(set) != 0) return -1;
-    set.Commit();
-    return 0;
+    return set.Commit() ? 0 : -1;
 }
 
 // The folder of a system path: everything before its last separator.
