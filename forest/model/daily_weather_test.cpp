@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "forest_files.h"
+#include "forest_model.h"
+#include "forest_test_support.h"
+
+namespace {
+
+using vesk::forest::Format;
+using vesk::forest::testing::FatalMessage;
+using vesk::forest::testing::ForestSiteDrive;
+
+// A year object reading `lines` as its daily climate file.
+struct WeatherYear {
+    WeatherYear(ForestSiteDrive& drive, const std::string& lines) {
+        drive.WriteInput("CLIM_1.day", lines);
+        m.year = 1;
+        m.dayClimateFile = vesk::platform::OpenUniqueFile("\\DATA\\INPUTS\\CLIM_1.day", "r");
+    }
+    void Day(int day) {
+        m.dayOfYear = day;
+        m.ReadDayWeather();
+    }
+    CForestModel m;
+};
+
+TEST(ReadDayWeather, SetsTheDaysWeatherFromItsLine) {
+    ForestSiteDrive drive;
+    std::string lines;
+    for (int d = 1; d <= 11; ++d) lines += Format("%4d 5 1 3 0 100 10\n", d);
+    lines += "  12  20.00  10.00  15.00   2.50  14.20  11.50\n";
+    WeatherYear w(drive, lines);
+    w.m.rainNConcentration = 2.0f;
+    for (int d = 1; d <= 12; ++d) w.Day(d);
+    EXPECT_EQ(w.m.dayOfYear, 12);
+    EXPECT_FLOAT_EQ(w.m.daytimeTemperature, 17.5f);
+    EXPECT_FLOAT_EQ(w.m.nightTemperature, 12.5f);
+    EXPECT_FLOAT_EQ(w.m.precipitation, 0.025f);
+    EXPECT_FLOAT_EQ(w.m.radiation, 14.2f);
+    EXPECT_FLOAT_EQ(w.m.drawRadiation, 14.2f);
+    EXPECT_FLOAT_EQ(w.m.dayLength, 11.5f);
+    EXPECT_NEAR(w.m.yearNDeposition, 0.5, 1e-6);
+}
+
+TEST(ReadDayWeather, KeepsTheDayAndNightTemperaturesApart) {
+    ForestSiteDrive drive;
+    WeatherYear w(drive, "   1  10.00  10.00  10.00   0.00 100.00  10.00\n");
+    w.Day(1);
+    EXPECT_FLOAT_EQ(w.m.daytimeTemperature, 10.0f);
+    EXPECT_FLOAT_EQ(w.m.minTemperature, 9.99f);
+    EXPECT_FLOAT_EQ(w.m.nightTemperature, 9.995f);
+}
+
+TEST(ReadDayWeather, CountsConsecutiveColdDays) {
+    ForestSiteDrive drive;
+    WeatherYear w(drive, "1 0 -9 -5 0 1 1\n2 0 -9 -6 0 1 1\n3 0 -9 -3 0 1 1\n4 0 -9 -5 0 1 1\n");
+    const int expected[] = {1, 2, 0, 1};
+    for (int d = 1; d <= 4; ++d) {
+        w.Day(d);
+        EXPECT_EQ(w.m.coldDayCount, expected[d - 1]) << "day " << d;
+    }
+}
+
+// Without the stop the day would run on the day before's weather.
+TEST(ReadDayWeather, StopsOnAMissingShortOrStrayLine) {
+    const struct {
+        std::string lines;
+        const char* phrase;
+    } cases[] = {
+        {"1 5 1 3 0 100 10\n", "on day 2: the file has no line for this day"},
+        {"1 5 1 3 0 100 10\n2 5 1 3 0 100\n", "on day 2: the line does not hold seven numbers"},
+        {"1 5 1 3 0 100 10\n2 5 1 3 0 100 10 7\n", "on day 2: the line does not hold seven numbers"},
+        {"1 5 1 3 0 100 10\n2 5 1 x 0 100 10\n", "on day 2: the line does not hold seven numbers"},
+        {"1 5 1 3 0 100 10\n3 5 1 3 0 100 10\n", "on day 2: the line is for another day"},
+    };
+    for (const auto& c : cases) {
+        ForestSiteDrive drive;
+        WeatherYear w(drive, c.lines);
+        w.Day(1);
+        const std::string message = FatalMessage(drive, [&] { w.Day(2); });
+        EXPECT_EQ(message, std::string("Error in file \\DATA\\INPUTS\\CLIM_1.day ") + c.phrase);
+    }
+}
+
+// A wetland year's water table for day 1 of a year, from `line`.
+std::unique_ptr<CForestModel> WaterTableDay(ForestSiteDrive& drive, const std::string& line, int approach,
+                                            float drained) {
+    drive.WriteInput("WaterTable_1", line);
+    auto m = std::make_unique<CForestModel>();
+    m->year = 1;
+    m->dayOfYear = 1;
+    m->landType = 1;
+    m->waterTableApproach = approach;
+    m->drainCurrentDepth = drained;
+    m->OpenWaterTable();
+    m->ReadDayWaterTable();
+    return m;
+}
+
+TEST(ReadDayWaterTable, LowersASurfaceAboveTheOutflowThreshold) {
+    ForestSiteDrive drive;
+    drive.WriteInput("EHP", "1 2 3 4 5 6 7 8 9 0.2 5 12 13\n");
+    const auto m = WaterTableDay(drive, "   1       15.00\n", 2, 999.9f);
+    EXPECT_FLOAT_EQ(m->surfaceOutflowDepth, -0.05f);
+    EXPECT_NEAR(m->runoffHour, 0.04, 1e-6);
+    EXPECT_NEAR(m->waterTableDepth, 0.11, 1e-6);
+    EXPECT_EQ(m->floodedFlag, 1);
+}
+
+TEST(ReadDayWaterTable, DrainageCapsTheTableAndOtherApproachesHaveNoOutflow) {
+    ForestSiteDrive drive;
+    const auto drained = WaterTableDay(drive, "  1 30.0\n", 0, 0.1f);
+    EXPECT_FLOAT_EQ(drained->waterTableDepth, 0.1f);
+    EXPECT_FLOAT_EQ(drained->runoffHour, 0.0f);
+    EXPECT_EQ(drained->floodedFlag, 1);
+    const auto below = WaterTableDay(drive, "   1      -25.00\n", 0, 999.9f);
+    EXPECT_FLOAT_EQ(below->waterTableDepth, -0.25f);
+    EXPECT_EQ(below->floodedFlag, 0);
+}
+
+TEST(ReadDayWaterTable, StopsOnTheDayWhoseLineIsForAnotherDay) {
+    ForestSiteDrive drive;
+    std::string lines;
+    for (int d = 1; d <= 39; ++d) lines += Format("%4d  %10.2f\n", d, -10.0);
+    lines += Format("%4d  %10.2f\n", 41, -10.0);
+    drive.WriteInput("WaterTable_1", lines);
+    CForestModel m;
+    m.year = 1;
+    m.drainCurrentDepth = 999.9f;
+    m.OpenWaterTable();
+    for (int d = 1; d <= 39; ++d) {
+        m.dayOfYear = d;
+        m.ReadDayWaterTable();
+    }
+    m.dayOfYear = 40;
+    EXPECT_EQ(FatalMessage(drive, [&] { m.ReadDayWaterTable(); }), "Error in file WaterTable_1 on day 41");
+}
+
+TEST(OpenWaterTable, AMissingFileIsNamed) {
+    ForestSiteDrive drive;
+    CForestModel m;
+    m.year = 3;
+    EXPECT_EQ(FatalMessage(drive, [&] { m.OpenWaterTable(); }), "Can not open file \\DATA\\INPUTS\\WaterTable_3");
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+#pragma once
+// The forest and wetland model: one flat record per simulated year of one
+// site. Every process, reader and writer of the model is a member operation
+// working on `this`; each year runs on a fresh object, and what a year hands
+// to the next travels through the year-to-year state files.
+//
+// Members are declared through lists of M(type, name, extents) entries, one
+// list per family and lifetime, so that the year-start and day-start resets
+// clear exactly the lists they own. A family adds a member to the list of
+// the lifetime it shares:
+//   *_KEPT_MEMBERS     set by readers or steps, cleared only at construction
+//   *_LAYER_MEMBERS    per-layer tables cleared whole at year start
+//   *_YEAR_MEMBERS     year sums and seasonal values cleared at year start
+//   *_DAY_MEMBERS      quantities of the current day cleared every day
+//   *_CARRIED_MEMBERS  values of YrPass, cleared in year 1 only
+
+#include <cstdio>
+#include <string>
+
+#include "forest_constants.h"
+#include "forest_document.h"
+#include "members/ground_members.h"
+#include "members/record_members.h"
+#include "members/site_input_members.h"
+#include "members/soil_members.h"
+#include "members/vegetation_members.h"
+#include "members/weather_members.h"
+#include "members/year_loop_members.h"
+#include "vesk/platform/paths.h"
+
+#define FOREST_KEPT_GROUPS(M)              \
+    FOREST_YEAR_LOOP_KEPT_MEMBERS(M)       \
+    FOREST_SITE_INPUT_KEPT_MEMBERS(M)      \
+    FOREST_WEATHER_KEPT_MEMBERS(M)         \
+    FOREST_VEGETATION_KEPT_MEMBERS(M)      \
+    FOREST_GROUND_KEPT_MEMBERS(M)          \
+    FOREST_SOIL_KEPT_MEMBERS(M)            \
+    FOREST_RECORD_KEPT_MEMBERS(M)
+
+#define FOREST_LAYER_GROUPS(M) FOREST_SOIL_LAYER_MEMBERS(M)
+
+#define FOREST_YEAR_GROUPS(M)              \
+    FOREST_WEATHER_YEAR_MEMBERS(M)         \
+    FOREST_VEGETATION_YEAR_MEMBERS(M)      \
+    FOREST_GROUND_YEAR_MEMBERS(M)          \
+    FOREST_SOIL_YEAR_MEMBERS(M)            \
+    FOREST_RECORD_YEAR_MEMBERS(M)
+
+#define FOREST_DAY_GROUPS(M)               \
+    FOREST_YEAR_LOOP_DAY_MEMBERS(M)        \
+    FOREST_VEGETATION_DAY_MEMBERS(M)       \
+    FOREST_GROUND_DAY_MEMBERS(M)           \
+    FOREST_SOIL_DAY_MEMBERS(M)             \
+    FOREST_RECORD_DAY_MEMBERS(M)
+
+// The day's weather and the site's climate of the year are cleared at year
+// start, before the climate files set them again.
+#define FOREST_CLIMATE_GROUPS(M)           \
+    FOREST_WEATHER_DAY_MEMBERS(M)          \
+    FOREST_SITE_INPUT_CLIMATE_MEMBERS(M)
+
+#define FOREST_CARRIED_GROUPS(M) FOREST_SOIL_CARRIED_MEMBERS(M)
+
+#define FOREST_DECLARE_MEMBER(type, name, extents) type name extents{};
+
+class CForestModel {
+public:
+    CForestModel() = default;
+    CForestModel(const CForestModel&) = delete;
+    CForestModel& operator=(const CForestModel&) = delete;
+
+    // ---- Run drivers ----------------------------------------------------
+    // Runs every simulated year of the site whose inputs are in
+    // \DATA\INPUTS, one fresh object per year.
+    void RunSite(ForestRunDocument* doc, const char* name, int variant);
+    // The same for years firstYear..lastYear only (lastYear 0: the site's
+    // last year); a span that starts after year 1 continues from the
+    // year-to-year files an earlier run left.
+    void RunSiteYears(ForestRunDocument* doc, const char* name, int variant, int firstYear, int lastYear);
+
+    // ---- Year and day loops ---------------------------------------------
+    void RunYear(ForestRunDocument* doc, const char* name, int variant);
+    void RunUplandYear(ForestRunDocument* doc, const char* name, int variant);
+    void RunWetlandYear(ForestRunDocument* doc, const char* name, int variant);
+    void InitYearState();
+    void ResetDayFluxes();
+    // Pool sums over layers first..last.
+    struct PoolSums {
+        double veryLabileLitter = 0.0;
+        double labileLitter = 0.0;
+        double resistantLitter = 0.0;
+        double humads = 0.0;
+        double humus = 0.0;
+        double doc = 0.0;
+        double nh4 = 0.0;
+        double no3 = 0.0;
+        double clayNH4 = 0.0;
+    };
+    PoolSums SumPools(int first, int last) const;
+    void ComputeRainHours();
+    void LeachSolutes();
+
+    // Leaves \DATA\INPUTS\WaterTable_<year> for a wetland year, from the
+    // source that the approach names (for approach 1 the watershed cell at
+    // column, row). Defined by the forest hydrology.
+    void PrepareWaterTable(int approach, ForestRunDocument* doc, int column, int row);
+
+    // ---- Year-start readers ---------------------------------------------
+    void ReadSiteAndLand();
+    void ReadSoilParameters();
+    void ReadUpperstoryState();
+    void ReadUnderstoryState();
+    void ReadGroundGrowthState();
+    void ReadSpeciesParameters(int story);
+    void ReadSoilState();
+    void ReadYearClimate();
+    // The start values a story's readers derive from its state file.
+    void TakeStoryStartValues(int story);
+    void ReadYearPass();
+    void ReadManagement();
+    // Days of the months before `month` in a 365-day year, plus `day`.
+    static int DayOfYear(int month, int day);
+
+    // ---- Daily weather and water table ----------------------------------
+    void ReadDayWeather();
+    void OpenWaterTable();
+    void ReadDayWaterTable();
+
+    // ---- Year-to-year state files ---------------------------------------
+    void WriteNextSoilFile();
+    void WriteNextForeFile();
+    void WriteNextUnderStoryFiles();
+    void WriteYrPass();
+
+    // ---- Daily records --------------------------------------------------
+    void OpenRecordFiles(const char* name);
+    void CloseRecordFiles();
+    void WriteDailyRecords(const char* name);
+    void WriteClimateRecord();
+    void WriteUpperstoryRecord();
+    void WriteUnderstoryRecord();
+    void WriteForestFloorRecord();
+    void WriteMineralSoilRecord();
+    void WriteGasRecord();
+    void WriteHydrologyRecord();
+    void WriteGroundGrowthRecord();
+    void WriteEcosystemRecord();
+    void WriteRegionDailyRecord(const char* name);
+
+    // ---- Accumulators and multi-year summaries --------------------------
+    void AccumulateWaterDay();
+    void AccumulateDay();
+    void WriteMultiYearSummaries(const char* name, int variant);
+
+    // ---- Processes of the day loops, filled in by their own families ----
+    // Canopy
+    void SetRainNitrogen();
+    void AddDegreeDays();
+    void ComputeVpd();
+    void GrowFoliage(int story);
+    void Photosynthesize(int story);
+    // Respiration, growth and uptake
+    void RespireAndGrow(int story);
+    void EndVegetationYear(int story);
+    // Litterfall
+    void DropLitter(int story);
+    // Evergreen branch
+    void GrowEvergreenFoliage(int story);
+    void PhotosynthesizeEvergreen(int story);
+    void RespireAndGrowEvergreen(int story);
+    void DropEvergreenLitter(int story);
+    void EndEvergreenYear(int story);
+    // Ground vegetation
+    void GrowSedge();
+    void GrowMoss();
+    // Stand management
+    void CutStand();
+    void RunManagementEvents();
+    // Soil climate and water
+    void UpdateSoilTemperature();
+    void UpdateWetlandSoilTemperature();
+    void ComputePotentialEvaporation();
+    void RunHourlyWater();
+    void RunWetlandHourlyWater();
+    void ApplyWaterTable();
+    // Soil carbon, nitrogen gases, methane and redox
+    void DecomposeLayers();
+    void DecomposeWetlandLayers();
+    void EmitNitrogenGases();
+    void EmitWetlandNitrogenGases();
+    void UpdateSoilRedox();
+    void OxidiseAtmosphericMethane();
+    void ProduceWetlandMethane();
+    // Balances, annual report and run display
+    void WriteBalanceTables();
+    void WriteAnnualReport(const char* name);
+    void DrawYearFrame(ForestRunDocument* doc, const char* name);
+    void DrawDailyCurves(ForestRunDocument* doc);
+    void DrawDailySummary(ForestRunDocument* doc);
+
+    // ---- Program-wide values outside every object -----------------------
+    // Rain hours of a day beyond 24, handed to the next day (across a year's
+    // end too). A run starts without a carry; YrPass hands it from year to
+    // year, so a run continued from the files equals an uninterrupted one.
+    static inline float rainCarryHours = 0.0f;
+    static inline bool rainCarryPending = false;
+
+    FOREST_KEPT_GROUPS(FOREST_DECLARE_MEMBER)
+    FOREST_LAYER_GROUPS(FOREST_DECLARE_MEMBER)
+    FOREST_YEAR_GROUPS(FOREST_DECLARE_MEMBER)
+    FOREST_DAY_GROUPS(FOREST_DECLARE_MEMBER)
+    FOREST_CLIMATE_GROUPS(FOREST_DECLARE_MEMBER)
+    FOREST_CARRIED_GROUPS(FOREST_DECLARE_MEMBER)
+
+    // ---- Files open while the year runs ---------------------------------
+    vesk::platform::UniqueFile dayClimateFile;
+    vesk::platform::UniqueFile waterTableFile;
+    vesk::platform::UniqueFile climateRecord;
+    vesk::platform::UniqueFile upperstoryRecord;
+    vesk::platform::UniqueFile understoryRecord;
+    vesk::platform::UniqueFile forestFloorRecord;
+    vesk::platform::UniqueFile mineralSoilRecord;
+    vesk::platform::UniqueFile ecosystemRecord;
+    vesk::platform::UniqueFile soilNBalanceFile;
+    vesk::platform::UniqueFile gasRecord;
+    vesk::platform::UniqueFile hydrologyRecord;
+    vesk::platform::UniqueFile soilCBalanceFile;
+    vesk::platform::UniqueFile forestCBalanceFile;
+    vesk::platform::UniqueFile forestNBalanceFile;
+    vesk::platform::UniqueFile groundGrowthRecord;
+    vesk::platform::UniqueFile regionDailyRecord;
+    vesk::platform::UniqueFile nCheckFile;
+
+private:
+    // Day steps of the loops that the two loops share.
+    bool PollRunState(ForestRunDocument* doc);
+    void ReadYearStartFiles();
+    void StartDayNitrogen();
+    void RunStoryCanopy(int story);
+    void RunStoryGrowth(int story);
+    void TakeOpeningValues();
+    void SumLayerNitrogen(float& nh4Sum, float& nh3Sum, float& no3Sum) const;
+    void SetDrainageForDay();
+    void EndUplandYear(const char* name, int variant);
+    void EndWetlandYear(const char* name, int variant);
+    void RunWatershedCells(ForestRunDocument* doc, int variant);
+    void ReadLandType(const char* missingMessage);
+    void OpenDayClimateFile();
+
+    // The run name the record files were opened with, for their messages.
+    std::string recordRunName;
+};
+
+namespace vesk::forest {
+
+// The labels of the three run variants in the multi-year summaries'
+// names, or nullptr for a variant outside 0..2.
+const char* VariantLabel(int variant);
+
+// Ends the process with a message when `variant` has no label.
+void RequireVariant(int variant);
+
+}  // namespace vesk::forest

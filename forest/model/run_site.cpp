@@ -1,0 +1,61 @@
+// The site driver: every simulated year of the site whose inputs are in
+// \DATA\INPUTS, one fresh model object per year.
+
+#include <memory>
+#include <new>
+
+#include "forest_files.h"
+#include "forest_model.h"
+#include "vesk/platform/exit.h"
+#include "vesk/platform/messages.h"
+
+using vesk::forest::Format;
+using vesk::forest::InputPath;
+using vesk::forest::InputReader;
+
+void CForestModel::RunSite(ForestRunDocument* doc, const char* name, int variant) {
+    RunSiteYears(doc, name, variant, 1, 0);
+}
+
+void CForestModel::RunSiteYears(ForestRunDocument* doc, const char* name, int variant, int firstYear,
+                                int lastYear) {
+    vesk::forest::RequireVariant(variant);
+    {
+        InputReader land(InputPath("land"), "Can not find file %s");
+        land.Int("the land type");
+        land.Int("the water-table approach");
+    }
+    if (doc != nullptr) doc->RunState = kRunRunning;
+    int years = 0;
+    {
+        InputReader site(InputPath("site"), "Can not find file %s");
+        char word[vesk::forest::kNameSize];
+        site.Word(word, sizeof word, "the site name");
+        years = site.Int("the number of simulated years");
+    }
+    if (lastYear == 0) lastYear = years;
+    if (firstYear < 1 || firstYear > lastYear || lastYear > years) {
+        vesk::platform::FatalExit(Format("Years %d to %d cannot be run: the site has %d simulated years", firstYear,
+                                         lastYear, years));
+    }
+    // A run that continues from the files of an earlier one keeps the drain
+    // state that run left.
+    if (firstYear == 1) vesk::forest::ReplaceFile(InputPath("drain"), Format("%f", 999.9), "Can not create file %s");
+
+    // No rain carries into a run from whatever ran before it in this
+    // process; from year 2 on YrPass hands it over.
+    rainCarryHours = 0.0f;
+    rainCarryPending = false;
+
+    for (int y = firstYear; y <= lastYear; ++y) {
+        std::unique_ptr<CForestModel> model(new (std::nothrow) CForestModel());
+        if (model == nullptr) {
+            vesk::platform::MessageBox("No enough memory to run the class()");
+            continue;
+        }
+        model->year = y;
+        model->RunYear(doc, name, variant);
+        model.reset();
+        if (doc != nullptr && doc->RunState == kRunStopped) break;
+    }
+}

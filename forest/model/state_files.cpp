@@ -1,0 +1,89 @@
+// The year-end writers of the year-to-year files: what year y+1 needs of
+// this year's end state. Each file is written whole through a temporary
+// file, and one that cannot be written stops the run, since the next year
+// cannot start without it.
+
+#include <string>
+
+#include "forest_files.h"
+#include "forest_model.h"
+
+using vesk::forest::Appendf;
+using vesk::forest::Format;
+using vesk::forest::InputPath;
+using vesk::forest::ReplaceFile;
+
+namespace {
+
+// A stand of age 0 stays 0 (no stand); any other ages by one year.
+double NextAge(float age) { return age != 0.0f ? static_cast<double>(age) + 1.0 : 0.0; }
+
+// The three lines a story's file shares (the upperstory prints its age
+// without decimals, the understory with six); a blank follows the second
+// line's break.
+std::string StoryLines(const CForestModel& m, int s, const char* firstLine) {
+    std::string text;
+    Appendf(text, firstLine, s == 0 ? m.upperstoryType : m.understoryType,
+            s == 0 ? m.upperstoryName : m.understoryName, NextAge(m.standAge[s]));
+    Appendf(text, "%f %f %f %f %f\n ", m.budC[s], m.woodC[s], m.plantC[s], m.plantN[s], m.leafNContent[s]);
+    Appendf(text, "%f %f %f %f %f\n", m.woodBiomass[s], m.rootBiomass[s], m.maxLeafBiomass[s],
+            m.minLeafBiomass[s], m.leafBiomass[s]);
+    return text;
+}
+
+}  // namespace
+
+void CForestModel::WriteNextSoilFile() {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(layerCount) * 400 + 128);
+    Appendf(text, "%f  %f  %f\n", leafWater, surfaceWater, snowpack);
+    Appendf(text, "%d\n", layerCount);
+    for (int l = 1; l <= layerCount; ++l) {
+        // The passive humads travel as one value; the reader splits them
+        // again. The two reserved places repeat their neighbours.
+        const double passive = static_cast<double>(passiveHumadsFast[l]) + passiveHumadsSlow[l];
+        Appendf(text, "%f  %f  %f  %f %f\n", doc[l], microbialC[l], microbialActivity[l], denitrifierActivity[l],
+                denitrifierActivity[l]);
+        Appendf(text, "%f  %f  %f  %f  %f  %f  %f\n", veryLabileLitter[l], labileLitter[l], resistantLitter[l],
+                labileHumads[l], resistantHumads[l], passive, humus[l]);
+        Appendf(text, "%f   %f   %f   %f   %f\n", nitrite[l], no3[l], nh4[l], clayNH4[l], nh3[l]);
+        Appendf(text, "%f   %f   %f   %f   %f\n", nh3[l], layerNO[l], layerN2O[l], layerN2[l], soilTemperature[l]);
+        Appendf(text, "%f   %f   %f   %f   %f   %f\n", bulkDensity[l], bulkDensity[l], porosity[l], wfps[l],
+                iceContent[l], layerPH[l]);
+        Appendf(text, "%f\n\n", layerThickness[l]);
+    }
+    Appendf(text, "%f %f %f", reservedSoilValues[0], reservedSoilValues[1], reservedSoilValues[2]);
+    ReplaceFile(InputPath(Format("Soil-%d", year + 1)), text);
+}
+
+void CForestModel::WriteNextForeFile() {
+    std::string text = StoryLines(*this, 0, "%9d  %s  %4.0f\n");
+    Appendf(text, "%f", siteFertilityClass);
+    ReplaceFile(InputPath(Format("Fore-%d", year + 1)), text);
+}
+
+// The ground vegetation's parameters do not change during a year, so its
+// file repeats the year's own.
+void CForestModel::WriteNextUnderStoryFiles() {
+    std::string text = StoryLines(*this, 1, "%9d  %s  %f\n");
+    Appendf(text, "%f\n", legacyMossC);
+    ReplaceFile(InputPath(Format("UnderStory-%d", year + 1)), text);
+
+    text.clear();
+    const float* s = sedgeParameters;
+    const float* m = mossParameters;
+    Appendf(text, "%f %f %f %f %f %f %f %f %f\n", s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
+    Appendf(text, "%f %f %f %f %f %f %f %f %f", m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
+    ReplaceFile(InputPath(Format("GroundGrowth-%d", year + 1)), text);
+}
+
+// The reserved flag and value of the first line carry the rain hours held
+// over past the year's last midnight.
+void CForestModel::WriteYrPass() {
+    std::string text;
+    Appendf(text, "%d %f %f %f\n", rainCarryPending ? 1 : 0, rainHours, rainCarryPending ? rainCarryHours : 0.0f,
+            drainageTimeConstant);
+    Appendf(text, "%f %f %f\n", surfaceTemperature, potentialEvaporationHour, potentialTranspirationHour);
+    Appendf(text, "%f %f\n", subsoilStore, bypassStore);
+    ReplaceFile(InputPath("YrPass"), text);
+}

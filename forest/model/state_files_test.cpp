@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "forest_files.h"
+#include "forest_model.h"
+#include "forest_test_support.h"
+#include "vesk/platform/paths.h"
+
+namespace {
+
+using vesk::forest::testing::FatalMessage;
+using vesk::forest::testing::ForestSiteDrive;
+using vesk::forest::testing::LoadYear;
+
+// Every per-layer value the soil state file carries.
+#define FOREST_CARRIED_LAYER_VALUES(X)                                                                          \
+    X(doc) X(microbialC) X(microbialActivity) X(denitrifierActivity) X(veryLabileLitter) X(labileLitter)       \
+        X(resistantLitter) X(labileHumads) X(resistantHumads) X(passiveHumads) X(passiveHumadsFast)            \
+            X(passiveHumadsSlow) X(humads) X(humus) X(nitrite) X(no3) X(nh4) X(clayNH4) X(nh3) X(layerNO)      \
+                X(layerN2O) X(layerN2) X(soilTemperature) X(bulkDensity) X(porosity) X(wfps) X(iceContent)   \
+                    X(layerPH) X(layerThickness) X(microbialN)
+
+TEST(WriteNextSoilFile, WhatIsWrittenIsReadBackUnchanged) {
+    ForestSiteDrive drive;
+    const auto first = LoadYear(1);
+    first->leafWater = 0.0012f;
+    first->snowpack = 0.05f;
+    first->reservedSoilValues[1] = 3.0f;
+    first->WriteNextSoilFile();
+    first->WriteNextForeFile();
+    first->WriteNextUnderStoryFiles();
+    const auto second = LoadYear(2);
+    ASSERT_EQ(second->layerCount, first->layerCount);
+    for (int l = 1; l <= first->layerCount; ++l) {
+#define FOREST_EXPECT_CARRIED(name) EXPECT_NEAR(second->name[l], first->name[l], 1e-6 * (1 + std::abs(first->name[l]))) << #name << " " << l;
+        FOREST_CARRIED_LAYER_VALUES(FOREST_EXPECT_CARRIED)
+#undef FOREST_EXPECT_CARRIED
+    }
+    EXPECT_FLOAT_EQ(second->leafWater, 0.0012f);
+    EXPECT_FLOAT_EQ(second->snowpack, 0.05f);
+    EXPECT_FLOAT_EQ(second->reservedSoilValues[1], 3.0f);
+    EXPECT_FLOAT_EQ(second->passiveHumadsFast[4], 0.16f * 2000.0f);
+    EXPECT_FLOAT_EQ(second->passiveHumadsSlow[4], 0.84f * 2000.0f);
+}
+
+TEST(WriteNextForeFile, AgesTheStandByAYearUnlessItHasNone) {
+    ForestSiteDrive drive;
+    const auto m = LoadYear(1);
+    m->WriteNextForeFile();
+    m->standAge[1] = 0.0f;
+    m->WriteNextUnderStoryFiles();
+    EXPECT_EQ(drive.ReadInput("Fore-2"),
+              "        4  Fir    13\n1500.000000 3900.000000 5400.000000 15.000000 1.100000\n 120000.000000 "
+              "4500.000000 6000.000000 4500.000000 4500.000000\n2.500000");
+    EXPECT_EQ(drive.ReadInput("UnderStory-2"),
+              "        0  None  0.000000\n0.000000 0.000000 0.000000 0.000000 1.200000\n 0.000000 0.000000 0.000000 "
+              "0.000000 0.000000\n0.000000\n");
+    m->standAge[0] = 0.0f;
+    m->WriteNextForeFile();
+    EXPECT_EQ(drive.ReadInput("Fore-2").substr(0, 21), "        4  Fir     0\n");
+    m->WriteNextSoilFile();
+    const auto next = LoadYear(2);
+    EXPECT_FLOAT_EQ(next->budC[0], 1500.0f);
+    EXPECT_FLOAT_EQ(next->siteFertilityClass, 2.5f);
+    EXPECT_FLOAT_EQ(next->mossBiomass, 150.0f);
+}
+
+TEST(WriteYrPass, CarriesTheWaterStateAndTheRainHeldOver) {
+    ForestSiteDrive drive;
+    CForestModel m;
+    m.year = 1;
+    m.rainHours = 24.0f;
+    m.drainageTimeConstant = 2.5f;
+    m.surfaceTemperature = -1.25f;
+    m.subsoilStore = 0.01f;
+    CForestModel::rainCarryPending = true;
+    CForestModel::rainCarryHours = 7.5f;
+    m.WriteYrPass();
+    CForestModel::rainCarryPending = false;
+    CForestModel::rainCarryHours = 0.0f;
+    EXPECT_EQ(drive.ReadInput("YrPass"),
+              "1 24.000000 7.500000 2.500000\n-1.250000 0.000000 0.000000\n0.010000 0.000000\n");
+}
+
+TEST(StateFileWriters, AFileThatCannotBeWrittenStopsTheRun) {
+    ForestSiteDrive drive;
+    const auto m = LoadYear(1);
+    // A folder where the file should go cannot be replaced by a file.
+    vesk::platform::MakeDirectories("\\DATA\\INPUTS\\Soil-2");
+    EXPECT_EQ(FatalMessage(drive, [&] { m->WriteNextSoilFile(); }), "Cannot create \\DATA\\INPUTS\\Soil-2");
+    vesk::platform::MakeDirectories("\\DATA\\INPUTS\\GroundGrowth-2");
+    EXPECT_EQ(FatalMessage(drive, [&] { m->WriteNextUnderStoryFiles(); }),
+              "Cannot create \\DATA\\INPUTS\\GroundGrowth-2");
+}
+
+}  // namespace

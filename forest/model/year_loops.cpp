@@ -1,0 +1,477 @@
+// The spine of the model: the year dispatcher, the upland and wetland day
+// loops with their run-state polling, and the small daily steps that belong
+// to the loops themselves (the day's reset, rain hours, solute leaching).
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <type_traits>
+
+#include "forest_files.h"
+#include "forest_model.h"
+#include "vesk/platform/exit.h"
+#include "vesk/platform/messages.h"
+
+using vesk::forest::Format;
+using vesk::forest::InputPath;
+using vesk::forest::InputReader;
+
+#define FOREST_ZERO_MEMBER(type, name, extents) ::vesk::forest::ZeroMember(name);
+
+namespace vesk::forest {
+
+template <class T>
+void ZeroMember(T& member) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    std::memset(static_cast<void*>(&member), 0, sizeof(T));
+}
+
+}  // namespace vesk::forest
+
+ForestRunDocument::~ForestRunDocument() = default;
+
+namespace {
+
+bool IsEvergreen(int upperstoryType) { return upperstoryType == 11 || upperstoryType == 13; }
+
+// The run number under which the result map looks for a watershed cell's
+// files: 10000 + 100 row + column.
+std::string CellRunName(int row, int column) { return std::to_string(10000 + 100 * row + column); }
+
+}  // namespace
+
+void CForestModel::RunYear(ForestRunDocument* doc, const char* name, int variant) {
+    vesk::forest::RequireVariant(variant);
+    int land = 0;
+    int approach = 0;
+    {
+        InputReader file(InputPath("land"), "Can not find file %s");
+        land = file.Int("the land type");
+        approach = file.Int("the water-table approach");
+    }
+    if (land != 1) {
+        RunUplandYear(doc, name, variant);
+    } else if (approach != 1) {
+        PrepareWaterTable(approach, doc, 1, 1);
+        RunWetlandYear(doc, name, variant);
+    } else {
+        RunWatershedCells(doc, variant);
+    }
+}
+
+// A gridded wetland: every cell of the vegetation map marked 0 runs its own
+// year on its own object, with the water table of that cell. The cells read
+// the same year-to-year files and each writes those of the next year, so the
+// last cell's end state starts the next year.
+void CForestModel::RunWatershedCells(ForestRunDocument* doc, int variant) {
+    int columns = 0;
+    int rows = 0;
+    {
+        InputReader size("\\DATA\\Inputs\\WT-size", "Cannot open %s");
+        columns = size.Int("the number of columns");
+        rows = size.Int("the number of rows");
+        if (columns < 0 || rows < 0) size.Fail(Format("a grid of %d columns and %d rows", columns, rows));
+    }
+    InputReader map("\\DATA\\FL_VegeMap.txt", "Cannot open %s");
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const int code = map.Int(Format("the vegetation code of row %d, column %d", row, column).c_str());
+            if (code != 0) continue;
+            PrepareWaterTable(1, doc, column, row);
+            std::unique_ptr<CForestModel> cell(new (std::nothrow) CForestModel());
+            if (cell == nullptr) {
+                vesk::platform::MessageBox("No enough memory to run the class()");
+                continue;
+            }
+            cell->year = year;
+            cell->RunWetlandYear(doc, CellRunName(row, column).c_str(), variant);
+        }
+    }
+}
+
+// Head of every day: a stop request ends the day loop (the year's closing
+// work still runs); a pause holds the run, pumping the document's messages,
+// until the Pause command resumes it.
+bool CForestModel::PollRunState(ForestRunDocument* doc) {
+    if (doc == nullptr) return true;
+    if (doc->RunState == kRunStopRequested) {
+        doc->RunState = kRunStopped;
+        return false;
+    }
+    while (doc->RunState == kRunPaused) {
+        doc->PumpMessage();
+        if (doc->RunState == kRunPaused && !doc->WaitMessage()) {
+            vesk::platform::FatalExit("The run is paused and nothing can resume it");
+        }
+    }
+    return true;
+}
+
+void CForestModel::ReadLandType(const char* missingMessage) {
+    InputReader file(InputPath("land"), missingMessage);
+    landType = file.Int("the land type");
+    file.Int("the water-table approach");
+}
+
+void CForestModel::OpenDayClimateFile() {
+    const std::string path = InputPath(Format("CLIM_%d.day", year));
+    dayClimateFile = vesk::platform::OpenUniqueFile(path, "r");
+    if (dayClimateFile == nullptr) vesk::forest::FileMessageExit("Can not open %s", path);
+}
+
+void CForestModel::SumLayerNitrogen(float& nh4Sum, float& nh3Sum, float& no3Sum) const {
+    double a = 0.0;
+    double b = 0.0;
+    double c = 0.0;
+    for (int l = 1; l <= layerCount; ++l) {
+        a += nh4[l];
+        b += nh3[l];
+        c += no3[l];
+    }
+    nh4Sum = static_cast<float>(a);
+    nh3Sum = static_cast<float>(b);
+    no3Sum = static_cast<float>(c);
+}
+
+// A flooded profile drains more slowly; the water steps fill wfps, the
+// drainage and the water stress again.
+void CForestModel::SetDrainageForDay() {
+    drainageTimeConstant =
+        floodedFlag == 1 ? static_cast<float>(drainageBase * static_cast<double>(5 - floodedDrainageIndex)) : drainageBase;
+    for (int l = 1; l <= layerCount; ++l) {
+        wfps[l] = 0.0f;
+        layerDrainage[l] = 0.0f;
+    }
+    waterStressFactor = 0.0f;
+}
+
+// The year-start readers of both loops, in their order: the soil state
+// needs the soil parameters, the species files the stories' codes.
+void CForestModel::ReadYearStartFiles() {
+    ReadSiteAndLand();
+    InitYearState();
+    ReadSoilParameters();
+    ReadUpperstoryState();
+    ReadUnderstoryState();
+    ReadGroundGrowthState();
+    ReadSpeciesParameters(0);
+    ReadSpeciesParameters(1);
+    ReadSoilState();
+    ReadYearClimate();
+}
+
+// The day's opening mineral-nitrogen totals, against which the day's
+// change counters are checked.
+void CForestModel::StartDayNitrogen() {
+    SumLayerNitrogen(dayStartNH4, dayStartNH3, dayStartNO3);
+    dayNH4Change = 0.0f;
+    dayNO3Change = 0.0f;
+    dayNH3Change = 0.0f;
+}
+
+// The upperstory's type chooses the branch of both stories; a replanting
+// may change it during the year.
+void CForestModel::RunStoryCanopy(int story) {
+    if (IsEvergreen(upperstoryType)) {
+        GrowEvergreenFoliage(story);
+        PhotosynthesizeEvergreen(story);
+    } else {
+        GrowFoliage(story);
+        Photosynthesize(story);
+    }
+}
+
+void CForestModel::RunStoryGrowth(int story) {
+    if (IsEvergreen(upperstoryType)) {
+        RespireAndGrowEvergreen(story);
+        DropEvergreenLitter(story);
+    } else {
+        RespireAndGrow(story);
+        DropLitter(story);
+    }
+}
+
+void CForestModel::RunUplandYear(ForestRunDocument* doc, const char* name, int variant) {
+    ReadLandType("Can not open file %s");
+    waterTableDepth = -999.0f;
+    ReadYearStartFiles();
+    OpenDayClimateFile();
+    OpenRecordFiles(name);
+    ReadYearPass();
+    ReadManagement();
+    SetRainNitrogen();
+    DrawYearFrame(doc, name);
+
+    for (int day = 1; day <= vesk::forest::kDaysPerYear; ++day) {
+        if (!PollRunState(doc)) break;
+        dayOfYear = day;
+        ReadDayWeather();
+        ResetDayFluxes();
+        StartDayNitrogen();
+        ComputeRainHours();
+        AddDegreeDays();
+        ComputeVpd();
+        for (int story = 0; story < 2; ++story) {
+            if ((story == 0 ? upperstoryType : understoryType) != 0) RunStoryCanopy(story);
+        }
+        UpdateSoilTemperature();
+        ComputePotentialEvaporation();
+        SetDrainageForDay();
+        RunHourlyWater();
+        ApplyWaterTable();
+        AccumulateWaterDay();
+        for (int story = 0; story < 2; ++story) {
+            if ((story == 0 ? upperstoryType : understoryType) != 0) RunStoryGrowth(story);
+        }
+        if (year == cutYear && dayOfYear == cutDay) CutStand();
+        DecomposeLayers();
+        OxidiseAtmosphericMethane();
+        EmitNitrogenGases();
+        LeachSolutes();
+        WriteDailyRecords(name);
+        DrawDailyCurves(doc);
+        DrawDailySummary(doc);
+        AccumulateDay();
+        SumLayerNitrogen(dayEndNH4, dayEndNH3, dayEndNO3);
+        WriteBalanceTables();
+        if (doc != nullptr) doc->PumpMessage();
+    }
+    EndUplandYear(name, variant);
+}
+
+// Also after a stop: a stopped year leaves the state of its last day for
+// the next year.
+void CForestModel::EndUplandYear(const char* name, int variant) {
+    WriteNextSoilFile();
+    EndVegetationYear(0);
+    EndVegetationYear(1);
+    WriteAnnualReport(name);
+    WriteNextForeFile();
+    WriteNextUnderStoryFiles();
+    WriteYrPass();
+    dayClimateFile.reset();
+    CloseRecordFiles();
+    WriteMultiYearSummaries(name, variant);
+}
+
+void CForestModel::RunWetlandYear(ForestRunDocument* doc, const char* name, int variant) {
+    ReadLandType("Can not open file %s");
+    {
+        InputReader drain(InputPath("drain"), "Can not open file %s");
+        drainCurrentDepth = drain.Float("the drained water-table depth");
+    }
+    ReadYearStartFiles();
+    OpenRecordFiles(name);
+    ReadYearPass();
+    ReadManagement();
+    SetRainNitrogen();
+    if (landType == 1) OpenWaterTable();
+    OpenDayClimateFile();
+    DrawYearFrame(doc, name);
+
+    // A story takes part while it has wood.
+    for (int day = 1; day <= vesk::forest::kDaysPerYear; ++day) {
+        if (!PollRunState(doc)) break;
+        dayOfYear = day;
+        ResetDayFluxes();
+        ReadDayWeather();
+        if (landType == 1) ReadDayWaterTable();
+        StartDayNitrogen();
+        ComputeRainHours();
+        AddDegreeDays();
+        ComputeVpd();
+        for (int story = 0; story < 2; ++story) {
+            if (woodBiomass[story] > 0.0f) RunStoryCanopy(story);
+        }
+        UpdateWetlandSoilTemperature();
+        ComputePotentialEvaporation();
+        SetDrainageForDay();
+        RunWetlandHourlyWater();
+        ApplyWaterTable();
+        if (landType == 1) UpdateSoilRedox();
+        AccumulateWaterDay();
+        for (int story = 0; story < 2; ++story) {
+            if (woodBiomass[story] > 0.0f) RunStoryGrowth(story);
+        }
+        GrowSedge();
+        GrowMoss();
+        RunManagementEvents();
+        DecomposeWetlandLayers();
+        OxidiseAtmosphericMethane();
+        if (landType == 1) ProduceWetlandMethane();
+        EmitWetlandNitrogenGases();
+        LeachSolutes();
+        WriteDailyRecords(name);
+        DrawDailyCurves(doc);
+        AccumulateDay();
+        if (dayOfYear == vesk::forest::kDaysPerYear) {
+            for (int story = 0; story < 2; ++story) {
+                if (!(woodBiomass[story] > 0.0f)) continue;
+                if (upperstoryType == 11) {
+                    EndEvergreenYear(story);
+                } else {
+                    EndVegetationYear(story);
+                }
+            }
+            SumLayerNitrogen(dayEndNH4, dayEndNH3, dayEndNO3);
+            WriteBalanceTables();
+        }
+        if (doc != nullptr) doc->PumpMessage();
+    }
+    EndWetlandYear(name, variant);
+}
+
+void CForestModel::EndWetlandYear(const char* name, int variant) {
+    waterTableFile.reset();
+    WriteNextSoilFile();
+    WriteAnnualReport(name);
+    WriteNextForeFile();
+    WriteNextUnderStoryFiles();
+    WriteYrPass();
+    dayClimateFile.reset();
+    CloseRecordFiles();
+    WriteMultiYearSummaries(name, variant);
+}
+
+void CForestModel::InitYearState() {
+    FOREST_LAYER_GROUPS(FOREST_ZERO_MEMBER)
+    for (int l = 0; l < vesk::forest::kLayerSlots; ++l) {
+        bulkDensity[l] = 1.0f;
+        o2[l] = 0.198f;
+        layerEh[l] = 600.0f;
+    }
+    FOREST_YEAR_GROUPS(FOREST_ZERO_MEMBER)
+    floodedDrainageIndex = 3;
+    inverseLightSum[0] = 1.0f;
+    inverseLightSum[1] = 1.0f;
+    waterStressFactor = 1.0f;
+    decompositionBoost = 1.0f;
+    simulatedYears = 1;
+    FOREST_CLIMATE_GROUPS(FOREST_ZERO_MEMBER)
+    if (year == 1) {
+        FOREST_CARRIED_GROUPS(FOREST_ZERO_MEMBER)
+    }
+}
+
+void CForestModel::ResetDayFluxes() {
+    for (int l = 1; l <= layerCount; ++l) layerCO2[l] = 0.0f;
+    FOREST_DAY_GROUPS(FOREST_ZERO_MEMBER)
+    if (dayOfYear == 1) TakeOpeningValues();
+}
+
+CForestModel::PoolSums CForestModel::SumPools(int first, int last) const {
+    PoolSums sums;
+    for (int l = first; l <= last; ++l) {
+        sums.veryLabileLitter += veryLabileLitter[l];
+        sums.labileLitter += labileLitter[l];
+        sums.resistantLitter += resistantLitter[l];
+        sums.humads += humads[l];
+        sums.humus += humus[l];
+        sums.doc += doc[l];
+        sums.nh4 += nh4[l];
+        sums.no3 += no3[l];
+        sums.clayNH4 += clayNH4[l];
+    }
+    return sums;
+}
+
+// The pools of day 1, which the annual report and the balances compare
+// with the year's end.
+void CForestModel::TakeOpeningValues() {
+    for (int s = 0; s < 2; ++s) {
+        openingLeafBiomass[s] = leafBiomass[s];
+        openingWoodBiomass[s] = woodBiomass[s];
+        openingRootBiomass[s] = rootBiomass[s];
+        openingBudC[s] = budC[s];
+        openingWoodC[s] = woodC[s];
+        openingPlantC[s] = plantC[s];
+    }
+    const PoolSums floor = SumPools(1, floorLayerCount);
+    openingFloorVeryLabileLitter = static_cast<float>(floor.veryLabileLitter);
+    openingFloorLabileLitter = static_cast<float>(floor.labileLitter);
+    openingFloorResistantLitter = static_cast<float>(floor.resistantLitter);
+    openingFloorHumads = static_cast<float>(floor.humads);
+    openingFloorHumus = static_cast<float>(floor.humus);
+    openingFloorDoc = static_cast<float>(floor.doc);
+    openingFloorNH4 = static_cast<float>(floor.nh4);
+    openingFloorNO3 = static_cast<float>(floor.no3);
+
+    const PoolSums mineral = SumPools(floorLayerCount + 1, layerCount);
+    openingMineralVeryLabileLitter = static_cast<float>(mineral.veryLabileLitter);
+    openingMineralLabileLitter = static_cast<float>(mineral.labileLitter);
+    openingMineralResistantLitter = static_cast<float>(mineral.resistantLitter);
+    openingMineralHumadsA = static_cast<float>(0.14 * mineral.humads);
+    openingMineralHumadsB = static_cast<float>(0.86 * mineral.humads);
+    openingMineralHumus = static_cast<float>(mineral.humus);
+    openingMineralDoc = static_cast<float>(mineral.doc);
+    openingMineralNO3 = static_cast<float>(mineral.no3);
+    openingMineralNH4 = static_cast<float>(mineral.nh4);
+    openingMineralClayNH4 = static_cast<float>(mineral.clayNH4);
+
+    double water = 0.0;
+    for (int l = 1; l <= layerCount; ++l) {
+        soilWater[l] = static_cast<float>(static_cast<double>(wfps[l]) * porosity[l] * layerThickness[l]);
+        water += soilWater[l];
+    }
+    openingProfileWater = static_cast<float>(water);
+    openingSnowpack = snowpack;
+    openingSurfaceWater = surfaceWater;
+}
+
+// Rain is taken to fall at 5 mm an hour; hours beyond the day's 24 fall
+// on the next day, also when that day lies in the next year.
+void CForestModel::ComputeRainHours() {
+    rainHours = precipitation > 0.0001 ? static_cast<float>(precipitation / 0.005) : 0.0f;
+    if (rainCarryPending) {
+        rainHours += rainCarryHours;
+        rainCarryPending = false;
+        rainCarryHours = 0.0f;
+    }
+    if (rainHours > 24.0f) {
+        rainCarryPending = true;
+        rainCarryHours = rainHours - 24.0f;
+        rainHours = 24.0f;
+    } else {
+        rainCarryPending = false;
+        rainCarryHours = 0.0f;
+    }
+}
+
+// Moves a share of each layer's nitrate, ammonium and DOC into the layer
+// below; the bottom layer's share leaves the profile.
+void CForestModel::LeachSolutes() {
+    const double halfSaturation = textureClass / 4 + 0.5;
+    for (int l = 1; l <= layerCount; ++l) {
+        const double water = std::max(static_cast<double>(wfps[l]) * porosity[l] * layerThickness[l], 0.001);
+        double mobile;
+        if (bypassFlow > 0.0f) {
+            mobile = bypassFlow * 0.1;
+        } else if (l <= floorLayerCount) {
+            mobile = 0.9;
+        } else {
+            const double stone = floorStoneFraction > 0.0f ? 1000.0 * floorStoneFraction : 1.0;
+            const double x = layerDrainage[l] / water * stone;
+            mobile = x / (x + 1.0);
+        }
+        const double moving = 0.2 * mobile;
+        const auto nitrate = static_cast<float>(moving * no3[l] / (no3[l] + halfSaturation));
+        const auto ammonium = static_cast<float>(moving * nh4[l] / (nh4[l] + halfSaturation) / 50.0);
+        const auto carbon = static_cast<float>(moving * doc[l] / 250.0);
+        no3[l] -= nitrate;
+        if (no3[l] < 0.0f) no3[l] = 0.0f;
+        nh4[l] -= ammonium;
+        doc[l] -= carbon;
+        dayNH4Leaching = ammonium;
+        if (l < layerCount) {
+            no3[l + 1] += nitrate;
+            nh4[l + 1] += ammonium;
+            doc[l + 1] += carbon;
+        } else {
+            dayNO3Leaching = nitrate;
+            dayNO3Change -= nitrate;
+            dayDOCLeaching = carbon;
+        }
+    }
+}

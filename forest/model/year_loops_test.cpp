@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "forest_files.h"
+#include "forest_model.h"
+#include "forest_test_support.h"
+#include "vesk/platform/paths.h"
+
+namespace {
+
+using vesk::forest::Format;
+using vesk::forest::testing::DayRows;
+using vesk::forest::testing::FatalMessage;
+using vesk::forest::testing::ForestSiteDrive;
+using vesk::forest::testing::LoadYear;
+using vesk::forest::testing::ScriptedDocument;
+
+// Program-wide carry as a run leaves it; each test starts without one.
+class YearLoops : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CForestModel::rainCarryHours = 0.0f;
+        CForestModel::rainCarryPending = false;
+    }
+};
+
+TEST_F(YearLoops, RainHoursBeyondTheDayFallOnTheNextDay) {
+    CForestModel m;
+    m.precipitation = 0.03f;
+    m.ComputeRainHours();
+    EXPECT_NEAR(m.rainHours, 6.0, 1e-5);
+    EXPECT_FALSE(CForestModel::rainCarryPending);
+
+    m.precipitation = 0.15f;
+    m.ComputeRainHours();
+    EXPECT_FLOAT_EQ(m.rainHours, 24.0f);
+    EXPECT_TRUE(CForestModel::rainCarryPending);
+    EXPECT_NEAR(CForestModel::rainCarryHours, 6.0, 1e-5);
+
+    m.precipitation = 0.0f;
+    m.ComputeRainHours();
+    EXPECT_NEAR(m.rainHours, 6.0, 1e-5);
+    EXPECT_FALSE(CForestModel::rainCarryPending);
+
+    m.precipitation = 0.00005f;  // below 0.1 mm: no rain hours
+    m.ComputeRainHours();
+    EXPECT_FLOAT_EQ(m.rainHours, 0.0f);
+}
+
+TEST_F(YearLoops, LeachingFromAOneLayerProfileLeavesTheProfile) {
+    CForestModel m;
+    m.layerCount = 1;
+    m.floorLayerCount = 1;
+    m.textureClass = 3;  // half-saturation 3 / 4 + 0.5 = 0.5 in integer division
+    m.no3[1] = 10.0f;
+    m.nh4[1] = 5.0f;
+    m.doc[1] = 100.0f;
+    m.LeachSolutes();
+    const double c = 0.2 * 0.9;  // a forest-floor layer moves 90 % of its mobile share
+    const double nitrate = c * 10.0 / 10.5;
+    const double ammonium = c * 5.0 / 5.5 / 50.0;
+    EXPECT_NEAR(m.dayNO3Leaching, nitrate, 1e-6);
+    EXPECT_NEAR(m.no3[1], 10.0 - nitrate, 1e-5);
+    EXPECT_NEAR(m.dayNO3Change, -nitrate, 1e-6);
+    EXPECT_NEAR(m.dayNH4Leaching, ammonium, 1e-7);
+    EXPECT_NEAR(m.nh4[1], 5.0 - ammonium, 1e-6);
+    EXPECT_NEAR(m.dayDOCLeaching, c * 100.0 / 250.0, 1e-6);
+    EXPECT_NEAR(m.doc[1], 100.0 - 0.072, 1e-5);
+}
+
+TEST_F(YearLoops, LeachingMovesDownAndMineralLayersMoveWhatDrains) {
+    CForestModel m;
+    m.layerCount = 3;
+    m.floorLayerCount = 1;
+    m.textureClass = 8;  // half-saturation 2.5
+    for (int l = 1; l <= 3; ++l) {
+        m.no3[l] = 4.0f;
+        m.nh4[l] = 0.0f;
+        m.doc[l] = 0.0f;
+        m.wfps[l] = 0.5f;
+        m.porosity[l] = 0.4f;
+        m.layerThickness[l] = 0.05f;
+    }
+    m.layerDrainage[2] = 0.01f;  // w = 0.01: x = 1, half of the share is mobile
+    m.LeachSolutes();
+    const double fromFloor = 0.18 * 4.0 / 6.5;
+    const double layer2 = 4.0 + fromFloor;
+    const double fromLayer2 = 0.2 * 0.5 * layer2 / (layer2 + 2.5);
+    EXPECT_NEAR(m.no3[1], 4.0 - fromFloor, 1e-5);
+    EXPECT_NEAR(m.no3[2], layer2 - fromLayer2, 1e-5);
+    EXPECT_NEAR(m.no3[3], 4.0 + fromLayer2, 1e-5);  // layer 3 does not drain: nothing leaves
+    EXPECT_FLOAT_EQ(m.dayNO3Leaching, 0.0f);
+}
+
+TEST_F(YearLoops, TheYearStartClearsAndSetsItsValues) {
+    ForestSiteDrive drive;
+    CForestModel m;
+    m.year = 2;
+    m.rainHours = 5.0f;
+    m.yearRunoff = 3.0f;
+    m.lai[0] = 4.0f;
+    m.nh4[7] = 1.0f;
+    m.snowpack = 0.2f;
+    m.InitYearState();
+    EXPECT_FLOAT_EQ(m.rainHours, 5.0f);  // carried from year 2 on
+    EXPECT_FLOAT_EQ(m.yearRunoff, 0.0f);
+    EXPECT_FLOAT_EQ(m.lai[0], 0.0f);
+    EXPECT_FLOAT_EQ(m.nh4[7], 0.0f);
+    EXPECT_FLOAT_EQ(m.snowpack, 0.0f);
+    EXPECT_FLOAT_EQ(m.bulkDensity[0], 1.0f);
+    EXPECT_FLOAT_EQ(m.o2[99], 0.198f);
+    EXPECT_FLOAT_EQ(m.layerEh[5], 600.0f);
+    EXPECT_FLOAT_EQ(m.inverseLightSum[1], 1.0f);
+    EXPECT_FLOAT_EQ(m.waterStressFactor, 1.0f);
+    EXPECT_EQ(m.floodedDrainageIndex, 3);
+    m.year = 1;
+    m.InitYearState();
+    EXPECT_FLOAT_EQ(m.rainHours, 0.0f);
+}
+
+TEST_F(YearLoops, DayOneTakesTheOpeningPools) {
+    ForestSiteDrive drive;
+    const auto m = LoadYear(1);
+    m->dayOfYear = 1;
+    m->grossPsn[0] = 7.0f;
+    m->ResetDayFluxes();
+    EXPECT_FLOAT_EQ(m->grossPsn[0], 0.0f);
+    EXPECT_FLOAT_EQ(m->openingWoodBiomass[0], 120000.0f);
+    EXPECT_FLOAT_EQ(m->openingFloorVeryLabileLitter, 210.0f);
+    EXPECT_FLOAT_EQ(m->openingFloorHumads, 555.0f + 666.0f);
+    EXPECT_FLOAT_EQ(m->openingMineralHumadsA, 0.14f * (3330.0f + 2220.0f));
+    EXPECT_FLOAT_EQ(m->openingMineralClayNH4, 0.15f);
+    EXPECT_FLOAT_EQ(m->soilWater[3], 0.5f * 0.45f * 0.021f);
+    EXPECT_NEAR(m->openingProfileWater, 2 * 0.5 * 0.8 * 0.12 + 2 * 0.5 * 0.45 * 0.021, 1e-6);
+
+    m->dayOfYear = 2;
+    m->woodBiomass[0] = 1.0f;
+    m->ResetDayFluxes();
+    EXPECT_FLOAT_EQ(m->openingWoodBiomass[0], 120000.0f);
+}
+
+TEST_F(YearLoops, ASiteRunLeavesEachYearsRecordsAndTheNextYearsState) {
+    ForestSiteDrive drive;
+    ScriptedDocument doc;
+    CForestModel().RunSite(&doc, "0", 2);
+    EXPECT_EQ(doc.RunState, kRunRunning);
+    EXPECT_EQ(doc.pumps, 730);
+    for (int year = 1; year <= 2; ++year) {
+        for (const char* record : {"Day_Climate", "Day_Upperstory", "Day_UnderStory", "Day_ForestFloor",
+                                   "Day_MineralSoil", "Day_Hydrology", "Day_Groundgrowth", "Day_Ecosystem",
+                                   "RegionDaily"}) {
+            EXPECT_EQ(DayRows(drive.ReadRecord(Format("%s_%d_0", record, year))).size(), 365u) << record;
+        }
+        EXPECT_EQ(DayRows(drive.ReadRecord(Format("Day_Gas_%d_0.csv", year))).size(), 365u);
+    }
+    EXPECT_EQ(drive.ReadInput("drain"), "999.900000");
+    EXPECT_EQ(drive.ReadInput("Fore-3").substr(0, 21), "        4  Fir    14\n");
+    EXPECT_EQ(drive.ReadInput("GroundGrowth-3"), drive.ReadInput("GroundGrowth-2"));
+    EXPECT_EQ(drive.ReadInput("UnderStory-3").substr(0, 25), "        0  None  0.000000");
+    EXPECT_TRUE(drive.InputExists("Soil-3"));
+    EXPECT_EQ(vesk::testing::Lines(drive.ReadRecord("MultiYrC_0_Fir_ave")).size(), 3u);
+}
+
+TEST_F(YearLoops, AStopEndsTheDaysWritesTheYearEndAndStartsNoFurtherYear) {
+    ForestSiteDrive drive;
+    ScriptedDocument doc;
+    doc.actions[100] = [](ScriptedDocument& d) {
+        if (d.RunState == kRunRunning) d.RunState = kRunStopRequested;
+    };
+    CForestModel().RunSite(&doc, "0", 2);
+    EXPECT_EQ(doc.RunState, kRunStopped);
+    const auto rows = DayRows(drive.ReadRecord("Day_Climate_1_0"));
+    ASSERT_EQ(rows.size(), 100u);
+    EXPECT_EQ(rows.back().substr(0, 3), "100");
+    for (const char* file : {"Soil-2", "Fore-2", "UnderStory-2", "GroundGrowth-2", "YrPass"}) {
+        EXPECT_TRUE(drive.InputExists(file)) << file;
+    }
+    EXPECT_FALSE(drive.RecordExists("Day_Climate_2_0"));
+    EXPECT_EQ(vesk::testing::Lines(drive.ReadRecord("MultiYrGas_0_Fir_ave")).size(), 2u);
+}
+
+TEST_F(YearLoops, AStopInTheSecondOfThreeYearsEndsTheRunAfterIt) {
+    ForestSiteDrive drive;
+    drive.WriteInput("site", "TestSite\n    3\n45.00\n 1.00  400.00\n    0\n");
+    drive.WriteClimate(3);
+    drive.WriteInput("CLIM_3.yr", drive.ReadInput("CLIM_1.yr"));
+    ScriptedDocument doc;
+    doc.actions[365 + 50] = [](ScriptedDocument& d) { d.RunState = kRunStopRequested; };
+    CForestModel().RunSite(&doc, "0", 2);
+    EXPECT_EQ(DayRows(drive.ReadRecord("Day_Climate_2_0")).size(), 50u);
+    EXPECT_TRUE(drive.InputExists("Fore-3"));
+    EXPECT_FALSE(drive.RecordExists("Day_Climate_3_0"));
+    EXPECT_FALSE(drive.InputExists("Fore-4"));
+}
+
+TEST_F(YearLoops, StopIsIgnoredWhilePausedAndASecondPauseResumes) {
+    ForestSiteDrive drive;
+    vesk::platform::RemoveFile("\\DATA\\INPUTS\\CLIM_2.day");
+    drive.WriteInput("site", "TestSite\n    1\n45.00\n 1.00  400.00\n    0\n");
+    ScriptedDocument doc;
+    // The view's commands: Pause toggles, Stop acts only while running.
+    auto pause = [](ScriptedDocument& d) { d.RunState = d.RunState == kRunPaused ? kRunRunning : kRunPaused; };
+    auto stop = [](ScriptedDocument& d) {
+        if (d.RunState == kRunRunning) d.RunState = kRunStopRequested;
+    };
+    doc.actions[10] = pause;
+    doc.actions[20] = stop;
+    doc.actions[30] = pause;
+    CForestModel().RunSite(&doc, "0", 2);
+    EXPECT_EQ(doc.RunState, kRunRunning);
+    EXPECT_EQ(DayRows(drive.ReadRecord("Day_Climate_1_0")).size(), 365u);
+}
+
+TEST_F(YearLoops, APauseThatNothingCanEndStopsTheRunWithAMessage) {
+    ForestSiteDrive drive;
+    ScriptedDocument doc;
+    doc.actions[5] = [](ScriptedDocument& d) { d.RunState = kRunPaused; };
+    EXPECT_EQ(FatalMessage(drive, [&] { CForestModel().RunSite(&doc, "0", 2); }),
+              "The run is paused and nothing can resume it");
+}
+
+TEST_F(YearLoops, RainBeyondTheLastDayCarriesIntoTheNextYearThroughYrPass) {
+    ForestSiteDrive drive;
+    drive.WriteClimate(1, {{365, 12.5f}});  // 125 mm: 25 hours
+    ScriptedDocument doc;
+    CForestModel().RunSiteYears(&doc, "0", 2, 1, 1);
+    EXPECT_EQ(drive.ReadInput("YrPass").substr(0, 30), "1 24.000000 1.000000 2.570217\n");
+    EXPECT_TRUE(CForestModel::rainCarryPending);
+
+    // A new run starts without it, and year 2 takes it from YrPass.
+    CForestModel().RunSiteYears(&doc, "0", 2, 2, 2);
+    EXPECT_EQ(drive.ReadInput("YrPass").substr(0, 2), "0 ");
+    CForestModel::rainCarryPending = true;
+    CForestModel::rainCarryHours = 9.0f;
+    drive.WriteClimate(1);
+    CForestModel().RunSiteYears(&doc, "0", 2, 1, 1);
+    EXPECT_EQ(drive.ReadInput("YrPass").substr(0, 2), "0 ");
+}
+
+TEST_F(YearLoops, AContinuedRunNeedsTheCarryOverFiles) {
+    ForestSiteDrive drive;
+    ScriptedDocument doc;
+    EXPECT_EQ(FatalMessage(drive, [&] { CForestModel().RunSiteYears(&doc, "0", 2, 2, 2); }),
+              "Can not find file \\DATA\\INPUTS\\Fore-2");
+    EXPECT_EQ(FatalMessage(drive, [&] { CForestModel().RunSiteYears(&doc, "0", 2, 2, 3); }),
+              "Years 2 to 3 cannot be run: the site has 2 simulated years");
+}
+
+TEST_F(YearLoops, AVariantWithoutALabelIsRefused) {
+    ForestSiteDrive drive;
+    ScriptedDocument doc;
+    EXPECT_EQ(FatalMessage(drive, [&] { CForestModel().RunSite(&doc, "0", 3); }),
+              "Run variant 3 is not one of 0 (max), 1 (min) and 2 (ave)");
+}
+
+// A wetland year whose water table stands 20 cm below the ground: observed
+// (approach 0) or in every cell of a watershed grid of 3 columns and 2 rows
+// (approach 1).
+class WetlandYear : public YearLoops {
+protected:
+    void SetUp() override {
+        YearLoops::SetUp();
+        drive.WriteInput("WTfile_1", "\\DATA\\INPUTS\\observed_1\n");
+        drive.WriteInput("observed_1", "header\nheader\nheader\nday level\n1 -20\n");
+        std::string table;
+        for (int d = 1; d <= 365; ++d) table += Format("%3d %f\n", d, -20.0);
+        for (int row = 1; row <= 2; ++row) {
+            for (int column = 1; column <= 3; ++column) drive.WriteInput(Format("WT-1-%d-%d", row, column), table);
+        }
+        drive.WriteInput("WT-size", "3 2\n");
+    }
+    void Run(const char* land, const std::string& map) {
+        drive.WriteInput("land", land);
+        drive.Write("\\DATA\\FL_VegeMap.txt", map);
+        CForestModel year;
+        year.year = 1;
+        year.RunYear(&doc, "0", 2);
+    }
+    ForestSiteDrive drive;
+    ScriptedDocument doc;
+};
+
+TEST_F(WetlandYear, RunsOnTheWaterTableAndNamesItsSummariesByItsOwnRun) {
+    Run("1\n0\n", "");
+    const auto rows = DayRows(drive.ReadRecord("Day_Hydrology_1_0"));
+    ASSERT_EQ(rows.size(), 365u);
+    EXPECT_EQ(rows[0], "  1    -0.20000          0.00000");
+    EXPECT_TRUE(drive.RecordExists("MultiYrGas_0_Fir_ave"));
+    EXPECT_TRUE(drive.InputExists("Soil-2"));
+}
+
+TEST_F(WetlandYear, GridCellsRunInRowOrderUnderTheirCellNumbers) {
+    Run("1\n1\n", "0 0 5\n1 0 -1\n");
+    for (const char* cell : {"10101", "10102", "10202"}) {
+        EXPECT_EQ(DayRows(drive.ReadRecord(Format("Day_Climate_1_%s", cell))).size(), 365u) << cell;
+        EXPECT_TRUE(drive.RecordExists(Format("MultiYrC_%s_Fir_ave", cell)));
+    }
+    for (const char* skipped : {"10103", "10201", "10203", ""}) {
+        EXPECT_FALSE(drive.RecordExists(Format("Day_Climate_1_%s", skipped))) << skipped;
+    }
+    EXPECT_EQ(doc.pumps, 3 * 365);
+}
+
+TEST_F(WetlandYear, AGridWithoutForestCellsSimulatesNothing) {
+    Run("1\n1\n", "1 1 1 -1 -1 2\n");
+    EXPECT_EQ(doc.pumps, 0);
+    EXPECT_FALSE(drive.InputExists("Soil-2"));
+    const std::string message = FatalMessage(drive, [&] { Run("1\n1\n", "0 0 0\n"); });
+    EXPECT_NE(message.find("the vegetation code of row 2, column 1 is missing"), std::string::npos) << message;
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "forest_files.h"
+#include "forest_model.h"
+#include "forest_test_support.h"
+
+namespace {
+
+using vesk::forest::Format;
+using vesk::forest::testing::FatalMessage;
+using vesk::forest::testing::ForestSiteDrive;
+using vesk::forest::testing::LoadYear;
+
+TEST(DayOfYear, CountsTheMonthsOfA365DayYear) {
+    EXPECT_EQ(CForestModel::DayOfYear(1, 1), 1);
+    EXPECT_EQ(CForestModel::DayOfYear(3, 1), 60);
+    EXPECT_EQ(CForestModel::DayOfYear(12, 31), 365);
+    EXPECT_EQ(CForestModel::DayOfYear(2, 30), 61);  // runs into March
+    EXPECT_EQ(CForestModel::DayOfYear(0, 0), 0);     // the forms' "no date"
+}
+
+TEST(ReadSpeciesParameters, TakesTheFortyValuesInTheFilesOrder) {
+    ForestSiteDrive drive;
+    std::string text;
+    for (int i = 1; i <= 40; ++i) text += i == 22 ? "22 " : Format("%d.5 ", i);
+    drive.WriteInput("tree-4", text);
+    CForestModel m;
+    m.upperstoryType = 4;
+    m.ReadSpeciesParameters(0);
+    const struct {
+        float value;
+        float expected;
+    } cases[] = {
+        {m.BaseFolRespFrac[0], 1.5f}, {m.HalfSat[0], 5.5f},      {m.CFracB[0], 8.5f},       {m.GRespFrac[0], 11.5f},
+        {m.WUEConst[0], 14.5f},       {m.FolNRetrans[0], 16.5f}, {m.MaxNStore[0], 17.5f},   {m.WoodMRFrc[0], 23.5f},
+        {m.AmaxA[0], 24.5f},          {m.SLWmax[0], 28.5f},      {m.SLWdel[0], 29.5f},      {m.GDDWoodEnd[0], 33.5f},
+        {m.k[0], 34.5f},              {m.FolRelGrowMax[0], 35.5f}, {m.MinWoodFolRatio[0], 36.5f},
+        {m.FolCNR[0], 37.5f},         {m.WoodCNR[0], 38.5f},     {m.RootCNR[0], 39.5f},     {m.LeafGeo[0], 40.5f},
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(c.value, c.expected);
+    EXPECT_EQ(m.SenescStart[0], 22);
+}
+
+TEST(ReadSpeciesParameters, AZeroCarbonNitrogenRatioBecomesTiny) {
+    ForestSiteDrive drive;
+    std::string text;
+    for (int i = 1; i <= 40; ++i) text += i == 22 ? "270 " : (i >= 37 && i <= 39 ? "0 " : "1 ");
+    drive.WriteInput("tree-0", text);
+    CForestModel m;
+    m.ReadSpeciesParameters(1);  // understoryType 0 reads tree-0
+    EXPECT_FLOAT_EQ(m.FolCNR[1], 0.000001f);
+    EXPECT_FLOAT_EQ(m.WoodCNR[1], 0.000001f);
+    EXPECT_FLOAT_EQ(m.RootCNR[1], 0.000001f);
+}
+
+TEST(ReadSoilState, SplitsThePassiveHumadsAndDerivesTheLayerValues) {
+    ForestSiteDrive drive;
+    const auto m = LoadYear(1);
+    EXPECT_EQ(m->layerCount, 4);
+    EXPECT_EQ(m->floorLayerCount, 2);
+    EXPECT_FLOAT_EQ(m->passiveHumads[3], 3000.0f);
+    EXPECT_FLOAT_EQ(m->passiveHumadsFast[3], 480.0f);
+    EXPECT_FLOAT_EQ(m->passiveHumadsSlow[3], 2520.0f);
+    EXPECT_FLOAT_EQ(m->humads[3], 3330.0f);
+    EXPECT_FLOAT_EQ(m->microbialN[3], 10.0f / 8.0f);
+    EXPECT_FLOAT_EQ(m->denitrifierActivity[1], 0.006f);  // the fifth value of line A wins
+    EXPECT_FLOAT_EQ(m->bulkDensity[3], 1.4f);
+    EXPECT_FLOAT_EQ(m->layerThickness[0], m->layerThickness[1]);
+    EXPECT_FLOAT_EQ(m->soilTemperature[4], 6.5f);
+    EXPECT_FLOAT_EQ(m->evergreenReserve[0], 1500.0f + 3900.0f + 5400.0f);
+    EXPECT_FLOAT_EQ(m->startMaxLeafBiomass[0], 6000.0f);
+    EXPECT_FLOAT_EQ(m->sedgeBiomassStart, 0.0f);
+    EXPECT_FLOAT_EQ(m->mossBiomass, 150.0f);
+}
+
+TEST(ReadSoilState, TheStateFileDecidesTheLayerCountAndSoilPTheFloor) {
+    ForestSiteDrive drive;
+    std::string text = "0 0 0\n12\n";
+    for (int l = 1; l <= 12; ++l) text += "1 1 0.05 0.005 0.005\n1 1 1 1 1 1 1\n0 1 1 1 0\n0 0 0 0 5\n1 1 0.5 0.5 0 5\n0.021\n\n";
+    text += "0 0 0";
+    drive.WriteInput("Soil-1", text);
+    const auto m = LoadYear(1);
+    EXPECT_EQ(m->layerCount, 12);
+    EXPECT_EQ(m->floorLayerCount, 2);
+}
+
+// Input that would write past a table, or that the readers cannot use, stops
+// the run with a message naming the file.
+TEST(YearStartReaders, RefuseDamagedInput) {
+    std::string soil44 = "0 0 0\n45\n";
+    const struct {
+        const char* file;
+        std::string contents;
+        const char* phrase;
+    } cases[] = {
+        {"Soil_P", "3 S 0.1 0.4 0.2 0.5 0.2 1 1 5 0.03 0 0 0 0.021 4 0.3 45 2 2 1 0 8 12 12.5 24 43 240 0.5 0.2 1.2 0 0",
+         "a profile of 45 layers"},
+        {"Soil_P", "3 S 0.1 0.4 0.2 0.5 0.2 1 1 5 0.03 0 0 0 0.021 4 0.3 4 5 2 1 0 8 12 12.5 24 43 240 0.5 0.2 1.2 0 0",
+         "5 forest-floor layers in a profile of 4 layers"},
+        {"Soil_P", "3 S 0.1 0.4 0.2 0.5 0.2 1 1 5 0.03 0 0 0 0.021 4 0.3 4 2 2 1 0 0 12 12.5 24 43 240 0.5 0.2 1.2 0 0",
+         "microbial C/N ratio of 0"},
+        {"Soil-1", soil44, "a profile of 45 layers"},
+        {"Soil-1", "0 0 0\n1\n", "fewer than the 2 forest-floor layers"},
+        {"Soil-1", "0 0 0\n4\n1 2", "the microbial activity of layer 1 is missing"},
+        {"Soil-1", "0 0 0\n4\n1 2x", "the microbial carbon of layer 1 is missing or not a number"},
+        {"site", std::string(80, 'a') + "\n2\n45\n1 400\n0\n", "the site name is longer than 79 characters"},
+        {"Fore-1", "4 " + std::string(90, 'F') + " 12\n", "the species name is longer than 79 characters"},
+        {"Fore-1", "4 Fir 12 1 2 3 nan 5 6 7 8 9 10 2.5", "the plant nitrogen is missing or not a number"},
+        {"Management", "0 13 1 0\n", "month 13 of the cutting date"},
+        {"Management", "0 0 0 0 0 0 0 0 0 0 0 0 0 -1 5\n", "month -1 of the draining start date"},
+        {"GroundGrowth-1", "1 2 3", "a sedge value is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.phrase);
+        ForestSiteDrive drive;
+        drive.WriteInput(c.file, c.contents);
+        const std::string message = FatalMessage(drive, [] {
+            auto m = LoadYear(1);
+            m->ReadManagement();
+        });
+        EXPECT_NE(message.find(std::string("\\DATA\\INPUTS\\") + c.file), std::string::npos) << message;
+        EXPECT_NE(message.find(c.phrase), std::string::npos) << message;
+    }
+}
+
+TEST(YearStartReaders, AMissingFileIsNamed) {
+    ForestSiteDrive drive;
+    vesk::platform::RemoveFile("\\DATA\\INPUTS\\Fore-1");
+    EXPECT_EQ(FatalMessage(drive, [] { LoadYear(1); }), "Can not find file \\DATA\\INPUTS\\Fore-1");
+    vesk::platform::RemoveFile("\\DATA\\INPUTS\\Management");
+    EXPECT_EQ(FatalMessage(drive, [] { CForestModel().ReadManagement(); }),
+              "Can not open file \\DATA\\INPUTS\\Management");
+}
+
+TEST(ReadManagement, TurnsDatesIntoDaysOfTheYear) {
+    ForestSiteDrive drive;
+    drive.WriteInput("Management",
+                     "2  3  1\n0.5\n1  12  31\n0.25\n0  0  0\n0\n3  6  1\n3  9  30\n-0.3\n2  4  15\n50  5\n4  2  30\n5\n");
+    CForestModel m;
+    m.ReadManagement();
+    EXPECT_EQ(m.cutYear, 2);
+    EXPECT_EQ(m.cutDay, 60);
+    EXPECT_FLOAT_EQ(m.cutFraction, 0.5f);
+    EXPECT_EQ(m.chopDay, 365);
+    EXPECT_EQ(m.burnYear, 0);
+    EXPECT_EQ(m.burnDay, 0);
+    EXPECT_EQ(m.drainStartDay, 152);
+    EXPECT_EQ(m.drainEndDay, 273);
+    EXPECT_FLOAT_EQ(m.drainDepth, -0.3f);
+    EXPECT_EQ(m.fertilizeDay, 105);
+    EXPECT_FLOAT_EQ(m.fertilizerN, 50.0f);
+    EXPECT_FLOAT_EQ(m.fertilizerP, 5.0f);
+    EXPECT_EQ(m.replantDay, 61);
+    EXPECT_EQ(m.replantType, 5);
+}
+
+TEST(ReadYearPass, YearOneReadsNothingAndLaterYearsNeedTheFile) {
+    ForestSiteDrive drive;
+    CForestModel first;
+    first.year = 1;
+    first.ReadYearPass();  // no YrPass on the drive: nothing is read
+    EXPECT_FLOAT_EQ(first.rainHours, 0.0f);
+
+    CForestModel second;
+    second.year = 2;
+    EXPECT_EQ(FatalMessage(drive, [&] { second.ReadYearPass(); }), "Can not find file \\DATA\\INPUTS\\YrPass");
+
+    drive.WriteInput("YrPass", "1 24.0 6.5 3.0\n1.5 0.001 0.002\n0.03 0.04\n");
+    second.ReadYearPass();
+    EXPECT_FLOAT_EQ(second.rainHours, 24.0f);
+    EXPECT_FLOAT_EQ(second.drainageTimeConstant, 3.0f);
+    EXPECT_FLOAT_EQ(second.surfaceTemperature, 1.5f);
+    EXPECT_FLOAT_EQ(second.potentialTranspirationHour, 0.002f);
+    EXPECT_FLOAT_EQ(second.bypassStore, 0.04f);
+    EXPECT_TRUE(CForestModel::rainCarryPending);
+    EXPECT_FLOAT_EQ(CForestModel::rainCarryHours, 6.5f);
+    CForestModel::rainCarryPending = false;
+    CForestModel::rainCarryHours = 0.0f;
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// forestvesk-run: runs the forest and wetland model headless on the inputs
+// under a drive root, as the forest program's Run > Site does, with messages
+// printed to standard error.
+//
+//   forestvesk-run [--drive DIR] [--example NAME] [--examples-dir DIR]
+//                  [--library-dir DIR] [--quiet] [--years A-B]
+//                  [--events N:pause,M:continue,K:stop,...]
+//
+// --years runs only years A to B of the site; a span that starts after
+// year 1 continues from the year-to-year files an earlier run left in
+// \DATA\INPUTS. An event N falls on the Nth turn of the message pump: the
+// end of the run's Nth simulated day, as long as the run has not been
+// paused (each turn of a pause's wait counts as one).
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "forest_files.h"
+#include "forest_model.h"
+#include "run_document.h"
+#include "vesk/platform/exit.h"
+#include "vesk/platform/locale.h"
+#include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
+#include "vesk/platform/pump.h"
+
+#ifndef VESK_EXAMPLES_DIR
+#define VESK_EXAMPLES_DIR "data/examples"
+#endif
+#ifndef VESK_FOREST_LIBRARY_DIR
+#define VESK_FOREST_LIBRARY_DIR "data/Library/lib_forest"
+#endif
+
+namespace fs = std::filesystem;
+using vesk::platform::RunEvent;
+
+namespace {
+
+struct Options {
+    std::optional<fs::path> drive;
+    std::string example;
+    fs::path examplesDir = VESK_EXAMPLES_DIR;
+    fs::path libraryDir = VESK_FOREST_LIBRARY_DIR;
+    bool quiet = false;
+    std::string events;
+    int firstYear = 1;
+    int lastYear = 0;  // 0: the site's last year
+};
+
+int Usage(const char* message) {
+    std::fprintf(stderr, "forestvesk-run: %s\n", message);
+    std::fprintf(stderr,
+                 "usage: forestvesk-run [--drive DIR] [--example NAME] [--examples-dir DIR] [--library-dir DIR]\n"
+                 "                      [--quiet] [--years A-B] [--events N:pause,N:continue,N:stop]\n");
+    return 2;
+}
+
+std::optional<RunEvent> ParseEvent(const std::string& name) {
+    if (name == "pause") return RunEvent::Pause;
+    if (name == "continue") return RunEvent::Continue;
+    if (name == "stop") return RunEvent::Stop;
+    return std::nullopt;
+}
+
+bool ScheduleEvents(const std::string& list, vesk::platform::ScriptedPump& pump) {
+    std::stringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        const auto colon = item.find(':');
+        if (colon == std::string::npos) return false;
+        int day = 0;
+        if (!vesk::forest::ParseInt(item.substr(0, colon).c_str(), day) || day < 1) return false;
+        const auto event = ParseEvent(item.substr(colon + 1));
+        if (!event) return false;
+        pump.Schedule(day, *event);
+    }
+    return !list.empty();
+}
+
+// "A-B" or "A".
+bool ParseYears(const std::string& text, int& first, int& last) {
+    const auto dash = text.find('-');
+    if (dash == std::string::npos) {
+        if (!vesk::forest::ParseInt(text.c_str(), first)) return false;
+        last = first;
+    } else if (!vesk::forest::ParseInt(text.substr(0, dash).c_str(), first) ||
+               !vesk::forest::ParseInt(text.substr(dash + 1).c_str(), last)) {
+        return false;
+    }
+    return first >= 1 && last >= first;
+}
+
+// Copies the example's drive tree into the drive, replacing files of the same name.
+bool LayExample(const fs::path& source, const fs::path& drive) {
+    std::error_code error;
+    if (!fs::is_directory(source / "drive", error)) {
+        std::fprintf(stderr, "forestvesk-run: no example at %s\n", source.string().c_str());
+        return false;
+    }
+    fs::create_directories(drive, error);
+    fs::copy(source / "drive", drive, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+    if (error) {
+        std::fprintf(stderr, "forestvesk-run: cannot lay example %s into %s: %s\n", source.string().c_str(),
+                     drive.string().c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+// A drive without a species library gets the bundled one, with the ground
+// vegetation file of the daily hydrology.
+bool LayLibrary(const fs::path& source) {
+    const fs::path target = vesk::platform::ResolvePath("\\DATA\\lib_forest");
+    std::error_code error;
+    if (fs::exists(target, error)) return true;
+    if (!vesk::platform::MakeDirectories("\\DATA\\lib_forest")) {
+        std::fprintf(stderr, "forestvesk-run: cannot make %s\n", target.string().c_str());
+        return false;
+    }
+    for (const auto& entry : fs::directory_iterator(source, error)) {
+        const std::string name = entry.path().filename().string();
+        const bool libraryFile = name.rfind("Forest", 0) == 0 || name.rfind("Ground_", 0) == 0;
+        if (!libraryFile || entry.path().extension() != ".txt") continue;
+        fs::copy_file(entry.path(), target / name, fs::copy_options::overwrite_existing, error);
+        if (error) break;
+    }
+    if (error) {
+        std::fprintf(stderr, "forestvesk-run: cannot lay the species library %s into %s: %s\n",
+                     source.string().c_str(), target.string().c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+// What the forest program's document does when it starts: its folder tree
+// and the input-set choice reset to none.
+void StartDocument() {
+    for (const char* folder : {"\\DATA", "\\DATA\\INPUTS", "\\DATA\\RECORD", "\\DATA\\INPUTS\\SAVE"}) {
+        vesk::platform::MakeDirectories(folder);
+    }
+    vesk::forest::ReplaceFile("\\DATA\\INPUTS\\mode", "0\nno_call\n", "Can not create file %s");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vesk::platform::UseCNumericLocale();
+
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "--drive") {
+            const char* v = value();
+            if (v == nullptr) return Usage("--drive needs a folder");
+            options.drive = fs::absolute(v);
+        } else if (arg == "--example") {
+            const char* v = value();
+            if (v == nullptr) return Usage("--example needs a name");
+            options.example = v;
+        } else if (arg == "--examples-dir") {
+            const char* v = value();
+            if (v == nullptr) return Usage("--examples-dir needs a folder");
+            options.examplesDir = v;
+        } else if (arg == "--library-dir") {
+            const char* v = value();
+            if (v == nullptr) return Usage("--library-dir needs a folder");
+            options.libraryDir = v;
+        } else if (arg == "--quiet") {
+            options.quiet = true;
+        } else if (arg == "--events") {
+            const char* v = value();
+            if (v == nullptr) return Usage("--events needs a list");
+            options.events = v;
+        } else if (arg == "--years") {
+            const char* v = value();
+            if (v == nullptr || !ParseYears(v, options.firstYear, options.lastYear)) {
+                return Usage("--years needs a span A-B of simulated years, 1 <= A <= B");
+            }
+        } else if (arg == "--help" || arg == "-h") {
+            Usage("runs the forest and wetland model on the inputs under a drive root");
+            return 0;
+        } else {
+            return Usage(("unknown argument " + arg).c_str());
+        }
+    }
+
+    if (options.drive) vesk::platform::SetDriveRootOverride(*options.drive);
+    const fs::path drive = vesk::platform::DriveRoot();
+
+    if (!options.example.empty()) {
+        if (options.example.find_first_of("/\\") != std::string::npos || options.example == ".." ||
+            options.example == ".") {
+            return Usage("an example is named by its folder name only");
+        }
+        if (!LayExample(options.examplesDir / options.example, drive)) return 1;
+    }
+
+    vesk::platform::SetDefaultCaption("ForestVESK");
+    vesk::platform::HeadlessMessageSink sink;
+    vesk::platform::ScopedMessageHost host(&sink);
+
+    StartDocument();
+    if (!LayLibrary(options.libraryDir)) return 1;
+
+    vesk::host::ForestRunView document;
+    vesk::platform::ScriptedPump pump([&document](RunEvent event) { document.Handle(event); });
+    if (!options.events.empty() && !ScheduleEvents(options.events, pump)) {
+        return Usage("events are N:pause, N:continue or N:stop (N a simulated day from 1), separated by commas");
+    }
+    vesk::platform::InstallPump(&pump);
+
+    // The driver object of a run command; every year runs on its own object.
+    CForestModel driver;
+    driver.RunSiteYears(&document, "0", 2, options.firstYear, options.lastYear);
+    vesk::platform::InstallPump(nullptr);
+
+    if (!options.quiet) {
+        const fs::path records = vesk::platform::ResolvePath("\\DATA\\RECORD");
+        std::printf("Run finished (run state %d). Records are in %s\n", document.RunState, records.string().c_str());
+    }
+    return 0;
+}
