@@ -4,7 +4,9 @@
 // drive does. The written inputs hold the example drive's values wherever
 // the writer has them from the same data; the runs close their budgets (the
 // budget suites run "seattle-corn/site" and one site per climate layout
-// beside the bundled examples); and every climate layout converts and runs.
+// beside the bundled examples); every climate layout converts and runs; and
+// the example's labelled site file (seattle-corn.vsk), opened and written as
+// the site sheet will, gives the same inputs.
 //
 // Where the written inputs differ from the drive, and why:
 // - site, line 2, fifth value: the writer writes 120 (read by the engine and
@@ -29,6 +31,8 @@
 
 #include "example_run.h"
 #include "vesk/platform/paths.h"
+#include "vesk/siteinput/facility_files.h"
+#include "vesk/siteinput/labelled_site_file.h"
 #include "vesk/siteinput/library_install.h"
 #include "vesk/siteinput/site_input_record.h"
 #include "vesk/siteinput/site_model_inputs.h"
@@ -75,8 +79,29 @@ bool WriteSite(const fs::path& drive, int layout) {
     return si::WriteSiteModelInputsForSheet() == 0;
 }
 
+// The road of Site > Input on the labelled site file of the example: open
+// seattle-corn.vsk (whose climate files are \ManureVESK\Climate\seattle_<year>,
+// here the layout-5 sources), then OK.
+constexpr const char* kSiteFile = "seattle-corn/vsk";
+bool WriteFromSiteFile(const fs::path& drive) {
+    fs::create_directories(drive / "ManureVESK" / "Climate");
+    for (int year = 0; year < kYears; ++year) {
+        const std::string name = "seattle_" + std::to_string(kFirstCalendarYear + year) + ".txt";
+        fs::copy_file(SiteSource() / "drive" / "Weather" / "layout-5" / name, drive / "ManureVESK" / "Climate" / name);
+    }
+    fs::copy_file(SiteSource().parent_path() / "seattle-corn.vsk", drive / "seattle-corn.vsk");
+    if (!si::LayBundledLibrary()) return false;
+    si::SiteInput = si::SiteInputRecord();
+    si::ClimateFileList.RemoveAll();
+    si::ResetFarmWorkingFiles();
+    if (!si::ReadSiteInputFile("\\seattle-corn.vsk")) return false;
+    si::LoadSoilTextureDefaults("UnDefault");
+    return si::WriteSiteModelInputsForSheet() == 0;
+}
+
 const bool kRegistered = [] {
     RegisterExample(kSite, [](const fs::path& drive) { return WriteSite(drive, -1); });
+    RegisterExample(kSiteFile, WriteFromSiteFile);
     for (int layout = 0; layout < 8; ++layout) {
         RegisterExample(LayoutExample(layout), [layout](const fs::path& drive) { return WriteSite(drive, layout); });
     }
@@ -198,6 +223,34 @@ TEST(SiteInputs, TheWrittenSiteRunsAsTheExampleDrive) {
             EXPECT_NEAR(writtenYears[y].at(column), a, 0.02 * std::fabs(a) + 1.0) << heading[column] << " year " << y + 1;
         }
     }
+}
+
+// The labelled site file of the example, opened and written as the site
+// sheet does, gives the inputs the site folder gives, but for the values the
+// labelled layout does not carry: the digester's methane factor (the drive's
+// 0.4 reads as 0). The run goes to the end without a message.
+TEST(SiteInputs, TheExamplesSiteFileWritesTheSameInputs) {
+    const ExampleRun& fromFile = SharedExampleRun(kSiteFile);
+    ASSERT_EQ(fromFile.exitStatus, 0) << (fromFile.messages.empty() ? "" : fromFile.messages.front());
+    EXPECT_TRUE(fromFile.messages.empty());
+    const ExampleRun& fromFolder = SharedExampleRun(kSite);
+    const fs::path a = fromFolder.File("\\ManureVESK\\RESULT\\INPUTS");
+    const fs::path b = fromFile.File("\\ManureVESK\\RESULT\\INPUTS");
+    std::vector<std::string> files = {"site", "soil-1", "cropini-1", "SPAN", "ManureCompost.txt",
+                                      "ManureLagoon.txt", "ManureField.txt"};
+    for (int year = 1; year <= kYears; ++year) {
+        const std::string y = std::to_string(year);
+        const std::string calendar = std::to_string(kFirstCalendarYear + year - 1);
+        for (const std::string& file : {"clim-" + y, "TotalFeedLots_" + y, "seattle_" + calendar + "-" + y + ".day",
+                                        "seattle_" + calendar + "-" + y + ".yr"}) {
+            files.push_back(file);
+        }
+        for (const char* kind : {"crop", "till", "fert", "manu", "flood", "irri", "plastic", "graz", "cut"}) {
+            files.push_back(std::string("FarmCrop_1/") + kind + "-" + y);
+        }
+    }
+    for (const std::string& file : files) EXPECT_EQ(ReadText(b / file), ReadText(a / file)) << file;
+    ExpectSameValues(a / "ManureDigester.txt", b / "ManureDigester.txt", 0.0, {1});
 }
 
 // Every layout converts the same weather; the engine sees the same rain in
