@@ -452,8 +452,11 @@ int PlanClimateInputs(EngineInputSet& set, int countCheckFlag, int daymetFlag, i
         std::string source;
         if (daymetFlag == 1) {
             source = InterFile(FormatText("daymet%d", daymetFirstYear + year - 1));
-        } else {
-            source = std::string(ClimateFileList.GetOrEmpty(SiteInput.ClimateFileMode == 0 ? year : 1));
+        } else if (fromList) {
+            // One file for every year still needs that one file.
+            const int entry = SiteInput.ClimateFileMode == 0 ? year : 1;
+            if (entry > ClimateFileList.count) return RefuseInput("No enough Climate data files! Please re-input.");
+            source = std::string(ClimateFileList.GetOrEmpty(entry));
         }
         if (PlanClimateFile(set, year, source, SiteInput.Latitude, SiteInput.ClimateDataType, kCheckMode, runType,
                             databaseName) != 0) {

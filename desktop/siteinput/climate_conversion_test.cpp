@@ -313,6 +313,15 @@ TEST_F(ClimateConversion, TooFewFilesAreRefusedAndAMissingOneEndsTheProcess) {
     EXPECT_EQ(Write(), -1);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Input Error: No enough Climate data files! Please re-input."});
 
+    // One file for every year, but none named.
+    SiteInput.ClimateFileMode = 1;
+    ClimateFileList.RemoveAll();
+    drive.messages().Clear();
+    EXPECT_EQ(Write(), -1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Input Error: No enough Climate data files! Please re-input."});
+
+    SiteInput.ClimateFileMode = 0;
+    UseSources(1, {Source(1)});
     ClimateFileList.InsertAt(2, "\\Weather\\missing.txt");
     EXPECT_THROW(Write(), vesk::platform::ExitRequested);
     EXPECT_EQ(drive.messages().Messages().back().text, "Cannot open \\Weather\\missing.txt");
