@@ -42,7 +42,9 @@ STATION = "SEATTLE_WA"
 
 sys.dont_write_bytecode = True  # leave no cache in the repository
 sys.path.insert(0, str(WEATHER))
+sys.path.insert(0, str(HERE.parent.parent))
 import make_climate  # noqa: E402  (the example's own climate computation)
+from forest_forms import write_files  # noqa: E402  (the examples' writer of generated files)
 
 MONTH_DAYS = make_climate.MONTH_DAYS
 
@@ -118,21 +120,7 @@ def all_files():
 
 
 def main(argv):
-    check = "--check" in argv
-    stale = []
-    for name, text in sorted(all_files().items()):
-        path = OUT_DIR / name
-        old = path.read_text(encoding="utf-8") if path.exists() else None
-        if old == text:
-            continue
-        stale.append(name)
-        if not check:
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(text, encoding="utf-8", newline="\n")
-    if check and stale:
-        print("out of date: " + " ".join(stale))
-        return 1
-    return 0
+    return write_files(OUT_DIR, all_files(), "--check" in argv)
 
 
 if __name__ == "__main__":
