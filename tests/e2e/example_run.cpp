@@ -166,6 +166,22 @@ void ContinueExample(ExampleRun& run, int firstYears, int totalYears) {
     });
 }
 
+const std::vector<BudgetExample>& BudgetExamples() {
+    static const std::vector<BudgetExample> examples = {
+        {"seattle-corn", 4},
+        {"dairy-farm", 2},
+        {"seattle-corn/site", 4},  // layout 5, as its record names
+        {"seattle-corn/site-layout-0", 4},
+        {"seattle-corn/site-layout-1", 4},
+        {"seattle-corn/site-layout-2", 4},
+        {"seattle-corn/site-layout-3", 4},
+        {"seattle-corn/site-layout-4", 4},
+        {"seattle-corn/site-layout-6", 4},
+        {"seattle-corn/site-layout-7", 4},
+    };
+    return examples;
+}
+
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + file.string());

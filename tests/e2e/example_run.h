@@ -49,6 +49,15 @@ ExampleRun RunExampleContinued(const std::string& name, int firstYears, int tota
 // drive an earlier run left, from its files alone.
 void ContinueExample(ExampleRun& run, int firstYears, int totalYears);
 
+// The runs the budget suites close, with their years: the bundled examples,
+// and the seattle-corn site as the desktop's site writer writes it from each
+// of the eight climate layouts (registered by site_inputs_run_test.cpp).
+struct BudgetExample {
+    const char* name;
+    int years;
+};
+const std::vector<BudgetExample>& BudgetExamples();
+
 // Reading results.
 std::string ReadText(const std::filesystem::path& file);
 std::vector<std::string> ReadLines(const std::filesystem::path& file);

@@ -24,23 +24,8 @@ namespace {
 constexpr double kCarbonTolerance = 0.5;    // kg C/ha
 constexpr double kNitrogenTolerance = 0.2;  // kg N/ha
 
-struct Example {
-    const char* name;
-    int years;
-};
-// Beside the bundled examples: the seattle-corn site as the desktop's site
-// writer writes it, from each of the eight climate layouts
-// (site_inputs_run_test.cpp).
-const Example kExamples[] = {{"seattle-corn", 4},
-                             {"dairy-farm", 2},
-                             {"seattle-corn/site", 4},
-                             {"seattle-corn/site-layout-0", 4},
-                             {"seattle-corn/site-layout-1", 4},
-                             {"seattle-corn/site-layout-2", 4},
-                             {"seattle-corn/site-layout-3", 4},
-                             {"seattle-corn/site-layout-4", 4},
-                             {"seattle-corn/site-layout-6", 4},
-                             {"seattle-corn/site-layout-7", 4}};
+using Example = BudgetExample;
+const std::vector<Example>& kExamples = BudgetExamples();
 
 // Column order of the two pool tables.
 enum SomColumn { kLitterC, kLitterN, kHumadsC, kHumadsN, kHumusC, kHumusN, kTotalC, kTotalN, kSomColumns };

@@ -65,23 +65,8 @@ constexpr double kTableValue = 0.06;   // mm: a 0.1 mm value beside a 0.01 mm on
 constexpr double kDayIdentity = 0.025; // mm: up to five values of 0.01 mm
 constexpr double kDaySum = 0.3;        // mm: 365 values of 0.01 mm beside one of 0.1 mm
 
-struct Example {
-    const char* name;
-    int years;
-};
-// Beside the bundled examples: the seattle-corn site as the desktop's site
-// writer writes it, from each of the eight climate layouts
-// (site_inputs_run_test.cpp).
-const Example kExamples[] = {{"seattle-corn", 4},
-                             {"dairy-farm", 2},
-                             {"seattle-corn/site", 4},
-                             {"seattle-corn/site-layout-0", 4},
-                             {"seattle-corn/site-layout-1", 4},
-                             {"seattle-corn/site-layout-2", 4},
-                             {"seattle-corn/site-layout-3", 4},
-                             {"seattle-corn/site-layout-4", 4},
-                             {"seattle-corn/site-layout-6", 4},
-                             {"seattle-corn/site-layout-7", 4}};
+using Example = BudgetExample;
+const std::vector<Example>& kExamples = BudgetExamples();
 
 double Sum(const std::vector<double>& row, std::initializer_list<int> columns) {
     double total = 0.0;
