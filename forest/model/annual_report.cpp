@@ -179,7 +179,7 @@ void CForestModel::WriteAnnualReport(const char* name) {
     if (litterNDeficitCount > 0) {
         Appendf(text,
                 "\nA deficit of available N for woody litter allocation: %f kg N/ha in %d allocations of the year "
-                "(largest %f kg N/ha at layer %d on day %d), booked as soil N inflow\n",
+                "(largest %f kg N/ha at layer %d on day %d), booked as N fixation\n",
                 yearLitterNDeficit, litterNDeficitCount, largestLitterNDeficit, largestLitterNDeficitLayer,
                 largestLitterNDeficitDay);
     }

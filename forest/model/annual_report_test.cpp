@@ -157,7 +157,7 @@ TEST(AnnualReport, AWetlandShowsItsWaterTableSupplyAndALitterNDeficitIsReportedO
     EXPECT_EQ(lines[header + 3], "Water from the water table, in the first Total:    5.00");
     EXPECT_EQ(lines[header + 5],
               "A deficit of available N for woody litter allocation: 0.520000 kg N/ha in 86 allocations of the year "
-              "(largest 0.006250 kg N/ha at layer 1 on day 200), booked as soil N inflow");
+              "(largest 0.006250 kg N/ha at layer 1 on day 200), booked as N fixation");
 }
 
 TEST(AnnualReport, AReportThatCannotBeWrittenIsReportedAndTheYearGoesOn) {

@@ -44,8 +44,10 @@ void CForestModel::PartitionLitter(double cn, double c, double& vl, double& l, d
 
 // A need that neither nine tenths of the nitrate nor nine tenths of the
 // ammonium can meet is left unmet: the litter's pools then hold that much
-// more nitrogen than the litter brought. It is booked as a nitrogen inflow
-// of the soil and reported once a year in the annual report.
+// more nitrogen than the litter brought, as decaying wood does by fixing it
+// from the air. It is booked as the day's N fixation, which the balances
+// count as an inflow, and reported once a year in the annual report (a
+// message a day would stall every run).
 void CForestModel::SettleLitterNitrogen(double b, int layer) {
     if (b >= 0.0) {
         AddTo(nh4[layer], b);
@@ -71,6 +73,7 @@ void CForestModel::SettleLitterNitrogen(double b, int layer) {
     AddTo(nh4[layer], -fromAmmonium);
     AddTo(dayNH4Change, -fromAmmonium);
     need -= fromAmmonium;
+    AddTo(dayNFixation, need);
     AddTo(yearLitterNDeficit, need);
     ++litterNDeficitCount;
     if (need > largestLitterNDeficit) {

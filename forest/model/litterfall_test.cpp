@@ -104,6 +104,7 @@ TEST(SettleLitterNitrogen, SurplusToAmmoniumNeedFromNitrateThenAmmoniumAndTheRes
     EXPECT_NEAR(m->no3[1], 0.1, 1e-6);
     EXPECT_NEAR(m->nh4[1], 0.35, 1e-6);
     EXPECT_NEAR(m->yearLitterNDeficit, 10.0 - 0.9 - 3.15, 1e-5);
+    EXPECT_NEAR(m->dayNFixation, 10.0 - 0.9 - 3.15, 1e-5);  // the balances' inflow
     EXPECT_EQ(m->litterNDeficitCount, 1);
     EXPECT_EQ(m->largestLitterNDeficitDay, 200);
     EXPECT_EQ(m->largestLitterNDeficitLayer, 1);
