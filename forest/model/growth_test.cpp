@@ -125,6 +125,25 @@ TEST(RespireAndGrow, ExudateReachesTheProfileWholeWhateverItsDepth) {
     }
 }
 
+// Roots read layer 2's warmth and layer 5's water; a shallower profile
+// reads its deepest layer instead of a slot that is no layer.
+TEST(RootActivity, ReadsTheSecondAndFifthLayersOrTheDeepestOfAShallowProfile) {
+    const auto logistic = [](double x) { return 1.0 - 1.0 / (std::exp(x) + 1.0); };
+    auto deep = GrowingStory(6);
+    deep->soilTemperature[2] = 12.5f;
+    deep->wfps[5] = 0.4f;
+    deep->RespireAndGrow(0);
+    const double f = 0.5 * logistic(1.0) * logistic(1.0);
+    // Root maintenance is paid on the roots after the day's growth.
+    EXPECT_NEAR(deep->rootResp[0], 0.3 * deep->rootBiomass[0] * 0.04 * f * 0.8, 1e-3);
+
+    auto shallow = GrowingStory(3);
+    shallow->soilTemperature[2] = 12.5f;
+    shallow->wfps[3] = 0.4f;
+    shallow->RespireAndGrow(0);
+    EXPECT_NEAR(shallow->rootResp[0], deep->rootResp[0], 1e-4);
+}
+
 TEST(TakeUpNitrogen, TakesAtMostItsShareFromMoistLayersWhileThePlantNeedsIt) {
     auto m = GrowingStory(4);
     m->nDemandOutstanding[0] = 2.0f;  // 0.5 per layer

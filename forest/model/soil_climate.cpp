@@ -441,7 +441,10 @@ void CForestModel::MoveSoilWater(int h, double& soilEvaporation, double& infiltr
     soilEvaporation = 0.0;
     infiltration = 0.0;
     double passed = 0.0;
+    // Layer i loses 0.25 x 0.6667^(i + 1) of the evaporation demand.
+    double evaporationShare = 0.25 * 0.6667;
     for (int i = 1; i <= n; ++i) {
+        evaporationShare *= 0.6667;
         const bool floor = i <= floorLayerCount;
         const double t = layerThickness[i];
         const double por = porosity[i];
@@ -506,7 +509,7 @@ void CForestModel::MoveSoilWater(int h, double& soilEvaporation, double& infiltr
         passed = d;
 
         if (t > 0.0 && i < static_cast<int>(0.3 / t) && w > wilting * t) {
-            const double loss = std::min(w, 0.25 * std::pow(0.6667, i + 1) * evaporationDemand);
+            const double loss = std::min(w, evaporationShare * evaporationDemand);
             w -= loss;
             soilEvaporation += loss;
         }
