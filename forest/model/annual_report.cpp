@@ -72,15 +72,7 @@ void AppendGroundSection(std::string& text, const char* title, float start, floa
 }  // namespace
 
 void CForestModel::WriteAnnualReport(const char* name) {
-    const PoolSums floor = SumPools(1, floorLayerCount);
-    floorSums[0] = static_cast<float>(floor.veryLabileLitter);
-    floorSums[1] = static_cast<float>(floor.labileLitter);
-    floorSums[2] = static_cast<float>(floor.resistantLitter);
-    floorSums[3] = static_cast<float>(floor.humads);
-    floorSums[4] = static_cast<float>(floor.humus);
-    floorSumNH4 = static_cast<float>(floor.nh4);
-    floorSumNO3 = static_cast<float>(floor.no3);
-    const double floorDoc = floor.doc;
+    const double floorDoc = RebuildFloorSums().doc;
     const double mineralDoc = SumPools(floorLayerCount + 1, layerCount).doc;
 
     yearEcosystemGrossPsn = static_cast<float>(static_cast<double>(yearGrossPsn[0]) + yearGrossPsn[1] +

@@ -97,6 +97,7 @@ public:
         double clayNH4 = 0.0;
     };
     PoolSums SumPools(int first, int last) const;
+    PoolSums RebuildFloorSums();
     void ComputeRainHours();
     void LeachSolutes();
 
