@@ -26,12 +26,21 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-// A scratch drive per example, under the build's temporary folder.
+// A scratch drive per example under one temporary folder of this test
+// process, removed when the process ends.
 fs::path FreshDrive(const std::string& example) {
-    const fs::path root = fs::temp_directory_path() / ("vesk-forest-e2e-" + std::to_string(::getpid())) / example;
-    fs::remove_all(root);
-    fs::create_directories(root);
-    return root;
+    struct Scratch {
+        fs::path root = fs::temp_directory_path() / ("vesk-forest-e2e-" + std::to_string(::getpid()));
+        ~Scratch() {
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
+        }
+    };
+    static Scratch scratch;
+    const fs::path drive = scratch.root / example;
+    fs::remove_all(drive);
+    fs::create_directories(drive);
+    return drive;
 }
 
 class RecordingHost : public platform::MessageHost {
