@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "forest_model.h"
+#include "forest_test_support.h"
 
 namespace {
 
@@ -132,6 +137,47 @@ TEST(EvergreenYearEnd, TheYearsReserveReachesTheThreeReserves) {
     EXPECT_FLOAT_EQ(young->budC[0], 100.0f);
     EXPECT_FLOAT_EQ(young->woodC[0], 200.0f);
     EXPECT_FLOAT_EQ(young->plantC[0], 1200.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using vesk::forest::testing::ForestSiteDrive;
+
+std::vector<double> FileNumbers(const std::string& text) {
+    std::vector<double> numbers;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        char* end = nullptr;
+        const double value = std::strtod(word.c_str(), &end);
+        if (end != word.c_str() && *end == '\0') numbers.push_back(value);
+    }
+    return numbers;
+}
+
+// An upland year of an evergreen stand hands the carbon its reserve gained
+// or lost during the year to the next year's Fore file (the deciduous year
+// end it used to run shared out the year start's reserves instead).
+TEST(EvergreenYearEnd, AnUplandYearCarriesTheYearsReserveIntoTheNextFile) {
+    ForestSiteDrive drive;
+    drive.WriteInput("Fore-1",
+                     "11  Rainforest  30.000000\n"
+                     "1000.000000 2000.000000 3000.000000 15.000000 1.200000\n"
+                     "80000.000000 3000.000000 4000.000000 2000.000000 3000.000000\n"
+                     "2.000000\n");
+    drive.WriteInput("tree-11", drive.ReadInput("tree-4"));
+    auto m = std::make_unique<CForestModel>();
+    m->year = 1;
+    m->RunYear(nullptr, "0", 2);
+    EXPECT_NE(m->evergreenReserve[0], 6000.0f);  // the year changed it
+    const auto fore = FileNumbers(drive.ReadInput("Fore-2"));
+    ASSERT_GE(fore.size(), 12u);
+    // Code, age, then bud, wood and general reserve.
+    EXPECT_EQ(fore[0], 11.0);
+    EXPECT_NEAR(fore[2] + fore[3] + fore[4], m->evergreenReserve[0], 0.01);
+    EXPECT_NEAR(fore[3], 2.0 * 1.3 * fore[2], 0.01);
 }
 
 }  // namespace
