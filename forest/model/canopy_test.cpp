@@ -244,6 +244,16 @@ TEST(Photosynthesize, TheUnderstoryIsLitThroughTheUpperstory) {
     }
 }
 
+// A night warmer than the day gives a negative deficit: no stomatal
+// closure and no transpiration demand (not a negative one).
+TEST(Photosynthesize, ANegativeDeficitDrivesNoTranspiration) {
+    std::unique_ptr<CForestModel> m(SummerDay());
+    m->vpd = -0.2f;
+    m->Photosynthesize(0);
+    EXPECT_GT(m->grossPsn[0], 0.0f);
+    EXPECT_EQ(m->transpirationDemand[0], 0.0f);
+}
+
 TEST(Photosynthesize, NoFoliageNoPhotosynthesis) {
     std::unique_ptr<CForestModel> m(SummerDay());
     m->leafBiomass[0] = 0.0f;

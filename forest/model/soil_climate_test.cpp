@@ -127,6 +127,17 @@ TEST(SurfaceAndSnow, RainOnFrozenGroundIsSnowAndSnowMeltsIntoRainHours) {
     EXPECT_LE(m->surfaceTemperature, 0.0f);  // under snow, at most 0
 }
 
+// Rain hours carried from yesterday fall as snow too on a frozen day.
+TEST(SurfaceAndSnow, CarriedRainOnAFrozenDayIsSnowAsWell) {
+    auto m = BareProfile();
+    m->meanTemperature = -3.0f;
+    m->precipitation = 0.1f;
+    m->rainHours = 26.0f;  // 20 of today's and 6 carried
+    m->UpdateSoilTemperature();
+    EXPECT_NEAR(m->snowpack, 0.13, 1e-7);
+    EXPECT_EQ(m->rainHours, 0.0f);
+}
+
 TEST(SurfaceAndSnow, ATraceOfRainTooSmallForARainHourWetsTheCanopy) {
     auto m = BareProfile();
     m->precipitation = 0.00005f;
