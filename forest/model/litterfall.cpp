@@ -16,6 +16,15 @@ constexpr double kSettleThreshold = 1e-5;
 
 void AddTo(float& pool, double amount) { pool = static_cast<float>(pool + amount); }
 
+// Meets a need from a mineral pool as far as nine tenths of it go, with the
+// day's change counter; returns what is still needed.
+double TakeNineTenths(float& pool, float& change, double need) {
+    const double taken = need < 0.9 * pool ? need : 0.9 * pool;
+    AddTo(pool, -taken);
+    AddTo(change, -taken);
+    return need - taken;
+}
+
 }  // namespace
 
 void CForestModel::PartitionLitter(double cn, double c, double& vl, double& l, double& r) {
@@ -54,25 +63,9 @@ void CForestModel::SettleLitterNitrogen(double b, int layer) {
         AddTo(dayNH4Change, b);
         return;
     }
-    double need = -b;
-    if (need < 0.9 * no3[layer]) {
-        AddTo(no3[layer], -need);
-        AddTo(dayNO3Change, -need);
-        return;
-    }
-    const double fromNitrate = 0.9 * no3[layer];
-    AddTo(no3[layer], -fromNitrate);
-    AddTo(dayNO3Change, -fromNitrate);
-    need -= fromNitrate;
-    if (need < 0.9 * nh4[layer]) {
-        AddTo(nh4[layer], -need);
-        AddTo(dayNH4Change, -need);
-        return;
-    }
-    const double fromAmmonium = 0.9 * nh4[layer];
-    AddTo(nh4[layer], -fromAmmonium);
-    AddTo(dayNH4Change, -fromAmmonium);
-    need -= fromAmmonium;
+    double need = TakeNineTenths(no3[layer], dayNO3Change, -b);
+    if (need > 0.0) need = TakeNineTenths(nh4[layer], dayNH4Change, need);
+    if (!(need > 0.0)) return;
     AddTo(dayNFixation, need);
     AddTo(yearLitterNDeficit, need);
     ++litterNDeficitCount;
