@@ -1,6 +1,7 @@
 #include "vesk/sheets/sheet_services.h"
 
 #include "vesk/siteinput/labelled_site_file.h"
+#include "vesk/siteinput/site_model_inputs.h"
 #include "vesk/siteinput/site_input_record.h"
 #include "vesk/siteinput/string_list.h"
 #include "vesk/siteinput/token_reader.h"
@@ -26,6 +27,11 @@ siteinput::SiteFileOutcome LoadLabelledSiteFile(const std::string& path, const s
 SheetServiceTable MakeDefaults() {
     SheetServiceTable table;
     table.loadSiteFile = &LoadLabelledSiteFile;
+    table.loadSoilTextureDefaults = [](const std::string& mode) { siteinput::LoadSoilTextureDefaults(mode); };
+    // A profile that yields no layers has said so; the writer of the engine's
+    // inputs refuses the site until the soil is mended.
+    table.computeSoilLayers = [] { siteinput::ComputeSoilLayers(); };
+    table.deriveSiteSoilFactors = &siteinput::DeriveSiteSoilFactors;
     return table;
 }
 

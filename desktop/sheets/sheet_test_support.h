@@ -12,17 +12,22 @@
 #include "test_drive.h"
 #include "vesk/platform/exit.h"
 #include "vesk/shell/working_files.h"
+#include "vesk/siteinput/library_install.h"
 #include "vesk/platform/ui/file_dialog.h"
 #include "vesk/siteinput/site_input_record.h"
 #include "vesk/siteinput/string_list.h"
 
 namespace vesk::sheets::testing {
 
-// The shell's scratch drive with the working tree Site > Input makes; an
-// exit of the program throws instead of ending the tests.
+// The shell's scratch drive with the working tree Site > Input makes and the
+// bundled library the program lays at start-up; an exit of the program
+// throws instead of ending the tests.
 class TestDrive : public shell::testing::TestDrive {
 public:
-    TestDrive() { shell::CreateWorkingTree(); }
+    TestDrive() {
+        shell::CreateWorkingTree();
+        siteinput::LayBundledLibrary();
+    }
 
 private:
     platform::ScopedExitHandler exits_{&platform::ThrowingExitHandler};

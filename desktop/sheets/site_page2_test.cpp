@@ -80,6 +80,22 @@ TEST_F(SoilPage, LeavingTheSocDerivesProfilePoolsNitrogenAndDensity) {
     EXPECT_EQ(Text(kResistantCN), "100");
 }
 
+TEST_F(SoilPage, ChoosingATextureTakesItsLibraryValuesOverTheEdits) {
+    Set(kClay, "0.5");
+    Page().Controls().SetSelection(kTexture, 3);
+    Page().Notify(kTexture, Notification::SelChange);
+    EXPECT_EQ(SiteInput.SoilTextureId, 4);
+    EXPECT_GT(SiteInput.ClayFraction, 0);
+    EXPECT_FLOAT_EQ(Page().clay, SiteInput.ClayFraction);
+    EXPECT_EQ(Text(kClay), Page().Controls().Get(kClay).text);
+    EXPECT_NE(Text(kClay), "0.5");
+    EXPECT_FLOAT_EQ(Page().porosity, SiteInput.Porosity);
+    EXPECT_FLOAT_EQ(Page().hiddenA, (SiteInput.FieldCapacity + SiteInput.WiltingPoint) / 2);
+    EXPECT_EQ(Text(kNitrate), "0.5");
+    EXPECT_EQ(Text(kAmmonium), "0.05");
+    EXPECT_EQ(Text(kBulkCN), "10");
+}
+
 TEST_F(SoilPage, AnEditedFractionTakesItsRemainderFromHumusOrHumads) {
     FillSiltLoam();
     Page().Controls().SetCheck(kRedefinePartition, 1);
@@ -148,6 +164,7 @@ TEST_F(SoilPage, AcceptChecksThePageThenStoresAndDerives) {
     Page().Controls().SetSelection(kLandUse, 0);
     Set(kConductivity, "0.001");
     Set(kNitrate, "0");
+    Set(kAmmonium, "0");
     Page().OnAccept();
     EXPECT_TRUE(drive.Messages().empty()) << drive.Messages().front();
     EXPECT_EQ(SiteInput.LandUseId, 1);
@@ -155,6 +172,9 @@ TEST_F(SoilPage, AcceptChecksThePageThenStoresAndDerives) {
     EXPECT_FLOAT_EQ(SiteInput.ClayFraction, 0.14f);
     EXPECT_FLOAT_EQ(SiteInput.TopSoilSOC, 0.0116f);
     EXPECT_FLOAT_EQ(SiteInput.HydroConductivity, 0.008f) << "raised to the least the engine takes";
+    EXPECT_FLOAT_EQ(SiteInput.InitialNitrate, 1.0f) << "left at 0 on the page: the derived value";
+    EXPECT_FLOAT_EQ(SiteInput.InitialAmmonium, 0.1f);
+    EXPECT_GT(SiteInput.LayerCount, 0) << "the layers were derived";
     EXPECT_EQ(TestDrive::Read(kWaterPhPath), "7.000000");
     EXPECT_EQ(TestDrive::Read(siteinput::SocPartitionPath()), "1\n5.000000 25.000000 100.000000 10.000000 10.000000\n");
     EXPECT_EQ(Text(kClay), "0.14") << "the page shows what it stored";
