@@ -285,3 +285,21 @@ TEST(QtSheet, ShowsATabPerPageMakesPanelsOnFirstUseAndKeepsTheUserOnARefusedPage
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QtHosts, AModalSheetRunsUntilThePersonPressesOk) {
+    vesk::platform::QtDialogHost host;
+    SiteSheet sheet;
+    Later([]() {
+        auto* view = dynamic_cast<QtSheetView*>(QApplication::activeModalWidget());
+        ASSERT_NE(view, nullptr);
+        view->Tabs().setCurrentIndex(1);
+        QTest::mouseClick(qobject_cast<QPushButton*>(view->ButtonPanel().ControlWidget(kIdOk)), Qt::LeftButton);
+    });
+    EXPECT_EQ(host.RunModal(sheet), kIdOk);
+    EXPECT_EQ(sheet.ActiveIndex(), 1);
+    EXPECT_EQ(sheet.soil.activations, 1);
+}
+
+}  // namespace
