@@ -444,6 +444,12 @@ void ControlPanel::Apply(const Control& c) {
                 tree->setCurrentItem(tree->topLevelItem(c.selection));
             }
             for (int i = 0; i < tree->columnCount(); ++i) tree->resizeColumnToContents(i);
+            // A table shows its columns whole and its rows, up to a screen's worth.
+            const int frame = 2 * tree->frameWidth();
+            const int rowHeight = tree->topLevelItemCount() > 0 ? tree->sizeHintForRow(0) : 0;
+            tree->setMinimumSize(
+                std::min(900, tree->header()->length() + frame + 20),
+                std::min(480, tree->header()->sizeHint().height() + rowHeight * tree->topLevelItemCount() + frame + 4));
             break;
         }
     }
