@@ -13,6 +13,7 @@
 
 #include "engine_utilities.h"
 #include "model_class.h"
+#include "site_sample_input.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
@@ -366,25 +367,12 @@ void modelClass::ReadRegionInput(FieldYearArgs& args, FieldYearContext& ctx) {
 void modelClass::ReadSiteMonteCarloInput() {
     char path[kPathLength];
     vesk::FormatPath(path, sizeof path, "%s\\Inter\\SiteMCinput", kResultRoot);
-    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
-    if (!file) vesk::FileError(0, path);
-    const int count = vesk::ReadIntOrFail(file.get(), path, "the number of parameters");
-    if (count < 0) vesk::InputDataError(path, "the number of parameters is negative");
-    for (int i = 0; i < count; ++i) {
-        int k = 0;
-        float deviation = 0.0f;
-        if (std::fscanf(file.get(), "%d %f", &k, &deviation) != 2) {
-            vesk::InputDataError(path, "parameter line " + std::to_string(i + 1) + " needs an index and a value");
-        }
-        if (k < 0 || k >= vesk::kMonteCarloSlots) {
-            vesk::InputDataError(path, "parameter index " + std::to_string(k) + " is outside 0 to " +
-                                           std::to_string(vesk::kMonteCarloSlots - 1));
-        }
-        mcDeviation[k] = deviation;
-    }
-    if (std::fscanf(file.get(), "%d %d", &mcAccumStartDay, &mcAccumEndDay) != 2) {
-        vesk::InputDataError(path, "the accumulation window line is missing");
-    }
+    // The year-end row reads the same file with the same checks, so a sample
+    // it cannot print is refused here, before the year runs.
+    const vesk::SiteSampleInput sample = vesk::ReadSiteSampleInput(path);
+    for (int i = 0; i < sample.count; ++i) mcDeviation[sample.numbers[i]] = sample.values[i];
+    mcAccumStartDay = sample.accumStartDay;
+    mcAccumEndDay = sample.accumEndDay;
 }
 
 void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContext& ctx) {
@@ -491,7 +479,9 @@ void modelClass::ReadDayClimateLine(const FieldYearArgs& args, FieldYearContext&
 bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ctx) {
     RunControl* control = args.runControl;
 
-    // 1. Run state: stop before the day, or wait while paused.
+    // 1. Run state: stop before the day, or wait while paused. A stop
+    // pressed during the pause ends the pause; the day that was waiting still
+    // runs, and the stop is honoured before the next one.
     if (control != nullptr) {
         if (control->runState == 1) return false;
         while (control->runState == 2) {
@@ -499,7 +489,6 @@ bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ct
                 vesk::platform::FatalExit("The run is paused and nothing can resume it");
             }
         }
-        if (control->runState == 1) return false;
     }
 
     // 2 and 3.
@@ -854,8 +843,10 @@ int modelClass::FinishFieldYear(const FieldYearArgs& args, FieldYearContext& ctx
         WriteAnnualFieldReport(ctx.cropReport.get(), ctx.livestockReport.get(), args.field, ctx.farmCropArea,
                                ctx.farmCropManureShare, ctx.fieldFolder);
     }
-    if (args.monteCarloFlag == 1) WriteMonteCarloRow(args.sampleIndex, args.cellNumber, args.cropSystemCode);
-    if (args.runType == 1) WriteBatchSummaryRow(args.sampleIndex, siteName);
+    if (args.monteCarloFlag == 1) {
+        WriteMonteCarloRow(args.sampleIndex, args.cellNumber, args.cropSystemCode, args.field);
+    }
+    if (args.runType == 1) WriteBatchSummaryRow(args.sampleIndex, siteName, args.field);
 
     // Y9.
     if (args.regionFlag == 0 || ctx.regionYears > 1) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -157,12 +158,13 @@ protected:
         int lastDay;
     };
 
-    std::vector<YearResult> Run(int years) {
+    std::vector<YearResult> Run(int years, const std::function<void(vesk::ModelLinkArgs&)>& adjust = {}) {
         std::vector<YearResult> results;
         vesk::ModelLinkArgs args;
         args.runControl = &control;
         args.yearCount = years;
         args.quiet = 1;
+        if (adjust) adjust(args);
         vesk::ModelLink(args, [&](modelClass& model, const vesk::ModelLinkArgs& a, int pass, int field) {
             const int result = vesk::RunFieldYear(model, a, pass, field);
             results.push_back({model.year, result, model.julianDay});
@@ -225,6 +227,49 @@ TEST_F(ExampleSiteTest, APausedRunResumesOnContinue) {
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].lastDay, 366);
     EXPECT_EQ(pump.Calls(), 365 + 1 + 1);
+}
+
+TEST_F(ExampleSiteTest, StopWhilePausedRunsTheWaitingDayThenStops) {
+    pump.Schedule(10, RunEvent::Pause);  // end of day 10
+    pump.Schedule(11, RunEvent::Stop);   // taken while waiting before day 11
+    const auto results = Run(1);
+    ASSERT_EQ(results.size(), 1u);
+    // Day 11 runs after the pause; day 12 sees the stop and is not run.
+    EXPECT_EQ(results[0].lastDay, 12);
+    EXPECT_EQ(results[0].result, 0);
+    EXPECT_EQ(pump.Calls(), 10 + 1 + 1 + 1);
+    EXPECT_EQ(control.runState, 1);
+}
+
+// A site Monte Carlo sample, as the desktop's series runs it.
+void SiteSample(vesk::ModelLinkArgs& args) {
+    args.runType = 101;
+    args.monteCarloFlag = 1;
+    args.sampleIndex = 1;
+}
+
+TEST_F(ExampleSiteTest, ASiteSampleOfAFeedlotInputGetsItsRow) {
+    drive.Write("\\ManureVESK\\RESULT\\Inter\\SiteMCinput", "1\n48 0.1\n1 365\n");
+    vesk::platform::MakeDirectories("\\ManureVESK\\RESULT\\Record\\MonteCarlo");
+    const auto results = Run(2, SiteSample);
+    ASSERT_EQ(results.size(), 2u);
+    for (const YearResult& r : results) EXPECT_EQ(r.result, 0);
+    const std::string table = drive.Read("\\ManureVESK\\RESULT\\Record\\MonteCarlo\\Site_seattle-corn.csv");
+    EXPECT_NE(table.find("Heads     , None"), std::string::npos) << table;
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 4 + 2);
+    EXPECT_TRUE(fs::exists(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INPUTS\\cropini-3")));
+}
+
+TEST_F(ExampleSiteTest, ASiteSampleTheRowCannotPrintIsRefusedBeforeTheYear) {
+    const std::string path = "\\ManureVESK\\RESULT\\Inter\\SiteMCinput";
+    for (const char* text : {"6\n1 0.1\n2 0.1\n3 0.1\n4 0.1\n5 0.1\n6 0.1\n1 365\n", "1\n54 0.1\n1 365\n"}) {
+        SCOPED_TRACE(text);
+        drive.Write(path, text);
+        EXPECT_THROW(Run(1, SiteSample), ExitRequested);
+        ASSERT_FALSE(drive.messages().Messages().empty());
+        EXPECT_EQ(drive.messages().Messages().back().text.rfind("Error in file " + path + ": ", 0), 0u);
+        EXPECT_EQ(pump.Calls(), 0);  // not one day ran
+    }
 }
 
 TEST_F(ExampleSiteTest, AMissingRequiredFileEndsTheProcessWithItsPath) {

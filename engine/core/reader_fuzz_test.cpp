@@ -893,7 +893,7 @@ TEST(ReaderFuzz, RegionInput) {
 }
 
 TEST(ReaderFuzz, SiteMonteCarloInput) {
-    Fuzz({"site Monte Carlo deviations", Join(kInter, "SiteMCinput"), "3\n1 0.5\n2 -0.1\n55 0.05\n100 200\n",
+    Fuzz({"site Monte Carlo deviations", Join(kInter, "SiteMCinput"), "3\n1 0.5\n2 -0.1\n53 0.05\n100 200\n",
           "SiteMCinput", {}, [](modelClass& m) { m.ReadSiteMonteCarloInput(); }, nullptr});
 }
 
