@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine_utilities.h"
+#include "farm_monitor.h"
 #include "model_class.h"
 #include "site_sample_input.h"
 #include "vesk/platform/exit.h"
@@ -220,8 +221,11 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     ctx.livestockReport = vesk::platform::OpenUniqueFile(path, args.field == 1 ? "w" : "a");
     if (!ctx.livestockReport) vesk::FileError(1, path);
 
-    // 12. The farm's livestock and manure-chain years.
+    // 12. The farm's livestock and manure-chain years. The farm is the same
+    // for every field, so only the first field's years draw its monitor.
     {
+        const bool drawFarm = args.quiet == 0 && args.field == 1 && args.regionFlag == 0;
+        vesk::ScopedFarmMonitor farmMonitor(drawFarm ? args.runControl : nullptr, args.cropSystemCode);
         vesk::FacilityWorkingValues working;
         SimulateLivestockYear(year, args.regionFlag, ctx.livestockReport.get(), ctx.dailyClimatePath, working,
                               args.cropSystemArea, args.runType, args.facilityValue, layerCount, ctx.livestockFolder,

@@ -13,6 +13,7 @@
 #include "facility_state.h"
 #include "facility_totals.h"
 #include "facility_years.h"
+#include "farm_monitor.h"
 #include "model_class.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
@@ -247,6 +248,7 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
         StorageTreatmentDay(d, toFieldFile.get(), toField, compostCover, lagoonCapacity, regionFlag, simYear,
                             working);
         AccumulateTreatmentDay(d);
+        if (vesk::FarmMonitorControl() != nullptr) DrawFarmGasFluxChart(vesk::kFarmTreatmentDay, 0);
 
         if (writeDaily) {
             vesk::SumModelPools(*this, lagoonSlot);

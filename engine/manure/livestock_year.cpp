@@ -12,6 +12,7 @@
 #include "facility_state.h"
 #include "facility_totals.h"
 #include "facility_years.h"
+#include "farm_monitor.h"
 #include "member_reset.h"
 #include "model_class.h"
 #include "vesk/platform/exit.h"
@@ -306,6 +307,13 @@ void modelClass::SimulateLivestockYear(int simYear, int regionFlag, std::FILE* l
             SimulateHouseDay(animalData.get(), indoorClimate.get(), output.get(), julianDay, simYear, lot, layers,
                              working, houseIndex, houseSlot);
             vesk::SumModelPools(*this, layers + 1);
+            if (RunControl* monitor = vesk::FarmMonitorControl()) {
+                if (lot == 1 && julianDay == 1) {
+                    DrawFarmMonitorFrame(monitor, monitorTitle2, siteName, regionFlag, simYear,
+                                         vesk::FarmMonitorCropSystem());
+                }
+                DrawFarmGasFluxChart(vesk::kFarmFeedlotDay, lot);
+            }
 
             if (daily) {
                 WriteFeedlotManureDay(tables[0].get(), julianDay, siteName, simYear, kHouse, layers, unitSystem);
