@@ -230,8 +230,10 @@ int modelClass::ReadFloodFile(int /*regionFlag*/, std::string inputFolder) {
             for (int p = 0; p < 3; ++p) waterTableParams[p] *= 0.01f;
             break;
         default:
-            vesk::platform::MessageBox("Error on Water Control");
-            break;
+            // Running on with an unknown water regime would pass the year off
+            // as simulated; the message keeps its wording and names the file.
+            vesk::platform::FatalExit("Error on Water Control: the water-control option " +
+                                      std::to_string(waterRegime) + " in file " + path + " is outside 0 to 3");
     }
     return 0;
 }

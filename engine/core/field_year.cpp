@@ -247,11 +247,14 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
         }
         ctx.farmCropCount = count;
         for (int i = 1; i <= count; ++i) {
-            int unused1 = 0;
-            int unused2 = 0;
-            if (std::fscanf(file.get(), "%d %d %f %f", &unused1, &unused2, &ctx.farmCropArea[i],
-                            &ctx.farmCropManureShare[i]) != 4) {
-                vesk::InputDataError(path, "line " + std::to_string(i + 1) + " needs two integers and two reals");
+            const std::string line = "line " + std::to_string(i + 1);
+            vesk::ReadIntOrFail(file.get(), path, line + ": the first whole number");
+            vesk::ReadIntOrFail(file.get(), path, line + ": the second whole number");
+            ctx.farmCropArea[i] = vesk::ReadFloatOrFail(file.get(), path, line + ": the crop area");
+            ctx.farmCropManureShare[i] = vesk::ReadFloatOrFail(file.get(), path, line + ": the manure share");
+            // The field's share of the farm's manure is area / share a hectare.
+            if (ctx.farmCropArea[i] < 0.0f || ctx.farmCropManureShare[i] < 0.0f) {
+                vesk::InputDataError(path, line + ": a crop area or manure share is negative");
             }
         }
     }

@@ -39,6 +39,9 @@ public:
     float Float(const Where& where) {
         float value = 0.0f;
         Check(std::fscanf(file_, "%f", &value), where, "a number");
+        // "nan", or a value beyond a float read as infinity, would carry on
+        // into every result of the year and the next year's inputs.
+        if (!std::isfinite(value)) vesk::InputDataError(path_, Describe(where) + " is not a finite number");
         return value;
     }
 

@@ -199,6 +199,14 @@ int main(int argc, char** argv) {
     if (!ran) return 1;
     if (monitor && !saveMonitor()) return 1;
 
+    // The engine goes on with the next field-year after one it had to
+    // abandon (a missing event file, a flood file's water control): its
+    // message was shown, and the run has not succeeded.
+    if (const std::size_t shown = sink.Messages().size(); shown > 0) {
+        std::fprintf(stderr, "veskgo-run: the run did not finish cleanly: %zu message%s above\n", shown,
+                     shown == 1 ? "" : "s");
+        return 1;
+    }
     const fs::path results = vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\RECORD\\Site");
     std::printf("Run finished (run state %d). Results are in %s\n", view.RunState(), results.string().c_str());
     return 0;

@@ -1,6 +1,10 @@
 #include "site_run.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "veskgo.h"
 #include "vesk/platform/messages.h"
@@ -11,6 +15,19 @@ namespace vesk::host {
 namespace {
 constexpr int kFacilityRunType = 12345;
 constexpr int kYieldRunType = 10;
+
+// The second word of the site file as a whole number, skipping the site name
+// whatever its length; 0 when it is missing or not a whole number.
+int ReadYearCount(std::FILE* file) {
+    if (std::fscanf(file, "%*s") == EOF) return 0;
+    char word[32];
+    if (std::fscanf(file, "%31s", word) != 1) return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(word, &end, 10);
+    if (end == word || *end != '\0' || errno != 0 || value > INT_MAX) return 0;
+    return static_cast<int>(value);
+}
 }  // namespace
 
 bool RunSiteSimulation(RunView& view, int runType, int quietFlag, int sampleIndex, const std::string& batchFolder) {
@@ -22,13 +39,22 @@ bool RunSiteSimulation(RunView& view, int runType, int quietFlag, int sampleInde
 
     int years = 0;
     if (runType != kFacilityRunType) {
-        platform::UniqueFile site = platform::OpenUniqueFile("\\ManureVESK\\Result\\INPUTS\\Site", "r");
+        const char* path = "\\ManureVESK\\Result\\INPUTS\\Site";
+        platform::UniqueFile site = platform::OpenUniqueFile(path, "r");
         if (!site) {
             platform::MessageBox("Can not open file Site");
             return false;
         }
-        char siteName[256];
-        if (std::fscanf(site.get(), "%255s %d", siteName, &years) != 2) years = 0;
+        // A run of no years would finish at once and write nothing, as if it
+        // had succeeded; a site file without a year count is refused here.
+        // The engine checks the rest of the file, the name's length included.
+        years = ReadYearCount(site.get());
+        if (years < 1) {
+            platform::MessageBox(std::string("Error in file ") + path +
+                                 ": the number of years after the site name is missing or not a whole number of at "
+                                 "least 1");
+            return false;
+        }
     }
 
     view.PrepareRun();
