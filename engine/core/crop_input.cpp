@@ -32,12 +32,12 @@ public:
 
     int Int(const char* what) {
         int value = 0;
-        Check(std::fscanf(file_, "%d", &value), what, "a whole number");
+        Check(vesk::ReadWholeNumber(file_, value), what, "a whole number");
         return value;
     }
     float Real(const char* what) {
         float value = 0.0f;
-        Check(std::fscanf(file_, "%f", &value), what, "a number");
+        Check(vesk::ReadFiniteNumber(file_, value), what, "a finite number");
         return value;
     }
     void Word(char* buffer, std::size_t size, const char* what) {
@@ -45,9 +45,9 @@ public:
     }
 
 private:
-    void Check(int read, const char* what, const char* kind) const {
-        if (read == 1 && vesk::AtValueEnd(file_)) return;
-        Fail(what + (read == EOF ? std::string(" is missing") : std::string(" is not ") + kind));
+    void Check(vesk::NumberResult read, const char* what, const char* kind) const {
+        if (read == vesk::NumberResult::kOk) return;
+        Fail(what + (read == vesk::NumberResult::kMissing ? std::string(" is missing") : std::string(" is not ") + kind));
     }
 
     std::FILE* file_;

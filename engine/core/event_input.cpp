@@ -132,8 +132,10 @@ public:
     }
 
 private:
-    bool One(int* value) { return std::fscanf(file_, "%d", value) == 1 && vesk::AtValueEnd(file_); }
-    bool One(float* value) { return std::fscanf(file_, "%f", value) == 1 && vesk::AtValueEnd(file_); }
+    bool One(int* value) { return vesk::ReadWholeNumber(file_, *value) == vesk::NumberResult::kOk; }
+    // "nan" or a number beyond a float would reach the day's steps as a
+    // depth, an amount or a day.
+    bool One(float* value) { return vesk::ReadFiniteNumber(file_, *value) == vesk::NumberResult::kOk; }
 
     std::FILE* file_;
     const char* path_;

@@ -418,14 +418,7 @@ void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContex
 }
 
 void modelClass::ReadDayClimateLine(const FieldYearArgs& args, FieldYearContext& ctx) {
-    int dayNumber = 0;
-    if (std::fscanf(ctx.dailyClimate.get(), "%d %f %f %f %f %f %f %f %f", &dayNumber, &dayTMean, &dayTMax, &dayTMin,
-                    &dayRain, &dayRadiation, &dayClimateValue7, &dayWindSpeed, &dayHumidity) != 9 ||
-        !vesk::AtLineEnd(ctx.dailyClimate.get())) {  // a short line took its last value from the next day
-        char text[64];
-        std::snprintf(text, sizeof text, "Climate data error on day %d", julianDay);
-        vesk::platform::FatalExit(std::string(text) + " in " + ctx.dailyClimatePath);
-    }
+    ReadDailyClimateLine(ctx.dailyClimate.get(), ctx.dailyClimatePath, julianDay, nullptr);
     if (dayRadiation <= 0.0f) dayRadiation = 0.01f;
     if (erosionOn == 1) dayMaxHalfHourRain = dayRain / 5.0f;
 

@@ -132,6 +132,35 @@ TEST(DayClimateLine, AShortFileEndsTheRunNamingTheDay) {
     EXPECT_EQ(drive.messages().Messages().back().text.rfind("Climate data error on day 7", 0), 0u);
 }
 
+TEST(DayClimateLine, ValuesNoWeatherHasAreRefusedNamingFileDayAndValue) {
+    const struct {
+        const char* line;
+        const char* detail;
+    } cases[] = {
+        {"1 nan 15 5 1.0 10 12 3 70", "the mean temperature is not a finite number"},
+        {"1 10 15 5 1e40 10 12 3 70", "the precipitation is not a finite number"},
+        {"1 10 99999999 5 1.0 10 12 3 70", "the maximum temperature 1e+08 is outside -100 to 100"},
+        {"1 10 15 5 -1 10 12 3 70", "the precipitation -1 is outside 0 to 1000"},
+        {"1 10 15 5 1.0 10 12 -3 70", "the wind speed -3 is outside 0 to 200"},
+        {"1 10 15 5 1.0 10 25 3 70", "the day length 25 is outside 0 to 24"},
+        {"1 10 15 5 1.0 10 12 3 nan", "the relative humidity is not a finite number"},
+        {"x 10 15 5 1.0 10 12 3 70", "the day number is not a whole number"},
+        {"1 10 15 5 1.0 10 12 3 70 4", "the line holds more than a day number and 8 values"},
+        {"", "the line is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TestDrive drive;
+        drive.Write("\\day", c.line);
+        auto model = std::make_unique<modelClass>();
+        vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile("\\day", "r");
+        EXPECT_THROW(model->ReadDailyClimateLine(file.get(), "\\day", 42, nullptr), ExitRequested);
+        ASSERT_FALSE(drive.messages().Messages().empty());
+        EXPECT_EQ(drive.messages().Messages().back().text,
+                  std::string("Climate data error on day 42 in \\day: ") + c.detail);
+    }
+}
+
 TEST(RainHours, MoreThanADayCarriesIntoTheNext) {
     FieldYearContext context;
     EXPECT_FLOAT_EQ(vesk::CarryRainHours(30.0f, 10, context), 24.0f);

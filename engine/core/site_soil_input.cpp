@@ -36,18 +36,17 @@ class ValueReader {
 public:
     ValueReader(std::FILE* file, const char* path) : file_(file), path_(path) {}
 
+    // "nan", or a value beyond a float read as infinity, would carry on into
+    // every result of the year and the next year's inputs.
     float Float(const Where& where) {
         float value = 0.0f;
-        Check(std::fscanf(file_, "%f", &value), where, "a number");
-        // "nan", or a value beyond a float read as infinity, would carry on
-        // into every result of the year and the next year's inputs.
-        if (!std::isfinite(value)) vesk::InputDataError(path_, Describe(where) + " is not a finite number");
+        Check(vesk::ReadFiniteNumber(file_, value), where, "a finite number");
         return value;
     }
 
     int Int(const Where& where) {
         int value = 0;
-        Check(std::fscanf(file_, "%d", &value), where, "a whole number");
+        Check(vesk::ReadWholeNumber(file_, value), where, "a whole number");
         return value;
     }
 
@@ -79,15 +78,11 @@ private:
         return text + " (" + where.name + ")";
     }
 
-    void Check(int converted, const Where& where, const char* kind) {
-        if (converted == EOF) vesk::InputDataError(path_, Describe(where) + " is missing");
-        // "1.5" read as a whole number, or "2x" as a number, would silently
-        // shift every later value by one.
-        const int next = converted == 1 ? std::fgetc(file_) : 'x';
-        if (converted != 1 || (next != EOF && !std::isspace(next))) {
-            vesk::InputDataError(path_, Describe(where) + " is not " + kind);
-        }
-        if (next != EOF) std::ungetc(next, file_);
+    // "1.5" read as a whole number, or "2x" as a number, would silently shift
+    // every later value by one: both are refused.
+    void Check(vesk::NumberResult read, const Where& where, const char* kind) {
+        if (read == vesk::NumberResult::kMissing) vesk::InputDataError(path_, Describe(where) + " is missing");
+        if (read != vesk::NumberResult::kOk) vesk::InputDataError(path_, Describe(where) + " is not " + kind);
     }
 
     std::FILE* file_;

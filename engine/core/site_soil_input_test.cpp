@@ -467,10 +467,12 @@ TEST(ReadSoilProfile, RefusesFirstYearFilesItCannotUse) {
         {withHeader([](Header& h) { h.thickness = 0; }), "the layer thickness must be above 0"},
         {withHeader([](Header& h) { h.soilMass = 0; }), "the soil mass of a layer must be above 0"},
         {withHeader([](Header& h) { h.porosity = 0; }), "the porosity must be above 0"},
-        {withHeader([](Header& h) { h.textureName = "Silt Loam"; }), "value 3 of the header (clay fraction) is not a number"},
+        {withHeader([](Header& h) { h.textureName = "Silt Loam"; }), "value 3 of the header (clay fraction) is not a finite number"},
         {FirstValues(full, 30), "value 31 of the header (C/N of microbes) is missing"},
         {FirstValues(full, 45 + 10), "value 11 of the first-year section (resistant litter C) is missing"},
-        {FirstValues(full, 45 + 24) + " 1.0 abc", "value 26 of the first-year section (C/N of humus) is not a number"},
+        {FirstValues(full, 45 + 24) + " 1.0 abc", "value 26 of the first-year section (C/N of humus) is not a finite number"},
+        {FirstValues(full, 45 + 24) + " 1.0 nan", "value 26 of the first-year section (C/N of humus) is not a finite number"},
+        {withHeader([](Header& h) { h.thickness = 1e40; }), "is not a finite number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);

@@ -198,18 +198,12 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
         ResetDailyFluxes();
 
         int dayNumber = 0;
-        const int read = std::fscanf(climate.get(), "%d %f %f %f %f %f %f %f %f", &dayNumber, &dayTMean, &dayTMax,
-                                     &dayTMin, &dayRain, &dayRadiation, &dayClimateValue7, &dayWindSpeed,
-                                     &dayHumidity);
-        if (read != 9) {
-            vesk::InputDataError(climatePath, "the line of day " + std::to_string(d) +
-                                                  " needs a day number and 8 values, but only " +
-                                                  std::to_string(std::max(read, 0)) + " could be read");
-        }
+        ReadDailyClimateLine(climate.get(), climatePath, d, &dayNumber);
         if (dayNumber != d) {
             char text[64];
             std::snprintf(text, sizeof text, "Climate data error on day %d", d);
-            vesk::platform::FatalExit(text);
+            vesk::platform::FatalExit(std::string(text) + " in " + climatePath + ": the line is of day " +
+                                      std::to_string(dayNumber));
         }
         if (d == 1) {
             s.lagoonTemperature1cm = s.lagoonTemperature20cm = s.lagoonTemperature40cm = s.lagoonTemperature60cm =
