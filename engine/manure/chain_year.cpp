@@ -76,18 +76,18 @@ void CloseWritten(UniqueFile& file, const char* path) {
 // lagoon, digester and field). Line breaks inside the day do not matter.
 void ReadFeedlotDay(std::FILE* file, const char* path, int lot, int day, ManureVector (&vectors)[kDestinations]) {
     int label = 0;
-    if (std::fscanf(file, "%d", &label) != 1) {
+    if (vesk::ReadWholeNumber(file, label) != vesk::NumberResult::kOk) {
         vesk::InputDataError(path, "the day number of day " + std::to_string(day) + " is missing or not a number");
     }
     if (label != day) {
         char text[80];
         std::snprintf(text, sizeof text, "%d: Feedlot output data error on day %d", lot, day);
-        vesk::platform::FatalExit(text);
+        vesk::platform::FatalExit(std::string(text) + " in " + path + ": the line is of day " + std::to_string(label));
     }
     for (int k = 0; k < kDestinations; ++k) {
         vectors[k][0] = 0.0f;
         for (int e = 1; e <= kManureVectorEntries; ++e) {
-            if (std::fscanf(file, "%f", &vectors[k][e]) != 1) {
+            if (vesk::ReadFiniteNumber(file, vectors[k][e]) != vesk::NumberResult::kOk) {
                 vesk::InputDataError(path, "day " + std::to_string(day) + " needs 4 x " +
                                                std::to_string(kManureVectorEntries) + " values, but value " +
                                                std::to_string(k * kManureVectorEntries + e) + " is missing or not a number");
@@ -131,9 +131,7 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
     {
         UniqueFile file = OpenUniqueFile(path, "r");
         if (!file) vesk::RaiseFileError(0, path);
-        if (std::fscanf(file.get(), "%d", &feedlots) != 1) {
-            vesk::InputDataError(path, "the number of feedlots is missing or not a number");
-        }
+        feedlots = vesk::ReadIntOrFail(file.get(), path, "the number of feedlots");
     }
     if (feedlots > vesk::kMaxChainFeedlots) {
         vesk::InputDataError(path, "the number of feedlots " + std::to_string(feedlots) + " is more than " +
