@@ -180,6 +180,7 @@ def main():
             print(f"    {line}")
     order = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "non-finite", "crash", "hang"]
     print(f"{len(chosen)} cases: " + ", ".join(f"{counts.get(k, 0)} {k}" for k in order))
+    print(f"campaign: {len(chosen) - len(faults)} passed, {len(faults)} failed")
     return 1 if faults else 0
 
 

@@ -14,6 +14,7 @@ packages=(
   qt6-base-dev
   libgl-dev
   fonts-dejavu-core
+  python3
 )
 
 missing=()
