@@ -29,6 +29,14 @@ check "example run exits 0" '[ $status -eq 0 ]'
 check "example files laid into the drive" '[ -f "$work/farm/ManureVESK/RESULT/INPUTS/site" ]'
 check "result folder reported" 'grep -q "Results are in" "$work/out2"'
 
+# A year count beyond the years prepared is refused naming the site file.
+mkdir -p "$work/too-many" && cp -r "$work/farm/ManureVESK" "$work/too-many/"
+sed -i "2s/^[^ ]*/9/" "$work/too-many/ManureVESK/RESULT/INPUTS/site"
+"$host" --drive "$work/too-many" --quiet >"$work/out6" 2>"$work/err6"
+status=$?
+check "more years than prepared exits non-zero" '[ $status -ne 0 ]'
+check "more years than prepared names the site file" 'grep -q "INPUTS.Site: the number of years 9 is more than the 4 years prepared" "$work/err6"'
+
 # A site file whose year count is not a whole number of at least 1.
 for years in 0 -1 nan word; do
   mkdir -p "$work/years-$years" && cp -r "$work/farm/ManureVESK" "$work/years-$years/"

@@ -92,10 +92,14 @@ int modelClass::ReadClimateFileNames(int yieldFlag) {
 
 void modelClass::ReadDailyClimateLine(std::FILE* file, const char* path, int day, int* dayNumber) {
     // Every failure keeps the designed wording and adds the file and the value.
+    // The year's name file chose this file: a name that points at the wrong
+    // file is mended there.
     auto refuse = [&](const std::string& detail) {
         char text[64];
         std::snprintf(text, sizeof text, "Climate data error on day %d", day);
-        vesk::platform::FatalExit(std::string(text) + " in " + path + ": " + detail);
+        char names[vesk::kClimateNameLength];
+        std::snprintf(names, sizeof names, "%s\\INPUTS\\clim-%d", kResultRoot, year);
+        vesk::platform::FatalExit(std::string(text) + " in " + path + " (named in " + names + "): " + detail);
     };
     int number = 0;
     const vesk::NumberResult read = vesk::ReadWholeNumber(file, number);

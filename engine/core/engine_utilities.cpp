@@ -151,6 +151,7 @@ NumberResult ReadWholeNumber(std::FILE* file, int& value) {
         case WordResult::kEnd:
             return NumberResult::kMissing;
         case WordResult::kTooLong:
+        case WordResult::kNulByte:
             return NumberResult::kMalformed;
         case WordResult::kOk:
             break;
@@ -293,7 +294,9 @@ WordResult ReadWord(std::FILE* file, char* buffer, std::size_t size) {
     }
     std::size_t n = 0;
     bool tooLong = false;
+    bool nul = false;
     while (c != EOF && !std::isspace(c)) {
+        if (c == '\0') nul = true;
         if (n + 1 < size) {
             buffer[n++] = static_cast<char>(c);
         } else {
@@ -303,7 +306,8 @@ WordResult ReadWord(std::FILE* file, char* buffer, std::size_t size) {
     }
     if (c != EOF) std::ungetc(c, file);
     if (size > 0) buffer[n] = '\0';
-    return tooLong ? WordResult::kTooLong : WordResult::kOk;
+    if (tooLong) return WordResult::kTooLong;
+    return nul ? WordResult::kNulByte : WordResult::kOk;
 }
 
 void ReadWordOrFail(std::FILE* file, char* buffer, std::size_t size, const char* path, const char* what) {
@@ -314,6 +318,8 @@ void ReadWordOrFail(std::FILE* file, char* buffer, std::size_t size, const char*
             InputDataError(path, std::string(what) + " is missing");
         case WordResult::kTooLong:
             InputDataError(path, std::string(what) + " is longer than " + std::to_string(size - 1) + " characters");
+        case WordResult::kNulByte:
+            InputDataError(path, std::string(what) + " holds a NUL byte");
     }
 }
 

@@ -91,9 +91,10 @@ void RequirePrintableName(const char* name, const char* path, const std::string&
 // writes a value that is not finite.
 bool HoldsNonFiniteNumber(std::string_view text);
 
-enum class WordResult { kOk, kEnd, kTooLong };
+enum class WordResult { kOk, kEnd, kTooLong, kNulByte };
 // Reads one whitespace-delimited word into buffer (size includes the
-// terminator), never writing past it.
+// terminator), never writing past it. kNulByte: the word holds a NUL byte,
+// which would silently cut it short as text.
 WordResult ReadWord(std::FILE* file, char* buffer, std::size_t size);
 // The same, ending the run with InputDataError when the word is missing or
 // does not fit; `what` names the value in the message.

@@ -41,6 +41,11 @@ constexpr int kMcCutFraction = 43;
 
 constexpr float kDefaultFeedCN = 30.0f;
 
+// Bounds of event values that the day's steps turn into layer or day counts.
+constexpr float kDeepestApplication = 10.0f;   // m
+constexpr float kMostNitrogen = 100000.0f;      // kg N/ha in one event
+constexpr float kLongestDays = 36500.0f;        // a century
+
 static_assert(vesk::kFertigationFileNameLength == vesk::kFertigationNameLength,
               "the set-up opens the fertigation file by this name");
 static_assert(vesk::kMaxGrazingEvents + 1 == vesk::kCropSlots,
@@ -102,6 +107,12 @@ public:
     [[noreturn]] void RefuseEvent(const char* kind, int index, int count, const char* fields) const {
         Refuse(std::string(kind) + " event " + std::to_string(index) + " of " + std::to_string(count) +
                " is incomplete or not a number (" + fields + ")");
+    }
+
+    // A value the day's steps would turn into a layer or a day count, or
+    // divide by, is refused outside what it can stand for.
+    void CheckRange(float value, float low, float high, const std::string& what) const {
+        vesk::RequireRange(value, low, high, path_, what);
     }
 
     void CheckCount(int count, const char* kind, int most) const {
@@ -326,6 +337,20 @@ int modelClass::ReadFertilizerFile(int regionFlag, std::string inputFolder) {
                                "day, depth, seven N amounts, option, release rate, two inhibitor and two urease "
                                "inhibitor values");
             }
+            // Depth in m, amounts in kg N/ha, release and inhibitor times in
+            // days, efficiencies as shares.
+            const std::string event = "fertilizer event " + std::to_string(i) + ": ";
+            in.CheckRange(fertilizerDepth[i], 0.0f, kDeepestApplication, event + "the depth (m)");
+            for (const float* amount : {&fertilizerNitrate[i], &fertilizerAmmBic[i], &fertilizerUrea[i],
+                                        &fertilizerAnhydrous[i], &fertilizerNH4NO3[i], &fertilizerNH42SO4[i],
+                                        &fertilizerNH4HPO4[i]}) {
+                in.CheckRange(*amount, 0.0f, kMostNitrogen, event + "an N amount (kg N/ha)");
+            }
+            in.CheckRange(release, -kLongestDays, kLongestDays, event + "the release rate (days)");
+            in.CheckRange(inhibitorEfficiency, 0.0f, 1.0f, event + "the nitrification inhibitor efficiency");
+            in.CheckRange(inhibitorDuration, 0.0f, kLongestDays, event + "the nitrification inhibitor duration (days)");
+            in.CheckRange(ureaseEfficiency, 0.0f, 1.0f, event + "the urease inhibitor efficiency");
+            in.CheckRange(ureaseDuration, 0.0f, kLongestDays, event + "the urease inhibitor duration (days)");
             if (regionFlag == 0) {
                 fertilizerReleaseRate[i] = release;
                 fertilizerInhibitorEfficiency[i] = inhibitorEfficiency;

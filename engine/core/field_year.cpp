@@ -318,8 +318,10 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     if (fertilizerCount == -1) {
         ctx.fertigation = vesk::platform::OpenUniqueFile(fertigationFileName, "r");
         if (!ctx.fertigation) {
-            char text[kPathLength + 20];
-            std::snprintf(text, sizeof text, "%s not found", fertigationFileName);
+            // The designed message, and which file named the missing one.
+            char text[2 * kPathLength + 60];
+            std::snprintf(text, sizeof text, "%s not found (the fertigation file of %s\\fert-%d)",
+                          fertigationFileName, ctx.fieldInputFolder, year);
             vesk::platform::MessageBox(text, "Error Message");
             return vesk::kFieldYearIncomplete;
         }

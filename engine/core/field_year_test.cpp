@@ -153,11 +153,13 @@ TEST(DayClimateLine, ValuesNoWeatherHasAreRefusedNamingFileDayAndValue) {
         TestDrive drive;
         drive.Write("\\day", c.line);
         auto model = std::make_unique<modelClass>();
+        model->year = 3;
         vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile("\\day", "r");
         EXPECT_THROW(model->ReadDailyClimateLine(file.get(), "\\day", 42, nullptr), ExitRequested);
         ASSERT_FALSE(drive.messages().Messages().empty());
         EXPECT_EQ(drive.messages().Messages().back().text,
-                  std::string("Climate data error on day 42 in \\day: ") + c.detail);
+                  std::string("Climate data error on day 42 in \\day (named in \\ManureVESK\\RESULT\\INPUTS\\clim-3): ") +
+                      c.detail);
     }
 }
 

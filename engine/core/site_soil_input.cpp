@@ -618,6 +618,29 @@ void modelClass::ReadSoilProfile(int regionFlag, int cellVariant, int monteCarlo
     }
     file.reset();
 
+    // Every pool's nitrogen is its carbon over its C/N ratio, and the
+    // microbes' activity scales every rate: a ratio of 0 or a negative
+    // activity would turn the whole year into values that are not numbers.
+    const struct {
+        float value;
+        const char* what;
+    } ratios[] = {{cnMicrobe, "the C/N ratio of microbes"},
+                  {cnHumads, "the C/N ratio of humads"},
+                  {cnHumus, "the C/N ratio of humus"},
+                  {cnVeryLabileLitter, "the C/N ratio of very labile litter"},
+                  {cnLabileLitter, "the C/N ratio of labile litter"},
+                  {cnResistantLitter, "the C/N ratio of resistant litter"},
+                  {cnCharC, "the C/N ratio of char C"}};
+    for (const auto& r : ratios) {
+        if (!(r.value > 0.0f)) {
+            vesk::InputDataError(path, std::string(r.what) + " " + std::to_string(r.value) + " must be above 0");
+        }
+    }
+    if (soilMicrobialIndex < 0.0f) {
+        vesk::InputDataError(path, "the soil microbial index " + std::to_string(soilMicrobialIndex) +
+                                       " must be at least 0");
+    }
+
     microbialIndex = soilMicrobialIndex;
     retentionLayer = TruncToIntPlus(retentionLayerDepth / layerDepth[1], -1);
     floodLayerIndex = TruncToIntPlus(-waterTableDepth / layerDepth[1], 1);

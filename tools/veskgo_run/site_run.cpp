@@ -55,6 +55,18 @@ bool RunSiteSimulation(RunView& view, int runType, int quietFlag, int sampleInde
                                  "least 1");
             return false;
         }
+        // Each simulated year needs its climate name file; a year count
+        // beyond them is the site file's fault, not the first missing file's.
+        for (int year = 1; year <= years; ++year) {
+            char names[64];
+            std::snprintf(names, sizeof names, "\\ManureVESK\\Result\\INPUTS\\clim-%d", year);
+            if (!platform::FileExists(names)) {
+                platform::MessageBox(std::string("Error in file ") + path + ": the number of years " +
+                                     std::to_string(years) + " is more than the " + std::to_string(year - 1) +
+                                     " years prepared for it (there is no " + names + ")");
+                return false;
+            }
+        }
     }
 
     view.PrepareRun();
