@@ -590,6 +590,33 @@ void modelClass::ReadSoilProfile(int regionFlag, int cellVariant, int monteCarlo
     ValueReader in(file.get(), path);
 
     ReadHeader(*this, in);
+    // The user's soil description (year 1; later years read the engine's own
+    // carry-over file, whose layers carry their own values) as the model can
+    // use it: shares of 0 to 1, and a rain collection index and conductivity
+    // that the hourly water and the N steps can turn into water and whole
+    // hours without leaving the range of their numbers.
+    const struct {
+        float value;
+        float low, high;
+        const char* what;
+    } header[] = {{layerClay[1], 0.0f, 1.0f, "the clay fraction"},
+                  {layerPorosity[1], 0.0f, 1.0f, "the porosity"},
+                  {layerHydraulicConductivity[1], 0.0f, 1.0e4f, "the hydraulic conductivity"},
+                  {fieldCapacity, 0.0f, 1.0f, "the field capacity"},
+                  {layerWiltingPoint[1], 0.0f, 1.0f, "the wilting point"},
+                  {lateralInfluxIndex, 0.0f, 100.0f, "the lateral influx index"},
+                  {layerBulkDensity[1], 0.0f, 5.0f, "the bulk density"},
+                  {layerSoilPH[1], 0.0f, 14.0f, "the pH"},
+                  {layerInitialSOCContent[1], 0.0f, 1.0f, "the SOC content"},
+                  {initialNitratePpm, 0.0f, 1.0e5f, "the initial nitrate"},
+                  {initialAmmoniumPpm, 0.0f, 1.0e5f, "the initial ammonium"},
+                  {litterFraction, 0.0f, 1.0f, "the litter fraction"},
+                  {humadsFraction, 0.0f, 1.0f, "the humads fraction"},
+                  {humusFraction, 0.0f, 1.0f, "the humus fraction"},
+                  {profileDepth, 0.0f, 100.0f, "the profile depth"}};
+    if (year == 1) {
+        for (const auto& h : header) vesk::RequireRange(h.value, h.low, h.high, path, h.what);
+    }
     if (runType > 100 && year == 1) ScaleForMonteCarlo(*this);
 
     deepWaterCapacity = (fieldCapacity + layerWiltingPoint[1]) * (1.0f - profileDepth) * layerPorosity[1];
