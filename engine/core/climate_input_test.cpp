@@ -273,7 +273,7 @@ TEST_F(ClimateInput, TheValuesSurviveTheStartOfYearReset) {
 // The example site's climate files, as the readers meet them in a run.
 TEST_F(ClimateInput, ReadsTheExampleSitesClimateFiles) {
     namespace fs = std::filesystem;
-    const fs::path source = fs::path(__FILE__).parent_path() / ".." / ".." / "data" / "examples" / "seattle-corn" /
+    const fs::path source = fs::path(VESK_SOURCE_DIR) / "data" / "examples" / "seattle-corn" /
                             "drive" / "ManureVESK" / "RESULT" / "INPUTS";
     ASSERT_TRUE(fs::exists(source / "clim-1"));
     const fs::path target = drive.root() / "ManureVESK" / "RESULT" / "INPUTS";

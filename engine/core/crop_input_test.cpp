@@ -786,7 +786,7 @@ TEST_F(ObservedLai, MissingFilesAndShortFilesEndTheRun) {
 // The example site's crop files read as the desktop writes them.
 TEST_F(CropInput, ReadsTheExampleSitesCropFiles) {
     namespace fs = std::filesystem;
-    const fs::path source = fs::path(__FILE__).parent_path() / ".." / ".." / "data" / "examples" / "seattle-corn" /
+    const fs::path source = fs::path(VESK_SOURCE_DIR) / "data" / "examples" / "seattle-corn" /
                             "drive" / "ManureVESK" / "RESULT" / "INPUTS";
     ASSERT_TRUE(fs::exists(source / "cropini-1"));
     const fs::path target = drive.root() / "ManureVESK" / "RESULT" / "INPUTS";

@@ -668,7 +668,7 @@ TEST_F(EventInputFiles, ReadsTheFileOfTheModelsYear) {
 
 TEST_F(EventInputFiles, ReadsTheExampleSitesManagement) {
     const std::filesystem::path exampleDrive =
-        std::filesystem::path(__FILE__).parent_path() / "../../data/examples/seattle-corn/drive";
+        std::filesystem::path(VESK_SOURCE_DIR) / "data/examples/seattle-corn/drive";
     ASSERT_TRUE(std::filesystem::is_directory(exampleDrive)) << exampleDrive;
     vesk::platform::SetDriveRootOverride(exampleDrive);
     const int plantingDays[] = {0, 128, 122, 125, 119};

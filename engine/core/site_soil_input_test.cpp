@@ -701,7 +701,7 @@ std::string ReadRepoFile(const std::filesystem::path& path) {
 }
 
 TEST(SeattleCornExample, SiteAndSoilFilesRead) {
-    const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    const std::filesystem::path source = std::filesystem::path(VESK_SOURCE_DIR);
     const std::filesystem::path inputs = source / "data/examples/seattle-corn/drive/ManureVESK/RESULT/INPUTS";
     const std::string site = ReadRepoFile(inputs / "site");
     const std::string soil = ReadRepoFile(inputs / "soil-1");
