@@ -32,6 +32,7 @@ constexpr float kLowestTemperature = -100.0f;
 constexpr float kHighestTemperature = 100.0f;
 constexpr float kHighestWind = 200.0f;
 constexpr std::size_t kMaxStationNameLength = 299;
+constexpr std::size_t kMaxPredictionSiteLength = 99;
 // The engine's evapotranspiration reads the radiation column as the
 // extraterrestrial radiation Ra and takes the radiation reaching the ground
 // as (0.25 + 0.5 n/N) x Ra with a fixed sunshine share n/N of 0.58. A
@@ -39,7 +40,6 @@ constexpr std::size_t kMaxStationNameLength = 299;
 // engine derives the measurement back.
 constexpr double kSurfaceShareOfRa = 0.25 + 0.5 * 0.58;
 constexpr double kSolarConstant = 0.0820;  // MJ per m2 per minute
-constexpr std::size_t kMaxPredictionSiteLength = 99;
 
 const char* const kScenarioSuffix[] = {"", "dry", "mid", "wet"};
 
