@@ -1,22 +1,32 @@
 #pragma once
 
-// For the tests of the shell's runs: the shell's test drive, and the
-// summary file of year 1 of the seattle-corn example as the engine wrote it.
+// For the tests of the shell's runs: the shell's test drive, files written
+// by system path, file dialogs answered in turn, and the summary file of
+// year 1 of the seattle-corn example as the engine wrote it.
 
+#include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "test_drive.h"
+#include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/ui/file_dialog.h"
+#include "vesk/shell/working_files.h"
 
 namespace vesk::shell::testing {
 
-inline std::string ExampleSummaryText() {
-    std::ifstream in(VESK_SHELL_RUNS_TESTDATA "/summary/Summary-1", std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+// The shell's test drive with the working tree made, and an exit handler
+// that throws, so a fatal path cannot end the test program.
+class RunsDrive : public TestDrive {
+public:
+    RunsDrive() { CreateWorkingTree(true); }
+
+private:
+    platform::ScopedExitHandler exits_{&platform::ThrowingExitHandler};
+};
 
 // Writes a file by its system path, making its folders.
 inline void WriteSystemFile(const std::string& systemPath, const std::string& text) {
@@ -26,6 +36,38 @@ inline void WriteSystemFile(const std::string& systemPath, const std::string& te
     ASSERT_NE(f, nullptr) << host;
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
+}
+
+// Answers file dialogs in turn (an empty answer cancels); records requests.
+class QueuedFiles : public platform::ui::FileDialogHost {
+public:
+    QueuedFiles() : scope_(this) {}
+    void Answer(std::vector<std::string> paths) { answers_.push_back(std::move(paths)); }
+    std::optional<std::vector<std::string>> Run(const platform::ui::FileDialogRequest& r) override {
+        requests.push_back(r);
+        if (answers_.empty()) return std::nullopt;
+        std::vector<std::string> paths = std::move(answers_.front());
+        answers_.pop_front();
+        if (paths.empty()) return std::nullopt;
+        return paths;
+    }
+    std::vector<platform::ui::FileDialogRequest> requests;
+
+private:
+    std::deque<std::vector<std::string>> answers_;
+    platform::ui::ScopedFileDialogHost scope_;
+};
+
+// A file's bytes by host path.
+inline std::string HostFileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+inline std::string ExampleSummaryText() {
+    return HostFileText(VESK_SHELL_RUNS_TESTDATA "/summary/Summary-1");
 }
 
 }  // namespace vesk::shell::testing
