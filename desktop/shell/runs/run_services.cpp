@@ -1,0 +1,35 @@
+#include "vesk/shell/runs/run_services.h"
+
+#include "vesk/shell/runs/monte_carlo_parameters.h"
+#include "vesk/siteinput/labelled_site_file.h"
+
+namespace vesk::shell {
+
+SiteFileServiceTable& SiteFileServices() {
+    static SiteFileServiceTable table = [] {
+        SiteFileServiceTable t;
+        // The labelled layout; the keyed layout's reader joins it later.
+        t.loadSiteFile = [](const std::string& path) { return siteinput::ReadSiteInputFile(path); };
+        return t;
+    }();
+    return table;
+}
+
+UncertaintyServiceTable& UncertaintyServices() {
+    static UncertaintyServiceTable table = [] {
+        UncertaintyServiceTable t;
+        t.runMonteCarloParameters = [] {
+            CMonteCarloParameters parameters;
+            return parameters.DoModal();
+        };
+        return t;
+    }();
+    return table;
+}
+
+RegionalServiceTable& RegionalServices() {
+    static RegionalServiceTable table;
+    return table;
+}
+
+}  // namespace vesk::shell
