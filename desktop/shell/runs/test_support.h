@@ -14,6 +14,10 @@
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
+#include "vesk/platform/ui/script.h"
+#include "vesk/shell/plotter_app.h"
+#include "vesk/shell/runs/run_commands.h"
+#include "vesk/shell/runs/run_services.h"
 #include "vesk/shell/working_files.h"
 
 namespace vesk::shell::testing {
@@ -26,6 +30,49 @@ public:
 
 private:
     platform::ScopedExitHandler exits_{&platform::ThrowingExitHandler};
+};
+
+// The program's view and command table with the shell's commands and the
+// runs', on a recording window, for scripts run in-process. The seams'
+// tables are put back as they were afterwards.
+class RunsShell : public ::testing::Test, public platform::ui::MainWindowTarget {
+protected:
+    RunsShell() {
+        DescribeShellCommands(table);
+        InstallShellCommands(table, view, app);
+        InstallRunCommands(table, view);
+    }
+    ~RunsShell() override {
+        SiteFileServices() = savedSite_;
+        UncertaintyServices() = savedTools_;
+        RegionalServices() = savedRegion_;
+    }
+    platform::ui::CommandTable& Commands() override { return table; }
+    bool SaveShot(const std::string&) override { return true; }
+
+    // Runs a script's steps; its messages are the runner's.
+    std::vector<std::string> RunScript(const std::string& text) {
+        platform::ui::ScriptRunner runner(platform::ui::ParseScript(text, "test.script"));
+        runner.SetEcho(false);
+        runner.SetMainWindow(this);
+        runner.Install();
+        EXPECT_EQ(runner.Run(), 0);
+        std::vector<std::string> messages;
+        for (const auto& m : runner.Messages()) messages.push_back(m.text);
+        return messages;
+    }
+
+    RunsDrive drive;
+    CPlotterApp app;
+    CPlotterDoc doc;
+    platform::ui::RecordingWindow window;
+    CPlotterView view{doc, window};
+    platform::ui::CommandTable table;
+
+private:
+    SiteFileServiceTable savedSite_ = SiteFileServices();
+    UncertaintyServiceTable savedTools_ = UncertaintyServices();
+    RegionalServiceTable savedRegion_ = RegionalServices();
 };
 
 // Writes a file by its system path, making its folders.
