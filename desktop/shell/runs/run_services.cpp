@@ -2,6 +2,7 @@
 
 #include "vesk/shell/runs/monte_carlo_parameters.h"
 #include "vesk/siteinput/labelled_site_file.h"
+#include "vesk/siteinput/site_model_inputs.h"
 
 namespace vesk::shell {
 
@@ -10,6 +11,10 @@ SiteFileServiceTable& SiteFileServices() {
         SiteFileServiceTable t;
         // The labelled layout; the keyed layout's reader joins it later.
         t.loadSiteFile = [](const std::string& path) { return siteinput::ReadSiteInputFile(path); };
+        t.loadSoilTextureDefaults = [](const std::string& mode) { return siteinput::LoadSoilTextureDefaults(mode); };
+        t.writeSiteModelInputs = [](int daymetFlag, int climateMode, const std::string& country, int dailyRecord) {
+            return siteinput::WriteSiteModelInputs(daymetFlag, climateMode, country, dailyRecord);
+        };
         return t;
     }();
     return table;

@@ -5,6 +5,9 @@
 #include "test_support.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/recording_canvas.h"
+#include "vesk/shell/example_drive.h"
+
+#include <sstream>
 
 namespace {
 
@@ -93,6 +96,64 @@ TEST(ReviewWithoutSite, AMissingSiteFileEndsTheProgramAsAFailure) {
         EXPECT_NE(exit.status, 0);
     }
     EXPECT_EQ(drive.Messages(), (std::vector<std::string>{"Cannot open \\ManureVESK\\Result\\Inputs\\Site"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The first word of item line `item` (from 1) of a summary file, the lines
+// that are not blank counted.
+std::string ItemWord(const std::string& text, int item) {
+    std::istringstream lines(text);
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (++n == item) return line.substr(0, line.find('\t'));
+    }
+    return {};
+}
+
+std::string Formatted(const char* format, float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, static_cast<double>(value));
+    return text;
+}
+
+class ReviewOfARun : public vesk::shell::testing::RunsShell {};
+
+TEST_F(ReviewOfARun, EveryChartOfYearOneShowsTheValuesOfTheEnginesSummary) {
+    ASSERT_TRUE(vesk::shell::LayExample(VESK_SOURCE_DIR "/data/examples", "seattle-corn", "test"));
+    ASSERT_TRUE(view.RunSiteSimulation(0, 1, 0, ""));
+    const std::string summary = TestDrive::Read("\\ManureVESK\\Result\\Inter\\Summary-1");
+    ASSERT_FALSE(summary.empty());
+    // The review keeps the values as 32-bit floats, as the file's readers do.
+    const auto value = [&summary](int item) { return std::stof(ItemWord(summary, item)); };
+
+    CWizardResult review;
+    review.BeginModal();
+    ASSERT_TRUE(review.HasSummary());
+    review.Notify(CWizardResult::kCarbon, Notification::Clicked);
+    for (int item : {32, 33, 34, 35, 36, 37, 38, 39}) EXPECT_TRUE(Shows(review, Formatted("%8.1f", value(item)))) << item;
+    review.Notify(CWizardResult::kNitrogen, Notification::Clicked);
+    for (int item : {13, 14, 15, 16, 17, 18, 19, 26, 27, 28, 29, 30, 31}) {
+        EXPECT_TRUE(Shows(review, Formatted("%8.1f", value(item)))) << item;
+    }
+    EXPECT_TRUE(Shows(review, Formatted("%8.1f", value(23) + value(24) + value(25))));
+    review.Notify(CWizardResult::kWater, Notification::Clicked);
+    for (int item : {40, 41, 45, 46, 47, 48, 49}) EXPECT_TRUE(Shows(review, Formatted("%8.0f", value(item)))) << item;
+    EXPECT_TRUE(Shows(review, Formatted("%8.0f", value(42) + value(43) + value(44))));
+    review.Notify(CWizardResult::kCrop, Notification::Clicked);
+    for (int item : {53, 56, 59, 62, 65, 68, 71, 74, 77, 80, 83, 42}) {
+        EXPECT_TRUE(Shows(review, Formatted("%8.0f", value(item)))) << item;
+    }
+    EXPECT_TRUE(Shows(review, "Crop 1: " + ItemWord(summary, 8) + "    5/8 - 10/3"));
+    review.Notify(CWizardResult::kGreenhouseGas, Notification::Clicked);
+    EXPECT_TRUE(Shows(review, Formatted("%5.0f", -value(39))));
+    EXPECT_TRUE(Shows(review, Formatted("%5.1f", value(29))));
+    EXPECT_TRUE(Shows(review, Formatted("%5.0f", value(37))));
+    EXPECT_TRUE(Shows(review, "Greenhouse Gases: Site: " + ItemWord(summary, 2) + "  Year: 1"));
 }
 
 }  // namespace
