@@ -27,11 +27,11 @@ using siteinput::TokenReader;
 
 constexpr std::size_t kMaxWord = 255;
 
-// Opens a file the runs read: a missing one ends the program with
-// `missingMessage` and its path.
-TokenReader OpenOrExit(const std::string& path, const std::string& missingMessage) {
+// Opens a file the runs read: a missing one ends the program with the
+// message `before` + path + `after`.
+TokenReader OpenOrExit(const std::string& path, const std::string& before, const std::string& after = {}) {
     std::optional<TokenReader> reader = TokenReader::Open(path);
-    if (!reader) platform::FatalExit(missingMessage + path);
+    if (!reader) platform::FatalExit(before + path + after);
     return std::move(*reader);
 }
 
@@ -136,7 +136,7 @@ void RunGridCellMonteCarlo(CPlotterView& view) {
     const auto& writeSoil = RegionalServices().writeCellSoilInputs;
     if (view.IsRunning() || !writeSoil) return;
     const std::string indexPath = std::string(kResultInter) + "MonteCarlo_index";
-    TokenReader index = OpenOrExit(indexPath, "Can not open ");
+    TokenReader index = OpenOrExit(indexPath, "Can not open ", ".");
     int combinations = 0;
     std::string firstName;
     std::string secondName;
@@ -152,7 +152,7 @@ void RunGridCellMonteCarlo(CPlotterView& view) {
 
     for (int i = 1; i <= combinations; ++i) {
         const std::string path = std::string(kResultInter) + "Combination_" + std::to_string(i);
-        TokenReader combination = OpenOrExit(path, "Cannot open ");
+        TokenReader combination = OpenOrExit(path, "Cannot open ", ".");
         float values[4] = {};
         const bool soilRead = ReadOrRefuse(combination, [&values](TokenReader& r) {
             for (int k = 0; k < 4; ++k) values[k] = r.Float("soil value " + std::to_string(k + 1));
@@ -264,7 +264,7 @@ void AddToHistogram(FrequencyHistogram& histogram, float value) {
 
 void ShowFrequencyDistribution(CPlotterView& view) {
     const std::string selectPath = "\\ManureVESK\\Result\\inter\\SelectSite.txt";
-    TokenReader select = OpenOrExit(selectPath, "Can not open ");
+    TokenReader select = OpenOrExit(selectPath, "Can not open ", ".");
     std::string resultName;
     const bool named = ReadOrRefuse(select, [&resultName](TokenReader& r) {
         (void)r.Word("the first word", kMaxWord);

@@ -263,3 +263,35 @@ TEST_F(Runs, AGridCellMonteCarloRunsEachCombinationOnItsOwnSoil) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Runs, MissingInputsOfTheVariantsEndTheProgramWithTheirMessages) {
+    vesk::shell::RegionalServices().writeCellSoilInputs = [](const vesk::shell::CellSoilArguments&) {};
+    struct Case {
+        int command;
+        const char* file;  // written before the command, when set
+        const char* message;
+    };
+    const Case cases[] = {
+        {cmd::kRunMonteCarlo, nullptr, "Can not open \\ManureVESK\\Result\\Inter\\MonteCarlo_index."},
+        {cmd::kRunMonteCarlo, "\\ManureVESK\\Result\\Inter\\MonteCarlo_index",
+         "Cannot open \\ManureVESK\\Result\\Inter\\Combination_1."},
+        {cmd::kFrequencyDistribution, nullptr, "Can not open \\ManureVESK\\Result\\inter\\SelectSite.txt."},
+        {cmd::kFrequencyDistribution, "\\ManureVESK\\Result\\inter\\SelectSite.txt",
+         "Can not open file \\ManureVESK\\Result\\record\\Uncertainty_w3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (c.file != nullptr) WriteSystemFile(c.file, "1 w2 w3 4.0\n");
+        try {
+            table.Execute(c.command);
+            ADD_FAILURE() << "went on";
+        } catch (const ExitRequested& exit) {
+            EXPECT_NE(exit.status, 0);
+        }
+        EXPECT_EQ(drive.Messages().back(), c.message);
+    }
+}
+
+}  // namespace
