@@ -315,8 +315,8 @@ void ShowFrequencyDistribution(CPlotterView& view) {
     dc.TextOut(400, 560, "Annual SOC change, ton C/ha/yr");
     if (histogram.outsideBins > 0) {
         dc.TextOut(50, 620,
-                   std::to_string(histogram.outsideBins) +
-                       " values below -3.0 or from 27.0 ton C/ha/yr on are outside the chart and not counted");
+                   "Values outside the bins (below -3.0, or 27.0 ton C/ha/yr and above), not counted: " +
+                       std::to_string(histogram.outsideBins));
     }
     window.Invalidate();
 }

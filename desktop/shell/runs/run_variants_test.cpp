@@ -212,7 +212,8 @@ TEST_F(Runs, TheFrequencyDistributionCountsValuesOutsideItsBinsApart) {
     EXPECT_EQ(texts[std::make_pair(50, 520)], "-3.0");
     EXPECT_EQ(texts[std::make_pair(50 + 15 * 55, 520)], "2.5");
     EXPECT_EQ(texts[std::make_pair(400, 560)], "Annual SOC change, ton C/ha/yr");
-    EXPECT_NE(texts[std::make_pair(50, 620)].find("3 values"), std::string::npos);
+    EXPECT_EQ(texts[std::make_pair(50, 620)],
+              "Values outside the bins (below -3.0, or 27.0 ton C/ha/yr and above), not counted: 3");
     // Bin 0: two values, a bar three units high over the axis.
     bool bar = false;
     for (const auto& op : window.Recording().OpsOfKind(CanvasOpKind::FillSolidRect)) {
