@@ -75,6 +75,33 @@ std::optional<std::string> SiteNameOf(std::FILE* site) {
     return word;
 }
 
+// The site readers reach files through the system's paths. A site file
+// outside the drive is read through a copy in Inter; its messages name the
+// user's file.
+siteinput::SiteFileOutcome LoadUserSiteFile(const SiteFileServiceTable& site, const std::string& path) {
+    if (const std::optional<std::string> system = SystemPathOf(path)) return site.loadSiteFile(*system);
+    constexpr const char* kCopy = "\\ManureVESK\\Result\\Inter\\BatchSite.vsk";
+    siteinput::SiteFileOutcome outcome;
+    std::string text;
+    if (platform::UniqueFile in = OpenUserFile(path, "rb")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) text.append(buffer, n);
+        outcome.ok = std::ferror(in.get()) == 0;
+    } else {
+        outcome.ok = false;
+    }
+    if (!outcome.ok || !platform::WriteFileAtomically(kCopy, text)) {
+        return siteinput::SiteFileOutcome{false, path, "Can not open " + path};
+    }
+    outcome = site.loadSiteFile(kCopy);
+    for (std::size_t at = 0; (at = outcome.message.find(kCopy, at)) != std::string::npos; at += path.size()) {
+        outcome.message.replace(at, std::string(kCopy).size(), path);
+    }
+    (void)platform::RemoveFile(kCopy);
+    return outcome;
+}
+
 void DrawProgress(platform::ui::CanvasWindow& window, int done, int cases) {
     platform::Canvas& dc = window.NewDeviceContext();
     dc.FillSolidRect(100, 150, 850, 21, MakeRgb(230, 220, 180));
@@ -192,11 +219,7 @@ void RunBatch(CPlotterView& view) {
         }
 
         const std::string skip = "case " + std::to_string(k) + " (" + *path + ")";
-        // The site readers reach a file through the system's paths.
-        const std::optional<std::string> loadable = SystemPathOf(*path);
-        const siteinput::SiteFileOutcome loaded =
-            loadable ? site.loadSiteFile(*loadable)
-                     : siteinput::SiteFileOutcome{false, *path, "Can not open " + *path + ": it lies outside the drive"};
+        const siteinput::SiteFileOutcome loaded = LoadUserSiteFile(site, *path);
         if (!loaded.ok) {
             platform::MessageBox(loaded.message);
             skipped.push_back(skip);

@@ -188,3 +188,35 @@ TEST_F(Batch, OkWithoutAListFileSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Batch, SiteFilesOutsideTheDriveAndAListFileWithBlanksInItsPath) {
+    const fs::path outside = fs::temp_directory_path() / "vesk_batch_outside_the_drive";
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    fs::copy_file(drive.Path() / "Sites" / "seattle-corn.vsk", outside / "seattle-corn.vsk");
+    {
+        std::ofstream broken(outside / "broken.vsk");
+        broken << "VESK_Input_Parameters\n--\nSite_infomation\n--Site_name broken\n";
+    }
+    fs::create_directories(drive.Path() / "My Sites");
+    const fs::path list = drive.Path() / "My Sites" / "batch list.txt";
+    {
+        std::ofstream out(list);
+        out << "2\n" << (outside / "seattle-corn.vsk").string() << "\n" << (outside / "broken.vsk").string() << "\n";
+    }
+    // Chosen in an earlier opening of the dialog (a script's file answers
+    // cannot hold blanks).
+    ChosenBatchListFile() = list.string();
+    const auto messages = RunScript("command 32879\nclick 2\nclick 1\n");
+    fs::remove_all(outside);
+    EXPECT_EQ(TestDrive::Read(vesk::shell::kBatchFilePath), list.string() + " 0\n");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].rfind("Error in file " + (outside / "broken.vsk").string() + ": ", 0), 0u) << messages[0];
+    EXPECT_TRUE(fs::is_regular_file(vesk::platform::ResolvePath(
+        "\\ManureVESK\\Result\\Record\\Batch\\Case1-seattle-corn\\CropSystem\\Field_1\\AnnualReport_CroppingSystem_Yr4.txt")));
+    EXPECT_FALSE(vesk::platform::FileExists("\\ManureVESK\\Result\\Inter\\BatchSite.vsk"));
+}
+
+}  // namespace
