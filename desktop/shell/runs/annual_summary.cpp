@@ -25,42 +25,58 @@ ItemKind KindOf(int item) {
 
 // What an item holds, for the message that refuses it.
 std::string Describe(int item) {
-    static const char* const kSingles[] = {
-        nullptr, "site identifier", "site name", "mean annual temperature", "soil bulk density", "initial SOC",
-        "clay fraction", "soil pH", nullptr, nullptr, nullptr, "irrigation index", "manure amended", "N deposit",
-        "fertilizer N", "manure N", "irrigation N", "root N", "crop residue N", "soil fixed N"};
+    static const char* const kSingles[] = {nullptr,
+                                           "site identifier",
+                                           "site name",
+                                           "mean annual temperature",
+                                           "soil bulk density",
+                                           "initial SOC",
+                                           "clay fraction",
+                                           "soil pH",
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           "irrigation index",
+                                           "manure amended",
+                                           "N deposit",
+                                           "fertilizer N",
+                                           "manure N",
+                                           "irrigation N",
+                                           "root N",
+                                           "crop residue N",
+                                           "soil fixed N"};
     struct Triple {
         int first;
         const char* what;
     };
-    static const Triple kTriples[] = {
-        {8, "name of crop"},          {20, "N fixation of crop"},      {23, "N uptake of crop"},
-        {42, "transpiration of crop"}, {50, "biomass of crop"},         {53, "grain of crop"},
-        {56, "shoot of crop"},         {59, "root of crop"},            {62, "N of crop"},
-        {65, "optimum grain of crop"}, {68, "optimum straw of crop"},   {71, "optimum root of crop"},
-        {74, "water demand of crop"},  {77, "N demand of crop"},        {80, "temperature demand of crop"},
-        {83, "TDD of crop"},           {86, "planting and harvest days of crop"}};
-    static const char* const kFluxes[] = {"runoff N",
-                                          "nitrate leached",
-                                          "NH3 volatilization",
-                                          "N2O emission",
-                                          "NO emission",
-                                          "N2 emission",
-                                          "C input from crop root",
-                                          "C input from crop shoot",
-                                          "C input from roots",
-                                          "C input from manure",
-                                          "soil heterotrophic CO2",
-                                          "CH4 emission",
-                                          "SOC leaching",
-                                          "change in SOC",
-                                          "annual precipitation",
-                                          "irrigation"};
+    static const Triple kTriples[] = {{8, "name of crop"},
+                                      {20, "N fixation of crop"},
+                                      {23, "N uptake of crop"},
+                                      {42, "transpiration of crop"},
+                                      {50, "biomass of crop"},
+                                      {53, "grain of crop"},
+                                      {56, "shoot of crop"},
+                                      {59, "root of crop"},
+                                      {62, "N of crop"},
+                                      {65, "optimum grain of crop"},
+                                      {68, "optimum straw of crop"},
+                                      {71, "optimum root of crop"},
+                                      {74, "water demand of crop"},
+                                      {77, "N demand of crop"},
+                                      {80, "temperature demand of crop"},
+                                      {83, "TDD of crop"},
+                                      {86, "planting and harvest days of crop"}};
+    static const char* const kFluxes[] = {
+        "runoff N",           "nitrate leached",     "NH3 volatilization",     "N2O emission",
+        "NO emission",        "N2 emission",         "C input from crop root", "C input from crop shoot",
+        "C input from roots", "C input from manure", "soil heterotrophic CO2", "CH4 emission",
+        "SOC leaching",       "change in SOC",       "annual precipitation",   "irrigation"};
     static const char* const kWater[] = {"soil evaporation", "surface water evaporation", "runoff", "leaching",
                                          "groundwater supply"};
     if (item < static_cast<int>(std::size(kSingles)) && kSingles[item] != nullptr) return kSingles[item];
     for (const Triple& t : kTriples) {
-        if (item >= t.first && item < t.first + 3) return std::string(t.what) + " " + std::to_string(item - t.first + 1);
+        if (item >= t.first && item < t.first + 3)
+            return std::string(t.what) + " " + std::to_string(item - t.first + 1);
     }
     if (item >= 26 && item <= 41) return kFluxes[item - 26];
     return kWater[item - 45];
@@ -143,8 +159,8 @@ SummaryOutcome ReadSummaryFile(const std::string& systemPath, AnnualSummary& out
     }
     const auto refuse = [&](int item, const std::string& what) {
         outcome.ok = false;
-        outcome.message = "Error in file " + systemPath + ": item " + std::to_string(item) + " (" + Describe(item) +
-                          ") " + what;
+        outcome.message =
+            "Error in file " + systemPath + ": item " + std::to_string(item) + " (" + Describe(item) + ") " + what;
         return outcome;
     };
 
@@ -156,13 +172,18 @@ SummaryOutcome ReadSummaryFile(const std::string& systemPath, AnnualSummary& out
         const std::size_t width = kind == ItemKind::kSiteName   ? kSummarySiteNameLength
                                   : kind == ItemKind::kCropName ? kSummaryCropNameLength
                                                                 : 64;
-        if (!lines.Next(words, kind == ItemKind::kDays ? 2 : 1, width)) return refuse(item, "is missing: the file ends early");
+        if (!lines.Next(words, kind == ItemKind::kDays ? 2 : 1, width))
+            return refuse(item, "is missing: the file ends early");
         switch (kind) {
             case ItemKind::kInt:
                 if (words[0].cut || !ParseInt(words[0].text, s.siteId)) return refuse(item, "is not a whole number");
                 break;
-            case ItemKind::kSiteName: s.siteName = words[0].text; break;
-            case ItemKind::kCropName: s.cropName[static_cast<std::size_t>(item - 7)] = words[0].text; break;
+            case ItemKind::kSiteName:
+                s.siteName = words[0].text;
+                break;
+            case ItemKind::kCropName:
+                s.cropName[static_cast<std::size_t>(item - 7)] = words[0].text;
+                break;
             case ItemKind::kFloat:
                 if (words[0].cut || !ParseFloat(words[0].text, s.values[static_cast<std::size_t>(item)])) {
                     return refuse(item, "is not a finite number");

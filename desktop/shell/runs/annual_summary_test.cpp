@@ -59,8 +59,10 @@ TEST(AnnualSummary, RefusesWhatItCannotReadAndKeepsTheSummaryItHad) {
         {"not a number", WithLine(whole, 14, "nan\tN_deposit"), "item 13 (N deposit) is not a finite number"},
         {"half a number", WithLine(whole, 14, "4.05kg\tN_deposit"), "item 13 (N deposit) is not a finite number"},
         {"beyond a float", WithLine(whole, 14, "1e99\tN_deposit"), "item 13 (N deposit) is not a finite number"},
-        {"one day of two", WithLine(whole, 90, "128\tCrop1"), "item 86 (planting and harvest days of crop 1) needs two whole numbers"},
-        {"beyond an int", WithLine(whole, 90, "128 99999999999"), "item 86 (planting and harvest days of crop 1) needs two whole numbers"},
+        {"one day of two", WithLine(whole, 90, "128\tCrop1"),
+         "item 86 (planting and harvest days of crop 1) needs two whole numbers"},
+        {"beyond an int", WithLine(whole, 90, "128 99999999999"),
+         "item 86 (planting and harvest days of crop 1) needs two whole numbers"},
         {"site id", WithLine(whole, 1, "zero\tSite_ID:"), "item 1 (site identifier) is not a whole number"},
     };
     for (const Case& c : cases) {
@@ -83,7 +85,8 @@ TEST(AnnualSummary, RefusesWhatItCannotReadAndKeepsTheSummaryItHad) {
 
 TEST(AnnualSummary, NamesLongerThanTheirWidthAreCutAndLabelsIgnored) {
     TestDrive drive;
-    std::string text = WithLine(ExampleSummaryText(), 2, std::string(500, 's') + "\tSite_name:\t" + std::string(400, 'x'));
+    std::string text =
+        WithLine(ExampleSummaryText(), 2, std::string(500, 's') + "\tSite_name:\t" + std::string(400, 'x'));
     text = WithLine(text, 8, std::string(250, 'c') + " and more words\tCrop_type:");
     WriteSystemFile(kSummary1, text);
     AnnualSummary s;
@@ -94,8 +97,8 @@ TEST(AnnualSummary, NamesLongerThanTheirWidthAreCutAndLabelsIgnored) {
 }
 
 TEST(DayLabels, MonthAndDayOfAYearWithoutLeapDay) {
-    const std::pair<int, const char*> cases[] = {{0, "0/1"},    {1, "1/1"},   {31, "1/31"},  {32, "2/1"},
-                                                 {59, "2/28"},  {60, "3/1"},  {128, "5/8"},  {365, "12/31"},
+    const std::pair<int, const char*> cases[] = {{0, "0/1"},     {1, "1/1"},      {31, "1/31"}, {32, "2/1"},
+                                                 {59, "2/28"},   {60, "3/1"},     {128, "5/8"}, {365, "12/31"},
                                                  {-1, "day -1"}, {366, "day 366"}};
     for (const auto& [day, label] : cases) EXPECT_EQ(vesk::shell::DayLabel(day), label) << day;
     EXPECT_EQ(vesk::shell::DayLabelTable()[276], "10/3");

@@ -182,8 +182,8 @@ void RunBatch(CPlotterView& view) {
     char* end = nullptr;
     const long cases = countWord ? std::strtol(countWord->c_str(), &end, 10) : -1;
     if (!countWord || *end != '\0' || cases < 0 || cases > 1000000) {
-        platform::MessageBox(siteinput::ReadOutcome::Malformed(batch->listPath,
-                                                               "the number of site files must be a whole number of 0 or more")
+        platform::MessageBox(siteinput::ReadOutcome::Malformed(
+                                 batch->listPath, "the number of site files must be a whole number of 0 or more")
                                  .message);
         return;
     }
@@ -195,10 +195,11 @@ void RunBatch(CPlotterView& view) {
         bool cut = false;
         const std::optional<std::string> path = NextWord(list.get(), &cut);
         if (!path || cut) {
-            platform::MessageBox(siteinput::ReadOutcome::Malformed(
-                                     batch->listPath, "site file " + std::to_string(k) + " of " +
-                                                          std::to_string(cases) + (cut ? " is too long" : " is missing"))
-                                     .message);
+            platform::MessageBox(
+                siteinput::ReadOutcome::Malformed(batch->listPath, "site file " + std::to_string(k) + " of " +
+                                                                       std::to_string(cases) +
+                                                                       (cut ? " is too long" : " is missing"))
+                    .message);
             break;
         }
         platform::UniqueFile siteFile = OpenUserFile(*path, "r");
@@ -237,8 +238,8 @@ void RunBatch(CPlotterView& view) {
         platform::MessageBox(kBatchDone);
         return;
     }
-    std::string report = "The Batch run is accomplished, but " + std::to_string(skipped.size()) +
-                         " case(s) did not run:";
+    std::string report =
+        "The Batch run is accomplished, but " + std::to_string(skipped.size()) + " case(s) did not run:";
     for (const std::string& s : skipped) report += "\n" + s;
     platform::MessageBox(report);
 }

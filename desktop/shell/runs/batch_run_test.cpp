@@ -23,9 +23,14 @@ using vesk::shell::testing::WriteSystemFile;
 
 TEST(CaseFolderName, TheSiteNameBecomesOneSafeComponent) {
     const std::pair<std::string, std::string> cases[] = {
-        {"seattle-corn", "seattle-corn"}, {"..", "__"},           {".", "_"},
-        {"", "_"},                        {"../../etc", ".._.._etc"}, {"a\\b:c", "a_b_c"},
-        {"tab\there", "tab_here"},        {std::string(300, 'x'), std::string(100, 'x')},
+        {"seattle-corn", "seattle-corn"},
+        {"..", "__"},
+        {".", "_"},
+        {"", "_"},
+        {"../../etc", ".._.._etc"},
+        {"a\\b:c", "a_b_c"},
+        {"tab\there", "tab_here"},
+        {std::string(300, 'x'), std::string(100, 'x')},
     };
     for (const auto& [name, folder] : cases) EXPECT_EQ(vesk::shell::CaseFolderName(name), folder) << name;
 }
@@ -111,19 +116,19 @@ TEST_F(Batch, RunsEveryListedSiteIntoACaseFolderOfItsOwn) {
     // Four years of seattle-corn, two of the dairy farm.
     for (const char* folder : {"Case1-seattle-corn\\CropSystem\\Field_1\\Day_Climate_4.csv",
                                "Case2-dairy-farm\\CropSystem\\Field_1\\Day_Climate_2.csv"}) {
-        EXPECT_TRUE(fs::is_regular_file(vesk::platform::ResolvePath(std::string("\\ManureVESK\\Result\\Record\\Batch\\") + folder)))
+        EXPECT_TRUE(fs::is_regular_file(
+            vesk::platform::ResolvePath(std::string("\\ManureVESK\\Result\\Record\\Batch\\") + folder)))
             << folder;
     }
     for (const char* folder : {"Case1-seattle-corn", "Case2-dairy-farm"}) {
-        EXPECT_TRUE(fs::is_directory(vesk::platform::ResolvePath(
-            std::string("\\ManureVESK\\Result\\Record\\Batch\\") + folder + "\\LivestockSystem")));
+        EXPECT_TRUE(fs::is_directory(vesk::platform::ResolvePath(std::string("\\ManureVESK\\Result\\Record\\Batch\\") +
+                                                                 folder + "\\LivestockSystem")));
     }
     // One row per case and year in the engine's batch table.
     const std::string summary = Record("BatchSummary.csv");
     EXPECT_NE(summary.find("\n    1,      4, "), std::string::npos) << summary;
     EXPECT_NE(summary.find("\n    2,      2, "), std::string::npos);
-    EXPECT_EQ(TestDrive::Read(vesk::shell::kBatchRecordPath),
-              "\\ManureVESK\\Result\\Record\\Batch\\Case2-dairy-farm");
+    EXPECT_EQ(TestDrive::Read(vesk::shell::kBatchRecordPath), "\\ManureVESK\\Result\\Record\\Batch\\Case2-dairy-farm");
     EXPECT_EQ(TestDrive::Read("\\ManureVESK\\Result\\Inter\\OpenFile.txt"), "1");
 
     // Not watching: the progress bar, full after the last case.
@@ -144,7 +149,8 @@ TEST_F(Batch, ACaseThatCannotBeLoadedOrWrittenIsSkippedAndTold) {
     EXPECT_NE(messages[0].find("Error in file \\Sites\\broken.vsk"), std::string::npos) << messages[0];
     EXPECT_EQ(messages[1], "The Batch run is accomplished, but 1 case(s) did not run:\ncase 1 (\\Sites\\broken.vsk)");
     // The broken site's name stays inside Record\Batch.
-    EXPECT_TRUE(fs::is_directory(vesk::platform::ResolvePath("\\ManureVESK\\Result\\Record\\Batch\\Case1-.._.._broken")));
+    EXPECT_TRUE(
+        fs::is_directory(vesk::platform::ResolvePath("\\ManureVESK\\Result\\Record\\Batch\\Case1-.._.._broken")));
     EXPECT_TRUE(fs::is_regular_file(vesk::platform::ResolvePath(
         "\\ManureVESK\\Result\\Record\\Batch\\Case2-seattle-corn\\CropSystem\\Field_1\\Day_Climate_1.csv")));
     // Watching: the engine draws, no progress bar.
@@ -157,10 +163,12 @@ TEST_F(Batch, ACaseThatCannotBeLoadedOrWrittenIsSkippedAndTold) {
     failWriter = true;
     written.clear();
     const auto refused = RunBatch("1 \\Sites\\dairy-farm.vsk\n");
-    EXPECT_EQ(refused, (std::vector<std::string>{
-                           "The Batch run is accomplished, but 1 case(s) did not run:\ncase 1 (\\Sites\\dairy-farm.vsk)"}));
+    EXPECT_EQ(refused,
+              (std::vector<std::string>{
+                  "The Batch run is accomplished, but 1 case(s) did not run:\ncase 1 (\\Sites\\dairy-farm.vsk)"}));
     EXPECT_EQ(written.size(), 1u);
-    EXPECT_FALSE(fs::exists(vesk::platform::ResolvePath("\\ManureVESK\\Result\\Record\\Batch\\Case1-dairy-farm\\CropSystem\\Field_1")));
+    EXPECT_FALSE(fs::exists(
+        vesk::platform::ResolvePath("\\ManureVESK\\Result\\Record\\Batch\\Case1-dairy-farm\\CropSystem\\Field_1")));
 }
 
 TEST_F(Batch, MissingFilesEndTheBatchNotTheProgram) {
@@ -214,8 +222,9 @@ TEST_F(Batch, SiteFilesOutsideTheDriveAndAListFileWithBlanksInItsPath) {
     EXPECT_EQ(TestDrive::Read(vesk::shell::kBatchFilePath), list.string() + " 0\n");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].rfind("Error in file " + (outside / "broken.vsk").string() + ": ", 0), 0u) << messages[0];
-    EXPECT_TRUE(fs::is_regular_file(vesk::platform::ResolvePath(
-        "\\ManureVESK\\Result\\Record\\Batch\\Case1-seattle-corn\\CropSystem\\Field_1\\AnnualReport_CroppingSystem_Yr4.txt")));
+    EXPECT_TRUE(fs::is_regular_file(
+        vesk::platform::ResolvePath("\\ManureVESK\\Result\\Record\\Batch\\Case1-seattle-corn\\CropSystem\\Field_"
+                                    "1\\AnnualReport_CroppingSystem_Yr4.txt")));
     EXPECT_FALSE(vesk::platform::FileExists("\\ManureVESK\\Result\\Inter\\BatchSite.vsk"));
 }
 

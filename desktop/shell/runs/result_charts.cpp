@@ -14,11 +14,11 @@ namespace {
 
 using platform::Canvas;
 using platform::ColorRef;
-using platform::MakeRgb;
+using platform::kTaCenter;
 using platform::kTaLeft;
 using platform::kTaRight;
-using platform::kTaCenter;
 using platform::kTaTop;
+using platform::MakeRgb;
 namespace item = summary_item;
 
 constexpr ColorRef kWhite = MakeRgb(255, 255, 255);
@@ -107,9 +107,14 @@ void DrawBalanceChart(Canvas& dc, const BalanceStyle& style, const std::vector<B
     for (const BalanceRow& r : rows) {
         const int y = style.rowY0 + style.rowStep * r.row;
         switch (r.kind) {
-            case RowKind::kInput: BarFrom(dc, kAxisX, y, -BarLength(Scaled(r.value, style)), style.thickness, kBarColor); break;
-            case RowKind::kOutput: BarFrom(dc, kAxisX, y, BarLength(Scaled(r.value, style)), style.thickness, kBarColor); break;
-            case RowKind::kValueOnly: break;
+            case RowKind::kInput:
+                BarFrom(dc, kAxisX, y, -BarLength(Scaled(r.value, style)), style.thickness, kBarColor);
+                break;
+            case RowKind::kOutput:
+                BarFrom(dc, kAxisX, y, BarLength(Scaled(r.value, style)), style.thickness, kBarColor);
+                break;
+            case RowKind::kValueOnly:
+                break;
             case RowKind::kBalance: {
                 // A gain (positive) stands with the inputs, a loss with the outputs.
                 const int length = BarLength(static_cast<double>(r.value) / style.balanceDivisor);

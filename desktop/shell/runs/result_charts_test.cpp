@@ -143,13 +143,13 @@ TEST(ResultCharts, CropBarsAreReducedAndCappedByTheRules) {
     AnnualSummary s;
     // Crop 1: a water demand bar of 601 units; crop 2 the same.
     for (int crop = 1; crop <= 2; ++crop) {
-        s.values[item::kWaterDemand1 + crop - 1] = 1502.5f;  // 601 units
+        s.values[item::kWaterDemand1 + crop - 1] = 1502.5f;   // 601 units
         s.values[item::kTranspiration1 + crop - 1] = 500.0f;  // 200 units
-        s.values[item::kGrain1 + crop - 1] = 6500.0f;        // 650 units
+        s.values[item::kGrain1 + crop - 1] = 6500.0f;         // 650 units
         s.values[item::kOptimumGrain1 + crop - 1] = 5000.0f;  // 500 units
         s.values[item::kNDemand1 + crop - 1] = 700.0f;        // 700 units
         s.values[item::kCropN1 + crop - 1] = 650.0f;
-        s.values[item::kTDD1 + crop - 1] = 25000.0f;          // 1000 units, never cut
+        s.values[item::kTDD1 + crop - 1] = 25000.0f;  // 1000 units, never cut
     }
     const auto first = vesk::shell::CropBarLengths(s, 1);
     EXPECT_EQ(first[10], 120);
@@ -199,8 +199,8 @@ TEST(ResultCharts, GreenhouseGasChartValuesAndWarmingPotentials) {
     EXPECT_EQ(TextAt(dc, 650, 250), "  435");
     EXPECT_EQ(TextAt(dc, 920, 250), "  0.4");
     EXPECT_EQ(TextAt(dc, 1190, 250), "   -8");
-    EXPECT_EQ(TextAt(dc, 650, 350), " 1595");  // 435.09 / 12 x 44
-    EXPECT_EQ(TextAt(dc, 920, 350), "  190");  // 0.39 / 28 x 44 x 310
+    EXPECT_EQ(TextAt(dc, 650, 350), " 1595");   // 435.09 / 12 x 44
+    EXPECT_EQ(TextAt(dc, 920, 350), "  190");   // 0.39 / 28 x 44 x 310
     EXPECT_EQ(TextAt(dc, 1190, 350), " -221");  // -7.91 / 12 x 16 x 21
     EXPECT_EQ(TextAt(dc, 650, 550), " 1564");
     EXPECT_EQ(TextAt(dc, 650, 150), "dSOC");

@@ -30,9 +30,8 @@ void RunModal() {
 // program is not there.
 void Install(CommandTable& table, int id, CommandTable::Handler handler, std::function<bool()> available) {
     table.SetHandler(id, std::move(handler));
-    table.SetUpdateHandler(id, [available = std::move(available)](CommandState& s) {
-        s.enabled = s.enabled && available();
-    });
+    table.SetUpdateHandler(
+        id, [available = std::move(available)](CommandState& s) { s.enabled = s.enabled && available(); });
 }
 
 // Commands whose action is a dialog or drawing of the uncertainty, yield and
@@ -56,18 +55,21 @@ void InstallUncertaintyCommands(CommandTable& table, CPlotterView& view) {
             },
             [tools]() { return tools().runMonteCarlo && tools().prepareMonteCarloSamples; });
     }
-    Install(table, 32821, [tools]() { (void)tools().runMonteCarlo(); },
-            [tools]() { return static_cast<bool>(tools().runMonteCarlo); });
-    Install(table, 32841, [tools]() { (void)tools().runWizardUncertainty(); },
-            [tools]() { return static_cast<bool>(tools().runWizardUncertainty); });
     Install(
-        table, 32851,
-        [tools]() { tools().prepareMonteCarloSamples(tools().runWizardUncertainty() == kIdOk ? 0 : 1); },
+        table, 32821, [tools]() { (void)tools().runMonteCarlo(); },
+        [tools]() { return static_cast<bool>(tools().runMonteCarlo); });
+    Install(
+        table, 32841, [tools]() { (void)tools().runWizardUncertainty(); },
+        [tools]() { return static_cast<bool>(tools().runWizardUncertainty); });
+    Install(
+        table, 32851, [tools]() { tools().prepareMonteCarloSamples(tools().runWizardUncertainty() == kIdOk ? 0 : 1); },
         [tools]() { return tools().runWizardUncertainty && tools().prepareMonteCarloSamples; });
-    Install(table, cmd::kYieldShow, [tools]() { (void)tools().runDrawDrought(); },
-            [tools]() { return static_cast<bool>(tools().runDrawDrought); });
-    Install(table, cmd::kYieldReset, [tools]() { (void)tools().runYieldPredict(); },
-            [tools]() { return static_cast<bool>(tools().runYieldPredict); });
+    Install(
+        table, cmd::kYieldShow, [tools]() { (void)tools().runDrawDrought(); },
+        [tools]() { return static_cast<bool>(tools().runDrawDrought); });
+    Install(
+        table, cmd::kYieldReset, [tools]() { (void)tools().runYieldPredict(); },
+        [tools]() { return static_cast<bool>(tools().runYieldPredict); });
 
     // The county of Inter\PassName, drawn on the view.
     Install(
@@ -86,8 +88,9 @@ void InstallUncertaintyCommands(CommandTable& table, CPlotterView& view) {
                                             {32783, 7},  {32784, 8},  {32785, 9},  {32786, 10}, {32787, 11},
                                             {32788, 12}, {32790, 14}, {32792, 16}, {32796, 19}};
     for (const auto& [id, crop] : cropMaps) {
-        Install(table, id, [&view, tools, crop = crop]() { tools().drawCropAreaMap(view, crop); },
-                [tools]() { return static_cast<bool>(tools().drawCropAreaMap); });
+        Install(
+            table, id, [&view, tools, crop = crop]() { tools().drawCropAreaMap(view, crop); },
+            [tools]() { return static_cast<bool>(tools().drawCropAreaMap); });
     }
 }
 
@@ -103,17 +106,22 @@ void InstallRunCommands(CommandTable& table, CPlotterView& view) {
     table.SetHandler(cmd::kExtractData, &RunModal<CExtractData>);
     table.SetHandler(cmd::kCombineFiles, &RunModal<CombineFiles>);
 
-    Install(table, cmd::kRunBatch, [&view]() { RunBatch(view); }, []() { return SiteFileServices().Complete(); });
-    Install(table, cmd::kSelectTestedParameters, [&view]() { RunSiteMonteCarlo(view); },
-            []() { return static_cast<bool>(UncertaintyServices().runMonteCarloParameters); });
-    Install(table, cmd::kRunMonteCarlo, [&view]() { RunGridCellMonteCarlo(view); },
-            []() { return static_cast<bool>(RegionalServices().writeCellSoilInputs); });
+    Install(
+        table, cmd::kRunBatch, [&view]() { RunBatch(view); }, []() { return SiteFileServices().Complete(); });
+    Install(
+        table, cmd::kSelectTestedParameters, [&view]() { RunSiteMonteCarlo(view); },
+        []() { return static_cast<bool>(UncertaintyServices().runMonteCarloParameters); });
+    Install(
+        table, cmd::kRunMonteCarlo, [&view]() { RunGridCellMonteCarlo(view); },
+        []() { return static_cast<bool>(RegionalServices().writeCellSoilInputs); });
     table.SetHandler(cmd::kSiteModeTest, [&view]() { RunSiteModeTest(view); });
-    Install(table, cmd::kDroughtPrediction, [&view]() { RunDroughtPrediction(view); }, []() {
-        const UncertaintyServiceTable& tools = UncertaintyServices();
-        return tools.runYieldPredict && tools.runDrawDrought && SiteFileServices().Complete() &&
-               RegionalServices().prepareRegionRun;
-    });
+    Install(
+        table, cmd::kDroughtPrediction, [&view]() { RunDroughtPrediction(view); },
+        []() {
+            const UncertaintyServiceTable& tools = UncertaintyServices();
+            return tools.runYieldPredict && tools.runDrawDrought && SiteFileServices().Complete() &&
+                   RegionalServices().prepareRegionRun;
+        });
     table.SetHandler(cmd::kFarmRun, [&view]() { RunFarmFacility(view); });
     table.SetHandler(cmd::kFrequencyDistribution, [&view]() { ShowFrequencyDistribution(view); });
 

@@ -22,13 +22,26 @@ TEST_F(RunCommands, ACommandIsEnabledOnceWhatItNeedsIsThere) {
     SiteFileServices().loadSoilTextureDefaults = nullptr;
     SiteFileServices().writeSiteModelInputs = nullptr;
     const std::map<int, bool> now = {
-        {cmd::kSiteResult, true},        {cmd::kExtractData, true},        {cmd::kSelectTestedParameters, true},
-        {cmd::kSiteModeTest, true},      {cmd::kFarmRun, true},            {cmd::kFrequencyDistribution, true},
-        {cmd::kCombineFiles, true},      {cmd::kRunBatch, false},          {cmd::kDroughtPrediction, false},
-        {cmd::kRunMonteCarlo, false},    {cmd::kSelectGridCell, false},    {cmd::kPrepareMonteCarlo, false},
-        {cmd::kMostSensitiveFactor, false}, {cmd::kYieldShow, false},      {cmd::kYieldReset, false},
-        {cmd::kSelectCounty, false},     {32834, false},                   {32821, false},
-        {32841, false},                  {32851, false},
+        {cmd::kSiteResult, true},
+        {cmd::kExtractData, true},
+        {cmd::kSelectTestedParameters, true},
+        {cmd::kSiteModeTest, true},
+        {cmd::kFarmRun, true},
+        {cmd::kFrequencyDistribution, true},
+        {cmd::kCombineFiles, true},
+        {cmd::kRunBatch, false},
+        {cmd::kDroughtPrediction, false},
+        {cmd::kRunMonteCarlo, false},
+        {cmd::kSelectGridCell, false},
+        {cmd::kPrepareMonteCarlo, false},
+        {cmd::kMostSensitiveFactor, false},
+        {cmd::kYieldShow, false},
+        {cmd::kYieldReset, false},
+        {cmd::kSelectCounty, false},
+        {32834, false},
+        {32821, false},
+        {32841, false},
+        {32851, false},
     };
     for (const auto& [id, enabled] : now) EXPECT_EQ(table.IsEnabled(id), enabled) << id;
     // Combine result files sits in a greyed popup: no user reaches it.

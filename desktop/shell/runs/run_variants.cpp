@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "veskgo.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
@@ -16,6 +15,7 @@
 #include "vesk/shell/site_run.h"
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/token_reader.h"
+#include "veskgo.h"
 
 namespace vesk::shell {
 
@@ -81,8 +81,8 @@ void WriteSiteMCinput(const SiteMonteCarloSettings& settings, const std::vector<
     if (!file) platform::FatalExit(std::string("Can not create ") + kSiteMCinputPath + ".");
     bool written = std::fprintf(file.get(), "%d\n", static_cast<int>(offsets.size())) >= 0;
     for (std::size_t i = 0; i < offsets.size(); ++i) {
-        written = written &&
-                  std::fprintf(file.get(), "%d %f\n", settings.codes[i], static_cast<double>(offsets[i])) >= 0;
+        written =
+            written && std::fprintf(file.get(), "%d %f\n", settings.codes[i], static_cast<double>(offsets[i])) >= 0;
     }
     written = written && std::fprintf(file.get(), "%d %d\n", settings.trailing[0], settings.trailing[1]) >= 0;
     // A sample file cut short would run the sample on other values.
@@ -184,8 +184,8 @@ void RunGridCellMonteCarlo(CPlotterView& view) {
             const platform::ui::RunScope told;
             char fluxFileNames[150] = "";
             char yieldTable[300] = "NULL";
-            Model_link(&view.Run().Control(), 1, "0", 999, 1, 1, "", "", "", 1.0f, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, "",
-                       i, 0, 0, "0", 0, 0, 0, fluxFileNames, "0", 4, yieldTable);
+            Model_link(&view.Run().Control(), 1, "0", 999, 1, 1, "", "", "", 1.0f, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, "", i,
+                       0, 0, "0", 0, 0, 0, fluxFileNames, "0", 4, yieldTable);
         }
         window.Invalidate();
     }
@@ -194,7 +194,8 @@ void RunGridCellMonteCarlo(CPlotterView& view) {
 void RunSiteModeTest(CPlotterView& view) {
     if (view.IsRunning()) return;
     // A soil file that could not be replaced would run the site on the old one.
-    if (siteinput::CopyFileChecked("\\ManureVESK\\Result\\Inputs\\Soil-A1", "\\ManureVESK\\Result\\Inputs\\Soil-1") != 0) {
+    if (siteinput::CopyFileChecked("\\ManureVESK\\Result\\Inputs\\Soil-A1", "\\ManureVESK\\Result\\Inputs\\Soil-1") !=
+        0) {
         return;
     }
     view.RunSiteSimulation(kRunTypeSiteModeTest, 0, 0, "NULL");

@@ -15,10 +15,10 @@ namespace fs = std::filesystem;
 namespace cmd = vesk::shell::cmd;
 using vesk::platform::CanvasOpKind;
 using vesk::platform::ExitRequested;
+using vesk::shell::UncertaintyServices;
 using vesk::shell::testing::HostFileText;
 using vesk::shell::testing::TestDrive;
 using vesk::shell::testing::WriteSystemFile;
-using vesk::shell::UncertaintyServices;
 
 TEST(MonteCarloLevels, FiftyEvenStepsAcrossTheRange) {
     for (int k = 0; k < 50; ++k) {
@@ -44,7 +44,8 @@ protected:
         UncertaintyServices().runMonteCarloParameters = [] { return 1; };
     }
     std::string MonteCarloTable() const {
-        return HostFileText(vesk::platform::ResolvePath("\\ManureVESK\\Result\\Record\\MonteCarlo\\Site_seattle-corn.csv"));
+        return HostFileText(
+            vesk::platform::ResolvePath("\\ManureVESK\\Result\\Record\\MonteCarlo\\Site_seattle-corn.csv"));
     }
 };
 
@@ -217,7 +218,8 @@ TEST_F(Runs, TheFrequencyDistributionCountsValuesOutsideItsBinsApart) {
     // Bin 0: two values, a bar three units high over the axis.
     bool bar = false;
     for (const auto& op : window.Recording().OpsOfKind(CanvasOpKind::FillSolidRect)) {
-        bar = bar || op.args == std::vector<int>{50, 497, 13, 3, static_cast<int>(vesk::platform::MakeRgb(120, 120, 0))};
+        bar =
+            bar || op.args == std::vector<int>{50, 497, 13, 3, static_cast<int>(vesk::platform::MakeRgb(120, 120, 0))};
     }
     EXPECT_TRUE(bar);
 }
@@ -236,7 +238,8 @@ TEST_F(Runs, AGridCellMonteCarloRunsEachCombinationOnItsOwnSoil) {
         WriteSystemFile("\\ManureVESK\\Result\\Inputs\\soil-A1", soil);
     };
     // The cell's site file, as the sample preparation writes it in the regional form.
-    WriteSystemFile("\\ManureVESK\\Result\\Inputs\\site", "cellA\n1  0  47.610000  0  -122.330000 1 0\ncellA\ncellA\nDb\n");
+    WriteSystemFile("\\ManureVESK\\Result\\Inputs\\site",
+                    "cellA\n1  0  47.610000  0  -122.330000 1 0\ncellA\ncellA\nDb\n");
     WriteSystemFile("\\ManureVESK\\Result\\Inter\\MonteCarlo_index", "2 cellA cropB -42.5\n");
     WriteSystemFile("\\ManureVESK\\Result\\Inter\\Combination_1", "0.02 0.2 6.5 1.3\n1 2 3 4\n");
     WriteSystemFile("\\ManureVESK\\Result\\Inter\\Combination_2", "0.03 0.25 7.0 1.4\n2 3 4 5\n");

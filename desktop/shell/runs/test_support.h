@@ -113,8 +113,6 @@ inline std::string HostFileText(const std::filesystem::path& path) {
     return content.str();
 }
 
-inline std::string ExampleSummaryText() {
-    return HostFileText(VESK_SHELL_RUNS_TESTDATA "/summary/Summary-1");
-}
+inline std::string ExampleSummaryText() { return HostFileText(VESK_SHELL_RUNS_TESTDATA "/summary/Summary-1"); }
 
 }  // namespace vesk::shell::testing

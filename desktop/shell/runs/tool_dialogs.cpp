@@ -43,7 +43,8 @@ bool AppendFile(const fs::path& source, std::FILE* out) {
     std::vector<char> buffer(64 * 1024);
     bool ok = true;
     std::size_t n = 0;
-    while (ok && (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) ok = std::fwrite(buffer.data(), 1, n, out) == n;
+    while (ok && (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
+        ok = std::fwrite(buffer.data(), 1, n, out) == n;
     ok = ok && std::ferror(in) == 0;
     std::fclose(in);
     return ok;
@@ -81,7 +82,8 @@ CExtractData::CExtractData() : Dialog(kTemplateId, "Extract data from simulated 
     c.AddCheckBox(kYield, "Yield").Hidden().Disabled();
     platform::ui::AddOkCancel(c);
     OnClicked(kSelectFiles, [this]() { OnSelectFiles(); });
-    On(kFileList, Notification::DoubleClick, [this]() { Controls().DeleteString(kFileList, Controls().Selection(kFileList)); });
+    On(kFileList, Notification::DoubleClick,
+       [this]() { Controls().DeleteString(kFileList, Controls().Selection(kFileList)); });
 }
 
 void CExtractData::DoDataExchange(platform::ui::DataExchange& dx) {
@@ -154,15 +156,15 @@ void CombineFiles::OnOK() {
     // would name entries that are not there.
     const int count = std::clamp(fileCount, 0, c.Count(kFileList));
     if (count > siteinput::StringList::kCapacity) {
-        platform::MessageBox("At most " + std::to_string(siteinput::StringList::kCapacity) +
-                                 " files can be combined at once",
-                             "Input Error:", platform::kMbOk);
+        platform::MessageBox(
+            "At most " + std::to_string(siteinput::StringList::kCapacity) + " files can be combined at once",
+            "Input Error:", platform::kMbOk);
         return;
     }
     const std::string target = "\\ManureVESK\\" + newFileName;
     if (newFileName.empty() || !StaysInsideRoot(newFileName)) {
-        platform::MessageBox("The name of the new file must name a file inside \\ManureVESK", "Input Error:",
-                             platform::kMbOk);
+        platform::MessageBox("The name of the new file must name a file inside \\ManureVESK",
+                             "Input Error:", platform::kMbOk);
         return;
     }
     const fs::path targetHost = platform::ResolvePath(target);

@@ -33,7 +33,13 @@ TEST(FileList, ChosenFilesGoInAtTheInsertionPointUpToTheLimit) {
         int selectedAfter;
     };
     const Case cases[] = {
-        {"after the selected entry, until the list is full", {"a", "b"}, 0, {"x", "y", "z"}, 4, {"a", "x", "y", "b"}, 2},
+        {"after the selected entry, until the list is full",
+         {"a", "b"},
+         0,
+         {"x", "y", "z"},
+         4,
+         {"a", "x", "y", "b"},
+         2},
         {"at the end without a selection", {"a"}, -1, {"x", "y"}, 4, {"a", "x", "y"}, 2},
         {"a full list takes none", {"a", "b"}, 0, {"x"}, 2, {"a", "b"}, 0},
         {"an empty path ends the choice", {}, -1, {"x", "", "y"}, 4, {"x"}, -1},

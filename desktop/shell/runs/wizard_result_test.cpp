@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "test_support.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/recording_canvas.h"
 #include "vesk/shell/example_drive.h"
-
-#include <sstream>
 
 namespace {
 
@@ -135,7 +135,8 @@ TEST_F(ReviewOfARun, EveryChartOfYearOneShowsTheValuesOfTheEnginesSummary) {
     review.BeginModal();
     ASSERT_TRUE(review.HasSummary());
     review.Notify(CWizardResult::kCarbon, Notification::Clicked);
-    for (int item : {32, 33, 34, 35, 36, 37, 38, 39}) EXPECT_TRUE(Shows(review, Formatted("%8.1f", value(item)))) << item;
+    for (int item : {32, 33, 34, 35, 36, 37, 38, 39})
+        EXPECT_TRUE(Shows(review, Formatted("%8.1f", value(item)))) << item;
     review.Notify(CWizardResult::kNitrogen, Notification::Clicked);
     for (int item : {13, 14, 15, 16, 17, 18, 19, 26, 27, 28, 29, 30, 31}) {
         EXPECT_TRUE(Shows(review, Formatted("%8.1f", value(item)))) << item;
