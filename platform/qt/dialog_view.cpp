@@ -1,5 +1,7 @@
 #include "vesk/platform/qt/dialog_view.h"
 
+#include "vesk/platform/qt/backing_store.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -206,6 +208,7 @@ QWidget* ControlPanel::Make(const Control& c) {
             widget = tree;
             break;
         }
+        case ControlKind::Canvas: widget = new BackingStoreView(*c.store); break;
     }
     widget->setObjectName(QString("control_%1").arg(c.id));
     widgets_[c.id] = widget;
@@ -452,6 +455,7 @@ void ControlPanel::Apply(const Control& c) {
                 std::min(480, tree->header()->sizeHint().height() + rowHeight * tree->topLevelItemCount() + frame + 4));
             break;
         }
+        case ControlKind::Canvas: widget->update(); break;
     }
     applying_ = false;
 }
