@@ -13,6 +13,10 @@
 #include <cmath>
 
 #include "forest_model.h"
+#include "pool_arithmetic.h"
+
+using vesk::forest::Add;
+using vesk::forest::AddRealized;
 
 namespace {
 
@@ -32,8 +36,6 @@ constexpr LitterKind kLitterKinds[3] = {
 constexpr int kHoursPerDay = 24;
 
 bool IsEvergreen(int upperstoryType) { return upperstoryType == 11 || upperstoryType == 13; }
-
-inline void Add(float& pool, double amount) { pool = static_cast<float>(pool + amount); }
 
 // Logistic step from 0 to 1 around `middle`.
 double Logistic(double x, double middle, double width) { return 1.0 - 1.0 / (1.0 + std::exp((x - middle) / width)); }
@@ -157,18 +159,16 @@ double CForestModel::DecomposeLitterPool(int l, float& pool, double poolCN, int 
                                          double& microbialGain) {
     const LitterKind& k = kLitterKinds[kind];
     const double rate = wetlandSoil ? k.wetlandRate : k.uplandRate;
-    const double decomposed = std::clamp(factor * rate * clayPore * pool, 0.0, std::max(0.0, static_cast<double>(pool)));
+    const double decomposed = -AddRealized(
+        pool, -std::clamp(factor * rate * clayPore * pool, 0.0, std::max(0.0, static_cast<double>(pool))));
     const double released = decomposed / poolCN;
-    const double kept = k.assimilated * released;
-    microbialGain = kept * microbeCN;
-    Add(labileHumads[l], microbialGain);
-    const double mineral = released - kept;
+    microbialGain = AddRealized(labileHumads[l], k.assimilated * released * microbeCN);
+    const double mineral = released - microbialGain / microbeCN;
     ChangeNH4(l, mineral);
     if (!wetlandSoil) {
         Add(dayMineralisation, mineral);
         if (l <= floorLayerCount) Add(dayFloorMineralisation, mineral);
     }
-    Add(pool, -decomposed);
     const double rest = decomposed - microbialGain;
     const double aerobic = o2[l] / (o2[l] + 0.112);
     Add(layerCO2[l], aerobic * rest);
@@ -201,10 +201,8 @@ void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double&
     const bool wetland = wetlandSoil;
     const bool floor = l <= floorLayerCount;
     {
-        const double labileLoss = factor * clayPore * 0.12 * labileHumads[l];
-        const double resistantLoss = factor * clayPore * 0.04 * resistantHumads[l];
-        Add(labileHumads[l], -labileLoss);
-        Add(resistantHumads[l], -resistantLoss);
+        const double labileLoss = -AddRealized(labileHumads[l], -factor * clayPore * 0.12 * labileHumads[l]);
+        const double resistantLoss = -AddRealized(resistantHumads[l], -factor * clayPore * 0.04 * resistantHumads[l]);
         const double decayed = labileLoss + resistantLoss;
         Add(doc[l], 0.5 * decayed);
         Add(layerCO2[l], 0.5 * decayed);
@@ -317,8 +315,7 @@ void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double&
                              static_cast<double>(microbialC[l]) - (wetland ? 0.0 : respiration));
             dying = std::max(0.0, dying);
         }
-        Add(labileHumads[l], 0.9 * dying);
-        Add(resistantHumads[l], 0.1 * dying);
+        dying = AddRealized(labileHumads[l], 0.9 * dying) + AddRealized(resistantHumads[l], 0.1 * dying);
         // The dead carbon keeps the microbes' C:N ratio in the humads; the
         // nitrogen beyond it is released as ammonium.
         const double deadNitrogen = microbialC[l] > 0.0f ? static_cast<double>(microbialN[l]) / microbialC[l] * dying : 0.0;
@@ -334,15 +331,10 @@ void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double&
             // Microbes assimilate nitrate into their products, with DOC.
             double assimilated = nitrate / (nitrate + 1.0) * activity * 0.0135 * microbialC[l] * nitrateWater;
             assimilated = std::min(assimilated, nitrate);
-            const double needed = assimilated * microbeCN;
-            if (doc[l] <= needed) {
-                assimilated = std::max(0.0, static_cast<double>(doc[l])) / microbeCN;
-                doc[l] = 0.0f;
-            } else {
-                Add(doc[l], -needed);
-            }
-            ChangeNO3(l, -assimilated);
-            Add(labileHumads[l], assimilated * microbeCN);
+            const double carbon =
+                AddRealized(labileHumads[l], std::min(assimilated * microbeCN, std::max(0.0, static_cast<double>(doc[l]))));
+            Add(doc[l], -carbon);
+            ChangeNO3(l, -carbon / microbeCN);
         } else {
             // Nitrate reduced to ammonium.
             const double reduced =
@@ -365,7 +357,8 @@ void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double&
         const double share = wetland ? 0.0125 : 0.00125;
         const double dead = share * std::max(0.0, static_cast<double>(microbialC[l]));
         const double deadN = microbialC[l] > 0.0f ? static_cast<double>(microbialN[l]) / microbialC[l] * dead : 0.0;
-        const double humadsLoss = share * (static_cast<double>(labileHumads[l]) + resistantHumads[l]);
+        const double humadsLoss = -AddRealized(labileHumads[l], -share * labileHumads[l]) -
+                                  AddRealized(resistantHumads[l], -share * resistantHumads[l]);
         Add(microbialC[l], -dead);
         Add(microbialN[l], -deadN);
         const double carbon = humadsLoss + dead;
@@ -373,8 +366,6 @@ void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double&
         Add(doc[l], carbon * (1.0 - anaerobic));
         Add(anaerobicDoc[l], carbon * anaerobic);
         Add(anaerobicNO3[l], humadsLoss / microbeCN + deadN);
-        labileHumads[l] = static_cast<float>(labileHumads[l] * (1.0 - share));
-        resistantHumads[l] = static_cast<float>(resistantHumads[l] * (1.0 - share));
     }
 }
 
@@ -383,12 +374,12 @@ void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double&
 void CForestModel::DecomposePassiveHumads(int l, double factor, double clayPore, double slowRate, double fastRate,
                                           double& nitrogenReleased) {
     const double scale = wetlandSoil ? 2.0 : 1.0;
-    const double fast = std::clamp(scale * factor * fastRate * clayPore * passiveHumadsFast[l], 0.0,
-                                   std::max(0.0, static_cast<double>(passiveHumadsFast[l])));
-    const double slow = std::clamp(scale * factor * slowRate * clayPore * passiveHumadsSlow[l], 0.0,
-                                   std::max(0.0, static_cast<double>(passiveHumadsSlow[l])));
-    Add(passiveHumadsFast[l], -fast);
-    Add(passiveHumadsSlow[l], -slow);
+    const double fast = -AddRealized(passiveHumadsFast[l],
+                                     -std::clamp(scale * factor * fastRate * clayPore * passiveHumadsFast[l], 0.0,
+                                                 std::max(0.0, static_cast<double>(passiveHumadsFast[l]))));
+    const double slow = -AddRealized(passiveHumadsSlow[l],
+                                     -std::clamp(scale * factor * slowRate * clayPore * passiveHumadsSlow[l], 0.0,
+                                                 std::max(0.0, static_cast<double>(passiveHumadsSlow[l]))));
     const double decayed = fast + slow;
     nitrogenReleased = decayed / humadsCN;
     ChangeNH4(l, nitrogenReleased);
@@ -397,11 +388,9 @@ void CForestModel::DecomposePassiveHumads(int l, double factor, double clayPore,
         if (l <= floorLayerCount) Add(dayFloorMineralisation, nitrogenReleased);
     }
     const double h = 1.21 + 2.24 * std::pow(2.3, -0.085 * clayIndex);
-    const double co2 = 0.8 * decayed * h / (h + 1.0);
-    const double toHumus = decayed - co2;
-    Add(layerCO2[l], co2);
-    Add(humus[l], toHumus);
-    ChangeNH4(l, -std::min(toHumus / humusCN, std::max(0.0, static_cast<double>(nh4[l]))));
+    const double toHumus = AddRealized(humus[l], decayed - 0.8 * decayed * h / (h + 1.0));
+    Add(layerCO2[l], decayed - toHumus);
+    ChangeNH4(l, -toHumus / humusCN);
 }
 
 void CForestModel::SumHumads(int l) {

@@ -10,10 +10,12 @@
 #include <cmath>
 
 #include "forest_model.h"
+#include "pool_arithmetic.h"
+
+using vesk::forest::Add;
+using vesk::forest::AddRealized;
 
 namespace {
-
-inline void Add(float& pool, double amount) { pool = static_cast<float>(pool + amount); }
 
 // Methane concentration of the air, per unit of gas volume.
 constexpr double kAirMethane = 9e-5;
@@ -89,15 +91,16 @@ void CForestModel::ProduceWetlandMethane() {
         const double produced = std::min(0.025 * substrate * temperature * acidity * redox, organic);
         if (produced > 0.0) {
             double nitrogen = 0.0;
+            double taken = 0.0;
             for (int p = 0; p < 8; ++p) {
-                const double taken = produced * std::max(0.0f, *pools[p]) / organic;
-                Add(*pools[p], -taken);
-                nitrogen += taken / ratios[p];
+                const double share = -AddRealized(*pools[p], -produced * std::max(0.0f, *pools[p]) / organic);
+                taken += share;
+                nitrogen += share / ratios[p];
             }
             passiveHumads[l] = static_cast<float>(static_cast<double>(passiveHumadsFast[l]) + passiveHumadsSlow[l]);
             humads[l] = static_cast<float>(static_cast<double>(labileHumads[l]) + resistantHumads[l] + passiveHumads[l]);
             ChangeNH4(l, nitrogen);
-            Add(layerCH4[l], produced);
+            Add(layerCH4[l], taken);
         }
 
         // Methanotrophs oxidise methane to CO2 where the soil is not
@@ -213,7 +216,7 @@ void CForestModel::OxidiseAtmosphericMethane() {
     if (!(organic > 0.0)) return;
     double uptake = std::max(0.0, (36.26 * std::log10(organic) - 162.57) * temperature * 0.002 / 25.0);
     uptake = std::min(uptake, std::max(0.0, static_cast<double>(nh4[1])) * microbeCN);
-    dayCH4Uptake = static_cast<float>(uptake);
-    Add(labileHumads[1], uptake);
-    ChangeNH4(1, -uptake / microbeCN);
+    const double taken = AddRealized(labileHumads[1], uptake);
+    dayCH4Uptake = static_cast<float>(taken);
+    ChangeNH4(1, -taken / microbeCN);
 }

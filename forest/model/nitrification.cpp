@@ -7,12 +7,14 @@
 #include <cmath>
 
 #include "forest_model.h"
+#include "pool_arithmetic.h"
+
+using vesk::forest::Add;
+using vesk::forest::AddRealized;
 #include "vesk/platform/exit.h"
 #include "forest_files.h"
 
 namespace {
-
-inline void Add(float& pool, double amount) { pool = static_cast<float>(pool + amount); }
 
 double Logistic(double x, double middle, double width) { return 1.0 - 1.0 / (1.0 + std::exp((x - middle) / width)); }
 

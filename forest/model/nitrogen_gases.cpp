@@ -14,12 +14,14 @@
 #include <cmath>
 
 #include "forest_model.h"
+#include "pool_arithmetic.h"
+
+using vesk::forest::Add;
+using vesk::forest::AddRealized;
 
 namespace {
 
 constexpr int kHoursPerDay = 24;
-
-inline void Add(float& pool, double amount) { pool = static_cast<float>(pool + amount); }
 
 double TemperatureTerm(double t) { return std::pow((t + 273.2) / 293.2, 1.7); }
 
@@ -59,8 +61,8 @@ void CForestModel::EmitProfileGases(bool wetland) {
     }
     std::array<double, vesk::forest::kLayerSlots> biomass{};
     for (int l = 1; l <= layerCount; ++l) {
-        biomass[l] = std::clamp(0.0014 * fs * humads[l], 0.0, std::max(0.0, static_cast<double>(labileHumads[l])));
-        Add(labileHumads[l], -biomass[l]);
+        biomass[l] = -AddRealized(labileHumads[l], -std::clamp(0.0014 * fs * humads[l], 0.0,
+                                                               std::max(0.0, static_cast<double>(labileHumads[l]))));
     }
 
     for (int hour = 1; hour <= kHoursPerDay; ++hour) {
@@ -70,7 +72,8 @@ void CForestModel::EmitProfileGases(bool wetland) {
     }
 
     for (int l = 1; l <= layerCount; ++l) {
-        Add(labileHumads[l], biomass[l]);
+        // What the humads' rounding cannot take back stays dissolved.
+        Add(doc[l], biomass[l] - AddRealized(labileHumads[l], biomass[l]));
         humads[l] = static_cast<float>(static_cast<double>(labileHumads[l]) + resistantHumads[l] + passiveHumads[l]);
     }
     if (wetland) {
@@ -214,9 +217,9 @@ void CForestModel::DenitrifyLayerHour(int l, int hour, double& biomass, double f
         }
 
         const double dying = std::min(0.036 * biomass * activity, biomass + grown);
-        Add(labileHumads[l], (1.0 - af) * dying);
-        Add(anaerobicDoc[l], af * dying);
-        ChangeNH4(l, af * dying / microbeCN);
+        const double toHumads = AddRealized(labileHumads[l], (1.0 - af) * dying);
+        Add(anaerobicDoc[l], dying - toHumads);
+        ChangeNH4(l, (dying - toHumads) / microbeCN);
         biomass = std::max(0.0, biomass + grown - dying);
     }
 
@@ -282,8 +285,7 @@ void CForestModel::DiffuseOxygen(int hour) {
 
 // NO, N2O and N2 diffuse up through the air-filled pores, one sub-step per
 // layer; slot 0 is the air just above the surface. What crosses the
-// surface is the day's flux, counted as it crosses in either direction, so
-// the soil's nitrogen stays accounted for.
+// surface is the day's flux, counted once, as it leaves the soil.
 void CForestModel::DiffuseSoilGases(int hour, bool wetland) {
     const int n = layerCount;
     const double topThickness = layerThickness[1];
@@ -310,11 +312,13 @@ void CForestModel::DiffuseSoilGases(int hour, bool wetland) {
         }
         for (int l = 1; l <= n; ++l) {
             const double g = conductance[l];
-            // Up (positive) or down, never more than the giving side holds.
+            // Up (positive) or down, never more than the giving side holds;
+            // across the surface only up, so the air slot's background
+            // never feeds the soil.
             auto move = [&](float* gas, double coefficient) {
                 double amount = g * coefficient * (static_cast<double>(gas[l]) - gas[l - 1]);
-                amount = std::clamp(amount, -std::max(0.0, static_cast<double>(gas[l - 1])),
-                                    std::max(0.0, static_cast<double>(gas[l])));
+                const double down = l == 1 ? 0.0 : std::max(0.0, static_cast<double>(gas[l - 1]));
+                amount = std::clamp(amount, -down, std::max(0.0, static_cast<double>(gas[l])));
                 Add(gas[l], -amount);
                 Add(gas[l - 1], amount);
                 return amount;
@@ -336,10 +340,10 @@ void CForestModel::DiffuseSoilGases(int hour, bool wetland) {
                 Add(dayNO, aerobicNO + anaerobicNOMoved);
                 Add(dayN2O, aerobicN2O + anaerobicN2OMoved);
                 Add(dayN2, n2);
-                Add(dayNOAerobic, std::max(0.0, aerobicNO));
-                Add(dayFloorNO, std::max(0.0, anaerobicNOMoved));
-                Add(dayN2OAerobic, std::max(0.0, aerobicN2O));
-                Add(dayFloorN2O, std::max(0.0, anaerobicN2OMoved));
+                Add(dayNOAerobic, aerobicNO);
+                Add(dayFloorNO, anaerobicNOMoved);
+                Add(dayN2OAerobic, aerobicN2O);
+                Add(dayFloorN2O, anaerobicN2OMoved);
             }
         }
         if (!wetland) {

@@ -16,8 +16,10 @@
 
 #include "forest_files.h"
 #include "forest_model.h"
+#include "pool_arithmetic.h"
 #include "vesk/platform/exit.h"
 
+using vesk::forest::Add;
 using vesk::forest::Appendf;
 using vesk::forest::Format;
 using vesk::forest::InputPath;
@@ -33,8 +35,6 @@ constexpr int kPlantedSpeciesCount = static_cast<int>(sizeof kPlantedSpecies / s
 
 // The drain file's value when nothing is drained.
 constexpr float kNotDrained = 999.9f;
-
-inline void Add(float& value, double amount) { value = static_cast<float>(value + amount); }
 
 void SetName(char* name, const char* text) {
     std::strncpy(name, text, vesk::forest::kNameSize - 1);
