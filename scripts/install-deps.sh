@@ -13,6 +13,8 @@ packages=(
   libbenchmark-dev
   qt6-base-dev
   libgl-dev
+  xvfb
+  xauth
   fonts-dejavu-core
   python3
 )

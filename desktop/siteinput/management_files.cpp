@@ -529,4 +529,16 @@ ReadOutcome LoadStagingArea(SiteInputRecord& record, const std::string& folder) 
     return ReadOutcome::Ok();
 }
 
+CropRecord StagedCropRecord(const SiteInputRecord& record, int rotation, int year, int crop) {
+    CropRecord staged;
+    for (const CropValue& v : kCropValues) {
+        if (v.intMember != nullptr) {
+            staged.*v.intMember = (record.*v.stagedInt)[rotation][year][crop];
+        } else {
+            staged.*v.floatMember = (record.*v.stagedFloat)[rotation][year][crop];
+        }
+    }
+    return staged;
+}
+
 }  // namespace vesk::siteinput

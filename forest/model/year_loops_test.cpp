@@ -254,15 +254,20 @@ TEST_F(YearLoops, AVariantWithoutALabelIsRefused) {
               "Run variant 3 is not one of 0 (max), 1 (min) and 2 (ave)");
 }
 
-// A wetland year on a prepared water-table file, with a watershed grid of
-// 3 columns and 2 rows.
+// A wetland year whose water table stands 20 cm below the ground: observed
+// (approach 0) or in every cell of a watershed grid of 3 columns and 2 rows
+// (approach 1).
 class WetlandYear : public YearLoops {
 protected:
     void SetUp() override {
         YearLoops::SetUp();
+        drive.WriteInput("WTfile_1", "\\DATA\\INPUTS\\observed_1\n");
+        drive.WriteInput("observed_1", "header\nheader\nheader\nday level\n1 -20\n");
         std::string table;
-        for (int d = 1; d <= 365; ++d) table += Format("%4d  %10.2f\n", d, -20.0);
-        drive.WriteInput("WaterTable_1", table);
+        for (int d = 1; d <= 365; ++d) table += Format("%3d %f\n", d, -20.0);
+        for (int row = 1; row <= 2; ++row) {
+            for (int column = 1; column <= 3; ++column) drive.WriteInput(Format("WT-1-%d-%d", row, column), table);
+        }
         drive.WriteInput("WT-size", "3 2\n");
     }
     void Run(const char* land, const std::string& map) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace vesk::platform {
@@ -297,6 +298,24 @@ int QtRasterCanvas::GetDeviceCaps(int index) const {
         case kLogPixelsY: return kDotsPerInch;
         default: return 0;
     }
+}
+
+void QtRasterCanvas::Grow(int width, int height, ColorRef background) {
+    if (width <= image_.width() && height <= image_.height()) return;
+    QImage grown(std::max(width, image_.width()), std::max(height, image_.height()), QImage::Format_RGB32);
+    grown.fill(ToQColor(background));
+    {
+        QPainter painter(&grown);
+        painter.drawImage(0, 0, image_);
+    }
+    image_ = std::move(grown);
+}
+
+void QtRasterCanvas::DrawImage(int x, int y, int cx, int cy, const QImage& picture) {
+    if (cx <= 0 || cy <= 0 || picture.isNull()) return;
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(Limit(x), Limit(y), cx, cy), picture);
 }
 
 bool QtRasterCanvas::SavePng(const QString& path) const { return image_.save(path, "PNG"); }

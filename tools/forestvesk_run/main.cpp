@@ -111,7 +111,8 @@ bool LayExample(const fs::path& source, const fs::path& drive) {
     return true;
 }
 
-// A drive without a species library gets the bundled one.
+// A drive without a species library gets the bundled one, with the ground
+// vegetation file of the daily hydrology.
 bool LayLibrary(const fs::path& source) {
     const fs::path target = vesk::platform::ResolvePath("\\DATA\\lib_forest");
     std::error_code error;
@@ -122,7 +123,8 @@ bool LayLibrary(const fs::path& source) {
     }
     for (const auto& entry : fs::directory_iterator(source, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("Forest", 0) != 0 || entry.path().extension() != ".txt") continue;
+        const bool libraryFile = name.rfind("Forest", 0) == 0 || name.rfind("Ground_", 0) == 0;
+        if (!libraryFile || entry.path().extension() != ".txt") continue;
         fs::copy_file(entry.path(), target / name, fs::copy_options::overwrite_existing, error);
         if (error) break;
     }

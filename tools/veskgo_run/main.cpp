@@ -18,7 +18,6 @@
 #include <QGuiApplication>
 #include <QString>
 
-#include "site_run.h"
 #include "veskgo.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/locale.h"
@@ -26,10 +25,11 @@
 #include "vesk/platform/paths.h"
 #include "vesk/platform/pump.h"
 #include "vesk/platform/qt/image_view.h"
-
-#ifndef VESK_EXAMPLES_DIR
-#define VESK_EXAMPLES_DIR "data/examples"
-#endif
+#include "vesk/platform/recording_canvas.h"
+#include "vesk/shell/example_drive.h"
+#include "vesk/shell/plotter_doc.h"
+#include "vesk/shell/run_control.h"
+#include "vesk/shell/site_run.h"
 
 namespace fs = std::filesystem;
 using vesk::platform::RunEvent;
@@ -39,7 +39,7 @@ namespace {
 struct Options {
     std::optional<fs::path> drive;
     std::string example;
-    fs::path examplesDir = VESK_EXAMPLES_DIR;
+    fs::path examplesDir = vesk::shell::BundledExamplesDir();
     bool quiet = false;
     std::string events;
     std::string monitor;  // PNG to save the screen monitor to; empty for none
@@ -77,23 +77,6 @@ bool ScheduleEvents(const std::string& list, vesk::platform::ScriptedPump& pump)
         const auto event = ParseEvent(item.substr(colon + 1));
         if (!event) return false;
         pump.Schedule(static_cast<int>(call), *event);
-    }
-    return true;
-}
-
-// Copies the example's drive tree into the drive, replacing files of the same name.
-bool LayExample(const fs::path& source, const fs::path& drive) {
-    std::error_code error;
-    if (!fs::is_directory(source, error)) {
-        std::fprintf(stderr, "veskgo-run: no example at %s\n", source.string().c_str());
-        return false;
-    }
-    fs::create_directories(drive, error);
-    fs::copy(source / "drive", drive, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-    if (error) {
-        std::fprintf(stderr, "veskgo-run: cannot lay example %s into %s: %s\n", source.string().c_str(),
-                     drive.string().c_str(), error.message().c_str());
-        return false;
     }
     return true;
 }
@@ -149,21 +132,24 @@ int main(int argc, char** argv) {
     }
 
     if (options.drive) vesk::platform::SetDriveRootOverride(*options.drive);
-    const fs::path drive = vesk::platform::DriveRoot();
 
     if (!options.example.empty()) {
-        if (options.example.find_first_of("/\\") != std::string::npos || options.example == ".." ||
-            options.example == ".")
-            return Usage("an example is named by its folder name only");
-        if (!LayExample(options.examplesDir / options.example, drive)) return 1;
+        if (!vesk::shell::IsExampleName(options.example)) return Usage("an example is named by its folder name only");
+        if (!vesk::shell::LayExample(options.examplesDir, options.example, "veskgo-run")) return 1;
     }
 
     vesk::platform::SetDefaultCaption("VESK");
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
 
-    vesk::host::RunView view;
-    vesk::platform::ScriptedPump pump([&view](RunEvent event) { view.Handle(event); });
+    // The desktop's document and run control, on a window nobody sees: the
+    // drawing is kept only when a picture is asked for.
+    vesk::shell::CPlotterDoc doc;
+    vesk::shell::RunController run(doc);
+    vesk::platform::HeadlessView recording;
+    recording.Recording().SetKeepOps(false);
+    vesk::platform::View* view = &recording;
+    vesk::platform::ScriptedPump pump([&run](RunEvent event) { run.Handle(event); });
     if (!options.events.empty() && !ScheduleEvents(options.events, pump))
         return Usage("events are N:pause, N:continue, N:stop or N:esc, separated by commas");
     vesk::platform::InstallPump(&pump);
@@ -182,15 +168,16 @@ int main(int argc, char** argv) {
     if (!options.monitor.empty()) {
         monitor.emplace(kMonitorWidth, kMonitorHeight);
         saveOnExit.emplace([&](int) { saveMonitor(); });
-        view.UseView(&*monitor);
+        view = &*monitor;
     }
-    const bool ran = vesk::host::RunSiteSimulation(view, 0, options.quiet ? 1 : 0, 0, "");
+    const bool ran =
+        vesk::shell::RunSiteSimulation(run, *view, *view->GetCanvas(), vesk::shell::kRunTypeSite, options.quiet ? 1 : 0, 0, "");
     saveOnExit.reset();
     vesk::platform::InstallPump(nullptr);
     if (!ran) return 1;
     if (monitor && !saveMonitor()) return 1;
 
     const fs::path results = vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\RECORD\\Site");
-    std::printf("Run finished (run state %d). Results are in %s\n", view.RunState(), results.string().c_str());
+    std::printf("Run finished (run state %d). Results are in %s\n", doc.runState, results.string().c_str());
     return 0;
 }

@@ -267,4 +267,8 @@ WriteOutcome WriteDefaultYearFiles(const std::string& folder, int rotation, int 
 // left as it was.
 ReadOutcome LoadStagingArea(SiteInputRecord& record, const std::string& folder);
 
+// Crop `crop` of year `year` of cropping system `rotation` in the staging
+// area, as a record of the crop file; the indexes must pass IsStagingIndex.
+CropRecord StagedCropRecord(const SiteInputRecord& record, int rotation, int year, int crop);
+
 }  // namespace vesk::siteinput

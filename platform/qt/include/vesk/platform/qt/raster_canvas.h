@@ -47,6 +47,14 @@ public:
     int GetDeviceCaps(int index) const override;
 
     const QImage& Image() const { return image_; }
+
+    // Makes the image at least width x height, keeping what was drawn and
+    // filling the new parts with `background`. It never shrinks, so a
+    // window made smaller and larger again keeps its drawing.
+    void Grow(int width, int height, ColorRef background);
+    // Draws `picture` scaled into the device rectangle; pictures are not
+    // mapped through the logical coordinates.
+    void DrawImage(int x, int y, int cx, int cy, const QImage& picture);
     // Writes the image as PNG to a host path; false when it cannot be written.
     bool SavePng(const QString& path) const;
 

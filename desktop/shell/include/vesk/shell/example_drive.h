@@ -1,0 +1,23 @@
+#pragma once
+
+// Laying a bundled example's prepared drive (data/examples/<name>/drive) into
+// a drive root, so a host can run it at once.
+
+#include <filesystem>
+#include <string>
+
+namespace vesk::shell {
+
+// The examples folder of the source tree the programs were built from.
+std::filesystem::path BundledExamplesDir();
+
+// An example is named by its folder name alone: no separators, not "." or "..".
+bool IsExampleName(const std::string& name);
+
+// Copies <examples>/<name>/drive into the drive root, replacing files of the
+// same name; folders are matched without regard to case, as every path of
+// the system is. False, after a message on standard error naming `program`,
+// when the name is not an example's or the copy fails.
+bool LayExample(const std::filesystem::path& examples, const std::string& name, const char* program);
+
+}  // namespace vesk::shell

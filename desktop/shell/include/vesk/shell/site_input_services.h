@@ -1,0 +1,28 @@
+#pragma once
+
+// What the shell needs of the site input record and files (desktop/siteinput),
+// behind one seam, so tests can replace a member. The file-error exit and the
+// library laying come from that library; the engine-input writer is set by
+// the site input sheet, and Site > Input stays disabled until it is.
+
+#include <functional>
+#include <string>
+
+namespace vesk::shell {
+
+struct SiteInputServiceTable {
+    // FileErrorExit: "Cannot create %s" (create set) or "Cannot open %s",
+    // then the program ends with a non-zero status. Never returns.
+    std::function<void(int create, const std::string& path)> fileErrorExit;
+    // Lays the bundled library into \ManureVESK\Library of a drive that has
+    // none; empty until the site input library provides it.
+    std::function<void()> layBundledLibrary;
+    // WriteSiteModelInputs(daymet flag, climate mode, country label,
+    // daily-record flag): 0, or -1 after the failing writer's own message.
+    std::function<int(int daymetFlag, int climateMode, const std::string& country, int dailyRecord)>
+        writeSiteModelInputs;
+};
+
+SiteInputServiceTable& SiteInputServices();
+
+}  // namespace vesk::shell

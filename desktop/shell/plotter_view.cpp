@@ -1,0 +1,198 @@
+#include "vesk/shell/plotter_view.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "vesk/platform/exit.h"
+#include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
+#include "vesk/platform/ui/file_dialog.h"
+#include "vesk/platform/ui/run_events.h"
+#include "vesk/shell/shell_dialogs.h"
+#include "vesk/shell/site_input_services.h"
+#include "vesk/shell/site_run.h"
+#include "vesk/shell/working_files.h"
+
+namespace vesk::shell {
+
+namespace {
+
+using platform::MakeRgb;
+
+// The picture is shown at 100/55 of its nominal size.
+constexpr int kPictureScaleDivisor = 55;
+
+// Device pixels for a length in hundredths of a millimetre.
+int PictureExtent(int himetric, int pixels, int millimetres) {
+    if (pixels <= 0 || millimetres <= 0) {
+        // A canvas that does not know its size: the screen's 96 dpi.
+        pixels = 96;
+        millimetres = 25;
+    }
+    const std::int64_t extent = static_cast<std::int64_t>(himetric) * pixels /
+                                (static_cast<std::int64_t>(millimetres) * kPictureScaleDivisor);
+    return static_cast<int>(extent);
+}
+
+}  // namespace
+
+CPlotterView::CPlotterView(CPlotterDoc& doc, platform::ui::CanvasWindow& window)
+    : doc_(doc), window_(window), run_(doc) {}
+
+CPlotterView::~CPlotterView() = default;
+
+void CPlotterView::OnInitialUpdate() {
+    if (const auto& lay = SiteInputServices().layBundledLibrary) lay();
+    ResetWorkingFiles();
+    LoadWelcomePicture();
+    OnDraw();
+    OnSize();
+}
+
+void CPlotterView::ResetWorkingFiles() {
+    if (!WriteTextFile(kCropIni1Path, "0\n")) SiteInputServices().fileErrorExit(1, kCropIni1Path);
+    WriteDroughtMode(0);
+    if (!WriteTextFile(kUnitSystemPath, "0")) SiteInputServices().fileErrorExit(1, kUnitSystemPath);
+}
+
+bool CPlotterView::LoadWelcomePicture() {
+    picture_.reset();
+    platform::UniqueFile file = platform::OpenUniqueFile(kWelcomePicturePath, "rb");
+    long size = -1;
+    if (file && std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
+    if (!file || size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+        platform::MessageBox(kPictureMissing);
+        return false;
+    }
+    std::vector<std::byte> bytes(static_cast<std::size_t>(size));
+    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+        platform::MessageBox(kPictureMissing);
+        return false;
+    }
+    picture_ = platform::ui::DecodePicture(bytes);
+    if (!picture_) {
+        platform::MessageBox(kPictureNotLoaded);
+        return false;
+    }
+    return true;
+}
+
+void CPlotterView::OnDraw() {
+    platform::Canvas& dc = window_.NewDeviceContext();
+    dc.FillRect(dc.ClientRect(), platform::Brush::Solid(kWelcomeBackground));
+    if (picture_) {
+        const int cx = PictureExtent(picture_->WidthHimetric(), dc.GetDeviceCaps(platform::kHorzRes),
+                                     dc.GetDeviceCaps(platform::kHorzSize));
+        const int cy = PictureExtent(picture_->HeightHimetric(), dc.GetDeviceCaps(platform::kVertRes),
+                                     dc.GetDeviceCaps(platform::kVertSize));
+        if (!picture_->Render(dc, 0, 0, cx, cy) && !renderFailureShown_) {
+            renderFailureShown_ = true;
+            platform::MessageBox(kPictureNotRendered);
+        }
+    }
+    dc.SelectFont(65, platform::kFwBold, "Courie New");
+    dc.SetBkMode(platform::kTransparent);
+    dc.SetTextAlign(platform::kTaCenter);
+    dc.SetTextColor(MakeRgb(249, 255, 230));
+    dc.TextOut(500, 142, kWelcomeText);
+    dc.SetTextColor(MakeRgb(155, 160, 64));
+    dc.TextOut(502, 140, kWelcomeText);
+    window_.Invalidate();
+}
+
+void CPlotterView::OnSize() { doc_.SetTitle(kDocumentTitle); }
+
+void CPlotterView::OnKeyDown(int virtualKey) {
+    constexpr int kVkEscape = 27;
+    if (virtualKey == kVkEscape) run_.Escape();
+}
+
+void CPlotterView::OnSiteRun() { RunSiteSimulation(kRunTypeSite, 0, 0, ""); }
+
+bool CPlotterView::RunSiteSimulation(int runType, int quietFlag, int sampleIndex, const std::string& batchFolder) {
+    // A run command that the pump lets through during a run would call the
+    // engine again inside the running call.
+    if (IsRunning()) return false;
+    platform::Canvas& dc = window_.NewDeviceContext();
+    const bool ran = shell::RunSiteSimulation(run_, window_, dc, runType, quietFlag, sampleIndex, batchFolder);
+    window_.Invalidate();
+    return ran;
+}
+
+void CPlotterView::OnSiteInput(const std::function<int()>& runSiteSheet) {
+    if (IsRunning()) return;
+    CreateWorkingTree();
+    (void)WriteTextFile(kOpenFilePath, "1");
+    // A working folder that cannot take the flag is fatal; the program says
+    // so and ends as a failure.
+    const auto writeDaymetFlag = []() {
+        if (!WriteTextFile(kDaymetFlagPath, "0")) {
+            platform::FatalExit(std::string("Can not create file ") + kDaymetFlagPath);
+        }
+    };
+    writeDaymetFlag();
+
+    if (runSiteSheet() == platform::ui::kIdOk) {
+        int daymetFlag = 0;
+        if (platform::FileExists(kDaymetFlagPath)) {
+            daymetFlag = ReadFirstInteger(kDaymetFlagPath).value_or(0);
+        } else {
+            writeDaymetFlag();
+        }
+        const auto& write = SiteInputServices().writeSiteModelInputs;
+        // A writer that failed has said why; the site file of the run goes,
+        // so Site > Run refuses instead of running on stale inputs.
+        if (write && write(daymetFlag, 0, "China", 1) != 0) platform::RemoveFile(kSiteFilePath);
+    }
+    WriteSoilNewIni(1);
+}
+
+void CPlotterView::OnRegionRun(const PrepareRegionRun& prepareRegionRun) {
+    if (IsRunning()) return;
+    CScreenMonitor monitor;
+    const int watchFlag = CScreenMonitor::QuietFlag(monitor.DoModal());
+    {
+        const RunController::Scope running(run_, window_, window_.NewDeviceContext());
+        const platform::ui::RunScope told;
+        prepareRegionRun(&run_.Control(), doc_, watchFlag);
+    }
+    window_.Invalidate();
+}
+
+void CPlotterView::HandleRunEvent(platform::RunEvent event) {
+    if (event == platform::RunEvent::Esc) {
+        OnKeyDown(27);
+        return;
+    }
+    run_.Handle(event);
+}
+
+void CPlotterView::OnRedrawToggle() {
+    redrawLabel_ = redrawLabel_ == "ReDraw" ? "NoReDraw" : "ReDraw";
+    doc_.redrawFlag = redrawLabel_;
+}
+
+void CPlotterView::OnGateTest() {
+    platform::ui::FileDialogRequest request;
+    request.open = true;
+    request.mustExist = true;
+    request.filter = "VESK data file (*.vsk)|*.vsk|All files (*.*)|*.*||";
+    if (!platform::ui::ChooseFiles(request).empty()) platform::ExitProcess(0);
+}
+
+void CPlotterView::OnLinuxRun() { platform::MessageBox("Nothing done"); }
+
+void CPlotterView::OnCountyHint() {
+    platform::Canvas& dc = window_.NewDeviceContext();
+    dc.SetTextColor(MakeRgb(0, 0, 100));
+    dc.TextOut(370, 60, "Now, you can select a county for simulation");
+    window_.Invalidate();
+}
+
+void CPlotterView::OnExit() {
+    if (IsRunning()) return;
+    platform::ExitProcess(0);
+}
+
+}  // namespace vesk::shell

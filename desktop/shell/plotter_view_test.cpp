@@ -1,0 +1,261 @@
+#include "vesk/shell/plotter_view.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "vesk/platform/exit.h"
+#include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
+#include "vesk/platform/ui/file_dialog.h"
+#include "vesk/shell/shell_dialogs.h"
+#include "vesk/shell/site_input_services.h"
+#include "vesk/shell/working_files.h"
+#include "test_drive.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vesk::platform::CanvasOpKind;
+using vesk::platform::ExitRequested;
+using vesk::platform::ScopedExitHandler;
+using vesk::platform::ThrowingExitHandler;
+using vesk::shell::testing::TestDrive;
+namespace ui = vesk::platform::ui;
+
+struct RenderCall {
+    int x, y, cx, cy;
+};
+std::vector<RenderCall> gRenders;
+
+// A picture of 55 x 27.5 mm that remembers where it was drawn.
+class FakePicture : public ui::Picture {
+public:
+    int WidthHimetric() const override { return 5500; }
+    int HeightHimetric() const override { return 2750; }
+    bool Render(vesk::platform::Canvas&, int x, int y, int cx, int cy) const override {
+        gRenders.push_back({x, y, cx, cy});
+        return true;
+    }
+};
+
+std::unique_ptr<ui::Picture> DecodeFake(std::span<const std::byte> bytes) {
+    if (bytes.size() < 4) return nullptr;
+    return std::make_unique<FakePicture>();
+}
+
+// Answers every modal dialog with one button.
+class AnsweringHost : public ui::DialogHost {
+public:
+    explicit AnsweringHost(int button) : button_(button) {}
+    int RunModal(ui::ModalSurface& surface) override {
+        seen.push_back(surface.TemplateId());
+        surface.BeginModal();
+        surface.Notify(button_, ui::Notification::Clicked);
+        return surface.Result();
+    }
+    std::vector<int> seen;
+
+private:
+    int button_;
+};
+
+class FixedFiles : public ui::FileDialogHost {
+public:
+    explicit FixedFiles(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+    std::optional<std::vector<std::string>> Run(const ui::FileDialogRequest& r) override {
+        requests.push_back(r);
+        if (paths_.empty()) return std::nullopt;
+        return paths_;
+    }
+    std::vector<ui::FileDialogRequest> requests;
+
+private:
+    std::vector<std::string> paths_;
+};
+
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vesk::shell::CreateWorkingTree();
+        gRenders.clear();
+        ui::InstallPictureDecoder(&DecodeFake);
+    }
+    void TearDown() override { ui::InstallPictureDecoder(nullptr); }
+    static std::string Read(const std::string& systemPath) { return TestDrive::Read(systemPath); }
+    std::vector<std::string> Messages() const { return testDrive.Messages(); }
+
+    TestDrive testDrive;
+    const fs::path& drive = testDrive.Path();
+    vesk::platform::HeadlessMessageSink& sink = testDrive.Sink();
+    vesk::shell::CPlotterDoc doc;
+    ui::RecordingWindow window;
+    vesk::shell::CPlotterView view{doc, window};
+};
+
+TEST_F(ViewTest, StartUpResetsTheWorkingFilesOnceAndDrawsTheWelcomeScreen) {
+    vesk::shell::WriteTextFile(vesk::shell::kUnitSystemPath, "1");
+    vesk::shell::WriteTextFile(vesk::shell::kCropIni1Path, "1 2 3\n");
+    view.OnInitialUpdate();
+    EXPECT_EQ(Read(vesk::shell::kCropIni1Path), "0\n");
+    EXPECT_EQ(Read(vesk::shell::kDroughtModePath), "0");
+    EXPECT_EQ(Read(vesk::shell::kUnitSystemPath), "0");
+    EXPECT_EQ(Messages(), std::vector<std::string>{vesk::shell::kPictureMissing}) << "the missing picture, once";
+    EXPECT_EQ(doc.Title(), "Manure-VESK 3.0");
+
+    const auto& rec = window.Recording();
+    const auto fills = rec.OpsOfKind(CanvasOpKind::FillRect);
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills.front().args[4], static_cast<int>(vesk::shell::kWelcomeBackground));
+    const auto texts = rec.OpsOfKind(CanvasOpKind::TextOut);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].strings[0], "Welcome to Manure-VESK");
+    EXPECT_EQ(texts[0].args[0], 500);
+    EXPECT_EQ(texts[0].args[1], 142);
+    EXPECT_EQ(texts[1].args[0], 502);
+    EXPECT_EQ(texts[1].args[1], 140);
+    const auto fonts = rec.OpsOfKind(CanvasOpKind::SelectFont);
+    EXPECT_EQ(fonts.back().args, (std::vector<int>{65, 700}));
+    EXPECT_GE(window.Invalidations(), 1);
+
+    // A user's unit choice made after start-up is no longer reset by painting
+    // or by anything else the view does.
+    vesk::shell::WriteTextFile(vesk::shell::kUnitSystemPath, "1");
+    view.OnDraw();
+    view.OnSize();
+    EXPECT_EQ(Read(vesk::shell::kUnitSystemPath), "1");
+    EXPECT_EQ(sink.Messages().size(), 1u);
+}
+
+TEST_F(ViewTest, ThePictureIsDrawnAtItsNominalSizeTimes100Over55) {
+    fs::create_directories(drive / "ManureVESK/library");
+    std::ofstream(drive / "ManureVESK/library/LivestockFarm.jpg") << "a picture";
+    auto& rec = window.Recording();
+    rec.SetDeviceCaps(vesk::platform::kHorzRes, 1000);
+    rec.SetDeviceCaps(vesk::platform::kHorzSize, 100);
+    rec.SetDeviceCaps(vesk::platform::kVertRes, 500);
+    rec.SetDeviceCaps(vesk::platform::kVertSize, 50);
+    view.OnInitialUpdate();
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(gRenders.size(), 1u);
+    EXPECT_EQ(gRenders[0].x, 0);
+    EXPECT_EQ(gRenders[0].cx, 1000);  // 5500 * 1000 / (100 * 55)
+    EXPECT_EQ(gRenders[0].cy, 500);   // 2750 * 500 / (50 * 55)
+
+    // Bytes that are no picture.
+    std::ofstream(drive / "ManureVESK/library/LivestockFarm.jpg", std::ios::trunc) << "x";
+    EXPECT_FALSE(view.LoadWelcomePicture());
+    EXPECT_EQ(Messages(), std::vector<std::string>{vesk::shell::kPictureNotLoaded});
+}
+
+TEST_F(ViewTest, SiteInputWritesItsFlagsWhetherTheSheetEndsWithOkOrCancel) {
+    std::vector<std::vector<std::string>> writes;
+    auto& services = vesk::shell::SiteInputServices();
+    const auto saved = services.writeSiteModelInputs;
+    services.writeSiteModelInputs = [&](int daymet, int mode, const std::string& country, int daily) {
+        writes.push_back({std::to_string(daymet), std::to_string(mode), country, std::to_string(daily)});
+        return 0;
+    };
+
+    view.OnSiteInput([&]() {
+        EXPECT_EQ(Read(vesk::shell::kOpenFilePath), "1");
+        EXPECT_EQ(Read(vesk::shell::kDaymetFlagPath), "0");
+        return ui::kIdCancel;
+    });
+    EXPECT_TRUE(writes.empty()) << "Cancel writes no engine input";
+    EXPECT_EQ(Read(vesk::shell::kSoilNewIniPath), "1");
+
+    vesk::shell::WriteTextFile(vesk::shell::kSoilNewIniPath, "2");
+    view.OnSiteInput([&]() {
+        vesk::platform::RemoveFile(vesk::shell::kDaymetFlagPath);  // the page took it away
+        return ui::kIdOk;
+    });
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0], (std::vector<std::string>{"0", "0", "China", "1"}));
+    EXPECT_EQ(Read(vesk::shell::kDaymetFlagPath), "0") << "a missing flag is written back as 0";
+    EXPECT_EQ(Read(vesk::shell::kSoilNewIniPath), "1");
+
+    // A writer that fails leaves no site file for a run on stale inputs.
+    vesk::shell::WriteTextFile("\\ManureVESK\\Result\\INPUTS\\Site", "site\n1\n");
+    services.writeSiteModelInputs = [](int, int, const std::string&, int) { return -1; };
+    view.OnSiteInput([]() { return ui::kIdOk; });
+    EXPECT_FALSE(vesk::platform::FileExists("\\ManureVESK\\Result\\INPUTS\\Site"));
+    services.writeSiteModelInputs = saved;
+}
+
+TEST_F(ViewTest, ADaymetFlagThatCannotBeCreatedEndsTheProgramAsAFailure) {
+    fs::create_directories(vesk::platform::ResolvePath(vesk::shell::kDaymetFlagPath));  // a folder in its place
+    ScopedExitHandler exits(&ThrowingExitHandler);
+    bool sheetShown = false;
+    try {
+        view.OnSiteInput([&]() {
+            sheetShown = true;
+            return ui::kIdOk;
+        });
+        ADD_FAILURE() << "went on";
+    } catch (const ExitRequested& e) {
+        EXPECT_NE(e.status, 0);
+    }
+    EXPECT_FALSE(sheetShown);
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(sink.Messages()[0].text.rfind("Can not create file ", 0), 0u);
+}
+
+TEST_F(ViewTest, RegionRunAsksAboutTheMonitorAndHandsTheBlockToTheRegionalRun) {
+    AnsweringHost no(ui::kIdCancel);
+    ui::ScopedDialogHost dialogs(&no);
+    int watch = -99;
+    int stateSeen = 0;
+    view.OnRegionRun([&](RunControl* control, vesk::shell::CPlotterDoc& d, int watchFlag) {
+        EXPECT_EQ(&d, &doc);
+        EXPECT_EQ(control->view, static_cast<void*>(static_cast<vesk::platform::View*>(&window)));
+        stateSeen = control->runState;
+        watch = watchFlag;
+        control->runState = 1;  // the regional loop stopped
+    });
+    EXPECT_EQ(no.seen, std::vector<int>{vesk::shell::CScreenMonitor::kTemplateId});
+    EXPECT_EQ(watch, 1) << "No: the monitor is not drawn";
+    EXPECT_EQ(stateSeen, 2);
+    EXPECT_EQ(doc.runState, 1);
+    EXPECT_FALSE(view.IsRunning());
+}
+
+TEST_F(ViewTest, GateTestEndsTheProgramOnlyWhenAFileIsChosen) {
+    FixedFiles cancel({});
+    {
+        ui::ScopedFileDialogHost files(&cancel);
+        view.OnGateTest();
+    }
+    ASSERT_EQ(cancel.requests.size(), 1u);
+    EXPECT_TRUE(cancel.requests[0].mustExist);
+    EXPECT_EQ(cancel.requests[0].filter, "VESK data file (*.vsk)|*.vsk|All files (*.*)|*.*||");
+
+    FixedFiles choose({"/tmp/site.vsk"});
+    ui::ScopedFileDialogHost files(&choose);
+    ScopedExitHandler exits(&ThrowingExitHandler);
+    try {
+        view.OnGateTest();
+        ADD_FAILURE() << "went on";
+    } catch (const ExitRequested& e) {
+        EXPECT_EQ(e.status, 0);
+    }
+}
+
+TEST_F(ViewTest, EscRunsAndCountyHintDrawsOnTheView) {
+    view.OnKeyDown(27);
+    EXPECT_EQ(doc.runState, -1);
+    view.OnPauseContinue();
+    EXPECT_TRUE(view.PauseChecked());
+    view.OnRedrawToggle();
+    EXPECT_EQ(doc.redrawFlag, "NoReDraw");
+
+    view.OnCountyHint();
+    const auto texts = window.Recording().OpsOfKind(CanvasOpKind::TextOut);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].strings[0], "Now, you can select a county for simulation");
+    EXPECT_EQ(window.Recording().State().textColor, vesk::platform::MakeRgb(0, 0, 100));
+}
+
+}  // namespace

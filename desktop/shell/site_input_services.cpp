@@ -1,0 +1,30 @@
+#include "vesk/shell/site_input_services.h"
+
+#include "vesk/platform/messages.h"
+#include "vesk/siteinput/file_helpers.h"
+#include "vesk/siteinput/library_install.h"
+
+namespace vesk::shell {
+
+namespace {
+
+SiteInputServiceTable MakeDefaults() {
+    SiteInputServiceTable table;
+    table.fileErrorExit = [](int create, const std::string& path) { siteinput::FileErrorExitStr(create, path); };
+    // A drive without the library would leave every crop and soil page empty;
+    // a failure is told but does not stop the program, whose runs need none.
+    table.layBundledLibrary = [] {
+        const siteinput::LibraryInstallOutcome outcome = siteinput::LayBundledLibrary();
+        if (!outcome.ok) platform::MessageBox(outcome.message, "VESK9.5");
+    };
+    return table;
+}
+
+}  // namespace
+
+SiteInputServiceTable& SiteInputServices() {
+    static SiteInputServiceTable table = MakeDefaults();
+    return table;
+}
+
+}  // namespace vesk::shell

@@ -1,0 +1,754 @@
+#include "vesk/siteinput/labelled_site_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "test_drive.h"
+#include "working_file_test_support.h"
+#include "vesk/platform/paths.h"
+#include "vesk/siteinput/file_helpers.h"
+#include "vesk/siteinput/site_formulas.h"
+#include "vesk/siteinput/site_paths.h"
+
+namespace {
+
+using namespace vesk::siteinput;
+using vesk::testing::TestDrive;
+
+std::string RepositoryText(const std::string& relative) {
+    std::ifstream in(std::string(VESK_SOURCE_DIR) + "/" + relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string ExampleSiteFile(const std::string& example) {
+    return RepositoryText("data/examples/" + example + "/" + example + ".vsk");
+}
+
+template <class File>
+void Lay(const std::string& path, const File& file) {
+    vesk::platform::MakeDirectories(path.substr(0, path.rfind('\\')));
+    const WriteOutcome outcome = WriteWorkingFile(path, file, FileLayout::kSheet);
+    ASSERT_TRUE(outcome) << outcome.message;
+}
+
+// A record and a climate list of the test's own, so the tests do not lean
+// on the globals.
+struct Site {
+    std::unique_ptr<SiteInputRecord> record = std::make_unique<SiteInputRecord>();
+    StringList climate;
+
+    SiteFileOutcome Open(const std::string& path) { return ReadSiteInputFile(path, *record, climate); }
+    SiteFileOutcome Save(const std::string& path) { return WriteSiteInputFile(path, *record, climate); }
+};
+
+// Replaces the value of the n-th line (from 1) that begins with `label`,
+// keeping the line's layout.
+std::string WithValue(std::string text, const std::string& label, const std::string& value, int occurrence = 1) {
+    std::size_t at = std::string::npos;
+    for (std::size_t from = 0; occurrence > 0; --occurrence) {
+        do {
+            at = text.find(label + " ", from);
+            if (at == std::string::npos) throw std::runtime_error("no line " + label);
+            from = at + 1;
+        } while (at != 0 && text[at - 1] != '\n');
+    }
+    const std::size_t end = text.find('\n', at);
+    return text.replace(at, end - at, FormatText("%-40s %30s", label.c_str(), value.c_str()));
+}
+
+// Every file of the drive with its bytes.
+std::map<std::string, std::string> DriveFiles(const TestDrive& drive) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.root())) {
+        const std::string relative = std::filesystem::relative(entry.path(), drive.root()).string();
+        files[relative] = entry.is_regular_file() ? drive.Read(relative) : std::string("<folder>");
+    }
+    return files;
+}
+
+// A site that goes through every branch of the layout: four feedlots of
+// the four data sources in year 1 and none in year 2, removals of lagoon
+// and compost, no crop land area, two crop fields (the second without
+// cropping systems), two cropping systems with every kind of event,
+// fertigation, a climate file name holding a blank.
+void LayEveryBlockSite(SiteInputRecord& r, StringList& climate) {
+    SetSiteText(r.SiteName, sizeof r.SiteName, "every-block");
+    r.SimulatedYears = 2;
+    r.Latitude = -12.3456f;
+    r.DailyRecord = 0;
+    r.ClimateDataType = 1;
+    r.RainfallN = 1.2f;
+    r.AirCO2 = 350;
+    r.CO2IncreaseRate = 0.00004f;
+    climate.RemoveAll();
+    climate.InsertAt(1, "C:\\weather\\first year.txt");
+    climate.InsertAt(2, "\\ManureVESK\\Climate\\second");
+    r.ClimateFileCount = 2;
+    r.LandUseId = 2;
+    r.SoilTextureId = 11;
+    r.BulkDensity = 1.1f;
+    r.SoilPH = 5.5f;
+    r.ClayFraction = 0.5f;
+    r.Porosity = 0.5f;
+    r.BypassFlow = 0.3f;
+    r.FieldCapacity = 0.8f;
+    r.WiltingPoint = 0.4f;
+    r.HydroConductivity = 0.005f;
+    r.TopSoilSOC = 0.03f;
+    r.LitterFraction = 0.02f;
+    r.HumadsFraction = 0.1f;
+    r.HumusFraction = 0.88f;
+    r.BlackC = 0.01f;
+    r.BlackCCN = 500;
+    r.SocProfileA = 0.2f;
+    r.SocProfileB = 2;
+    r.InitialNitrate = 3;
+    r.InitialAmmonium = 0.3f;
+    r.SoilSlope = 2.5f;
+    r.DrainageEfficiency = 0.6f;
+    r.SoilSalinity = 1;
+    Lay(UnitSystemPath(), UnitSystemFile{1});
+    Lay(FeedlotCountPath(1), FeedlotCountFile{4});
+    FeedlotFile barn;
+    barn.dataSource = 0;
+    barn.animalType = 4;
+    barn.heads = 200;
+    barn.feedRate = 2.5f;
+    barn.crudeProtein = 16;
+    barn.feedPhosphorus = 0.5f;
+    barn.floorArea = 300;
+    barn.floorType = 1;
+    barn.beddingMaterial = 2;
+    barn.beddingCN = 60;
+    barn.beddingInterval = 7;
+    barn.beddingAmount = 10;
+    barn.ventilation = 1;
+    barn.fanRate = 2.5f;
+    barn.indoorClimateFile = "indoor.txt";
+    barn.removalFrequency = 3;
+    barn.liquid = {0.1f, 0.2f, 0.3f, 0.4f, 0};
+    barn.solid = {0.5f, 0, 0, 0.5f, 0};
+    barn.flushing = 1;
+    Lay(FeedlotPath(1, 1), barn);
+    FeedlotFile herd = barn;
+    herd.dataSource = 1;
+    herd.sourceFile = "herd.csv";
+    Lay(FeedlotPath(1, 2), herd);
+    FeedlotFile excretion = barn;
+    excretion.dataSource = 2;
+    excretion.sourceFile = "excretion.csv";
+    Lay(FeedlotPath(1, 3), excretion);
+    FeedlotFile swine = barn;
+    swine.dataSource = 3;
+    swine.swineModel = 4;
+    Lay(FeedlotPath(1, 4), swine);
+    Lay(LagoonPath(), LagoonFile{0, 0, 0, 1, {{3, 1, 0.5f, 0.25f, 0.25f}}});
+    Lay(CompostPath(), CompostFile{0.4f, 2, 5, 30, {{6, 30, 0.6f, 0.3f, 0.1f}}});
+    Lay(DigesterPath(), DigesterFile{2, 0.6f, 25, 0.5f, 0.3f, 0.2f});
+    Lay(FieldAreaPath(), FieldAreaFile{0});
+    Lay(FieldCropsPath(), FieldCropsFile{{{1, 3, 5, 0.6f}, {2, 0, 7.5f, 0.4f}}});
+
+    const std::string folder = ManagementFolder(1);
+    Lay(RotationCountPath(folder), RotationCountFile{2});
+    Lay(RotationFilePath(folder, 1), RotationFile{1, 2, 1});
+    Lay(RotationFilePath(folder, 2), RotationFile{2, 1, 1});
+    CropRecord wheat{1, 2, 10, 15, 7, 1, 2, 0.5f, 3000, 0, 0, 0, 0, 1, 1, 0,
+                     0.4f, 0.2f, 0.2f, 0.2f, 40, 30, 80, 60, 1800, 300, 22, 1, 0};
+    CropRecord clover{2, 12, 3, 1, 9, 30, 1, 1, 500, 0, 1, 0, 0, 3, 0, 1,
+                      0.1f, 0.4f, 0.3f, 0.2f, 15, 15, 20, 20, 1000, 400, 20, 3, 0.5f};
+    Lay(CropYearPath(folder, 1, 1), CropYearFile{{wheat, clover}});
+    Lay(EventFilePath(folder, EventKind::kTillage, 1, 1), TillageFile{{{10, 1, 3}}});
+    FertilizationFile fertilization;
+    fertilization.events = {FertilizerEvent{4, 1, 1, {1, 2, 3, 4, 5, 6, 7}, 10, 30, 0.5f, 40, 0.6f, 50}};
+    fertilization.option = 1;
+    Lay(EventFilePath(folder, EventKind::kFertilization, 1, 1), fertilization);
+    Lay(EventFilePath(folder, EventKind::kManure, 1, 1), ManureFile{{{3, 20, 1500, 12, 2, 1}}});
+    Lay(EventFilePath(folder, EventKind::kPlastic, 1, 1), PlasticFile{2, {{3, 1, 5, 31, 0.8f}}});
+    Lay(EventFilePath(folder, EventKind::kFlooding, 1, 1),
+        FloodFile{2, 1, 3, {{6, 1, 8, 15, 1.5f, 1}}, 2.5f, "table.txt", {1, 2, 3, 4, 5, 6}});
+    Lay(EventFilePath(folder, EventKind::kIrrigation, 1, 1), IrrigationFile{1, 0.5f, 2, {{7, 4, 3.5f, 1}}});
+    Lay(EventFilePath(folder, EventKind::kGrazing, 1, 1),
+        GrazingFile{{{5, 1, 6, 30, 8, {1, 2, 3, 4, 5}, 10, 20, 1}}});
+    Lay(EventFilePath(folder, EventKind::kCutting, 1, 1), CuttingFile{{{8, 1, 0.7f, 2}}});
+    Lay(CropYearPath(folder, 2, 1), CropYearFile{});
+    FertilizationFile fertigation;
+    fertigation.mode = kFertigation;
+    fertigation.fertigationFile = "fertigation.txt";
+    Lay(EventFilePath(folder, EventKind::kFertilization, 2, 1), fertigation);
+    Lay(EventFilePath(folder, EventKind::kTillage, 2, 1), TillageFile{});
+    Lay(EventFilePath(folder, EventKind::kManure, 2, 1), ManureFile{});
+    Lay(EventFilePath(folder, EventKind::kPlastic, 2, 1), PlasticFile{});
+    Lay(EventFilePath(folder, EventKind::kFlooding, 2, 1), FloodFile{});
+    Lay(EventFilePath(folder, EventKind::kIrrigation, 2, 1), IrrigationFile{});
+    Lay(EventFilePath(folder, EventKind::kGrazing, 2, 1), GrazingFile{});
+    Lay(EventFilePath(folder, EventKind::kCutting, 2, 1), CuttingFile{});
+    Lay(RotationCountPath(ManagementFolder(2)), RotationCountFile{0});
+}
+
+const char* const kEveryBlockFixture = VESK_SITEINPUT_TESTDATA "/labelled/every_block.vsk";
+
+std::string FixtureText(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(LabelledSiteFile, EveryBlockIsWrittenExactly) {
+    TestDrive drive;
+    Site site;
+    LayEveryBlockSite(*site.record, site.climate);
+    const SiteFileOutcome saved = site.Save("\\every");
+    ASSERT_TRUE(saved) << saved.message;
+    EXPECT_EQ(saved.path, "\\every.vsk");
+    EXPECT_EQ(drive.Read("\\every.vsk"), FixtureText(kEveryBlockFixture));
+    // A crop land area of 0 is saved as 1, and so is the farm summary.
+    EXPECT_EQ(drive.Read(FieldSummaryPath()), "2 1.000000\n");
+    EXPECT_EQ(drive.Read(FieldAreaPath()), "0.000000");
+    // The record keeps the raised conductivity; its staging area holds the
+    // last crop field, which has no cropping systems.
+    EXPECT_EQ(site.record->HydroConductivity, 0.008f);
+    EXPECT_EQ(site.record->RotationCount, 0);
+}
+
+TEST(LabelledSiteFile, SaveOpenSaveGivesTheSameBytes) {
+    // The every-block site was saved with a conductivity of 0.008, which an
+    // opening raises to 0.015; everything else comes back as it was.
+    const std::string everyBlock = FixtureText(kEveryBlockFixture);
+    const std::pair<std::string, std::string> files[] = {
+        {"every_block.vsk", WithValue(everyBlock, "--Hydro_conductivity", "0.0150")},
+        {"seattle-corn.vsk", ExampleSiteFile("seattle-corn")},
+        {"dairy-farm.vsk", ExampleSiteFile("dairy-farm")},
+    };
+    for (const auto& [name, text] : files) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(text.empty());
+        TestDrive drive;
+        drive.Write("\\" + name, text);
+        Site site;
+        const SiteFileOutcome opened = site.Open("\\" + name);
+        ASSERT_TRUE(opened) << opened.message;
+        const SiteFileOutcome saved = site.Save("\\again.vsk");
+        ASSERT_TRUE(saved) << saved.message;
+        EXPECT_EQ(drive.Read("\\again.vsk"), text);
+    }
+}
+
+// The example site files describe the sites of the example drives: opened,
+// they give the drive's site, soil and climate settings, its farm and
+// facility files, and management files whose dates and amounts are those
+// of the drive's engine files (values the labelled layout does not carry
+// aside: the digester's factor and the fields' crop type). The dairy farm
+// turns the SCS curve number on, which its drive does not.
+TEST(LabelledSiteFile, ExamplesDescribeTheirDrives) {
+    for (const std::string example : {"seattle-corn", "dairy-farm"}) {
+        SCOPED_TRACE(example);
+        const std::string root = "data/examples/" + example + "/drive/ManureVESK/RESULT/";
+        auto drive_file = [&](const std::string& relative) {
+            return TokenReader(RepositoryText(root + relative), relative);
+        };
+        TestDrive drive;
+        drive.Write("\\example.vsk", ExampleSiteFile(example));
+        Site site;
+        const SiteFileOutcome opened = site.Open("\\example.vsk");
+        ASSERT_TRUE(opened) << opened.message;
+        const SiteInputRecord& r = *site.record;
+
+        TokenReader siteFile = drive_file("INPUTS/site");
+        EXPECT_EQ(siteFile.Word("name", 254), r.SiteName);
+        EXPECT_EQ(siteFile.Int("years"), r.SimulatedYears);
+        siteFile.Int("mode");
+        EXPECT_FLOAT_EQ(siteFile.Float("latitude"), r.Latitude);
+        siteFile.Int("unused");
+        siteFile.Float("unused");
+        EXPECT_EQ(siteFile.Int("land use"), r.LandUseId);
+
+        // The soil file's values in file order, with the record field each
+        // one is written from ("" for derived values and constants).
+        const char* const kSoil[] = {
+            "SoilTextureId", "", "ClayFraction", "Porosity", "HydroConductivity", "FieldCapacity", "WiltingPoint",
+            "LateralInfluxIndex", "", "", "BulkDensity", "SoilPH", "", "TopSoilSOC", "InitialNitrate",
+            "InitialAmmonium", "LitterFraction", "HumadsFraction", "HumusFraction", "", "", "", "", "", "", "", "",
+            "", "BypassFlow", "", "", "", "", "", "", "", "", "", "", "", "", "", "BlackCCN", "", "", "MicrobialIndex",
+            "RetentionLayerDepth", "SoilSlope", "SoilSalinity", "FieldCapacity", "WiltingPoint", "SocProfileA",
+            "SocProfileB", "", "", "", "", "", "", "", "", "", "", "DrainageEfficiency", "UseScsCurve", "",
+            "LitterDecompFactor", "HumadsDecompFactor", "HumusDecompFactor", "HumadsCN", "HumusCN"};
+        TokenReader soil = drive_file("INPUTS/soil-1");
+        for (const char* name : kSoil) {
+            const std::string token = soil.Word("a soil value", 60);
+            const SiteField* field = FindSiteField(name);
+            if (field == nullptr) continue;
+            const float drive_value = std::stof(token);
+            const float value = field->type == SiteFieldType::kInt ? field->Int(r) : field->Float(r);
+            if (std::string_view(name) == "UseScsCurve" && example == "dairy-farm") {
+                EXPECT_EQ(value, 1);
+            } else {
+                EXPECT_NEAR(value, drive_value, 1e-6) << name;
+            }
+        }
+        EXPECT_EQ(r.BlackC, 0.0f);  // the first layer holds no char carbon
+
+        ASSERT_EQ(site.climate.count, r.SimulatedYears);
+        for (int y = 1; y <= r.SimulatedYears; ++y) {
+            TokenReader names = drive_file("INPUTS/clim-" + std::to_string(y));
+            const std::string daily = names.Word("daily file", 60);
+            std::string name = site.climate.GetAt(y);
+            StripPath(name.data());
+            EXPECT_EQ(daily, std::string(name.c_str()) + ".day");
+            TokenReader annual = drive_file("INPUTS/" + names.Word("annual file", 60));
+            for (int k = 0; k < 14; ++k) annual.Float("monthly and annual values");
+            EXPECT_FLOAT_EQ(annual.Float("rain N"), r.RainfallN);
+            EXPECT_FLOAT_EQ(annual.Float("NH3"), r.AirNH3);
+            EXPECT_FLOAT_EQ(annual.Float("CO2"), r.AirCO2);
+            EXPECT_FLOAT_EQ(annual.Float("CO2 rate"), r.CO2IncreaseRate);
+            EXPECT_EQ(annual.Int("layout"), r.ClimateDataType);
+        }
+
+        // Farm and facility files: the drive's, parsed, format as the
+        // committed ones do.
+        auto same = [&](const std::string& relative, auto file, const std::string& committed, auto&& adjust) {
+            TokenReader reader = drive_file(relative);
+            Parse(reader, file);
+            adjust(file);
+            EXPECT_EQ(Format(file, FileLayout::kSiteFile), drive.Read(committed)) << relative;
+        };
+        auto asIs = [](auto&) {};
+        same("INTER/UnitSystem", UnitSystemFile{}, UnitSystemPath(), asIs);
+        for (int y = 1; y <= r.SimulatedYears; ++y) {
+            same("INPUTS/TotalFeedLots_" + std::to_string(y), FeedlotCountFile{}, FeedlotCountPath(y), asIs);
+            if (example == "dairy-farm") {
+                same("INTER/ManureHouse_" + std::to_string(y) + "_1.txt", FeedlotFile{}, FeedlotPath(y, 1), asIs);
+            }
+        }
+        same("INPUTS/ManureLagoon.txt", LagoonFile{}, LagoonPath(), asIs);
+        same("INPUTS/ManureCompost.txt", CompostFile{}, CompostPath(), asIs);
+        same("INPUTS/ManureField.txt", FieldAreaFile{}, FieldAreaPath(), asIs);
+        same("INPUTS/ManureDigester.txt", DigesterFile{}, DigesterPath(), [](DigesterFile& f) { f.classFactor = 0; });
+        same("INTER/ManureFieldCrops", FieldCropsFile{}, FieldCropsPath(), [](FieldCropsFile& f) {
+            for (FieldCropEntry& e : f.fields) e.cropType = 0;
+        });
+        TokenReader fieldCount = drive_file("INTER/ManureFieldAll.txt");
+        EXPECT_EQ(drive.Read(FieldSummaryPath()).substr(0, 2), std::to_string(fieldCount.Int("fields")) + " ");
+
+        // One cropping system whose cycle is the whole run: cycle year y is
+        // simulated year y.
+        const std::string folder = ManagementFolder(1);
+        RotationFile rotation;
+        ASSERT_TRUE(ReadWorkingFile(RotationFilePath(folder, 1), rotation));
+        EXPECT_EQ((std::tuple{rotation.years, rotation.cycleYears}), (std::tuple{r.SimulatedYears, r.SimulatedYears}));
+        for (int y = 1; y <= r.SimulatedYears; ++y) {
+            SCOPED_TRACE(y);
+            const std::string year = std::to_string(y);
+            CropYearFile crops;
+            ASSERT_TRUE(ReadWorkingFile(CropYearPath(folder, 1, y), crops));
+            TokenReader crop = drive_file("INPUTS/FarmCrop_1/crop-" + year);
+            ASSERT_EQ(crop.Int("count"), 1);
+            ASSERT_EQ(crops.crops.size(), 1u);
+            const CropRecord& c = crops.crops[0];
+            const int plantDay = JulianDay(c.plantMonth, c.plantDay);
+            EXPECT_EQ(crop.Int("type"), c.cropType);
+            crop.Word("name", 60);
+            crop.Int("years after planting");
+            crop.Int("day code");
+            EXPECT_FLOAT_EQ(crop.Float("max yield"), c.maxYield);
+            EXPECT_EQ(crop.Int("harvest year"), c.harvestYear);
+            EXPECT_EQ(crop.Int("planting day"), plantDay);
+            EXPECT_EQ(crop.Int("season"), JulianDay(c.harvestMonth, c.harvestDay) - plantDay);
+            EXPECT_FLOAT_EQ(crop.Float("residue"), c.residueLeft);
+            const float plantCN = 1.0f / (c.grainFraction / c.grainCN + c.leafFraction / c.leafCN +
+                                          c.stemFraction / c.stemCN + c.rootFraction / c.rootCN);
+            EXPECT_NEAR(crop.Float("N demand"), c.maxYield / c.grainFraction / plantCN, 0.01);
+            EXPECT_EQ(crop.Int("last crop mark"), 999);
+            for (float value : {c.treeMaturityAge, float(c.transplanted), c.valueA, c.psnEfficiency, c.valueB,
+                                float(c.coverCrop), float(c.perennialCrop), c.grainFraction, c.leafFraction,
+                                c.stemFraction, c.rootFraction, c.grainCN, c.leafCN, c.stemCN, c.rootCN,
+                                c.thermalDegreeDays, c.waterRequirement, c.optimumTemperature, c.nFixationIndex,
+                                c.vascularity}) {
+                EXPECT_FLOAT_EQ(crop.Float("crop value"), value);
+            }
+
+            TillageFile tillage;
+            ASSERT_TRUE(ReadWorkingFile(EventFilePath(folder, EventKind::kTillage, 1, y), tillage));
+            TokenReader till = drive_file("INPUTS/FarmCrop_1/till-" + year);
+            ASSERT_EQ(till.Int("count"), 1);
+            ASSERT_EQ(tillage.events.size(), 1u);
+            EXPECT_EQ(till.Int("day"), JulianDay(tillage.events[0].month, tillage.events[0].day));
+            EXPECT_EQ(till.Int("method"), tillage.events[0].method);
+
+            FertilizationFile fertilization;
+            ASSERT_TRUE(ReadWorkingFile(EventFilePath(folder, EventKind::kFertilization, 1, y), fertilization));
+            TokenReader fert = drive_file("INPUTS/FarmCrop_1/fert-" + year);
+            ASSERT_EQ(fert.Int("count"), 1);
+            ASSERT_EQ(fertilization.events.size(), 1u);
+            const FertilizerEvent& e = fertilization.events[0];
+            EXPECT_EQ(fert.Int("day"), JulianDay(e.month, e.day));
+            EXPECT_FLOAT_EQ(fert.Float("depth"), e.depth / 100);
+            for (float amount : e.amounts) EXPECT_FLOAT_EQ(fert.Float("amount"), amount);
+            EXPECT_EQ(fert.Int("option"), fertilization.option);
+            for (float value : {e.releaseDays, e.nitrificationEfficiency, e.nitrificationDuration, e.ureaseEfficiency,
+                                e.ureaseDuration}) {
+                EXPECT_FLOAT_EQ(fert.Float("release and inhibitors"), value);
+            }
+
+            FloodFile flood;
+            ASSERT_TRUE(ReadWorkingFile(EventFilePath(folder, EventKind::kFlooding, 1, y), flood));
+            TokenReader floodFile = drive_file("INPUTS/FarmCrop_1/flood-" + year);
+            EXPECT_EQ(floodFile.Int("count"), static_cast<int>(flood.events.size()));
+            EXPECT_EQ(floodFile.Int("water control"), flood.waterControl);
+            EXPECT_FLOAT_EQ(floodFile.Float("leak rate"), flood.leakRate);
+            EXPECT_FLOAT_EQ(floodFile.Float("gather index"), flood.gatherIndex);
+            EXPECT_FLOAT_EQ(floodFile.Float("flood water N"), flood.floodWaterN);
+            EXPECT_EQ(floodFile.Word("water table", 60), flood.waterTableFile);
+            for (float p : flood.parameters) EXPECT_FLOAT_EQ(floodFile.Float("parameter"), p);
+
+            IrrigationFile irrigation;
+            ASSERT_TRUE(ReadWorkingFile(EventFilePath(folder, EventKind::kIrrigation, 1, y), irrigation));
+            TokenReader irri = drive_file("INPUTS/FarmCrop_1/irri-" + year);
+            EXPECT_EQ(irri.Int("count"), static_cast<int>(irrigation.events.size()));
+            EXPECT_FLOAT_EQ(irri.Float("index"), irrigation.index);
+            EXPECT_EQ(irri.Int("method"), irrigation.method);
+
+            PlasticFile plastic;
+            ASSERT_TRUE(ReadWorkingFile(EventFilePath(folder, EventKind::kPlastic, 1, y), plastic));
+            TokenReader film = drive_file("INPUTS/FarmCrop_1/plastic-" + year);
+            EXPECT_EQ(film.Int("count"), static_cast<int>(plastic.events.size()));
+            EXPECT_EQ(film.Int("method"), plastic.method);
+            // No manure, grazing or cutting in either example.
+            for (const char* kind : {"manu-", "graz-", "cut-"}) {
+                EXPECT_EQ(drive_file(std::string("INPUTS/FarmCrop_1/") + kind + year).Int("count"), 0);
+            }
+            ManureFile manure;
+            GrazingFile grazing;
+            CuttingFile cutting;
+            ASSERT_TRUE(ReadWorkingFile(EventFilePath(folder, EventKind::kManure, 1, y), manure));
+            ASSERT_TRUE(ReadWorkingFile(EventFilePath(folder, EventKind::kGrazing, 1, y), grazing));
+            ASSERT_TRUE(ReadWorkingFile(EventFilePath(folder, EventKind::kCutting, 1, y), cutting));
+            EXPECT_TRUE(manure.events.empty() && grazing.events.empty() && cutting.events.empty());
+        }
+    }
+}
+
+TEST(LabelledSiteFile, OpeningWritesTheRecordTheListAndTheWorkingFiles) {
+    TestDrive drive;
+    drive.Write("\\dairy.vsk", ExampleSiteFile("dairy-farm"));
+    Site site;
+    const SiteFileOutcome opened = site.Open("\\dairy.vsk");
+    ASSERT_TRUE(opened) << opened.message;
+
+    const SiteInputRecord& r = *site.record;
+    EXPECT_STREQ(r.SiteName, "dairy-farm");
+    EXPECT_EQ((std::tuple{r.SimulatedYears, r.Latitude, r.DailyRecord, r.ClimateDataType, r.ClimateFileCount}),
+              (std::tuple{2, 47.61f, 1, 5, 2}));
+    EXPECT_EQ((std::tuple{r.SoilTextureId, r.BulkDensity, r.HydroConductivity, r.RetentionLayerDepth, r.UseScsCurve}),
+              (std::tuple{4, 1.35f, 0.02f, 9.9f, 1}));
+    ASSERT_EQ(site.climate.count, 2);
+    EXPECT_STREQ(site.climate.GetAt(2), "\\ManureVESK\\Climate\\seattle_2013");
+
+    const std::map<std::string, std::string> expected = {
+        {UnitSystemPath(), "0"},
+        {FeedlotCountPath(1), "1"},
+        {FeedlotCountPath(2), "1"},
+        {FeedlotPath(2, 1),
+         "0\n1\n  1     50.00     22.00   17.0000    0.4000\n600.000000  0\n1  80.000000  1.000000  75.000000\n"
+         "0  0.000000  None\n7.000000\n0.000000 1.000000 0.000000 0.000000 0.000000\n"
+         "0.000000 0.000000 0.000000 1.000000 0.000000\n0\n"},
+        {LagoonPath(),
+         "600.000000  300.000000  1  0  2\n4  15  0.900000  0.000000  0.100000\n"
+         "9  15  0.900000  0.000000  0.100000\n"},
+        {CompostPath(), "0.500000  1  0  0.000000  25.000000\n"},
+        {DigesterPath(), "1  0.000000  20.000000\n1.000000  0.000000  0.000000\n"},
+        {FieldAreaPath(), "40.000000\n"},
+        {FieldCropsPath(), "1\n1  0  40.000000  1.000000\n"},
+        {CropNumberPath(), "1  1  0\n"},
+        {FieldSummaryPath(), "1 40.000000\n"},
+        {ScsParametersPath(), "78.000000 0.150000 0.050000 0.005000 0.600000 1.000000\n"},
+        {RotationCountPath(ManagementFolder(1)), "1\n"},
+        {RotationFilePath(ManagementFolder(1), 1), "1\n2\n2\n"},
+        {CropYearPath(ManagementFolder(1), 1, 2),
+         "1\n1\n1\n5  2\n10  2\n1\n0.900000\n4000.000000\n0.000000 0 0.000000 0.000000 12.500000\n0\n0\n"
+         "0.410000 0.220000 0.220000 0.150000\n45.000000 28.000000 50.000000 50.000000\n"
+         "2400.000000 250.000000 30.000000 1.000000 0.000000\n"},
+        {EventFilePath(ManagementFolder(1), EventKind::kTillage, 1, 2), "1\n4  27  4\n"},
+        {EventFilePath(ManagementFolder(1), EventKind::kFertilization, 1, 2),
+         "1\n5 2 1\n0.000000 0.000000 150.000000 0.000000 0.000000 0.000000 0.000000 5.000000\n"
+         "0.000000 0.000000 0.000000 0.000000 0.000000\n0\n"},
+        {EventFilePath(ManagementFolder(1), EventKind::kFlooding, 1, 2),
+         "0 0.000000 0 1.000000\n1.000000\nNone\n0.000000 0.000000 0.000000 0.000000 0.000000 0.000000\n"},
+        {EventFilePath(ManagementFolder(1), EventKind::kIrrigation, 1, 2), "0 0 0.000000 0\n"},
+        {EventFilePath(ManagementFolder(1), EventKind::kPlastic, 1, 2), "0 0\n"},
+    };
+    for (const auto& [path, bytes] : expected) EXPECT_EQ(drive.Read(path), bytes) << path;
+    EXPECT_TRUE(std::filesystem::is_directory(vesk::platform::ResolvePath(InputsFile("FarmCrop_1"))));
+}
+
+TEST(LabelledSiteFile, LoadingMendsWhatWouldGoStale) {
+    const std::string dairy = ExampleSiteFile("dairy-farm");
+    TestDrive drive;
+    drive.Write(FieldAreaPath(), "12.000000\n");
+    drive.Write(FeedlotCountPath(3), "4");
+    // One livestock year in a site of three, no crop land area, crop fields
+    // numbered 5 and 7, a climate file name with blanks.
+    std::string text = WithValue(dairy, "--Simulated_years", "3");
+    const std::size_t year2 = text.find(FormatText("%-40s %30d\n", "----Year", 2));
+    const std::size_t lagoon = text.find("------Lagoon_capacity");
+    text.erase(year2, lagoon - year2);
+    text = WithValue(text, "--Simulated_years", "1", 2);
+    text = WithValue(text, "------Crop_land_area", "0.0000");
+    text = WithValue(text, "--------Crop_field", "5");
+    const std::string name = "\\ManureVESK\\Climate\\seattle_2012";
+    text.replace(text.find(name), name.size(), "C:\\my weather\\year one");
+    drive.Write("\\edited.vsk", text);
+    Site site;
+    const SiteFileOutcome opened = site.Open("\\edited.vsk");
+    ASSERT_TRUE(opened) << opened.message;
+    EXPECT_EQ(drive.Read(FeedlotCountPath(1)), "1");
+    EXPECT_EQ(drive.Read(FeedlotCountPath(2)), "0");
+    EXPECT_EQ(drive.Read(FeedlotCountPath(3)), "0");
+    EXPECT_EQ(drive.Read(FieldAreaPath()), "12.000000\n");
+    EXPECT_EQ(drive.Read(FieldSummaryPath()), "1 0.000000\n");
+    EXPECT_EQ(drive.Read(CropNumberPath()), "1  1  0\n");
+    EXPECT_STREQ(site.climate.GetAt(1), "C:\\my weather\\year one");
+
+    // The loaders' corrections and the fertilization modes without events.
+    text = WithValue(dairy, "--Unit_system", "2");
+    text = WithValue(text, "--Hydro_conductivity", "0.0100");
+    text = WithValue(text, "--Watertable_depth", "1.5000");
+    const std::string manual =
+        text.substr(text.find("----Fertilizer_applications"), text.find("----Fertilization_option") -
+                                                                      text.find("----Fertilizer_applications"));
+    text.replace(text.find(manual), manual.size(), FormatText("%-40s %30d\n", "----Fertilizer_applications", -2));
+    drive.Write("\\corrected.vsk", text);
+    ASSERT_TRUE(site.Open("\\corrected.vsk"));
+    EXPECT_EQ(drive.Read(UnitSystemPath()), "0");
+    EXPECT_EQ(site.record->HydroConductivity, 0.015f);
+    EXPECT_EQ(site.record->DrainageEfficiency, 1.0f);
+    EXPECT_EQ(drive.Read(EventFilePath(ManagementFolder(1), EventKind::kFertilization, 1, 1)), "-2\n");
+}
+
+TEST(LabelledSiteFile, FertigationAndFieldsNumberedByPosition) {
+    TestDrive drive;
+    std::string text = FixtureText(kEveryBlockFixture);
+    text = WithValue(text, "--------Crop_field", "7", 1);
+    text = WithValue(text, "--------Crop_field", "9", 2);
+    drive.Write("\\every.vsk", text);
+    Site site;
+    ASSERT_TRUE(site.Open("\\every.vsk"));
+    EXPECT_EQ(drive.Read(CropNumberPath()), "2  2  0\n");
+    EXPECT_EQ(drive.Read(FieldCropsPath()), "2\n1  0  5.000000  0.600000\n2  0  7.500000  0.400000\n");
+    EXPECT_EQ(drive.Read(RotationCountPath(ManagementFolder(2))), "0\n");
+    EXPECT_EQ(drive.Read(EventFilePath(ManagementFolder(1), EventKind::kFertilization, 2, 1)),
+              "-1\nfertigation.txt\n");
+    EXPECT_EQ(drive.Read(FeedlotPath(1, 4)).substr(0, 4), "3\n4\n");
+}
+
+// Every damaged file is refused with its path named, and nothing of the
+// record, the climate list or the drive changes.
+TEST(LabelledSiteFile, DamagedFilesAreRefusedAndChangeNothing) {
+    const std::string dairy = ExampleSiteFile("dairy-farm");
+    auto replaced = [&dairy](const std::string& from, const std::string& to) {
+        std::string text = dairy;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    auto erased = [&dairy](const std::string& from, const std::string& to) {
+        std::string text = dairy;
+        const std::size_t at = text.find(from);
+        return text.erase(at, text.find(to, at) - at);
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* expected;  // part of the message
+    };
+    const Case cases[] = {
+        {"cut short", dairy.substr(0, dairy.size() / 2), "is missing"},
+        {"not labelled", replaced("VESK_Input_Parameters", "Input_Parameters:"), "not a labelled site file"},
+        {"a word for a number", WithValue(dairy, "--Latitude", "north"), "the value of \"--Latitude\" \"north\""},
+        {"a value that is no number", WithValue(dairy, "--Latitude", "nan"), "is not a finite number"},
+        {"a site name with a blank", replaced("  dairy-farm", "dairy farm"), "is not a whole number"},
+        {"a label beyond 255 characters", replaced("--Latitude", std::string(256, '-')), "longer than 255"},
+        {"a site name beyond 254 characters", WithValue(dairy, "--Site_name", std::string(255, 'n')),
+         "longer than 254"},
+        {"a number beyond int", WithValue(dairy, "--Daily_record", "99999999999"), "is out of range"},
+        {"negative simulated years", WithValue(dairy, "--Simulated_years", "-1"), "simulated years -1"},
+        {"11 feedlots", WithValue(dairy, "------Number_of_feedlots", "11"), "11 is outside 0 to 10"},
+        {"10 lagoon removals", WithValue(dairy, "------Lagoon_slurry_removal_applications", "10"),
+         "10 is outside 0 to 9"},
+        {"an animal type beyond the table", WithValue(dairy, "--------Livestock_typesID", "9"),
+         "livestock year 1, feedlot 1: the animal type 9"},
+        {"600 climate files", WithValue(dairy, "--Climate_files", "600"), "600 is outside 0 to 599"},
+        {"a climate file without a name", replaced("\\ManureVESK\\Climate\\seattle_2012", ""),
+         "climate file 1 has no name"},
+        {"10 crop fields", WithValue(dairy, "------Crop_fields", "10"), "\"--------Crop_field\" \"Climate_data\""},
+        {"21 cropping systems", WithValue(dairy, "Cropping_systems", "21"), "21 is outside 0 to 20"},
+        {"21 cycle years", WithValue(dairy, "--Years_of_a_cycle", "21"), "21 is outside 0 to 20"},
+        {"6 crops", WithValue(dairy, "----Crops", "6"), "6 is outside 0 to 5"},
+        {"291 tillages", WithValue(dairy, "----Till_applications", "291"), "291 is outside 0 to 290"},
+        {"a fertilization mode -4", WithValue(dairy, "----Fertilizer_applications", "-4"), "-4 is outside -3"},
+        {"the SCS lines missing", erased("----SCS_curve_number", "--None"), "\"----Land_management_factor\""},
+        {"a negative cycle", WithValue(dairy, "--Total_years", "-2"), "negative number of years"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDrive drive;
+        drive.Write("\\seattle.vsk", ExampleSiteFile("seattle-corn"));
+        Site site;
+        ASSERT_TRUE(site.Open("\\seattle.vsk"));
+        drive.Write("\\damaged.vsk", c.text);
+        const auto before = DriveFiles(drive);
+        const auto record = std::make_unique<SiteInputRecord>();
+        std::memcpy(static_cast<void*>(record.get()), site.record.get(), sizeof(SiteInputRecord));
+
+        const SiteFileOutcome opened = site.Open("\\damaged.vsk");
+        EXPECT_FALSE(opened);
+        EXPECT_NE(opened.message.find("Error in file \\damaged.vsk: "), std::string::npos) << opened.message;
+        EXPECT_NE(opened.message.find(c.expected), std::string::npos) << opened.message;
+        EXPECT_EQ(DriveFiles(drive), before);
+        EXPECT_EQ(std::memcmp(record.get(), site.record.get(), sizeof(SiteInputRecord)), 0);
+        ASSERT_EQ(site.climate.count, 4);
+        EXPECT_STREQ(site.climate.GetAt(4), "\\ManureVESK\\Climate\\seattle_2015");
+    }
+    TestDrive drive;
+    Site site;
+    EXPECT_EQ(site.Open("\\nowhere.vsk").message, "Cannot open \\nowhere.vsk");
+}
+
+TEST(LabelledSiteFile, TenCropFieldsAreMoreThanTheEngineRuns) {
+    // A file whose crop field count the page allows but the engine does not
+    // is refused whole (built from the every-block site's second field).
+    std::string text = FixtureText(kEveryBlockFixture);
+    const std::size_t fieldLines = text.find("--------Crop_field ");
+    const std::size_t climate = text.find("----------------------------------------\nClimate_data");
+    const std::string oneField = text.substr(text.find("--------Crop_field ", fieldLines + 1), climate -
+                                             text.find("--------Crop_field ", fieldLines + 1));
+    const std::size_t lastRule = text.rfind("----------------------------------------\n");
+    const std::size_t secondField = text.rfind("----------------------------------------\nCrop_data");
+    const std::string emptyField = text.substr(secondField, lastRule - secondField);
+    std::string fields;
+    std::string blocks;
+    for (int k = 0; k < 10; ++k) {
+        fields += oneField;
+        blocks += emptyField;
+    }
+    text.replace(secondField, lastRule - secondField, blocks);
+    text.replace(fieldLines, climate - fieldLines, fields);
+    text = WithValue(text, "------Crop_fields", "10");
+    TestDrive drive;
+    drive.Write("\\ten.vsk", text);
+    Site site;
+    const SiteFileOutcome opened = site.Open("\\ten.vsk");
+    EXPECT_FALSE(opened);
+    EXPECT_NE(opened.message.find("the number of crop fields 10 is outside 0 to 9"), std::string::npos)
+        << opened.message;
+    EXPECT_FALSE(vesk::platform::FileExists(FieldCropsPath()));
+}
+
+TEST(LabelledSiteFile, SavesThatCannotBeReadBackAreRefusedAndTheOldFileStays) {
+    TestDrive drive;
+    Site site;
+    LayEveryBlockSite(*site.record, site.climate);
+    drive.Write("\\site.vsk", "the old save");
+
+    SetSiteText(site.record->SiteName, sizeof site.record->SiteName, "");
+    EXPECT_EQ(site.Save("\\site").message, "Cannot save \\site.vsk: the site name is empty");
+    EXPECT_EQ(site.record->HydroConductivity, 0.005f);
+    SetSiteText(site.record->SiteName, sizeof site.record->SiteName, "every block");
+    EXPECT_EQ(site.Save("\\site.vsk").message, "Cannot save \\site.vsk: the site name \"every block\" holds a blank");
+
+    SetSiteText(site.record->SiteName, sizeof site.record->SiteName, "every-block");
+    site.record->ClimateFileCount = 3;
+    EXPECT_EQ(site.Save("\\site.vsk").message,
+              "Cannot save \\site.vsk: the site names 3 climate files but 2 are listed");
+    site.record->ClimateFileCount = 2;
+    site.climate.RemoveAt(2);
+    site.climate.InsertAt(2, std::string(190, 'c'));
+    EXPECT_EQ(site.Save("\\site.vsk").message,
+              "Cannot save \\site.vsk: climate file 2 has a name longer than 189 characters");
+    site.climate.RemoveAt(2);
+    site.climate.InsertAt(2, "second");
+
+    vesk::platform::RemoveFile(LagoonPath());
+    EXPECT_EQ(site.Save("\\site.vsk").message, "Cannot open " + LagoonPath());
+    EXPECT_EQ(drive.Read("\\site.vsk"), "the old save");
+
+    Lay(LagoonPath(), LagoonFile{});
+    EXPECT_EQ(site.Save("\\no folder\\site.vsk").message, "Cannot create \\no folder\\site.vsk");
+    const SiteFileOutcome saved = site.Save("\\site.VSK");
+    ASSERT_TRUE(saved) << saved.message;
+    EXPECT_EQ(saved.path, "\\site.VSK");
+    EXPECT_NE(drive.Read("\\site.vsk"), "the old save");
+}
+
+// The commit writes the working files first: a working file that cannot be
+// written leaves the record and the climate list as they were.
+TEST(SiteFileContents, ACommitThatCannotWriteLeavesTheRecordAlone) {
+    TestDrive drive;
+    drive.Write("\\dairy.vsk", ExampleSiteFile("dairy-farm"));
+    std::filesystem::create_directories(vesk::platform::ResolvePath(LagoonPath()));
+    Site site;
+    site.climate.InsertAt(1, "kept");
+    const SiteFileOutcome opened = site.Open("\\dairy.vsk");
+    EXPECT_EQ(opened.message, "Cannot create " + LagoonPath());
+    EXPECT_STREQ(site.record->SiteName, "");
+    ASSERT_EQ(site.climate.count, 1);
+    EXPECT_STREQ(site.climate.GetAt(1), "kept");
+}
+
+TEST(SiteFileContents, GatheringTakesAMissingFeedlotCountForNoFeedlots) {
+    TestDrive drive;
+    Site site;
+    LayEveryBlockSite(*site.record, site.climate);
+    site.record->SimulatedYears = 3;
+    SiteFileContents contents;
+    const SiteFileOutcome gathered = GatherSiteFileContents(*site.record, site.climate, contents);
+    ASSERT_TRUE(gathered) << gathered.message;
+    ASSERT_EQ(contents.livestockYears.size(), 3u);
+    EXPECT_EQ(contents.livestockYears[0].feedlots.size(), 4u);
+    EXPECT_TRUE(contents.livestockYears[1].feedlots.empty());
+    EXPECT_EQ(CheckSiteFileContents(contents), "");
+    contents.scs.reset();
+    FindFieldValue(contents, "UseScsCurve")->intValue = 1;
+    EXPECT_EQ(CheckSiteFileContents(contents), "the SCS curve number is in use but its six parameters are missing");
+}
+
+TEST(LabelledSiteFile, TheGlobalsAreTheDefaults) {
+    TestDrive drive;
+    drive.Write("\\seattle.vsk", ExampleSiteFile("seattle-corn"));
+    ASSERT_TRUE(ReadSiteInputFile("\\seattle.vsk"));
+    EXPECT_STREQ(SiteInput.SiteName, "seattle-corn");
+    EXPECT_EQ(ClimateFileList.count, 4);
+    ASSERT_TRUE(WriteSiteInputFile("\\again"));
+    EXPECT_EQ(drive.Read("\\again.vsk"), ExampleSiteFile("seattle-corn"));
+    SiteInput = SiteInputRecord{};
+    ClimateFileList.RemoveAll();
+}
+
+// A word written as blanks would vanish from the file and shift every later
+// value; an empty file name is written as "None".
+TEST(LabelledSiteFile, AnEmptyFileNameIsWrittenAsNone) {
+    SiteFileContents contents;
+    contents.fieldCrops.fields.resize(1);
+    ManagementYear year;
+    year.flooding.waterTableFile.clear();
+    contents.cropFields.push_back(CropFieldManagement{{CroppingSystem{RotationFile{1, 1, 1}, {year}}}});
+    const std::string text = FormatSiteInputFile(contents);
+    EXPECT_NE(text.find(FormatText("%-40s %30s\n", "----Watertable_file", "None")), std::string::npos);
+}
+
+TEST(SiteFilePathWithExtension, AppendsVskUnlessPresent) {
+    EXPECT_EQ(SiteFilePathWithExtension("\\farm"), "\\farm.vsk");
+    EXPECT_EQ(SiteFilePathWithExtension("\\farm.vsk"), "\\farm.vsk");
+    EXPECT_EQ(SiteFilePathWithExtension("\\farm.VSK"), "\\farm.VSK");
+    EXPECT_EQ(SiteFilePathWithExtension("\\farm.vsk.txt"), "\\farm.vsk.txt.vsk");
+    EXPECT_EQ(SiteFilePathWithExtension(""), ".vsk");
+}
+
+}  // namespace

@@ -1,0 +1,521 @@
+#include "vesk/platform/qt/dialog_view.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vesk::platform {
+
+namespace {
+
+using ui::Control;
+using ui::ControlKind;
+using ui::Notification;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+bool TakesSideLabel(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Edit:
+        case ControlKind::ListBox:
+        case ControlKind::ComboBox:
+        case ControlKind::ProgressBar:
+        case ControlKind::ListView: return true;
+        default: return false;
+    }
+}
+
+// Focus that moves because a window came up or went away (a message box
+// over the dialog) is not the user leaving a control.
+bool IsUserFocusReason(Qt::FocusReason reason) {
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+// Refills a list widget only when its items differ from the model's, so a
+// change of the selection alone keeps the widget's scroll position.
+template <class TextAt, class Refill>
+void ReplaceItems(const std::vector<std::string>& model, int count, TextAt textAt, Refill refill) {
+    QStringList items;
+    for (const auto& item : model) items << Q(item);
+    bool same = count == items.size();
+    for (int i = 0; same && i < count; ++i) same = textAt(i) == items[i];
+    if (!same) refill(items);
+}
+
+Qt::CheckState ToCheckState(int check) {
+    switch (check) {
+        case 0: return Qt::Unchecked;
+        case 2: return Qt::PartiallyChecked;
+        default: return Qt::Checked;
+    }
+}
+
+}  // namespace
+
+ControlPanel::ControlPanel(ui::ControlModel& model, NotifyFn notify, std::set<int> footButtons, QWidget* parent)
+    : QWidget(parent), model_(model), notify_(std::move(notify)), footButtons_(std::move(footButtons)) {
+    int columns = 1;
+    for (const Control& c : model_.All()) columns = std::max(columns, c.column + 1);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (int column = 0; column < columns; ++column) {
+        auto* grid = new QGridLayout;
+        grid->setColumnStretch(1, 1);
+        std::vector<int> ids;
+        for (const Control& c : model_.All()) {
+            if (c.group == 0 && c.column == column) ids.push_back(c.id);
+        }
+        LayOut(grid, ids);
+        auto* holder = new QVBoxLayout;
+        holder->addLayout(grid);
+        holder->addStretch(1);
+        row->addLayout(holder, 1);
+    }
+    for (const auto& [id, widget] : widgets_) Apply(model_.Get(id));
+    model_.AddObserver(this);
+    if (model_.Focus() != 0) FocusChanged(model_.Focus());
+}
+
+ControlPanel::~ControlPanel() { model_.RemoveObserver(this); }
+
+QWidget* ControlPanel::ControlWidget(int id) const {
+    const auto it = widgets_.find(id);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
+QLabel* ControlPanel::LabelOf(int id) const {
+    const auto it = labels_.find(id);
+    return it == labels_.end() ? nullptr : it->second;
+}
+
+void ControlPanel::LayOut(QGridLayout* grid, const std::vector<int>& ids) {
+    int row = grid->rowCount();
+    QHBoxLayout* buttonRow = nullptr;
+    for (int id : ids) {
+        const Control& c = model_.Get(id);
+        if (c.kind == ControlKind::Button && footButtons_.count(id) != 0) continue;
+        if (c.kind == ControlKind::Button) {
+            // Buttons that follow each other share one row.
+            if (buttonRow == nullptr) {
+                buttonRow = new QHBoxLayout;
+                grid->addLayout(buttonRow, row++, 0, 1, 2);
+            }
+            buttonRow->addWidget(Make(c));
+            continue;
+        }
+        if (buttonRow != nullptr) {
+            buttonRow->addStretch(1);
+            buttonRow = nullptr;
+        }
+        if (c.kind == ControlKind::GroupBox) {
+            auto* box = static_cast<QGroupBox*>(Make(c));
+            auto* inner = new QGridLayout(box);
+            inner->setColumnStretch(1, 1);
+            LayOut(inner, model_.GroupMembers(id));
+            grid->addWidget(box, row++, 0, 1, 2);
+            continue;
+        }
+        QWidget* widget = Make(c);
+        if (TakesSideLabel(c.kind) && !c.label.empty()) {
+            auto* label = new QLabel(Q(c.label));
+            label->setBuddy(widget);
+            labels_[id] = label;
+            grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+            grid->addWidget(widget, row++, 1);
+        } else {
+            grid->addWidget(widget, row++, 0, 1, 2);
+        }
+    }
+    if (buttonRow != nullptr) buttonRow->addStretch(1);
+}
+
+QWidget* ControlPanel::Make(const Control& c) {
+    QWidget* widget = nullptr;
+    switch (c.kind) {
+        case ControlKind::Static: {
+            auto* label = new QLabel;
+            label->setWordWrap(true);
+            widget = label;
+            break;
+        }
+        case ControlKind::Edit:
+            if (c.multiline) {
+                widget = new QPlainTextEdit;
+            } else {
+                widget = new QLineEdit;
+            }
+            break;
+        case ControlKind::CheckBox: widget = new QCheckBox(Q(c.label)); break;
+        case ControlKind::RadioButton: {
+            auto* radio = new QRadioButton(Q(c.label));
+            // The model keeps the groups; Qt's own grouping would join every
+            // radio button of one parent.
+            radio->setAutoExclusive(false);
+            widget = radio;
+            break;
+        }
+        case ControlKind::GroupBox: widget = new QGroupBox(Q(c.label)); break;
+        case ControlKind::ListBox: {
+            auto* list = new QListWidget;
+            list->setMinimumHeight(90);
+            widget = list;
+            break;
+        }
+        case ControlKind::ComboBox: {
+            auto* combo = new QComboBox;
+            combo->setEditable(!c.dropList);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            widget = combo;
+            break;
+        }
+        case ControlKind::Button: widget = new QPushButton(Q(c.label)); break;
+        case ControlKind::ProgressBar: widget = new QProgressBar; break;
+        case ControlKind::ListView: {
+            auto* tree = new QTreeWidget;
+            tree->setRootIsDecorated(false);
+            tree->setUniformRowHeights(true);
+            QStringList headers;
+            for (const auto& h : c.columns) headers << Q(h);
+            tree->setColumnCount(std::max(1, static_cast<int>(c.columns.size())));
+            tree->setHeaderLabels(headers);
+            widget = tree;
+            break;
+        }
+    }
+    widget->setObjectName(QString("control_%1").arg(c.id));
+    widgets_[c.id] = widget;
+    Connect(c, widget);
+    return widget;
+}
+
+void ControlPanel::Watch(QWidget* widget, int id) {
+    widget->installEventFilter(this);
+    watched_[widget] = id;
+}
+
+void ControlPanel::Connect(const Control& c, QWidget* widget) {
+    const int id = c.id;
+    auto tell = [this, id](Notification n) {
+        if (!applying_) notify_(id, n);
+    };
+    switch (c.kind) {
+        case ControlKind::Edit:
+            if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+                connect(line, &QLineEdit::textEdited, this, [this, id, tell](const QString& text) {
+                    model_.StoreFromView(id, [&](Control& m) { m.text = text.toStdString(); }, this);
+                    tell(Notification::EditChange);
+                });
+            } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+                connect(plain, &QPlainTextEdit::textChanged, this, [this, id, plain, tell]() {
+                    if (applying_) return;
+                    model_.StoreFromView(id, [&](Control& m) { m.text = plain->toPlainText().toStdString(); }, this);
+                    tell(Notification::EditChange);
+                });
+            }
+            Watch(widget, id);
+            break;
+        case ControlKind::CheckBox:
+            connect(static_cast<QCheckBox*>(widget), &QCheckBox::clicked, this, [this, id, widget, tell]() {
+                const int state = static_cast<QCheckBox*>(widget)->checkState() == Qt::Unchecked ? 0
+                                  : static_cast<QCheckBox*>(widget)->checkState() == Qt::Checked  ? 1
+                                                                                                  : 2;
+                model_.StoreFromView(id, [&](Control& m) { m.check = state; }, this);
+                tell(Notification::Clicked);
+            });
+            Watch(widget, id);
+            break;
+        case ControlKind::RadioButton:
+            connect(static_cast<QRadioButton*>(widget), &QRadioButton::clicked, this, [this, id, tell]() {
+                model_.CheckRadio(id);
+                tell(Notification::Clicked);
+            });
+            Watch(widget, id);
+            break;
+        case ControlKind::Button:
+            connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this,
+                    [tell]() { tell(Notification::Clicked); });
+            Watch(widget, id);
+            break;
+        case ControlKind::ListBox: {
+            auto* list = static_cast<QListWidget*>(widget);
+            connect(list, &QListWidget::currentRowChanged, this, [this, id, tell](int row) {
+                if (applying_) return;
+                model_.StoreFromView(id, [&](Control& m) { m.selection = row; }, this);
+                tell(Notification::SelChange);
+            });
+            connect(list, &QListWidget::itemDoubleClicked, this, [tell]() { tell(Notification::DoubleClick); });
+            Watch(widget, id);
+            break;
+        }
+        case ControlKind::ComboBox: {
+            auto* combo = static_cast<QComboBox*>(widget);
+            connect(combo, &QComboBox::activated, this, [this, id, combo, tell](int index) {
+                model_.StoreFromView(id,
+                                     [&](Control& m) {
+                                         m.selection = index;
+                                         m.text = combo->itemText(index).toStdString();
+                                     },
+                                     this);
+                tell(Notification::SelChange);
+            });
+            if (QLineEdit* line = combo->lineEdit()) {
+                connect(line, &QLineEdit::textEdited, this, [this, id, tell](const QString& text) {
+                    model_.StoreFromView(id,
+                                         [&](Control& m) {
+                                             m.text = text.toStdString();
+                                             m.selection = -1;
+                                         },
+                                         this);
+                    tell(Notification::EditChange);
+                });
+                Watch(line, id);
+            }
+            Watch(widget, id);
+            break;
+        }
+        case ControlKind::ListView: {
+            auto* tree = static_cast<QTreeWidget*>(widget);
+            connect(tree, &QTreeWidget::currentItemChanged, this, [this, id, tree, tell](QTreeWidgetItem* item) {
+                if (applying_) return;
+                const int row = item != nullptr ? tree->indexOfTopLevelItem(item) : -1;
+                model_.StoreFromView(id, [&](Control& m) { m.selection = row; }, this);
+                tell(Notification::SelChange);
+            });
+            connect(tree, &QTreeWidget::itemDoubleClicked, this, [tell]() { tell(Notification::DoubleClick); });
+            Watch(widget, id);
+            break;
+        }
+        default: break;
+    }
+}
+
+void ControlPanel::Adopt(int id, QWidget* widget) {
+    widgets_[id] = widget;
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        connect(button, &QPushButton::clicked, this, [this, id]() {
+            if (!applying_) notify_(id, Notification::Clicked);
+        });
+    }
+    Watch(widget, id);
+    Apply(model_.Get(id));
+}
+
+bool ControlPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const auto it = watched_.find(watched);
+        if (it != watched_.end() && !applying_) {
+            const auto* focus = static_cast<QFocusEvent*>(event);
+            const int id = it->second;
+            if (IsUserFocusReason(focus->reason())) {
+                if (event->type() == QEvent::FocusIn) {
+                    if (model_.Focus() != id) {
+                        applying_ = true;
+                        model_.SetFocus(id);
+                        applying_ = false;
+                        notify_(id, Notification::SetFocus);
+                    }
+                } else {
+                    notify_(id, Notification::KillFocus);
+                }
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ControlPanel::ControlChanged(const Control& control) {
+    if (widgets_.count(control.id) != 0) Apply(control);
+}
+
+void ControlPanel::FocusChanged(int id) {
+    if (applying_) return;
+    QWidget* widget = ControlWidget(id);
+    if (widget == nullptr) return;
+    applying_ = true;
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) line->selectAll();
+    applying_ = false;
+}
+
+void ControlPanel::Apply(const Control& c) {
+    QWidget* widget = ControlWidget(c.id);
+    if (widget == nullptr) return;
+    applying_ = true;
+    const QSignalBlocker blocker(widget);
+    widget->setEnabled(c.enabled);
+    widget->setVisible(c.visible);
+    if (QLabel* label = LabelOf(c.id)) {
+        label->setText(Q(c.label));
+        label->setEnabled(c.enabled);
+        label->setVisible(c.visible);
+    }
+    switch (c.kind) {
+        case ControlKind::Static: static_cast<QLabel*>(widget)->setText(Q(c.text.empty() ? c.label : c.text)); break;
+        case ControlKind::Edit:
+            if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+                if (line->text() != Q(c.text)) line->setText(Q(c.text));
+                line->setReadOnly(c.readOnly);
+                if (c.range.maxChars) line->setMaxLength(std::max(*c.range.maxChars, static_cast<int>(c.text.size())));
+            } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+                if (plain->toPlainText() != Q(c.text)) plain->setPlainText(Q(c.text));
+                plain->setReadOnly(c.readOnly);
+            }
+            break;
+        case ControlKind::CheckBox: {
+            auto* box = static_cast<QCheckBox*>(widget);
+            box->setText(Q(c.label));
+            box->setTristate(c.check == 2);
+            box->setCheckState(ToCheckState(c.check));
+            break;
+        }
+        case ControlKind::RadioButton: {
+            auto* radio = static_cast<QRadioButton*>(widget);
+            radio->setText(Q(c.label));
+            radio->setChecked(c.check != 0);
+            break;
+        }
+        case ControlKind::GroupBox: static_cast<QGroupBox*>(widget)->setTitle(Q(c.label)); break;
+        case ControlKind::Button:
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(Q(c.label));
+            break;
+        case ControlKind::ListBox: {
+            auto* list = static_cast<QListWidget*>(widget);
+            ReplaceItems(
+                c.items, list->count(), [list](int i) { return list->item(i)->text(); },
+                [list](const QStringList& items) {
+                    list->clear();
+                    list->addItems(items);
+                });
+            list->setCurrentRow(c.selection);
+            break;
+        }
+        case ControlKind::ComboBox: {
+            auto* combo = static_cast<QComboBox*>(widget);
+            ReplaceItems(
+                c.items, combo->count(), [combo](int i) { return combo->itemText(i); },
+                [combo](const QStringList& items) {
+                    combo->clear();
+                    combo->addItems(items);
+                });
+            combo->setCurrentIndex(c.selection);
+            if (combo->isEditable() && combo->currentText() != Q(c.text)) combo->setEditText(Q(c.text));
+            break;
+        }
+        case ControlKind::ProgressBar: {
+            auto* bar = static_cast<QProgressBar*>(widget);
+            bar->setRange(std::min(c.progressMin, c.progressMax), std::max(c.progressMin, c.progressMax));
+            bar->setValue(c.progressPos);
+            break;
+        }
+        case ControlKind::ListView: {
+            auto* tree = static_cast<QTreeWidget*>(widget);
+            tree->clear();
+            for (const auto& cells : c.rows) {
+                QStringList texts;
+                for (const auto& cell : cells) texts << Q(cell);
+                tree->addTopLevelItem(new QTreeWidgetItem(texts));
+            }
+            if (c.selection >= 0 && c.selection < tree->topLevelItemCount()) {
+                tree->setCurrentItem(tree->topLevelItem(c.selection));
+            }
+            for (int i = 0; i < tree->columnCount(); ++i) tree->resizeColumnToContents(i);
+            break;
+        }
+    }
+    applying_ = false;
+}
+
+QtDialogView::QtDialogView(ui::Dialog& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {
+    setWindowTitle(Q(dialog.Caption()));
+    setObjectName(QString("dialog_%1").arg(dialog.TemplateId()));
+    ui::ControlModel& controls = dialog.Controls();
+    std::set<int> foot;
+    for (int id : {ui::kIdOk, ui::kIdCancel}) {
+        if (const Control* c = controls.Find(id); c != nullptr && c->kind == ControlKind::Button && c->group == 0) {
+            foot.insert(id);
+        }
+    }
+    auto* layout = new QVBoxLayout(this);
+    panel_ = new ControlPanel(
+        controls, [this](int id, ui::Notification n) { dialog_.Notify(id, n); }, foot, this);
+    layout->addWidget(panel_);
+    if (!foot.empty()) {
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        for (int id : {ui::kIdOk, ui::kIdCancel}) {
+            if (foot.count(id) == 0) continue;
+            auto* button = new QPushButton(Q(controls.Get(id).label));
+            button->setObjectName(QString("control_%1").arg(id));
+            button->setAutoDefault(false);
+            if (id == ui::kIdOk) button->setDefault(true);
+            buttons->addWidget(button);
+            panel_->Adopt(id, button);
+        }
+        layout->addLayout(buttons);
+    }
+    dialog_.SetEndListener([this]() {
+        if (isVisible()) done(dialog_.Result());
+    });
+}
+
+QtDialogView::~QtDialogView() { dialog_.SetEndListener(nullptr); }
+
+bool QtDialogView::ExecModal() {
+    if (dialog_.Ended()) return true;
+    exec();
+    // Closed some other way than by the dialog (the window system): a cancel.
+    if (!dialog_.Ended()) dialog_.EndDialog(ui::kIdCancel);
+    return true;
+}
+
+bool QtDialogView::SaveShot(const std::string& path) { return SaveWidgetPicture(*this, path); }
+
+void QtDialogView::reject() {
+    // Esc and the close box are the Cancel command; the dialog decides.
+    if (!dialog_.Ended()) dialog_.Notify(ui::kIdCancel, ui::Notification::Clicked);
+}
+
+void QtDialogView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dialog_.MouseDown();
+    QDialog::mousePressEvent(event);
+}
+
+std::unique_ptr<ui::SurfaceView> QtSurfaceViewFactory::MakeDialogView(ui::Dialog& dialog) {
+    auto view = std::make_unique<QtDialogView>(dialog, parent_);
+    if (modeless_) {
+        dialog.SetEndListener([raw = view.get()]() { raw->hide(); });
+        view->show();
+        QApplication::processEvents();
+    }
+    return view;
+}
+
+bool SaveWidgetPicture(QWidget& widget, const std::string& path) {
+    widget.ensurePolished();
+    if (!widget.isVisible()) widget.adjustSize();
+    const QPixmap picture = widget.grab();
+    return !picture.isNull() && picture.save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace vesk::platform

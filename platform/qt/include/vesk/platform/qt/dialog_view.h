@@ -1,0 +1,99 @@
+#pragma once
+
+// The Qt rendering of the control model: a panel of widgets laid out from a
+// ControlModel (label beside field, group boxes boxed, columns side by side)
+// that keeps the model and the widgets in step both ways, and a QDialog
+// around it for a Dialog.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+#include <QDialog>
+#include <QWidget>
+
+#include "vesk/platform/ui/dialog.h"
+
+class QGridLayout;
+class QLabel;
+
+namespace vesk::platform {
+
+class ControlPanel : public QWidget, public ui::ControlObserver {
+public:
+    using NotifyFn = std::function<void(int id, ui::Notification n)>;
+
+    // Buttons whose ids are in `footButtons` are left out: the dialog puts
+    // them in its button row.
+    ControlPanel(ui::ControlModel& model, NotifyFn notify, std::set<int> footButtons = {},
+                 QWidget* parent = nullptr);
+    ~ControlPanel() override;
+
+    // The widget of control `id`, nullptr for none (tests, and the dialog's
+    // button row).
+    QWidget* ControlWidget(int id) const;
+    QLabel* LabelOf(int id) const;
+
+    void ControlChanged(const ui::Control& control) override;
+    void FocusChanged(int id) override;
+
+    // The widget's button for a control the panel left out.
+    void Adopt(int id, QWidget* widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* Make(const ui::Control& control);
+    void LayOut(QGridLayout* grid, const std::vector<int>& ids);
+    void Connect(const ui::Control& control, QWidget* widget);
+    void Apply(const ui::Control& control);
+    void Watch(QWidget* widget, int id);
+
+    ui::ControlModel& model_;
+    NotifyFn notify_;
+    std::set<int> footButtons_;
+    std::map<int, QWidget*> widgets_;
+    std::map<int, QLabel*> labels_;
+    std::map<QObject*, int> watched_;
+    bool applying_ = false;
+};
+
+class QtDialogView : public QDialog, public ui::SurfaceView {
+public:
+    QtDialogView(ui::Dialog& dialog, QWidget* parent);
+    ~QtDialogView() override;
+
+    bool ExecModal() override;
+    bool SaveShot(const std::string& path) override;
+
+    ControlPanel& Panel() { return *panel_; }
+
+protected:
+    void reject() override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    ui::Dialog& dialog_;
+    ControlPanel* panel_ = nullptr;
+};
+
+// Makes the Qt views of modal surfaces. A modal factory's views run their
+// own event loop (the windowed program); a modeless one only shows them,
+// beside a script that drives the surface (pictures, Xvfb runs).
+class QtSurfaceViewFactory : public ui::SurfaceViewFactory {
+public:
+    explicit QtSurfaceViewFactory(bool modeless) : modeless_(modeless) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+    std::unique_ptr<ui::SurfaceView> MakeDialogView(ui::Dialog& dialog) override;
+
+private:
+    bool modeless_;
+    QWidget* parent_ = nullptr;
+};
+
+// Saves a widget as a PNG picture at a host path.
+bool SaveWidgetPicture(QWidget& widget, const std::string& path);
+
+}  // namespace vesk::platform

@@ -1,0 +1,68 @@
+#pragma once
+
+// A program's view window as its logic sees it: a window the engine can
+// draw on (platform::View) whose canvas is a persistent backing store, so
+// drawing made outside any paint handler stays until it is drawn over.
+
+#include <cstddef>
+#include <memory>
+#include <span>
+
+#include "vesk/platform/canvas.h"
+#include "vesk/platform/recording_canvas.h"
+
+namespace vesk::platform::ui {
+
+class CanvasWindow : public platform::View {
+public:
+    // The canvas with its state reset, as a freshly made device context of
+    // the client area: text mapping, default pen, brush and font. What was
+    // drawn stays.
+    virtual platform::Canvas& NewDeviceContext() = 0;
+    // Shows what was drawn since the last repaint.
+    virtual void Invalidate() = 0;
+};
+
+// Puts a canvas back into a fresh device context's state.
+void ResetDeviceContext(platform::Canvas& canvas);
+
+// A picture file decoded for drawing (the welcome screens' pictures).
+class Picture {
+public:
+    virtual ~Picture();
+    // The picture's size in hundredths of a millimetre.
+    virtual int WidthHimetric() const = 0;
+    virtual int HeightHimetric() const = 0;
+    // Draws the whole picture upright into the device rectangle; false when
+    // the canvas cannot show pictures.
+    virtual bool Render(platform::Canvas& canvas, int x, int y, int cx, int cy) const = 0;
+};
+
+// Decodes picture bytes (JPEG, PNG); nullptr when they are no picture.
+using PictureDecoder = std::unique_ptr<Picture> (*)(std::span<const std::byte> bytes);
+void InstallPictureDecoder(PictureDecoder decoder);
+// nullptr without a decoder or for bytes that are no picture.
+std::unique_ptr<Picture> DecodePicture(std::span<const std::byte> bytes);
+
+// A window for tests: records what is drawn.
+class RecordingWindow : public CanvasWindow {
+public:
+    explicit RecordingWindow(platform::Rect client = {0, 0, 1020, 640}) : canvas_(client) {}
+    void Enable(bool enable) override { enabled_ = enable; }
+    platform::Rect ClientRect() const override { return canvas_.ClientRect(); }
+    platform::Canvas* GetCanvas() override { return &canvas_; }
+    platform::Canvas& NewDeviceContext() override;
+    void Invalidate() override { ++invalidations_; }
+
+    platform::RecordingCanvas& Recording() { return canvas_; }
+    int Invalidations() const { return invalidations_; }
+    int DeviceContexts() const { return contexts_; }
+
+private:
+    platform::RecordingCanvas canvas_;
+    bool enabled_ = true;
+    int invalidations_ = 0;
+    int contexts_ = 0;
+};
+
+}  // namespace vesk::platform::ui
