@@ -125,9 +125,18 @@ void CForestModel::SplitHumads(int l) {
         resistantHumads[l] = static_cast<float>(0.2 * 0.1 * total);
         passiveHumads[l] = static_cast<float>(total - labileHumads[l] - resistantHumads[l]);
         humads[l] = 0.0f;
+        passiveHumadsFast[l] = static_cast<float>(0.16 * passiveHumads[l]);
+        passiveHumadsSlow[l] = static_cast<float>(passiveHumads[l] - passiveHumadsFast[l]);
+        return;
     }
-    passiveHumadsFast[l] = static_cast<float>(0.16 * passiveHumads[l]);
-    passiveHumadsSlow[l] = static_cast<float>(passiveHumads[l] - passiveHumadsFast[l]);
+    // The day's split shares out the two parts' exact sum (the rounded
+    // total would gain or lose a little every day); the slow part's
+    // rounding goes back to the smaller fast part.
+    const double total = static_cast<double>(passiveHumadsFast[l]) + passiveHumadsSlow[l];
+    passiveHumadsFast[l] = static_cast<float>(0.16 * total);
+    passiveHumadsSlow[l] = static_cast<float>(total - passiveHumadsFast[l]);
+    vesk::forest::Add(passiveHumadsFast[l], total - passiveHumadsFast[l] - passiveHumadsSlow[l]);
+    passiveHumads[l] = static_cast<float>(total);
 }
 
 // The temperature-moisture factor: in the upland a harmonic mean of a

@@ -162,13 +162,16 @@ TEST(SplitHumads, AnUplandYearSharesTheTotalOutOnDayOne) {
     EXPECT_FLOAT_EQ(m->passiveHumadsSlow[1], 672.0f);
     EXPECT_FLOAT_EQ(m->microbialN[1], 2.0f);
 
-    // Other days, and every wetland day, only split the passive humads.
+    // Other days, and every wetland day, only share the passive humads
+    // out again between their parts.
     m->dayOfYear = 2;
-    m->passiveHumads[1] = 100.0f;
+    m->passiveHumadsFast[1] = 50.0f;
+    m->passiveHumadsSlow[1] = 50.0f;
     m->SplitHumads(1);
     EXPECT_FLOAT_EQ(m->labileHumads[1], 180.0f);
     EXPECT_FLOAT_EQ(m->passiveHumadsFast[1], 16.0f);
     EXPECT_FLOAT_EQ(m->passiveHumadsSlow[1], 84.0f);
+    EXPECT_FLOAT_EQ(m->passiveHumads[1], 100.0f);
 }
 
 TEST(Microbes, HeavyRainStopsThemForTheDay) {
