@@ -3,9 +3,15 @@
 // nitrification, nitrogen gases, methane), of stand management and of the
 // daily balance tables.
 
-// Per-layer tables that every year starts at 0.
+// Per-layer tables that every year starts at 0. The carries hold what a
+// change of the layer's ammonium, nitrate or ammonia could not yet add for
+// the pool's rounding (at most half its last digit); the next change adds
+// it, so many small changes are not lost.
 #define FOREST_BIOGEOCHEMISTRY_LAYER_MEMBERS(M) \
-    M(float, layerSOC, FOREST_LAYER_ARRAY)
+    M(float, layerSOC, FOREST_LAYER_ARRAY)     \
+    M(double, nh4Carry, FOREST_LAYER_ARRAY)    \
+    M(double, no3Carry, FOREST_LAYER_ARRAY)    \
+    M(double, nh3Carry, FOREST_LAYER_ARRAY)
 
 // Quantities of the current day.
 #define FOREST_BIOGEOCHEMISTRY_DAY_MEMBERS(M) \
