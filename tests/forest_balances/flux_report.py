@@ -9,7 +9,7 @@ that README.md in this folder cites. The ranges are for comparison only:
 the model is not tuned to them, and nothing here fails on a value outside
 them. It exits 1 only when a record is missing or unreadable.
 
-Usage: forest_flux_report.py RECORD_DIR [--run NAME] [--wetland]
+Usage: flux_report.py RECORD_DIR [--run NAME] [--wetland]
 """
 
 import argparse

@@ -16,7 +16,7 @@ ecosystem record that a run leaves in \\DATA\\RECORD and checks, year by year:
 It prints one line per year with the residuals and the year's fluxes, and
 exits 1 when a check fails.
 
-Usage: forest_balance_check.py RECORD_DIR [--run NAME] [--years A-B]
+Usage: balance_check.py RECORD_DIR [--run NAME] [--years A-B]
                                [--wetland] [--quiet]
 """
 
@@ -76,6 +76,7 @@ class YearRecords:
         self.n_check = load(f"Day_N_check_{year}_{run}")
         self.gas = load(f"Day_Gas_{year}_{run}.csv", ",")
         self.ecosystem = load(f"Day_Ecosystem_{year}_{run}")
+        self.stories = [load(f"Day_Upperstory_{year}_{run}"), load(f"Day_UnderStory_{year}_{run}")]
 
 
 def plant_c(forest_c_row):
@@ -116,8 +117,13 @@ def check_year(records, year, wetland):
     # The gas record's year (days 2..last; day 1 is the opening), for the
     # report and as a cross-check of the balance tables' fluxes.
     gas_days = [d for d in records.gas if 2 <= d <= last]
-    gpp = sum(records.gas[d][0] for d in gas_days)
-    autotrophic = sum(records.gas[d][1] for d in gas_days)
+    ecosystem_gpp = sum(records.gas[d][0] for d in gas_days)
+    # The trees' GPP and respiration from the story records; the gas
+    # record's also hold the sedge and moss, which no balance table carries.
+    gpp = sum(story[d][0] for story in records.stories for d in gas_days if d in story)
+    autotrophic = sum(story[d][2] + story[d][3] + story[d][4] for story in records.stories for d in gas_days
+                      if d in story)
+    ground_gpp = ecosystem_gpp - gpp
     gas_heterotrophic = sum(records.gas[d][3] + records.gas[d][4] for d in gas_days)
     gas_n = sum(sum(records.gas[d][8:12]) for d in gas_days) / 1000.0  # g N -> kg N
 
@@ -126,13 +132,18 @@ def check_year(records, year, wetland):
     if wetland:
         # The wetland keeps its balance rows for day 365 only; its day-1
         # state comes from the ecosystem record (whole kilograms) and its
-        # day-1 fluxes from the day-1 rows of the gas and ecosystem records.
+        # day-1 fluxes from the day-1 rows of the story, gas and ecosystem
+        # records. The stories' GPP less their leaf, wood and root
+        # respiration is the forest's net photosynthesis less the rest of
+        # its respiration (the sedge and moss are not in the forest's pools).
         eco1 = records.ecosystem[1]
         eco2 = records.ecosystem.get(2, eco1)
         gas1 = records.gas[1]
+        story_gain = sum(story[1][0] - story[1][2] - story[1][3] - story[1][4]
+                         for story in records.stories if 1 in story)
         start = {
             "plantC": eco1[0], "soilC": eco2[2], "plantN": eco1[1], "soilN": eco2[3],
-            "netPsn": gas1[0], "resp": gas1[1], "co2": gas1[3] + gas1[4], "ch4": gas1[7], "doc": eco1[5],
+            "netPsn": story_gain, "resp": 0.0, "co2": gas1[3] + gas1[4], "ch4": gas1[7], "doc": eco1[5],
             "exportC": 0.0, "depo": eco1[7], "fert": 0.0, "fixed": eco1[8], "leach": eco1[10], "gases": sum(gas1[8:12]) / 1000.0,
             "exportN": 0.0,
         }
@@ -184,7 +195,7 @@ def check_year(records, year, wetland):
     summary = {
         "year": year, "days": last, **daily,
         "dC": change_c, "residualC": residual_c, "dN": change_n, "residualN": residual_n,
-        "GPP": gpp, "Ra": autotrophic, "Rh": heterotrophic, "CH4": methane, "DOC": doc, "exportC": export_c,
+        "GPP": gpp, "Ra": autotrophic, "groundGPP": ground_gpp, "Rh": heterotrophic, "CH4": methane, "DOC": doc, "exportC": export_c,
         "deposition": deposition, "fertilizer": fertilizer, "fixation": fixation, "Ngases": gases, "leaching": leaching,
         "exportN": export_n,
     }
@@ -224,7 +235,9 @@ def main(argv):
                   f"{s['checkNO3']:.2f} {s['checkNH3']:.2f}")
             print(f"  carbon: change {s['dC']:.1f} = GPP {s['GPP']:.1f} - Ra {s['Ra']:.1f} - Rh {s['Rh']:.1f} "
                   f"- CH4 {s['CH4']:.2f} - DOC {s['DOC']:.2f} - exports {s['exportC']:.1f}; "
-                  f"residual {s['residualC']:.2f} kg C/ha")
+                  f"residual {s['residualC']:.2f} kg C/ha"
+                  + (f" (ground vegetation GPP {s['groundGPP']:.1f}, outside the balances)" if s['groundGPP'] > 0.05
+                     else ""))
             print(f"  nitrogen: change {s['dN']:.2f} = deposition {s['deposition']:.2f} + fertilizer "
                   f"{s['fertilizer']:.2f} + fixation {s['fixation']:.2f} - gases {s['Ngases']:.3f} - leaching {s['leaching']:.2f} "
                   f"- exports {s['exportN']:.2f}; residual {s['residualN']:.2f} kg N/ha")

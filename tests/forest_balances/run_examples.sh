@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Whole runs of the forest examples checked against their carbon and
-# nitrogen budgets (forest_balance_check.py): forest-seattle; the
+# nitrogen budgets (balance_check.py): forest-seattle; the
 # forest-seattle-harvest scenario (a clear-cut and a replanting in year 2,
-# fertilizer in year 3); and the wetland-newyork example once its model
-# inputs are there. Each run's yearly fluxes are reported beside published
-# ranges (forest_flux_report.py), for reading, not as a check.
+# fertilizer in year 3); and the wetland-newyork swamp. Each run's yearly
+# fluxes are reported beside published ranges (flux_report.py), for
+# reading, not as a check.
 set -u
 host=$1
 python=$2
@@ -21,11 +21,11 @@ run_and_check() {  # name, extra checker options
   "$host" --drive "$work/$name" --example "$name" --quiet >"$work/$name.out" 2>"$work/$name.err"
   local status=$?
   check "$name runs to its end" '[ $status -eq 0 ]'
-  "$python" "$here/forest_balance_check.py" "$work/$name/DATA/RECORD" "$@" >"$work/$name.check" 2>&1
+  "$python" "$here/balance_check.py" "$work/$name/DATA/RECORD" "$@" >"$work/$name.check" 2>&1
   status=$?
   sed 's/^/    /' "$work/$name.check"
   check "$name: every budget closes" '[ $status -eq 0 ]'
-  "$python" "$here/forest_flux_report.py" "$work/$name/DATA/RECORD" "$@" | sed 's/^/    /'
+  "$python" "$here/flux_report.py" "$work/$name/DATA/RECORD" "$@" | sed 's/^/    /'
 }
 
 run_and_check forest-seattle
@@ -43,14 +43,11 @@ check "the clear-cut's logs are year 2's export" \
 check "the fertilizer is year 3's influx" \
   'awk '"'"'$1 == 365 { exit !($7 == 200.00) }'"'"' "$records/Balance_SoilN_3_0"'
 
-wetland=$examples/wetland-newyork/drive/DATA/INPUTS
-if [ -f "$wetland/Soil-1" ] && [ -f "$wetland/Fore-1" ]; then
-  run_and_check wetland-newyork --wetland
-  check "wetland-newyork: the gas record has a CH4 column" \
-    'grep -q "CH4(p)" "$work/wetland-newyork/DATA/RECORD/Day_Gas_1_0.csv"'
-else
-  echo "skip - wetland-newyork has no forest model inputs yet"
-fi
+run_and_check wetland-newyork --wetland
+gas=$work/wetland-newyork/DATA/RECORD/Day_Gas_1_0.csv
+check "wetland-newyork: the gas record has its CH4 columns" 'sed -n 4p "$gas" | grep -q "CH4,.*CH4(p),  CH4(b),  CH4(d)"'
+check "wetland-newyork: the swamp emits methane" \
+  'awk -F, '"'"'$1 + 0 > 0 { sum += $9 } END { exit !(sum > 0) }'"'"' "$gas"'
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]
