@@ -319,6 +319,7 @@ private:
     // over the whole profile by depth.
     void HandResidueToTopLayers(double c, double cn);
     void HandResidueByDepth(double c, double cn);
+    void KeepShareOfStory(int story, double keep);
     // The stand's carbon and nitrogen, for the exports of an event.
     double StoryCarbon(int story) const;
     double StoryNitrogen(int story) const;

@@ -149,6 +149,14 @@ struct ExportCount {
 
 }  // namespace
 
+// What a cut or a chop leaves of a story's pools (roots included).
+void CForestModel::KeepShareOfStory(int s, double keep) {
+    for (float* pool : {&lai[s], &leafBiomass[s], &woodBiomass[s], &rootBiomass[s], &budC[s], &woodC[s], &plantC[s],
+                        &plantN[s], &minLeafBiomass[s]}) {
+        *pool = static_cast<float>(*pool * keep);
+    }
+}
+
 void CForestModel::CutStand() {
     const double f = cutFraction;
     const ExportCount before{StoryCarbon(0), StoryNitrogen(0), dayLitterC, dayLitterN};
@@ -156,10 +164,7 @@ void CForestModel::CutStand() {
     HandResidueToTopLayers((static_cast<double>(woodBiomass[0]) + woodC[0]) * f * 0.2, WoodCNR[0]);
     HandResidueToTopLayers((static_cast<double>(leafBiomass[0]) + budC[0]) * f, FolCNR[0]);
     HandResidueByDepth(static_cast<double>(rootBiomass[0]) * f, RootCNR[0]);
-    for (float* pool : {&lai[0], &leafBiomass[0], &woodBiomass[0], &rootBiomass[0], &budC[0], &woodC[0], &plantC[0],
-                        &plantN[0], &minLeafBiomass[0]}) {
-        *pool = static_cast<float>(*pool * (1.0 - f));
-    }
+    KeepShareOfStory(0, 1.0 - f);
     standAge[0] = 0.0f;
     SetName(upperstoryName, "None");
     decompositionBoost = 3.0f;
@@ -174,10 +179,7 @@ void CForestModel::ChopUnderstory() {
     HandResidueToTopLayers((static_cast<double>(woodBiomass[1]) + woodC[1]) * f, WoodCNR[1]);
     HandResidueToTopLayers((static_cast<double>(leafBiomass[1]) + budC[1]) * f, FolCNR[1]);
     HandResidueByDepth(static_cast<double>(rootBiomass[1]) * f, RootCNR[1]);
-    for (float* pool : {&lai[1], &leafBiomass[1], &woodBiomass[1], &rootBiomass[1], &budC[1], &woodC[1], &plantC[1],
-                        &plantN[1], &minLeafBiomass[1]}) {
-        *pool = static_cast<float>(*pool * (1.0 - f));
-    }
+    KeepShareOfStory(1, 1.0 - f);
     standAge[1] = 0.0f;
     SetName(understoryName, "None");
     if (legacyMossC > 0.0f) {

@@ -16,20 +16,15 @@ import argparse
 import sys
 from pathlib import Path
 
+sys.dont_write_bytecode = True
+from balance_check import find  # noqa: E402  (the records' names, matched as the model writes them)
+
 # Published comparison values (see README.md for the sources and how sure
 # the figures are).
 SOIL_RESPIRATION = {  # g C m-2 yr-1
     "temperate coniferous forest": "681 +/- 95",
     "temperate deciduous forest": "647 +/- 51",
 }
-
-
-def find(record_dir, stem):
-    wanted = stem.lower()
-    for path in record_dir.iterdir():
-        if path.name.lower() == wanted:
-            return path
-    return None
 
 
 def gas_rows(path):
