@@ -22,7 +22,6 @@
 // states of the balances live in the year's object: every year restarts
 // them from its own day 1, so they need not outlive it.
 #define FOREST_BIOGEOCHEMISTRY_YEAR_MEMBERS(M) \
-    M(float, litterInputTotal, )               \
     M(float, yearExportC, )                    \
     M(float, yearExportN, )                    \
     M(float, yearFertilizerN, )                \
