@@ -42,26 +42,6 @@ double Logistic(double x, double middle, double width) { return 1.0 - 1.0 / (1.0
 
 }  // namespace
 
-namespace {
-
-// Adds amount and the carry left by earlier changes; keeps what the pool's
-// rounding leaves over as the new carry and returns the pool's change.
-double AddCarried(float& pool, double& carry, double amount) {
-    const double wanted = amount + carry;
-    // A carry never takes a pool below 0.
-    const double realized = AddRealized(pool, amount < 0.0 ? std::max(wanted, -static_cast<double>(pool)) : wanted);
-    carry = wanted - realized;
-    return realized;
-}
-
-}  // namespace
-
-void CForestModel::ChangeNH4(int l, double amount) { Add(dayNH4Change, AddCarried(nh4[l], nh4Carry[l], amount)); }
-
-void CForestModel::ChangeNO3(int l, double amount) { Add(dayNO3Change, AddCarried(no3[l], no3Carry[l], amount)); }
-
-void CForestModel::ChangeNH3(int l, double amount) { Add(dayNH3Change, AddCarried(nh3[l], nh3Carry[l], amount)); }
-
 void CForestModel::DecomposeLayers() { DecomposeProfile(false); }
 
 void CForestModel::DecomposeWetlandLayers() { DecomposeProfile(true); }

@@ -264,21 +264,24 @@ void CForestModel::DiffuseOxygen(int hour) {
     // Explicit steps on the levels held in double precision, stored once.
     std::array<double, vesk::forest::kLayerSlots + 1> coefficient{};
     std::array<double, vesk::forest::kLayerSlots + 1> use{};
-    std::array<double, vesk::forest::kLayerSlots + 2> level{};
-    std::array<double, vesk::forest::kLayerSlots + 2> next{};
+    std::array<double, vesk::forest::kLayerSlots + 2> first{};
+    std::array<double, vesk::forest::kLayerSlots + 2> second{};
+    double* level = first.data();
+    double* next = second.data();
     for (int l = 1; l <= n; ++l) {
         coefficient[l] = diffusivity[l] / (static_cast<double>(layerThickness[l]) * layerThickness[l]) / steps;
         use[l] = demand[l] / steps;
         level[l] = o2[l];
     }
+    // The air above the top layer; the bottom layer's level repeats below it.
+    first[0] = second[0] = 0.208;
     for (int step = 0; step < steps; ++step) {
-        level[0] = 0.208;
         level[n + 1] = level[n];
         for (int l = 1; l <= n; ++l) {
             const double value = level[l] + coefficient[l] * (level[l + 1] - 2.0 * level[l] + level[l - 1]) - use[l];
             next[l] = std::clamp(value, 0.0, 0.208);
         }
-        for (int l = 1; l <= n; ++l) level[l] = next[l];
+        std::swap(level, next);
     }
     for (int l = 1; l <= n; ++l) o2[l] = static_cast<float>(level[l]);
 }
@@ -304,58 +307,70 @@ void CForestModel::DiffuseSoilGases(int hour, bool wetland) {
         conductance[l] = d / (thickness * thickness);
         oxidationRate[l] = thickness * 36.5 * bulkDensity[l] / 100.0 * std::pow(2.0, (t - 5.0) / 5.0);
     }
+    // The hour's sub-steps run on double-precision copies of the five gas
+    // pools (slot 0 included); the pools take them back once at the end.
+    enum Gas { kAerobicNO, kAnaerobicNO, kAerobicN2O, kAnaerobicN2O, kN2, kGases };
+    float* const pools[kGases] = {layerNO, anaerobicNO, layerN2O, anaerobicN2O, layerN2};
+    double gas[kGases][vesk::forest::kLayerSlots];
+    for (int k = 0; k < kGases; ++k) {
+        for (int l = 0; l <= n; ++l) gas[k][l] = pools[k][l];
+    }
+    std::array<double, vesk::forest::kLayerSlots> oxidised{};
+    double surface[kGases] = {};
+    const double noBackground = static_cast<float>(topThickness * 4e-5);
+    const double n2oBackground = static_cast<float>(topThickness * 0.00033);
     for (int sub = 0; sub < n; ++sub) {
         if (wetland) {
-            layerNO[0] = anaerobicNO[0] = static_cast<float>(topThickness * 4e-5);
-            layerN2O[0] = anaerobicN2O[0] = static_cast<float>(topThickness * 0.00033);
-            layerN2[0] = 0.0f;
+            gas[kAerobicNO][0] = gas[kAnaerobicNO][0] = noBackground;
+            gas[kAerobicN2O][0] = gas[kAnaerobicN2O][0] = n2oBackground;
+            gas[kN2][0] = 0.0;
         }
         for (int l = 1; l <= n; ++l) {
             const double g = conductance[l];
             // Up (positive) or down, never more than the giving side holds;
             // across the surface only up, so the air slot's background
             // never feeds the soil.
-            auto move = [&](float* gas, double coefficient) {
-                double amount = g * coefficient * (static_cast<double>(gas[l]) - gas[l - 1]);
-                const double down = l == 1 ? 0.0 : std::max(0.0, static_cast<double>(gas[l - 1]));
-                amount = std::clamp(amount, -down, std::max(0.0, static_cast<double>(gas[l])));
-                Add(gas[l], -amount);
-                Add(gas[l - 1], amount);
-                return amount;
+            auto move = [&](int k, double coefficient) {
+                double* x = gas[k];
+                double amount = g * coefficient * (x[l] - x[l - 1]);
+                amount = std::clamp(amount, l == 1 ? 0.0 : -std::max(0.0, x[l - 1]), std::max(0.0, x[l]));
+                x[l] -= amount;
+                x[l - 1] += amount;
+                if (l == 1) surface[k] += amount;
             };
-            const double aerobicNO = move(layerNO, 0.073 * 0.5);
-            const double anaerobicNOMoved = move(anaerobicNO, 0.073);
+            move(kAerobicNO, 0.073 * 0.5);
+            move(kAnaerobicNO, 0.073);
             // NO oxidises to nitrate in the layer.
-            const double oxidation = oxidationRate[l] * std::max(0.0, static_cast<double>(layerNO[l])) /
-                                     (0.0054 / layerThickness[l] + std::max(0.0, static_cast<double>(layerNO[l])));
-            const double oxidised = std::clamp(
-                oxidation, 0.0,
-                std::max(0.0, std::min(static_cast<double>(nitrite[l]), static_cast<double>(layerNO[l]))));
-            Add(layerNO[l], -oxidised);
-            ChangeNO3(l, oxidised);
-            const double aerobicN2O = move(layerN2O, 0.062);
-            const double anaerobicN2OMoved = move(anaerobicN2O, 0.062);
-            const double n2 = move(layerN2, 0.077);
-            if (l == 1) {
-                Add(dayNO, aerobicNO + anaerobicNOMoved);
-                Add(dayN2O, aerobicN2O + anaerobicN2OMoved);
-                Add(dayN2, n2);
-                Add(dayNOAerobic, aerobicNO);
-                Add(dayFloorNO, anaerobicNOMoved);
-                Add(dayN2OAerobic, aerobicN2O);
-                Add(dayFloorN2O, anaerobicN2OMoved);
-            }
+            const double no = std::max(0.0, gas[kAerobicNO][l]);
+            const double rate = oxidationRate[l] * no / (0.0054 / layerThickness[l] + no);
+            const double taken = std::clamp(rate, 0.0, std::max(0.0, std::min(static_cast<double>(nitrite[l]), no)));
+            gas[kAerobicNO][l] -= taken;
+            oxidised[l] += taken;
+            move(kAerobicN2O, 0.062);
+            move(kAnaerobicN2O, 0.062);
+            move(kN2, 0.077);
         }
         if (!wetland) {
             // The air slot holds at most a background; beyond it the gas
             // has gone, already counted as it left the soil.
-            const float noCap = static_cast<float>(topThickness * 4e-5);
-            const float n2oCap = static_cast<float>(topThickness * 0.00033);
-            layerNO[0] = std::min(layerNO[0], noCap);
-            anaerobicNO[0] = std::min(anaerobicNO[0], noCap);
-            layerN2O[0] = std::min(layerN2O[0], n2oCap);
-            anaerobicN2O[0] = std::min(anaerobicN2O[0], n2oCap);
-            layerN2[0] = 0.0f;
+            gas[kAerobicNO][0] = std::min(gas[kAerobicNO][0], noBackground);
+            gas[kAnaerobicNO][0] = std::min(gas[kAnaerobicNO][0], noBackground);
+            gas[kAerobicN2O][0] = std::min(gas[kAerobicN2O][0], n2oBackground);
+            gas[kAnaerobicN2O][0] = std::min(gas[kAnaerobicN2O][0], n2oBackground);
+            gas[kN2][0] = 0.0;
         }
     }
+    for (int k = 0; k < kGases; ++k) {
+        for (int l = 0; l <= n; ++l) pools[k][l] = static_cast<float>(gas[k][l]);
+    }
+    for (int l = 1; l <= n; ++l) {
+        if (oxidised[l] > 0.0) ChangeNO3(l, oxidised[l]);
+    }
+    Add(dayNO, surface[kAerobicNO] + surface[kAnaerobicNO]);
+    Add(dayN2O, surface[kAerobicN2O] + surface[kAnaerobicN2O]);
+    Add(dayN2, surface[kN2]);
+    Add(dayNOAerobic, surface[kAerobicNO]);
+    Add(dayFloorNO, surface[kAnaerobicNO]);
+    Add(dayN2OAerobic, surface[kAerobicN2O]);
+    Add(dayFloorN2O, surface[kAnaerobicN2O]);
 }
