@@ -359,10 +359,8 @@ private:
     void ChangeNH4(int layer, double amount);
     void ChangeNO3(int layer, double amount);
     void ChangeNH3(int layer, double amount);
-    // Litter carbon c of C:N cn handed to the soil: over layers 1 and 2, or
-    // over the whole profile by depth.
+    // Litter carbon c of C:N cn handed to the soil over layers 1 and 2.
     void HandResidueToTopLayers(double c, double cn);
-    void HandResidueByDepth(double c, double cn);
     void KeepShareOfStory(int story, double keep);
     // The stand's carbon and nitrogen, for the exports of an event.
     double StoryCarbon(int story) const;

@@ -91,49 +91,7 @@ void CForestModel::RunEventsAfterCut() {
 
 // Residue over the top two layers, half in each, with its nitrogen balance.
 void CForestModel::HandResidueToTopLayers(double c, double cn) {
-    if (!(c > 0.0)) return;
-    double veryLabile = 0.0;
-    double labile = 0.0;
-    double resistant = 0.0;
-    PartitionLitter(cn, c, veryLabile, labile, resistant);
-    const double balance =
-        c / cn - (veryLabile / veryLabileLitterCN + labile / labileLitterCN + resistant / resistantLitterCN);
-    const int layers = std::min(2, layerCount);
-    for (int k = 1; k <= layers; ++k) {
-        Add(veryLabileLitter[k], veryLabile / layers);
-        Add(labileLitter[k], labile / layers);
-        Add(resistantLitter[k], resistant / layers);
-        if (std::abs(balance / layers) > 1e-5) SettleLitterNitrogen(balance / layers, k);
-    }
-    Add(litterInputTotal, c);
-}
-
-// Residue (roots) spread over the profile by depth: half over layers 1-3,
-// 0.4 over layers 4-6, the rest below; a profile of six layers or fewer
-// shares all of it among its layers in the same proportions.
-void CForestModel::HandResidueByDepth(double c, double cn) {
-    if (!(c > 0.0)) return;
-    const int n = layerCount;
-    auto share = [n](int k) {
-        if (k <= 3) return 0.5 / 3.0;
-        if (k <= 6) return 0.4 / 3.0;
-        return 0.1 / (n - 6);
-    };
-    double total = 0.0;
-    for (int k = 1; k <= n; ++k) total += share(k);
-    for (int k = 1; k <= n; ++k) {
-        const double part = c * share(k) / total;
-        double veryLabile = 0.0;
-        double labile = 0.0;
-        double resistant = 0.0;
-        PartitionLitter(cn, part, veryLabile, labile, resistant);
-        Add(veryLabileLitter[k], veryLabile);
-        Add(labileLitter[k], labile);
-        Add(resistantLitter[k], resistant);
-        const double balance =
-            part / cn - (veryLabile / veryLabileLitterCN + labile / labileLitterCN + resistant / resistantLitterCN);
-        if (std::abs(balance) > 1e-5) SettleLitterNitrogen(balance, k);
-    }
+    if (c > 0.0) HandOverLitter(c, cn, std::min(2, layerCount));
 }
 
 namespace {
@@ -163,7 +121,7 @@ void CForestModel::CutStand() {
     // Only a fifth of the cut wood stays as slash; the logs leave the site.
     HandResidueToTopLayers((static_cast<double>(woodBiomass[0]) + woodC[0]) * f * 0.2, WoodCNR[0]);
     HandResidueToTopLayers((static_cast<double>(leafBiomass[0]) + budC[0]) * f, FolCNR[0]);
-    HandResidueByDepth(static_cast<double>(rootBiomass[0]) * f, RootCNR[0]);
+    AddLitterByDepth(static_cast<double>(rootBiomass[0]) * f, RootCNR[0]);
     KeepShareOfStory(0, 1.0 - f);
     standAge[0] = 0.0f;
     SetName(upperstoryName, "None");
@@ -178,7 +136,7 @@ void CForestModel::ChopUnderstory() {
                              dayLitterN};
     HandResidueToTopLayers((static_cast<double>(woodBiomass[1]) + woodC[1]) * f, WoodCNR[1]);
     HandResidueToTopLayers((static_cast<double>(leafBiomass[1]) + budC[1]) * f, FolCNR[1]);
-    HandResidueByDepth(static_cast<double>(rootBiomass[1]) * f, RootCNR[1]);
+    AddLitterByDepth(static_cast<double>(rootBiomass[1]) * f, RootCNR[1]);
     KeepShareOfStory(1, 1.0 - f);
     standAge[1] = 0.0f;
     SetName(understoryName, "None");
