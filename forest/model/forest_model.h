@@ -188,6 +188,7 @@ public:
     // Litter carbon c of C:N cn spread evenly over layers 1..layers, its
     // nitrogen settled in each; adds c to litterInputTotal.
     void HandOverLitter(double c, double cn, int layers);
+    void AddLitterToLayer(int layer, double veryLabile, double labile, double resistant);
     // Litter carbon c of C:N cn spread over the whole profile by the root
     // depth shares, each layer's nitrogen settled in that layer.
     void AddLitterByDepth(double c, double cn);
