@@ -118,6 +118,9 @@ TEST(BalanceTables, EveryLayersAmmoniaClayAmmoniumAndMicrobialNitrogenCount) {
     y.m->nh3[mineral] += 0.3f;
     y.m->clayNH4[mineral] += 0.2f;
     y.m->microbialN[mineral] += 0.1f;
+    // Nitrite decomposing chemically becomes NO in the layer, emitted later
+    // as NO: the count of it is no flux of its own.
+    y.m->yearChemodenitrification = 0.4f;
     y.m->dayNH4Change = -0.6f;
     y.m->dayNH3Change = 0.3f;
     y.EndDay(2);
@@ -126,6 +129,29 @@ TEST(BalanceTables, EveryLayersAmmoniaClayAmmoniumAndMicrobialNitrogenCount) {
     const auto check = Values(DayRows(y.drive.ReadRecord("Day_N_check_1_b")).back());
     EXPECT_NEAR(check[4], 0.0, 0.005);
     EXPECT_NEAR(check[12], 0.0, 0.005);
+}
+
+TEST(BalanceTables, AmmoniumLeavingTheBottomIsLeachingAndADayChange) {
+    BalanceYear y;
+    for (int l = 1; l <= y.m->layerCount; ++l) {
+        y.m->layerDrainage[l] = 0.01f;
+        y.m->wfps[l] = 0.5f;
+    }
+    y.m->nh4[y.m->layerCount] = 500.0f;
+    y.EndDay(1);
+    y.m->WriteBalanceTables();
+    y.StartDay();
+    y.m->LeachSolutes();
+    const double left = y.m->dayNH4Leaching;
+    EXPECT_GT(left, 0.001);
+    y.m->AccumulateDay();
+    EXPECT_FLOAT_EQ(y.m->yearNH4Leaching, static_cast<float>(left));
+    y.EndDay(2);
+    // The day's ammonium change holds what left the bottom.
+    EXPECT_NEAR(y.m->dayEndNH4 - y.m->dayStartNH4, y.m->dayNH4Change, 1e-4);
+    y.m->WriteBalanceTables();
+    EXPECT_NEAR(y.m->soilNBalance, 0.0, 1e-3);
+    EXPECT_NEAR(y.m->cumNO3Leaching, y.m->yearNO3Leaching + left, 1e-6);
 }
 
 TEST(BalanceTables, ExportsAndFertilizerAreFluxes) {

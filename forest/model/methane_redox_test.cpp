@@ -140,6 +140,33 @@ TEST(WetlandMethane, ADeepWaterTableOxidisesTheProfilesMethane) {
     EXPECT_NEAR(change.carbon, 0.0, 0.02);
 }
 
+TEST(WetlandMethane, OxidationRisesWithTheRedoxPotentialFromMinus200To200Millivolts) {
+    // 1 kg C of methane in mineral layer 2 at 5 degrees, nothing to make
+    // more from: the oxidised share is s x TR(5, 25, 45, 2) x (0.99 g + 0.01)
+    // with the redox factor g = (Eh + 200) / 400 between -200 and 200 mV.
+    const struct {
+        float eh;
+        double oxidised;
+    } cases[] = {{-300.0f, 0.0027212}, {-200.0f, 0.0027212}, {0.0f, 0.1374215}, {200.0f, 0.2721217}, {400.0f, 0.2721217}};
+    for (const auto& c : cases) {
+        auto m = MakeProfile(3, 1);
+        for (int l = 1; l <= 3; ++l) {
+            for (float* pool : {&m->veryLabileLitter[l], &m->labileLitter[l], &m->resistantLitter[l],
+                                &m->labileHumads[l], &m->resistantHumads[l], &m->passiveHumadsFast[l],
+                                &m->passiveHumadsSlow[l], &m->humus[l]}) {
+                *pool = 0.0f;
+            }
+            m->soilTemperature[l] = 5.0f;
+            m->layerEh[l] = c.eh;
+            m->layerCO2[l] = 0.0f;
+        }
+        m->layerCH4[2] = 1.0f;
+        m->waterTableLayer = 0;
+        m->ProduceWetlandMethane();
+        EXPECT_NEAR(m->layerCO2[2], c.oxidised, 1e-6) << c.eh << " mV";
+    }
+}
+
 TEST(AtmosphericMethane, AnAeratedSoilTakesItUp) {
     auto m = MakeProfile(3, 1);
     m->mineralHumus = 100000.0f;  // the profile's organic carbon
