@@ -1,0 +1,38 @@
+#pragma once
+// Opening a site file of either layout. The first word decides: the
+// labelled tag "VESK_Input_Parameters" hands the file to the labelled
+// reader, anything else (an empty file too) to the keyed reader. Either
+// reader parses and checks the whole file before it writes anything, so a
+// file that cannot be read leaves the record, the climate list and every
+// working file as they were.
+//
+// Two forms for two kinds of caller:
+//   OpenSiteFile  returns the outcome; a page shows its message and keeps
+//                 the site it had.
+//   LoadSiteFile  for the callers that go on to write the engine inputs and
+//                 run (batch run, drought prediction): a file that cannot be
+//                 read shows its message and ends the process with a failure
+//                 status, so nothing runs on the site loaded before.
+
+#include <string>
+
+#include "vesk/siteinput/site_file_contents.h"
+
+namespace vesk::siteinput {
+
+SiteFileOutcome OpenSiteFile(const std::string& path, SiteInputRecord& record, StringList& climateFiles);
+// The same for SiteInput and ClimateFileList.
+SiteFileOutcome OpenSiteFile(const std::string& path);
+
+// OpenSiteFile on SiteInput and ClimateFileList; on failure "Cannot open
+// <path>" (a missing file), the old-file message (a keyed file that does
+// not follow the layout) or the outcome's message, then the end of the
+// process (non-zero status).
+void LoadSiteFile(const std::string& path);
+
+// Shows "The old input file does not match this version any more. You may
+// need to create a new file manually. Sorry for the inconvenience. Error at
+// <path>" and ends the process (non-zero status).
+[[noreturn]] void ReportOldSiteFileError(const std::string& path);
+
+}  // namespace vesk::siteinput
