@@ -490,7 +490,9 @@ TEST(LoadSiteFile, ReadsEitherLayoutAndEndsTheProcessOnAFileItCannotRead) {
     LoadSiteFile("\\labelled.vsk");
     EXPECT_STREQ(SiteInput.SiteName, "dairy-farm");
     EXPECT_EQ(drive.Read(ScsParametersPath()), "78.000000 0.150000 0.050000 0.005000 0.600000 1.000000\n");
-    LoadSiteFile("\\keyed.vsk");
+    // The climate page's default site file has the keyed layout.
+    drive.Write(DefaultSiteFilePath(), KeyedExample());
+    LoadSiteFile(DefaultSiteFilePath());
     EXPECT_STREQ(SiteInput.SiteName, "seattle-corn");
     EXPECT_EQ(ClimateFileList.count, 4);
 

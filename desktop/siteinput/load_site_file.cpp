@@ -3,8 +3,11 @@
 #include "vesk/platform/exit.h"
 #include "vesk/siteinput/keyed_site_file.h"
 #include "vesk/siteinput/labelled_site_file.h"
+#include "vesk/siteinput/site_paths.h"
 
 namespace vesk::siteinput {
+
+std::string DefaultSiteFilePath() { return InterFile("InputParameters.txt"); }
 
 SiteFileOutcome OpenSiteFile(const std::string& path, SiteInputRecord& record, StringList& climateFiles) {
     std::optional<TokenReader> reader = TokenReader::Open(path);

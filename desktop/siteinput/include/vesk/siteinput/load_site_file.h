@@ -20,6 +20,10 @@
 
 namespace vesk::siteinput {
 
+// The site file the climate page's "&Default" button opens:
+// "\ManureVESK\Result\Inter\InputParameters.txt" (the keyed layout).
+std::string DefaultSiteFilePath();
+
 SiteFileOutcome OpenSiteFile(const std::string& path, SiteInputRecord& record, StringList& climateFiles);
 // The same for SiteInput and ClimateFileList.
 SiteFileOutcome OpenSiteFile(const std::string& path);
