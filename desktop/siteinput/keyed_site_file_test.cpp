@@ -448,19 +448,30 @@ TEST(KeyedSiteFile, TheLayoutErrorNamesWhereTheFileBreaks) {
     }
 }
 
+// Either layout refuses a site name its reader could not take back as one
+// word, before anything changes.
+TEST(SiteFileSaves, RefuseANameTheReadersCannotTakeBack) {
+    using Save = SiteFileOutcome (Site::*)(const std::string&);
+    for (const Save save : {&Site::Save, &Site::SaveKeyed}) {
+        TestDrive drive;
+        Site site;
+        LayEveryBlockSite(*site.record, site.climate);
+        SetSiteText(site.record->SiteName, sizeof site.record->SiteName, "");
+        EXPECT_EQ((site.*save)("\\site").message, "Cannot save \\site.vsk: the site name is empty");
+        EXPECT_EQ(site.record->HydroConductivity, 0.005f);
+        SetSiteText(site.record->SiteName, sizeof site.record->SiteName, "every block");
+        EXPECT_EQ((site.*save)("\\site.vsk").message,
+                  "Cannot save \\site.vsk: the site name \"every block\" holds a blank");
+        EXPECT_FALSE(vesk::platform::FileExists("\\site.vsk"));
+    }
+}
+
 TEST(KeyedSiteFile, SavesThatCannotBeReadBackAreRefusedAndTheOldFileStays) {
     TestDrive drive;
     Site site;
     LayEveryBlockSite(*site.record, site.climate);
     drive.Write("\\site.vsk", "the old save");
 
-    SetSiteText(site.record->SiteName, sizeof site.record->SiteName, "");
-    EXPECT_EQ(site.SaveKeyed("\\site").message, "Cannot save \\site.vsk: the site name is empty");
-    EXPECT_EQ(site.record->HydroConductivity, 0.005f);
-    SetSiteText(site.record->SiteName, sizeof site.record->SiteName, "every block");
-    EXPECT_EQ(site.SaveKeyed("\\site").message, "Cannot save \\site.vsk: the site name \"every block\" holds a blank");
-
-    SetSiteText(site.record->SiteName, sizeof site.record->SiteName, "every-block");
     site.climate.RemoveAt(2);
     site.climate.InsertAt(2, std::string(226, 'c'));
     EXPECT_EQ(site.SaveKeyed("\\site").message,

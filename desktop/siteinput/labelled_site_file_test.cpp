@@ -493,13 +493,8 @@ TEST(LabelledSiteFile, SavesThatCannotBeReadBackAreRefusedAndTheOldFileStays) {
     LayEveryBlockSite(*site.record, site.climate);
     drive.Write("\\site.vsk", "the old save");
 
-    SetSiteText(site.record->SiteName, sizeof site.record->SiteName, "");
-    EXPECT_EQ(site.Save("\\site").message, "Cannot save \\site.vsk: the site name is empty");
-    EXPECT_EQ(site.record->HydroConductivity, 0.005f);
-    SetSiteText(site.record->SiteName, sizeof site.record->SiteName, "every block");
-    EXPECT_EQ(site.Save("\\site.vsk").message, "Cannot save \\site.vsk: the site name \"every block\" holds a blank");
-
-    SetSiteText(site.record->SiteName, sizeof site.record->SiteName, "every-block");
+    // The site names the readers cannot take back: SiteFileSaves, for both
+    // layouts.
     site.record->ClimateFileCount = 3;
     EXPECT_EQ(site.Save("\\site.vsk").message,
               "Cannot save \\site.vsk: the site names 3 climate files but 2 are listed");
