@@ -122,7 +122,9 @@ void modelClass::WriteSoilCarryOver(int regionFlag, int cellVariant, int regionY
         out.Line("%f %f %f %f %f %f\n", cnMicrobe, cnHumads, cnHumus, cnVeryLabileLitter, cnLabileLitter,
                  cnResistantLitter);
         out.Line("%f %f %f %f %f %f\n", leafWater, pondWater, snowpack, stubbleC[0], stubbleC[1], stubbleC[2]);
-        out.Line("%f %f %f\n", cnCharC, 0.0, 0.0);
+        // The residue's P rides in the first spare value after the char C
+        // ratio (0 in files written before it was carried).
+        out.Line("%f %f %f\n", cnCharC, stubbleP, 0.0);
         out.Line("\n");
 
         for (int i = 1; i <= n; ++i) {

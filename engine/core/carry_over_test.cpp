@@ -154,6 +154,7 @@ const NamedProfileValue kProfileValues[] = {
     {"cnLabileLitter", &modelClass::cnLabileLitter},
     {"cnResistantLitter", &modelClass::cnResistantLitter},
     {"cnCharC", &modelClass::cnCharC},
+    {"stubbleP", &modelClass::stubbleP},
     {"leafWater", &modelClass::leafWater},
     {"pondWater", &modelClass::pondWater},
     {"snowpack", &modelClass::snowpack},
@@ -294,6 +295,7 @@ std::unique_ptr<modelClass> NumberedOneLayerProfile() {
     s.stubbleC[1] = 41;
     s.stubbleC[2] = 42;
     s.cnCharC = 43;
+    s.stubbleP = 44;
 
     s.layerVeryLabileLitterC[1] = 101;
     s.layerLabileLitterC[1] = 102;
@@ -375,7 +377,7 @@ TEST(WriteSoilCarryOver, WritesHeaderOneLayerGroupAndTailInTheirLayout) {
         "26.000000 27.000000 28.000000 29.000000 30\n"
         "31.000000 32.000000 33.000000 34.000000 35.000000 36.000000\n"
         "37.000000 38.000000 39.000000 40.000000 41.000000 42.000000\n"
-        "43.000000 0.000000 0.000000\n"
+        "43.000000 44.000000 0.000000\n"
         "\n"
         "101.000000 102.000000 103.000000\n"
         "104.000000 105.000000 106.000000 107.000000 108.000000\n"
@@ -448,6 +450,7 @@ TEST(WriteSoilCarryOver, RoundTripsEveryLayerAndProfileValueThroughTheReader) {
     ASSERT_EQ(first->layerCount, 3);
     GiveDistinctLayerValues(*first);
     GiveDistinctTailValues(*first);
+    first->stubbleP = 2.75f;  // the residue's P passes to the next year with its C
     first->WriteSoilCarryOver(0, 0, 0);
 
     const std::string text = drive.Read(kSoil2);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "crop_respiration.h"
 #include "engine_utilities.h"
 #include "model_class.h"
 #include "vesk/platform/exit.h"
@@ -657,6 +658,7 @@ bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ct
     dayEndDeepWater = deepWaterPool;
     if (julianDay == vesk::kDaysPerYear) endSoilWater = dayEndSoilWater;
     SumSoilPhosphorus(0, 0, 0, 0, 0, 0, 0);
+    BookFloodWater();
 
     // 49. The day's results.
     ctx.EnterPart(vesk::DayPart::kFiles);
@@ -785,19 +787,13 @@ void modelClass::RunCropDay(int regionFlag) {
         dayPlantC += plantC;
 
         if (plantC > 0.0f && cropGrowing[i] == 1 && dayTMean > 0.0f) {
-            const float g = cropGrowthIndex[i];
-            if (cropType[i] == 11 || cropType[i] == 12) {
-                cropLeafRespiration[i] =
-                    (cropDayGrainGrowth[i] + cropDayLeafGrowth[i]) * 0.9f * (1.0f - g) + (cropLeafC[i] + cropGrainC[i]) * 0.001f;
-                cropStemRespiration[i] = cropDayStemGrowth[i] * 0.9f * (1.0f - g) + cropStemC[i] * 0.001f;
-                cropRootRespiration[i] = cropDayRootGrowth[i] * 0.9f * (1.0f - g) + cropRootC[i] * 0.001f;
-            } else {
-                const float f = dayTMean / 50.0f;
-                cropLeafRespiration[i] = (cropLeafC[i] + cropGrainC[i]) * 0.03f * (1.0f - g) * f;
-                cropStemRespiration[i] = landUse == 6 ? cropStemC[i] * 0.001f * (1.0f - g) * f
-                                                      : cropStemC[i] * 0.03f * (1.0f - g) * f;
-                cropRootRespiration[i] = cropDayRootGrowth[i] * 0.9f * (1.0f - g) + cropRootC[i] * 0.001f;
-            }
+            const vesk::CropRespirationValues r = vesk::CropRespiration(
+                cropType[i], landUse, cropGrowthIndex[i], dayTMean,
+                {cropLeafC[i], cropStemC[i], cropRootC[i], cropGrainC[i]},
+                {cropDayLeafGrowth[i], cropDayStemGrowth[i], cropDayRootGrowth[i], cropDayGrainGrowth[i]});
+            cropLeafRespiration[i] = r.leaf;
+            cropStemRespiration[i] = r.stem;
+            cropRootRespiration[i] = r.root;
         } else {
             cropLeafRespiration[i] = 0.0f;
             cropStemRespiration[i] = 0.0f;

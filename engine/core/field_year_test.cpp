@@ -393,12 +393,15 @@ TEST_F(ExampleSiteTest, ACroppedYearsDailyWaterBalanceCloses) {
         ASSERT_TRUE(m.RunFieldYearDay(args, context));
         const double after = held(false) - in() + WaterOut(m);
         EXPECT_NEAR(after, before, 1e-5) << "day " << m.julianDay;
+        // The flood holds the profile full; the deep pool below it fills no further.
+        EXPECT_LE(m.deepWaterPool, m.deepWaterCapacity) << "day " << m.julianDay;
         uptake += m.dayWaterUptake;
     }
     EXPECT_EQ(context.rainCarryFlag, 0);  // the last day's rain all fell
     EXPECT_NEAR(held(false) - start, in() - WaterOut(m), 1e-4);
-    EXPECT_GT(m.yrIrrigation, 0.03f);  // the dated 30 mm and the automatic irrigation
-    EXPECT_GT(m.yrGroundwaterSupply, 0.1f);  // the flood's water
+    // The dated 30 mm, the automatic irrigation and the water the flood let in.
+    EXPECT_GT(m.yrIrrigation, 0.03f + 0.1f);
+    EXPECT_NEAR(m.yrGroundwaterSupply, 0.0f, 1e-6f);
     EXPECT_NEAR(m.yrTranspiration, uptake, 1e-5);
     EXPECT_NEAR(m.cropYrWaterUptake[1], m.yrTranspiration, 1e-5);
     // The year totals the multi-year water table prints count each day's water once.

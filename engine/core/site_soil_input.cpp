@@ -4,6 +4,7 @@
 
 #include "site_soil_input.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -180,7 +181,7 @@ void ReadHeader(modelClass& m, ValueReader& in) {
     m.snowpack = in.Float(at("snowpack"));
     for (int k = 0; k < 3; ++k) m.stubbleC[k] = in.Float(at("stubble C"));
     m.cnCharC = in.Float(at("C/N of char C"));
-    in.Float(at("unused value"));
+    m.stubbleP = in.Float(at("stubble P"));
     in.Float(at("unused value"));
 }
 
@@ -594,7 +595,10 @@ void modelClass::ReadSoilProfile(int regionFlag, int cellVariant, int monteCarlo
     ReadHeader(*this, in);
     if (runType > 100 && year == 1) ScaleForMonteCarlo(*this);
 
-    deepWaterCapacity = (fieldCapacity + layerWiltingPoint[1]) * (1.0f - profileDepth) * layerPorosity[1];
+    // The deep pool is the soil below the profile down to 1 m; a profile
+    // reaching 1 m or deeper has none below it.
+    deepWaterCapacity =
+        std::max((fieldCapacity + layerWiltingPoint[1]) * (1.0f - profileDepth) * layerPorosity[1], 0.0f);
 
     // The second call of the field-year rebuilds the totals from scratch.
     iniProfileWater = 0.0f;

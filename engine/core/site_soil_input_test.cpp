@@ -284,6 +284,27 @@ TEST(ReadSoilProfile, FirstYearBuildsEveryLayerFromTheTopLayer) {
     EXPECT_NEAR(m->iniSON, 2360.90044, 3e-3);
 }
 
+TEST(ReadSoilProfile, AProfileReachingOneMetreHasNoDeepWaterPool) {
+    // (0.6 + 0.2) x (1 - depth) x 0.5: 0.04 m of room at 0.9 m, none at 1 m,
+    // and none (not a negative pool) below 1 m.
+    const struct {
+        double depth;
+        float capacity;
+    } kCases[] = {{0.9, 0.04f}, {1.0, 0.0f}, {1.5, 0.0f}, {3.0, 0.0f}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.depth);
+        TestDrive drive;
+        Header header;
+        header.profileDepth = c.depth;
+        drive.Write(kSoil1, header.Text() + FirstYear{}.Text());
+        auto m = NewModel();
+        m->ReadSoilProfile(0, 0, 0);
+        EXPECT_NEAR(m->deepWaterCapacity, c.capacity, 1e-6f);
+        EXPECT_NEAR(m->deepWaterPool, c.capacity, 1e-6f);
+        EXPECT_NEAR(m->iniDeepWaterPool, c.capacity, 1e-6f);
+    }
+}
+
 TEST(ReadSoilProfile, PoolsDeclineBelowTheUniformPartBySocProfileShape) {
     struct Case {
         double a, b;

@@ -19,6 +19,13 @@
 
 namespace vesk {
 
+bool CarriesManure(const ManureVector& v) {
+    for (int e = 1; e <= kManureVectorEntries; ++e) {
+        if (e != kManureVectorPHEntry && v[e] != 0.0f) return true;
+    }
+    return false;
+}
+
 void AddManureVectorToSlot(modelClass& m, int slot, const ManureVector& v, VectorPH ph) {
     m.layerVeryLabileLitterC[slot] += v[1];
     m.layerLabileLitterC[slot] += v[2];
@@ -38,7 +45,7 @@ void AddManureVectorToSlot(modelClass& m, int slot, const ManureVector& v, Vecto
     m.layerUrea[slot] += v[15];
     m.layerCO2[slot] += v[16];
     m.layerDOC[slot] += v[17];
-    if (ph == VectorPH::kReplace) m.layerPH[slot] = v[kManureVectorPHEntry];
+    if (ph == VectorPH::kReplace && CarriesManure(v)) m.layerPH[slot] = v[kManureVectorPHEntry];
     m.layerWater[slot] += v[kManureVectorWaterEntry];
     m.layerOrganicP[slot] += v[20];
     m.layerLabileP[slot] += v[21];
@@ -235,12 +242,15 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
             float veryLabile = 0.0f;
             float labile = 0.0f;
             float resistant = 0.0f;
-            float fourth = 0.0f;
-            PartitionToLitterPools(cn, s.compostLitterAmount, 0.0f, veryLabile, labile, resistant, fourth, 0.0f,
-                                   cnVeryLabileLitter, cnLabileLitter, cnResistantLitter, layerNH4);
+            float respired = 0.0f;
+            // Entry 1 of the ammonium array handed over is the compost's own:
+            // its N surplus or deficit is the compost's, not the soil's.
+            PartitionToLitterPools(cn, s.compostLitterAmount, 0.0f, veryLabile, labile, resistant, respired, 0.0f,
+                                   cnVeryLabileLitter, cnLabileLitter, cnResistantLitter, layerNH4 + compostSlot - 1);
             layerVeryLabileLitterC[compostSlot] += veryLabile;
             layerLabileLitterC[compostSlot] += labile;
             layerResistantLitterC[compostSlot] += resistant;
+            layerCO2[compostSlot] += respired;
         }
 
         ReadFacilityParameters(n, regionFlag, compostCover, lagoonCapacity);

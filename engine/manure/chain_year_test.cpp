@@ -160,7 +160,8 @@ TEST_F(ChainYear, TwoFeedlotsAddTheirFieldSharesAndTheLastCompostPHStays) {
     auto withPH = [](float scale, float ph) {
         return [scale, ph](int d) {
             LotDay day = FieldOnly(scale)(d);
-            day.v[0][18] = ph;  // compost vector: pH only, no carbon
+            day.v[0][1] = 1.0f;  // compost vector: a little litter at its pH
+            day.v[0][18] = ph;
             return day;
         };
     };
@@ -183,6 +184,25 @@ TEST_F(ChainYear, TwoFeedlotsAddTheirFieldSharesAndTheLastCompostPHStays) {
     EXPECT_FLOAT_EQ(v[23], 66.0f);  // entry 22: 22 + 44
     // The pH is replaced, not summed: the second feedlot's value stays.
     EXPECT_FLOAT_EQ(m->layerPH[kLayers + 4], 8.0f);
+}
+
+// The houses deliver to the lagoon once a week. On the other days the
+// lagoon's vector is empty, and its pH entry 0 is no pH: the lagoon keeps
+// the pH of its last delivery.
+TEST_F(ChainYear, DaysWithoutADeliveryKeepTheCompartmentsPH) {
+    auto m = NewModel(1);
+    Lots(1, {[](int d) {
+        LotDay day;
+        if (d % 7 == 0) {
+            day.v[1][1] = 50.0f;       // litter C
+            day.v[1][19] = 2000.0f;    // water, kg
+            day.v[1][18] = d < 180 ? 7.5f : 8.0f;
+        }
+        return day;
+    }});
+    Run(*m);
+    // Day 364 delivered last; day 365 brought nothing.
+    EXPECT_FLOAT_EQ(m->layerPH[kLayers + 5], 8.0f);
 }
 
 TEST_F(ChainYear, FieldApplicationReadsBackTheFarmDelivery) {
@@ -412,6 +432,17 @@ TEST(ManureVector, AddsEntryByEntryWithHumadsHalvedAndPHReplaced) {
     EXPECT_FLOAT_EQ(m->layerPH[s], 18.0f);  // replaced, not 5 + 36
     EXPECT_DOUBLE_EQ(m->layerWater[s], 39.0);
     EXPECT_FLOAT_EQ(m->layerComplexP[s], 44.0f);
+
+    // A vector that moves no manure carries no pH, whatever its entry 18 holds.
+    vesk::ManureVector none = {};
+    vesk::AddManureVectorToSlot(*m, s, none);
+    EXPECT_FLOAT_EQ(m->layerPH[s], 18.0f);
+    none[vesk::kManureVectorPHEntry] = 6.0f;
+    vesk::AddManureVectorToSlot(*m, s, none);
+    EXPECT_FLOAT_EQ(m->layerPH[s], 18.0f);
+    EXPECT_FALSE(vesk::CarriesManure(none));
+    none[22] = 0.01f;  // a little P is manure
+    EXPECT_TRUE(vesk::CarriesManure(none));
 }
 
 }  // namespace

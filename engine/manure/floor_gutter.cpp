@@ -194,13 +194,18 @@ void modelClass::DepositManure(int house, int floorSlot, int layers, int day, fl
         f.annualBeddingN += nitrogen;
 
         float cn = f.beddingCNRatio;
-        float veryLabile = 0.0f, labile = 0.0f, resistant = 0.0f, extra = 0.0f;
-        PartitionToLitterPools(cn, carbon, 0.0f, veryLabile, labile, resistant, extra, 0.0f, cnVeryLabileLitter,
-                               cnLabileLitter, cnResistantLitter, layerNH4);
+        float veryLabile = 0.0f, labile = 0.0f, resistant = 0.0f, respired = 0.0f;
         const int target = type == kSubFloor ? g : fl;
+        // The ammonium array is handed over so that its entry 1 is the bedded
+        // slot: a surplus of N stays there, and bedding poorer in N than the
+        // resistant pool takes its N from there; C that N cannot support is
+        // respired there.
+        PartitionToLitterPools(cn, carbon, 0.0f, veryLabile, labile, resistant, respired, 0.0f, cnVeryLabileLitter,
+                               cnLabileLitter, cnResistantLitter, layerNH4 + target - 1);
         layerVeryLabileLitterC[target] += veryLabile;
         layerLabileLitterC[target] += labile;
         layerResistantLitterC[target] += resistant;
+        layerCO2[target] += respired;
     }
 }
 

@@ -215,6 +215,34 @@ TEST_F(FloorGutterTest, BeddingComesOnWholeMultiplesOfItsIntervalAndNeverAsSand)
     }
 }
 
+// Bedding's N is the bedded slot's: a rich bedding (C/N 4 against the very
+// labile pool's 5) leaves its surplus, 40 / 4 - 40 / 5 = 2 kg, as that slot's
+// ammonium, and sawdust (C/N 500) takes what the resistant pool asks beyond
+// its own N (40 / 100 - 40 / 500 = 0.32 kg) from that slot's mineral N.
+// The soil's top layer gives and gets nothing.
+TEST_F(FloorGutterTest, BeddingNitrogenStaysInTheBeddedSlot) {
+    struct Case {
+        float cn;
+        float ammoniumChange;
+    };
+    for (const Case c : {Case{4.0f, 2.0f}, Case{500.0f, -0.32f}}) {
+        SetUp();
+        facilityState.floorType[1] = 1;
+        facilityState.beddingInterval = 1.0f;
+        facilityState.beddingAmount = 100.0f;  // 40 kg C
+        facilityState.beddingCNRatio = c.cn;
+        facilityState.beddingMaterial = 2;
+        m->layerNH4[kFloor] = 1.0f;
+        m->layerNH4[1] = 5.0f;
+        m->layerNO3[1] = 5.0f;
+        Deposit(7);
+        EXPECT_NEAR(m->layerNH4[kFloor], 1.0f + c.ammoniumChange, 1e-5f) << c.cn;
+        EXPECT_NEAR(m->layerVeryLabileLitterC[kFloor] + m->layerResistantLitterC[kFloor], 40.0f, 1e-4f) << c.cn;
+        EXPECT_EQ(m->layerNH4[1], 5.0f) << c.cn;
+        EXPECT_EQ(m->layerNO3[1], 5.0f) << c.cn;
+    }
+}
+
 TEST_F(FloorGutterTest, UndefinedFloorTypeEndsTheRun) {
     vesk::testing::TestDrive drive;
     facilityState.floorType[1] = 4;

@@ -199,6 +199,37 @@ TEST_F(LagoonModelTest, NitrificationStartsAfterDay55) {
     }
 }
 
+// The nitrogen step of a warm lagoon (30 degrees, open: cover factor 3),
+// by hand. C = 1500 + 500 + 1000 = 3000 kg, so the nitrifiers start at
+// 0.001 x 3000 = 3 and grow on DOC 1000 with fT(30) = 0.958518 to 3.000130;
+// e = exp(1 / 288.15 - 1 / 303.15) = 1.000172. The age factor q is
+// (80 - 55) x 0.01 = 0.25 at 80 days and (200 - 55) x 0.01 x (100 / 200)^3
+// = 0.18125 at 200 days, so k = 0.13 x e x 3 x q = 0.097517 and 0.070700.
+// 1 % of the humus (5 kg C at C/N 12) has joined the ammonium first:
+// 90.416667 kg N, of which k x 3.000130 x 0.1 of it is nitrified.
+TEST_F(LagoonModelTest, NitrogenStepByHand) {
+    struct Case {
+        float age;
+        float nitrified;
+    };
+    for (const Case c : {Case{80.0f, 2.645257f}, Case{200.0f, 1.917811f}}) {
+        SetUp();
+        facilityState.lagoonAge = c.age;
+        m->layerTemp[kLagoon] = 30.0f;
+        facilityState.lagoonTemperature1cm = 30.0f;
+        m->LagoonNitrogen(kLagoon);
+        SCOPED_TRACE(c.age);
+        EXPECT_NEAR(m->layerNH4[kLagoon], 90.416667f - c.nitrified, 2e-4f);
+        // 0.001 of it is N2O; the denitrifiers (3.000217 on DOC 1005) take
+        // 3.000217 x 0.001 / 4.000217 of the nitrate.
+        const float no3 = 5.0f + 0.999f * c.nitrified;
+        const float denitrified = 3.000217f * 0.001f / 4.000217f * no3;
+        EXPECT_NEAR(m->layerNO3[kLagoon], no3 - denitrified, 2e-4f);
+        EXPECT_NEAR(facilityState.lagoonN2O, 0.001f * c.nitrified + 0.001f * denitrified, 1e-6f);
+        EXPECT_NEAR(facilityState.lagoonN2, 0.999f * denitrified, 1e-6f);
+    }
+}
+
 TEST_F(LagoonModelTest, NitrogenStepEmptiesTheGasPools) {
     m->layerNO3[kLagoon] = 0.0f;
     m->layerNO[kLagoon] = 1.0f;

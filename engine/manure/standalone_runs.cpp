@@ -116,6 +116,20 @@ void SpreadSoilLikeCarbon(modelClass& m, int slot, float carbon) {
     m.layerHumusC[slot] += 0.4f * carbon;
 }
 
+// Splits litter C of ratio cn into the slot's litter pools. The ammonium
+// array is handed over so that its entry 1 is the slot: a surplus of N
+// stays there, litter poorer in N than the resistant pool takes its N from
+// there, and C that N cannot support is respired there.
+void AddCompostLitter(modelClass& m, int slot, float carbon, float cn) {
+    float veryLabile = 0.0f, labile = 0.0f, resistant = 0.0f, respired = 0.0f;
+    m.PartitionToLitterPools(cn, carbon, 0.0f, veryLabile, labile, resistant, respired, 0.0f, m.cnVeryLabileLitter,
+                             m.cnLabileLitter, m.cnResistantLitter, m.layerNH4 + slot - 1);
+    m.layerVeryLabileLitterC[slot] += veryLabile;
+    m.layerLabileLitterC[slot] += labile;
+    m.layerResistantLitterC[slot] += resistant;
+    m.layerCO2[slot] += respired;
+}
+
 void AddCompostManure(modelClass& m, int slot, float carbon, float nitrogen) {
     const float r2 = m.cnHumads;
     if (carbon > 0.0f && nitrogen <= 0.0f) {
@@ -128,15 +142,7 @@ void AddCompostManure(modelClass& m, int slot, float carbon, float nitrogen) {
         const float halfN = 0.5f * nitrogen;
         const float soilLike = halfN * r2;
         const float litter = carbon - soilLike;
-        float cn = litter / halfN;
-        float veryLabile = 0.0f, labile = 0.0f, resistant = 0.0f, extra = 0.0f;
-        // Surplus nitrogen of the partition belongs to this slot's ammonium:
-        // the array is handed over so that its entry 1 is the slot.
-        m.PartitionToLitterPools(cn, litter, 0.0f, veryLabile, labile, resistant, extra, 0.0f, m.cnVeryLabileLitter,
-                                 m.cnLabileLitter, m.cnResistantLitter, m.layerNH4 + slot - 1);
-        m.layerVeryLabileLitterC[slot] += veryLabile;
-        m.layerLabileLitterC[slot] += labile;
-        m.layerResistantLitterC[slot] += resistant;
+        AddCompostLitter(m, slot, litter, litter / halfN);
         SpreadSoilLikeCarbon(m, slot, soilLike);
     } else {
         SpreadSoilLikeCarbon(m, slot, carbon);

@@ -226,6 +226,9 @@ void modelClass::StorageTreatmentDay(int day, std::FILE* manureToField, float* t
     f.removedToLagoonN = vesk::SumModelPools(*this, lagoon);
     if (layerPoolC[lagoon] > 0.0f || layerWater[lagoon] > 0.0) {
         ++f.lagoonAge;
+        // An open store of slurry follows the weather: the lagoon starts every
+        // day at the day's mean air temperature, as a removal day sets it.
+        layerTemp[lagoon] = dayTMean;
         // Plain decomposition rate: no extra factor. The model reads the
         // capacity from the facility state itself.
         SimulateLagoonDay(kLagoonCode, lagoon, n, 0.0f, working);

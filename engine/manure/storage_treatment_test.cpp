@@ -228,6 +228,25 @@ TEST_F(StorageTreatmentTest, LagoonHoldingOnlyWaterRunsAndRestartsItsAge) {
     EXPECT_NEAR(toField[19], 2500.0f, 1.0f);
 }
 
+// The lagoon lies open to the weather: every lagoon day starts from the
+// day's air temperature, not only removal days, and its slurry decomposes by
+// it. A lagoon first filled in winter and warmed by spring is not still at
+// 0 degrees in summer.
+TEST_F(StorageTreatmentTest, TheLagoonTakesTheDaysAirTemperatureEveryDay) {
+    Fill(kLagoon, 100.0f);
+    m->layerTemp[kLagoon] = 0.0f;  // as a new year or a lagoon never emptied starts
+    facilityState.lagoonAge = 40;
+    for (float air : {4.0f, 18.0f, 25.0f}) {
+        m->dayTMean = air;
+        Day(150);
+        EXPECT_FLOAT_EQ(m->layerTemp[kLagoon], air) << air;
+        EXPECT_FLOAT_EQ(facilityState.lagoonTemperature1cm, air) << air;
+        EXPECT_FLOAT_EQ(facilityState.lagoonTemperature80cm, air) << air;
+    }
+    // Warm slurry past its 35th day makes methane.
+    EXPECT_GT(facilityState.lagoonCH4, 0.0f);
+}
+
 TEST_F(StorageTreatmentTest, DigesterEmptiedEveryWholeRetentionPeriod) {
     struct Case {
         float retention;

@@ -97,10 +97,15 @@ void modelClass::CompartmentVolatileLoss(int slot, int profileLayers, const floa
     if (slot > profileLayers) {
         const float base = 0.075f * warm;
         const float windTerm = wind / (wind + 3.0f);
-        const float rate = std::clamp(base * windTerm * StartupTerm(dayOfYear), 0.1f, 1.0f);
+        // The start-up term is the house's: it counts the days a floor has
+        // received manure. Compost, lagoon and digester run on their own
+        // days, in the chain year, where that count means nothing.
+        const int compartment = slot - profileLayers;
+        const bool house = compartment == 1 || compartment == 8;
+        const float rate = std::clamp(base * windTerm * (house ? StartupTerm(dayOfYear) : 1.0f), 0.1f, 1.0f);
 
         float lost = 0.0f;
-        switch (slot - profileLayers) {
+        switch (compartment) {
             case 1: {  // house floor
                 const float liquid = facilityState.flushingLiquid[1] == 1 ? 1.5f : 1.0f;
                 const float share = std::clamp(rate * liquid * FloorFactor(facilityState.beddingMaterial), 0.0f, 1.0f);

@@ -163,6 +163,42 @@ TEST(CompartmentVolatileLoss, StartupScalesTheRate) {
     }
 }
 
+// The start-up term counts the days a house floor has received manure; the
+// chain year's compost and lagoon have no such count (it is 0 there) and
+// emit at their full rate: 0.075 x 20 degrees x 3 / (3 + 3) = 0.75.
+TEST(CompartmentVolatileLoss, OnlyTheHouseStartsUp) {
+    FacilitySettings settings;
+    facilityState.floorVisitCount = 0;
+    facilityState.lagoonCapacity = 2000.0f;
+    facilityState.lagoonSurfaceArea = 500.0f;
+    facilityState.lagoonCover = 1;
+    struct Case {
+        int compartment;
+        float lossOf100;
+        float vesk::FacilityDayFluxes::*total;
+    };
+    using F = vesk::FacilityDayFluxes;
+    const Case cases[] = {
+        {4, (1.0f - 0.5f + 0.2f) * 0.75f * 100.0f * 0.1f, &F::compostNH3},
+        {5, 0.75f * 500.0f / 2000.0f / 6.0f * 100.0f, &F::lagoonNH3},
+        {1, 0.1f * 0.15f * 100.0f, &F::floorNH3},   // a floor not yet started: the floor rate, no bedding
+        {8, 0.1f * 0.025f * 100.0f, &F::gutterNH3},  // and its gutter, flushed with water
+    };
+    for (const Case& c : cases) {
+        facilityState.ResetDay();
+        auto m = NewModel(5);
+        const int slot = 5 + c.compartment;
+        m->layerTemp[slot] = 20.0f;
+        m->layerNH3Pool[slot] = 100.0f;
+        m->CompartmentVolatileLoss(slot, 5, m->layerTemp, 0, m->layerNH3Pool, 3.0f, m->layerWfps,
+                                   m->dayNH3FluxSoil, m->layerNH4, 150);
+        EXPECT_NEAR(facilityState.*c.total, c.lossOf100, 1e-4f) << c.compartment;
+        EXPECT_EQ(facilityState.floorVisitCount, 0);
+    }
+    facilityState.lagoonCapacity = facilityState.lagoonSurfaceArea = 0.0f;
+    facilityState.lagoonCover = 0;
+}
+
 TEST(CompartmentVolatileLoss, SoilLayersEmitByDepthWindAndWetness) {
     struct Case {
         int layer;

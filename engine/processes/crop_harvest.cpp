@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "crop_litter.h"
 #include "model_class.h"
 
 namespace {
@@ -15,15 +16,12 @@ constexpr int kTreePlantation = 6;
 constexpr int kLeafLitterCrop = 17;
 constexpr float kGrainCropFraction = 0.05f;  // a larger grain fraction marks a grain crop
 constexpr float kRegionalHayResidue = 0.05f;
-constexpr float kPPercentToShare = 0.01f;
-constexpr float kCarbonShareOfDryMatter = 0.4f;
 
-// Root litter by depth: layers 1 to 3 take half, 4 to 6 four tenths and the
-// rest of the profile one tenth.
+// Senescent root litter by depth: layers 1 to 3 take half, 4 to 6 four
+// tenths and the rest of the profile one tenth.
 constexpr float kTopRootShare = 0.5f / 3.0f;
 constexpr float kMidRootShare = 0.4f / 3.0f;
 constexpr float kDeepRootShare = 0.1f;
-constexpr int kHarvestRootLayers = 9;
 
 bool IsCropSlot(int i) { return i >= 1 && i <= vesk::kMaxCrops; }
 
@@ -76,37 +74,26 @@ float SenescentRootShare(int l, int n) {
     return share;
 }
 
-// Share of the roots that layer l receives at harvest; only the upper nine
-// layers of the profile receive any.
-float HarvestRootShare(int l) {
-    if (l <= 3) return kTopRootShare;
-    if (l <= 6) return kMidRootShare;
-    if (l <= kHarvestRootLayers) return kDeepRootShare / 3.0f;
-    return 0.0f;
-}
-
 struct LitterParts {
     float veryLabile = 0.0f, labile = 0.0f, resistant = 0.0f;
-    float surplusN = 0.0f;  // N richer than the very labile pool holds: the split put it in layer 1's NH4
-    float Carbon() const { return veryLabile + labile + resistant; }
+    // Litter poorer in N than the resistant pool whose N the mineral N could
+    // not make up: it is respired where the litter lands.
+    float respired = 0.0f;
+    // Layer 1's mineral N change from the split: N richer than the very
+    // labile pool holds (positive) or the N the resistant pool took (negative).
+    float surplusN = 0.0f;
+    float Carbon() const { return veryLabile + labile + resistant + respired; }
 };
-
-// P that a crop's litter of C carries: cropP is the crop's P content in
-// percent of its dry matter.
-float CropLitterP(const modelClass& m, int i, float carbon) {
-    return m.cropP[i] * kPPercentToShare * carbon / kCarbonShareOfDryMatter;
-}
 
 // Splits crop litter among the three litter pools by its C/N ratio; surplus N
 // goes to the top layer's ammonium.
 LitterParts SplitCropLitter(modelClass& m, float carbon, float cn) {
     LitterParts parts;
     float ratio = cn;  // a copy: the split may raise it, and the crop's own ratio must stay
-    float extra = 0.0f;
-    const float nh4Before = m.layerNH4[1];
-    m.PartitionToLitterPools(ratio, carbon, parts.veryLabile, parts.labile, parts.resistant, extra,
+    const float mineralBefore = m.layerNH4[1] + m.layerNO3[1];
+    m.PartitionToLitterPools(ratio, carbon, parts.veryLabile, parts.labile, parts.resistant, parts.respired,
                              m.cnVeryLabileLitter, m.cnLabileLitter, m.cnResistantLitter, m.layerNH4);
-    parts.surplusN = m.layerNH4[1] - nh4Before;
+    parts.surplusN = m.layerNH4[1] + m.layerNO3[1] - mineralBefore;
     return parts;
 }
 
@@ -120,6 +107,7 @@ void AddLitterToLayer(modelClass& m, int l, const LitterParts& parts, float shar
     m.layerVeryLabileLitterC[l] += share * parts.veryLabile;
     m.layerLabileLitterC[l] += share * parts.labile;
     m.layerResistantLitterC[l] += share * parts.resistant;
+    m.layerCO2[l] += share * parts.respired;
 }
 
 }  // namespace
@@ -144,6 +132,9 @@ void modelClass::CropSenescence(int i) {
         const float stemLoss = f.stem * std::max(cropStemC[i], 0.0f);
         const float rootLoss = f.root * std::max(cropRootC[i], 0.0f);
         const float grainLoss = f.grain * std::max(cropGrainC[i], 0.0f);
+        // The crop's C before shedding: the litter's P is its share of the crop's P.
+        float cropC = std::max(cropLeafC[i], 0.0f) + std::max(cropStemC[i], 0.0f) + std::max(cropRootC[i], 0.0f) +
+                      std::max(cropGrainC[i], 0.0f);
         cropLeafC[i] -= leafLoss;
         cropStemC[i] -= stemLoss;
         cropRootC[i] -= rootLoss;
@@ -171,7 +162,8 @@ void modelClass::CropSenescence(int i) {
             const float cn = shootN > 0.0f ? shootC / shootN : cnResistantLitter;
             const LitterParts parts = SplitCropLitter(*this, shootC, cn);
             AddLitterToLayer(*this, 1, parts, 1.0f);
-            layerOrganicP[1] += CropLitterP(*this, i, shootC);
+            layerOrganicP[1] += vesk::TakeCropP(*this, i, shootC, cropC);
+            cropC -= shootC;
             const float partsC = parts.Carbon();
             // The N the soil received: the pools' and any surplus made ammonium.
             const float partsN = LitterPartsN(*this, parts) + parts.surplusN;
@@ -186,7 +178,7 @@ void modelClass::CropSenescence(int i) {
             // The split is proportional to the C, so the whole loss is split
             // once and shared out by depth.
             const LitterParts parts = SplitCropLitter(*this, rootLoss, cropRootCN[i]);
-            const float rootP = CropLitterP(*this, i, rootLoss);
+            const float rootP = vesk::TakeCropP(*this, i, rootLoss, cropC);
             // The root litter N counts what the soil received: the pools' N at
             // their ratios and the surplus ammonium. It is the roots' own N
             // unless their ratio lies beyond the resistant pool's.
@@ -239,6 +231,10 @@ void modelClass::HarvestCrop(int regionRun, int i) {
         residueC = grainCrop ? (cropLeafC[i] + cropStemC[i]) * cropResidueFraction[i]
                              : (cropLeafC[i] + cropStemC[i] + cropGrainC[i]) * cropResidueFraction[i];
     }
+    // The crop's C at harvest: the residue and the roots carry their shares
+    // of its P, and what is left of its P leaves the field with the harvest.
+    float cropC = std::max(cropLeafC[i], 0.0f) + std::max(cropStemC[i], 0.0f) + std::max(cropGrainC[i], 0.0f) +
+                  std::max(cropRootC[i], 0.0f);
     cropLeafC[i] = 0.0f;
     cropStemC[i] = 0.0f;
     cropGrainC[i] = 0.0f;
@@ -250,25 +246,28 @@ void modelClass::HarvestCrop(int regionRun, int i) {
         stubbleC[1] += parts.labile;
         stubbleC[2] += parts.resistant;
         // Residue richer in N than the very labile pool leaves its surplus in
-        // the soil at once, as litter N of the day.
+        // the soil at once, as litter N of the day; residue too poor for the
+        // resistant pool takes its N from the top layer's, and what that
+        // cannot support is respired there, as litter C of the day.
         dayCropLitterN += parts.surplusN;
         yrShootLitterN += parts.surplusN;
+        layerCO2[1] += parts.respired;
+        dayLitterC += parts.respired;
+        yrShootLitterC += parts.respired;
         // Added to, like the stubble C: residue left by an earlier harvest keeps its P.
-        stubbleP += CropLitterP(*this, i, residueC);
+        stubbleP += vesk::TakeCropP(*this, i, residueC, cropC);
+        cropC -= residueC;
     }
 
     const int layers = std::min(layerCount, vesk::kMaxSoilLayers);
     if (cropRootC[i] > 0.0f) {
         const LitterParts parts = SplitCropLitter(*this, cropRootC[i], cropRootCN[i]);
-        const float rootP = CropLitterP(*this, i, cropRootC[i]);
-        // Roots below the ninth layer, or meant for layers a shallow profile
-        // lacks, leave the field with the crop; the litter sums count only
-        // what reached the soil.
-        const int rootLayers = std::min(layers, kHarvestRootLayers);
+        const float rootP = vesk::TakeCropP(*this, i, cropRootC[i], cropC);
+        const int rootLayers = vesk::EndedCropRootLayers(layers);
         dayCropLitterN += parts.surplusN;
         yrRootLitterN += parts.surplusN;
         for (int l = 1; l <= rootLayers; ++l) {
-            const float share = HarvestRootShare(l);
+            const float share = vesk::EndedCropRootShare(l, layers);
             AddLitterToLayer(*this, l, parts, share);
             layerOrganicP[l] += share * rootP;
             const float layerC = share * parts.Carbon();
@@ -280,6 +279,9 @@ void modelClass::HarvestCrop(int regionRun, int i) {
         }
     }
 
+    // The slot is cleared but for cropP, which now holds the P that the
+    // harvest took off the field (the year's reports read it) until the slot
+    // is planted again.
     cropLAI[i] = 0.0f;
     cropGrowing[i] = 0;
     cropDayCount[i] = 0;

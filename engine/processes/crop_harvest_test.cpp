@@ -116,7 +116,10 @@ TEST(CropSenescence, ShootLitterGoesToTheTopLayerAndRootsThroughTheProfile) {
     m->CropSenescence(1);
     // Shoot: 10 + 5 + 1 kg C/ha at C/N 25, all labile litter of layer 1.
     EXPECT_NEAR(m->layerLabileLitterC[1], 16.0f, 1e-4f);
-    EXPECT_NEAR(m->layerOrganicP[1], 0.16f + 0.008f * 0.5f / 3.0f, 1e-6f);
+    // Litter P is its share by C of the 0.4 kg P/ha in the crop's 2000 kg C/ha:
+    // 0.0032 with the shoot litter, 0.00016 with the roots; the crop gives it up.
+    EXPECT_NEAR(m->layerOrganicP[1], 0.0032f + 0.00016f * 0.5f / 3.0f, 1e-7f);
+    EXPECT_NEAR(m->cropP[1], 0.4f - 0.0032f - 0.00016f, 1e-7f);
     EXPECT_NEAR(m->yrShootLitterC, 16.0f, 1e-4f);
     EXPECT_NEAR(m->yrShootLitterN, 0.64f, 1e-5f);
     // Roots: 0.8 kg C/ha at C/N 100, resistant litter by depth.
@@ -124,7 +127,7 @@ TEST(CropSenescence, ShootLitterGoesToTheTopLayerAndRootsThroughTheProfile) {
     for (int l = 4; l <= 6; ++l) EXPECT_NEAR(m->layerResistantLitterC[l], 0.8f * 0.4f / 3.0f, 1e-6f) << l;
     for (int l = 7; l <= 12; ++l) EXPECT_NEAR(m->layerResistantLitterC[l], 0.8f * 0.1f / 6.0f, 1e-6f) << l;
     EXPECT_EQ(m->layerResistantLitterC[13], 0.0f);
-    EXPECT_NEAR(m->layerOrganicP[12], 0.008f * 0.1f / 6.0f, 1e-8f);
+    EXPECT_NEAR(m->layerOrganicP[12], 0.00016f * 0.1f / 6.0f, 1e-9f);
     EXPECT_NEAR(m->yrRootLitterC, 0.8f, 1e-5f);
     EXPECT_NEAR(m->yrRootLitterN, 0.008f, 1e-7f);
     EXPECT_NEAR(m->dayLitterC, 16.8f, 1e-4f);
@@ -133,25 +136,39 @@ TEST(CropSenescence, ShootLitterGoesToTheTopLayerAndRootsThroughTheProfile) {
 
 TEST(CropSenescence, RootLitterNIsTheNTheSoilReceives) {
     // 0.8 kg C/ha of roots shed today. Between the pool ratios the pools hold
-    // the roots' own N; roots poorer than the resistant pool (C/N 200) enter
-    // it at its ratio 100; roots richer than the very labile pool (C/N 4) fill
-    // it at ratio 5 and leave the rest of their N as ammonium of layer 1.
+    // the roots' own N. Roots poorer than the resistant pool (C/N 200) enter
+    // it at its ratio 100, taking the 0.004 kg N/ha that ratio asks beyond
+    // their own from layer 1's mineral N; without mineral N there, half of
+    // their C is respired instead. Roots richer than the very labile pool
+    // (C/N 4) fill it at ratio 5 and leave the rest of their N as ammonium of
+    // layer 1. Either way the soil receives the roots' own N.
     struct Case {
         float rootCN;
-        float rootN;  // kg N/ha the soil receives
+        float topNH4;     // layer 1's ammonium before, kg N/ha
+        float resistant;  // kg C/ha of resistant litter the roots make
     };
-    for (const Case c : {Case{50.0f, 0.8f / 50.0f}, Case{200.0f, 0.8f / 100.0f}, Case{4.0f, 0.8f / 4.0f}}) {
+    const Case cases[] = {{50.0f, 1.0f, 0.8f * 2 / 3}, {200.0f, 1.0f, 0.8f}, {200.0f, 0.0f, 0.4f}, {4.0f, 1.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "C/N " << c.rootCN << ", NH4 " << c.topNH4);
         auto m = PastureModel();
         m->cropRootCN[1] = c.rootCN;
+        m->layerNH4[1] = c.topNH4;
         m->CropSenescence(1);
-        EXPECT_NEAR(m->yrRootLitterN, c.rootN, 1e-6f) << c.rootCN;
-        EXPECT_NEAR(m->dayCropLitterN, 0.64f + c.rootN, 1e-5f) << c.rootCN;
-        double soilN = m->layerNH4[1];
+        const float rootN = 0.8f / c.rootCN;
+        EXPECT_NEAR(SumOver(m->layerResistantLitterC, 1, m->layerCount), c.resistant, 1e-6f);
+        EXPECT_NEAR(m->yrRootLitterN, rootN, 1e-6f);
+        EXPECT_NEAR(m->dayCropLitterN, 0.64f + rootN, 1e-5f);
+        double soilN = m->layerNH4[1] + m->layerNO3[1] - c.topNH4;
         for (int l = 1; l <= m->layerCount; ++l) {
             soilN += m->layerVeryLabileLitterC[l] / 5.0 + m->layerLabileLitterC[l] / 25.0 +
                      m->layerResistantLitterC[l] / 100.0;
         }
-        EXPECT_NEAR(soilN, m->dayCropLitterN, 1e-5) << c.rootCN;
+        EXPECT_NEAR(soilN, m->dayCropLitterN, 1e-5);
+        // The C the roots' N cannot hold is respired in the layers, and counted as root litter C.
+        double respired = 0.0;
+        for (int l = 1; l <= m->layerCount; ++l) respired += m->layerCO2[l];
+        EXPECT_NEAR(respired, c.topNH4 > 0.0f || c.rootCN < 100.0f ? 0.0 : 0.4, 1e-6);
+        EXPECT_NEAR(m->yrRootLitterC, 0.8f, 1e-6f);
     }
 }
 
@@ -215,7 +232,7 @@ Model HarvestModel(int layers = 12) {
     m->cropN[1] = 104.0f;
     m->cropLeafCN[1] = 25.0f;
     m->cropRootCN[1] = 25.0f;
-    m->cropP[1] = 0.4f;
+    m->cropP[1] = 2.6f;  // 1 kg P in every 1000 kg C/ha of the crop
     m->cropLAI[1] = 3.0f;
     m->cropGrowing[1] = 1;
     m->cropGrowthIndex[1] = 1.0f;
@@ -240,13 +257,15 @@ TEST(HarvestCrop, GrainCropLeavesStrawAndRoots) {
     EXPECT_NEAR(m->stubbleC[1], 300.0f, 1e-3f);
     EXPECT_EQ(m->stubbleC[0], 0.0f);
     EXPECT_EQ(m->stubbleC[2], 0.0f);
-    EXPECT_NEAR(m->stubbleP, 3.0f, 1e-5f);
+    EXPECT_NEAR(m->stubbleP, 0.3f, 1e-6f);
     // Roots: 0.5 / 3 to each of layers 1-3, 0.4 / 3 to 4-6, 0.1 / 3 to 7-9.
     const float roots[] = {0.0f, 50.0f, 50.0f, 50.0f, 40.0f, 40.0f, 40.0f, 10.0f, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f};
     for (int l = 1; l <= 12; ++l) {
         EXPECT_NEAR(m->layerLabileLitterC[l], roots[l], 1e-3f) << l;
-        EXPECT_NEAR(m->layerOrganicP[l], roots[l] / 100.0f, 1e-5f) << l;
+        EXPECT_NEAR(m->layerOrganicP[l], roots[l] / 1000.0f, 1e-6f) << l;
     }
+    // The rest of the crop's P leaves with the grain and the straw taken away.
+    EXPECT_NEAR(m->cropP[1], 2.0f, 1e-5f);
     // Stubble is not litter until it is worked in.
     EXPECT_NEAR(m->dayLitterC, 300.0f, 1e-3f);
     EXPECT_NEAR(m->yrRootLitterC, 300.0f, 1e-3f);
@@ -295,23 +314,90 @@ TEST(HarvestCrop, ResidueByKindOfCrop) {
         m->cropGrainFraction[1] = c.grainFraction;
         m->HarvestCrop(c.regionRun, 1);
         EXPECT_NEAR(m->stubbleC[0] + m->stubbleC[1] + m->stubbleC[2], c.expectedStubble, 1e-3f) << c.name;
-        EXPECT_NEAR(m->stubbleP, c.expectedStubble / 100.0f, 1e-4f) << c.name;
+        EXPECT_NEAR(m->stubbleP, c.expectedStubble / 1000.0f, 1e-5f) << c.name;
         EXPECT_EQ(m->cropYrGrainC[1], c.yieldsSet ? 800.0f : 0.0f) << c.name;
         EXPECT_NEAR(m->yrRootLitterC, 300.0f, 1e-3f) << c.name;
     }
 }
 
-TEST(HarvestCrop, FiveLayerProfileReceivesOnlyItsOwnRootShares) {
+TEST(HarvestCrop, AShallowProfileGivesItsBottomLayerTheDeeperRoots) {
+    struct Case {
+        int layers;
+        float bottom;  // kg C/ha of the 300 kg C/ha of roots in the bottom layer
+    };
+    // Layer 5 takes its own 0.4 / 3 and the shares of layers 6 to 9.
+    const Case cases[] = {{5, 300.0f * (2 * 0.4f / 3 + 0.1f)}, {9, 10.0f}, {1, 300.0f}};
+    for (const Case& c : cases) {
+        auto m = HarvestModel(c.layers);
+        m->HarvestCrop(0, 1);
+        EXPECT_NEAR(SumOver(m->layerLabileLitterC, 1, c.layers), 300.0f, 1e-3f) << c.layers;
+        EXPECT_NEAR(m->layerLabileLitterC[c.layers], c.bottom, 1e-3f) << c.layers;
+        EXPECT_NEAR(SumOver(m->layerOrganicP, 1, c.layers), 0.3f, 1e-6f) << c.layers;
+        EXPECT_EQ(SumOver(m->layerLabileLitterC, c.layers + 1, c.layers + vesk::kFacilityCompartments), 0.0f)
+            << c.layers;
+        EXPECT_EQ(SumOver(m->layerOrganicP, c.layers + 1, c.layers + vesk::kFacilityCompartments), 0.0f)
+            << c.layers;
+        EXPECT_NEAR(m->dayLitterC, 300.0f, 1e-3f) << c.layers;
+        EXPECT_NEAR(m->yrRootLitterN, 12.0f, 1e-4f) << c.layers;
+    }
+}
+
+// Soil, surface residue and crop of a field, for its C, N and P budgets.
+struct FieldStock {
+    double soilC = 0, soilN = 0, soilP = 0, residueC = 0, residueN = 0, residueP = 0, cropP = 0;
+};
+
+FieldStock StockOf(const modelClass& m) {
+    FieldStock s;
+    for (int l = 1; l <= m.layerCount; ++l) {
+        s.soilC += m.layerVeryLabileLitterC[l] + m.layerLabileLitterC[l] + m.layerResistantLitterC[l];
+        s.soilN += m.layerVeryLabileLitterC[l] / 5.0 + m.layerLabileLitterC[l] / 25.0 +
+                   m.layerResistantLitterC[l] / 100.0 + m.layerNH4[l] + m.layerNO3[l];
+        s.soilP += m.layerOrganicP[l] + m.layerLabileP[l] + m.layerSorbedP[l];
+    }
+    s.residueC = m.stubbleC[0] + m.stubbleC[1] + m.stubbleC[2];
+    s.residueN = m.stubbleC[0] / 5.0 + m.stubbleC[1] / 25.0 + m.stubbleC[2] / 100.0;
+    s.residueP = m.stubbleP;
+    s.cropP = m.cropP[1];
+    return s;
+}
+
+// A five-layer field over its harvest and the tillage that works the straw
+// in: all the roots and then all the straw reach the soil, and the soil's
+// gains are the litter the year's sums count.
+TEST(HarvestCrop, AFiveLayerFieldsBudgetsCloseOverAHarvestAndATillage) {
     auto m = HarvestModel(5);
+    for (int l = 1; l <= 5; ++l) m->layerDepth[l] = 0.02f;
+    const FieldStock start = StockOf(*m);
+
     m->HarvestCrop(0, 1);
-    // 0.5 + 2 x 0.4 / 3 of the 300 kg C/ha of roots.
-    EXPECT_NEAR(SumOver(m->layerLabileLitterC, 1, 5), 230.0f, 1e-3f);
-    EXPECT_NEAR(m->layerLabileLitterC[5], 40.0f, 1e-3f);
-    EXPECT_EQ(SumOver(m->layerLabileLitterC, 6, 5 + vesk::kFacilityCompartments), 0.0f);
-    EXPECT_EQ(SumOver(m->layerOrganicP, 6, 5 + vesk::kFacilityCompartments), 0.0f);
-    // The litter sums count what reached the soil.
-    EXPECT_NEAR(m->dayLitterC, 230.0f, 1e-3f);
-    EXPECT_NEAR(m->yrRootLitterN, 230.0f / 25.0f, 1e-4f);
+    const FieldStock harvested = StockOf(*m);
+    // Roots to the soil, a fifth of the straw to the surface, the grain and
+    // the rest of the straw off the field with what is left of the crop's P.
+    EXPECT_NEAR(harvested.soilC - start.soilC, 300.0, 1e-3);
+    EXPECT_NEAR(harvested.soilC - start.soilC, m->yrRootLitterC, 1e-3);
+    EXPECT_NEAR(harvested.soilN - start.soilN, m->yrRootLitterN, 1e-4);
+    EXPECT_NEAR(harvested.soilN - start.soilN, 300.0 / 25.0, 1e-4);
+    EXPECT_NEAR(harvested.residueC, 300.0, 1e-3);
+    EXPECT_NEAR((harvested.soilP - start.soilP) + harvested.residueP + harvested.cropP, start.cropP, 1e-5);
+    EXPECT_NEAR(harvested.cropP, 2.6 * 2000.0 / 2600.0, 1e-5);
+
+    m->julianDay = 300;
+    m->tillCount = 1;
+    m->tillDay[1] = 300;
+    m->tillMethod[1] = 2;
+    m->tillDepth[1] = 0.1f;  // six layers deep: the whole profile, so all the straw goes in
+    int tilled = 0;
+    m->ApplyTillage(tilled, m->layerLabileMicrobeC, m->layerResistantMicrobeC, 1.0f);
+    EXPECT_EQ(tilled, 5);
+    const FieldStock tilledIn = StockOf(*m);
+    EXPECT_NEAR(tilledIn.residueC, 0.0, 1e-6);
+    EXPECT_NEAR(tilledIn.soilC - harvested.soilC, harvested.residueC, 1e-3);
+    EXPECT_NEAR(tilledIn.soilC - harvested.soilC, m->yrShootLitterC, 1e-3);
+    EXPECT_NEAR(tilledIn.soilN - harvested.soilN, harvested.residueN, 1e-4);
+    EXPECT_NEAR(tilledIn.soilN - harvested.soilN, m->yrShootLitterN, 1e-4);
+    EXPECT_NEAR(tilledIn.soilP - harvested.soilP, harvested.residueP, 1e-6);
+    EXPECT_EQ(tilledIn.residueP, 0.0);
 }
 
 TEST(HarvestCrop, RiceHarvestDrainsTheField) {
@@ -344,7 +430,7 @@ TEST(HarvestCrop, NitrogenRichStrawFeedsTheTopLayerAndKeepsTheCropRatio) {
     // 300 / 4 - 300 / 5 kg N/ha of surplus goes to the top layer's ammonium.
     EXPECT_NEAR(m->layerNH4[1], 15.0f, 1e-3f);
     EXPECT_EQ(m->cropLeafCN[1], 4.0f);
-    EXPECT_NEAR(m->stubbleP, 4.0f, 1e-5f);
+    EXPECT_NEAR(m->stubbleP, 1.3f, 1e-5f);
     // That ammonium entered the soil today: it is litter N of the day, beside
     // the roots' 12 kg N/ha; the stubble's own N counts when it is worked in.
     EXPECT_NEAR(m->dayCropLitterN, 12.0f + 15.0f, 1e-3f);

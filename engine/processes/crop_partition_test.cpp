@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "crop_respiration.h"
 #include "model_class.h"
 
 namespace {
@@ -328,6 +329,38 @@ TEST(CropRootExudation, AddsUpOverTheCrops) {
     EXPECT_NEAR(m->dayRootExudateC, 1.2f + 0.6f, 1e-5f);
     EXPECT_NEAR(m->dayDOCProduced, 1.8f, 1e-5f);
     EXPECT_NEAR(m->layerDOC[2], 0.6f, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Respiration of a growing crop, by hand: growth index 0.4, 20 degrees (f =
+// 20 / 50 = 0.4); leaf, stem, root and grain C 1000, 800, 300 and 200, the
+// day's growth 30, 20, 10 and 40 kg C/ha.
+TEST(CropRespiration, GrowthAndMaintenanceByHand) {
+    const vesk::CropOrgans organs{1000.0f, 800.0f, 300.0f, 200.0f};
+    const vesk::CropOrgans growth{30.0f, 20.0f, 10.0f, 40.0f};
+    struct Case {
+        const char* what;
+        int type, landUse;
+        float leaf, stem, root;
+    };
+    const Case cases[] = {
+        // Shoot by temperature: 1200 x 0.03 x 0.6 x 0.4 and 800 x 0.03 x 0.6 x 0.4;
+        // roots pay 0.9 of their growth: 10 x 0.9 x 0.6 + 300 x 0.001.
+        {"maize", 1, 1, 8.64f, 5.76f, 5.7f},
+        {"a tree plantation's stems", 1, 6, 8.64f, 0.192f, 5.7f},  // 800 x 0.001 x 0.6 x 0.4
+        // Grass pays 0.9 of every organ's growth: (40 + 30) x 0.9 x 0.6 + 1200 x 0.001.
+        {"pasture", 12, 1, 39.0f, 11.6f, 5.7f},
+        {"grass", 11, 1, 39.0f, 11.6f, 5.7f},
+    };
+    for (const Case& c : cases) {
+        const vesk::CropRespirationValues r = vesk::CropRespiration(c.type, c.landUse, 0.4f, 20.0f, organs, growth);
+        EXPECT_NEAR(r.leaf, c.leaf, 1e-4f) << c.what;
+        EXPECT_NEAR(r.stem, c.stem, 1e-5f) << c.what;
+        EXPECT_NEAR(r.root, c.root, 1e-5f) << c.what;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "crop_litter.h"
 #include "model_class.h"
 
 namespace {
@@ -137,8 +138,8 @@ int modelClass::ApplyGrazing() {
             // The animals get no more N than the crop holds.
             const float takenN = std::min(eatenN, std::max(cropN[k], 0.0f));
             cropN[k] = std::max(cropN[k] - eatenN, 0.0f);
-            const float lostP = cropP[k] * 0.01f * eatenC / 0.4f;
-            cropP[k] = std::max(cropP[k] - lostP, 0.0f);
+            // The eaten part takes its share of the crop's P with it.
+            vesk::TakeCropP(*this, k, eatenC, cropFood[k] + std::max(cropRootC[k], 0.0f));
             eventC += eatenC;
             eventN += takenN;
             cropYrGrazedGrainC[k] += grainEaten[k];
@@ -207,12 +208,13 @@ int modelClass::ApplyGrazing() {
             float veryLabile = 0.0f;
             float labile = 0.0f;
             float resistant = 0.0f;
-            float extra = 0.0f;
-            const float nh4Before = layerNH4[1];
+            float respired = 0.0f;  // dung too poor in N for the top layer's mineral N to make up
+            const float mineralBefore = layerNH4[1] + layerNO3[1];
             PartitionToModelLitterPools(litterC / (dungN - humadsN + kSmall), litterC, veryLabile, labile, resistant,
-                                        extra);
-            // Dung litter richer in N than the very labile pool leaves the rest as ammonium.
-            surplusN += layerNH4[1] - nh4Before;
+                                        respired);
+            // Dung litter richer in N than the very labile pool leaves the rest
+            // as ammonium; dung poorer than the resistant pool takes its N.
+            surplusN += layerNH4[1] + layerNO3[1] - mineralBefore;
 
             const float soilN = NOfC(veryLabile, cnVeryLabileLitter) + NOfC(labile, cnLabileLitter) +
                                 NOfC(resistant, cnResistantLitter) + NOfC(humadsC, cnHumads) + urineN + surplusN;
@@ -222,6 +224,7 @@ int modelClass::ApplyGrazing() {
             layerVeryLabileLitterC[1] += veryLabile;
             layerLabileLitterC[1] += labile;
             layerResistantLitterC[1] += resistant;
+            layerCO2[1] += respired;
             layerResistantHumadsC[1] += humadsC;
             layerOrganicP[1] += dungP;
         }

@@ -131,6 +131,7 @@ TEST(GrazingNitrogen, EatenNFollowsFeedOrganAndLitterRatios) {
     m->cropLeafC[1] = 60.0f;
     m->cropStemC[1] = 20.0f;
     m->cropGrainC[2] = 20.0f;
+    m->cropRootC[2] = 20.0f;  // not eaten
     m->cropLeafCN[1] = 20.0f;
     m->cropStemCN[1] = 50.0f;
     m->cropGrainCN[2] = 10.0f;
@@ -146,7 +147,8 @@ TEST(GrazingNitrogen, EatenNFollowsFeedOrganAndLitterRatios) {
     EXPECT_NEAR(m->dayGrazedN, 0.5f + 3.4f + 2.0f + 7.7f, kTol);
     EXPECT_NEAR(m->cropN[1], 96.6f, kTol);
     EXPECT_NEAR(m->cropN[2], 98.0f, kTol);
-    // P goes with the eaten C: 4 x 0.01 x 20 / 0.4 = 2; crop 1 would lose 8 of its 4.
+    // P goes with the eaten C, its share by C of the crop's P: crop 2 loses
+    // half of its 4 kg P/ha with its grain, crop 1 (no roots) all of it.
     EXPECT_NEAR(m->cropP[2], 2.0f, kTol);
     EXPECT_FLOAT_EQ(m->cropP[1], 0.0f);
 }

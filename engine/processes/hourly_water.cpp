@@ -311,7 +311,19 @@ void modelClass::UplandWaterHour(int hour, float* layerDrainage) {
 
         TakeLayerInflows(i, hour, water, saturation);
 
-        if (water[i] > saturation) {
+        if (water[i] > saturation && i >= floodLayerIndex) {
+            // A layer the water table holds full passes nothing down: the
+            // layers below are full too. What the pond gave the top layer
+            // stays in the pond; any other excess the water table takes.
+            if (i == 1) {
+                const double excess = water[1] - saturation;
+                water[1] = saturation;
+                pondWater += static_cast<float>(excess);
+                dayInfiltration -= static_cast<float>(excess);
+            } else {
+                dayGroundwaterSupply += static_cast<float>(HoldAt(water[i], saturation));
+            }
+        } else if (water[i] > saturation) {
             const double excess = water[i] - saturation;
             water[i] = saturation;
             if (retentionBelowProfile) {
@@ -415,7 +427,19 @@ void modelClass::FloodedPaddyWaterHour(int hour) {
         dayGroundwaterSupply += static_cast<float>(
             HoldAt(hourLayerWater[hour][1], static_cast<double>(layerDepth[1] * layerPorosity[1])));
     }
-    FloodLeakHour(floodLeakFactor, dayWaterLeaching, dayGroundwaterSupply);
+    const int n = LayersOf(layerCount);
+    if (waterTableDepth >= 0.0f || n < 1) {
+        FloodLeakHour(floodLeakFactor, dayWaterLeaching, dayGroundwaterSupply);
+        return;
+    }
+    // A drained paddy has no standing water to feed its leak: the leak is
+    // what its bottom layer holds above field capacity, at most the set rate.
+    double& bottom = hourLayerWater[hour][n];
+    const double saturation = static_cast<double>(layerDepth[n] * layerPorosity[n]);
+    const double free = std::max(bottom - saturation * layerFieldCapacity[n], 0.0);
+    const double leak = std::min(static_cast<double>(floodLeakFactor) / kHoursPerDay, free);
+    bottom -= leak;
+    dayWaterLeaching += static_cast<float>(leak);
 }
 
 void modelClass::SoilEvaporationHour(int hour, float demand) {
@@ -479,6 +503,36 @@ void modelClass::LayerDiffusionHour(int hour) {
         }
         water[i] -= flow;
         water[j] += flow;
+    }
+}
+
+bool modelClass::FloodEventHoldsWater() const {
+    // Water control 2 and 3 and the crops that set their own level take the
+    // level from the ground water, not from a flood the farmer lets in.
+    if (waterRegime > 1 || crop46Planted == 1 || deepWaterRice == 1) return false;
+    const int events = std::clamp(floodEventCount, 0, vesk::kMaxFloodEvents);
+    for (int i = 1; i <= events; ++i) {
+        // The flood sets the level at the end of its first day and drains it
+        // at the end of its last: it holds the water of the days between,
+        // its last day included. A drain day before the flood day never drains.
+        const bool drained = floodEndDay[i] > floodStartDay[i] && julianDay > floodEndDay[i];
+        if (julianDay > floodStartDay[i] && !drained) return true;
+    }
+    return false;
+}
+
+void modelClass::BookFloodWater() {
+    if (!FloodEventHoldsWater()) return;
+    // What the level of a flood gave the field today is the water the farmer
+    // let in to keep the pond: irrigation. What it took back (the rain a full
+    // pond could not hold) ran off over the bunds.
+    const float supply = dayGroundwaterSupply;
+    dayGroundwaterSupply = 0.0f;
+    if (supply > 0.0f) {
+        dayIrrigation += supply;
+        yrIrrigation += supply;
+    } else {
+        dayRunoff -= supply;
     }
 }
 

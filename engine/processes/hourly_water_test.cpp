@@ -539,14 +539,117 @@ TEST(HourlyWaterWetland, BypassWaterNoLayerTookReturnsToThePond) {
     EXPECT_NEAR(m->pondWater, 0.0015f, 1e-9f);
 }
 
+// A water table at the surface (an upland crop under a flood) holds the
+// pond at 0.1 m and every layer full: what the pond gives the top layer
+// cannot pass down through full layers into the deep pool, and nothing
+// drains out of the bottom.
+TEST(HourlyWaterUpland, AWaterTableAtTheSurfacePassesNothingDown) {
+    auto m = NewProfile();
+    m->waterTableDepth = 0.1f;
+    m->floodLayerIndex = -5;
+    m->deepWaterPool = 0.2f;
+    RunDay(*m, 0.0f);
+    for (int i = 1; i <= 3; ++i) EXPECT_DOUBLE_EQ(m->layerWater[i], kSaturation) << i;
+    EXPECT_FLOAT_EQ(m->deepWaterPool, 0.2f);
+    EXPECT_EQ(m->dayWaterLeaching, 0.0f);
+    EXPECT_NEAR(m->pondWater, 0.1f, 1e-7f);
+    // The water table gave the pond and filled the layers, once.
+    EXPECT_NEAR(m->dayGroundwaterSupply, 0.1 + 3 * (kSaturation - kFieldCapacity), 1e-6);
+}
+
+// The water a flood event lets in to keep its pond is the day's irrigation;
+// what the level took back (rain the full pond could not hold) ran off.
+TEST(HourlyWaterFlood, TheFloodsWaterIsBookedAsIrrigationOrRunoff) {
+    struct Case {
+        const char* what;
+        int day, start, end, regime;
+        float supply;
+        float irrigation, runoff, left;  // m booked; supply left as the water table's
+    };
+    const Case cases[] = {
+        {"a flooded day", 110, 100, 120, 0, 0.05f, 0.05f, 0.0f, 0.0f},
+        {"a rainy flooded day", 110, 100, 120, 0, -0.02f, 0.0f, 0.02f, 0.0f},
+        {"the drain day", 120, 100, 120, 1, 0.01f, 0.01f, 0.0f, 0.0f},
+        {"the flood day: the level rises at its end", 100, 100, 120, 0, 0.01f, 0.0f, 0.0f, 0.01f},
+        {"after the drain day", 121, 100, 120, 0, 0.01f, 0.0f, 0.0f, 0.01f},
+        {"a drain day before the flood day never drains", 300, 100, 50, 0, 0.01f, 0.01f, 0.0f, 0.0f},
+        {"an observed water table", 110, 100, 120, 2, 0.01f, 0.0f, 0.0f, 0.01f},
+    };
+    for (const Case& c : cases) {
+        auto m = NewProfile();
+        m->floodEventCount = 1;
+        m->floodStartDay[1] = c.start;
+        m->floodEndDay[1] = c.end;
+        m->waterRegime = c.regime;
+        m->julianDay = c.day;
+        m->dayIrrigation = 0.001f;
+        m->yrIrrigation = 0.5f;
+        m->dayRunoff = 0.002f;
+        m->dayGroundwaterSupply = c.supply;
+        m->BookFloodWater();
+        EXPECT_NEAR(m->dayIrrigation, 0.001f + c.irrigation, 1e-7f) << c.what;
+        EXPECT_NEAR(m->yrIrrigation, 0.5f + c.irrigation, 1e-7f) << c.what;
+        EXPECT_NEAR(m->dayRunoff, 0.002f + c.runoff, 1e-7f) << c.what;
+        EXPECT_NEAR(m->dayGroundwaterSupply, c.left, 1e-7f) << c.what;
+    }
+}
+
+// The day's order: the irrigation event, the hourly water step that puts the
+// water into the soil, then leaching. The heavy irrigation still returns 0.7
+// of the leached nitrate to the bottom layer, 1 - clay = 0.8 of it as N2.
+TEST(HourlyWaterIrrigation, HeavyIrrigationStillCountsWhenLeachingRuns) {
+    auto m = NewProfile();
+    m->layerPH[1] = 6.0f;
+    m->julianDay = 150;
+    m->irrigationCount = 1;
+    m->irrigationDay[1] = 150;
+    m->irrigationAmount[1] = 0.15f;
+    m->ApplyIrrigation(0, 0.0f);
+    RunDay(*m, 0.0f);
+    ASSERT_EQ(m->irrigationToApply, 0.0f);
+    ASSERT_FLOAT_EQ(m->dayIrrigation, 0.15f);
+
+    m->dayNO3Leach = 10.0f;
+    m->SoluteLeaching();
+    EXPECT_GT(m->dayDenitrification, 0.0f);
+    EXPECT_NEAR(m->layerN2[3] + m->layerN2O[3], m->dayDenitrification, 1e-5f);
+    EXPECT_NEAR(m->layerN2[3], 0.8f * m->dayDenitrification, 1e-5f);
+    EXPECT_NEAR(m->dayNO3Leach, m->dayDenitrification * 0.3f / 0.7f, 1e-4f);
+}
+
 TEST(HourlyWaterPaddy, HoldsTheTopLayerSaturatedAndLeaks) {
+    // Under standing water the flood the water table holds feeds the leak
+    // of 1 mm a day, and the saturation of the top layer.
     auto m = NewProfile();
     m->paddyRice = 1;
     m->wetEvent = 1;
+    m->waterTableDepth = 0.1f;
     m->hourLayerWater[1][1] = 0.02;
     m->FloodedPaddyWaterHour(1);
     EXPECT_DOUBLE_EQ(m->hourLayerWater[1][1], kSaturation);
     EXPECT_NEAR(m->dayWaterLeaching, 0.001f / 24.0f, 1e-10f);
+    EXPECT_NEAR(m->dayGroundwaterSupply, (kSaturation - 0.02) + 0.001 / 24.0, 1e-8);
+}
+
+TEST(HourlyWaterPaddy, ADrainedPaddyLeaksOnlyWhatItsBottomLayerDrains) {
+    // No standing water: the leak comes out of the bottom layer, only from
+    // above its field capacity (0.03 m) and at most at the set rate.
+    const double fieldCapacity = kSaturation * static_cast<double>(0.6f);
+    const struct {
+        double bottom;  // m of water in the bottom layer
+        double leak;
+    } kCases[] = {{fieldCapacity, 0.0}, {fieldCapacity + 1e-5, 1e-5}, {kSaturation, 0.001 / 24.0}};
+    for (const auto& c : kCases) {
+        auto m = NewProfile();
+        m->paddyRice = 1;
+        m->wetEvent = -10;  // the flood's drain day has passed
+        m->waterTableDepth = -9.99f;
+        m->hourLayerWater[1][3] = c.bottom;
+        m->FloodedPaddyWaterHour(1);
+        EXPECT_NEAR(m->dayWaterLeaching, c.leak, 1e-9) << c.bottom;
+        EXPECT_NEAR(m->hourLayerWater[1][3], c.bottom - c.leak, 1e-10) << c.bottom;
+        EXPECT_EQ(m->dayGroundwaterSupply, 0.0f) << c.bottom;
+    }
 }
 
 TEST(HourlyWaterRunoff, ReleaseDependsOnTheErosionOption) {

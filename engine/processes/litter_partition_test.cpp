@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "model_class.h"
@@ -31,27 +32,33 @@ TEST(PartitionToLitterPools, SplitsEachRatioRangeByHand) {
         float cn;
         float carbon;
         float veryLabile, labile, resistant;  // expected kg C/ha
-        float surplusN;                       // added to nh4[1]
+        float extra;                          // C the mineral N could not support
+        float surplusN;                       // added to (negative: taken from) nh4[1], which holds 7
         float cnAfter;
-        bool keepsN;  // the pools hold exactly the input's N
     };
+    const float kNoRatio = std::nanf("");
     const Case cases[] = {
         // 1: (C/10 - C/5) / (1/25 - 1/5) = 0.625 C labile.
-        {"between very labile and labile", 10.0f, 1000.0f, 375.0f, 625.0f, 0.0f, 0.0f, 10.0f, true},
-        {"very labile ratio itself", 5.0f, 1000.0f, 1000.0f, 0.0f, 0.0f, 0.0f, 5.0f, true},
+        {"between very labile and labile", 10.0f, 1000.0f, 375.0f, 625.0f, 0.0f, 0.0f, 0.0f, 10.0f},
+        {"very labile ratio itself", 5.0f, 1000.0f, 1000.0f, 0.0f, 0.0f, 0.0f, 0.0f, 5.0f},
         // 2: C (1/50 - 1/25) / (1/100 - 1/25) = 2/3 C resistant.
-        {"between labile and resistant", 50.0f, 1000.0f, 0.0f, 1000.0f / 3.0f, 2000.0f / 3.0f, 0.0f, 50.0f, true},
-        {"labile ratio itself", 25.0f, 1000.0f, 0.0f, 1000.0f, 0.0f, 0.0f, 25.0f, true},
-        {"resistant ratio itself", 100.0f, 1000.0f, 0.0f, 0.0f, 1000.0f, 0.0f, 100.0f, true},
+        {"between labile and resistant", 50.0f, 1000.0f, 0.0f, 1000.0f / 3.0f, 2000.0f / 3.0f, 0.0f, 0.0f, 50.0f},
+        {"labile ratio itself", 25.0f, 1000.0f, 0.0f, 1000.0f, 0.0f, 0.0f, 0.0f, 25.0f},
+        {"resistant ratio itself", 100.0f, 1000.0f, 0.0f, 0.0f, 1000.0f, 0.0f, 0.0f, 100.0f},
         // 3: surplus C/2 - C/5 = 300 kg N to ammonium; the ratio becomes 5.
-        {"richer than very labile", 2.0f, 1000.0f, 1000.0f, 0.0f, 0.0f, 300.0f, 5.0f, false},
-        // 4: all resistant; the pool's ratio asks 10 kg N of the 5 brought.
-        {"poorer than resistant", 200.0f, 1000.0f, 0.0f, 0.0f, 1000.0f, 0.0f, 200.0f, false},
-        {"no carbon, labile range", 10.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 10.0f, true},
-        {"no carbon, rich", 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 5.0f, true},
-        {"no carbon, poor", 500.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 500.0f, true},
+        {"richer than very labile", 2.0f, 1000.0f, 1000.0f, 0.0f, 0.0f, 0.0f, 300.0f, 5.0f},
+        // 4: all resistant; the pool's ratio asks 10 kg N, 5 more than the
+        // input brings, which the ammonium gives.
+        {"poorer than resistant", 200.0f, 1000.0f, 0.0f, 0.0f, 1000.0f, 0.0f, -5.0f, 200.0f},
+        // 4: 1 kg N brought, 9 asked: the ammonium's 7 support 800 kg C/ha.
+        {"poorer than the ammonium can make up", 1000.0f, 1000.0f, 0.0f, 0.0f, 800.0f, 200.0f, -7.0f, 1000.0f},
+        {"no ratio", kNoRatio, 1000.0f, 0.0f, 0.0f, 700.0f, 300.0f, -7.0f, kNoRatio},
+        {"no carbon, labile range", 10.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 10.0f},
+        {"no carbon, rich", 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 5.0f},
+        {"no carbon, poor", 500.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 500.0f},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         auto m = NewModel();
         float nh4[vesk::kLayerSlots] = {};
         nh4[1] = 7.0f;
@@ -59,19 +66,51 @@ TEST(PartitionToLitterPools, SplitsEachRatioRangeByHand) {
         Split s;
         m->PartitionToLitterPools(cn, c.carbon, s.veryLabile, s.labile, s.resistant, s.extra, kVeryLabile, kLabile,
                                   kResistant, nh4);
-        EXPECT_NEAR(s.veryLabile, c.veryLabile, 1e-3f) << c.name;
-        EXPECT_NEAR(s.labile, c.labile, 1e-3f) << c.name;
-        EXPECT_NEAR(s.resistant, c.resistant, 1e-3f) << c.name;
-        EXPECT_EQ(s.extra, 0.0f) << c.name;
-        EXPECT_NEAR(s.veryLabile + s.labile + s.resistant, c.carbon, 1e-3f) << c.name << ": C is conserved";
-        EXPECT_NEAR(nh4[1], 7.0f + c.surplusN, 1e-3f) << c.name;
-        EXPECT_EQ(nh4[2], 0.0f) << c.name;
-        EXPECT_FLOAT_EQ(cn, c.cnAfter) << c.name;
-        if (c.keepsN && c.carbon > 0.0f) {
-            const float poolN = s.veryLabile / kVeryLabile + s.labile / kLabile + s.resistant / kResistant;
-            EXPECT_NEAR(poolN, c.carbon / c.cn, 1e-3f) << c.name << ": N is conserved";
+        EXPECT_NEAR(s.veryLabile, c.veryLabile, 1e-3f);
+        EXPECT_NEAR(s.labile, c.labile, 1e-3f);
+        EXPECT_NEAR(s.resistant, c.resistant, 1e-3f);
+        EXPECT_NEAR(s.extra, c.extra, 1e-3f);
+        EXPECT_NEAR(s.veryLabile + s.labile + s.resistant + s.extra, c.carbon, 1e-3f) << "C is conserved";
+        EXPECT_NEAR(nh4[1], 7.0f + c.surplusN, 1e-3f);
+        EXPECT_EQ(nh4[2], 0.0f);
+        if (std::isnan(c.cnAfter)) {
+            EXPECT_TRUE(std::isnan(cn));
+        } else {
+            EXPECT_FLOAT_EQ(cn, c.cnAfter);
         }
+        // The pools hold the input's own N and what they took from (less
+        // what they gave to) the ammonium: no N comes from nowhere.
+        const float poolN = s.veryLabile / kVeryLabile + s.labile / kLabile + s.resistant / kResistant;
+        const float ownN = c.carbon > 0.0f && c.cn > 0.0f ? c.carbon / c.cn : 0.0f;
+        EXPECT_NEAR(poolN + c.surplusN, ownN, 1e-3f) << "N is conserved";
     }
+}
+
+// Entry 1 of the model's own ammonium array is a layer: its nitrate makes up
+// what its ammonium cannot.
+TEST(PartitionToLitterPools, APoorInputTakesTheLayersAmmoniumThenItsNitrate) {
+    auto m = NewModel();
+    m->layerNH4[1] = 1.0f;
+    m->layerNO3[1] = 1.5f;
+    m->layerNH4[2] = m->layerNO3[2] = 9.0f;
+    Split s;
+    // C/N 200: 5 kg N brought, 10 asked; 2.5 there support 750 kg C/ha.
+    m->PartitionToModelLitterPools(200.0f, 1000.0f, s.veryLabile, s.labile, s.resistant, s.extra);
+    EXPECT_NEAR(s.resistant, 750.0f, 1e-3f);
+    EXPECT_NEAR(s.extra, 250.0f, 1e-3f);
+    EXPECT_EQ(m->layerNH4[1], 0.0f);
+    EXPECT_EQ(m->layerNO3[1], 0.0f);
+    EXPECT_EQ(m->layerNH4[2], 9.0f);
+    EXPECT_EQ(m->layerNO3[2], 9.0f);
+
+    // Through an offset, entry 1 is layer 2.
+    float cn = 200.0f;
+    m->PartitionToLitterPools(cn, 400.0f, s.veryLabile, s.labile, s.resistant, s.extra, kVeryLabile, kLabile,
+                              kResistant, m->layerNH4 + 1);
+    EXPECT_NEAR(s.resistant, 400.0f, 1e-3f);
+    EXPECT_EQ(s.extra, 0.0f);
+    EXPECT_NEAR(m->layerNH4[2], 7.0f, 1e-5f);
+    EXPECT_EQ(m->layerNO3[2], 9.0f);
 }
 
 TEST(PartitionToLitterPools, SurplusOfARichInputGoesToTopLayerAmmonium) {
@@ -132,9 +171,14 @@ TEST(IncorporateSurfaceLitter, MovesATenthOfAPercentOfEachPoolToTheTopLayer) {
     m->yrShootLitterC = 5.0f;
     m->yrShootLitterN = 0.5f;
     m->dayCropLitterN = 0.25f;
+    m->stubbleP = 4.0f;
+    m->layerOrganicP[1] = 1.0f;
 
     m->IncorporateSurfaceLitter();
 
+    // The residue's P moves with its C.
+    EXPECT_NEAR(m->layerOrganicP[1], 1.004f, 1e-6f);
+    EXPECT_NEAR(m->stubbleP, 3.996f, 1e-6f);
     EXPECT_NEAR(m->layerVeryLabileLitterC[1], 10.1f, 1e-5f);
     EXPECT_NEAR(m->layerLabileLitterC[1], 20.3f, 1e-5f);
     EXPECT_NEAR(m->layerResistantLitterC[1], 30.6f, 1e-5f);
@@ -160,6 +204,13 @@ TEST(IncorporateSurfaceLitter, DoesNothingWithoutResidue) {
     EXPECT_EQ(m->dayLitterC, 0.0f);
     EXPECT_EQ(m->yrShootLitterN, 0.0f);
     EXPECT_EQ(m->dayCropLitterN, 0.0f);
+
+    // P left without residue C to hold it enters the top layer whole.
+    m->stubbleP = 0.5f;
+    m->IncorporateSurfaceLitter();
+    EXPECT_EQ(m->stubbleP, 0.0f);
+    EXPECT_FLOAT_EQ(m->layerOrganicP[1], 0.5f);
+    EXPECT_EQ(m->stubbleC[0], 5.0f);
 }
 
 TEST(IncorporateSurfaceLitter, HalfOfTheResidueIsLeftAfterAbout693Days) {

@@ -72,9 +72,10 @@ struct LitterSplit {
     float veryLabile = 0.0f;
     float labile = 0.0f;
     float resistant = 0.0f;
-    float surplusN = 0.0f;  // N the split put into the top layer's ammonium
+    float respired = 0.0f;  // C too poor in N for the top layer's mineral N to make up
+    float surplusN = 0.0f;  // N the split put into (or, negative, took from) the top layer's mineral N
 
-    float Carbon() const { return veryLabile + labile + resistant; }
+    float Carbon() const { return veryLabile + labile + resistant + respired; }
     float NitrogenAtPoolRatios(const modelClass& m) const {
         return veryLabile / m.cnVeryLabileLitter + labile / m.cnLabileLitter + resistant / m.cnResistantLitter;
     }
@@ -82,23 +83,23 @@ struct LitterSplit {
 
 // The split by the model's litter ratios; with the model-ratio form the
 // caller's ratio stays as it is.
+float TopMineralN(const modelClass& m) { return m.layerNH4[1] + m.layerNO3[1]; }
+
 LitterSplit SplitByModelRatios(modelClass& m, float cn, float carbon) {
     LitterSplit split;
-    float extra = 0.0f;
-    const float before = m.layerNH4[1];
-    m.PartitionToModelLitterPools(cn, carbon, split.veryLabile, split.labile, split.resistant, extra);
-    split.surplusN = m.layerNH4[1] - before;
+    const float before = TopMineralN(m);
+    m.PartitionToModelLitterPools(cn, carbon, split.veryLabile, split.labile, split.resistant, split.respired);
+    split.surplusN = TopMineralN(m) - before;
     return split;
 }
 
 LitterSplit SplitWithRatios(modelClass& m, float cn, float carbon) {
     LitterSplit split;
-    float extra = 0.0f;
     float ratio = cn;
-    const float before = m.layerNH4[1];
-    m.PartitionToLitterPools(ratio, carbon, split.veryLabile, split.labile, split.resistant, extra,
+    const float before = TopMineralN(m);
+    m.PartitionToLitterPools(ratio, carbon, split.veryLabile, split.labile, split.resistant, split.respired,
                              m.cnVeryLabileLitter, m.cnLabileLitter, m.cnResistantLitter, m.layerNH4);
-    split.surplusN = m.layerNH4[1] - before;
+    split.surplusN = TopMineralN(m) - before;
     return split;
 }
 
@@ -106,6 +107,7 @@ void PlaceLitter(modelClass& m, const LitterSplit& split, LayerPair pair) {
     AddHalves(m.layerVeryLabileLitterC, pair, split.veryLabile);
     AddHalves(m.layerLabileLitterC, pair, split.labile);
     AddHalves(m.layerResistantLitterC, pair, split.resistant);
+    AddHalves(m.layerCO2, pair, split.respired);
 }
 
 // Farmyard manure (type 1) and the N-rich wastes (types 8 to 10): a mineral
@@ -160,22 +162,41 @@ Applied ApplySlurry(modelClass& m, float carbon, float n, bool injected, LayerPa
     float resistantC = denominator > 0.0f ? (organicC - organicN * h) / denominator : 0.0f;
     // Neither pool may go below zero: an organic part too rich in N for the
     // two pools is all humads and its surplus N is mineral; one too poor is
-    // all resistant litter.
+    // resistant litter only.
     resistantC = std::clamp(resistantC, 0.0f, organicC);
-    const float humadsC = organicC - resistantC;
+    float humadsC = organicC - resistantC;
     if (h > 0.0f && resistantC <= 0.0f) mineral += std::max(organicN - humadsC / h, 0.0f);
 
     const float k = injected ? 0.05f : 0.1f;
     const float loss = std::clamp(mineral * m.dayTMean * k / 40.0f, 0.0f, mineral);
     m.dayNH3FluxOther += loss;
     m.layerNH4[1] += mineral - loss;
+
+    // An organic part poorer in N than the resistant pool takes what that
+    // pool's ratio asks beyond its own N from the mineral N of the layers it
+    // enters (its own ammonium among it, at the surface); C that N cannot
+    // support is respired there.
+    float immobilized = 0.0f;
+    float respired = 0.0f;
+    if (humadsC <= 0.0f && cr > 0.0f && resistantC > 0.0f) {
+        const float need = std::max(resistantC / cr - std::max(organicN, 0.0f), 0.0f);
+        immobilized = m.TakeMineralN(m.layerNH4 + pair.upper - 1, need);
+        if (pair.lower != pair.upper) immobilized += m.TakeMineralN(m.layerNH4 + pair.lower - 1, need - immobilized);
+        const float supported = std::min((std::max(organicN, 0.0f) + immobilized) * cr, resistantC);
+        respired = resistantC - supported;
+        resistantC = supported;
+        humadsC = 0.0f;
+    }
+
     m.manureSlurryC += held;
     AddHalves(m.layerResistantLitterC, pair, resistantC);
     AddHalves(m.layerLabileHumadsC, pair, humadsC);
+    AddHalves(m.layerCO2, pair, respired);
 
     Applied applied;
-    applied.carbon = resistantC + humadsC + held;
-    applied.nitrogen = mineral + resistantC / cr + (h > 0.0f ? humadsC / h : 0.0f);
+    applied.carbon = resistantC + humadsC + held + respired;
+    // The slurry's own N: what the pools hold less what they took from the soil.
+    applied.nitrogen = mineral + resistantC / cr + (h > 0.0f ? humadsC / h : 0.0f) - immobilized;
     return applied;
 }
 
@@ -238,6 +259,7 @@ Applied ApplyManureEvent(modelClass& m, int type, float carbon, float cn, int me
                 m.stubbleC[0] += split.veryLabile;
                 m.stubbleC[1] += split.labile;
                 m.stubbleC[2] += split.resistant;
+                m.layerCO2[1] += split.respired;
             } else {
                 PlaceLitter(m, split, pair);
             }
@@ -367,12 +389,12 @@ void modelClass::ApplyManure(int /*facilityValue*/, int /*regionFlag*/, int farm
     }
 
     // 4. The slurry pool releases CO2 into the top layer's CO2 pool, which the
-    // day's soil CO2 collects, and a little DOC.
+    // day's soil CO2 and its 0-10 cm slice collect from the layers, and a
+    // little DOC.
     if (manureSlurryC > kSlurryEmpty) {
         const float co2 = kSlurryCO2Share * manureSlurryC;
         const float doc = kSlurryDOCShare * manureSlurryC;
         layerCO2[1] += co2;
-        depthSoilCO2[1] += co2;
         AddHalves(layerDOC, top, doc);
         dayDOCProduced += doc;
         manureSlurryC -= co2 + doc;

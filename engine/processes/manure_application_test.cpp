@@ -77,31 +77,37 @@ TEST(ApplyManure, TypeTableByHand) {
         float veryLabile, labile, resistant, labileHumads, resistantHumads;
         float nh4Top, no3Top, doc, nh3Loss, slurry;
         float countedN;
+        float respired;  // C too poor in N for the soil's mineral N to make up
     };
     const float third = 1000.0f * 7.0f / 30.0f;  // resistant share of C/N 32 between 25 and 100
     const Case cases[] = {
         // 1000 kg C at C/N 20: 5 kg mineral N (4 NH4, 1 NO3), 20 kg N as 200 kg humads C, 800 kg C of litter at C/N 32.
-        {"farmyard manure", 1, 0, 1000, 20, 0, 0, 800 - third, third, 0, 200, 4, 1, 0, 0, 0, 50},
+        {"farmyard manure", 1, 0, 1000, 20, 0, 0, 800 - third, third, 0, 200, 4, 1, 0, 0, 0, 50, 0},
         // Warm day: 5 x 20 x 0.05 / 40 volatilizes.
-        {"farmyard manure, warm", 1, 0, 1000, 20, 20, 0, 800 - third, third, 0, 200, 3.9f, 0.975f, 0, 0.125f, 0, 50},
-        // 90 mineral, a quarter lost; humads 50 kg C; litter 950 at C/N 190 is all resistant (its N from no pool).
-        {"poultry waste", 8, 0, 1000, 10, 20, 0, 0, 950, 50, 0, 60.75f, 6.75f, 0, 22.5f, 0, 90 + 9.5f + 5},
-        {"green manure", 2, 0, 1000, 25, 0, 0, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 40},
+        {"farmyard manure, warm", 1, 0, 1000, 20, 20, 0, 800 - third, third, 0, 200, 3.9f, 0.975f, 0, 0.125f, 0, 50, 0},
+        // 90 mineral, a quarter lost; humads 50 kg C; litter 950 at C/N 190 is all
+        // resistant, the 4.5 kg N its ratio asks beyond its own 5 taken from the
+        // top layer's ammonium: the event counts its own 100 kg N.
+        {"poultry waste", 8, 0, 1000, 10, 20, 0, 0, 950, 50, 0, 60.75f - 4.5f, 6.75f, 0, 22.5f, 0, 100, 0},
+        {"green manure", 2, 0, 1000, 25, 0, 0, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0},
         // C/N 4 is richer than the very labile pool: 100/4 - 100/5 = 5 kg N to the top layer.
-        {"compost", 5, 0, 100, 4, 0, 100, 0, 0, 0, 0, 5, 0, 0, 0, 0, 25},
-        {"straw worked in", 3, 2, 1000, 100, 0, 0, 0, 1000, 0, 0, 0, 0, 0, 0, 0, 10},
+        {"compost", 5, 0, 100, 4, 0, 100, 0, 0, 0, 0, 5, 0, 0, 0, 0, 25, 0},
+        {"straw worked in", 3, 2, 1000, 100, 0, 0, 0, 1000, 0, 0, 0, 0, 0, 0, 0, 10, 0},
         // W = 8 kg N stays 0.4 N; 100 kg C held; resistant (1000 - 100 - 120) / 0.9.
-        {"slurry", 4, 0, 1000, 50, 0, 0, 0, 780 / 0.9f, 900 - 780 / 0.9f, 0, 8, 0, 0, 0, 100, 20},
+        {"slurry", 4, 0, 1000, 50, 0, 0, 0, 780 / 0.9f, 900 - 780 / 0.9f, 0, 8, 0, 0, 0, 100, 20, 0},
         // W grows 200 -> 350 -> 425 until C / (N - W) reaches 10.
-        {"N-rich slurry", 4, 0, 1000, 2, 0, 0, 0, 150 / 0.9f, 900 - 150 / 0.9f, 0, 425, 0, 0, 0, 100, 500},
+        {"N-rich slurry", 4, 0, 1000, 2, 0, 0, 0, 150 / 0.9f, 900 - 150 / 0.9f, 0, 425, 0, 0, 0, 100, 500, 0},
         // Organic N 96 is too much for resistant litter at all: 900 kg C of humads
         // hold 90, the other 6 become mineral.
-        {"slurry at the humads limit", 4, 0, 1000, 6.25f, 0, 0, 0, 0, 900, 0, 70, 0, 0, 0, 100, 160},
-        // Organic N 3 is too little for any humads: all 900 kg C resistant.
-        {"N-poor slurry", 4, 0, 1000, 200, 0, 0, 0, 900, 0, 0, 2, 0, 0, 0, 100, 11},
+        {"slurry at the humads limit", 4, 0, 1000, 6.25f, 0, 0, 0, 0, 900, 0, 70, 0, 0, 0, 100, 160, 0},
+        // Organic N 3 is too little for any humads: resistant litter, which
+        // asks 9 kg N for 900 kg C; the 2 kg N of its own ammonium make 5,
+        // which hold 500 kg C, and the other 400 are respired. It counts its
+        // own 5 kg N.
+        {"N-poor slurry", 4, 0, 1000, 200, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 100, 5, 400},
         // 800 kg C dissolve with 40 kg N; 200 kg C at C/N 20: 187.5 labile, 12.5 very labile.
-        {"bean cake", 6, 0, 1000, 20, 0, 12.5f, 187.5f, 0, 0, 0, 20, 0, 800, 0, 0, 50},
-        {"type 11", 11, 0, 1000, 20, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"bean cake", 6, 0, 1000, 20, 0, 12.5f, 187.5f, 0, 0, 0, 20, 0, 800, 0, 0, 50, 0},
+        {"type 11", 11, 0, 1000, 20, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         auto m = NewProfile();
@@ -120,7 +126,7 @@ TEST(ApplyManure, TypeTableByHand) {
         EXPECT_NEAR(m->dayNH3FluxOther, c.nh3Loss, tol) << c.name;
         // The slurry releases a fifth of itself as CO2 on its first day.
         EXPECT_NEAR(m->manureSlurryC, c.slurry * (0.8f - 0.000001f), tol) << c.name;
-        EXPECT_NEAR(m->layerCO2[1], 0.2f * c.slurry, tol) << c.name;
+        EXPECT_NEAR(Sum(m->layerCO2), 0.2f * c.slurry + c.respired, tol) << c.name;
         EXPECT_NEAR(m->dayManureN, c.countedN, tol) << c.name;
         EXPECT_NEAR(m->yrManureN, c.countedN, tol) << c.name;
         const float countedC = c.type > 10 ? 0.0f : c.carbon;
@@ -277,12 +283,36 @@ TEST(ApplyManure, SlurryReleasesCo2IntoTheTopLayerAndDrivesNitrogenGases) {
     EXPECT_NEAR(m->layerNO[1], 0.4 * y, 1e-6);
     EXPECT_NEAR(m->layerN2O[1], 0.6 * y, 1e-6);
     EXPECT_FLOAT_EQ(m->layerCO2[1], 20.0f);
-    EXPECT_FLOAT_EQ(m->depthSoilCO2[1], 20.0f);
-    EXPECT_FLOAT_EQ(m->daySoilCO2, 0.0f);  // the day's CO2 is summed from the layers later
+    // The day's CO2 and its depth slices are summed from the layers later.
+    EXPECT_FLOAT_EQ(m->depthSoilCO2[1], 0.0f);
+    EXPECT_FLOAT_EQ(m->daySoilCO2, 0.0f);
     EXPECT_FLOAT_EQ(m->layerDOC[1], 0.00005f);
     EXPECT_FLOAT_EQ(m->layerDOC[2], 0.00005f);
     EXPECT_FLOAT_EQ(m->dayDOCProduced, 0.0001f);
     EXPECT_FLOAT_EQ(m->manureSlurryC, 100.0f - 20.0f - 0.0001f);
+}
+
+// The slurry's CO2 joins the top layer's CO2, which the decomposition step
+// adds to the 0-10 cm slice: the slice counts it once.
+TEST(ApplyManure, SlurryCo2CountsOnceInTheTopSliceOfTheDay) {
+    auto m = NewProfile();
+    for (int l = 1; l <= kLayers; ++l) {
+        m->layerBottomDepth[l] = 0.02f * static_cast<float>(l);
+        m->layerClay[l] = 0.2f;
+        m->layerWfps[l] = 0.5f;
+        m->layerTemp[l] = -1.0f;  // cold soil: no NH4 to turn into gases, nothing decomposes
+        m->layerSoilPH[l] = 7.0f;
+    }
+    m->layerDepth[1] = 0.02f;
+    m->adjustedLitterFactor = m->adjustedHumadsFactor = m->adjustedHumusFactor = 1.0f;
+    m->manureSlurryC = 100.0f;
+    ApplyEventsOnly(*m);
+    float no3 = 0, nh4 = 0, nh3 = 0, no2 = 0, urea = 0, no = 0, n2o = 0, n2 = 0;
+    m->DecomposeLayers(kLayers, kLayers, 1.0f, 0, no3, nh4, nh3, no2, urea, no, n2o, n2);
+    float topSlice = 0.0f;
+    for (int l = 1; l <= 5; ++l) topSlice += m->layerCO2[l];
+    EXPECT_NEAR(topSlice, 20.0f, 1e-4f);
+    EXPECT_NEAR(m->depthSoilCO2[1], topSlice, 1e-4f);
 }
 
 TEST(ApplyManure, NoSlurryNoGasesAndATraceIsNotReleased) {

@@ -99,8 +99,9 @@ void modelClass::SoluteLeaching() {
     }
 
     // Heavy irrigation keeps the subsoil wet enough to denitrify part of the
-    // nitrate leaving it.
-    if (irrigatedToday == 1 && irrigationToApply >= 0.12f && dayNO3Leach > 0.0f && layerPH[1] > 5.0f) {
+    // nitrate leaving it. The water step has emptied irrigationToApply by
+    // now; the day's irrigation is what was applied.
+    if (irrigatedToday == 1 && dayIrrigation >= 0.12f && dayNO3Leach > 0.0f && layerPH[1] > 5.0f) {
         float fr = 0.6f;
         float s = 0.75f;
         if (layerTexture[1] < 12) {

@@ -169,7 +169,7 @@ TEST(SoluteLeaching, HeavyIrrigationReturnsLeachedNitrateAsN2AndN2O) {
         int texture;
         float clay;
         int irrigated;
-        float toApply;
+        float irrigation;  // m applied today
         float pH;
         float returned;  // share of the leached nitrate
         float n2Share;
@@ -187,8 +187,9 @@ TEST(SoluteLeaching, HeavyIrrigationReturnsLeachedNitrateAsN2AndN2O) {
         m->layerClay[1] = c.clay;
         m->layerPH[1] = c.pH;
         m->irrigatedToday = c.irrigated;
-        m->irrigationToApply = c.toApply;
-        m->dayNO3Leach = 10.0f;  // from the hourly step; no drainage today
+        m->dayIrrigation = c.irrigation;
+        m->irrigationToApply = 0.0f;  // the hourly water step has put it all into the soil
+        m->dayNO3Leach = 10.0f;       // from the hourly step; no drainage today
         m->dayDenitrification = 1.0f;
         m->layerN2[3] = 2.0f;
         m->SoluteLeaching();

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "../manure/facility_state.h"
+#include "denitrification.h"
 #include "model_class.h"
 
 namespace {
@@ -44,11 +45,14 @@ float Escape(float& pool, float share) {
     return escaped;
 }
 
+// pH response of the reduction steps: a logistic rise centred on `mid`.
+float LogisticPH(float pH, float mid, float width) {
+    return std::max(2.0f * (1.0f - 1.0f / (1.0f + std::exp((pH - mid) / width))), 0.0f);
+}
+
 // Terms of one slot that do not change within the day's 24 hours.
 struct SlotDay {
-    float tempFactor;           // Tf of the denitrifiers
-    float ph1, ph2, ph3;        // pH factors of the reduction steps
-    float k1, k3, k5;           // step constants of NO3, NO2 to NO and N2O reduction
+    vesk::DenitrificationFactors chain;
     float microbeFactors;       // pc x texture x water input x manure x thaw x microbial index x SOC
     float nitrifierSubstrate;   // g_n
     float nitrifiers;           // nitrifier biomass at the start of each hour
@@ -63,21 +67,36 @@ struct SlotDay {
     float ebullition;
 };
 
-// The four N oxides, DOC and N2 of a slot's anaerobic part for one hour.
-struct AnaerobicPart {
-    float doc, no3, no2, no, n2o, n2;
-};
+}  // namespace
 
-struct ChainConstants {
-    float halfSatC, halfSatN;
-    bool lagoon;
-};
+namespace vesk {
 
-// One hour of the denitrification chain in the anaerobic part. Returns the
-// DOC the denitrifiers respire (already taken from the part); the N they
-// assimilate goes to `assimilated`, the lagoon's NO3 of the aerobic part to N2.
-float DenitrifyHour(AnaerobicPart& an, float& aerobicNO3, float& assimilated, float biomass, const SlotDay& d,
-                    const ChainConstants& c) {
+DenitrificationFactors DenitrificationFactorsOf(const DenitrificationDay& day) {
+    const float t = day.temperature;
+    const float pH = day.pH;
+    DenitrificationFactors f;
+    f.tempFactor = std::clamp(t > 0.0f ? t / 30.0f + 0.001f : 0.001f, 0.0f, 1.0f);
+    f.ph1 = LogisticPH(pH, 4.25f, 0.5f);
+    f.ph2 = LogisticPH(pH, 5.25f, 1.0f);
+    // N2O reduction: above neutral it rises steeply, but manure keeps it on the curve.
+    f.ph3 = std::clamp(pH <= 7.0f || day.manureEffect ? LogisticPH(pH, 6.25f, 1.5f) : 5e-8f * std::exp(2.5538f * pH),
+                       0.0f, 100.0f);
+
+    f.k1 = 0.01f;
+    if (day.wetEvent) f.k1 = 2.0f;
+    if (day.compartment) f.k1 = 20.0f;
+    if (day.wetEvent && day.waterRegime == 1) f.k1 = 0.005f;
+    f.k3 = day.wetEvent ? 5.0f : 0.05f;
+    f.k5 = day.texture == 12 ? 0.2f : 1.2f * day.clay;
+    if (day.rainHours > 5.0f) f.k5 *= 0.01f / day.rainHours;
+    if (day.compartment && day.house) f.k5 = 1.0f;
+    if (day.lateralInfluxIndex > 1.0f && day.rain > 0.0f) f.k5 *= 0.5f;
+    if (day.wetEvent) f.k5 = 1.0f;
+    return f;
+}
+
+float DenitrifyHour(AnaerobicPart& an, float& aerobicNO3, float& assimilated, float biomass,
+                    const DenitrificationFactors& d, const ChainConstants& c) {
     const float uC = an.doc / (c.halfSatC + an.doc + 1e-7f);
     const float uNO3 = uC * 0.67f * an.no3 / (c.halfSatN + an.no3 + 1e-7f);
     const float uNO2 = uC * 0.67f * an.no2 / (c.halfSatN + an.no2 + 1e-7f);
@@ -118,6 +137,10 @@ float DenitrifyHour(AnaerobicPart& an, float& aerobicNO3, float& assimilated, fl
     an.doc -= respired;
     return respired;
 }
+
+}  // namespace vesk
+
+namespace {
 
 void AddCompartmentGases(int unit, float no, float n2o, float n2) {
     auto& f = vesk::facilityState;
@@ -170,11 +193,6 @@ float AirEh() {
     return eh;
 }
 
-// pH response of the reduction steps: a logistic rise centred on `mid`.
-float LogisticPH(float pH, float mid, float width) {
-    return std::max(2.0f * (1.0f - 1.0f / (1.0f + std::exp((pH - mid) / width))), 0.0f);
-}
-
 }  // namespace
 
 void modelClass::HourlyOxygenAndEh(int layer, int hour, int waterHours) {
@@ -216,7 +234,7 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
     // A wet-event day counts as raining all day.
     const float rainH = wet ? 24.0f : rainHours;
     const int waterHours = wet ? 24 : static_cast<int>(rainHours);
-    const ChainConstants chain{0.017f * layerVolume[slot], 0.083f * layerVolume[slot], unit == kLagoon};
+    const vesk::ChainConstants chain{0.017f * layerVolume[slot], 0.083f * layerVolume[slot], unit == kLagoon};
 
     // ---- Terms of the day ----
     float waterInput = 0.01f;
@@ -238,23 +256,9 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
         const float clay = layerClay[l];
         const int texture = layerTexture[l];
 
-        d.tempFactor = std::clamp(t > 0.0f ? t / 30.0f + 0.001f : 0.001f, 0.0f, 1.0f);
-        d.ph1 = LogisticPH(pH, 4.25f, 0.5f);
-        d.ph2 = LogisticPH(pH, 5.25f, 1.0f);
-        d.ph3 = std::clamp(pH <= 7.0f || manureEffectOn == 1.0f ? LogisticPH(pH, 6.25f, 1.5f)
-                                                               : 5e-8f * std::exp(2.5538f * pH),
-                           0.0f, 100.0f);
-
-        d.k1 = 0.01f;
-        if (wet) d.k1 = 2.0f;
-        if (compartment) d.k1 = 20.0f;
-        if (wet && waterRegime == 1) d.k1 = 0.005f;
-        d.k3 = wet ? 5.0f : 0.05f;
-        d.k5 = texture == 12 ? 0.2f : 1.2f * clay;
-        if (rainH > 5.0f) d.k5 *= 0.01f / rainH;
-        if (compartment && unit == kHouse) d.k5 = 1.0f;
-        if (lateralInfluxIndex > 1.0f && dayRain > 0.0f) d.k5 *= 0.5f;
-        if (wet) d.k5 = 1.0f;
+        d.chain = vesk::DenitrificationFactorsOf({t, pH, clay, texture, wet, compartment, unit == kHouse,
+                                                  waterRegime, rainH, lateralInfluxIndex, dayRain,
+                                                  manureEffectOn == 1.0f});
 
         // Microbial biomass factors.
         const float growthT = std::exp(0.2525f * t);
@@ -420,9 +424,10 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
             // 8. Denitrification.
             if (denitrifiers > 0.0f) {
                 layerDenitrifierN[l] = 0.0f;
-                AnaerobicPart an{layerAnDOC[l], layerAnNO3[l], layerAnNO2[l], layerAnNO[l], layerAnN2O[l],
+                vesk::AnaerobicPart an{layerAnDOC[l], layerAnNO3[l], layerAnNO2[l], layerAnNO[l], layerAnN2O[l],
                                  layerAnN2[l]};
-                const float respired = DenitrifyHour(an, layerAeNO3[l], layerDenitrifierN[l], denitrifiers, d, chain);
+                const float respired =
+                    vesk::DenitrifyHour(an, layerAeNO3[l], layerDenitrifierN[l], denitrifiers, d.chain, chain);
                 layerAnDOC[l] = an.doc;
                 layerAnNO3[l] = an.no3;
                 layerAnNO2[l] = an.no2;

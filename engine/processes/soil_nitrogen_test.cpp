@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "../manure/facility_state.h"
+#include "denitrification.h"
 #include "model_class.h"
 
 namespace {
@@ -232,6 +233,126 @@ TEST(SoilNitrogenWaterFront, RainBringsNitrogenInEachWaterHour) {
 }
 
 // ---- Denitrification ------------------------------------------------------------
+
+// The day's factors of the chain. At 15 degrees Tf = 15 / 30 + 0.001; at
+// pH 7 the logistic pH factors are 2 (1 - 1 / (1 + e^(2.75 / 0.5))) =
+// 1.991860, 2 (1 - 1 / (1 + e^1.75)) = 1.703906 and, for N2O,
+// 2 (1 - 1 / (1 + e^(0.75 / 1.5))) = 1.244919; above pH 7 without manure the
+// N2O factor is 5e-8 e^(2.5538 pH), 37.306 at pH 8 and at most 100.
+TEST(SoilNitrogenDenitrification, TheDaysFactorsByHand) {
+    struct Case {
+        const char* what;
+        vesk::DenitrificationDay day;
+        vesk::DenitrificationFactors expected;
+    };
+    const vesk::DenitrificationDay dry{15.0f, 7.0f, 0.25f, 5, false, false, false, 0, 0.0f, 1.0f, 0.0f, false};
+    auto with = [&dry](auto change) {
+        vesk::DenitrificationDay d = dry;
+        change(d);
+        return d;
+    };
+    const Case cases[] = {
+        // k5 = 1.2 x clay.
+        {"a dry day", dry, {0.501f, 1.991860f, 1.703906f, 1.244919f, 0.01f, 0.05f, 0.3f}},
+        {"a frozen day", with([](auto& d) { d.temperature = -2.0f; }),
+         {0.001f, 1.991860f, 1.703906f, 1.244919f, 0.01f, 0.05f, 0.3f}},
+        {"pH 8", with([](auto& d) { d.pH = 8.0f; }), {0.501f, 1.998894f, 1.879827f, 37.306112f, 0.01f, 0.05f, 0.3f}},
+        {"pH 8 under manure", with([](auto& d) { d.pH = 8.0f; d.manureEffect = true; }),
+         {0.501f, 1.998894f, 1.879827f, 1.525084f, 0.01f, 0.05f, 0.3f}},
+        {"pH 9", with([](auto& d) { d.pH = 9.0f; }), {0.501f, 1.999850f, 1.954045f, 100.0f, 0.01f, 0.05f, 0.3f}},
+        // Ten hours of rain: 0.3 x 0.01 / 10.
+        {"a rainy day", with([](auto& d) { d.rainHours = 10.0f; }),
+         {0.501f, 1.991860f, 1.703906f, 1.244919f, 0.01f, 0.05f, 0.0003f}},
+        {"organic soil", with([](auto& d) { d.texture = 12; }),
+         {0.501f, 1.991860f, 1.703906f, 1.244919f, 0.01f, 0.05f, 0.2f}},
+        {"water from the slopes", with([](auto& d) { d.lateralInfluxIndex = 1.5f; d.rain = 0.01f; }),
+         {0.501f, 1.991860f, 1.703906f, 1.244919f, 0.01f, 0.05f, 0.15f}},
+        {"a wet-event day", with([](auto& d) { d.wetEvent = true; d.rainHours = 24.0f; }),
+         {0.501f, 1.991860f, 1.703906f, 1.244919f, 2.0f, 5.0f, 1.0f}},
+        {"a wetland's wet-event day", with([](auto& d) { d.wetEvent = true; d.waterRegime = 1; }),
+         {0.501f, 1.991860f, 1.703906f, 1.244919f, 0.005f, 5.0f, 1.0f}},
+        {"a compartment", with([](auto& d) { d.compartment = true; }),
+         {0.501f, 1.991860f, 1.703906f, 1.244919f, 20.0f, 0.05f, 0.3f}},
+        {"the house floor", with([](auto& d) { d.compartment = true; d.house = true; d.rainHours = 10.0f; }),
+         {0.501f, 1.991860f, 1.703906f, 1.244919f, 20.0f, 0.05f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vesk::DenitrificationFactors f = vesk::DenitrificationFactorsOf(c.day);
+        EXPECT_NEAR(f.tempFactor, c.expected.tempFactor, 1e-6f);
+        EXPECT_NEAR(f.ph1, c.expected.ph1, 2e-6f);
+        EXPECT_NEAR(f.ph2, c.expected.ph2, 2e-6f);
+        EXPECT_NEAR(f.ph3, c.expected.ph3, 2e-6f * std::max(1.0f, c.expected.ph3));
+        EXPECT_FLOAT_EQ(f.k1, c.expected.k1);
+        EXPECT_FLOAT_EQ(f.k3, c.expected.k3);
+        EXPECT_NEAR(f.k5, c.expected.k5, 1e-7f);
+    }
+}
+
+// One hour of the chain, by hand. Pore volume 100: half-saturation 1.7 for
+// DOC and 8.3 for the N oxides, so with DOC 1.7 and 8.3 of each oxide
+// u_C = 0.5, u_NO3 = u_NO2 = 0.5 x 0.67 x 0.5 = 0.1675 and u_NO = u_N2O =
+// 0.5 x 0.34 x 0.5 = 0.085; growth G = 0.505 x B. Biomass B = 2, Tf = 0.5
+// (rate B x Tf = 1), pH factors 0.8, 0.6, 0.4, wet-day step constants
+// k1 = 2, k3 = 5, k5 = 1. Nox = 33.2; the steps in their order:
+//   NO3 -> NO2  (8.3 x 0.09 / 33.2 + 0.1675 / 0.401) x 2 x 0.8 = 0.704329
+//   NO3 assim.  7.595671 / 33.2 x 0.29 x 1.01                  = 0.067011
+//   NO2 -> N2O  2 (9.004329 x 0.0349 / 33.2 + 0.1675 / 0.428) x 0.01 x 0.6 = 0.004810
+//   NO2 assim.  8.999519 / 33.2 x 0.2929                       = 0.079396
+//   NO2 -> NO   2 (8.920123 x 0.0349 / 33.2 + 0.1675 / 0.428) x 5 x 0.8 = 3.205856
+//   NO2 assim.  5.714269 / 33.2 x 0.2929 / 100                 = 0.000504
+//   NO -> N2O   2 (11.505856 x 0.0792 / 33.2 + 0.085 / 0.151) x 0.01 x 0.6 = 0.007084
+//   NO assim.   11.498772 / 33.2 x 2 x 0.2929                  = 0.202891
+//   N2O -> N2   (8.311894 x 0.0792 / 33.2 + 0.085 / 0.151) x 1 x 0.4 = 0.233097
+//   N2O assim.  8.078797 / 33.2 x 0.2929                       = 0.071274
+//   DOC respired (0.505 / 0.503 + 0.0076) x 0.1 x 2             = 0.202315
+TEST(SoilNitrogenDenitrification, OneHourOfTheChainByHand) {
+    vesk::AnaerobicPart an{1.7f, 8.3f, 8.3f, 8.3f, 8.3f, 0.0f};
+    float aerobicNO3 = 3.0f;
+    float assimilated = 0.0f;
+    const vesk::DenitrificationFactors f{0.5f, 0.8f, 0.6f, 0.4f, 2.0f, 5.0f, 1.0f};
+    const vesk::ChainConstants chain{1.7f, 8.3f, false};
+    const float respired = vesk::DenitrifyHour(an, aerobicNO3, assimilated, 2.0f, f, chain);
+    EXPECT_NEAR(an.no3, 7.528660f, 2e-5f);
+    EXPECT_NEAR(an.no2, 5.713763f, 2e-5f);
+    EXPECT_NEAR(an.no, 11.295881f, 2e-5f);
+    EXPECT_NEAR(an.n2o, 8.007524f, 2e-5f);
+    EXPECT_NEAR(an.n2, 0.233097f, 2e-6f);
+    EXPECT_NEAR(assimilated, 0.421076f, 2e-6f);
+    EXPECT_NEAR(respired, 0.202315f, 2e-6f);
+    EXPECT_NEAR(an.doc, 1.7f - 0.202315f, 2e-6f);
+    EXPECT_EQ(aerobicNO3, 3.0f);  // only the lagoon reduces the aerobic part's nitrate
+    // Nothing made or lost: the oxides, the N2 and the assimilated N hold the 33.2 there was.
+    EXPECT_NEAR(an.no3 + an.no2 + an.no + an.n2o + an.n2 + assimilated, 33.2f, 1e-4f);
+}
+
+// The N2O -> N2 step alone, and the lagoon, which turns every nitrate and
+// N2O of the hour into N2: 8.3 of N2O at u_N2O = 0.085 with k5 = 1.2 x clay
+// 0.25 = 0.3 (a dry day), pH factor 1 and B = Tf = 1 reduces
+// (0.0792 + 0.085 / 0.151) x 0.3 = 0.192634; 8.107366 / 8.3 x 0.29 x 0.085
+// = 0.024078 is assimilated.
+TEST(SoilNitrogenDenitrification, NitrousOxideToN2AndTheLagoonByHand) {
+    const vesk::DenitrificationFactors f{1.0f, 1.0f, 1.0f, 1.0f, 0.01f, 0.05f, 0.3f};
+    {
+        vesk::AnaerobicPart an{1.7f, 0.0f, 0.0f, 0.0f, 8.3f, 0.0f};
+        float aerobicNO3 = 0.0f;
+        float assimilated = 0.0f;
+        vesk::DenitrifyHour(an, aerobicNO3, assimilated, 1.0f, f, {1.7f, 8.3f, false});
+        EXPECT_NEAR(an.n2, 0.192634f, 2e-6f);
+        EXPECT_NEAR(assimilated, 0.024078f, 2e-6f);
+        EXPECT_NEAR(an.n2o, 8.3f - 0.192634f - 0.024078f, 2e-5f);
+    }
+    {
+        vesk::AnaerobicPart an{1.7f, 2.0f, 0.0f, 0.0f, 8.3f, 0.5f};
+        float aerobicNO3 = 3.0f;
+        float assimilated = 0.0f;
+        vesk::DenitrifyHour(an, aerobicNO3, assimilated, 1.0f, f, {1.7f, 8.3f, true});
+        EXPECT_EQ(an.no3, 0.0f);
+        EXPECT_EQ(an.n2o, 0.0f);
+        EXPECT_EQ(aerobicNO3, 0.0f);
+        EXPECT_NEAR(an.n2 + an.no2 + assimilated, 0.5f + 2.0f + 8.3f + 3.0f, 1e-4f);
+    }
+}
 
 TEST(SoilNitrogenDenitrification, NeedsDissolvedCarbon) {
     struct Case {

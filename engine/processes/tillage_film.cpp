@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "crop_litter.h"
 #include "model_class.h"
 
 namespace {
@@ -15,14 +16,6 @@ constexpr int kBuryingMethod = 6;
 // Fewer tilled layers than this work in only part of the residue.
 constexpr int kDeepTillLayers = 5;
 constexpr float kShallowResidueShare = 0.8f;
-
-// Share of a killed crop's roots that each of layers 1..9 receives.
-float RootShareOfLayer(int layer) {
-    if (layer <= 3) return 0.5f / 3.0f;
-    if (layer <= 6) return 0.4f / 3.0f;
-    return 0.1f / 3.0f;
-}
-constexpr int kRootLayers = 9;
 
 float NOfC(float carbon, float cn) { return carbon > 0.0f ? carbon / std::max(cn, kSmall) : 0.0f; }
 
@@ -81,29 +74,34 @@ float modelClass::ApplyTillage(int& tilledLayerCount, float* labileMicrobeC, flo
             for (int k = 1; k <= crops; ++k) {
                 const float rootC = cropRootC[k];
                 if (rootC <= 0.0f) continue;
+                const float cropC = rootC + std::max(cropGrainC[k], 0.0f) + std::max(cropLeafC[k], 0.0f) +
+                                    std::max(cropStemC[k], 0.0f);
                 float veryLabile = 0.0f;
                 float labile = 0.0f;
                 float resistant = 0.0f;
-                float extra = 0.0f;
-                const float nh4Before = layerNH4[1];
-                PartitionToLitterPools(cropRootCN[k], rootC, veryLabile, labile, resistant, extra, cnVeryLabileLitter,
-                                       cnLabileLitter, cnResistantLitter, layerNH4);
-                // Roots richer in N than the very labile pool leave the rest as ammonium.
-                const float surplusN = layerNH4[1] - nh4Before;
-                const float rootP = cropP[k] * 0.01f * rootC / 0.4f;
-                const int lastLayer = std::min(kRootLayers, layers);
-                // A profile of fewer than nine layers takes only its own
-                // layers' shares: the litter sums count what reached the soil.
+                float respired = 0.0f;  // roots too poor in N for the mineral N to make up: respired
+                const float mineralBefore = layerNH4[1] + layerNO3[1];
+                float ratio = cropRootCN[k];  // a copy: the split may change it
+                PartitionToLitterPools(ratio, rootC, veryLabile, labile, resistant, respired,
+                                       cnVeryLabileLitter, cnLabileLitter, cnResistantLitter, layerNH4);
+                // Roots richer in N than the very labile pool leave the rest as
+                // ammonium; roots poorer than the resistant pool take theirs.
+                const float surplusN = layerNH4[1] + layerNO3[1] - mineralBefore;
+                // The roots take their share of the crop's P; the rest of it
+                // leaves the field with the grain, leaves and stems.
+                const float rootP = vesk::TakeCropP(*this, k, rootC, cropC);
+                const int lastLayer = vesk::EndedCropRootLayers(layers);
                 float placed = 0.0f;
                 for (int l = 1; l <= lastLayer; ++l) {
-                    const float share = RootShareOfLayer(l);
+                    const float share = vesk::EndedCropRootShare(l, layers);
                     layerVeryLabileLitterC[l] += veryLabile * share;
                     layerLabileLitterC[l] += labile * share;
                     layerResistantLitterC[l] += resistant * share;
+                    layerCO2[l] += respired * share;
                     layerOrganicP[l] += rootP * share;
                     placed += share;
                 }
-                const float litterC = (veryLabile + labile + resistant) * placed;
+                const float litterC = (veryLabile + labile + resistant + respired) * placed;
                 const float litterN = (NOfC(veryLabile, cnVeryLabileLitter) + NOfC(labile, cnLabileLitter) +
                                        NOfC(resistant, cnResistantLitter)) *
                                           placed +

@@ -247,7 +247,7 @@ TEST(TillageCropEnd, EndsEveryRootedCropAndSpreadsItsRootsOverNineLayers) {
     m->cropGrainC[1] = 500.0f;
     m->cropLeafC[1] = 200.0f;
     m->cropStemC[1] = 100.0f;
-    m->cropP[1] = 0.4f;         // root P 0.4 x 0.01 x 300 / 0.4 = 3
+    m->cropP[1] = 1.1f;         // 1 kg P per 1000 kg C/ha of the crop: the roots carry 0.3
     m->cropPerennial[1] = 1;
     m->cropType[2] = 11;        // no roots: stays
     m->cropLeafC[2] = 50.0f;
@@ -259,10 +259,12 @@ TEST(TillageCropEnd, EndsEveryRootedCropAndSpreadsItsRootsOverNineLayers) {
     const float expected[] = {0, 50, 50, 50, 40, 40, 40, 10, 10, 10, 0};
     for (int l = 1; l <= 10; ++l) {
         EXPECT_NEAR(m->layerLabileLitterC[l], expected[l], 1e-3f) << l;
-        EXPECT_NEAR(m->layerOrganicP[l], expected[l] / 100.0f, 1e-5f) << l;
+        EXPECT_NEAR(m->layerOrganicP[l], expected[l] / 1000.0f, 1e-6f) << l;
         EXPECT_FLOAT_EQ(m->layerVeryLabileLitterC[l], 0.0f) << l;
     }
     EXPECT_FLOAT_EQ(m->cropRootC[1] + m->cropGrainC[1] + m->cropLeafC[1] + m->cropStemC[1], 0.0f);
+    // The rest of the crop's P leaves the field with its grain, leaves and stems.
+    EXPECT_NEAR(m->cropP[1], 0.8f, 1e-6f);
     EXPECT_EQ(m->cropType[1], 0);
     EXPECT_EQ(m->cropPerennial[1], 0);
     EXPECT_EQ(m->cropType[2], 11);
@@ -274,8 +276,9 @@ TEST(TillageCropEnd, EndsEveryRootedCropAndSpreadsItsRootsOverNineLayers) {
     EXPECT_NEAR(m->yrRootLitterN, 12.0f, 1e-4f);
 }
 
-TEST(TillageCropEnd, AShallowProfileCountsOnlyTheRootsItsLayersReceive) {
-    // Five layers take 0.5 + 2 x 0.4 / 3 of the 300 kg C/ha of labile roots.
+TEST(TillageCropEnd, AShallowProfileGivesItsBottomLayerTheDeeperRoots) {
+    // Five layers take all 300 kg C/ha of labile roots; layer 5 its own share
+    // and those of layers 6 to 9.
     auto m = NewProfile(5);
     m->cropCount = 1;
     m->cropType[1] = 1;
@@ -287,10 +290,11 @@ TEST(TillageCropEnd, AShallowProfileCountsOnlyTheRootsItsLayersReceive) {
     int tilled = 0;
     Till(*m, tilled);
     const double received = ProfileTotal(*m, &modelClass::layerLabileLitterC) - before;
-    EXPECT_NEAR(received, 230.0, 1e-3);
-    EXPECT_NEAR(m->yrRootLitterC, 230.0f, 1e-3f);
-    EXPECT_NEAR(m->dayLitterC, 230.0f, 1e-3f);
-    EXPECT_NEAR(m->yrRootLitterN, 230.0f / 25.0f, 1e-4f);
+    EXPECT_NEAR(received, 300.0, 1e-3);
+    EXPECT_NEAR(m->layerLabileLitterC[5], 25.0f + 300.0f * (2 * 0.4f / 3 + 0.1f), 1e-3f);
+    EXPECT_NEAR(m->yrRootLitterC, 300.0f, 1e-3f);
+    EXPECT_NEAR(m->dayLitterC, 300.0f, 1e-3f);
+    EXPECT_NEAR(m->yrRootLitterN, 300.0f / 25.0f, 1e-4f);
     // The compartment just above the profile receives nothing.
     EXPECT_EQ(m->layerLabileLitterC[6], 0.0f);
     EXPECT_EQ(m->layerVeryLabileLitterC[6], 777.0f);

@@ -88,12 +88,14 @@ TEST(Plausibility, MaizeGrainYieldAgainstUsAverageYields) {
     const Range published{BushelsPerAcreToKgCPerHa(123.4), BushelsPerAcreToKgCPerHa(171.0)};
     const ExampleRun& run = SharedExampleRun("seattle-corn");
     ASSERT_EQ(run.exitStatus, 0);
-    // The model reaches the crop file's yield target (4000 kg C/ha, about
-    // 188 bu/ac) every year, 8-11 % above the best US average of the period,
-    // although the field is rain-fed in a cool, summer-dry climate.
+    // The model comes within 6 % of the crop file's yield target (4000 kg
+    // C/ha, about 188 bu/ac) every year, 4-10 % above the best US average of
+    // the period, although the field is rain-fed in a cool, summer-dry
+    // climate; the 2015 drought stops the crop's growth in mid-July and still
+    // leaves 3801 kg C/ha (179 bu/ac).
     ExpectYearlyFigures("grain yield (kg C/ha)", YearlyFigure(run, "GrainC1"), published,
-                        {{false, 3936.76, 0.05}, {false, 3922.76, 0.05}, {false, 4006.02, 0.05},
-                         {false, 4018.27, 0.05}});
+                        {{false, 3828.65, 0.05}, {false, 3788.21, 0.05}, {false, 4002.06, 0.05},
+                         {false, 3801.06, 0.05}});
 }
 
 // ---------------------------------------------------------------------------
@@ -138,12 +140,13 @@ TEST(Plausibility, FertilizerN2OEmissionFactorAgainstIpccTier1) {
         fertilizerN += fertilizer[i];
     }
     // A Tier 1 factor stands for the mean of several years and sites; single
-    // years scatter widely around it. Year 2 (0.0008) lies below the range.
+    // years scatter widely around it. Years 1 (0.0007) and 2 (0.0006) lie
+    // below the range, year 4 (0.0010) on its lower end.
     ExpectYearlyFigures("N2O emission factor", factors, published,
-                        {{true, 0.00147, 0}, {false, 0.0008, 0.3}, {true, 0.0123, 0}, {true, 0.00213, 0}});
-    // The four-year factor, 0.0042, lies in the aggregated range but well
+                        {{false, 0.000733, 0.3}, {false, 0.0006, 0.3}, {true, 0.0115, 0}, {false, 0.0010, 0.3}});
+    // The four-year factor, 0.0035, lies in the aggregated range but well
     // below 0.016 (0.013-0.019), the factor for synthetic N in wet climates.
-    ExpectFigure("N2O emission factor, years 1-4", extraN2O / fertilizerN, published, {true, 0.0042, 0});
+    ExpectFigure("N2O emission factor, years 1-4", extraN2O / fertilizerN, published, {true, 0.0035, 0});
 }
 
 // ---------------------------------------------------------------------------
@@ -159,12 +162,14 @@ TEST(Plausibility, SoilOrganicCarbonChangeAgainstPublishedRates) {
     for (double& c : change) c /= 1000.0;
     // The run starts bare and year 1's stover enters the soil only with the
     // spring tillage of year 2, so year 1 loses C and year 2, while soil
-    // respiration catches up with the yearly residue, gains 1.14 t C/ha,
-    // above the range. Years 3 and 4, +0.6 t C/ha/yr, lie in the range but at
-    // the rate field data give for a change to no-till, far above the Tier 1
-    // expectation of no change.
+    // respiration catches up with the yearly residue, gains 1.25 t C/ha,
+    // above the range. Year 3, +0.68 t C/ha, lies in the range but at the
+    // rate field data give for a change to no-till, far above the Tier 1
+    // expectation of no change. Year 4 gains 1.35 t C/ha, above the range:
+    // the drought of 2015 stopped the crop with 1250 kg C/ha of roots (2.5
+    // times a normal year's), which all become litter at harvest.
     ExpectYearlyFigures("SOC change 0-50 cm (t C/ha/yr)", change, published,
-                        {{true, -0.435, 0}, {false, 1.138, 0.25}, {true, 0.650, 0}, {true, 0.602, 0}});
+                        {{true, -0.365, 0}, {false, 1.248, 0.25}, {true, 0.679, 0}, {false, 1.350, 0.25}});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,9 @@ namespace {
 // more. A lost or doubled flux of any size that matters is far above these.
 constexpr double kCarbonTolerance = 0.5;    // kg C/ha
 constexpr double kNitrogenTolerance = 0.2;  // kg N/ha
-constexpr double kCarryOverTolerance = 0.02;  // kg/ha: one float step of the totals and the printing
 
-struct Example {
-    const char* name;
-    int years;
-};
-const Example kExamples[] = {{"seattle-corn", 4}, {"dairy-farm", 2}};
+using Example = BudgetExample;
+const std::vector<Example>& kExamples = BudgetExamples();
 
 // Column order of the two pool tables.
 enum SomColumn { kLitterC, kLitterN, kHumadsC, kHumadsN, kHumusC, kHumusN, kTotalC, kTotalN, kSomColumns };
@@ -186,6 +183,100 @@ TEST(SoilBudget, NitrogenClosesEveryYear) {
     }
 }
 
+// The numbers of the first line of a file whose first word is `label`.
+std::vector<double> LineNumbers(const std::vector<std::string>& lines, const std::string& label) {
+    for (const std::string& line : lines) {
+        if (StartsWith(line, label)) return NumbersOf(line, line.find_first_not_of(" \t") + label.size());
+    }
+    return {};
+}
+
+// The P of the surface residue a year ends with, as the soil file of the
+// next year carries it: the 44th value of the header, after the C/N ratio of
+// char C.
+double ResidueP(const ExampleRun& run, int nextYear) {
+    std::istringstream in(ReadText(run.File("\\ManureVESK\\RESULT\\INPUTS\\soil-" + std::to_string(nextYear))));
+    std::string word;
+    for (int k = 1; k <= 44 && in >> word; ++k) {
+        if (k == 44) return std::strtod(word.c_str(), nullptr);
+    }
+    return std::nan("");
+}
+
+// Phosphorus of the field: soil, surface residue and crop. The soil's P
+// (the report's "Soil P" line) changes by fertilizer and manure P, less the
+// crop's uptake, leaching and erosion; the crop gives P back to the soil and
+// the residue as litter, straw and roots, and what it still holds at the
+// year's end (after the harvest: what the harvest took off the field) is
+// the rest of what it took up. So the soil's, the residue's and the crop's
+// P together change by the P that came in less the P that left. The crop's
+// P is the Day_SoilP column CropP (its start-of-year value is that of day 1,
+// on which these crops neither grow nor shed), the residue's the value the
+// next year's soil file carries.
+TEST(SoilBudget, PhosphorusClosesEveryYearOverSoilResidueAndCrop) {
+    constexpr double kPhosphorusTolerance = 0.1;  // kg P/ha: 2-decimal values and 365 printed daily leaching values
+    for (const Example& e : kExamples) {
+        const ExampleRun& run = SharedExampleRun(e.name);
+        double residueAtStart = ResidueP(run, 1);
+        ASSERT_TRUE(std::isfinite(residueAtStart)) << e.name;
+        for (int year = 1; year <= e.years; ++year) {
+            SCOPED_TRACE(testing::Message() << e.name << " year " << year);
+            const SoilSection s = ReadSoilSection(run, year);
+            // "Soil P (kg P/ha): Day 1-- x; Day 365-- y" reads as 1, x, 365, y.
+            const std::vector<double> soilP = s.After("Soil P (kg P/ha)");
+            ASSERT_EQ(soilP.size(), 4u);
+            const double soilStart = soilP[1];
+            const double soilEnd = soilP[3];
+            const double fertilizer = s.Value("Fertilizer P (kg P/ha):");
+
+            // The field's balance table: manure, grazing dung and eroded P of the whole field.
+            char name[64];
+            std::snprintf(name, sizeof name, "AnnualReport_LivestockSystem_yr%d.txt", year);
+            const std::vector<std::string> farm = ReadLines(run.Site() / name);
+            double area = std::nan("");
+            for (const std::string& line : farm) {
+                if (line.rfind("FIELD_1_", 0) == 0) {
+                    const auto ha = line.find("ha ");
+                    const auto number = line.find_last_of('_', ha) + 1;
+                    area = std::strtod(line.substr(number, ha - number).c_str(), nullptr);
+                }
+            }
+            ASSERT_GT(area, 0.0);
+            double manure = 0.0;
+            for (const char* row : {"Influx_from_lagoon", "Influx_from_compost", "Influx_from_digester",
+                                    "Influx_from_grazing_herd"}) {
+                const std::vector<double> v = LineNumbers(farm, row);
+                ASSERT_EQ(v.size(), 4u) << row;
+                manure += v[3] / area;
+            }
+            const std::vector<double> eroded = LineNumbers(farm, "Soil_runoff_loss");
+            ASSERT_EQ(eroded.size(), 4u);
+
+            const auto days = NumberRows(run.Field(1) / ("Day_SoilP_" + std::to_string(year) + ".csv"));
+            ASSERT_EQ(days.size(), 365u);
+            constexpr int kUptake = 6, kCropP = 7, kLeached = 8;
+            double leached = 0.0;
+            for (const auto& d : days) leached += d.at(kLeached);
+            const double cropStart = days.front().at(kCropP) - days.front().at(kUptake);
+            const double cropEnd = days.back().at(kCropP);
+
+            const double residueAtEnd = ResidueP(run, year + 1);
+            ASSERT_TRUE(std::isfinite(residueAtEnd));
+            const double change = (soilEnd - soilStart) + (residueAtEnd - residueAtStart) + (cropEnd - cropStart);
+            const double inputs = fertilizer + manure;
+            const double outputs = leached + eroded[3] / area;
+            EXPECT_NEAR(change, inputs - outputs, kPhosphorusTolerance)
+                << "soil " << soilStart << " -> " << soilEnd << ", residue " << residueAtStart << " -> "
+                << residueAtEnd << ", crop " << cropStart << " -> " << cropEnd << ", inputs " << inputs
+                << ", outputs " << outputs;
+            // The crop took P up and the harvest left residue: the check is not empty.
+            EXPECT_GT(cropEnd, cropStart);
+            EXPECT_GT(residueAtEnd, 0.0);
+            residueAtStart = residueAtEnd;
+        }
+    }
+}
+
 TEST(SoilBudget, DairyFieldReceivesManureAndCountsIt) {
     // The budget of the dairy field covers the farm's manure: it is there.
     const ExampleRun& run = SharedExampleRun("dairy-farm");
@@ -197,6 +288,17 @@ TEST(SoilBudget, DairyFieldReceivesManureAndCountsIt) {
     }
 }
 
+// How far two printed year totals of the same pools may lie apart: the
+// printing rounds each to 0.01 kg/ha (so equal values may print 0.01 apart),
+// and single-precision sums of the same pools in different orders may
+// differ by a few steps of the float spacing at their size (0.008 near
+// 87000 kg C/ha); room for four such steps, and for the decimal form.
+double CarriedTotalTolerance(double total) {
+    const float f = static_cast<float>(std::fabs(total));
+    const double floatStep = std::nextafter(f, HUGE_VALF) - f;
+    return 0.01 + 4.0 * floatStep + 1e-9;
+}
+
 TEST(SoilBudget, EachYearStartsWithThePoolsThePreviousYearLeft) {
     for (const Example& e : kExamples) {
         const ExampleRun& run = SharedExampleRun(e.name);
@@ -205,17 +307,23 @@ TEST(SoilBudget, EachYearStartsWithThePoolsThePreviousYearLeft) {
             const SoilSection next = ReadSoilSection(run, year + 1);
             ASSERT_TRUE(Whole(last) && Whole(next)) << e.name << " year " << year;
             // The pools pass through the soil carry-over file whole. The
-            // totals are single-precision sums (spaced 0.008 apart near 87000)
-            // that the year end and the next year's reader add up in different
-            // orders, so the printed values may differ in their last digit.
+            // totals are single-precision sums that the year end and the next
+            // year's reader add up in different orders, so they may differ by
+            // a few float steps, and each is rounded to 0.01 when printed.
             for (int c = 0; c < kSomColumns; ++c) {
-                EXPECT_NEAR(next.somDay1[c], last.somDay365[c], kCarryOverTolerance)
+                EXPECT_NEAR(next.somDay1[c], last.somDay365[c], CarriedTotalTolerance(last.somDay365[c]))
                     << e.name << " year " << year << " SOM " << c;
             }
             for (int c = 0; c < kInorganicColumns; ++c) {
-                EXPECT_NEAR(next.inorganicDay1[c], last.inorganicDay365[c], kCarryOverTolerance)
+                EXPECT_NEAR(next.inorganicDay1[c], last.inorganicDay365[c],
+                            CarriedTotalTolerance(last.inorganicDay365[c]))
                     << e.name << " year " << year << " inorganic " << c;
             }
+            const std::vector<double> lastP = last.After("Soil P (kg P/ha)");
+            const std::vector<double> nextP = next.After("Soil P (kg P/ha)");
+            ASSERT_EQ(lastP.size(), 4u);
+            ASSERT_EQ(nextP.size(), 4u);
+            EXPECT_NEAR(nextP[1], lastP[3], CarriedTotalTolerance(lastP[3])) << e.name << " year " << year << " P";
         }
     }
 }

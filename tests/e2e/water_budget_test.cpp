@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
@@ -64,11 +65,8 @@ constexpr double kTableValue = 0.06;   // mm: a 0.1 mm value beside a 0.01 mm on
 constexpr double kDayIdentity = 0.025; // mm: up to five values of 0.01 mm
 constexpr double kDaySum = 0.3;        // mm: 365 values of 0.01 mm beside one of 0.1 mm
 
-struct Example {
-    const char* name;
-    int years;
-};
-const Example kExamples[] = {{"seattle-corn", 4}, {"dairy-farm", 2}};
+using Example = BudgetExample;
+const std::vector<Example>& kExamples = BudgetExamples();
 
 double Sum(const std::vector<double>& row, std::initializer_list<int> columns) {
     double total = 0.0;
@@ -259,6 +257,74 @@ TEST(WaterBudget, TheDaysAddUpToTheYearOfTheMultiYearTable) {
             EXPECT_NEAR(days.back()[kDayEndDeep], r[kEndDeep], kTableValue);
             // The runoff store is empty at the year's end: the table's five pools are all the field holds.
             EXPECT_NEAR(days.back()[kDayEndPool], EndPools(r), 5 * kTableValue);
+        }
+    }
+}
+
+// A flooded paddy as a user sets one up: transplanted rice (land use 2) on
+// the example's field in 2012, one flood from transplanting (day 140) to two
+// weeks before harvest (the rice is ripe on day 241 in that year's weather),
+// no water control. Keeping the pond full takes far more water than the rain
+// gives; to the user that water is irrigation.
+const ExampleRun& FloodedPaddyRun() {
+    static const ExampleRun run = RunExample(
+        "seattle-corn",
+        [](const fs::path& drive) {
+            const fs::path inputs = drive / "ManureVESK" / "RESULT" / "INPUTS";
+            std::ofstream(inputs / "site", std::ios::trunc) << "seattle-paddy\n1 1 47.610000 0 -122.330000\n2 0\n";
+            std::ofstream(inputs / "FarmCrop_1" / "crop-1", std::ios::trunc)
+                << "1\n20 Rice 0 0 3000.000000 1\n140 130 0.500000 150.000000 999\n12.500000 1 0.000000 "
+                   "0.000000 0.000000\n0\n0\n0.400000 0.250000 0.200000 0.150000\n45.000000 45.000000 "
+                   "55.000000 45.000000\n2000.000000 300.000000 30.000000 1.000000 1.000000\n";
+            std::ofstream(inputs / "FarmCrop_1" / "flood-1", std::ios::trunc)
+                << "1\n140 227 0.000000 0\n0 1.000000 1.000000 0.000000\nNone\n"
+                   "0.000000 0.000000 0.000000 0.000000 0.000000 0.000000\n";
+        },
+        1);
+    return run;
+}
+
+TEST(WaterBudget, AFloodedPaddysFloodWaterIsItsIrrigation) {
+    const ExampleRun& run = FloodedPaddyRun();
+    ASSERT_EQ(run.exitStatus, 0);
+    ASSERT_TRUE(run.messages.empty()) << run.messages.front();
+    const auto rows = YearRows(run);
+    ASSERT_EQ(rows.size(), 1u);
+    const std::vector<double>& r = rows[0];
+    ASSERT_EQ(r.size(), static_cast<size_t>(kYearColumns));
+
+    // The report's water section balances with the flood's water on its
+    // Irrigation line; the snow and leaf terms it has no line for come from
+    // the multi-year table.
+    const auto report = WaterSection(AnnualReport(run, 1));
+    const double irrigation = ReportValue(report, "Irrigation");
+    EXPECT_GT(irrigation, 300.0);
+    EXPECT_NEAR(irrigation, r[kIrrigation], kTableValue);
+    EXPECT_NEAR(SummaryValue(run, 1, "Groundwater suply"), 0.0, 1.0);
+    const double in = ReportValue(report, "Precipitation") + irrigation + ReportValue(report, "Manure water");
+    const double out = ReportValue(report, "Transpiration") + ReportValue(report, "Soil evaporation") +
+                       ReportValue(report, "Run off") + ReportValue(report, "Leaching");
+    const double stored = (ReportValue(report, "Soil profile water:", 1) - ReportValue(report, "Soil profile water:", 0)) +
+                          (ReportValue(report, "Deep water pool   :", 1) - ReportValue(report, "Deep water pool   :", 0));
+    const double unlisted = r[kSnowEvap] + r[kLeafEvap] + (r[kEndSnow] - r[kIniSnow]) + (r[kEndLeaf] - r[kIniLeaf]) +
+                            (r[kEndPond] - r[kIniPond]);
+    EXPECT_NEAR(in - out - stored, unlisted, 1.0) << "in " << in << ", out " << out << ", stored " << stored;
+
+    // The multi-year table closes with it as well, and every day of
+    // Day_SoilWater books the flood's water on its Irrigation column.
+    EXPECT_NEAR(IniPools(r) + r[kPrecipitation] + r[kIrrigation] + OtherInflow(run, 1) - Outputs(r) - EndPools(r), 0.0,
+                kYearClosure);
+    const auto days = DayRows(run, 1);
+    ASSERT_EQ(days.size(), 365u);
+    for (const std::vector<double>& d : days) {
+        SCOPED_TRACE(testing::Message() << "day " << d[kDay]);
+        EXPECT_NEAR(d[kDayEndPool], d[kDayIniPool] + d[kDayInFlow] - d[kDayOutFlow], kDayIdentity);
+        EXPECT_NEAR(d[kDayInFlow] - d[kDayPrecipitation] - d[kDayIrrigation], 0.0, 0.015);
+        EXPECT_GE(d[kDayIrrigation], 0.0);
+        EXPECT_GE(d[kDayRunoff], 0.0);
+        // Outside the flood no water is irrigated.
+        if (d[kDay] <= 140 || d[kDay] > 227) {
+            EXPECT_EQ(d[kDayIrrigation], 0.0);
         }
     }
 }

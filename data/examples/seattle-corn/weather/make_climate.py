@@ -6,17 +6,20 @@ drive/ManureVESK/RESULT/INPUTS/ of this example:
 
   clim-<y>            the daily file name, then the annual file name
   seattle_<year>.day  365 lines: day, Tmean, Tmax, Tmin (C), precipitation
-                      (cm), solar radiation (MJ/m2/day), day length (h),
-                      wind (m/s), relative humidity (%)
+                      (cm), extraterrestrial radiation Ra (MJ/m2/day), day
+                      length (h), wind (m/s), relative humidity (%)
   seattle_<year>.yr   twelve monthly mean temperatures, annual mean
                       temperature, annual precipitation (cm), rain N
                       (mg N/L), air NH3 (ug N/m3), base CO2 (ppm), CO2
                       increase (ppm/yr), climate-data type
 
 Radiation, day length and humidity are not in the source and are derived
-from the latitude and the day's temperatures (FAO-56 astronomy,
-Hargreaves-Samani radiation, dew point = Tmin).  February 29 is dropped:
-the engine's year has 365 days.
+from the latitude, the day of the year and the day's temperatures (FAO-56
+astronomy, dew point = Tmin).  The radiation column holds the
+extraterrestrial radiation Ra (FAO-56 eq. 21): the engine's
+Penman-Monteith PET takes that column as Ra and derives the solar
+radiation at the ground from it itself.  February 29 is dropped: the
+engine's year has 365 days.
 
 Usage (from anywhere):  python3 make_climate.py [--check] [--self-test]
   --check      write nothing; exit 1 when a file on disk differs
@@ -36,8 +39,6 @@ OUT_DIR = HERE.parent / "drive" / "ManureVESK" / "RESULT" / "INPUTS"
 FIRST_YEAR = 2012
 LAST_YEAR = 2015
 LATITUDE = 47.61          # degrees north
-ELEVATION = 50.0          # m, for the clear-sky radiation
-KRS = 0.19                # Hargreaves-Samani coefficient, coastal site
 GSC = 0.0820              # solar constant, MJ m-2 min-1
 
 RAIN_N = 0.5              # mg N/L in precipitation
@@ -55,7 +56,8 @@ def sat_vapour_pressure(t):
 
 
 def astronomy(day, latitude):
-    """Extraterrestrial radiation Ra (MJ/m2/day) and day length N (h)."""
+    """Extraterrestrial radiation Ra (MJ/m2/day, FAO-56 eq. 21) and day
+    length N (h, eq. 34)."""
     phi = math.radians(latitude)
     dr = 1.0 + 0.033 * math.cos(2.0 * math.pi * day / 365.0)
     delta = 0.409 * math.sin(2.0 * math.pi * day / 365.0 - 1.39)
@@ -65,12 +67,6 @@ def astronomy(day, latitude):
         ws * math.sin(phi) * math.sin(delta)
         + math.cos(phi) * math.cos(delta) * math.sin(ws))
     return max(ra, 0.0), 24.0 / math.pi * ws
-
-
-def solar_radiation(ra, tmax, tmin):
-    """Hargreaves-Samani Rs, capped by the clear-sky radiation."""
-    rs = KRS * math.sqrt(max(tmax - tmin, 0.0)) * ra
-    return min(rs, (0.75 + 2e-5 * ELEVATION) * ra)
 
 
 def relative_humidity(tmax, tmin):
@@ -119,11 +115,10 @@ def year_files(days):
         tmean = (tmax + tmin) / 2.0
         rain_cm = d["rain_mm"] / 10.0
         ra, daylength = astronomy(n, LATITUDE)
-        rs = solar_radiation(ra, hi, lo)
         rh = relative_humidity(hi, lo)
         lines.append(" ".join((
             str(n), fmt(tmean, 2), fmt(tmax, 2), fmt(tmin, 2),
-            fmt(rain_cm, 3), fmt(rs, 2), fmt(daylength, 2),
+            fmt(rain_cm, 3), fmt(ra, 2), fmt(daylength, 2),
             fmt(d["wind"], 2), fmt(rh, 1))))
         month_sum[d["month"]] += tmean
         rain_cm_total += rain_cm
@@ -154,16 +149,21 @@ def all_files():
 
 def self_test():
     # Published FAO-56 values: Examples 8 and 9 (20 S, 3 September) and
-    # the saturation vapour pressure table of Annex 2.
+    # the saturation vapour pressure table of Annex 2. The equinox and
+    # solstice cases follow from eq. 21 itself: on the equator at the
+    # equinoxes the sun sets at pi / 2 and Ra = (24 x 60 / pi) Gsc dr; at
+    # the winter solstice beyond the polar circle it does not rise.
     cases = [
         ("Ra 20S day 246", astronomy(246, -20.0)[0], 32.2, 0.1),
         ("N 20S day 246", astronomy(246, -20.0)[1], 11.7, 0.05),
+        ("Ra equator day 80", astronomy(80, 0.0)[0],
+         24.0 * 60.0 / math.pi * GSC * (1.0 + 0.033 * math.cos(2.0 * math.pi * 80 / 365.0))
+         * math.cos(0.409 * math.sin(2.0 * math.pi * 80 / 365.0 - 1.39)), 1e-9),
+        ("N equator day 80", astronomy(80, 0.0)[1], 12.0, 1e-9),
+        ("Ra 80N day 355", astronomy(355, 80.0)[0], 0.0, 1e-12),
         ("e(0)", sat_vapour_pressure(0.0), 0.611, 0.0005),
         ("e(20)", sat_vapour_pressure(20.0), 2.338, 0.0005),
         ("e(35)", sat_vapour_pressure(35.0), 5.623, 0.0005),
-        ("Rs capped at clear sky", solar_radiation(10.0, 40.0, 0.0), 7.51, 1e-9),
-        ("Rs uncapped", solar_radiation(20.0, 14.0, 5.0), 11.4, 1e-9),
-        ("Rs no range", solar_radiation(10.0, 5.0, 5.0), 0.0, 1e-12),
         ("RH 25/15 C", relative_humidity(25.0, 15.0), 69.99, 0.01),
         ("RH equal temps", relative_humidity(7.0, 7.0), 100.0, 1e-9),
     ]
