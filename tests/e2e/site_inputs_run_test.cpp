@@ -5,8 +5,9 @@
 // the writer has them from the same data; the runs close their budgets (the
 // budget suites run "seattle-corn/site" and one site per climate layout
 // beside the bundled examples); every climate layout converts and runs; and
-// the example's labelled site file (seattle-corn.vsk), opened and written as
-// the site sheet will, gives the same inputs.
+// the example's site files (seattle-corn.vsk, and seattle-corn-keyed.vsk in
+// the older layout), opened and written as the site sheet will, give the
+// same inputs.
 //
 // Where the written inputs differ from the drive, and why:
 // - site, line 2, fifth value: the writer writes 120 (read by the engine and
@@ -34,6 +35,7 @@
 #include "vesk/siteinput/facility_files.h"
 #include "vesk/siteinput/labelled_site_file.h"
 #include "vesk/siteinput/library_install.h"
+#include "vesk/siteinput/load_site_file.h"
 #include "vesk/siteinput/site_input_record.h"
 #include "vesk/siteinput/site_model_inputs.h"
 #include "vesk/siteinput/site_record_listing.h"
@@ -79,29 +81,33 @@ bool WriteSite(const fs::path& drive, int layout) {
     return si::WriteSiteModelInputsForSheet() == 0;
 }
 
-// The road of Site > Input on the labelled site file of the example: open
-// seattle-corn.vsk (whose climate files are \ManureVESK\Climate\seattle_<year>,
-// here the layout-5 sources), then OK.
+// The road of Site > Input on a site file of the example: open it (its
+// climate files are \ManureVESK\Climate\seattle_<year>, here the layout-5
+// sources), then OK. seattle-corn.vsk has the labelled layout,
+// seattle-corn-keyed.vsk the keyed one; LoadSiteFile reads either.
 constexpr const char* kSiteFile = "seattle-corn/vsk";
-bool WriteFromSiteFile(const fs::path& drive) {
+constexpr const char* kKeyedSiteFile = "seattle-corn/keyed-vsk";
+bool WriteFromSiteFile(const fs::path& drive, const std::string& siteFile) {
     fs::create_directories(drive / "ManureVESK" / "Climate");
     for (int year = 0; year < kYears; ++year) {
         const std::string name = "seattle_" + std::to_string(kFirstCalendarYear + year) + ".txt";
         fs::copy_file(SiteSource() / "drive" / "Weather" / "layout-5" / name, drive / "ManureVESK" / "Climate" / name);
     }
-    fs::copy_file(SiteSource().parent_path() / "seattle-corn.vsk", drive / "seattle-corn.vsk");
+    fs::copy_file(SiteSource().parent_path() / siteFile, drive / siteFile);
     if (!si::LayBundledLibrary()) return false;
     si::SiteInput = si::SiteInputRecord();
     si::ClimateFileList.RemoveAll();
     si::ResetFarmWorkingFiles();
-    if (!si::ReadSiteInputFile("\\seattle-corn.vsk")) return false;
+    si::LoadSiteFile("\\" + siteFile);
     si::LoadSoilTextureDefaults("UnDefault");
     return si::WriteSiteModelInputsForSheet() == 0;
 }
 
 const bool kRegistered = [] {
     RegisterExample(kSite, [](const fs::path& drive) { return WriteSite(drive, -1); });
-    RegisterExample(kSiteFile, WriteFromSiteFile);
+    RegisterExample(kSiteFile, [](const fs::path& drive) { return WriteFromSiteFile(drive, "seattle-corn.vsk"); });
+    RegisterExample(kKeyedSiteFile,
+                    [](const fs::path& drive) { return WriteFromSiteFile(drive, "seattle-corn-keyed.vsk"); });
     for (int layout = 0; layout < 8; ++layout) {
         RegisterExample(LayoutExample(layout), [layout](const fs::path& drive) { return WriteSite(drive, layout); });
     }
@@ -251,6 +257,35 @@ TEST(SiteInputs, TheExamplesSiteFileWritesTheSameInputs) {
     }
     for (const std::string& file : files) EXPECT_EQ(ReadText(b / file), ReadText(a / file)) << file;
     ExpectSameValues(a / "ManureDigester.txt", b / "ManureDigester.txt", 0.0, {1});
+}
+
+// The keyed site file of the example is the same site in the older layout:
+// opened with LoadSiteFile and written, it gives every input the labelled
+// file gives, and the same run.
+TEST(SiteInputs, TheExamplesKeyedSiteFileOpensWritesAndRuns) {
+    const ExampleRun& keyed = SharedExampleRun(kKeyedSiteFile);
+    ASSERT_EQ(keyed.exitStatus, 0) << (keyed.messages.empty() ? "" : keyed.messages.front());
+    EXPECT_TRUE(keyed.messages.empty());
+    const ExampleRun& labelled = SharedExampleRun(kSiteFile);
+    for (const std::string folder : {"\\ManureVESK\\RESULT\\INPUTS", "\\ManureVESK\\RESULT\\RECORD\\Site"}) {
+        std::set<std::string> names;
+        for (const ExampleRun* run : {&labelled, &keyed}) {
+            for (const auto& entry : fs::recursive_directory_iterator(run->File(folder))) {
+                if (entry.is_regular_file()) names.insert(fs::relative(entry.path(), run->File(folder)).generic_string());
+            }
+        }
+        EXPECT_GT(names.size(), 40u) << folder;
+        for (const std::string& name : names) {
+            std::vector<std::string> lines[2] = {ReadLines(labelled.File(folder) / name),
+                                                 ReadLines(keyed.File(folder) / name)};
+            // The annual field report's second line carries the time it was
+            // written.
+            if (name.find("AnnualReport_CroppingSystem_Yr") != std::string::npos) {
+                for (auto& report : lines) report.at(1).clear();
+            }
+            EXPECT_EQ(lines[1], lines[0]) << name;
+        }
+    }
 }
 
 // Every layout converts the same weather; the engine sees the same rain in
