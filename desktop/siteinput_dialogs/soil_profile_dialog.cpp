@@ -10,6 +10,7 @@
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
 #include "vesk/siteinput/file_helpers.h"
+#include "vesk/siteinput/site_model_inputs.h"
 #include "vesk/siteinput/site_paths.h"
 
 namespace vesk::siteinput {
@@ -25,11 +26,6 @@ constexpr int kFirstTextureCombo = 1495;
 // the profile thickness by rounding alone.
 constexpr float kThicknessTolerance = 1e-4f;
 constexpr const char* kProfileFilter = "Soil profile data file (*.spf)|*.spf|All files (*.*)|*.*||";
-
-TextureDefaultsLoader& Loader() {
-    static TextureDefaultsLoader loader;
-    return loader;
-}
 
 SoilProfileLayer& LayerOf(SoilProfileFile& profile, int layer) {
     return profile.layers[static_cast<std::size_t>(layer - 1)];
@@ -80,8 +76,6 @@ const std::vector<std::string>& SoilTextureItems() {
         "[14] Cultivated/drained peat soil  0.06"};
     return items;
 }
-
-void SetTextureDefaultsLoader(TextureDefaultsLoader loader) { Loader() = std::move(loader); }
 
 CVESK_SoilProfile::CVESK_SoilProfile() : Dialog(kSoilProfileDialog, "Define heterogeneous soil profile") {
     auto& c = Controls();
@@ -192,7 +186,7 @@ void CVESK_SoilProfile::ChooseTexture(int layer) {
     if (item < 0) return;
     SiteInputRecord& s = SiteInput;
     s.SoilTextureId = item + 1;
-    if (Loader()) Loader()();
+    LoadSoilTextureDefaults("Default");
     SoilProfileLayer& l = LayerOf(profile, layer);
     l.clay = s.ClayFraction;
     l.fieldCapacity = s.FieldCapacity;

@@ -12,7 +12,6 @@
 #include "vesk/platform/ui/script.h"
 #include "vesk/siteinput/library_install.h"
 #include "vesk/siteinput/site_paths.h"
-#include "vesk/siteinput/soil_library.h"
 
 namespace {
 
@@ -21,26 +20,15 @@ using vesk::platform::ExitRequested;
 using vesk::testing::TestDrive;
 namespace ui = vesk::platform::ui;
 
-// A drive with the bundled library (the texture choices read it), the site
-// record back at its defaults and the texture defaults of the library.
+// A drive with the bundled library (the texture choices read it) and the
+// site record back at its defaults.
 class SoilProfileDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SiteInput = SiteInputRecord{};
         ASSERT_TRUE(LayBundledLibrary().ok);
-        SetTextureDefaultsLoader([] {
-            SoilTexture texture;
-            ASSERT_TRUE(ReadSoilTexture(SiteInput.SoilTextureId, texture));
-            SetSiteText(SiteInput.TextureName, sizeof SiteInput.TextureName, texture.name);
-            SiteInput.ClayFraction = texture.Clay();
-            SiteInput.FieldCapacity = texture.FieldCapacity();
-            SiteInput.WiltingPoint = texture.WiltingPoint();
-            SiteInput.HydroConductivity = texture.HydroConductivity();
-            SiteInput.Porosity = texture.Porosity();
-        });
     }
     void TearDown() override {
-        SetTextureDefaultsLoader(nullptr);
         SiteInput = SiteInputRecord{};
     }
 
@@ -121,9 +109,9 @@ TEST_F(SoilProfileDialogTest, ValuesSaveReadAndOkThroughAScript) {
     EXPECT_EQ(vesk::testing::Lines(saved).size(), 12u);
     EXPECT_TRUE(saved.starts_with(
         "0.500000 3\n"
-        "1 0.100000 1.300000 0.020000 4 6.500000 0.658700 0.265500 0.501000 0.006800 0.140000\n"
+        "1 0.100000 1.300000 0.020000 4 6.500000 0.658700 0.265500 0.501000 0.008000 0.140000\n"
         "2 0.200000 0.000000 0.000000 -1 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000\n"
-        "3 0.200000 0.000000 0.000000 11 0.000000 0.833700 0.572600 0.475000 0.000600 0.630000\n"))
+        "3 0.200000 0.000000 0.000000 11 0.000000 0.833700 0.572600 0.475000 0.008000 0.630000\n"))
         << saved;
     EXPECT_TRUE(saved.ends_with("10 0.000000 0.000000 0.000000 -1 0.000000 0.000000 0.000000 0.000000 0.000000 "
                                 "0.000000\n\n"));
@@ -264,7 +252,7 @@ TEST_F(SoilProfileDialogTest, TheSoilPageTakesTheFirstLayerAsTheTopSoil) {
     EXPECT_EQ((std::tuple{s.BulkDensity, s.TopSoilSOC, s.SoilPH, s.SoilTextureId}),
               (std::tuple{1.3f, 0.02f, 6.5f, 4}));
     EXPECT_EQ((std::tuple{s.FieldCapacity, s.WiltingPoint, s.Porosity, s.HydroConductivity, s.ClayFraction}),
-              (std::tuple{0.6587f, 0.2655f, 0.501f, 0.0068f, 0.14f}));
+              (std::tuple{0.6587f, 0.2655f, 0.501f, 0.008f, 0.14f}));
 
     ui::ScriptRunner cancel(ui::ParseScript(Set(LayerEditId(1, LayerValue::kDensity), "2") + "click 2\n", "s"));
     cancel.SetEcho(false);

@@ -8,7 +8,6 @@
 // The soil page runs it from its "Heterogeneous profile" option through
 // DefineHeterogeneousProfile.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,15 +44,11 @@ int TextureComboId(int layer);
 // item i (from 0) is texture code i + 1.
 const std::vector<std::string>& SoilTextureItems();
 
-// What a texture choice runs after setting SiteInput's SoilTextureId: the
-// soil library's values of that texture into SiteInput (the engine-input
-// writer's texture defaults in the "Default" mode). Replaceable for tests.
-using TextureDefaultsLoader = std::function<void()>;
-void SetTextureDefaultsLoader(TextureDefaultsLoader loader);
-
 // The profile's thickness, the layers and the description are members of
 // the dialog, exchanged with the controls; the texture codes are set by the
-// texture choices and by Read.
+// texture choices and by Read. A texture choice sets SiteInput's texture and
+// loads its values from the soil library (LoadSoilTextureDefaults with
+// "Default") into SiteInput and the layer.
 class CVESK_SoilProfile : public platform::ui::Dialog {
 public:
     CVESK_SoilProfile();
