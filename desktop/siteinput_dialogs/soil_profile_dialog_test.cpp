@@ -221,22 +221,37 @@ TEST_F(SoilProfileDialogTest, OpensOnTheLastProfileAndRefusesADamagedOne) {
     EXPECT_EQ(dialog.profile.layers[0].texture, -1);
 }
 
-TEST_F(SoilProfileDialogTest, AProfileFileThatCannotBeOpenedEndsTheProgram) {
-    CVESK_SoilProfile dialog;
-    dialog.BeginModal();
+// Save asks for a new or existing name and confirms replacing a file; Read
+// wants an existing file, and one that cannot be opened ends the program.
+TEST_F(SoilProfileDialogTest, TheFileDialogsOfSaveAndRead) {
     struct Answer : ui::FileDialogHost {
         std::string path;
-        std::optional<std::vector<std::string>> Run(const ui::FileDialogRequest&) override {
+        std::vector<ui::FileDialogRequest> requests;
+        std::optional<std::vector<std::string>> Run(const ui::FileDialogRequest& request) override {
+            requests.push_back(request);
             return std::vector<std::string>{path};
         }
     } answer;
-    answer.path = HostPath("gone.spf");
     ui::ScopedFileDialogHost host(&answer);
+    CVESK_SoilProfile dialog;
+    dialog.BeginModal();
+    answer.path = HostPath("new.spf");
+    dialog.Notify(kSaveProfileButton, ui::Notification::Clicked);
+    EXPECT_TRUE(std::filesystem::exists(drive.root() / "new.spf"));
+    answer.path = HostPath("gone.spf");
     try {
         dialog.Notify(kReadProfileButton, ui::Notification::Clicked);
         ADD_FAILURE() << "went on";
     } catch (const ExitRequested& e) {
         EXPECT_NE(e.status, 0);
+    }
+    ASSERT_EQ(answer.requests.size(), 2u);
+    const ui::FileDialogRequest& save = answer.requests[0];
+    const ui::FileDialogRequest& read = answer.requests[1];
+    EXPECT_EQ((std::tuple{save.open, save.mustExist, save.overwritePrompt}), (std::tuple{false, false, true}));
+    EXPECT_EQ((std::tuple{read.open, read.mustExist}), (std::tuple{true, true}));
+    for (const auto* request : {&save, &read}) {
+        EXPECT_EQ(request->filter, "Soil profile data file (*.spf)|*.spf|All files (*.*)|*.*||");
     }
     ASSERT_EQ(drive.messages().Messages().size(), 1u);
     EXPECT_EQ(drive.messages().Messages()[0].text, "Cannot open " + HostPath("gone.spf"));
