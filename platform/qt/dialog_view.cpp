@@ -1,5 +1,7 @@
 #include "vesk/platform/qt/dialog_view.h"
 
+#include "vesk/platform/qt/backing_store.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -202,6 +204,7 @@ QWidget* ControlPanel::Make(const Control& c) {
             widget = tree;
             break;
         }
+        case ControlKind::Canvas: widget = new BackingStoreView(*c.store); break;
     }
     widget->setObjectName(QString("control_%1").arg(c.id));
     widgets_[c.id] = widget;
@@ -442,6 +445,7 @@ void ControlPanel::Apply(const Control& c) {
             for (int i = 0; i < tree->columnCount(); ++i) tree->resizeColumnToContents(i);
             break;
         }
+        case ControlKind::Canvas: widget->update(); break;
     }
     applying_ = false;
 }

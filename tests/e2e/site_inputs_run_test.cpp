@@ -4,10 +4,10 @@
 // drive does. The written inputs hold the example drive's values wherever
 // the writer has them from the same data; the runs close their budgets (the
 // budget suites run "seattle-corn/site" and one site per climate layout
-// beside the bundled examples); every climate layout converts and runs; and
-// the example's site files (seattle-corn.vsk, and seattle-corn-keyed.vsk in
-// the older layout), opened and written as the site sheet will, give the
-// same inputs.
+// beside the bundled examples); every climate layout converts to the drive's
+// radiation and runs; and the example's labelled site file
+// (seattle-corn.vsk), opened and written as the site sheet will
+// (site_file_run_test.cpp), gives the same inputs.
 //
 // Where the written inputs differ from the drive, and why:
 // - site, line 2, fifth value: the writer writes 120 (read by the engine and
@@ -18,7 +18,9 @@
 // - the climate files are named after their sources ("seattle_2012-1.day"
 //   for simulated year 1), and the day length is the system's own formula's,
 //   not the FAO-56 one of the drive's script (the engine uses it only as the
-//   denominator of a fixed sunshine ratio).
+//   denominator of a fixed sunshine ratio). The radiation is the drive's:
+//   the sources' surface radiation, 0.54 x the drive's Ra, over the engine's
+//   0.54.
 // - ManureFieldAll.txt carries the farm's crop land area after the count.
 #include <gtest/gtest.h>
 
@@ -32,10 +34,7 @@
 
 #include "example_run.h"
 #include "vesk/platform/paths.h"
-#include "vesk/siteinput/facility_files.h"
-#include "vesk/siteinput/labelled_site_file.h"
 #include "vesk/siteinput/library_install.h"
-#include "vesk/siteinput/load_site_file.h"
 #include "vesk/siteinput/site_input_record.h"
 #include "vesk/siteinput/site_model_inputs.h"
 #include "vesk/siteinput/site_record_listing.h"
@@ -81,33 +80,12 @@ bool WriteSite(const fs::path& drive, int layout) {
     return si::WriteSiteModelInputsForSheet() == 0;
 }
 
-// The road of Site > Input on a site file of the example: open it (its
-// climate files are \ManureVESK\Climate\seattle_<year>, here the layout-5
-// sources), then OK. seattle-corn.vsk has the labelled layout,
-// seattle-corn-keyed.vsk the keyed one; LoadSiteFile reads either.
+// The example's labelled site file, opened and written (registered by
+// site_file_run_test.cpp).
 constexpr const char* kSiteFile = "seattle-corn/vsk";
-constexpr const char* kKeyedSiteFile = "seattle-corn/keyed-vsk";
-bool WriteFromSiteFile(const fs::path& drive, const std::string& siteFile) {
-    fs::create_directories(drive / "ManureVESK" / "Climate");
-    for (int year = 0; year < kYears; ++year) {
-        const std::string name = "seattle_" + std::to_string(kFirstCalendarYear + year) + ".txt";
-        fs::copy_file(SiteSource() / "drive" / "Weather" / "layout-5" / name, drive / "ManureVESK" / "Climate" / name);
-    }
-    fs::copy_file(SiteSource().parent_path() / siteFile, drive / siteFile);
-    if (!si::LayBundledLibrary()) return false;
-    si::SiteInput = si::SiteInputRecord();
-    si::ClimateFileList.RemoveAll();
-    si::ResetFarmWorkingFiles();
-    si::LoadSiteFile("\\" + siteFile);
-    si::LoadSoilTextureDefaults("UnDefault");
-    return si::WriteSiteModelInputsForSheet() == 0;
-}
 
 const bool kRegistered = [] {
     RegisterExample(kSite, [](const fs::path& drive) { return WriteSite(drive, -1); });
-    RegisterExample(kSiteFile, [](const fs::path& drive) { return WriteFromSiteFile(drive, "seattle-corn.vsk"); });
-    RegisterExample(kKeyedSiteFile,
-                    [](const fs::path& drive) { return WriteFromSiteFile(drive, "seattle-corn-keyed.vsk"); });
     for (int layout = 0; layout < 8; ++layout) {
         RegisterExample(LayoutExample(layout), [layout](const fs::path& drive) { return WriteSite(drive, layout); });
     }
@@ -259,49 +237,42 @@ TEST(SiteInputs, TheExamplesSiteFileWritesTheSameInputs) {
     ExpectSameValues(a / "ManureDigester.txt", b / "ManureDigester.txt", 0.0, {1});
 }
 
-// The keyed site file of the example is the same site in the older layout:
-// opened with LoadSiteFile and written, it gives every input the labelled
-// file gives, and the same run.
-TEST(SiteInputs, TheExamplesKeyedSiteFileOpensWritesAndRuns) {
-    const ExampleRun& keyed = SharedExampleRun(kKeyedSiteFile);
-    ASSERT_EQ(keyed.exitStatus, 0) << (keyed.messages.empty() ? "" : keyed.messages.front());
-    EXPECT_TRUE(keyed.messages.empty());
-    const ExampleRun& labelled = SharedExampleRun(kSiteFile);
-    for (const std::string folder : {"\\ManureVESK\\RESULT\\INPUTS", "\\ManureVESK\\RESULT\\RECORD\\Site"}) {
-        std::set<std::string> names;
-        for (const ExampleRun* run : {&labelled, &keyed}) {
-            for (const auto& entry : fs::recursive_directory_iterator(run->File(folder))) {
-                if (entry.is_regular_file()) names.insert(fs::relative(entry.path(), run->File(folder)).generic_string());
-            }
-        }
-        EXPECT_GT(names.size(), 40u) << folder;
-        for (const std::string& name : names) {
-            std::vector<std::string> lines[2] = {ReadLines(labelled.File(folder) / name),
-                                                 ReadLines(keyed.File(folder) / name)};
-            // The annual field report's second line carries the time it was
-            // written.
-            if (name.find("AnnualReport_CroppingSystem_Yr") != std::string::npos) {
-                for (auto& report : lines) report.at(1).clear();
-            }
-            EXPECT_EQ(lines[1], lines[0]) << name;
-        }
-    }
-}
-
 // Every layout converts the same weather; the engine sees the same rain in
-// every one of them and runs to the end without a message.
+// every one of them and the drive's radiation column: the day's
+// extraterrestrial radiation where the layout has no radiation, and where it
+// has (2, 5: the example's surface radiation, 0.54 x Ra) that radiation over
+// the engine's 0.54. Each runs to the end without a message; layout 6, which
+// lacks only the radiation, gives the drive's evapotranspiration.
 TEST(SiteInputs, EveryClimateLayoutRunsThroughTheEngine) {
-    const auto reference = NumberRows(SharedExampleRun("seattle-corn").Field() / "Multi_year_water.csv");
+    const ExampleRun& drive = SharedExampleRun("seattle-corn");
+    const auto reference = NumberRows(drive.Field() / "Multi_year_water.csv");
+    const std::vector<double> drivePET = YearlyFigure(drive, "PET");
     for (int layout = 0; layout < 8; ++layout) {
         SCOPED_TRACE("layout " + std::to_string(layout));
         const ExampleRun& run = SharedExampleRun(LayoutExample(layout));
         ASSERT_EQ(run.exitStatus, 0) << (run.messages.empty() ? "" : run.messages.front());
         EXPECT_TRUE(run.messages.empty());
         const auto years = NumberRows(run.Field() / "Multi_year_water.csv");
+        const std::vector<double> pet = YearlyFigure(run, "PET");
         ASSERT_EQ(years.size(), static_cast<std::size_t>(kYears));
+        ASSERT_EQ(pet.size(), drivePET.size());
         for (int y = 0; y < kYears; ++y) {
             // Precipitation, the 7th column, in mm.
             EXPECT_NEAR(years[y].at(6), reference[y].at(6), 0.2) << "year " << y + 1;
+            if (layout == 6) {
+                EXPECT_NEAR(pet[y], drivePET[y], 0.05) << "year " << y + 1;
+            }
+
+            const std::string calendar = std::to_string(kFirstCalendarYear + y);
+            const std::string name = "seattle_" + calendar + "-" + std::to_string(y + 1) + ".day";
+            const std::vector<std::string> expected = Tokens(DriveFile("INPUTS/seattle_" + calendar + ".day"));
+            const std::vector<std::string> written = Tokens(run.File("\\ManureVESK\\RESULT\\INPUTS") / name);
+            ASSERT_EQ(written.size(), expected.size());
+            // Every 9th value from the 6th is a radiation; both print 0.01.
+            for (std::size_t k = 5; k < expected.size(); k += 9) {
+                EXPECT_NEAR(std::stod(written[k]), std::stod(expected[k]), 0.0051)
+                    << "year " << y + 1 << " day " << k / 9 + 1;
+            }
         }
     }
 }

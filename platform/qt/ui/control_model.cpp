@@ -53,6 +53,7 @@ const char* KindName(ControlKind kind) {
         case ControlKind::Button: return "button";
         case ControlKind::ProgressBar: return "progress bar";
         case ControlKind::ListView: return "list view";
+        case ControlKind::Canvas: return "canvas";
     }
     return "control";
 }
@@ -141,6 +142,12 @@ ControlBuilder ControlModel::AddProgressBar(int id, std::string label) {
 ControlBuilder ControlModel::AddListView(int id, std::string label, std::vector<std::string> columns) {
     auto builder = Add(ControlKind::ListView, id, std::move(label));
     GetMutable(id).columns = std::move(columns);
+    return builder;
+}
+
+ControlBuilder ControlModel::AddCanvas(int id, BackingStore& store) {
+    auto builder = Add(ControlKind::Canvas, id, {});
+    GetMutable(id).store = &store;
     return builder;
 }
 
