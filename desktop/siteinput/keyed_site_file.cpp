@@ -938,7 +938,7 @@ SiteFileOutcome WriteKeyedSiteFile(const std::string& path) {
     return WriteKeyedSiteFile(path, SiteInput, ClimateFileList);
 }
 
-SiteFileOutcome ReadKeyedSiteFile(const std::string& path, SiteInputRecord& record, StringList& climateFiles) {
+SiteFileOutcome ReadKeyedSiteFileContents(const std::string& path, SiteFileContents& out) {
     std::optional<TokenReader> reader = TokenReader::Open(path);
     if (!reader) return {false, path, "Cannot open " + path};
     SiteFileContents contents;
@@ -950,6 +950,13 @@ SiteFileOutcome ReadKeyedSiteFile(const std::string& path, SiteInputRecord& reco
     } catch (const FileFormatError& error) {
         return {false, error.path(), "Error in file " + error.path() + ": " + error.detail()};
     }
+    out = std::move(contents);
+    return {true, path, {}};
+}
+
+SiteFileOutcome ReadKeyedSiteFile(const std::string& path, SiteInputRecord& record, StringList& climateFiles) {
+    SiteFileContents contents;
+    if (SiteFileOutcome read = ReadKeyedSiteFileContents(path, contents); !read) return read;
     return CommitSiteFileContents(contents, record, climateFiles);
 }
 

@@ -320,6 +320,9 @@ TEST(KeyedSiteFile, OlderFormsAndMissingLinesLoad) {
              ASSERT_TRUE(ReadWorkingFile(CropYearPath(ManagementFolder(1), 1, 1), crops));
              EXPECT_EQ(crops.crops.at(1).vascularity, 0.0f);
          }},
+        {"automatic fertilization", WithoutLines(WithLine(every, "Fertil_number=", "Fertil_number= -2"),
+                                                 "      fertilization_ID=", "      Urease_duration="),
+         [&](auto& d, auto&, auto&) { EXPECT_EQ(d.Read(event(EventKind::kFertilization)), "-2\n"); }},
         {"crop data ended by another word", WithLine(every, "Crop_model_approach", "End_of_crops"),
          [](auto& d, auto&, auto&) { EXPECT_EQ(d.Read(UnitSystemPath()), "1"); }},
         {"a unit system of 2", WithLine(every, "Unit:", "Unit: 2"),
@@ -422,8 +425,10 @@ TEST(KeyedSiteFile, DamagedFilesAreRefusedAndChangeNothing) {
         const auto record = std::make_unique<SiteInputRecord>();
         std::memcpy(static_cast<void*>(record.get()), site.record.get(), sizeof(SiteInputRecord));
 
+        const SiteFileOutcome checked = CheckSiteFile("\\damaged.vsk");
         const SiteFileOutcome opened = OpenSiteFile("\\damaged.vsk", *site.record, site.climate);
         EXPECT_FALSE(opened);
+        EXPECT_EQ(checked.message, opened.message);
         if (c.message == old) {
             EXPECT_EQ(opened.message, old);
         } else {
@@ -498,6 +503,9 @@ TEST(LoadSiteFile, ReadsEitherLayoutAndEndsTheProcessOnAFileItCannotRead) {
     TestDrive drive;
     drive.Write("\\labelled.vsk", ExampleSiteFile("dairy-farm"));
     drive.Write("\\keyed.vsk", KeyedExample());
+    EXPECT_TRUE(CheckSiteFile("\\labelled.vsk"));
+    EXPECT_TRUE(CheckSiteFile("\\keyed.vsk"));
+    EXPECT_FALSE(vesk::platform::FileExists(UnitSystemPath())) << "checking writes nothing";
     LoadSiteFile("\\labelled.vsk");
     EXPECT_STREQ(SiteInput.SiteName, "dairy-farm");
     EXPECT_EQ(drive.Read(ScsParametersPath()), "78.000000 0.150000 0.050000 0.005000 0.600000 1.000000\n");

@@ -648,13 +648,20 @@ SiteFileOutcome WriteSiteInputFile(const std::string& path) {
     return WriteSiteInputFile(path, SiteInput, ClimateFileList);
 }
 
-SiteFileOutcome ReadSiteInputFile(const std::string& path, SiteInputRecord& record, StringList& climateFiles) {
+SiteFileOutcome ReadSiteInputFileContents(const std::string& path, SiteFileContents& out) {
     SiteFileContents contents;
     const ReadOutcome parsed = ReadChecked(path, [&](TokenReader& reader) {
         ParseSiteInputFile(reader, contents);
         if (std::string problem = CheckSiteFileContents(contents); !problem.empty()) reader.Fail(problem);
     });
     if (!parsed) return {false, parsed.path, parsed.message};
+    out = std::move(contents);
+    return {true, path, {}};
+}
+
+SiteFileOutcome ReadSiteInputFile(const std::string& path, SiteInputRecord& record, StringList& climateFiles) {
+    SiteFileContents contents;
+    if (SiteFileOutcome read = ReadSiteInputFileContents(path, contents); !read) return read;
     return CommitSiteFileContents(contents, record, climateFiles);
 }
 

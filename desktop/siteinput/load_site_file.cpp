@@ -9,15 +9,26 @@ namespace vesk::siteinput {
 
 std::string DefaultSiteFilePath() { return InterFile("InputParameters.txt"); }
 
-SiteFileOutcome OpenSiteFile(const std::string& path, SiteInputRecord& record, StringList& climateFiles) {
+SiteFileOutcome ReadSiteFileContents(const std::string& path, SiteFileContents& out) {
     std::optional<TokenReader> reader = TokenReader::Open(path);
     if (!reader) return {false, path, "Cannot open " + path};
     // The labelled tag selects the labelled layout; any other first word,
     // or none, the keyed one.
     if (reader->TryWord() == std::optional<std::string>(kLabelledSiteFileTag)) {
-        return ReadSiteInputFile(path, record, climateFiles);
+        return ReadSiteInputFileContents(path, out);
     }
-    return ReadKeyedSiteFile(path, record, climateFiles);
+    return ReadKeyedSiteFileContents(path, out);
+}
+
+SiteFileOutcome CheckSiteFile(const std::string& path) {
+    SiteFileContents contents;
+    return ReadSiteFileContents(path, contents);
+}
+
+SiteFileOutcome OpenSiteFile(const std::string& path, SiteInputRecord& record, StringList& climateFiles) {
+    SiteFileContents contents;
+    if (SiteFileOutcome read = ReadSiteFileContents(path, contents); !read) return read;
+    return CommitSiteFileContents(contents, record, climateFiles);
 }
 
 SiteFileOutcome OpenSiteFile(const std::string& path) { return OpenSiteFile(path, SiteInput, ClimateFileList); }

@@ -78,6 +78,11 @@ SiteFileOutcome WriteKeyedSiteFile(const std::string& path, SiteInputRecord& rec
 // The same for SiteInput and ClimateFileList.
 SiteFileOutcome WriteKeyedSiteFile(const std::string& path);
 
+// Parses and checks a keyed site file whole into `out`, writing nothing:
+// "Cannot open <path>", OldSiteFileMessage(path) for a file that does not
+// follow the layout, or "Error in file <path>: ...".
+SiteFileOutcome ReadKeyedSiteFileContents(const std::string& path, SiteFileContents& out);
+
 // Opens a keyed site file: parses and checks it whole, then commits it.
 // "Cannot open <path>", OldSiteFileMessage(path) for a file that does not
 // follow the layout, or "Error in file <path>: ..." with nothing changed;

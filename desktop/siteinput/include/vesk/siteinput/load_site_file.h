@@ -24,6 +24,14 @@ namespace vesk::siteinput {
 // "\ManureVESK\Result\Inter\InputParameters.txt" (the keyed layout).
 std::string DefaultSiteFilePath();
 
+// Parses and checks a site file of either layout into `out`, writing
+// nothing: what OpenSiteFile would commit, or why it would refuse the file.
+SiteFileOutcome ReadSiteFileContents(const std::string& path, SiteFileContents& out);
+// Whether OpenSiteFile would take the file, changing nothing. The climate
+// page resets the farm's working files before it opens a site; asking first
+// keeps the old site whole when the new file is refused.
+SiteFileOutcome CheckSiteFile(const std::string& path);
+
 SiteFileOutcome OpenSiteFile(const std::string& path, SiteInputRecord& record, StringList& climateFiles);
 // The same for SiteInput and ClimateFileList.
 SiteFileOutcome OpenSiteFile(const std::string& path);
