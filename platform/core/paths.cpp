@@ -195,6 +195,14 @@ struct Resolution {
 };
 
 Resolution Resolve(std::string_view systemPath) {
+    // A path the user picked in a file dialog or typed as an absolute host
+    // path is already a host path; the system itself writes its paths with a
+    // drive letter, a backslash or relative, never with a leading '/'.
+    if (!systemPath.empty() && systemPath.front() == '/') {
+        Resolution host{std::string(systemPath)};
+        host.last = LinkKind(host.path);
+        return host;
+    }
     const std::vector<std::string_view> components = SplitComponents(systemPath);
     const std::size_t n = components.size();
     Resolution r{DriveRoot().string()};

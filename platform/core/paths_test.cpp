@@ -68,7 +68,6 @@ TEST_F(PathsTest, ResolvesSystemPathsUnderTheDriveRoot) {
     const Case cases[] = {
         {"\\ManureVESK\\Result\\Inputs\\soil-1", "ManureVESK/Result/Inputs/soil-1"},
         {"\\manurevesk\\RESULT\\inputs\\SOIL-1", "ManureVESK/Result/Inputs/soil-1"},
-        {"/MANUREVESK/result/Inputs/soil-1", "ManureVESK/Result/Inputs/soil-1"},
         {"C:\\ManureVESK/result\\INPUTS/soil-1", "ManureVESK/Result/Inputs/soil-1"},
         {"C:\\data\\lib_hx\\X.TXT", "data/Lib_HX/x.txt"},
         {"c:/DATA/Lib_HX/x.txt", "data/Lib_HX/x.txt"},
@@ -91,6 +90,18 @@ TEST_F(PathsTest, ResolvesSystemPathsUnderTheDriveRoot) {
         const fs::path expected = *c.expected ? root_ / c.expected : root_;
         EXPECT_EQ(ResolvePath(c.systemPath), expected);
     }
+}
+
+// A host path the user picked or typed is used as given, outside the drive
+// too, and never matched without regard to case.
+TEST_F(PathsTest, ALeadingSlashIsAHostPathUsedAsGiven) {
+    Touch("ManureVESK/Result/Inputs/soil-1");
+    const fs::path outside = root_.parent_path() / (root_.filename().string() + "-Outside.txt");
+    EXPECT_EQ(ResolvePath(outside.string()), outside);
+    const fs::path otherCase = root_ / "MANUREVESK/result/Inputs/soil-1";
+    EXPECT_EQ(ResolvePath(otherCase.string()), otherCase);
+    const std::string resolved = ResolvePath("\\manurevesk\\result\\inputs\\SOIL-1").string();
+    EXPECT_EQ(ResolvePath(resolved), fs::path(resolved));
 }
 
 TEST_F(PathsTest, PrefersTheExactNameThenTheFirstInByteOrder) {
