@@ -1,10 +1,5 @@
 #include "vesk/siteinput_dialogs/soil_profile_dialog.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
@@ -29,33 +24,6 @@ constexpr const char* kProfileFilter = "Soil profile data file (*.spf)|*.spf|All
 
 SoilProfileLayer& LayerOf(SoilProfileFile& profile, int layer) {
     return profile.layers[static_cast<std::size_t>(layer - 1)];
-}
-
-// The user's profile files are the paths a file dialog gives (host paths),
-// not paths under the drive.
-std::optional<std::string> ReadHostFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Writes through a temporary file in the same folder, so a failed save
-// leaves an earlier profile whole.
-bool WriteHostFileAtomically(const std::string& path, const std::string& contents) {
-    const std::string temporary = path + ".vesk-save";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
-    if (std::fclose(file) != 0 || !written) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) std::remove(temporary.c_str());
-    return !error;
 }
 
 }  // namespace
@@ -223,7 +191,7 @@ void CVESK_SoilProfile::SaveToFile() {
     if (chosen.empty() || chosen.front().empty()) return;
     std::string path = chosen.front();
     if (!path.ends_with(".spf")) path += ".spf";
-    if (!WriteHostFileAtomically(path, Format(profile))) FileErrorExitStr(1, path);
+    if (!platform::WriteFileAtomically(path, Format(profile))) FileErrorExitStr(1, path);
 }
 
 void CVESK_SoilProfile::ReadFromFile() {
@@ -234,16 +202,12 @@ void CVESK_SoilProfile::ReadFromFile() {
     const std::vector<std::string> chosen = ui::ChooseFiles(request);
     if (chosen.empty() || chosen.front().empty()) return;
     const std::string& path = chosen.front();
-    std::optional<std::string> text = ReadHostFile(path);
-    if (!text) FileErrorExitStr(0, path);
     // The whole file is checked before a member changes.
     SoilProfileFile read;
-    TokenReader reader(std::move(*text), path);
-    try {
-        Parse(reader, read);
-        if (const std::string problem = Check(read); !problem.empty()) reader.Fail(problem);
-    } catch (const FileFormatError& error) {
-        platform::MessageBox(error.what());
+    const ReadOutcome outcome = ReadWorkingFile(path, read);
+    if (outcome.status == ReadStatus::kMissing) FileErrorExitStr(0, path);
+    if (!outcome) {
+        platform::MessageBox(outcome.message);
         return;
     }
     read.description = path;
