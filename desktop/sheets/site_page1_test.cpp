@@ -216,6 +216,18 @@ TEST_F(ClimatePage, OpeningASiteFileReplacesTheSiteAndARefusedOneChangesNothing)
     EXPECT_EQ(Page().Controls().CheckedRadioIndex(kFormatFirst), 5);
 }
 
+// The older keyed layout opens through the same page, to the same site.
+TEST_F(ClimatePage, AKeyedSiteFileOpensToTheSameSite) {
+    QueuedFiles files;
+    files.Answer({std::string(VESK_SOURCE_DIR) + "/data/examples/seattle-corn/seattle-corn-keyed.vsk"});
+    Page().OnOpenInputFile();
+    EXPECT_TRUE(drive.Messages().empty()) << drive.Messages().front();
+    EXPECT_STREQ(SiteInput.SiteName, "seattle-corn");
+    EXPECT_EQ(SiteInput.SimulatedYears, 4);
+    EXPECT_EQ(ClimateFileList.count, 4);
+    EXPECT_EQ(Page().Controls().Get(kLatitude).text, "47.61");
+}
+
 TEST_F(ClimatePage, ComingBackToTheTabReloadsTheRecord) {
     SiteInput.Latitude = 47.61f;
     Page().OnSetActive();
