@@ -13,39 +13,8 @@ namespace {
 
 using namespace vesk::siteinput;
 using vesk::siteinput::testing::ExpectRoundTrip;
+using vesk::siteinput::testing::TestMaize;
 using vesk::testing::TestDrive;
-
-CropRecord Maize() {
-    CropRecord c;
-    c.order = 1;
-    c.cropType = 1;
-    c.plantMonth = 5;
-    c.plantDay = 1;
-    c.harvestMonth = 10;
-    c.harvestDay = 1;
-    c.harvestYear = 1;
-    c.residueLeft = 0.5f;
-    c.maxYield = 3000;
-    c.valueA = 0;
-    c.transplanted = 0;
-    c.psnEfficiency = 0;
-    c.valueB = 0;
-    c.treeMaturityAge = 0;
-    c.grainFraction = 0.4f;
-    c.leafFraction = 0.2f;
-    c.stemFraction = 0.2f;
-    c.rootFraction = 0.2f;
-    c.grainCN = 50;
-    c.leafCN = 80;
-    c.stemCN = 80;
-    c.rootCN = 80;
-    c.thermalDegreeDays = 2550;
-    c.waterRequirement = 150;
-    c.optimumTemperature = 30;
-    c.nFixationIndex = 1;
-    c.vascularity = 1;
-    return c;
-}
 
 const std::string kFolder = ManagementFolder(1);
 
@@ -60,7 +29,7 @@ TEST(ManagementFiles, RotationFilesInBothLayouts) {
 
 TEST(ManagementFiles, CropYearFileInThePagesAndTheLoadersLayouts) {
     TestDrive drive;
-    const CropYearFile year{{Maize()}};
+    const CropYearFile year{{TestMaize()}};
     const std::string head = "1\n1\n1\n";
     const std::string page = head +
                              "5 1\n10 1\n1\n0.500000\n3000.000000\n0.000000 0 0.000000 0.000000 0.000000\n0\n0\n"
@@ -225,7 +194,7 @@ void WriteField(TestDrive& drive, int systems, int cycleYears, int cropsPerYear)
         for (int y = 1; y <= cycleYears; ++y) {
             CropYearFile year;
             for (int c = 1; c <= cropsPerYear; ++c) {
-                CropRecord crop = Maize();
+                CropRecord crop = TestMaize();
                 crop.order = c;
                 crop.cropType = r * 10 + y;
                 crop.maxYield = static_cast<float>(c * 100);

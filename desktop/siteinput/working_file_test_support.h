@@ -10,9 +10,38 @@
 
 #include "test_drive.h"
 #include "vesk/platform/paths.h"
+#include "vesk/siteinput/management_files.h"
 #include "vesk/siteinput/working_file_io.h"
 
 namespace vesk::siteinput::testing {
+
+// Maize (crop type 1): sown on 1 May, harvested on 1 October.
+inline CropRecord TestMaize() {
+    CropRecord c;
+    c.order = 1;
+    c.cropType = 1;
+    c.plantMonth = 5;
+    c.plantDay = 1;
+    c.harvestMonth = 10;
+    c.harvestDay = 1;
+    c.harvestYear = 1;
+    c.residueLeft = 0.5f;
+    c.maxYield = 3000;
+    c.grainFraction = 0.4f;
+    c.leafFraction = 0.2f;
+    c.stemFraction = 0.2f;
+    c.rootFraction = 0.2f;
+    c.grainCN = 50;
+    c.leafCN = 80;
+    c.stemCN = 80;
+    c.rootCN = 80;
+    c.thermalDegreeDays = 2550;
+    c.waterRequirement = 150;
+    c.optimumTemperature = 30;
+    c.nFixationIndex = 1;
+    c.vascularity = 1;
+    return c;
+}
 
 // Writes `file` in `layout` (making its folder), checks the bytes, reads it
 // back and checks that it formats to the same bytes again.

@@ -198,7 +198,9 @@ void CForestModel::WriteUnderstoryRecord() {
     WriteStoryRow(f, *this, 1);
 }
 
-void CForestModel::WriteForestFloorRecord() {
+// The forest floor's carbon sums and mineral N, which the regional record
+// and the annual report read after the forest-floor record.
+CForestModel::PoolSums CForestModel::RebuildFloorSums() {
     const PoolSums sums = SumPools(1, floorLayerCount);
     floorSums[0] = static_cast<float>(sums.veryLabileLitter);
     floorSums[1] = static_cast<float>(sums.labileLitter);
@@ -207,6 +209,11 @@ void CForestModel::WriteForestFloorRecord() {
     floorSums[4] = static_cast<float>(sums.humus);
     floorSumNH4 = static_cast<float>(sums.nh4);
     floorSumNO3 = static_cast<float>(sums.no3);
+    return sums;
+}
+
+void CForestModel::WriteForestFloorRecord() {
+    const PoolSums sums = RebuildFloorSums();
 
     std::FILE* f = forestFloorRecord.get();
     if (dayOfYear == 1) {

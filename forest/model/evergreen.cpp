@@ -1,20 +1,140 @@
-// The evergreen branch of the story processes (forest types 11 and 13).
-// Still to be built: each member below is called in its place in the day
-// loops and does nothing yet.
+// The evergreen branch of the story processes (forest types 11 and 13):
+// foliage is not tied to a degree-day window, and the three carbon reserves
+// act as one, `evergreenReserve`, from which every carbon use of the year is
+// paid; the year end shares it out to the three reserves again.
+
+#include <algorithm>
 
 #include "forest_model.h"
 
-// Foliage growth of an evergreen story.
-void CForestModel::GrowEvergreenFoliage(int /*story*/) {}
+namespace {
 
-// Canopy photosynthesis of an evergreen story.
-void CForestModel::PhotosynthesizeEvergreen(int /*story*/) {}
+bool IsEvergreenType(int type) { return type == 11 || type == 13; }
 
-// Respiration, growth and uptake of an evergreen story.
-void CForestModel::RespireAndGrowEvergreen(int /*story*/) {}
+void AddTo(float& value, double amount) { value = static_cast<float>(value + amount); }
 
-// Litterfall of an evergreen story.
-void CForestModel::DropEvergreenLitter(int /*story*/) {}
+}  // namespace
 
-// Year-end reallocation of an evergreen story's reserves.
-void CForestModel::EndEvergreenYear(int /*story*/) {}
+// Foliage fills at most a hundredth of its gap to the season's maximum a
+// day, less under water stress.
+void CForestModel::GrowEvergreenFoliage(int s) {
+    if (!(leafBiomass[s] < maxLeafBiomass[s])) return;
+    const double gap = static_cast<double>(maxLeafBiomass[s]) - leafBiomass[s];
+    const double stress = seasonWaterStress[s];
+    double g = evergreenReserve[s] <= 0.01 * gap ? evergreenReserve[s] * stress : 0.01 * gap * stress;
+    g = std::max(0.0, g);
+    leafGrowth[s] = static_cast<float>(g);
+    AddTo(evergreenReserve[s], -g);
+    AddTo(leafBiomass[s], g);
+    AddTo(plantN[s], -g / FolCNR[s]);
+    AddTo(nDemandToday[s], g / FolCNR[s]);
+}
+
+void CForestModel::PhotosynthesizeEvergreen(int story) { PhotosynthesizeCanopy(story, true); }
+
+// Every use is paid from the one reserve. Wood grows only from carbon the
+// reserve holds (it used to grow regardless and have the reserve's debt
+// written off, which made carbon); respiration may still run the reserve
+// below zero, a debt the year end carries on.
+void CForestModel::RespireAndGrowEvergreen(int s) {
+    double activity = RootActivityFactor();
+    if (rainHours > 20.0f) activity *= 0.75;
+    const double stress = seasonWaterStress[s];
+    double reserve = static_cast<double>(evergreenReserve[s]) + netPsn[s];
+
+    woodResp[s] = static_cast<float>(static_cast<double>(grossPsn[s]) * WoodMRFrc[s]);
+    reserve -= woodResp[s];
+    double respired = woodResp[s];
+
+    const double wood = std::min(woodBiomass[s] * 0.0001 * stress, std::max(0.0, reserve));
+    woodGrowth[s] = static_cast<float>(std::max(0.0, wood));
+    reserve -= woodGrowth[s];
+    AddTo(plantN[s], -static_cast<double>(woodGrowth[s]) / WoodCNR[s]);
+    AddTo(nDemandToday[s], static_cast<double>(woodGrowth[s]) / WoodCNR[s]);
+    woodGrowthResp[s] = static_cast<float>(static_cast<double>(woodGrowth[s]) * GRespFrac[s] * 0.1);
+    reserve -= woodGrowthResp[s];
+    respired += woodGrowthResp[s];
+    AddTo(woodBiomass[s], woodGrowth[s]);
+
+    rootGrowth[s] = static_cast<float>(0.5 * leafGrowth[s]);
+    AddTo(rootBiomass[s], rootGrowth[s]);
+    AddTo(plantN[s], -static_cast<double>(rootGrowth[s]) / RootCNR[s]);
+    AddTo(nDemandToday[s], static_cast<double>(rootGrowth[s]) / RootCNR[s]);
+    reserve -= rootGrowth[s];
+
+    rootGrowthResp[s] = static_cast<float>(static_cast<double>(rootGrowth[s]) * GRespFrac[s] * activity);
+    reserve -= rootGrowthResp[s];
+    respired += rootGrowthResp[s];
+    leafGrowthResp[s] = static_cast<float>(static_cast<double>(leafGrowth[s]) * GRespFrac[s]);
+    reserve -= leafGrowthResp[s];
+    respired += leafGrowthResp[s];
+
+    const double z = rootBiomass[s] * 0.04 / FolReten[s] * activity;
+    rootResp[s] = static_cast<float>(0.5 * z);
+    reserve -= rootResp[s];
+    respired += rootResp[s];
+    AddTo(plantRespTotal[s], respired);
+
+    rootExudation[s] = static_cast<float>(0.5 * z);
+    reserve -= rootExudation[s];
+    evergreenReserve[s] = static_cast<float>(reserve);
+    SpreadExudation(rootExudation[s]);
+
+    TakeUpNitrogen(s);
+    AddTo(plantN[s], nUptake[s]);
+}
+
+// Leaves fall slowly on a moist day, fast under water stress (the
+// understory is read as always stressed) and on a day of heavy rain.
+void CForestModel::DropEvergreenLitter(int s) {
+    if (leafBiomass[s] <= 0.0f) {
+        leafBiomass[s] = 0.0f;
+        lai[s] = 0.0f;
+    } else {
+        const double leaf = leafBiomass[s];
+        const double w = s == 0 ? static_cast<double>(waterStressFactor) : 0.0;
+        double litter = w < 0.5 ? (1.0 - w) * leaf * 0.004 : leaf * 0.02 / 365.0;
+        if (rainHours > 20.0f) litter = leaf * 0.005;
+        leafLitter[s] = static_cast<float>(litter);
+        leafBiomass[s] = static_cast<float>(leaf - litter);
+    }
+    if (leafLitter[s] > 0.0f) {
+        RetranslocateLeafN(s);
+        AddLeafLitterToFloor(s);
+    }
+    DropRootLitter(s);
+    DropWoodLitter(s, 0.01);
+    MoveLitterDown(s);
+}
+
+// The year's reserve is shared out to the bud and wood targets, the rest to
+// the general reserve. A reserve short of the targets fills them in
+// proportion; a story of age 0 keeps its bud and wood reserves as targets,
+// so its year's carbon is carried on too (it used to be dropped).
+void CForestModel::EndEvergreenYear(int s) {
+    double budTarget = budC[s];
+    double woodTarget = woodC[s];
+    if (standAge[s] > 0.0f) {
+        SetLeafTargets(s);
+        budTarget = static_cast<double>(maxLeafBiomass[s]) - minLeafBiomass[s];
+        woodTarget = 2.0 * MinWoodFolRatio[s] * budTarget;
+    }
+    const double reserve = evergreenReserve[s];
+    const double targets = budTarget + woodTarget;
+    double scale = 1.0;
+    if (targets > 0.0 && reserve < targets) scale = std::max(0.0, reserve) / targets;
+    budC[s] = static_cast<float>(scale * budTarget);
+    woodC[s] = static_cast<float>(scale * woodTarget);
+    plantC[s] = static_cast<float>(reserve - scale * targets);
+}
+
+// The branch a story ran during the year decides its year end, in the
+// upland and the wetland year alike: an evergreen story's reserve is the
+// year's carbon and must reach the next year's files.
+void CForestModel::EndStoryYear(int s) {
+    if (IsEvergreenType(upperstoryType)) {
+        EndEvergreenYear(s);
+    } else {
+        EndVegetationYear(s);
+    }
+}

@@ -97,6 +97,7 @@ public:
         double clayNH4 = 0.0;
     };
     PoolSums SumPools(int first, int last) const;
+    PoolSums RebuildFloorSums();
     void ComputeRainHours();
     void LeachSolutes();
 
@@ -159,11 +160,37 @@ public:
     void ComputeVpd();
     void GrowFoliage(int story);
     void Photosynthesize(int story);
+    // The reserve draw rule on the story's bud, general and wood reserves:
+    // returns what the reserve gives for `demand` and lowers it by that.
+    float TakeFromBudC(double demand, int story);
+    float TakeFromPlantC(double demand, int story);
+    float TakeFromWoodC(double demand, int story);
     // Respiration, growth and uptake
     void RespireAndGrow(int story);
+    void TakeUpNitrogen(int story);
     void EndVegetationYear(int story);
-    // Litterfall
+    // Litterfall and the litter's hand-over to the soil pools. Stand
+    // management hands its residues over through the same steps.
     void DropLitter(int story);
+    // Splits litter carbon c of C:N cn into the very labile, labile and
+    // resistant pools; books c and c / cn as the day's litter C and N.
+    void PartitionLitter(double cn, double c, double& veryLabile, double& labile, double& resistant);
+    // Books a litter nitrogen balance (negative: a need) in one layer.
+    void SettleLitterNitrogen(double balance, int layer);
+    void RetranslocateLeafN(int story);
+    void AddLeafLitterToFloor(int story);
+    void AddRootLitterToSoil(int story);
+    // Litter carbon c of C:N cn spread evenly over layers 1..layers, its
+    // nitrogen settled in each; adds c to litterInputTotal.
+    void HandOverLitter(double c, double cn, int layers);
+    // Litter carbon c of C:N cn spread over the whole profile by the root
+    // depth shares, each layer's nitrogen settled in that layer.
+    void AddLitterByDepth(double c, double cn);
+    // The share of root litter that goes to a layer; the shares of the
+    // profile add up to 1 whatever its depth.
+    double RootLitterShare(int layer) const;
+    // The day's slow downward move of litter between the layers.
+    void MoveLitterDown(int story);
     // Evergreen branch
     void GrowEvergreenFoliage(int story);
     void PhotosynthesizeEvergreen(int story);
@@ -171,6 +198,7 @@ public:
     void DropEvergreenLitter(int story);
     void EndEvergreenYear(int story);
     // Ground vegetation
+    double GroundPsnRate(int kind) const;
     void GrowSedge();
     void GrowMoss();
     // Stand management
@@ -183,6 +211,13 @@ public:
     void RunHourlyWater();
     void RunWetlandHourlyWater();
     void ApplyWaterTable();
+    // The hour's steps of the water driver.
+    void TakeRootWater(int hour, double& uptake, double& stressRatio, double demand);
+    void SublimateSnow(double demand, double& sublimated, double& remainingDemand);
+    void InterceptRain(int hour, int story);
+    void MoveSoilWater(int hour, double& soilEvaporation, double& infiltration, double& bottomDrainage,
+                       double evaporationDemand);
+    void StartBypassFlow();
     // Soil carbon, nitrogen gases, methane and redox
     void DecomposeLayers();
     void DecomposeWetlandLayers();
@@ -244,6 +279,21 @@ private:
     void EndUplandYear(const char* name, int variant);
     void EndWetlandYear(const char* name, int variant);
     void RunWatershedCells(ForestRunDocument* doc, int variant);
+    // The story's year end: the evergreen branch hands its reserve on.
+    void EndStoryYear(int story);
+
+    // Shared steps of the canopy, growth, litter and soil climate families.
+    void PhotosynthesizeCanopy(int story, bool evergreen);
+    double RootActivityFactor() const;
+    void SpreadExudation(double carbon);
+    void DropRootLitter(int story);
+    void DropWoodLitter(int story, double yearlyFraction);
+    void SetLeafTargets(int story);
+    void ShareReserves(int story, double reserve, double budTarget, double woodTarget);
+    void PrepareSoilDay();
+    void UpdateSurfaceAndSnow(bool wetland);
+    void RunHeatStep(bool wetland);
+    void RunHourlyWaterSteps(bool wetland);
     void ReadLandType(const char* missingMessage);
     void OpenDayClimateFile();
 

@@ -245,8 +245,8 @@ void CForestModel::RunUplandYear(ForestRunDocument* doc, const char* name, int v
 // the next year.
 void CForestModel::EndUplandYear(const char* name, int variant) {
     WriteNextSoilFile();
-    EndVegetationYear(0);
-    EndVegetationYear(1);
+    EndStoryYear(0);
+    EndStoryYear(1);
     WriteAnnualReport(name);
     WriteNextForeFile();
     WriteNextUnderStoryFiles();
@@ -308,12 +308,7 @@ void CForestModel::RunWetlandYear(ForestRunDocument* doc, const char* name, int 
         AccumulateDay();
         if (dayOfYear == vesk::forest::kDaysPerYear) {
             for (int story = 0; story < 2; ++story) {
-                if (!(woodBiomass[story] > 0.0f)) continue;
-                if (upperstoryType == 11) {
-                    EndEvergreenYear(story);
-                } else {
-                    EndVegetationYear(story);
-                }
+                if (woodBiomass[story] > 0.0f) EndStoryYear(story);
             }
             SumLayerNitrogen(dayEndNH4, dayEndNH3, dayEndNO3);
             WriteBalanceTables();
@@ -347,6 +342,10 @@ void CForestModel::InitYearState() {
     inverseLightSum[0] = 1.0f;
     inverseLightSum[1] = 1.0f;
     waterStressFactor = 1.0f;
+    // Photosynthesis reads these before the day's water steps set them: an
+    // undamped first day, as with a deep water table and no water stress.
+    psnWaterWeight = 1.0f;
+    waterTableFactor = 1.0f;
     decompositionBoost = 1.0f;
     simulatedYears = 1;
     FOREST_CLIMATE_GROUPS(FOREST_ZERO_MEMBER)

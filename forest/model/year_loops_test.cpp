@@ -113,6 +113,9 @@ TEST_F(YearLoops, TheYearStartClearsAndSetsItsValues) {
     EXPECT_FLOAT_EQ(m.layerEh[5], 600.0f);
     EXPECT_FLOAT_EQ(m.inverseLightSum[1], 1.0f);
     EXPECT_FLOAT_EQ(m.waterStressFactor, 1.0f);
+    // Photosynthesis reads these before the day's water steps set them.
+    EXPECT_FLOAT_EQ(m.psnWaterWeight, 1.0f);
+    EXPECT_FLOAT_EQ(m.waterTableFactor, 1.0f);
     EXPECT_EQ(m.floodedDrainageIndex, 3);
     m.year = 1;
     m.InitYearState();

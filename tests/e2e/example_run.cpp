@@ -87,10 +87,22 @@ void CallModelLink(int years) {
                0, 0, "0", 1, 1, 0, fluxFileNames, "0", 4, "NULL");
 }
 
+std::map<std::string, DriveLayer>& Layers() {
+    static std::map<std::string, DriveLayer> layers;
+    return layers;
+}
+
 ExampleRun PrepareDrive(const std::string& name) {
     ExampleRun run;
     run.drive = Drives().Make();
-    fs::copy(ExampleDrive(name), run.drive, fs::copy_options::recursive);
+    const auto layer = Layers().find(name);
+    if (layer == Layers().end()) {
+        fs::copy(ExampleDrive(name), run.drive, fs::copy_options::recursive);
+        return run;
+    }
+    RunOnDrive(run, [&] {
+        if (!layer->second(run.drive)) run.exitStatus = 1;
+    });
     return run;
 }
 
@@ -109,8 +121,13 @@ fs::path ExampleRun::Field(int n) const {
     return File("\\ManureVESK\\RESULT\\RECORD\\Site\\FarmField_" + std::to_string(n));
 }
 
+bool RegisterExample(const std::string& name, DriveLayer lay) {
+    return Layers().emplace(name, std::move(lay)).second;
+}
+
 ExampleRun RunExample(const std::string& name, const DriveEdit& edit, int years) {
     ExampleRun run = PrepareDrive(name);
+    if (run.exitStatus != 0) return run;
     if (edit) edit(run.drive);
     if (years == 0) years = SiteYears(run.drive);
     RunOnDrive(run, [&] { CallModelLink(years); });
@@ -126,6 +143,7 @@ const ExampleRun& SharedExampleRun(const std::string& name) {
 
 ExampleRun RunExampleContinued(const std::string& name, int firstYears, int totalYears) {
     ExampleRun run = PrepareDrive(name);
+    if (run.exitStatus != 0) return run;
     RunOnDrive(run, [&] { CallModelLink(firstYears); });
     if (run.exitStatus == 0) ContinueExample(run, firstYears, totalYears);
     return run;
@@ -146,6 +164,22 @@ void ContinueExample(ExampleRun& run, int firstYears, int totalYears) {
             return model.year <= firstYears ? 0 : RunFieldYear(model, a, pass, field);
         });
     });
+}
+
+const std::vector<BudgetExample>& BudgetExamples() {
+    static const std::vector<BudgetExample> examples = {
+        {"seattle-corn", 4},
+        {"dairy-farm", 2},
+        {"seattle-corn/site", 4},  // layout 5, as its record names
+        {"seattle-corn/site-layout-0", 4},
+        {"seattle-corn/site-layout-1", 4},
+        {"seattle-corn/site-layout-2", 4},
+        {"seattle-corn/site-layout-3", 4},
+        {"seattle-corn/site-layout-4", 4},
+        {"seattle-corn/site-layout-6", 4},
+        {"seattle-corn/site-layout-7", 4},
+    };
+    return examples;
 }
 
 std::string ReadText(const fs::path& file) {

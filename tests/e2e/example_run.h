@@ -31,6 +31,14 @@ struct ExampleRun {
 using DriveEdit = std::function<void(const std::filesystem::path& drive)>;
 ExampleRun RunExample(const std::string& name, const DriveEdit& edit = {}, int years = 0);
 
+// An example whose drive is made by code rather than copied: `lay` fills the
+// empty drive (with the drive root, a recording message host and a throwing
+// exit handler in place) and returns false when it could not; the run then
+// counts as ended with a message. Registered before the tests run (from a
+// static initialiser), it serves RunExample and SharedExampleRun by name.
+using DriveLayer = std::function<bool(const std::filesystem::path& drive)>;
+bool RegisterExample(const std::string& name, DriveLayer lay);
+
 // The unedited example, run once per test program and shared by its tests.
 const ExampleRun& SharedExampleRun(const std::string& name);
 
@@ -40,6 +48,15 @@ ExampleRun RunExampleContinued(const std::string& name, int firstYears, int tota
 // The second call of a continuation: years firstYears + 1..totalYears on a
 // drive an earlier run left, from its files alone.
 void ContinueExample(ExampleRun& run, int firstYears, int totalYears);
+
+// The runs the budget suites close, with their years: the bundled examples,
+// and the seattle-corn site as the desktop's site writer writes it from each
+// of the eight climate layouts (registered by site_inputs_run_test.cpp).
+struct BudgetExample {
+    const char* name;
+    int years;
+};
+const std::vector<BudgetExample>& BudgetExamples();
 
 // Reading results.
 std::string ReadText(const std::filesystem::path& file);

@@ -24,11 +24,8 @@ namespace {
 constexpr double kCarbonTolerance = 0.5;    // kg C/ha
 constexpr double kNitrogenTolerance = 0.2;  // kg N/ha
 
-struct Example {
-    const char* name;
-    int years;
-};
-const Example kExamples[] = {{"seattle-corn", 4}, {"dairy-farm", 2}};
+using Example = BudgetExample;
+const std::vector<Example>& kExamples = BudgetExamples();
 
 // Column order of the two pool tables.
 enum SomColumn { kLitterC, kLitterN, kHumadsC, kHumadsN, kHumusC, kHumusN, kTotalC, kTotalN, kSomColumns };

@@ -65,11 +65,8 @@ constexpr double kTableValue = 0.06;   // mm: a 0.1 mm value beside a 0.01 mm on
 constexpr double kDayIdentity = 0.025; // mm: up to five values of 0.01 mm
 constexpr double kDaySum = 0.3;        // mm: 365 values of 0.01 mm beside one of 0.1 mm
 
-struct Example {
-    const char* name;
-    int years;
-};
-const Example kExamples[] = {{"seattle-corn", 4}, {"dairy-farm", 2}};
+using Example = BudgetExample;
+const std::vector<Example>& kExamples = BudgetExamples();
 
 double Sum(const std::vector<double>& row, std::initializer_list<int> columns) {
     double total = 0.0;

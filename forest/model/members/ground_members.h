@@ -8,11 +8,13 @@
     M(float, mossBiomass, )           \
     M(float, mossBiomassStart, )
 
-// A moss pool that no live process grows: 0 at the start of each year.
+// A moss pool that no live process grows, and the sedge's cover (its
+// biomass / 750): 0 at the start of each year.
 #define FOREST_GROUND_YEAR_MEMBERS(M)                              \
     M(float, sedgeYearSums, [vesk::forest::kGroundYearSums])       \
     M(float, mossYearSums, [vesk::forest::kGroundYearSums])        \
-    M(float, legacyMossC, )
+    M(float, legacyMossC, )                                        \
+    M(float, sedgeCover, )
 
 #define FOREST_GROUND_DAY_MEMBERS(M) \
     M(float, sedgeGrossPsn, )        \

@@ -108,7 +108,21 @@
     M(float, snowpack, )            \
     M(float, floorWater, )          \
     M(float, yearRunoff, )          \
-    M(float, yearEndSoilWater, )
+    M(float, yearEndSoilWater, )    \
+    FOREST_SOIL_CLIMATE_YEAR_MEMBERS(M)
+
+// The temperature step's memories (the canopy-buffered air temperature and
+// the surface temperature of the day before, both set to the air
+// temperature on day 1), the water stores of day 1 that the annual water
+// budget starts from beside the profile's liquid water, and the water the
+// water table gave the wetland profile during the year.
+#define FOREST_SOIL_CLIMATE_YEAR_MEMBERS(M) \
+    M(float, bufferedAirTemperature, )      \
+    M(float, previousSurfaceTemperature, )  \
+    M(float, openingProfileIce, )           \
+    M(float, openingLeafWater, )            \
+    M(float, openingSubsoilStore, )         \
+    M(float, yearWaterTableSupply, )
 
 #define FOREST_SOIL_DAY_MEMBERS(M)                   \
     M(float, dayTranspiration, )                     \
@@ -145,4 +159,7 @@
     M(float, dayCH4Flux, )                           \
     M(float, dayCH4Plant, )                          \
     M(float, dayCH4Bubble, )                         \
-    M(float, dayCH4Diffusion, )
+    M(float, dayCH4Diffusion, )                      \
+    M(float, throughfallHour, )                      \
+    M(float, bypassWater, )                          \
+    M(float, dayWaterTableSupply, )

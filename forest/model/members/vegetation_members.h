@@ -16,7 +16,19 @@
     M(float, positiveBalanceLeafSum, FOREST_STORY_ARRAY)       \
     M(float, positiveBalanceDays, FOREST_STORY_ARRAY)          \
     M(float, inverseLightSum, FOREST_STORY_ARRAY)              \
-    M(float, nDemandOutstanding, FOREST_STORY_ARRAY)
+    M(float, nDemandOutstanding, FOREST_STORY_ARRAY)             \
+    FOREST_LITTER_YEAR_MEMBERS(M)
+
+// Litter carbon handed to the soil pools during the year, and the nitrogen
+// the litter's pools needed beyond what the soil could give: booked as an
+// inflow of the soil's nitrogen and reported once a year.
+#define FOREST_LITTER_YEAR_MEMBERS(M)                          \
+    M(float, litterInputTotal, )                               \
+    M(float, yearLitterNDeficit, )                             \
+    M(int, litterNDeficitCount, )                              \
+    M(float, largestLitterNDeficit, )                          \
+    M(int, largestLitterNDeficitLayer, )                       \
+    M(int, largestLitterNDeficitDay, )
 
 // Quantities of the current day.
 #define FOREST_VEGETATION_DAY_MEMBERS(M)                       \

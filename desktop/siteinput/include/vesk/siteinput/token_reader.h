@@ -70,6 +70,11 @@ public:
     // longer than `maxLength` characters is refused.
     std::string RestOfLine(const std::string& what, std::size_t maxLength);
 
+    // Where the next read starts, and going back there: for readers that
+    // must look at a token before they know what it is.
+    std::size_t Position() const { return pos_; }
+    void Seek(std::size_t position) { pos_ = position < text_.size() ? position : text_.size(); }
+
     [[noreturn]] void Fail(const std::string& detail) const;
 
 private:

@@ -1,0 +1,504 @@
+#include "vesk/siteinput/climate_conversion.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "input_refusal.h"
+#include "vesk/platform/exit.h"
+#include "vesk/platform/paths.h"
+#include "vesk/siteinput/file_helpers.h"
+#include "vesk/siteinput/site_formulas.h"
+#include "vesk/siteinput/site_input_record.h"
+#include "vesk/siteinput/site_paths.h"
+#include "vesk/siteinput/string_list.h"
+#include "vesk/siteinput/token_reader.h"
+
+namespace vesk::siteinput {
+
+namespace {
+
+constexpr std::array<int, 13> kMonthDays = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr int kYearDays = 365;
+constexpr float kLayout0Spread = 5.3f;  // maximum and minimum around a mean-only record
+constexpr float kDefaultWind = 2.0f;
+constexpr float kDefaultHumidity = 60.0f;
+// The band a daily mean temperature must lie in ("Check" mode).
+constexpr float kLowestMean = -50.0f;
+constexpr float kHighestMean = 70.0f;
+// Beyond these the engine refuses a day's maximum, minimum and wind speed.
+constexpr float kLowestTemperature = -100.0f;
+constexpr float kHighestTemperature = 100.0f;
+constexpr float kHighestWind = 200.0f;
+constexpr std::size_t kMaxStationNameLength = 299;
+constexpr std::size_t kMaxPredictionSiteLength = 99;
+
+const char* const kScenarioSuffix[] = {"", "dry", "mid", "wet"};
+
+// The source ended before the record was whole.
+struct SourceEnded {};
+
+// Reads the values of daily records, telling an ended source from a value
+// that is not a number.
+class RecordReader {
+public:
+    explicit RecordReader(TokenReader& in) : in_(in) {}
+    int Int(const char* what) {
+        Need();
+        return in_.Int(what);
+    }
+    float Float(const char* what) {
+        Need();
+        return in_.Float(what);
+    }
+    void Word(const char* what) {
+        Need();
+        in_.Word(what, kMaxStationNameLength);
+    }
+
+private:
+    void Need() {
+        if (in_.AtEnd()) throw SourceEnded{};
+    }
+    TokenReader& in_;
+};
+
+struct DayRecord {
+    int number = 0;
+    float mean = 0;
+    float max = 0;
+    float min = 0;
+    float precipitation = 0;  // cm
+    float radiation = 0;
+    float wind = kDefaultWind;
+    float humidity = kDefaultHumidity;
+    bool hasRadiation = false;
+};
+
+bool HasDayNumber(int layout) { return layout != 4; }
+
+// One record in its layout. `numberRead` holds the day number when the
+// header rule has already taken it.
+DayRecord ReadRecord(TokenReader& in, int layout, std::optional<int> numberRead) {
+    RecordReader r(in);
+    DayRecord d;
+    if (HasDayNumber(layout)) d.number = numberRead ? *numberRead : r.Int("the day number");
+    switch (layout) {
+        case 0:
+            d.mean = r.Float("the mean temperature");
+            d.precipitation = r.Float("the precipitation");
+            d.max = d.mean + kLayout0Spread;
+            d.min = d.mean - kLayout0Spread;
+            return d;
+        case 4:
+            r.Word("the station");
+            r.Int("the first whole number after the station");
+            r.Int("the second whole number after the station");
+            r.Int("the third whole number after the station");
+            r.Float("the number after the three whole numbers");
+            d.max = r.Float("the maximum temperature");
+            d.min = r.Float("the minimum temperature");
+            r.Float("the number after the minimum temperature");
+            d.precipitation = r.Float("the precipitation") / 10.0f;  // mm
+            break;
+        default:
+            d.max = r.Float("the maximum temperature");
+            d.min = r.Float("the minimum temperature");
+            d.precipitation = r.Float("the precipitation");
+            break;
+    }
+    if (layout == 2) {
+        d.radiation = r.Float("the radiation");
+        d.hasRadiation = true;
+    }
+    if (layout == 3 || layout == 5 || layout == 6) d.wind = r.Float("the wind speed");
+    if (layout == 5) {
+        d.radiation = r.Float("the radiation");
+        d.hasRadiation = true;
+    }
+    if (layout >= 5) d.humidity = r.Float("the relative humidity");
+    d.mean = (d.max + d.min) * 0.5f;
+    return d;
+}
+
+// Radiation of a day without a radiation column: the potential radiation,
+// lowered by a cloud factor of the day's precipitation except in layout 0.
+float CompletedRadiation(int layout, float potential, float precipitation) {
+    if (layout == 0) return potential;
+    const double cloud = std::max(0.0001, 0.9693 * std::exp(-1.3903 * static_cast<double>(precipitation)));
+    return static_cast<float>(potential * cloud);
+}
+
+// The header rule: a first token "1" means there is no header; otherwise a
+// day number 1 may follow a one-word header, and anything else ends a
+// header line. Returns the first record's day number when it has been read.
+std::optional<int> SkipHeader(TokenReader& in, int layout) {
+    if (layout != 4) {
+        const std::size_t start = in.Position();
+        const std::optional<std::string> first = in.TryWord();
+        if (first && *first == "1") {
+            in.Seek(start);
+            in.Int("the day number");
+            return 1;
+        }
+        const std::size_t afterFirst = in.Position();
+        const std::optional<std::string> next = in.TryWord();
+        if (next && *next == "1") return 1;
+        in.Seek(afterFirst);
+    }
+    // The rest of the header line, however long.
+    in.RestOfLine("the header line", std::string::npos);
+    return std::nullopt;
+}
+
+std::string InputsName(const std::string& name) { return InputsFile(name); }
+
+// The source, or the source with ".txt" appended; ends the process naming
+// the source when neither can be read.
+TokenReader OpenSource(const std::string& path, bool tryText) {
+    if (std::optional<TokenReader> in = TokenReader::Open(path)) return std::move(*in);
+    if (tryText) {
+        if (std::optional<TokenReader> in = TokenReader::Open(path + ".txt")) return std::move(*in);
+    }
+    FileErrorExitStr(0, path);
+}
+
+[[noreturn]] void DayError(int day, const std::string& path, const std::string& detail = {}) {
+    std::string text = FormatText("Error at day %d in climate data file %s", day, path.c_str());
+    if (!detail.empty()) text += ": " + detail;
+    platform::FatalExit(text);
+}
+
+// Reads the record of day `count` from `in`, ending the process when a value
+// is not a number or the record is numbered out of step; nullopt when the
+// source ends first.
+std::optional<DayRecord> NextRecord(TokenReader& in, int layout, int count, std::optional<int> numberRead,
+                                    const std::string& path) {
+    DayRecord d;
+    try {
+        d = ReadRecord(in, layout, numberRead);
+    } catch (const SourceEnded&) {
+        return std::nullopt;
+    } catch (const FileFormatError& error) {
+        DayError(count, path, error.detail());
+    }
+    if (HasDayNumber(layout) && d.number != count) DayError(count, path);
+    return d;
+}
+
+std::string ClimatePathsFile(int year) { return InputsFile(FormatText("clim-%d", year)); }
+
+std::string PredictionPath() { return InterFile("YieldPrediction"); }
+
+struct Prediction {
+    int year = 0;
+    int lastObservedDay = 0;
+    std::string site;
+};
+
+// The yield-prediction tool's settings; nullopt after a message when the
+// file cannot be used.
+std::optional<Prediction> ReadPrediction() {
+    Prediction p;
+    const std::string path = PredictionPath();
+    const ReadOutcome outcome = ReadChecked(path, [&](TokenReader& in) {
+        in.Int("the first prediction value");
+        in.Int("the second prediction value");
+        p.year = in.Int("the prediction year");
+        p.lastObservedDay = in.Int("the last observed day");
+        p.site = in.Word("the prediction site name", kMaxPredictionSiteLength);
+        in.Int("the sixth prediction value");
+        in.Int("the seventh prediction value");
+    });
+    if (outcome.status == ReadStatus::kMissing) FileErrorExitStr(0, path);
+    if (!outcome) {
+        RefuseInput(outcome.message);
+        return std::nullopt;
+    }
+    return p;
+}
+
+std::string LibraryPath(const ClimateSource& s) {
+    if (s.scenario == 0) {
+        return FormatText("%s\\Database\\%s\\%s\\Lib_clim\\%s_%d", kVeskRoot, s.databaseName.c_str(),
+                          s.predictionSite.c_str(), s.predictionSite.c_str(), s.predictionYear - 1);
+    }
+    return FormatText("%s\\Database\\DroughtPrediction\\%s\\%s\\%s_%s", kVeskRoot, s.databaseName.c_str(),
+                      s.predictionSite.c_str(), s.predictionSite.c_str(), kScenarioSuffix[s.scenario]);
+}
+
+std::string ObservedPath(const ClimateSource& s) {
+    return FormatText("%s\\Database\\DroughtPrediction\\%s\\%s\\%s_%d", kVeskRoot, s.databaseName.c_str(),
+                      s.predictionSite.c_str(), s.predictionSite.c_str(), s.predictionYear);
+}
+
+// The engine takes each name as one word of at most kMaxClimateFileNameLength.
+bool NameFits(const std::string& name) {
+    if (name.size() <= kMaxClimateFileNameLength) return true;
+    RefuseInput(FormatText("The climate file name %s is longer than %zu characters", name.c_str(),
+                           kMaxClimateFileNameLength));
+    return false;
+}
+
+std::string OneWord(std::string name) {
+    for (char& c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7F) c = '_';
+    }
+    return name;
+}
+
+}  // namespace
+
+std::string ConvertedClimateName(const std::string& sourcePath, int year, const char* extension) {
+    std::string name = sourcePath;
+    StripPath(name.data());
+    name.resize(std::char_traits<char>::length(name.c_str()));
+    return OneWord(name) + FormatText("-%d.%s", year, extension);
+}
+
+int CheckClimateFile(EngineInputSet& set, const ClimateSource& s) {
+    const bool drought = s.runType == kDroughtPredictionRun;
+    const std::string dailyPath = InputsName(s.dailyName);
+    const std::string sourcePath = drought ? LibraryPath(s) : s.sourcePath;
+    TokenReader in = OpenSource(sourcePath, !drought);
+
+    // A drought prediction opens the observed weather of the prediction
+    // year for every scenario; the scenarios take their first days from it.
+    std::optional<TokenReader> observed;
+    const std::string observedPath = drought ? ObservedPath(s) : std::string();
+    if (drought) {
+        observed = TokenReader::Open(observedPath);
+        if (!observed) FileErrorExitStr(0, observedPath);
+        observed->TryWord();
+    }
+    const bool replaceObserved = drought && s.layout == 1 && s.scenario >= 1;
+
+    float latitude = s.latitude;
+    const bool south = latitude < 0.0f;
+    if (south) latitude = -latitude;
+
+    std::optional<int> firstNumber = SkipHeader(in, s.layout);
+    std::string daily;
+    daily.reserve(kYearDays * 56);
+    std::array<float, 13> monthMean{};
+    float annualMean = 0.0f;
+    float annualPrecipitation = 0.0f;
+    int count = 0;
+    for (int month = 1; month <= 12; ++month) {
+        for (int dayOfMonth = 1; dayOfMonth <= kMonthDays[month]; ++dayOfMonth) {
+            ++count;
+            int sunDay = count;
+            if (south) {
+                sunDay = count - 182;
+                if (sunDay <= 0) sunDay += kYearDays;
+            }
+            float dayLength = 0.0f;
+            const float potential = DayLengthAndRadiation(sunDay, latitude, dayLength);
+            if (dayLength <= 0.0f) dayLength = 0.01f;
+
+            std::optional<DayRecord> d = NextRecord(in, s.layout, count, count == 1 ? firstNumber : std::nullopt,
+                                                    sourcePath);
+            if (!d) {
+                return RefuseInput(FormatText("Climate file %s ends at day %d", sourcePath.c_str(), count),
+                                   kClimateErrorCaption);
+            }
+            if (replaceObserved && count <= s.predictionDay) {
+                const std::optional<DayRecord> seen = NextRecord(*observed, 1, count, std::nullopt, observedPath);
+                if (!seen) {
+                    return RefuseInput(FormatText("Climate file %s ends at day %d", observedPath.c_str(), count),
+                                       kClimateErrorCaption);
+                }
+                d->max = seen->max;
+                d->min = seen->min;
+                d->precipitation = seen->precipitation;
+                d->mean = seen->mean;
+            }
+            if (!d->hasRadiation) d->radiation = CompletedRadiation(s.layout, potential, d->precipitation);
+
+            if (s.checkMode == kCheckMode) {
+                if (d->precipitation < 0.0f) {
+                    return RefuseInput(FormatText("Rainfall in %dth line of <%s>", count, dailyPath.c_str()),
+                                       kClimateErrorCaption);
+                }
+                const bool meanOutside = d->mean < kLowestMean || d->mean > kHighestMean;
+                const bool extremeOutside = d->max < kLowestTemperature || d->max > kHighestTemperature ||
+                                            d->min < kLowestTemperature || d->min > kHighestTemperature;
+                if (meanOutside || extremeOutside) {
+                    return RefuseInput(FormatText("Temperature in %dth line of <%s>", count, dailyPath.c_str()),
+                                       kClimateErrorCaption);
+                }
+                if (d->wind < 0.0f || d->wind > kHighestWind) {
+                    return RefuseInput(FormatText("Wind speed in %dth line of <%s>", count, dailyPath.c_str()),
+                                       kClimateErrorCaption);
+                }
+            }
+            if (count == 1) SiteInput.InitialSoilTemperature = d->mean;
+
+            AppendText(daily, "%3d %5.2f  %5.2f %5.2f %5.2f %5.2f %5.2f %5.2f %5.2f\n", count, d->mean, d->max,
+                       d->min, d->precipitation, d->radiation, dayLength, d->wind, d->humidity);
+            monthMean[month] += d->mean / static_cast<float>(kMonthDays[month]);
+            annualMean += d->mean / static_cast<float>(kYearDays);
+            annualPrecipitation += d->precipitation;
+        }
+    }
+
+    std::string annual;
+    for (int month = 1; month <= 12; ++month) AppendText(annual, "%.2f\t", monthMean[month]);
+    AppendText(annual, "\n%.2f\n", annualMean);
+    AppendText(annual, "%.2f\n", annualPrecipitation);
+    AppendText(annual, "%.3f\n", s.rainfallN);
+    AppendText(annual, "%.2f\n", s.airNH3);
+    AppendText(annual, "%.2f\n", s.airCO2);
+    AppendText(annual, "%.2f\n", s.co2IncreaseRate);
+    AppendText(annual, "%d\n", s.layout);
+    set.Write(dailyPath, std::move(daily));
+    set.Write(InputsName(s.annualName), std::move(annual));
+    return 0;
+}
+
+int PlanClimateFile(EngineInputSet& set, int year, const std::string& sourcePath, float latitude, int layout,
+                    const std::string& checkMode, int runType, const std::string& databaseName) {
+    if (layout < 0 || layout >= kClimateLayouts) {
+        return RefuseInput(FormatText("The climate data type %d is not one of the layouts 0 to %d", layout,
+                                      kClimateLayouts - 1));
+    }
+    ClimateSource s;
+    s.sourcePath = sourcePath;
+    s.runType = runType;
+    s.layout = layout;
+    s.latitude = latitude;
+    s.checkMode = checkMode;
+    s.rainfallN = SiteInput.RainfallN;
+    s.airNH3 = SiteInput.AirNH3;
+    s.airCO2 = SiteInput.AirCO2;
+    s.co2IncreaseRate = SiteInput.CO2IncreaseRate;
+    s.databaseName = databaseName;
+
+    if (runType != kDroughtPredictionRun) {
+        s.dailyName = ConvertedClimateName(sourcePath, year, "day");
+        s.annualName = ConvertedClimateName(sourcePath, year, "yr");
+        if (!NameFits(s.dailyName)) return -1;
+        set.Write(ClimatePathsFile(year), FormatText("%s\n%s\n", s.dailyName.c_str(), s.annualName.c_str()));
+        return CheckClimateFile(set, s);
+    }
+
+    const std::optional<Prediction> prediction = ReadPrediction();
+    if (!prediction) return -1;
+    s.predictionSite = prediction->site;
+    s.predictionYear = prediction->year;
+    s.predictionDay = prediction->lastObservedDay;
+    const std::string site = OneWord(prediction->site);
+    if (year == 1) {
+        s.dailyName = FormatText("%s-%d.day", site.c_str(), year);
+        s.annualName = FormatText("%s-%d.yr", site.c_str(), year);
+        if (!NameFits(s.dailyName)) return -1;
+        set.Write(ClimatePathsFile(year), FormatText("%s\n%s\n", s.dailyName.c_str(), s.annualName.c_str()));
+        s.scenario = 0;
+        return CheckClimateFile(set, s);
+    }
+    std::string names[2][4];
+    for (int scenario = 1; scenario <= 3; ++scenario) {
+        names[0][scenario] = FormatText("%s-%d-%s.day", site.c_str(), year, kScenarioSuffix[scenario]);
+        names[1][scenario] = FormatText("%s-%d-%s.yr", site.c_str(), year, kScenarioSuffix[scenario]);
+        if (!NameFits(names[0][scenario])) return -1;
+    }
+    std::string nameFile;
+    for (const auto& kind : names) {
+        AppendText(nameFile, "%s %s %s\n", kind[1].c_str(), kind[2].c_str(), kind[3].c_str());
+    }
+    set.Write(ClimatePathsFile(year), std::move(nameFile));
+    for (int scenario = 1; scenario <= 3; ++scenario) {
+        s.scenario = scenario;
+        s.dailyName = names[0][scenario];
+        s.annualName = names[1][scenario];
+        if (CheckClimateFile(set, s) != 0) return -1;
+    }
+    return 0;
+}
+
+int ConvertClimateFile(int year, const std::string& sourcePath, float latitude, int layout,
+                       const std::string& checkMode, int runType, const std::string& databaseName) {
+    return WritePlanned([&](EngineInputSet& set) {
+        return PlanClimateFile(set, year, sourcePath, latitude, layout, checkMode, runType, databaseName);
+    });
+}
+
+int PlanClimateInputs(EngineInputSet& set, int countCheckFlag, int daymetFlag, int runType,
+                      const std::string& databaseName) {
+    int daymetFirstYear = 0;
+    if (daymetFlag == 1) {
+        const std::string path = InterFile("SiteLocation.txt");
+        const ReadOutcome outcome = ReadChecked(path, [&](TokenReader& in) {
+            in.Float("the first value");
+            in.Float("the second value");
+            in.Int("the third value");
+            daymetFirstYear = in.Int("the first calendar year");
+        });
+        if (outcome.status == ReadStatus::kMissing) platform::FatalExit("Can not open file " + path);
+        if (!outcome) return RefuseInput(outcome.message);
+        SiteInput.ClimateDataType = kDaymetLayout;
+    }
+
+    // Daymet and drought-prediction sources do not come from the list.
+    const bool fromList = daymetFlag != 1 && runType != kDroughtPredictionRun;
+    if (fromList && countCheckFlag == 1 && ClimateFileList.count < SiteInput.SimulatedYears &&
+        SiteInput.ClimateFileMode == 0) {
+        return RefuseInput("No enough Climate data files! Please re-input.");
+    }
+
+    for (int year = 1; year <= SiteInput.SimulatedYears; ++year) {
+        std::string source;
+        if (daymetFlag == 1) {
+            source = InterFile(FormatText("daymet%d", daymetFirstYear + year - 1));
+        } else if (fromList) {
+            // One file for every year still needs that one file.
+            const int entry = SiteInput.ClimateFileMode == 0 ? year : 1;
+            if (entry > ClimateFileList.count) return RefuseInput("No enough Climate data files! Please re-input.");
+            source = std::string(ClimateFileList.GetOrEmpty(entry));
+        }
+        if (PlanClimateFile(set, year, source, SiteInput.Latitude, SiteInput.ClimateDataType, kCheckMode, runType,
+                            databaseName) != 0) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int WriteClimateInputs(int countCheckFlag, int daymetFlag, int runType, const std::string& databaseName) {
+    return WritePlanned([&](EngineInputSet& set) {
+        return PlanClimateInputs(set, countCheckFlag, daymetFlag, runType, databaseName);
+    });
+}
+
+int ReadClimateHeader(const EngineInputSet& set, int year) {
+    auto readerOf = [&](const std::string& path) -> std::optional<TokenReader> {
+        std::optional<std::string> text = set.PlannedOrOnDrive(path);
+        if (!text) return std::nullopt;
+        return TokenReader(std::move(*text), path);
+    };
+    try {
+        std::optional<TokenReader> names = readerOf(ClimatePathsFile(year));
+        if (!names) return -1;
+        const std::string dailyName = names->Word("the daily climate file name", kMaxClimateFileNameLength);
+        const std::string annualName = names->Word("the annual climate file name", kMaxClimateFileNameLength);
+
+        std::optional<TokenReader> daily = readerOf(InputsFile(dailyName));
+        std::optional<TokenReader> annual = readerOf(InputsFile(annualName));
+        if (!daily || !annual) return -1;
+        daily->Int("the day number");
+        const float firstMean = daily->Float("the mean temperature");
+        for (int k = 1; k <= 12; ++k) annual->Float("a monthly mean temperature");
+        const float annualMean = annual->Float("the annual mean temperature");
+        SiteInput.InitialSoilTemperature = firstMean;
+        SiteInput.AnnualMeanTemperature = annualMean;
+    } catch (const FileFormatError&) {
+        return -1;
+    }
+    return 0;
+}
+
+int ReadClimateHeader(int year) { return ReadClimateHeader(EngineInputSet{}, year); }
+
+}  // namespace vesk::siteinput

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "forest_model.h"
+#include "forest_test_support.h"
+
+namespace {
+
+// An evergreen broadleaf story (type 11) on a four-layer profile.
+std::unique_ptr<CForestModel> Evergreen() {
+    auto m = std::make_unique<CForestModel>();
+    m->upperstoryType = 11;
+    m->layerCount = 4;
+    m->floorLayerCount = 1;
+    m->mineralWiltingPoint = 0.2f;
+    m->veryLabileLitterCN = 24.0f;
+    m->labileLitterCN = 43.636364f;
+    m->resistantLitterCN = 240.0f;
+    for (int l = 1; l <= 4; ++l) {
+        m->soilTemperature[l] = 20.0f;
+        m->wfps[l] = 0.6f;
+        m->no3[l] = 3.0f;
+        m->nh4[l] = 3.0f;
+    }
+    for (int s = 0; s < 2; ++s) {
+        m->FolCNR[s] = 42.0f;
+        m->WoodCNR[s] = 550.0f;
+        m->RootCNR[s] = 45.0f;
+        m->FolReten[s] = 2.0f;
+        m->FolNRetrans[s] = 0.5f;
+        m->GRespFrac[s] = 0.25f;
+        m->WoodMRFrc[s] = 0.07f;
+        m->MinWoodFolRatio[s] = 1.5f;
+        m->leafBiomass[s] = 3000.0f;
+        m->maxLeafBiomass[s] = 4000.0f;
+        m->woodBiomass[s] = 80000.0f;
+        m->rootBiomass[s] = 3000.0f;
+        m->evergreenReserve[s] = 2000.0f;
+        m->plantN[s] = 20.0f;
+    }
+    m->seasonWaterStress[0] = 1.0f;
+    return m;
+}
+
+TEST(EvergreenFoliage, FillsAHundredthOfTheGapAndTheUnstressedUnderstoryNothing) {
+    auto m = Evergreen();
+    m->GrowEvergreenFoliage(0);
+    EXPECT_NEAR(m->leafGrowth[0], 10.0, 1e-4);
+    EXPECT_NEAR(m->evergreenReserve[0], 1990.0, 1e-3);
+    EXPECT_NEAR(m->nDemandToday[0], 10.0 / 42.0, 1e-6);
+    // The understory's season water stress is never filled: 0, no growth.
+    m->GrowEvergreenFoliage(1);
+    EXPECT_EQ(m->leafGrowth[1], 0.0f);
+
+    auto poor = Evergreen();
+    poor->evergreenReserve[0] = 5.0f;  // below a hundredth of the gap: all of it
+    poor->GrowEvergreenFoliage(0);
+    EXPECT_NEAR(poor->leafGrowth[0], 5.0, 1e-5);
+    auto full = Evergreen();
+    full->leafBiomass[0] = 4000.0f;
+    full->GrowEvergreenFoliage(0);
+    EXPECT_EQ(full->leafGrowth[0], 0.0f);
+}
+
+// The one reserve pays every use; the story's carbon changes by net
+// photosynthesis less respiration and exudate.
+TEST(EvergreenGrowth, TheReservePaysEveryUseAndWoodGrowsOnlyFromWhatItHolds) {
+    for (float reserve : {2000.0f, 5.0f, -50.0f}) {
+        auto m = Evergreen();
+        m->evergreenReserve[0] = reserve;
+        m->grossPsn[0] = 100.0f;
+        m->netPsn[0] = 70.0f;
+        m->leafGrowth[0] = 10.0f;
+        const double before = static_cast<double>(m->woodBiomass[0]) + m->rootBiomass[0] + reserve;
+        m->RespireAndGrowEvergreen(0);
+        const double after = static_cast<double>(m->woodBiomass[0]) + m->rootBiomass[0] + m->evergreenReserve[0];
+        EXPECT_NEAR(after, before + 70.0 - m->plantRespTotal[0] - m->rootExudation[0], 1e-2) << reserve;
+        EXPECT_NEAR(m->woodResp[0], 7.0, 1e-5);
+        EXPECT_LE(m->woodGrowth[0], std::max(0.0f, reserve + 70.0f - 7.0f) + 1e-4f);
+    }
+    auto m = Evergreen();
+    m->nDemandOutstanding[0] = 1.0f;
+    m->RespireAndGrowEvergreen(0);
+    EXPECT_NEAR(m->woodGrowth[0], 80000.0 * 0.0001, 1e-4);
+    EXPECT_GT(m->nUptake[0], 0.0f);  // uptake runs whatever the foliage
+}
+
+TEST(EvergreenLitter, ShedsByWaterStressAndHeavyRain) {
+    struct Case {
+        int story;
+        float stress;
+        float rainHours;
+        double share;
+    };
+    const Case cases[] = {{0, 1.0f, 0.0f, 0.02 / 365.0},
+                          {0, 0.3f, 0.0f, 0.7 * 0.004},
+                          {1, 1.0f, 0.0f, 0.004},  // the understory reads as stressed
+                          {0, 1.0f, 21.0f, 0.005}};
+    for (const Case& c : cases) {
+        auto m = Evergreen();
+        m->waterStressFactor = c.stress;
+        m->rainHours = c.rainHours;
+        m->DropEvergreenLitter(c.story);
+        EXPECT_NEAR(m->leafLitter[c.story], 3000.0 * c.share, 1e-4) << c.story << " " << c.stress;
+        EXPECT_NEAR(m->woodLitter[c.story], 80000.0 * 0.01 / 365.0, 1e-4);
+        EXPECT_FLOAT_EQ(m->rootLitter[c.story], 0.5f * m->leafLitter[c.story]);
+    }
+}
+
+// The year end shares the year's reserve out: whole when it meets the
+// targets, in proportion when it does not, and a story of age 0 carries its
+// reserve on too.
+TEST(EvergreenYearEnd, TheYearsReserveReachesTheThreeReserves) {
+    for (float reserve : {9000.0f, 1000.0f}) {
+        auto m = Evergreen();
+        m->latitude = 10.0f;
+        m->siteFertilityClass = 2.0f;
+        m->standAge[0] = 30.0f;
+        m->evergreenReserve[0] = reserve;
+        m->EndEvergreenYear(0);
+        EXPECT_NEAR(static_cast<double>(m->budC[0]) + m->woodC[0] + m->plantC[0], reserve, 0.01) << reserve;
+        EXPECT_NEAR(m->woodC[0], 3.0 * m->budC[0], 0.01);
+        EXPECT_GE(m->plantC[0], 0.0f);
+    }
+    auto young = Evergreen();
+    young->budC[0] = 100.0f;
+    young->woodC[0] = 200.0f;
+    young->plantC[0] = 300.0f;
+    young->evergreenReserve[0] = 1500.0f;
+    young->EndEvergreenYear(0);
+    EXPECT_FLOAT_EQ(young->budC[0], 100.0f);
+    EXPECT_FLOAT_EQ(young->woodC[0], 200.0f);
+    EXPECT_FLOAT_EQ(young->plantC[0], 1200.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using vesk::forest::testing::ForestSiteDrive;
+
+std::vector<double> FileNumbers(const std::string& text) {
+    std::vector<double> numbers;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        char* end = nullptr;
+        const double value = std::strtod(word.c_str(), &end);
+        if (end != word.c_str() && *end == '\0') numbers.push_back(value);
+    }
+    return numbers;
+}
+
+// An upland year of an evergreen stand hands the carbon its reserve gained
+// or lost during the year to the next year's Fore file (the deciduous year
+// end it used to run shared out the year start's reserves instead).
+TEST(EvergreenYearEnd, AnUplandYearCarriesTheYearsReserveIntoTheNextFile) {
+    ForestSiteDrive drive;
+    drive.WriteInput("Fore-1",
+                     "11  Rainforest  30.000000\n"
+                     "1000.000000 2000.000000 3000.000000 15.000000 1.200000\n"
+                     "80000.000000 3000.000000 4000.000000 2000.000000 3000.000000\n"
+                     "2.000000\n");
+    drive.WriteInput("tree-11", drive.ReadInput("tree-4"));
+    auto m = std::make_unique<CForestModel>();
+    m->year = 1;
+    m->RunYear(nullptr, "0", 2);
+    EXPECT_NE(m->evergreenReserve[0], 6000.0f);  // the year changed it
+    const auto fore = FileNumbers(drive.ReadInput("Fore-2"));
+    ASSERT_GE(fore.size(), 12u);
+    // Code, age, then bud, wood and general reserve.
+    EXPECT_EQ(fore[0], 11.0);
+    EXPECT_NEAR(fore[2] + fore[3] + fore[4], m->evergreenReserve[0], 0.01);
+    EXPECT_NEAR(fore[3], 2.0 * 1.3 * fore[2], 0.01);
+}
+
+}  // namespace
