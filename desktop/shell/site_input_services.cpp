@@ -3,6 +3,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/library_install.h"
+#include "vesk/siteinput/site_model_inputs.h"
 
 namespace vesk::shell {
 
@@ -17,6 +18,7 @@ SiteInputServiceTable MakeDefaults() {
         const siteinput::LibraryInstallOutcome outcome = siteinput::LayBundledLibrary();
         if (!outcome.ok) platform::MessageBox(outcome.message, "VESK9.5");
     };
+    table.writeSiteModelInputs = &siteinput::WriteSiteModelInputs;
     return table;
 }
 

@@ -195,6 +195,11 @@ struct Resolution {
 };
 
 Resolution Resolve(std::string_view systemPath) {
+    if (systemPath.starts_with(kHostPathPrefix)) {
+        Resolution host{std::string(systemPath.substr(kHostPathPrefix.size()))};
+        host.last = LinkKind(host.path);
+        return host;
+    }
     const std::vector<std::string_view> components = SplitComponents(systemPath);
     const std::size_t n = components.size();
     Resolution r{DriveRoot().string()};
@@ -238,6 +243,15 @@ Resolution Resolve(std::string_view systemPath) {
 }  // namespace
 
 fs::path ResolvePath(std::string_view systemPath) { return fs::path(Resolve(systemPath).path); }
+
+std::string MarkHostPath(std::string_view hostPath) {
+    if (hostPath.starts_with(kHostPathPrefix)) return std::string(hostPath);
+    return std::string(kHostPathPrefix) + std::string(hostPath);
+}
+
+std::string_view UnmarkHostPath(std::string_view path) {
+    return path.starts_with(kHostPathPrefix) ? path.substr(kHostPathPrefix.size()) : path;
+}
 
 void FileCloser::operator()(FILE* file) const {
     if (file != nullptr) std::fclose(file);

@@ -93,6 +93,21 @@ TEST_F(PathsTest, ResolvesSystemPathsUnderTheDriveRoot) {
     }
 }
 
+TEST_F(PathsTest, AMarkedHostPathIsUsedAsGiven) {
+    Touch("inside/Site.vsk");
+    const fs::path elsewhere = root_.parent_path() / (root_.filename().string() + "-elsewhere.vsk");
+    std::ofstream(elsewhere) << "site";
+    const std::string marked = MarkHostPath(elsewhere.string());
+    EXPECT_EQ(ResolvePath(marked), elsewhere) << "outside the drive, and not matched by case";
+    EXPECT_TRUE(FileExists(marked));
+    EXPECT_EQ(MarkHostPath(marked), marked);
+    EXPECT_EQ(UnmarkHostPath(marked), elsewhere.string());
+    EXPECT_EQ(UnmarkHostPath("\\ManureVESK\\x"), "\\ManureVESK\\x");
+    EXPECT_EQ(ResolvePath(elsewhere.string()).string().rfind(root_.string(), 0), 0u)
+        << "unmarked, the same text is a system path under the drive";
+    fs::remove(elsewhere);
+}
+
 TEST_F(PathsTest, PrefersTheExactNameThenTheFirstInByteOrder) {
     Touch("Dup/Site");
     Touch("Dup/SITE");

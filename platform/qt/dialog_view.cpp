@@ -164,7 +164,10 @@ QWidget* ControlPanel::Make(const Control& c) {
             if (c.multiline) {
                 widget = new QPlainTextEdit;
             } else {
-                widget = new QLineEdit;
+                // Room for a number or a short name even beside a long label.
+                auto* line = new QLineEdit;
+                line->setMinimumWidth(80);
+                widget = line;
             }
             break;
         case ControlKind::CheckBox: widget = new QCheckBox(Q(c.label)); break;
@@ -572,6 +575,10 @@ void QtSheetView::ShowActivePage() {
 }
 
 void QtSheetView::GrowToFit() {
+    // The new panel counts only once the layouts have taken it in.
+    for (QWidget* holder : holders_) holder->layout()->activate();
+    layout()->invalidate();
+    layout()->activate();
     const QSize want = sizeHint() + QSize(sheet_.ExtraWidth(), 0);
     resize(std::max(width(), want.width()), std::max(height(), want.height()));
 }

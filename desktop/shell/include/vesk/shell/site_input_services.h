@@ -1,9 +1,8 @@
 #pragma once
 
 // What the shell needs of the site input record and files (desktop/siteinput),
-// behind one seam, so tests can replace a member. The file-error exit and the
-// library laying come from that library; the engine-input writer is set by
-// the site input sheet, and Site > Input stays disabled until it is.
+// behind one seam, so tests can replace a member: the file-error exit, the
+// library laying and the writer of a site run's engine inputs.
 
 #include <functional>
 #include <string>

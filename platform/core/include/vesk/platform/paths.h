@@ -27,6 +27,16 @@ void SetDriveRootOverride(std::optional<std::filesystem::path> root);
 // not exist is kept as written.
 std::filesystem::path ResolvePath(std::string_view systemPath);
 
+// A host path a user picked in a file dialog (or typed as an absolute host
+// path) is used as given: marked with this prefix, as Windows marks a path
+// it must not parse, the resolver passes it through untouched. The paths the
+// system builds never begin so.
+inline constexpr std::string_view kHostPathPrefix = "\\\\?\\";
+// The host path in that marked form; a path already marked stays as it is.
+std::string MarkHostPath(std::string_view hostPath);
+// The host path of a marked path; any other path comes back unchanged.
+std::string_view UnmarkHostPath(std::string_view path);
+
 // fopen through the resolver. Writing a name that exists in another case
 // writes that file. Directories cannot be opened. nullptr on failure.
 FILE* OpenFile(std::string_view systemPath, const char* mode);

@@ -1,0 +1,65 @@
+#pragma once
+
+// The site input sheet that Site > Input runs: the pages on which a user
+// describes one site, in the tab order Climate, Livestock, Soil, Crop,
+// Save. Every page stores into SiteInput and the working files from its own
+// buttons; the sheet's OK and Cancel store nothing.
+//
+// The climate, soil and save pages are the sheet's own. The livestock and
+// crop fields pages belong to the farm's parts of the program, which add
+// them from their own libraries:
+//
+//   const bool registered = vesk::sheets::RegisterSitePage(
+//       vesk::sheets::SitePageSlot::kCrop, [] { return std::make_unique<vesk_ManureFarmCrops>(); });
+//
+// A slot without a registered page has no tab.
+
+#include <functional>
+#include <memory>
+
+#include "vesk/platform/ui/property_sheet.h"
+#include "vesk/sheets/site_page1.h"
+#include "vesk/sheets/site_page2.h"
+#include "vesk/sheets/vesk_save.h"
+
+namespace vesk::sheets {
+
+inline constexpr int kSiteSheetCaption = 115;  // "Property Sheet"
+inline constexpr const char* kSiteSheetTitle = "Input Information";
+
+// The places of the sheet's tabs, in order.
+enum class SitePageSlot { kClimate, kLivestock, kSoil, kCrop, kSave };
+
+using SitePageFactory = std::function<std::unique_ptr<platform::ui::PropertyPage>()>;
+
+// Gives the livestock or crop slot its page; true (for a static
+// initialiser). A later registration for the same slot replaces the first.
+bool RegisterSitePage(SitePageSlot slot, SitePageFactory factory);
+
+class CSitePSheet : public platform::ui::PropertySheet {
+public:
+    CSitePSheet();
+    ~CSitePSheet() override;
+
+    SitePage1& Climate() { return climate_; }
+    SitePage2& Soil() { return soil_; }
+    vesk_save& Save() { return save_; }
+    // nullptr while no part of the program has registered the page.
+    platform::ui::PropertyPage* Livestock() { return livestock_.get(); }
+    platform::ui::PropertyPage* Crop() { return crop_.get(); }
+    // The tab index of a slot, -1 when the slot has no page.
+    int TabOf(SitePageSlot slot) const;
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    // Constructed in this order, destroyed in the reverse one.
+    SitePage1 climate_;
+    SitePage2 soil_;
+    vesk_save save_;
+    std::unique_ptr<platform::ui::PropertyPage> crop_;
+    std::unique_ptr<platform::ui::PropertyPage> livestock_;
+};
+
+}  // namespace vesk::sheets

@@ -1,0 +1,43 @@
+#pragma once
+
+// Small helpers the site sheet's pages share.
+
+#include <string>
+#include <string_view>
+
+#include "vesk/platform/ui/data_exchange.h"
+
+namespace vesk::sheets {
+
+bool IsBlankText(std::string_view text);
+
+// A number the page checks for missing data (a 0 it answers with its own
+// prompt): a field left blank is no data, so it reads as 0 and the page's
+// prompt names what is missing instead of the generic "Please enter a
+// number."
+template <class T>
+void TextOrMissing(platform::ui::DataExchange& dx, int id, T& value) {
+    if (dx.Saving() && IsBlankText(dx.Controls().Get(id).text)) {
+        value = 0;
+        return;
+    }
+    dx.Text(id, value);
+}
+
+// A path picked in a file dialog (a host path) as the system keeps it: a
+// file on the drive by its drive path ("\\ManureVESK\\Climate\\x"), any other
+// absolute host path marked to be used as given. Other texts are system
+// paths already and stay as they are.
+std::string SystemPathOfPick(const std::string& picked);
+// What the pages show of such a path (or of a message naming one): host
+// paths without their mark.
+std::string ShownPath(std::string_view text);
+
+// Writes a working file, or ends the program with "Cannot create <path>".
+void WriteWorkingTextOrExit(const std::string& systemPath, const std::string& text);
+
+// Writes a working file, or shows `prefix` + path and ends the program as
+// a failure (the pages' own "Can not create file %s").
+void WriteWorkingTextOrFail(const std::string& systemPath, const std::string& text, const std::string& prefix);
+
+}  // namespace vesk::sheets
