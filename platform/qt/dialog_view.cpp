@@ -124,6 +124,15 @@ void ControlPanel::LayOut(QGridLayout* grid, const std::vector<int>& ids) {
         }
     }
 
+    // A grid holding a table keeps its fields at their own width and gives
+    // the room left to an empty column at its right.
+    std::size_t widest = 1;
+    for (const std::vector<int>& line : lines) widest = std::max(widest, line.size());
+    if (widest > 1) {
+        grid->setColumnStretch(1, 0);
+        grid->setColumnStretch(static_cast<int>(widest) * 2, 1);
+    }
+
     int row = grid->rowCount();
     QHBoxLayout* buttonRow = nullptr;
     for (const std::vector<int>& line : lines) {
@@ -169,6 +178,8 @@ void ControlPanel::LayOut(QGridLayout* grid, const std::vector<int>& ids) {
                 grid->addWidget(MakeSideLabel(member, widget), row, column, Qt::AlignLeft | Qt::AlignVCenter);
                 grid->addWidget(widget, row, column + 1);
             } else {
+                // A row's title keeps its line; the table grows to fit it.
+                if (auto* text = qobject_cast<QLabel*>(widget)) text->setWordWrap(false);
                 grid->addWidget(widget, row, column, 1, 2);
             }
             column += 2;
@@ -545,7 +556,9 @@ QtDialogView::QtDialogView(ui::Dialog& dialog, QWidget* parent) : QDialog(parent
         buttons->addStretch(1);
         for (int id : {ui::kIdOk, ui::kIdCancel}) {
             if (foot.count(id) == 0) continue;
-            auto* button = new QPushButton(Q(controls.Get(id).label));
+            // Parented at once: a widget without a parent that is shown
+            // becomes a window of its own.
+            auto* button = new QPushButton(Q(controls.Get(id).label), this);
             button->setObjectName(QString("control_%1").arg(id));
             button->setAutoDefault(false);
             if (id == ui::kIdOk) button->setDefault(true);
