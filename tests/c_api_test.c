@@ -27,12 +27,13 @@ int main(void) {
     snprintf(path, sizeof path, "%s/ManureVESK/RESULT/INTER/ManureFieldAll.txt", root);
     FILE* f = fopen(path, "w");
     if (f == NULL) return fail("cannot write ManureFieldAll.txt");
-    fputs("0\n", f); /* a farm without fields: the call runs its loops only */
+    fputs("1\n", f);
     fclose(f);
 
     RunControl control = {NULL, NULL, 0, 2};
     char fluxNames[150] = "";
-    int result = Model_link(&control, 0, "0", 0, 0, 3, "None", "None", "None", 0.0f, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+    /* Region flag 2 runs no field-year: the call runs its loops only. */
+    int result = Model_link(&control, 2, "0", 0, 0, 3, "None", "None", "None", 0.0f, 0, 0, 0, 0, 0, 1, 0, 0, 0,
                             1, "None", 0, 0, 0, "0", 1, 1, 0, fluxNames, "0", 4, "NULL");
     if (result != 1) return fail("Model_link did not return 1");
     if (control.runState != -1 || control.runInProgress != 1) return fail("run-control words not set");

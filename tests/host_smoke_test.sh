@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The headless host: a missing site file fails loudly; an example is laid
-# into the drive and run to a clean exit.
+# into the drive and run to a clean exit; a run that did not do its work
+# never exits 0.
 set -u
 host=$1
 examples=$2
+bundled=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -14,11 +16,46 @@ status=$?
 check "missing site file exits non-zero" '[ $status -ne 0 ]'
 check "missing site file is named" 'grep -q "Can not open file Site" "$work/err1"'
 
-"$host" --drive "$work/farm" --example empty-farm --examples-dir "$examples" --quiet >"$work/out2" 2>"$work/err2"
+# A farm of no fields would run nothing and look finished: it is refused.
+"$host" --drive "$work/empty-farm" --example empty-farm --examples-dir "$examples" --quiet >"$work/out2" 2>"$work/err2"
+status=$?
+check "a farm without fields exits non-zero" '[ $status -ne 0 ]'
+check "a farm without fields names its field count file" 'grep -q "ManureFieldAll.txt: the number of crop fields 0" "$work/err2"'
+check "a refused run does not say it finished" '! grep -q "Run finished" "$work/out2"'
+
+"$host" --drive "$work/farm" --example seattle-corn --examples-dir "$bundled" --quiet >"$work/out2" 2>"$work/err2"
 status=$?
 check "example run exits 0" '[ $status -eq 0 ]'
 check "example files laid into the drive" '[ -f "$work/farm/ManureVESK/RESULT/INPUTS/site" ]'
 check "result folder reported" 'grep -q "Results are in" "$work/out2"'
+
+# A year count beyond the years prepared is refused naming the site file.
+mkdir -p "$work/too-many" && cp -r "$work/farm/ManureVESK" "$work/too-many/"
+sed -i "2s/^[^ ]*/9/" "$work/too-many/ManureVESK/RESULT/INPUTS/site"
+"$host" --drive "$work/too-many" --quiet >"$work/out6" 2>"$work/err6"
+status=$?
+check "more years than prepared exits non-zero" '[ $status -ne 0 ]'
+check "more years than prepared names the site file" 'grep -q "INPUTS.Site: the number of years 9 is more than the 4 years prepared" "$work/err6"'
+
+# A site file whose year count is not a whole number of at least 1.
+for years in 0 -1 nan word; do
+  mkdir -p "$work/years-$years" && cp -r "$work/farm/ManureVESK" "$work/years-$years/"
+  site="$work/years-$years/ManureVESK/RESULT/INPUTS/site"
+  sed -i "2s/^[^ ]*/$years/" "$site"
+  "$host" --drive "$work/years-$years" --quiet >"$work/out4" 2>"$work/err4"
+  status=$?
+  check "year count $years exits non-zero" '[ $status -ne 0 ]'
+  check "year count $years names the site file" 'grep -q "INPUTS.Site: the number of years" "$work/err4"'
+done
+
+# A field-year the engine abandons (its tillage file is missing) shows its
+# message; the run goes on but must not report success.
+mkdir -p "$work/abandoned" && cp -r "$work/farm/ManureVESK" "$work/abandoned/"
+rm "$work/abandoned/ManureVESK/RESULT/INPUTS/FarmCrop_1/till-2"
+"$host" --drive "$work/abandoned" --quiet >"$work/out5" 2>"$work/err5"
+status=$?
+check "an abandoned field-year exits non-zero" '[ $status -ne 0 ]'
+check "an abandoned field-year shows its message" 'grep -q "till-2 not found" "$work/err5"'
 
 "$host" --drive "$work/farm" --example ../etc --examples-dir "$examples" >/dev/null 2>&1
 status=$?

@@ -8,11 +8,7 @@ veskgo_run=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
-failures=0
-check() { if eval "$2"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi; }
-# Width and height of a PNG picture, from its header.
-png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'; }
-lines() { wc -l <"$1" | tr -d ' '; }
+source "$(dirname "$0")/script_checks.sh"
 
 "$vesk95" --drive "$work/start" --screenshot "$work/start.png" >"$work/out0" 2>"$work/err0"
 status=$?

@@ -141,6 +141,7 @@ TEST_F(SoilPage, AcceptChecksThePageThenStoresAndDerives) {
         {"rain collection", kRainCollection, "-1", "Please set Lateral influx index as a number > 0"},
         {"pH", kPH, "", "No Soil pH data! Please input it"},
         {"a word for a number", kClay, "clay", "Please enter a number."},
+        {"less than no carbon", kSoc, "-0.01", "SOC content must be > 0 kg C/kg soil"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

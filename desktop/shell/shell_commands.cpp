@@ -47,7 +47,7 @@ std::vector<MenuEntry> Menu128() {
                                I(32893, "Create Globe_4"), I(32897, "Create Globe_5"),
                                I(32901, "Convert USA GIS data"), I(32900, "Convert rate to sum"),
                                I(32903, "Extract day 1 snowpack"), I(32908, "Convert climate data"),
-                               I(32909, "Snow pack calculation")},
+                               I(32909, "Snow pack calculation"), I(kCombineFiles, "Combine result files")},
                               true),
              I(kDroughtPrediction, "Drought prediction"), I(kYieldShow, "Yield show"),
              MenuEntry::Popup("Mapping",

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "veskgo.h"
 #include "vesk/platform/messages.h"
@@ -25,6 +26,22 @@ bool ReadLine(FILE* file, std::string& line) {
         line += static_cast<char>(c);
     }
     return any;
+}
+
+// Each simulated year needs its climate name file. A year count beyond them
+// is the site file's fault, and is told as such rather than as the first
+// missing climate file in the middle of a run.
+bool ClimateYearsPrepared(int years) {
+    for (int year = 1; year <= years; ++year) {
+        const std::string names = "\\ManureVESK\\Result\\INPUTS\\clim-" + std::to_string(year);
+        if (!platform::FileExists(names)) {
+            platform::MessageBox("Error in file \\ManureVESK\\Result\\INPUTS\\Site: the number of years " +
+                                 std::to_string(years) + " is more than the " + std::to_string(year - 1) +
+                                 " years prepared for it (there is no " + names + ")");
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -62,6 +79,7 @@ bool RunSiteSimulation(RunController& run, platform::View& view, platform::Canva
             return false;
         }
         years = *count;
+        if (!ClimateYearsPrepared(years)) return false;
     }
 
     const RunController::Scope running(run, view, canvas);

@@ -1,7 +1,8 @@
 #pragma once
 
-// For the shell's tests: a drive folder of the test's own, set as the drive
-// root and removed afterwards, and a message sink that stays quiet.
+// For the shell's tests: a drive folder of the test's own (its process's, so
+// test runs side by side never share one), set as the drive root and removed
+// afterwards, and a message sink that stays quiet.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
@@ -21,7 +24,8 @@ public:
     TestDrive()
         : path_(std::filesystem::temp_directory_path() /
                 ("vesk_shell_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
-                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                 std::to_string(::getpid()))) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
         platform::SetDriveRootOverride(path_);

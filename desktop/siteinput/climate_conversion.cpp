@@ -33,6 +33,13 @@ constexpr float kHighestTemperature = 100.0f;
 constexpr float kHighestWind = 200.0f;
 constexpr std::size_t kMaxStationNameLength = 299;
 constexpr std::size_t kMaxPredictionSiteLength = 99;
+// The engine's evapotranspiration reads the radiation column as the
+// extraterrestrial radiation Ra and takes the radiation reaching the ground
+// as (0.25 + 0.5 n/N) x Ra with a fixed sunshine share n/N of 0.58. A
+// measured surface radiation is written divided by this share, so that the
+// engine derives the measurement back.
+constexpr double kSurfaceShareOfRa = 0.25 + 0.5 * 0.58;
+constexpr double kSolarConstant = 0.0820;  // MJ per m2 per minute
 
 const char* const kScenarioSuffix[] = {"", "dry", "mid", "wet"};
 
@@ -70,7 +77,7 @@ struct DayRecord {
     float max = 0;
     float min = 0;
     float precipitation = 0;  // cm
-    float radiation = 0;
+    float surfaceRadiation = 0;  // measured at the ground, MJ/m2/day
     float wind = kDefaultWind;
     float humidity = kDefaultHumidity;
     bool hasRadiation = false;
@@ -109,25 +116,17 @@ DayRecord ReadRecord(TokenReader& in, int layout, std::optional<int> numberRead)
             break;
     }
     if (layout == 2) {
-        d.radiation = r.Float("the radiation");
+        d.surfaceRadiation = r.Float("the radiation");
         d.hasRadiation = true;
     }
     if (layout == 3 || layout == 5 || layout == 6) d.wind = r.Float("the wind speed");
     if (layout == 5) {
-        d.radiation = r.Float("the radiation");
+        d.surfaceRadiation = r.Float("the radiation");
         d.hasRadiation = true;
     }
     if (layout >= 5) d.humidity = r.Float("the relative humidity");
     d.mean = (d.max + d.min) * 0.5f;
     return d;
-}
-
-// Radiation of a day without a radiation column: the potential radiation,
-// lowered by a cloud factor of the day's precipitation except in layout 0.
-float CompletedRadiation(int layout, float potential, float precipitation) {
-    if (layout == 0) return potential;
-    const double cloud = std::max(0.0001, 0.9693 * std::exp(-1.3903 * static_cast<double>(precipitation)));
-    return static_cast<float>(potential * cloud);
 }
 
 // The header rule: a first token "1" means there is no header; otherwise a
@@ -251,6 +250,20 @@ std::string OneWord(std::string name) {
 
 }  // namespace
 
+double ExtraterrestrialRadiation(int dayOfYear, float latitude) {
+    const double pi = std::acos(-1.0);
+    const double phi = std::clamp(static_cast<double>(latitude), -90.0, 90.0) * (pi / 180.0);
+    const double yearAngle = 2.0 * pi * dayOfYear / kYearDays;
+    const double distance = 1.0 + 0.033 * std::cos(yearAngle);  // inverse relative Earth-Sun distance
+    const double declination = 0.409 * std::sin(yearAngle - 1.39);
+    // The sunset hour angle: 0 when the sun does not rise, pi when it does not set.
+    const double sunset = std::acos(std::clamp(-std::tan(phi) * std::tan(declination), -1.0, 1.0));
+    const double ra = 24.0 * 60.0 / pi * kSolarConstant * distance *
+                      (sunset * std::sin(phi) * std::sin(declination) +
+                       std::cos(phi) * std::cos(declination) * std::sin(sunset));
+    return std::max(ra, 0.0);
+}
+
 std::string ConvertedClimateName(const std::string& sourcePath, int year, const char* extension) {
     std::string name = sourcePath;
     StripPath(name.data());
@@ -275,6 +288,8 @@ int CheckClimateFile(EngineInputSet& set, const ClimateSource& s) {
     }
     const bool replaceObserved = drought && s.layout == 1 && s.scenario >= 1;
 
+    // The day length's formula knows the north only: south of the equator
+    // it takes the day half a year on at the latitude made positive.
     float latitude = s.latitude;
     const bool south = latitude < 0.0f;
     if (south) latitude = -latitude;
@@ -295,7 +310,7 @@ int CheckClimateFile(EngineInputSet& set, const ClimateSource& s) {
                 if (sunDay <= 0) sunDay += kYearDays;
             }
             float dayLength = 0.0f;
-            const float potential = DayLengthAndRadiation(sunDay, latitude, dayLength);
+            DayLengthAndRadiation(sunDay, latitude, dayLength);
             if (dayLength <= 0.0f) dayLength = 0.01f;
 
             std::optional<DayRecord> d = NextRecord(in, s.layout, count, count == 1 ? firstNumber : std::nullopt,
@@ -315,7 +330,6 @@ int CheckClimateFile(EngineInputSet& set, const ClimateSource& s) {
                 d->precipitation = seen->precipitation;
                 d->mean = seen->mean;
             }
-            if (!d->hasRadiation) d->radiation = CompletedRadiation(s.layout, potential, d->precipitation);
 
             if (s.checkMode == kCheckMode) {
                 if (d->precipitation < 0.0f) {
@@ -333,11 +347,18 @@ int CheckClimateFile(EngineInputSet& set, const ClimateSource& s) {
                     return RefuseInput(FormatText("Wind speed in %dth line of <%s>", count, dailyPath.c_str()),
                                        kClimateErrorCaption);
                 }
+                if (d->surfaceRadiation < 0.0f) {
+                    return RefuseInput(FormatText("Radiation in %dth line of <%s>", count, dailyPath.c_str()),
+                                       kClimateErrorCaption);
+                }
             }
             if (count == 1) SiteInput.InitialSoilTemperature = d->mean;
+            // The column the engine reads as extraterrestrial radiation.
+            const double radiation = d->hasRadiation ? d->surfaceRadiation / kSurfaceShareOfRa
+                                                     : ExtraterrestrialRadiation(count, s.latitude);
 
             AppendText(daily, "%3d %5.2f  %5.2f %5.2f %5.2f %5.2f %5.2f %5.2f %5.2f\n", count, d->mean, d->max,
-                       d->min, d->precipitation, d->radiation, dayLength, d->wind, d->humidity);
+                       d->min, d->precipitation, radiation, dayLength, d->wind, d->humidity);
             monthMean[month] += d->mean / static_cast<float>(kMonthDays[month]);
             annualMean += d->mean / static_cast<float>(kYearDays);
             annualPrecipitation += d->precipitation;

@@ -76,14 +76,22 @@ std::vector<double> DayLine(TestDrive& drive, const std::string& name, int n) {
                                                        : std::vector<double>{};
 }
 
-double Potential(int day, float latitude, float* dayLength = nullptr) {
+// Day length of the system's own formula, which the conversion writes.
+float DayLength(int day, float latitude) {
     float length = 0;
-    const double radiation = DayLengthAndRadiation(day, latitude, length);
-    if (dayLength != nullptr) *dayLength = length;
-    return radiation;
+    DayLengthAndRadiation(day, latitude, length);
+    return length;
 }
 
-double Cloud(double precipitation) { return std::max(0.0001, 0.9693 * std::exp(-1.3903 * precipitation)); }
+// Extraterrestrial radiation (MJ/m2/day) worked by hand, with
+// dr = 1 + 0.033 cos(2 pi J / 365), declination d = 0.409 sin(2 pi J / 365 - 1.39),
+// sunset angle ws = arccos(-tan(lat) tan(d)) and
+// Ra = 1440 / pi x 0.0820 x dr x (ws sin(lat) sin(d) + cos(lat) cos(d) sin(ws)).
+constexpr double kRaDay100At30 = 36.0964;  // dr 0.99505, d 0.13308, ws 1.64817
+constexpr double kRaDay1At30 = 19.9859;    // dr 1.03300, d -0.40101, ws 1.32350
+// A measured surface radiation of 15 MJ/m2/day as the engine's column:
+// 15 / (0.25 + 0.5 x 0.58).
+constexpr double kMeasured15AsRa = 27.7778;
 
 class ClimateConversion : public ::testing::Test {
 protected:
@@ -125,14 +133,14 @@ protected:
 TEST_F(ClimateConversion, EachLayoutIsCompletedWithWhatItLacks) {
     struct Case {
         int layout;
-        bool radiationFromSource;
-        bool cloud;  // potential radiation times the cloud factor
+        double radiation;  // the engine's column: Ra of the day, or the measured 15 over the engine's share
         float wind;
         float humidity;
     };
-    const Case cases[] = {{0, false, false, 2.0f, 60.0f}, {1, false, true, 2.0f, 60.0f}, {2, true, false, 2.0f, 60.0f},
-                          {3, false, true, 3.0f, 60.0f},  {4, false, true, 2.0f, 60.0f}, {5, true, false, 3.0f, 70.0f},
-                          {6, false, true, 3.0f, 70.0f},  {7, false, true, 2.0f, 70.0f}};
+    const Case cases[] = {{0, kRaDay100At30, 2.0f, 60.0f},   {1, kRaDay100At30, 2.0f, 60.0f},
+                          {2, kMeasured15AsRa, 2.0f, 60.0f}, {3, kRaDay100At30, 3.0f, 60.0f},
+                          {4, kRaDay100At30, 2.0f, 60.0f},   {5, kMeasured15AsRa, 3.0f, 70.0f},
+                          {6, kRaDay100At30, 3.0f, 70.0f},   {7, kRaDay100At30, 2.0f, 70.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE("layout " + std::to_string(c.layout));
         SetUp();
@@ -140,8 +148,6 @@ TEST_F(ClimateConversion, EachLayoutIsCompletedWithWhatItLacks) {
         ASSERT_EQ(ConvertClimateFile(1, "\\Weather\\w.txt", 30.0f, c.layout, "Check", 0, "China"), 0);
         const std::vector<double> d = DayLine(drive, "w.txt-1.day", 100);
         ASSERT_EQ(d.size(), 9u);
-        float dayLength = 0;
-        const double potential = Potential(100, 30.0f, &dayLength);
         // Layout 4 gives precipitation in mm.
         const double precipitation = c.layout == 4 ? 0.05 : 0.5;
         EXPECT_EQ(d[0], 100);
@@ -149,9 +155,8 @@ TEST_F(ClimateConversion, EachLayoutIsCompletedWithWhatItLacks) {
         EXPECT_NEAR(d[2], c.layout == 0 ? 20.3 : 20.0, 0.005);
         EXPECT_NEAR(d[3], c.layout == 0 ? 9.7 : 10.0, 0.005);
         EXPECT_NEAR(d[4], precipitation, 0.005);
-        const double radiation = c.radiationFromSource ? 15.0 : c.cloud ? potential * Cloud(precipitation) : potential;
-        EXPECT_NEAR(d[5], radiation, 0.005);
-        EXPECT_NEAR(d[6], dayLength, 0.005);
+        EXPECT_NEAR(d[5], c.radiation, 0.005);
+        EXPECT_NEAR(d[6], DayLength(100, 30.0f), 0.005);
         EXPECT_NEAR(d[7], c.wind, 0.005);
         EXPECT_NEAR(d[8], c.humidity, 0.005);
     }
@@ -166,11 +171,9 @@ TEST_F(ClimateConversion, TheDailyAndAnnualFilesHaveTheirExactLayout) {
                    })});
     ASSERT_EQ(Write(), 0);
     EXPECT_EQ(drive.Read(InputsFile("clim-1")), "w1.txt-1.day\nw1.txt-1.yr\n");
-    float dayLength = 0;
-    const double potential = Potential(1, 30.0f, &dayLength);
     EXPECT_EQ(Lines(drive.Read(InputsFile("w1.txt-1.day")))[0],
-              FormatText("%3d %5.2f  %5.2f %5.2f %5.2f %5.2f %5.2f %5.2f %5.2f", 1, 0.0, 5.3, -5.3, 0.0, potential,
-                         static_cast<double>(dayLength), 2.0, 60.0));
+              FormatText("%3d %5.2f  %5.2f %5.2f %5.2f %5.2f %5.2f %5.2f %5.2f", 1, 0.0, 5.3, -5.3, 0.0, kRaDay1At30,
+                         static_cast<double>(DayLength(1, 30.0f)), 2.0, 60.0));
     // Monthly means, then the annual mean (334 days of 10), precipitation
     // (364 days of 1 cm), rain N, NH3, CO2, its increase and the layout.
     EXPECT_EQ(drive.Read(InputsFile("w1.txt-1.yr")),
@@ -194,22 +197,60 @@ TEST_F(ClimateConversion, TheHeaderRuleTakesNoHeaderAOneWordHeaderAndAHeaderLine
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(ClimateConversion, SouthOfTheEquatorTheSunsDayIsShiftedByHalfAYear) {
+// The day length's formula takes a southern site's day half a year on; the
+// radiation is the southern sky's own, whose summer falls when the sun is
+// nearest (day 1 at 30 S: 43.79, where day 184 at 30 N has 40.98).
+TEST_F(ClimateConversion, SouthOfTheEquatorTheDayLengthIsShiftedByHalfAYear) {
     drive.Write("\\Weather\\w.txt", Source(1));
     ASSERT_EQ(ConvertClimateFile(1, "\\Weather\\w.txt", -30.0f, 1, "Check", 0, "China"), 0);
-    EXPECT_NEAR(DayLine(drive, "w.txt-1.day", 1).at(5), Potential(184, 30.0f) * Cloud(0.5), 0.005);
-    EXPECT_NEAR(DayLine(drive, "w.txt-1.day", 200).at(5), Potential(18, 30.0f) * Cloud(0.5), 0.005);
+    const std::vector<double> day1 = DayLine(drive, "w.txt-1.day", 1);
+    const std::vector<double> day200 = DayLine(drive, "w.txt-1.day", 200);
+    ASSERT_EQ(day1.size(), 9u);
+    ASSERT_EQ(day200.size(), 9u);
+    EXPECT_NEAR(day1[6], DayLength(184, 30.0f), 0.005);
+    EXPECT_NEAR(day200[6], DayLength(18, 30.0f), 0.005);
+    EXPECT_NEAR(day1[5], 43.7924, 0.005);    // dr 1.03300, d -0.40101, ws 1.81810
+    EXPECT_NEAR(day200[5], 20.0508, 0.005);  // dr 0.96849, d 0.36239, ws 1.35011
 }
 
-TEST_F(ClimateConversion, TheCloudFactorHasItsFloor) {
+// The radiation of a day without a measured one is its extraterrestrial
+// radiation, the same on a dry and a rainy day; a measured one is divided by
+// the share the engine takes to reach the ground, 0.54.
+TEST_F(ClimateConversion, TheRadiationColumnHoldsWhatTheEngineTakesItToBe) {
+    const struct {
+        const char* what;
+        int day;
+        float latitude;
+        double ra;
+    } days[] = {
+        {"20 S, 3 September (FAO-56 example 8: 32.2)", 246, -20.0f, 32.1940},  // dr 0.98483, d 0.11966, ws 1.52702
+        {"equator, spring equinox", 80, 0.0f, 37.8242},                        // ws pi / 2
+        {"Seattle, 1 January (the example drive: 9.17)", 1, 47.61f, 9.1659},
+        {"80 N, midsummer: the sun does not set", 172, 80.0f, 44.7448},        // ws pi
+        {"80 N, midwinter: the sun does not rise", 355, 80.0f, 0.0},
+        {"the pole in spring", 100, 90.0f, 15.5905},
+    };
+    for (const auto& c : days) EXPECT_NEAR(ExtraterrestrialRadiation(c.day, c.latitude), c.ra, 5e-4) << c.what;
+
     drive.Write("\\Weather\\w.txt", Source(1, [](int n) {
                     Day d;
                     d.precipitation = n == 1 ? 0.0f : 10.0f;
                     return d;
                 }));
     ASSERT_EQ(ConvertClimateFile(1, "\\Weather\\w.txt", 30.0f, 1, "Check", 0, "China"), 0);
-    EXPECT_NEAR(DayLine(drive, "w.txt-1.day", 1).at(5), Potential(1, 30.0f) * 0.9693, 0.005);
-    EXPECT_NEAR(DayLine(drive, "w.txt-1.day", 2).at(5), Potential(2, 30.0f) * 0.0001, 0.005);
+    EXPECT_NEAR(DayLine(drive, "w.txt-1.day", 1).at(5), kRaDay1At30, 0.005);
+    EXPECT_NEAR(DayLine(drive, "w.txt-1.day", 2).at(5), 20.0382, 0.005);  // 10 cm of rain
+
+    // Measured: 0 stays 0, 5.4 (the surface radiation of Ra 10) gives 10.
+    drive.Write("\\Weather\\w.txt", Source(5, [](int n) {
+                    Day d;
+                    d.radiation = n == 1 ? 0.0f : 5.4f;
+                    return d;
+                }));
+    ASSERT_EQ(ConvertClimateFile(1, "\\Weather\\w.txt", 30.0f, 5, "Check", 0, "China"), 0);
+    EXPECT_NEAR(DayLine(drive, "w.txt-1.day", 1).at(5), 0.0, 1e-9);
+    EXPECT_NEAR(DayLine(drive, "w.txt-1.day", 2).at(5), 10.0, 1e-9);
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ClimateConversion, OneFileServesEveryYearWhenTheModeSaysSo) {
@@ -247,6 +288,7 @@ TEST_F(ClimateConversion, ABadRecordStopsTheConversionAndLeavesNoFile) {
         Weather weather;
         int days;
         const char* message;
+        int layout = 1;
     };
     const Case cases[] = {
         {"negative rain", [](int n) { Day d; if (n == 5) d.precipitation = -1; return d; }, 365,
@@ -256,6 +298,10 @@ TEST_F(ClimateConversion, ABadRecordStopsTheConversionAndLeavesNoFile) {
         {"extreme minimum", [](int n) { Day d; if (n == 8) { d.max = 99; d.min = -101; } return d; }, 365,
          "Climate Data Error: Temperature in 8th line of <\\ManureVESK\\Result\\Inputs\\w2.txt-2.day>"},
         {"cut short", Constant, 200, "Climate Data Error: Climate file \\Weather\\w2.txt ends at day 201"},
+        {"negative radiation, layout 2", [](int n) { Day d; if (n == 9) d.radiation = -0.5f; return d; }, 365,
+         "Climate Data Error: Radiation in 9th line of <\\ManureVESK\\Result\\Inputs\\w2.txt-2.day>", 2},
+        {"negative radiation, layout 5", [](int n) { Day d; if (n == 365) d.radiation = -3; return d; }, 365,
+         "Climate Data Error: Radiation in 365th line of <\\ManureVESK\\Result\\Inputs\\w2.txt-2.day>", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,7 +309,7 @@ TEST_F(ClimateConversion, ABadRecordStopsTheConversionAndLeavesNoFile) {
         SetUp();
         drive.messages().Clear();
         SiteInput.SimulatedYears = 2;
-        UseSources(1, {Source(1), Source(1, c.weather, c.days)});
+        UseSources(c.layout, {Source(c.layout), Source(c.layout, c.weather, c.days)});
         EXPECT_EQ(Write(), -1);
         EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
         for (const char* name : {"clim-1", "clim-2", "w1.txt-1.day", "w1.txt-1.yr", "w2.txt-2.day", "w2.txt-2.yr"}) {

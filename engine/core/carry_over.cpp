@@ -29,24 +29,43 @@ std::string Format(const char* format, const char* value) {
 }
 
 // Writes the lines of one carry-over file and remembers whether every write
-// went through, so a full disk cannot pass for a complete file.
+// went through, so a full disk cannot pass for a complete file, and the first
+// line that holds a value that is not a number: the next year would read it
+// as its input.
 class LineWriter {
 public:
     explicit LineWriter(std::FILE* file) : file_(file) {}
 
     [[gnu::format(printf, 2, 3)]] void Line(const char* format, ...) {
+        char text[512];
         std::va_list values;
         va_start(values, format);
-        if (std::vfprintf(file_, format, values) < 0) ok_ = false;
+        const int n = std::vsnprintf(text, sizeof text, format, values);
         va_end(values);
+        if (n < 0 || static_cast<std::size_t>(n) >= sizeof text || std::fputs(text, file_) < 0) ok_ = false;
+        if (nonFinite_.empty() && vesk::HoldsNonFiniteNumber(text)) nonFinite_ = text;
     }
 
     bool ok() const { return ok_; }
+    const std::string& nonFinite() const { return nonFinite_; }
 
 private:
     std::FILE* file_;
     bool ok_ = true;
+    std::string nonFinite_;
 };
+
+// A carry-over file with a value that is not a number is removed and the run
+// ends: the next year would start from it and pass it on to every result.
+void RefuseNonFinite(const LineWriter& out, const char* path, int year) {
+    if (out.nonFinite().empty()) return;
+    vesk::platform::RemoveFile(path);
+    std::string line = out.nonFinite();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    vesk::platform::FatalExit("The simulation of year " + std::to_string(year) +
+                              " ended with a value that is not a number in the line \"" + line + "\" of " + path +
+                              "; the file is not kept");
+}
 
 // Closes the file; EOF when the close or any earlier write failed.
 int CloseWritten(vesk::platform::UniqueFile& file, const LineWriter& out) {
@@ -172,6 +191,7 @@ void modelClass::WriteSoilCarryOver(int regionFlag, int cellVariant, int regionY
         // A truncated soil file would end the next year with a misleading
         // complaint about its data; the year that wrote it must stop instead.
         if (CloseWritten(file, out) != 0) vesk::FileError(1, path);
+        RefuseNonFinite(out, path, year);
     }
 
     // The regional run keeps the soil its last year leaves for each site.
@@ -269,5 +289,7 @@ int modelClass::WriteCropCarryOver(int /*regionFlag*/) {
     }
 
     // The year end stops the field-year with this result when it is not 0.
-    return CloseWritten(file, out);
+    const int closed = CloseWritten(file, out);
+    RefuseNonFinite(out, path, year);
+    return closed;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -601,6 +603,22 @@ TEST(WriteSoilCarryOver, UncreatableFileEndsTheProcessWithTheDesignedMessage) {
         EXPECT_NE(exit.status, 0);
     }
     EXPECT_EQ(LastMessage(drive), "can not create file \\ManureVESK\\RESULT\\INPUTS\\soil-2");
+}
+
+TEST(WriteSoilCarryOver, AValueThatIsNotANumberIsNotPassedToTheNextYear) {
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        TestDrive drive;
+        MakeInputsFolder(drive);
+        auto m = NumberedOneLayerProfile();
+        m->layerNO3[1] = bad;
+        EXPECT_THROW(m->WriteSoilCarryOver(0, 0, 0), ExitRequested);
+        const std::string message = LastMessage(drive);
+        EXPECT_EQ(message.rfind("The simulation of year 1 ended with a value that is not a number in the line \"", 0),
+                  0u)
+            << message;
+        EXPECT_NE(message.find("\\ManureVESK\\RESULT\\INPUTS\\soil-2; the file is not kept"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(InputsFolder(drive) / "soil-2"));
+    }
 }
 
 TEST(WriteSoilCarryOver, FailedWriteEndsTheProcessInsteadOfLeavingAShortFile) {

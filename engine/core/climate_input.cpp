@@ -20,19 +20,24 @@ constexpr float kReferenceCO2 = 350.0f;  // ppm at which CO2 has no effect on cr
 // Reads one real or ends the run naming the file and the value.
 float ReadRealOrFail(std::FILE* file, const char* path, const std::string& what) {
     float value = 0.0f;
-    const int read = std::fscanf(file, "%f", &value);
-    if (read == EOF) vesk::InputDataError(path, what + " is missing");
-    if (read != 1 || !vesk::AtValueEnd(file)) vesk::InputDataError(path, what + " is not a number");
+    const vesk::NumberResult read = vesk::ReadFiniteNumber(file, value);
+    if (read == vesk::NumberResult::kMissing) vesk::InputDataError(path, what + " is missing");
+    if (read != vesk::NumberResult::kOk) vesk::InputDataError(path, what + " is not a finite number");
     return value;
 }
 
 int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what) {
     int value = 0;
-    const int read = std::fscanf(file, "%d", &value);
-    if (read == EOF) vesk::InputDataError(path, what + " is missing");
-    if (read != 1 || !vesk::AtValueEnd(file)) vesk::InputDataError(path, what + " is not a whole number");
+    const vesk::NumberResult read = vesk::ReadWholeNumber(file, value);
+    if (read == vesk::NumberResult::kMissing) vesk::InputDataError(path, what + " is missing");
+    if (read != vesk::NumberResult::kOk) vesk::InputDataError(path, what + " is not a whole number");
     return value;
 }
+
+// Air temperatures no climate has; beyond them the soil's heat and the
+// crops' rates leave the range of a float.
+constexpr float kLowestTemperature = -100.0f;
+constexpr float kHighestTemperature = 100.0f;
 
 // The CO2 of simulated year `year` from the multi-year table.
 float AirCO2FromTable(int year) {
@@ -66,19 +71,75 @@ int modelClass::ReadClimateFileNames(int yieldFlag) {
             const std::string what = std::string("the daily climate file name of the ") + kKind[s] + " year";
             vesk::ReadWordOrFail(file.get(), dailyClimateFileName[s], sizeof dailyClimateFileName[s], path,
                                  what.c_str());
+            vesk::RequirePrintableName(dailyClimateFileName[s], path, what);
         }
         for (int s = 1; s <= 3; ++s) {
             const std::string what = std::string("the annual climate file name of the ") + kKind[s] + " year";
             vesk::ReadWordOrFail(file.get(), annualClimateFileName[s], sizeof annualClimateFileName[s], path,
                                  what.c_str());
+            vesk::RequirePrintableName(annualClimateFileName[s], path, what);
         }
     } else {
         vesk::ReadWordOrFail(file.get(), dailyClimateFileName[0], sizeof dailyClimateFileName[0], path,
                              "the daily climate file name");
         vesk::ReadWordOrFail(file.get(), annualClimateFileName[0], sizeof annualClimateFileName[0], path,
                              "the annual climate file name");
+        vesk::RequirePrintableName(dailyClimateFileName[0], path, "the daily climate file name");
+        vesk::RequirePrintableName(annualClimateFileName[0], path, "the annual climate file name");
     }
     return 0;
+}
+
+void modelClass::ReadDailyClimateLine(std::FILE* file, const char* path, int day, int* dayNumber) {
+    // Every failure keeps the designed wording and adds the file and the value.
+    // The year's name file chose this file: a name that points at the wrong
+    // file is mended there.
+    auto refuse = [&](const std::string& detail) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Climate data error on day %d", day);
+        char names[vesk::kClimateNameLength];
+        std::snprintf(names, sizeof names, "%s\\INPUTS\\clim-%d", kResultRoot, year);
+        vesk::platform::FatalExit(std::string(text) + " in " + path + " (named in " + names + "): " + detail);
+    };
+    int number = 0;
+    const vesk::NumberResult read = vesk::ReadWholeNumber(file, number);
+    if (read == vesk::NumberResult::kMissing) refuse("the line is missing");
+    if (read != vesk::NumberResult::kOk) refuse("the day number is not a whole number");
+    static constexpr const char* kNames[] = {"the mean temperature", "the maximum temperature",
+                                             "the minimum temperature", "the precipitation",
+                                             "the radiation", "the day length",
+                                             "the wind speed", "the relative humidity"};
+    float* const values[] = {&dayTMean, &dayTMax, &dayTMin, &dayRain, &dayRadiation, &dayClimateValue7,
+                             &dayWindSpeed, &dayHumidity};
+    for (int k = 0; k < 8; ++k) {
+        const vesk::NumberResult r = vesk::ReadFiniteNumber(file, *values[k]);
+        if (r == vesk::NumberResult::kMissing) refuse(std::string(kNames[k]) + " is missing");
+        if (r != vesk::NumberResult::kOk) refuse(std::string(kNames[k]) + " is not a finite number");
+    }
+    // A short line would take its last value from the next day.
+    if (!vesk::AtLineEnd(file)) refuse("the line holds more than a day number and 8 values");
+    struct Range {
+        float value;
+        float low, high;
+        const char* name;
+    };
+    // Precipitation is in cm a day; 999 and 888 to 888.9 are the crop kill
+    // and damage codes.
+    const Range ranges[] = {{dayTMean, kLowestTemperature, kHighestTemperature, kNames[0]},
+                            {dayTMax, kLowestTemperature, kHighestTemperature, kNames[1]},
+                            {dayTMin, kLowestTemperature, kHighestTemperature, kNames[2]},
+                            {dayRain, 0.0f, 1000.0f, kNames[3]},
+                            {dayClimateValue7, 0.0f, 24.0f, kNames[5]},
+                            {dayWindSpeed, 0.0f, 200.0f, kNames[6]}};
+    for (const Range& r : ranges) {
+        if (r.value < r.low || r.value > r.high) {
+            char text[160];
+            std::snprintf(text, sizeof text, "%s %g is outside %g to %g", r.name, static_cast<double>(r.value),
+                          static_cast<double>(r.low), static_cast<double>(r.high));
+            refuse(text);
+        }
+    }
+    if (dayNumber != nullptr) *dayNumber = number;
 }
 
 int modelClass::ReadAnnualClimate(int regionFlag, int pass, int yieldFlag) {
@@ -95,12 +156,19 @@ int modelClass::ReadAnnualClimate(int regionFlag, int pass, int yieldFlag) {
         std::FILE* f = file.get();
 
         for (int m = 1; m <= 12; ++m) {
-            monthlyMeanTemp[m] = ReadRealOrFail(f, path, "the mean temperature of month " + std::to_string(m));
+            const std::string what = "the mean temperature of month " + std::to_string(m);
+            monthlyMeanTemp[m] = ReadRealOrFail(f, path, what);
+            vesk::RequireRange(monthlyMeanTemp[m], kLowestTemperature, kHighestTemperature, path, what);
         }
         annualMeanTemp = ReadRealOrFail(f, path, "the annual mean temperature");
+        vesk::RequireRange(annualMeanTemp, kLowestTemperature, kHighestTemperature, path,
+                           "the annual mean temperature");
         ReadRealOrFail(f, path, "the annual precipitation");
         rainNConcentration = ReadRealOrFail(f, path, "the N concentration of rain");
         airNH3 = ReadRealOrFail(f, path, "the air NH3 concentration");
+        if (rainNConcentration < 0.0f || airNH3 < 0.0f) {
+            vesk::InputDataError(path, "the N concentration of rain and the air NH3 concentration cannot be negative");
+        }
         airCO2 = ReadRealOrFail(f, path, "the air CO2 concentration");
         co2IncreaseRate = ReadRealOrFail(f, path, "the yearly CO2 increase");
 

@@ -220,13 +220,23 @@ TEST_F(ClimateInput, RefusesMissingShortAndMalformedInput) {
     noCO2.resize(noCO2.find("350.00"));
     std::string badMonth = AnnualFile(350, 0);
     badMonth.replace(0, 1, "x");
+    std::string nanMonth = AnnualFile(350, 0);
+    nanMonth.replace(0, nanMonth.find_first_of(" \n"), "nan");
+    std::string hotMonth = AnnualFile(350, 0);
+    hotMonth.replace(0, hotMonth.find_first_of(" \n"), "99999999");
     const Case cases[] = {
         {"one name only", "wx.day\n", "", Input("clim-1"), "the annual climate file name is missing"},
         {"name too long", std::string(300, 'a') + " wx.yr\n", "", Input("clim-1"),
          "the daily climate file name is longer than 299 characters"},
         {"annual file cut short", "wx.day wx.yr\n", noCO2, Input("wx.yr"), "the air CO2 concentration is missing"},
         {"malformed month", "wx.day wx.yr\n", badMonth, Input("wx.yr"),
-         "the mean temperature of month 1 is not a number"},
+         "the mean temperature of month 1 is not a finite number"},
+        {"month of nan", "wx.day wx.yr\n", nanMonth, Input("wx.yr"),
+         "the mean temperature of month 1 is not a finite number"},
+        {"month beyond any climate", "wx.day wx.yr\n", hotMonth, Input("wx.yr"),
+         "the mean temperature of month 1 1e+08 is outside -100 to 100"},
+        {"junk in a name", "wx\x1b.day wx.yr\n", "", Input("clim-1"),
+         "the daily climate file name \"wx\\x1B.day\" holds a character that is not printable"},
         {"malformed type", "wx.day wx.yr\n", AnnualFile(350, 0, "dry"), Input("wx.yr"),
          "the climate-data type is not a whole number"},
         {"no CO2", "wx.day wx.yr\n", AnnualFile(0, 0), Input("wx.yr"),

@@ -32,12 +32,22 @@ public:
 
     int Int(const char* what) {
         int value = 0;
-        Check(std::fscanf(file_, "%d", &value), what, "a whole number");
+        Check(vesk::ReadWholeNumber(file_, value), what, "a whole number");
+        return value;
+    }
+    // A count of days, which the day loop counts on from: within a century
+    // either way, so that no count runs past the int range.
+    int Days(const char* what) {
+        const int value = Int(what);
+        constexpr int kCentury = 36500;
+        if (value < -kCentury || value > kCentury) {
+            Fail(what + std::string(" ") + std::to_string(value) + " is outside -36500 to 36500 days");
+        }
         return value;
     }
     float Real(const char* what) {
         float value = 0.0f;
-        Check(std::fscanf(file_, "%f", &value), what, "a number");
+        Check(vesk::ReadFiniteNumber(file_, value), what, "a finite number");
         return value;
     }
     void Word(char* buffer, std::size_t size, const char* what) {
@@ -45,9 +55,9 @@ public:
     }
 
 private:
-    void Check(int read, const char* what, const char* kind) const {
-        if (read == 1 && vesk::AtValueEnd(file_)) return;
-        Fail(what + (read == EOF ? std::string(" is missing") : std::string(" is not ") + kind));
+    void Check(vesk::NumberResult read, const char* what, const char* kind) const {
+        if (read == vesk::NumberResult::kOk) return;
+        Fail(what + (read == vesk::NumberResult::kMissing ? std::string(" is missing") : std::string(" is not ") + kind));
     }
 
     std::FILE* file_;
@@ -75,12 +85,12 @@ void ReadCropParameters(modelClass& m, CropFileReader& in, int i, bool carried) 
     m.cropType[i] = in.Int("the crop type");
     in.Word(m.cropName[i], sizeof m.cropName[i], "the crop name");
     m.cropCarriedOver[i] = in.Int("the carried-over flag");
-    m.cropRemainingDays[i] = in.Int("the remaining growing days");
+    m.cropRemainingDays[i] = in.Days("the remaining growing days");
     m.cropMaxGrainC[i] = in.Real("the maximum grain C");
-    m.cropYearCounter[i] = in.Int("the year counter");
+    m.cropYearCounter[i] = in.Days("the year counter");
 
-    m.cropPlantingDate[i] = in.Int("the planting day");
-    m.cropGrowingDays[i] = in.Int("the growing days");
+    m.cropPlantingDate[i] = in.Days("the planting day");
+    m.cropGrowingDays[i] = in.Days("the growing days");
     m.cropResidueFraction[i] = in.Real("the residue fraction");
     m.cropSeasonNDemand[i] = in.Real("the seasonal N demand");
     in.Int("the end mark");
@@ -256,7 +266,7 @@ void modelClass::ReadCropFiles(int regionFlag, int databaseFormat, std::string f
         for (int i = 1; i <= carried; ++i) {
             in.SetCrop(i);
             cropType[i] = in.Int("the crop type");
-            cropDayCount[i] = in.Int("the days since planting");
+            cropDayCount[i] = in.Days("the days since planting");
             cropN[i] = in.Real("the plant N");
             cropSeasonN[i] = in.Real("the seasonal N taken up");
             cropCumNDemand[i] = in.Real("the cumulative N demand");
@@ -276,7 +286,7 @@ void modelClass::ReadCropFiles(int regionFlag, int databaseFormat, std::string f
             ReadCropParameters(*this, in, i, true);
 
             cropP[i] = in.Real("the crop P");
-            perennialAge = in.Int("the perennial age");
+            perennialAge = in.Days("the perennial age");
 
             CompleteCrop(*this, i, CropSource::kCarried, databaseFormat, in);
         }

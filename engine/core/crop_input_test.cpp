@@ -463,6 +463,12 @@ TEST_F(CropInput, RefusesInputThatDoesNotFitOrIsMalformed) {
     shortFile.resize(shortFile.find("0.410000"));
     std::string badNumber = CropFile({Crop{}});
     badNumber.replace(badNumber.find("125 150"), 7, "125 abc");
+    std::string endlessSeason = CropFile({Crop{}});
+    endlessSeason.replace(endlessSeason.find("125 150"), 7, "125 -2147483648");
+    std::string hugeCount = CropFile({Crop{}});
+    hugeCount.replace(hugeCount.find("125 150"), 7, "125 " + std::string(5000, '7'));
+    std::string nanFraction = CropFile({Crop{}});
+    nanFraction.replace(nanFraction.find("0.410000"), 8, "nan");
     Carried s;
     const Case cases[] = {
         {"eight carried crops", "8\n", "0\n", kCropini1, "it carries 8 crops; at most 7 fit the crop slots"},
@@ -474,6 +480,11 @@ TEST_F(CropInput, RefusesInputThatDoesNotFitOrIsMalformed) {
          "crop 1: the crop name is longer than 49 characters"},
         {"file ends early", "0\n", shortFile, kCrop1, "crop 1: the grain fraction is missing"},
         {"malformed number", "0\n", badNumber, kCrop1, "crop 1: the growing days is not a whole number"},
+        {"growing days past any season", "0\n", endlessSeason, kCrop1,
+         "crop 1: the growing days -2147483648 is outside -36500 to 36500 days"},
+        {"5000-digit growing days", "0\n", hugeCount, kCrop1, "crop 1: the growing days is not a whole number"},
+        {"a fraction that is not a number", "0\n", nanFraction, kCrop1,
+         "crop 1: the grain fraction is not a finite number"},
         {"carried crop cut short", "1\n2 100 50 45\n", "0\n", kCropini1, "crop 1: the cumulative N demand is missing"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 #include "engine_utilities.h"
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cmath>
 #include <cstdio>
@@ -140,10 +142,40 @@ void InputDataError(const char* path, const std::string& detail) {
     platform::FatalExit("Error in file " + std::string(path != nullptr ? path : "") + ": " + detail);
 }
 
+NumberResult ReadWholeNumber(std::FILE* file, int& value) {
+    // Read as a word and converted with a range check: "%d" would take "1.5"
+    // or "1e40" as 1 and leave the rest for the next value, and a number too
+    // long for an int has no defined value at all.
+    char word[24];
+    switch (ReadWord(file, word, sizeof word)) {
+        case WordResult::kEnd:
+            return NumberResult::kMissing;
+        case WordResult::kTooLong:
+        case WordResult::kNulByte:
+            return NumberResult::kMalformed;
+        case WordResult::kOk:
+            break;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(word, &end, 10);
+    if (end == word || *end != '\0' || errno != 0 || parsed < INT_MIN || parsed > INT_MAX) {
+        return NumberResult::kMalformed;
+    }
+    value = static_cast<int>(parsed);
+    return NumberResult::kOk;
+}
+
+NumberResult ReadFiniteNumber(std::FILE* file, float& value) {
+    const int read = std::fscanf(file, "%f", &value);
+    if (read == EOF) return NumberResult::kMissing;
+    if (read != 1 || !AtValueEnd(file) || !std::isfinite(value)) return NumberResult::kMalformed;
+    return NumberResult::kOk;
+}
+
 int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what) {
     int value = 0;
-    // "1.5" or "1e40" would give 1 and leave the rest to be read as the next value.
-    if (std::fscanf(file, "%d", &value) != 1 || !AtValueEnd(file)) {
+    if (ReadWholeNumber(file, value) != NumberResult::kOk) {
         InputDataError(path, what + " is missing or not a whole number");
     }
     return value;
@@ -151,10 +183,72 @@ int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what) {
 
 float ReadFloatOrFail(std::FILE* file, const char* path, const std::string& what) {
     float value = 0.0f;
-    if (std::fscanf(file, "%f", &value) != 1 || !AtValueEnd(file) || !std::isfinite(value)) {
+    if (ReadFiniteNumber(file, value) != NumberResult::kOk) {
         InputDataError(path, what + " is missing or not a number");
     }
     return value;
+}
+
+namespace {
+
+std::string Shown(float value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+}  // namespace
+
+void RequireFinite(float value, const char* path, const std::string& what) {
+    if (!std::isfinite(value)) InputDataError(path, what + " is " + Shown(value) + ", not a finite number");
+}
+
+void RequireRange(float value, float low, float high, const char* path, const std::string& what) {
+    RequireFinite(value, path, what);
+    if (value < low || value > high) {
+        InputDataError(path, what + " " + Shown(value) + " is outside " + Shown(low) + " to " + Shown(high));
+    }
+}
+
+std::string Printable(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", byte);
+            out += code;
+        }
+    }
+    return out;
+}
+
+void RequirePrintableName(const char* name, const char* path, const std::string& what) {
+    for (const char* p = name; *p != '\0'; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x20 || byte >= 0x7F) {
+            InputDataError(path, what + " \"" + Printable(name) + "\" holds a character that is not printable");
+        }
+    }
+}
+
+bool HoldsNonFiniteNumber(std::string_view text) {
+    for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+        const char a = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        const char b = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 2])));
+        if (!((a == 'n' && b == 'a' && c == 'n') || (a == 'i' && b == 'n' && c == 'f'))) continue;
+        // A number, not part of a word: no letter before or after it.
+        const bool letterBefore = i > 0 && std::isalpha(static_cast<unsigned char>(text[i - 1])) != 0;
+        const bool letterAfter =
+            i + 3 < text.size() && std::isalpha(static_cast<unsigned char>(text[i + 3])) != 0 &&
+            !(a == 'i' && text.substr(i, 8).size() == 8 &&
+              (text.substr(i, 8) == "infinity" || text.substr(i, 8) == "INFINITY"));
+        if (!letterBefore && !letterAfter) return true;
+    }
+    return false;
 }
 
 void SkipLines(std::FILE* file, int count) {
@@ -200,7 +294,9 @@ WordResult ReadWord(std::FILE* file, char* buffer, std::size_t size) {
     }
     std::size_t n = 0;
     bool tooLong = false;
+    bool nul = false;
     while (c != EOF && !std::isspace(c)) {
+        if (c == '\0') nul = true;
         if (n + 1 < size) {
             buffer[n++] = static_cast<char>(c);
         } else {
@@ -210,7 +306,8 @@ WordResult ReadWord(std::FILE* file, char* buffer, std::size_t size) {
     }
     if (c != EOF) std::ungetc(c, file);
     if (size > 0) buffer[n] = '\0';
-    return tooLong ? WordResult::kTooLong : WordResult::kOk;
+    if (tooLong) return WordResult::kTooLong;
+    return nul ? WordResult::kNulByte : WordResult::kOk;
 }
 
 void ReadWordOrFail(std::FILE* file, char* buffer, std::size_t size, const char* path, const char* what) {
@@ -221,6 +318,8 @@ void ReadWordOrFail(std::FILE* file, char* buffer, std::size_t size, const char*
             InputDataError(path, std::string(what) + " is missing");
         case WordResult::kTooLong:
             InputDataError(path, std::string(what) + " is longer than " + std::to_string(size - 1) + " characters");
+        case WordResult::kNulByte:
+            InputDataError(path, std::string(what) + " holds a NUL byte");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace vesk {
 
@@ -45,6 +46,14 @@ __attribute__((format(printf, 3, 4))) void FormatPath(char* path, std::size_t si
 // garbage or writing past an array.
 [[noreturn]] void InputDataError(const char* path, const std::string& detail);
 
+// The next value of a file as a whole number or a finite number. kMissing at
+// the end of the file; kMalformed when the value is not such a number, runs
+// into the next value, or does not fit an int (a 5,000-digit count) or a float
+// ("nan", "1e40").
+enum class NumberResult { kOk, kMissing, kMalformed };
+NumberResult ReadWholeNumber(std::FILE* file, int& value);
+NumberResult ReadFiniteNumber(std::FILE* file, float& value);
+
 // One number of an input file, refused with InputDataError when it is missing
 // or malformed; `what` names the value in the message.
 int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what);
@@ -65,9 +74,27 @@ bool AtValueEnd(std::FILE* file);
 // the next line and fails this.
 bool AtLineEnd(std::FILE* file);
 
-enum class WordResult { kOk, kEnd, kTooLong };
+// A value the model would carry into every result (not a number, beyond a
+// float, or outside what it can stand for) ends the run with InputDataError
+// naming the value and what it is.
+void RequireFinite(float value, const char* path, const std::string& what);
+void RequireRange(float value, float low, float high, const char* path, const std::string& what);
+
+// The text with every byte that is not printable shown as \xNN, so a message
+// about a damaged name shows what is there.
+std::string Printable(std::string_view text);
+// A name read from an input file that holds a byte that is not printable is
+// refused: it names no file the user could have meant.
+void RequirePrintableName(const char* name, const char* path, const std::string& what);
+
+// True when a formatted text holds "nan" or "inf" as a number, as printf
+// writes a value that is not finite.
+bool HoldsNonFiniteNumber(std::string_view text);
+
+enum class WordResult { kOk, kEnd, kTooLong, kNulByte };
 // Reads one whitespace-delimited word into buffer (size includes the
-// terminator), never writing past it.
+// terminator), never writing past it. kNulByte: the word holds a NUL byte,
+// which would silently cut it short as text.
 WordResult ReadWord(std::FILE* file, char* buffer, std::size_t size);
 // The same, ending the run with InputDataError when the word is missing or
 // does not fit; `what` names the value in the message.

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string>
 
 #include "engine_utilities.h"
+#include "field_year.h"
 #include "model_class.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
@@ -32,6 +34,21 @@ int ReadFirstInteger(const char* format, const char* folder) {
     int value = 0;
     if (std::fscanf(file.get(), "%d", &value) != 1) value = 0;
     return value;
+}
+
+// The farm's number of crop fields, the first value of ManureFieldAll.txt. A
+// farm has at least one field and no more than the farm crop table holds; a
+// count of 0 would run nothing at all and look like a finished run.
+int ReadFieldCount() {
+    const char* path = "\\ManureVESK\\RESULT\\INTER\\ManureFieldAll.txt";
+    platform::UniqueFile file = platform::OpenUniqueFile(path, "r");
+    if (!file) FileError(0, path);
+    const int count = ReadIntOrFail(file.get(), path, "the number of crop fields");
+    if (count < 1 || count > kMaxFarmFields) {
+        InputDataError(path, "the number of crop fields " + std::to_string(count) + " is outside 1 to " +
+                                 std::to_string(kMaxFarmFields));
+    }
+    return count;
 }
 
 }  // namespace
@@ -78,7 +95,7 @@ int ModelLink(const ModelLinkArgs& args, const FieldYearRunner& runFieldYear, co
     for (int pass = 1; pass <= passes; ++pass) {
         if (args.regionFlag != 0 && !(args.regionFlag == 1 && args.cropSystemArea > 0.0f)) continue;
 
-        const int fieldCount = ReadFirstInteger("%s\\ManureFieldAll.txt", "\\ManureVESK\\RESULT\\INTER");
+        const int fieldCount = ReadFieldCount();
         for (int field = 1; field <= fieldCount; ++field) {
             for (int year = 1; year <= years; ++year) {
                 if (yieldMode && !YieldModeRunsYear(pass, year, args.noDroughtPasses)) continue;

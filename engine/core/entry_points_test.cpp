@@ -76,7 +76,6 @@ TEST_F(ModelLinkTest, WhichRunsRunAtAll) {
         {1, 0.0f, 1, 0},     // regional cell without cropped area
         {1, 0.0001f, 1, 1},  // any area above zero runs
         {2, 10.0f, 1, 0},    // unknown region flag runs nothing
-        {0, 0.0f, 0, 0},     // a farm without fields
     };
     for (const Case& c : cases) {
         SetFieldCount(c.fieldCount);
@@ -88,10 +87,33 @@ TEST_F(ModelLinkTest, WhichRunsRunAtAll) {
     }
 }
 
+TEST_F(ModelLinkTest, AFieldCountThatRunsNothingOrOverflowsIsRefused) {
+    const std::string path = "\\ManureVESK\\RESULT\\INTER\\ManureFieldAll.txt";
+    const struct {
+        const char* text;
+        std::string message;
+    } cases[] = {
+        {"0\n", "Error in file " + path + ": the number of crop fields 0 is outside 1 to 9"},
+        {"10\n", "Error in file " + path + ": the number of crop fields 10 is outside 1 to 9"},
+        {"-1\n", "Error in file " + path + ": the number of crop fields -1 is outside 1 to 9"},
+        {"nan\n", "Error in file " + path + ": the number of crop fields is missing or not a whole number"},
+        {"", "Error in file " + path + ": the number of crop fields is missing or not a whole number"},
+        {"1.5\n", "Error in file " + path + ": the number of crop fields is missing or not a whole number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        drive.Write("\\ManureVESK\\Result\\Inter\\ManureFieldAll.txt", c.text);
+        ModelLinkArgs args;
+        EXPECT_THROW(Run(args), vesk::platform::ExitRequested);
+        ASSERT_FALSE(drive.messages().Messages().empty());
+        EXPECT_EQ(drive.messages().Messages().back().text, c.message);
+    }
+}
+
 TEST_F(ModelLinkTest, SetsTheRunControlWordsAtEntry) {
-    SetFieldCount(0);
     RunControl control{nullptr, nullptr, 0, 2};  // the caller stores "paused"
     ModelLinkArgs args;
+    args.regionFlag = 2;  // a region flag that runs nothing
     args.runControl = &control;
     Run(args);
     EXPECT_EQ(control.runState, -1);
@@ -165,10 +187,10 @@ TEST_F(ModelLinkTest, CellEndCreatesAndDeletesOneObject) {
 }
 
 TEST_F(ModelLinkTest, TheExportsRunThroughTheCInterface) {
-    SetFieldCount(0);
     RunControl control{nullptr, nullptr, 0, 2};
     char fluxNames[150] = "";
-    EXPECT_EQ(Model_link(&control, 0, "0", 0, 0, 2, "None", "None", "None", 0.0f, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1,
+    // Region flag 2 runs no field-year.
+    EXPECT_EQ(Model_link(&control, 2, "0", 0, 0, 2, "None", "None", "None", 0.0f, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1,
                          "None", 0, 0, 0, "0", 1, 1, 0, fluxNames, "0", 4, "NULL"),
               1);
     EXPECT_EQ(control.runState, -1);

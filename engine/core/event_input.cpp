@@ -41,6 +41,11 @@ constexpr int kMcCutFraction = 43;
 
 constexpr float kDefaultFeedCN = 30.0f;
 
+// Bounds of event values that the day's steps turn into layer or day counts.
+constexpr float kDeepestApplication = 10.0f;   // m
+constexpr float kMostNitrogen = 100000.0f;      // kg N/ha in one event
+constexpr float kLongestDays = 36500.0f;        // a century
+
 static_assert(vesk::kFertigationFileNameLength == vesk::kFertigationNameLength,
               "the set-up opens the fertigation file by this name");
 static_assert(vesk::kMaxGrazingEvents + 1 == vesk::kCropSlots,
@@ -104,6 +109,12 @@ public:
                " is incomplete or not a number (" + fields + ")");
     }
 
+    // A value the day's steps would turn into a layer or a day count, or
+    // divide by, is refused outside what it can stand for.
+    void CheckRange(float value, float low, float high, const std::string& what) const {
+        vesk::RequireRange(value, low, high, path_, what);
+    }
+
     void CheckCount(int count, const char* kind, int most) const {
         if (count < 0) Refuse("an event count of " + std::to_string(count) + " is not allowed");
         if (count > most) {
@@ -132,8 +143,10 @@ public:
     }
 
 private:
-    bool One(int* value) { return std::fscanf(file_, "%d", value) == 1 && vesk::AtValueEnd(file_); }
-    bool One(float* value) { return std::fscanf(file_, "%f", value) == 1 && vesk::AtValueEnd(file_); }
+    bool One(int* value) { return vesk::ReadWholeNumber(file_, *value) == vesk::NumberResult::kOk; }
+    // "nan" or a number beyond a float would reach the day's steps as a
+    // depth, an amount or a day.
+    bool One(float* value) { return vesk::ReadFiniteNumber(file_, *value) == vesk::NumberResult::kOk; }
 
     std::FILE* file_;
     const char* path_;
@@ -230,8 +243,10 @@ int modelClass::ReadFloodFile(int /*regionFlag*/, std::string inputFolder) {
             for (int p = 0; p < 3; ++p) waterTableParams[p] *= 0.01f;
             break;
         default:
-            vesk::platform::MessageBox("Error on Water Control");
-            break;
+            // Running on with an unknown water regime would pass the year off
+            // as simulated; the message keeps its wording and names the file.
+            vesk::platform::FatalExit("Error on Water Control: the water-control option " +
+                                      std::to_string(waterRegime) + " in file " + path + " is outside 0 to 3");
     }
     return 0;
 }
@@ -322,6 +337,20 @@ int modelClass::ReadFertilizerFile(int regionFlag, std::string inputFolder) {
                                "day, depth, seven N amounts, option, release rate, two inhibitor and two urease "
                                "inhibitor values");
             }
+            // Depth in m, amounts in kg N/ha, release and inhibitor times in
+            // days, efficiencies as shares.
+            const std::string event = "fertilizer event " + std::to_string(i) + ": ";
+            in.CheckRange(fertilizerDepth[i], 0.0f, kDeepestApplication, event + "the depth (m)");
+            for (const float* amount : {&fertilizerNitrate[i], &fertilizerAmmBic[i], &fertilizerUrea[i],
+                                        &fertilizerAnhydrous[i], &fertilizerNH4NO3[i], &fertilizerNH42SO4[i],
+                                        &fertilizerNH4HPO4[i]}) {
+                in.CheckRange(*amount, 0.0f, kMostNitrogen, event + "an N amount (kg N/ha)");
+            }
+            in.CheckRange(release, -kLongestDays, kLongestDays, event + "the release rate (days)");
+            in.CheckRange(inhibitorEfficiency, 0.0f, 1.0f, event + "the nitrification inhibitor efficiency");
+            in.CheckRange(inhibitorDuration, 0.0f, kLongestDays, event + "the nitrification inhibitor duration (days)");
+            in.CheckRange(ureaseEfficiency, 0.0f, 1.0f, event + "the urease inhibitor efficiency");
+            in.CheckRange(ureaseDuration, 0.0f, kLongestDays, event + "the urease inhibitor duration (days)");
             if (regionFlag == 0) {
                 fertilizerReleaseRate[i] = release;
                 fertilizerInhibitorEfficiency[i] = inhibitorEfficiency;

@@ -497,7 +497,6 @@ TEST_F(EventInputFlood, ByWaterControlOption) {
     const Case cases[] = {
         {"0\n1 1.0 1.0 0.0\nNone\n-50 -80 -100 0.5 0.1 0.2\n", 1, -50.0f, -100.0f, 0.5f, false, 0},
         {"0\n3 1.0 1.0 0.0\nNone\n-50 -80 -100 0.5 0.1 0.2\n", 3, -0.5f, -1.0f, 0.5f, false, 0},
-        {"1\n120 150 0 0\n5 1.0 1.0 0.0\nNone\n-50 -80 -100 0.5 0.1 0.2\n", 5, -50.0f, -100.0f, 0.5f, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.regime);
@@ -515,6 +514,24 @@ TEST_F(EventInputFlood, ByWaterControlOption) {
         if (c.message) {
             EXPECT_EQ(shown[0].text, "Error on Water Control");
         }
+    }
+}
+
+TEST_F(EventInputFlood, AnUnknownWaterControlOptionEndsTheRunNamingTheFile) {
+    for (const char* option : {"5", "-1"}) {
+        SCOPED_TRACE(option);
+        SetUp();
+        drive.messages().Clear();
+        Write("flood", std::string("1\n120 150 0 0\n") + option + " 1.0 1.0 0.0\nNone\n-50 -80 -100 0.5 0.1 0.2\n");
+        EXPECT_THROW(model->ReadFloodFile(0, kFolder), vesk::platform::ExitRequested);
+        const auto& shown = drive.messages().Messages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text.rfind(std::string("Error on Water Control: the water-control option ") + option +
+                                          " in file ",
+                                      0),
+                  0u)
+            << shown[0].text;
+        EXPECT_NE(shown[0].text.find("flood-1 is outside 0 to 3"), std::string::npos) << shown[0].text;
     }
 }
 

@@ -13,7 +13,9 @@
 
 #include "crop_respiration.h"
 #include "engine_utilities.h"
+#include "farm_monitor.h"
 #include "model_class.h"
+#include "site_sample_input.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
@@ -220,8 +222,11 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     ctx.livestockReport = vesk::platform::OpenUniqueFile(path, args.field == 1 ? "w" : "a");
     if (!ctx.livestockReport) vesk::FileError(1, path);
 
-    // 12. The farm's livestock and manure-chain years.
+    // 12. The farm's livestock and manure-chain years. The farm is the same
+    // for every field, so only the first field's years draw its monitor.
     {
+        const bool drawFarm = args.quiet == 0 && args.field == 1 && args.regionFlag == 0;
+        vesk::ScopedFarmMonitor farmMonitor(drawFarm ? args.runControl : nullptr, args.cropSystemCode);
         vesk::FacilityWorkingValues working;
         SimulateLivestockYear(year, args.regionFlag, ctx.livestockReport.get(), ctx.dailyClimatePath, working,
                               args.cropSystemArea, args.runType, args.facilityValue, layerCount, ctx.livestockFolder,
@@ -243,11 +248,14 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
         }
         ctx.farmCropCount = count;
         for (int i = 1; i <= count; ++i) {
-            int unused1 = 0;
-            int unused2 = 0;
-            if (std::fscanf(file.get(), "%d %d %f %f", &unused1, &unused2, &ctx.farmCropArea[i],
-                            &ctx.farmCropManureShare[i]) != 4) {
-                vesk::InputDataError(path, "line " + std::to_string(i + 1) + " needs two integers and two reals");
+            const std::string line = "line " + std::to_string(i + 1);
+            vesk::ReadIntOrFail(file.get(), path, line + ": the first whole number");
+            vesk::ReadIntOrFail(file.get(), path, line + ": the second whole number");
+            ctx.farmCropArea[i] = vesk::ReadFloatOrFail(file.get(), path, line + ": the crop area");
+            ctx.farmCropManureShare[i] = vesk::ReadFloatOrFail(file.get(), path, line + ": the manure share");
+            // The field's share of the farm's manure is area / share a hectare.
+            if (ctx.farmCropArea[i] < 0.0f || ctx.farmCropManureShare[i] < 0.0f) {
+                vesk::InputDataError(path, line + ": a crop area or manure share is negative");
             }
         }
     }
@@ -311,8 +319,10 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     if (fertilizerCount == -1) {
         ctx.fertigation = vesk::platform::OpenUniqueFile(fertigationFileName, "r");
         if (!ctx.fertigation) {
-            char text[kPathLength + 20];
-            std::snprintf(text, sizeof text, "%s not found", fertigationFileName);
+            // The designed message, and which file named the missing one.
+            char text[2 * kPathLength + 60];
+            std::snprintf(text, sizeof text, "%s not found (the fertigation file of %s\\fert-%d)",
+                          fertigationFileName, ctx.fieldInputFolder, year);
             vesk::platform::MessageBox(text, "Error Message");
             return vesk::kFieldYearIncomplete;
         }
@@ -367,25 +377,12 @@ void modelClass::ReadRegionInput(FieldYearArgs& args, FieldYearContext& ctx) {
 void modelClass::ReadSiteMonteCarloInput() {
     char path[kPathLength];
     vesk::FormatPath(path, sizeof path, "%s\\Inter\\SiteMCinput", kResultRoot);
-    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
-    if (!file) vesk::FileError(0, path);
-    const int count = vesk::ReadIntOrFail(file.get(), path, "the number of parameters");
-    if (count < 0) vesk::InputDataError(path, "the number of parameters is negative");
-    for (int i = 0; i < count; ++i) {
-        int k = 0;
-        float deviation = 0.0f;
-        if (std::fscanf(file.get(), "%d %f", &k, &deviation) != 2) {
-            vesk::InputDataError(path, "parameter line " + std::to_string(i + 1) + " needs an index and a value");
-        }
-        if (k < 0 || k >= vesk::kMonteCarloSlots) {
-            vesk::InputDataError(path, "parameter index " + std::to_string(k) + " is outside 0 to " +
-                                           std::to_string(vesk::kMonteCarloSlots - 1));
-        }
-        mcDeviation[k] = deviation;
-    }
-    if (std::fscanf(file.get(), "%d %d", &mcAccumStartDay, &mcAccumEndDay) != 2) {
-        vesk::InputDataError(path, "the accumulation window line is missing");
-    }
+    // The year-end row reads the same file with the same checks, so a sample
+    // it cannot print is refused here, before the year runs.
+    const vesk::SiteSampleInput sample = vesk::ReadSiteSampleInput(path);
+    for (int i = 0; i < sample.count; ++i) mcDeviation[sample.numbers[i]] = sample.values[i];
+    mcAccumStartDay = sample.accumStartDay;
+    mcAccumEndDay = sample.accumEndDay;
 }
 
 void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContext& ctx) {
@@ -424,14 +421,7 @@ void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContex
 }
 
 void modelClass::ReadDayClimateLine(const FieldYearArgs& args, FieldYearContext& ctx) {
-    int dayNumber = 0;
-    if (std::fscanf(ctx.dailyClimate.get(), "%d %f %f %f %f %f %f %f %f", &dayNumber, &dayTMean, &dayTMax, &dayTMin,
-                    &dayRain, &dayRadiation, &dayClimateValue7, &dayWindSpeed, &dayHumidity) != 9 ||
-        !vesk::AtLineEnd(ctx.dailyClimate.get())) {  // a short line took its last value from the next day
-        char text[64];
-        std::snprintf(text, sizeof text, "Climate data error on day %d", julianDay);
-        vesk::platform::FatalExit(std::string(text) + " in " + ctx.dailyClimatePath);
-    }
+    ReadDailyClimateLine(ctx.dailyClimate.get(), ctx.dailyClimatePath, julianDay, nullptr);
     if (dayRadiation <= 0.0f) dayRadiation = 0.01f;
     if (erosionOn == 1) dayMaxHalfHourRain = dayRain / 5.0f;
 
@@ -492,7 +482,9 @@ void modelClass::ReadDayClimateLine(const FieldYearArgs& args, FieldYearContext&
 bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ctx) {
     RunControl* control = args.runControl;
 
-    // 1. Run state: stop before the day, or wait while paused.
+    // 1. Run state: stop before the day, or wait while paused. A stop
+    // pressed during the pause ends the pause; the day that was waiting still
+    // runs, and the stop is honoured before the next one.
     if (control != nullptr) {
         if (control->runState == 1) return false;
         while (control->runState == 2) {
@@ -500,7 +492,6 @@ bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ct
                 vesk::platform::FatalExit("The run is paused and nothing can resume it");
             }
         }
-        if (control->runState == 1) return false;
     }
 
     // 2 and 3.
@@ -850,8 +841,10 @@ int modelClass::FinishFieldYear(const FieldYearArgs& args, FieldYearContext& ctx
         WriteAnnualFieldReport(ctx.cropReport.get(), ctx.livestockReport.get(), args.field, ctx.farmCropArea,
                                ctx.farmCropManureShare, ctx.fieldFolder);
     }
-    if (args.monteCarloFlag == 1) WriteMonteCarloRow(args.sampleIndex, args.cellNumber, args.cropSystemCode);
-    if (args.runType == 1) WriteBatchSummaryRow(args.sampleIndex, siteName);
+    if (args.monteCarloFlag == 1) {
+        WriteMonteCarloRow(args.sampleIndex, args.cellNumber, args.cropSystemCode, args.field);
+    }
+    if (args.runType == 1) WriteBatchSummaryRow(args.sampleIndex, siteName, args.field);
 
     // Y9.
     if (args.regionFlag == 0 || ctx.regionYears > 1) {

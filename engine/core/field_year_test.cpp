@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -131,6 +132,37 @@ TEST(DayClimateLine, AShortFileEndsTheRunNamingTheDay) {
     EXPECT_EQ(drive.messages().Messages().back().text.rfind("Climate data error on day 7", 0), 0u);
 }
 
+TEST(DayClimateLine, ValuesNoWeatherHasAreRefusedNamingFileDayAndValue) {
+    const struct {
+        const char* line;
+        const char* detail;
+    } cases[] = {
+        {"1 nan 15 5 1.0 10 12 3 70", "the mean temperature is not a finite number"},
+        {"1 10 15 5 1e40 10 12 3 70", "the precipitation is not a finite number"},
+        {"1 10 99999999 5 1.0 10 12 3 70", "the maximum temperature 1e+08 is outside -100 to 100"},
+        {"1 10 15 5 -1 10 12 3 70", "the precipitation -1 is outside 0 to 1000"},
+        {"1 10 15 5 1.0 10 12 -3 70", "the wind speed -3 is outside 0 to 200"},
+        {"1 10 15 5 1.0 10 25 3 70", "the day length 25 is outside 0 to 24"},
+        {"1 10 15 5 1.0 10 12 3 nan", "the relative humidity is not a finite number"},
+        {"x 10 15 5 1.0 10 12 3 70", "the day number is not a whole number"},
+        {"1 10 15 5 1.0 10 12 3 70 4", "the line holds more than a day number and 8 values"},
+        {"", "the line is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TestDrive drive;
+        drive.Write("\\day", c.line);
+        auto model = std::make_unique<modelClass>();
+        model->year = 3;
+        vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile("\\day", "r");
+        EXPECT_THROW(model->ReadDailyClimateLine(file.get(), "\\day", 42, nullptr), ExitRequested);
+        ASSERT_FALSE(drive.messages().Messages().empty());
+        EXPECT_EQ(drive.messages().Messages().back().text,
+                  std::string("Climate data error on day 42 in \\day (named in \\ManureVESK\\RESULT\\INPUTS\\clim-3): ") +
+                      c.detail);
+    }
+}
+
 TEST(RainHours, MoreThanADayCarriesIntoTheNext) {
     FieldYearContext context;
     EXPECT_FLOAT_EQ(vesk::CarryRainHours(30.0f, 10, context), 24.0f);
@@ -157,12 +189,13 @@ protected:
         int lastDay;
     };
 
-    std::vector<YearResult> Run(int years) {
+    std::vector<YearResult> Run(int years, const std::function<void(vesk::ModelLinkArgs&)>& adjust = {}) {
         std::vector<YearResult> results;
         vesk::ModelLinkArgs args;
         args.runControl = &control;
         args.yearCount = years;
         args.quiet = 1;
+        if (adjust) adjust(args);
         vesk::ModelLink(args, [&](modelClass& model, const vesk::ModelLinkArgs& a, int pass, int field) {
             const int result = vesk::RunFieldYear(model, a, pass, field);
             results.push_back({model.year, result, model.julianDay});
@@ -225,6 +258,49 @@ TEST_F(ExampleSiteTest, APausedRunResumesOnContinue) {
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].lastDay, 366);
     EXPECT_EQ(pump.Calls(), 365 + 1 + 1);
+}
+
+TEST_F(ExampleSiteTest, StopWhilePausedRunsTheWaitingDayThenStops) {
+    pump.Schedule(10, RunEvent::Pause);  // end of day 10
+    pump.Schedule(11, RunEvent::Stop);   // taken while waiting before day 11
+    const auto results = Run(1);
+    ASSERT_EQ(results.size(), 1u);
+    // Day 11 runs after the pause; day 12 sees the stop and is not run.
+    EXPECT_EQ(results[0].lastDay, 12);
+    EXPECT_EQ(results[0].result, 0);
+    EXPECT_EQ(pump.Calls(), 10 + 1 + 1 + 1);
+    EXPECT_EQ(control.runState, 1);
+}
+
+// A site Monte Carlo sample, as the desktop's series runs it.
+void SiteSample(vesk::ModelLinkArgs& args) {
+    args.runType = 101;
+    args.monteCarloFlag = 1;
+    args.sampleIndex = 1;
+}
+
+TEST_F(ExampleSiteTest, ASiteSampleOfAFeedlotInputGetsItsRow) {
+    drive.Write("\\ManureVESK\\RESULT\\Inter\\SiteMCinput", "1\n48 0.1\n1 365\n");
+    vesk::platform::MakeDirectories("\\ManureVESK\\RESULT\\Record\\MonteCarlo");
+    const auto results = Run(2, SiteSample);
+    ASSERT_EQ(results.size(), 2u);
+    for (const YearResult& r : results) EXPECT_EQ(r.result, 0);
+    const std::string table = drive.Read("\\ManureVESK\\RESULT\\Record\\MonteCarlo\\Site_seattle-corn.csv");
+    EXPECT_NE(table.find("Heads     , None"), std::string::npos) << table;
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 4 + 2);
+    EXPECT_TRUE(fs::exists(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INPUTS\\cropini-3")));
+}
+
+TEST_F(ExampleSiteTest, ASiteSampleTheRowCannotPrintIsRefusedBeforeTheYear) {
+    const std::string path = "\\ManureVESK\\RESULT\\Inter\\SiteMCinput";
+    for (const char* text : {"6\n1 0.1\n2 0.1\n3 0.1\n4 0.1\n5 0.1\n6 0.1\n1 365\n", "1\n54 0.1\n1 365\n"}) {
+        SCOPED_TRACE(text);
+        drive.Write(path, text);
+        EXPECT_THROW(Run(1, SiteSample), ExitRequested);
+        ASSERT_FALSE(drive.messages().Messages().empty());
+        EXPECT_EQ(drive.messages().Messages().back().text.rfind("Error in file " + path + ": ", 0), 0u);
+        EXPECT_EQ(pump.Calls(), 0);  // not one day ran
+    }
 }
 
 TEST_F(ExampleSiteTest, AMissingRequiredFileEndsTheProcessWithItsPath) {

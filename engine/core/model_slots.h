@@ -14,6 +14,7 @@ constexpr int kDaysPerYear = 365;
 constexpr int kDepthSlots = 6;        // 0-10, 10-20, 20-30, 30-40, 40-50 cm in slots 1..5
 constexpr int kHourSlots = 25;        // hours 0..24 of a day; 24 is the next day's start
 constexpr int kMonteCarloSlots = 56;  // parameter indices 0..55
+constexpr int kAnaerobicStateEntries = 9;  // entries 1..8
 constexpr int kClimateNameSlots = 4;  // year's file, then dry, mid and wet years
 constexpr int kClimateNameLength = 300;
 constexpr int kNameLength = 80;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "entry_points.h"
 #include "field_year.h"
 #include "field_year_test_support.h"
 #include "model_class.h"
@@ -893,7 +895,7 @@ TEST(ReaderFuzz, RegionInput) {
 }
 
 TEST(ReaderFuzz, SiteMonteCarloInput) {
-    Fuzz({"site Monte Carlo deviations", Join(kInter, "SiteMCinput"), "3\n1 0.5\n2 -0.1\n55 0.05\n100 200\n",
+    Fuzz({"site Monte Carlo deviations", Join(kInter, "SiteMCinput"), "3\n1 0.5\n2 -0.1\n53 0.05\n100 200\n",
           "SiteMCinput", {}, [](modelClass& m) { m.ReadSiteMonteCarloInput(); }, nullptr});
 }
 
@@ -924,6 +926,60 @@ TEST(ReaderFuzz, UnitSystem) {
               if (m.SetUpFieldYear(args, context) != 0) throw std::runtime_error("the set-up stopped");
           },
           nullptr});
+}
+
+// The set-up readers that read the farm's files: each case runs the set-up on
+// the whole example drive with that one file damaged.
+void SetUpOnly(modelClass& m, FieldYearArgs args, FieldYearContext& context) {
+    m.year = 1;
+    if (m.SetUpFieldYear(args, context) != 0) throw std::runtime_error("the set-up stopped");
+}
+
+TEST(ReaderFuzz, FarmCropTable) {
+    const std::string path = Join(kInter, "ManureFieldCrops");
+    Fuzz({"farm crop table", path, "2\n1 1 10.000000 1.000000\n2 1 5.5 0.5\n", "ManureFieldCrops",
+          ExampleCompanions(path),
+          [](modelClass& m) {
+              FieldYearContext context;
+              SetUpOnly(m, SiteArgs(), context);
+              // A table that was read holds areas and shares the manure step can divide.
+              for (int i = 1; i <= context.farmCropCount; ++i) {
+                  if (!std::isfinite(context.farmCropArea[i]) || !std::isfinite(context.farmCropManureShare[i]) ||
+                      context.farmCropArea[i] < 0.0f || context.farmCropManureShare[i] < 0.0f) {
+                      throw std::runtime_error("field " + std::to_string(i) + " has an area or share it cannot have");
+                  }
+              }
+          },
+          nullptr, "", true});
+}
+
+TEST(ReaderFuzz, YieldPrediction) {
+    const std::string path = Join(kInter, "YieldPrediction");
+    Fuzz({"yield prediction settings", path, "1 2 3 120 Seattle\n", "YieldPrediction", ExampleCompanions(path),
+          [](modelClass& m) {
+              FieldYearArgs args = SiteArgs();
+              args.yieldMode = 1;
+              FieldYearContext context;
+              SetUpOnly(m, args, context);
+          },
+          nullptr, "", true});
+}
+
+TEST(ReaderFuzz, FarmFieldCount) {
+    const std::string path = Join(kInter, "ManureFieldAll.txt");
+    // The run's loops only: the field-years themselves are not run.
+    int fields = 0;
+    Fuzz({"farm field count", path, "2\n", "ManureFieldAll.txt", {},
+          [&fields](modelClass&) {
+              fields = 0;
+              vesk::ModelLinkArgs args;
+              args.yearCount = 1;
+              vesk::ModelLink(args, [&fields](modelClass&, const vesk::ModelLinkArgs&, int, int) {
+                  ++fields;
+                  return 0;
+              });
+          },
+          [&fields](const modelClass&) { return CountWithin("fields run", fields, 1, 9); }});
 }
 
 TEST(ReaderFuzz, FertigationFile) {

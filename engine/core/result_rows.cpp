@@ -10,6 +10,7 @@
 #include "../manure/facility_state.h"
 #include "engine_utilities.h"
 #include "model_class.h"
+#include "site_sample_input.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
 
@@ -158,49 +159,20 @@ void WriteFacilityValues(std::FILE* f) {
     for (float v : values) std::fprintf(f, "%10.2f, ", v);
 }
 
-constexpr int kMonteCarloParameterCount = 48;
-constexpr int kMonteCarloColumns = 5;
-
-// Short names of the parameters a site Monte Carlo series can vary, by the
-// parameter number of the sample file; the trailing blanks are part of them.
-constexpr const char* kMonteCarloParameterNames[kMonteCarloParameterCount] = {
-    "",      "Temp ", "Prec ", "CO2  ", "NH3  ",      "N_dep", "Clay ",       "Dens ", "SKS  ", "Fldcp",
-    "Wiltp", "Poro ", "SOC  ", "IniLi", "IniHu",      "NO3  ", "NH4  ",       "pH   ", "Yield", "FeedRate ",
-    "CP ",   "Phosphorus ",   "P_C/N", "N_fix", "R_H2O", "LAI  ",       "High ", "TDD  ", "Resid", "T_day",
-    "T_dep", "F_day", "F_dep", "F_rat", "M_day",      "M_C/N", "M_rat",       "Irri ", "     ", "G_num",
-    "G_day", "G_hrs", "     ", "G_cut", "Top_s",      "dSOC ", "     ",       "     "};
-
 struct SiteSample {
-    const char* names[kMonteCarloColumns] = {"None", "None", "None", "None", "None"};
-    float values[kMonteCarloColumns] = {};
+    const char* names[vesk::kSiteSampleColumns] = {"None", "None", "None", "None", "None"};
+    float values[vesk::kSiteSampleColumns] = {};
 };
 
 // The varied parameters of the sample: names and sampled values of up to five.
 SiteSample ReadSiteSample() {
     char path[vesk::kPathLength];
     vesk::FormatPath(path, sizeof path, "%s\\Inter\\SiteMCinput", kResultRoot);
-    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
-    if (!file) vesk::RaiseFileError(0, path);
-
-    int count = 0;
-    if (std::fscanf(file.get(), "%d", &count) != 1) vesk::InputDataError(path, "the number of parameters is missing");
-    if (count < 0 || count > kMonteCarloColumns) {
-        vesk::InputDataError(path, "the number of varied parameters " + std::to_string(count) +
-                                       " is outside 0 to " + std::to_string(kMonteCarloColumns));
-    }
+    const vesk::SiteSampleInput input = vesk::ReadSiteSampleInput(path);
     SiteSample sample;
-    for (int i = 0; i < count; ++i) {
-        int number = 0;
-        float value = 0.0f;
-        if (std::fscanf(file.get(), "%d %f", &number, &value) != 2) {
-            vesk::InputDataError(path, "parameter line " + std::to_string(i + 1) + " needs a number and a value");
-        }
-        if (number < 0 || number >= kMonteCarloParameterCount) {
-            vesk::InputDataError(path, "parameter number " + std::to_string(number) + " is outside 0 to " +
-                                           std::to_string(kMonteCarloParameterCount - 1));
-        }
-        sample.names[i] = kMonteCarloParameterNames[number];
-        sample.values[i] = value;
+    for (int i = 0; i < input.count; ++i) {
+        sample.names[i] = vesk::SiteSampleParameterName(input.numbers[i]);
+        sample.values[i] = input.values[i];
     }
     return sample;
 }
@@ -350,7 +322,7 @@ void modelClass::WriteRegionalRows(int /*cellVariant*/, float cropSystemArea, co
     if (std::fclose(yield.release()) != 0) vesk::FileError(1, yieldPath);
 }
 
-void modelClass::WriteMonteCarloRow(int sampleIndex, int gridId, const char* cropText) {
+void modelClass::WriteMonteCarloRow(int sampleIndex, int gridId, const char* cropText, int field) {
     const int crops = CropsOf(cropCount);
     const float socChange = endSOC - iniSOC;
     const float leachedN = yrNO3Leached + yrUreaLeached;
@@ -392,7 +364,8 @@ void modelClass::WriteMonteCarloRow(int sampleIndex, int gridId, const char* cro
     }
 
     vesk::FormatPath(path, sizeof path, "%s\\Record\\MonteCarlo\\Site_%s.%s", kResultRoot, siteName, "csv");
-    const bool create = year == 1 && sample == 1;
+    // Every field of a farm runs year 1 of sample 1: only the first creates.
+    const bool create = year == 1 && sample == 1 && field == 1;
     vesk::platform::UniqueFile file = OpenResultTable(path, create);
     std::FILE* f = file.get();
     if (create) {
@@ -404,7 +377,7 @@ void modelClass::WriteMonteCarloRow(int sampleIndex, int gridId, const char* cro
                                                        "kgC/ha", "kgC/ha", "kgN/ha", "kgN/ha", "kgN/ha",
                                                        "kgN/ha", "kgN/ha", "kgN/ha", "mm"};
         constexpr int kOutputColumns = static_cast<int>(sizeof kOutputNames / sizeof kOutputNames[0]);
-        constexpr int kColumns = 2 + kFacilityColumns + kOutputColumns + kMonteCarloColumns;
+        constexpr int kColumns = 2 + kFacilityColumns + kOutputColumns + vesk::kSiteSampleColumns;
 
         std::fprintf(f, "Results of Monte Carlo test\n");
         // One cell per data column: two labels over the first output and the first input column.
@@ -426,7 +399,7 @@ void modelClass::WriteMonteCarloRow(int sampleIndex, int gridId, const char* cro
             names[n] = kOutputNames[c];
             units[n] = kOutputUnits[c];
         }
-        for (int c = 0; c < kMonteCarloColumns; ++c, ++n) {
+        for (int c = 0; c < vesk::kSiteSampleColumns; ++c, ++n) {
             names[n] = varied.names[c];
             units[n] = "";
         }
@@ -446,7 +419,7 @@ void modelClass::WriteMonteCarloRow(int sampleIndex, int gridId, const char* cro
     CloseResultTable(file, path);
 }
 
-void modelClass::WriteBatchSummaryRow(int caseIndex, const char* site) {
+void modelClass::WriteBatchSummaryRow(int caseIndex, const char* site, int field) {
     const int crops = CropsOf(cropCount);
     float cutC = 0.0f, grazedC = 0.0f;
     for (int i = 1; i <= crops; ++i) {
@@ -456,7 +429,8 @@ void modelClass::WriteBatchSummaryRow(int caseIndex, const char* site) {
 
     char path[vesk::kPathLength];
     vesk::FormatPath(path, sizeof path, "%s\\Record\\Batch\\BatchSummary.csv", kResultRoot);
-    const bool create = year == 1 && caseIndex == 1;
+    // Every field of a farm runs year 1 of case 1: only the first creates.
+    const bool create = year == 1 && caseIndex == 1 && field == 1;
     vesk::platform::UniqueFile file = OpenResultTable(path, create);
     std::FILE* f = file.get();
     if (create) {

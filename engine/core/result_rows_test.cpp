@@ -331,7 +331,7 @@ TEST_F(MonteCarloRows, GridSampleRefusesAMissingOrShortCombination) {
 }
 
 TEST_F(MonteCarloRows, SiteSeriesHasOneHeadingAndARowPerSampleAndYear) {
-    drive.Write(kSiteSample, "2\n1 0.5\n12 -0.1\n");
+    drive.Write(kSiteSample, "2\n1 0.5\n12 -0.1\n1 365\n");
     facilityState.annualIntakeC = 5000.0f;
     facilityState.annualHouseCO2 = 100.0f;
     facilityState.annualAnimalCO2 = 900.0f;
@@ -384,7 +384,7 @@ TEST_F(MonteCarloRows, SiteSeriesHasOneHeadingAndARowPerSampleAndYear) {
 }
 
 TEST_F(MonteCarloRows, SiteRowSumsTheCropsOfTheYearOnly) {
-    drive.Write(kSiteSample, "0\n");
+    drive.Write(kSiteSample, "0\n1 365\n");
     m->runType = 101;
     m->cropYrGrainC[1] = 100.0f;
     m->cropYrGrainC[2] = 50.0f;
@@ -429,10 +429,14 @@ TEST_F(MonteCarloRows, SiteSampleFileIsChecked) {
     };
     const Case cases[] = {
         {nullptr, "Cannot open " + path},
-        {"3\n1 0.5\n", "Error in file " + path + ": parameter line 2 needs a number and a value"},
+        {"3\n1 0.5\n", "Error in file " + path + ": parameter line 2: the parameter number is missing or not a whole number"},
         {"6\n", "Error in file " + path + ": the number of varied parameters 6 is outside 0 to 5"},
-        {"1\n48 0.1\n", "Error in file " + path + ": parameter number 48 is outside 0 to 47"},
-        {"", "Error in file " + path + ": the number of parameters is missing"},
+        {"1\n54 0.1\n1 365\n", "Error in file " + path + ": parameter number 54 is outside 0 to 53"},
+        {"1\n3 nan\n1 365\n", "Error in file " + path + ": parameter line 1: the sampled value is missing or not a number"},
+        {"1\n3.5 0.1\n1 365\n", "Error in file " + path + ": parameter line 1: the parameter number is missing or not a whole number"},
+        {"0\n200 100\n", "Error in file " + path + ": the accumulation window 200 to 100 is not a span of days 1 to 365"},
+        {"0\n", "Error in file " + path + ": the first day of the accumulation window is missing or not a whole number"},
+        {"", "Error in file " + path + ": the number of parameters is missing or not a whole number"},
     };
     m->runType = 101;
     for (const Case& c : cases) {
@@ -444,9 +448,31 @@ TEST_F(MonteCarloRows, SiteSampleFileIsChecked) {
     }
 }
 
+TEST_F(MonteCarloRows, FeedlotParametersHaveTheirColumnsAndLaterFieldsAppend) {
+    drive.Write(kSiteSample, "2\n48 0.25\n53 -0.5\n1 365\n");
+    m->runType = 101;
+    // Year 1 of sample 1 for both fields of a farm, then year 2.
+    for (int year = 1; year <= 2; ++year) {
+        for (int field = 1; field <= 2; ++field) {
+            m->year = year;
+            m->WriteMonteCarloRow(1, 0, "", field);
+        }
+    }
+    const std::vector<std::string> lines = Lines(drive.Read(kSiteTable));
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_TRUE(EndsWith(lines[2], ", Heads     , Remov     , None      , None      , None      ")) << lines[2];
+    for (int r = 4; r < 8; ++r) {
+        const std::vector<std::string> row = Cells(lines[r]);
+        ASSERT_EQ(row.size(), 39u);
+        EXPECT_EQ(row[1], r < 6 ? "      1" : "      2");
+        EXPECT_EQ(row[34], "       0.25");
+        EXPECT_EQ(row[35], "      -0.50");
+    }
+}
+
 TEST_F(MonteCarloRows, TableThatCannotBeOpenedEndsTheRun) {
     std::filesystem::remove_all(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\Record\\MonteCarlo"));
-    drive.Write(kSiteSample, "0\n");
+    drive.Write(kSiteSample, "0\n1 365\n");
     m->runType = 101;
     m->year = 2;
     EXPECT_THROW(m->WriteMonteCarloRow(1, 0, ""), ExitRequested);
@@ -522,6 +548,20 @@ TEST_F(BatchRows, LaterCasesAppendUnderTheFirstCasesHeading) {
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(Cells(lines[3])[0], "    1");
     EXPECT_EQ(Cells(lines[4])[0], "    2");
+}
+
+TEST_F(BatchRows, EveryFieldOfAFarmKeepsItsRows) {
+    // A case of two fields over two years: field 2's year 1 must not start the table anew.
+    for (int field = 1; field <= 2; ++field) {
+        for (int year = 1; year <= 2; ++year) {
+            m->year = year;
+            m->WriteBatchSummaryRow(1, m->siteName, field);
+        }
+    }
+    const std::vector<std::string> lines = Lines(drive.Read(kBatchTable));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "Results of a batch run");
+    for (int r = 3; r < 7; ++r) EXPECT_EQ(Cells(lines[r])[1], (r % 2 == 1) ? "      1" : "      2") << r;
 }
 
 TEST_F(BatchRows, TableThatCannotBeOpenedEndsTheRun) {

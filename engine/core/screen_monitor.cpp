@@ -11,75 +11,20 @@
 #include <string_view>
 
 #include "model_class.h"
+#include "monitor_board.h"
 #include "vesk/platform/canvas.h"
 
 namespace {
 
+using vesk::monitor::Board;
+using vesk::monitor::Rgb;
+using vesk::monitor::Target;
+using vesk::monitor::TargetOf;
+using vesk::monitor::ToY;
 using vesk::platform::Canvas;
 using vesk::platform::ColorRef;
-using vesk::platform::MakeRgb;
-using vesk::platform::View;
-
-constexpr int kWindowExtX = 1500;
-constexpr int kWindowExtY = 3000;
-
-// Where a monitor draws: both the view and its canvas, or nothing at all.
-struct Target {
-    View* view = nullptr;
-    Canvas* canvas = nullptr;
-    explicit operator bool() const { return view != nullptr && canvas != nullptr; }
-};
-
-Target TargetOf(RunControl* runControl) {
-    if (runControl == nullptr) return {};
-    return {static_cast<View*>(runControl->view), static_cast<Canvas*>(runControl->canvas)};
-}
-
-// A value's y: truncated toward zero like an integer conversion, but a value
-// no screen can show (NaN, or beyond the int range) must not turn into
-// undefined behaviour, so it is pinned to the board's top or far edge.
-int ToY(float v) {
-    if (std::isnan(v)) return 0;
-    constexpr float kLimit = 1.0e9f;
-    return static_cast<int>(std::clamp(v, -kLimit, kLimit));
-}
 
 int AtLeastZero(int y) { return y < 0 ? 0 : y; }
-
-// Drawing helpers on one canvas. Every segment gets a pen of its own, and the
-// pen in effect before it is put back right after it, so the monitor leaves
-// the caller's pen as it found it.
-class Board {
-public:
-    explicit Board(Canvas& canvas) : c_(canvas) {}
-
-    void Mapping() {
-        c_.SetMapMode(vesk::platform::kMmAnisotropic);
-        c_.SetWindowExt(kWindowExtX, kWindowExtY);
-    }
-    void Viewport(int ox, int oy, int cx, int cy) {
-        c_.SetViewportOrg(ox, oy);
-        c_.SetViewportExt(cx, cy);
-    }
-    void Fill(int x, int y, int w, int h, ColorRef color) { c_.FillSolidRect(x, y, w, h, color); }
-    void Text(int x, int y, std::string_view text) { c_.TextOut(x, y, text); }
-    void TextColor(ColorRef color) { c_.SetTextColor(color); }
-
-    void Segment(int x1, int y1, int x2, int y2, ColorRef color, int width = 1) {
-        const vesk::platform::Pen previous = c_.State().pen;
-        c_.SelectPen(vesk::platform::kPsSolid, width, color);
-        c_.MoveTo(x1, y1);
-        c_.LineTo(x2, y2);
-        c_.SelectPen(previous);
-    }
-    // A bar is a vertical segment at x from its base to y.
-    void Bar(int x, int base, int y, ColorRef color, int width = 1) { Segment(x, base, x, y, color, width); }
-
-    Canvas& canvas() { return c_; }
-
-private:
-    Canvas& c_;
-};
 
 struct Swatch {
     int x, y, w, h;
@@ -99,10 +44,6 @@ struct GraphPanel {
     std::array<PanelLabel, 6> labels;
     int labelCount;
 };
-
-constexpr ColorRef Rgb(int r, int g, int b) {
-    return MakeRgb(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b));
-}
 
 PanelLabel Label(const char* text, int y, Swatch s) { return {text, y, {s, {}, {}}, 1}; }
 

@@ -10,14 +10,19 @@
 
 #include "entry_points.h"
 #include "model_class.h"
+#include "monitor_test_support.h"
 #include "test_drive.h"
 #include "vesk/platform/recording_canvas.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using vesk::platform::CanvasOp;
 using vesk::platform::CanvasOpKind;
+using vesk::testing::Analyse;
+using vesk::testing::Drawing;
+using vesk::testing::Filled;
+using vesk::testing::Segment;
+using vesk::testing::Written;
 using vesk::platform::ColorRef;
 using vesk::platform::HeadlessView;
 using vesk::platform::MakeRgb;
@@ -27,65 +32,6 @@ using vesk::platform::RecordingCanvas;
 
 constexpr ColorRef Rgb(int r, int g, int b) {
     return MakeRgb(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b));
-}
-
-// What the ops drew, with the viewport origin and the pen or text colour in
-// effect when each was drawn.
-struct Segment {
-    Point viewport;
-    Pen pen;
-    Point from;
-    Point to;
-};
-
-struct Filled {
-    Point viewport;
-    int x, y, w, h;
-    ColorRef color;
-};
-
-struct Written {
-    Point viewport;
-    int x, y;
-    std::string text;
-    ColorRef color;
-};
-
-struct Drawing {
-    std::vector<Segment> segments;
-    std::vector<Filled> fills;
-    std::vector<Written> texts;
-};
-
-Drawing Analyse(const std::vector<CanvasOp>& ops) {
-    Drawing d;
-    Point viewport;
-    Pen pen;
-    Point position;
-    ColorRef textColor = 0;
-    for (const CanvasOp& op : ops) {
-        switch (op.kind) {
-            case CanvasOpKind::SetViewportOrg: viewport = {op.args[0], op.args[1]}; break;
-            case CanvasOpKind::SelectPen:
-                pen = {op.args[0], op.args[1], static_cast<ColorRef>(op.args[2])};
-                break;
-            case CanvasOpKind::SetTextColor: textColor = static_cast<ColorRef>(op.args[0]); break;
-            case CanvasOpKind::MoveTo: position = {op.args[0], op.args[1]}; break;
-            case CanvasOpKind::LineTo:
-                d.segments.push_back({viewport, pen, position, {op.args[0], op.args[1]}});
-                position = {op.args[0], op.args[1]};
-                break;
-            case CanvasOpKind::FillSolidRect:
-                d.fills.push_back({viewport, op.args[0], op.args[1], op.args[2], op.args[3],
-                                   static_cast<ColorRef>(op.args[4])});
-                break;
-            case CanvasOpKind::TextOut:
-                d.texts.push_back({viewport, op.args[0], op.args[1], op.strings[0], textColor});
-                break;
-            default: break;
-        }
-    }
-    return d;
 }
 
 std::vector<Segment> SegmentsIn(const Drawing& d, Point viewport, ColorRef color) {

@@ -37,15 +37,17 @@ class ValueReader {
 public:
     ValueReader(std::FILE* file, const char* path) : file_(file), path_(path) {}
 
+    // "nan", or a value beyond a float read as infinity, would carry on into
+    // every result of the year and the next year's inputs.
     float Float(const Where& where) {
         float value = 0.0f;
-        Check(std::fscanf(file_, "%f", &value), where, "a number");
+        Check(vesk::ReadFiniteNumber(file_, value), where, "a finite number");
         return value;
     }
 
     int Int(const Where& where) {
         int value = 0;
-        Check(std::fscanf(file_, "%d", &value), where, "a whole number");
+        Check(vesk::ReadWholeNumber(file_, value), where, "a whole number");
         return value;
     }
 
@@ -77,15 +79,11 @@ private:
         return text + " (" + where.name + ")";
     }
 
-    void Check(int converted, const Where& where, const char* kind) {
-        if (converted == EOF) vesk::InputDataError(path_, Describe(where) + " is missing");
-        // "1.5" read as a whole number, or "2x" as a number, would silently
-        // shift every later value by one.
-        const int next = converted == 1 ? std::fgetc(file_) : 'x';
-        if (converted != 1 || (next != EOF && !std::isspace(next))) {
-            vesk::InputDataError(path_, Describe(where) + " is not " + kind);
-        }
-        if (next != EOF) std::ungetc(next, file_);
+    // "1.5" read as a whole number, or "2x" as a number, would silently shift
+    // every later value by one: both are refused.
+    void Check(vesk::NumberResult read, const Where& where, const char* kind) {
+        if (read == vesk::NumberResult::kMissing) vesk::InputDataError(path_, Describe(where) + " is missing");
+        if (read != vesk::NumberResult::kOk) vesk::InputDataError(path_, Describe(where) + " is not " + kind);
     }
 
     std::FILE* file_;
@@ -593,6 +591,33 @@ void modelClass::ReadSoilProfile(int regionFlag, int cellVariant, int monteCarlo
     ValueReader in(file.get(), path);
 
     ReadHeader(*this, in);
+    // The user's soil description (year 1; later years read the engine's own
+    // carry-over file, whose layers carry their own values) as the model can
+    // use it: shares of 0 to 1, and a rain collection index and conductivity
+    // that the hourly water and the N steps can turn into water and whole
+    // hours without leaving the range of their numbers.
+    const struct {
+        float value;
+        float low, high;
+        const char* what;
+    } header[] = {{layerClay[1], 0.0f, 1.0f, "the clay fraction"},
+                  {layerPorosity[1], 0.0f, 1.0f, "the porosity"},
+                  {layerHydraulicConductivity[1], 0.0f, 1.0e4f, "the hydraulic conductivity"},
+                  {fieldCapacity, 0.0f, 1.0f, "the field capacity"},
+                  {layerWiltingPoint[1], 0.0f, 1.0f, "the wilting point"},
+                  {lateralInfluxIndex, 0.0f, 100.0f, "the lateral influx index"},
+                  {layerBulkDensity[1], 0.0f, 5.0f, "the bulk density"},
+                  {layerSoilPH[1], 0.0f, 14.0f, "the pH"},
+                  {layerInitialSOCContent[1], 0.0f, 1.0f, "the SOC content"},
+                  {initialNitratePpm, 0.0f, 1.0e5f, "the initial nitrate"},
+                  {initialAmmoniumPpm, 0.0f, 1.0e5f, "the initial ammonium"},
+                  {litterFraction, 0.0f, 1.0f, "the litter fraction"},
+                  {humadsFraction, 0.0f, 1.0f, "the humads fraction"},
+                  {humusFraction, 0.0f, 1.0f, "the humus fraction"},
+                  {profileDepth, 0.0f, 100.0f, "the profile depth"}};
+    if (year == 1) {
+        for (const auto& h : header) vesk::RequireRange(h.value, h.low, h.high, path, h.what);
+    }
     if (runType > 100 && year == 1) ScaleForMonteCarlo(*this);
 
     // The deep pool is the soil below the profile down to 1 m; a profile
@@ -623,6 +648,29 @@ void modelClass::ReadSoilProfile(int regionFlag, int cellVariant, int monteCarlo
         cnResistantHumads = cnHumads;
     }
     file.reset();
+
+    // Every pool's nitrogen is its carbon over its C/N ratio, and the
+    // microbes' activity scales every rate: a ratio of 0 or a negative
+    // activity would turn the whole year into values that are not numbers.
+    const struct {
+        float value;
+        const char* what;
+    } ratios[] = {{cnMicrobe, "the C/N ratio of microbes"},
+                  {cnHumads, "the C/N ratio of humads"},
+                  {cnHumus, "the C/N ratio of humus"},
+                  {cnVeryLabileLitter, "the C/N ratio of very labile litter"},
+                  {cnLabileLitter, "the C/N ratio of labile litter"},
+                  {cnResistantLitter, "the C/N ratio of resistant litter"},
+                  {cnCharC, "the C/N ratio of char C"}};
+    for (const auto& r : ratios) {
+        if (!(r.value > 0.0f)) {
+            vesk::InputDataError(path, std::string(r.what) + " " + std::to_string(r.value) + " must be above 0");
+        }
+    }
+    if (soilMicrobialIndex < 0.0f) {
+        vesk::InputDataError(path, "the soil microbial index " + std::to_string(soilMicrobialIndex) +
+                                       " must be at least 0");
+    }
 
     microbialIndex = soilMicrobialIndex;
     retentionLayer = TruncToIntPlus(retentionLayerDepth / layerDepth[1], -1);

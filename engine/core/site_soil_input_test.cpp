@@ -467,6 +467,12 @@ TEST(ReadSoilProfile, AcceptsTheLargestProfile) {
     EXPECT_FLOAT_EQ(m->layerClay[102], 0.0f);  // first facility compartment untouched
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) ADD_FAILURE() << "no " << from << " to replace";
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 TEST(ReadSoilProfile, RefusesFirstYearFilesItCannotUse) {
     const std::string full = Header{}.Text() + FirstYear{}.Text();
     auto withHeader = [](auto change) {
@@ -488,10 +494,17 @@ TEST(ReadSoilProfile, RefusesFirstYearFilesItCannotUse) {
         {withHeader([](Header& h) { h.thickness = 0; }), "the layer thickness must be above 0"},
         {withHeader([](Header& h) { h.soilMass = 0; }), "the soil mass of a layer must be above 0"},
         {withHeader([](Header& h) { h.porosity = 0; }), "the porosity must be above 0"},
-        {withHeader([](Header& h) { h.textureName = "Silt Loam"; }), "value 3 of the header (clay fraction) is not a number"},
+        {withHeader([](Header& h) { h.textureName = "Silt Loam"; }), "value 3 of the header (clay fraction) is not a finite number"},
         {FirstValues(full, 30), "value 31 of the header (C/N of microbes) is missing"},
         {FirstValues(full, 45 + 10), "value 11 of the first-year section (resistant litter C) is missing"},
-        {FirstValues(full, 45 + 24) + " 1.0 abc", "value 26 of the first-year section (C/N of humus) is not a number"},
+        {FirstValues(full, 45 + 24) + " 1.0 abc", "value 26 of the first-year section (C/N of humus) is not a finite number"},
+        {FirstValues(full, 45 + 24) + " 1.0 nan", "value 26 of the first-year section (C/N of humus) is not a finite number"},
+        {withHeader([](Header& h) { h.thickness = 1e40; }), "is not a finite number"},
+        // Values the model divides by or scales water with.
+        {Replaced(full, " 5 25 100\n", " 5 0 100\n"), "the C/N ratio of labile litter 0.000000 must be above 0"},
+        {Replaced(full, " 5 25 100\n", " -5 25 100\n"), "the C/N ratio of very labile litter -5.000000 must be"},
+        {withHeader([](Header& h) { h.clay = 1.5; }), "the clay fraction 1.5 is outside 0 to 1"},
+        {withHeader([](Header& h) { h.ph = 99999999; }), "the pH 1e+08 is outside 0 to 14"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);

@@ -211,6 +211,7 @@ void modelClass::ConvertWaterTableFile() {
             vesk::InputDataError(userPath, "water-table record for day " + std::to_string(day) +
                                                "; days start at 1");
         }
+        vesk::RequireFinite(level, userPath, "the water-table level of day " + std::to_string(day));
         if (r >= 1 && day <= days[r]) {
             vesk::InputDataError(userPath, "water-table record for day " + std::to_string(day) + " follows day " +
                                                std::to_string(days[r]) + "; days must increase");

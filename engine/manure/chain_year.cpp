@@ -13,6 +13,7 @@
 #include "facility_state.h"
 #include "facility_totals.h"
 #include "facility_years.h"
+#include "farm_monitor.h"
 #include "model_class.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
@@ -82,18 +83,18 @@ void CloseWritten(UniqueFile& file, const char* path) {
 // lagoon, digester and field). Line breaks inside the day do not matter.
 void ReadFeedlotDay(std::FILE* file, const char* path, int lot, int day, ManureVector (&vectors)[kDestinations]) {
     int label = 0;
-    if (std::fscanf(file, "%d", &label) != 1) {
+    if (vesk::ReadWholeNumber(file, label) != vesk::NumberResult::kOk) {
         vesk::InputDataError(path, "the day number of day " + std::to_string(day) + " is missing or not a number");
     }
     if (label != day) {
         char text[80];
         std::snprintf(text, sizeof text, "%d: Feedlot output data error on day %d", lot, day);
-        vesk::platform::FatalExit(text);
+        vesk::platform::FatalExit(std::string(text) + " in " + path + ": the line is of day " + std::to_string(label));
     }
     for (int k = 0; k < kDestinations; ++k) {
         vectors[k][0] = 0.0f;
         for (int e = 1; e <= kManureVectorEntries; ++e) {
-            if (std::fscanf(file, "%f", &vectors[k][e]) != 1) {
+            if (vesk::ReadFiniteNumber(file, vectors[k][e]) != vesk::NumberResult::kOk) {
                 vesk::InputDataError(path, "day " + std::to_string(day) + " needs 4 x " +
                                                std::to_string(kManureVectorEntries) + " values, but value " +
                                                std::to_string(k * kManureVectorEntries + e) + " is missing or not a number");
@@ -137,9 +138,7 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
     {
         UniqueFile file = OpenUniqueFile(path, "r");
         if (!file) vesk::RaiseFileError(0, path);
-        if (std::fscanf(file.get(), "%d", &feedlots) != 1) {
-            vesk::InputDataError(path, "the number of feedlots is missing or not a number");
-        }
+        feedlots = vesk::ReadIntOrFail(file.get(), path, "the number of feedlots");
     }
     if (feedlots > vesk::kMaxChainFeedlots) {
         vesk::InputDataError(path, "the number of feedlots " + std::to_string(feedlots) + " is more than " +
@@ -204,18 +203,12 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
         ResetDailyFluxes();
 
         int dayNumber = 0;
-        const int read = std::fscanf(climate.get(), "%d %f %f %f %f %f %f %f %f", &dayNumber, &dayTMean, &dayTMax,
-                                     &dayTMin, &dayRain, &dayRadiation, &dayClimateValue7, &dayWindSpeed,
-                                     &dayHumidity);
-        if (read != 9) {
-            vesk::InputDataError(climatePath, "the line of day " + std::to_string(d) +
-                                                  " needs a day number and 8 values, but only " +
-                                                  std::to_string(std::max(read, 0)) + " could be read");
-        }
+        ReadDailyClimateLine(climate.get(), climatePath, d, &dayNumber);
         if (dayNumber != d) {
             char text[64];
             std::snprintf(text, sizeof text, "Climate data error on day %d", d);
-            vesk::platform::FatalExit(text);
+            vesk::platform::FatalExit(std::string(text) + " in " + climatePath + ": the line is of day " +
+                                      std::to_string(dayNumber));
         }
         if (d == 1) {
             s.lagoonTemperature1cm = s.lagoonTemperature20cm = s.lagoonTemperature40cm = s.lagoonTemperature60cm =
@@ -257,6 +250,7 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
         StorageTreatmentDay(d, toFieldFile.get(), toField, compostCover, lagoonCapacity, regionFlag, simYear,
                             working);
         AccumulateTreatmentDay(d);
+        if (vesk::FarmMonitorControl() != nullptr) DrawFarmGasFluxChart(vesk::kFarmTreatmentDay, 0);
 
         if (writeDaily) {
             vesk::SumModelPools(*this, lagoonSlot);

@@ -3,6 +3,7 @@
 // empty compartments, so the chain year's end writes them here and the next
 // year's chain year reads them back before its first day.
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine_utilities.h"
 #include "facility_state.h"
 #include "model_class.h"
+#include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
 
 namespace {
@@ -57,7 +59,7 @@ void ReadPools(std::FILE* file, const char* path, const char* what, const Carrie
     char label[kLabelLength];
     vesk::ReadWordOrFail(file, label, sizeof label, path, (std::string("the label of the ") + what + " line").c_str());
     for (int i = 0; i < kPools; ++i) {
-        if (std::fscanf(file, "%f", p.pool[i]) != 1) {
+        if (vesk::ReadFiniteNumber(file, *p.pool[i]) != vesk::NumberResult::kOk) {
             vesk::InputDataError(path, std::string("the ") + what + " line needs " + std::to_string(kPools) +
                                            " values, but value " + std::to_string(i + 1) +
                                            " is missing or not a number");
@@ -70,6 +72,23 @@ void ReadPools(std::FILE* file, const char* path, const char* what, const Carrie
 void modelClass::WriteManureIni() {
     char path[vesk::kPathLength];
     vesk::FormatPath(path, sizeof path, "%s\\INPUTS\\ManureIni-%d", vesk::kResultRoot, year + 1);
+    // The next year starts its compost and lagoon from this file: a value
+    // that is not a number would pass on to every later result.
+    const int compost = layerCount + kCompostCode;
+    const int lagoon = layerCount + kLagoonCode;
+    for (int slot : {compost, lagoon}) {
+        const CarriedPools pools(*this, slot);
+        for (const float* pool : pools.pool) {
+            if (!std::isfinite(*pool)) {
+                vesk::platform::FatalExit("The facilities of year " + std::to_string(year) +
+                                          " ended with a pool that is not a number; " + path + " is not written");
+            }
+        }
+    }
+    if (!std::isfinite(layerWater[compost]) || !std::isfinite(layerWater[lagoon])) {
+        vesk::platform::FatalExit("The facilities of year " + std::to_string(year) +
+                                  " ended with water that is not a number; " + path + " is not written");
+    }
     UniqueFile file = OpenUniqueFile(path, "w");
     if (!file) vesk::FileError(1, path);
     WritePools(file.get(), "Compost", CarriedPools(*this, layerCount + kCompostCode));
@@ -93,7 +112,8 @@ void modelClass::ReadManureIni() {
     vesk::ReadWordOrFail(file.get(), label, sizeof label, path, "the label of the water line");
     double compostWater = 0.0;
     double lagoonWater = 0.0;
-    if (std::fscanf(file.get(), "%lf %lf", &compostWater, &lagoonWater) != 2) {
+    if (std::fscanf(file.get(), "%lf %lf", &compostWater, &lagoonWater) != 2 || !std::isfinite(compostWater) ||
+        !std::isfinite(lagoonWater)) {
         vesk::InputDataError(path, "the water line needs the compost water and the lagoon water");
     }
     layerWater[layerCount + kCompostCode] = compostWater;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <string>
 
@@ -58,6 +60,17 @@ TEST_F(CarryOver, EmptyFacilitiesWriteZerosAndTheAges) {
         "0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 "
         "0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000";
     EXPECT_EQ(drive.Read(kIni2), "Compost " + zeros + "\nLagoon " + zeros + "\nWater 0.000000 0.000000\nAges 12 3\n");
+}
+
+TEST_F(CarryOver, APoolThatIsNotANumberIsNotCarried) {
+    auto m = NewModel(2);
+    m->layerDOC[kLayers + 5] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_THROW(m->WriteManureIni(), vesk::platform::ExitRequested);
+    ASSERT_FALSE(drive.messages().Messages().empty());
+    EXPECT_EQ(drive.messages().Messages().back().text,
+              "The facilities of year 2 ended with a pool that is not a number; "
+              "\\ManureVESK\\RESULT\\INPUTS\\ManureIni-3 is not written");
+    EXPECT_FALSE(vesk::platform::FileExists("\\ManureVESK\\RESULT\\INPUTS\\ManureIni-3"));
 }
 
 TEST_F(CarryOver, RoundTripRestoresEveryPoolAndTheAges) {

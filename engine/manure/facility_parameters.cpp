@@ -36,17 +36,35 @@ vesk::platform::UniqueFile OpenParameterFile(char* path, std::size_t size, const
     return file;
 }
 
-void RequireValues(int read, int expected, const char* path, const std::string& what) {
-    if (read != expected) vesk::InputDataError(path, what + " is missing or not a number");
+// The next value as a number or a whole number, refused naming the file.
+float Real(std::FILE* file, const char* path, const std::string& what) {
+    return vesk::ReadFloatOrFail(file, path, what);
+}
+int Whole(std::FILE* file, const char* path, const std::string& what) { return vesk::ReadIntOrFail(file, path, what); }
+
+// A share of a facility's matter: 0 to 1.
+float Fraction(std::FILE* file, const char* path, const std::string& what) {
+    const float value = Real(file, path, what);
+    vesk::RequireRange(value, 0.0f, 1.0f, path, what);
+    return value;
 }
 
-// The event count is refused above what the event tables hold; a count of 0
-// or less reads no event lines.
-void CheckEventCount(int count, const char* path) {
-    if (count > kMaxRemovalEvents) {
-        vesk::InputDataError(path, std::to_string(count) + " removal events; at most " +
-                                       std::to_string(kMaxRemovalEvents) + " are allowed");
+// Shares that split one amount may not give away more than it holds.
+void RequireSplit(float a, float b, float c, const char* path, const std::string& what) {
+    constexpr float kRounding = 1.0e-4f;
+    if (a + b + c > 1.0f + kRounding) {
+        vesk::InputDataError(path, what + ": the shares add up to " + std::to_string(a + b + c) + ", more than 1");
     }
+}
+
+// The event count is refused below 0 and above what the event tables hold.
+int ReadEventCount(std::FILE* file, const char* path) {
+    const int count = Whole(file, path, "the number of removal events");
+    if (count < 0 || count > kMaxRemovalEvents) {
+        vesk::InputDataError(path, "the number of removal events " + std::to_string(count) + " is outside 0 to " +
+                                       std::to_string(kMaxRemovalEvents));
+    }
+    return count;
 }
 
 // Event lines: month, day and the three fractions of each event. Events
@@ -54,13 +72,19 @@ void CheckEventCount(int count, const char* path) {
 void ReadRemovalEvents(std::FILE* file, const char* path, int code, int* removalDay) {
     const int count = facilityState.removalEventCount[code];
     for (int e = 1; e <= count; ++e) {
-        int month = 0;
-        int day = 0;
-        float toField = 0.0f;
-        float toOther = 0.0f;
-        float remain = 0.0f;
-        const int read = std::fscanf(file, "%d %d %f %f %f", &month, &day, &toField, &toOther, &remain);
-        RequireValues(read, 5, path, "removal event " + std::to_string(e));
+        const std::string what = "removal event " + std::to_string(e);
+        const int month = Whole(file, path, what + ": the month");
+        const int day = Whole(file, path, what + ": the day");
+        const float toField = Fraction(file, path, what + ": the share to the field");
+        const float toOther = Fraction(file, path, what + ": the share to the next facility");
+        const float remain = Fraction(file, path, what + ": the share that stays");
+        RequireSplit(toField, toOther, remain, path, what);
+        // The model's years have no leap day.
+        static constexpr int kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (month < 1 || month > 12 || day < 1 || day > kMonthLength[month - 1]) {
+            vesk::InputDataError(path, what + ": month " + std::to_string(month) + ", day " + std::to_string(day) +
+                                           " is not a date of the year");
+        }
         removalDay[e] = vesk::JulianDay(month, day);
         facilityState.removalToField[code][e] = toField;
         facilityState.removalToOther[code][e] = toOther;
@@ -77,14 +101,16 @@ void modelClass::ReadFacilityParameters(int layerCount, int regionFlag, int& com
     SelectFacility(kCompostCode, layerCount);
     {
         vesk::platform::UniqueFile file = OpenParameterFile(path, sizeof path, "ManureCompost.txt");
-        float porosity = 0.0f;
-        int cover = 0;
-        int count = 0;
-        float litter = 0.0f;
-        float litterCN = 0.0f;
-        const int read = std::fscanf(file.get(), "%f  %d  %d  %f  %f\n", &porosity, &cover, &count, &litter, &litterCN);
-        RequireValues(read, 5, path, "the compost line (porosity, cover, events, litter, C/N)");
-        CheckEventCount(count, path);
+        const float porosity = Real(file.get(), path, "the compost porosity");
+        vesk::RequireRange(porosity, 0.0f, 1.0f, path, "the compost porosity");
+        const int cover = Whole(file.get(), path, "the compost cover");
+        const int count = ReadEventCount(file.get(), path);
+        const float litter = Real(file.get(), path, "the compost's daily litter");
+        const float litterCN = Real(file.get(), path, "the C/N ratio of the compost's litter");
+        // The litter is split into pools by its C/N ratio, which divides.
+        if (litter < 0.0f || (litter > 0.0f && !(litterCN > 0.0f))) {
+            vesk::InputDataError(path, "the compost's daily litter must be at least 0, and its C/N ratio above 0");
+        }
         facilityState.compostPorosity = porosity;
         facilityState.compostCover = cover;
         facilityState.removalEventCount[kCompostCode] = count;
@@ -98,14 +124,16 @@ void modelClass::ReadFacilityParameters(int layerCount, int regionFlag, int& com
     SelectFacility(kLagoonCode, layerCount);
     {
         vesk::platform::UniqueFile file = OpenParameterFile(path, sizeof path, "ManureLagoon.txt");
-        float capacity = 0.0f;
-        float area = 0.0f;
-        int cover = 0;
-        int rainFlag = 0;
-        int count = 0;
-        const int read = std::fscanf(file.get(), "%f  %f  %d  %d  %d", &capacity, &area, &cover, &rainFlag, &count);
-        RequireValues(read, 5, path, "the lagoon line (capacity, area, cover, rain, events)");
-        CheckEventCount(count, path);
+        // A lagoon of no capacity overflows on its first day of manure.
+        const float capacity = Real(file.get(), path, "the lagoon capacity");
+        if (!(capacity > 0.0f)) {
+            vesk::InputDataError(path, "the lagoon capacity " + std::to_string(capacity) + " m3 is not above 0");
+        }
+        const float area = Real(file.get(), path, "the lagoon surface area");
+        vesk::RequireRange(area, 0.0f, 1.0e9f, path, "the lagoon surface area");
+        const int cover = Whole(file.get(), path, "the lagoon cover");
+        const int rainFlag = Whole(file.get(), path, "the lagoon rain switch");
+        const int count = ReadEventCount(file.get(), path);
         facilityState.lagoonCapacity = capacity;
         facilityState.lagoonSurfaceArea = area;
         facilityState.lagoonCover = cover;
@@ -119,21 +147,19 @@ void modelClass::ReadFacilityParameters(int layerCount, int regionFlag, int& com
     SelectFacility(kDigesterCode, layerCount);
     {
         vesk::platform::UniqueFile file = OpenParameterFile(path, sizeof path, "ManureDigester.txt");
-        int temperatureClass = 0;
-        float classFactor = 0.0f;
-        float retention = 0.0f;
-        int read = std::fscanf(file.get(), "%d  %f  %f", &temperatureClass, &classFactor, &retention);
-        RequireValues(read, 3, path, "the digester line (class, factor, retention time)");
+        const int temperatureClass = Whole(file.get(), path, "the digester temperature class");
+        const float classFactor = Real(file.get(), path, "the digester class factor");
+        const float retention = Real(file.get(), path, "the digester retention time");
         // The emptying day is counted in whole days of an int.
-        if (retention >= kLongestRetention) {
+        if (!(retention > 0.0f) || retention >= kLongestRetention) {
             vesk::InputDataError(path, "the retention time " + std::to_string(retention) +
-                                           " is more days than can be counted");
+                                           " is not a number of days above 0 that can be counted");
         }
-        float toField = 0.0f;
-        float toLagoon = 0.0f;
-        float bedding = 0.0f;
-        read = std::fscanf(file.get(), "%f  %f  %f", &toField, &toLagoon, &bedding);
-        RequireValues(read, 3, path, "the digester effluent fractions");
+        const float toField = Fraction(file.get(), path, "the digester effluent share to the field");
+        const float toLagoon = Fraction(file.get(), path, "the digester effluent share to the lagoon");
+        const float bedding = Real(file.get(), path, "the digester effluent share kept for bedding");
+        (void)bedding;
+        RequireSplit(toField, toLagoon, 0.0f, path, "the digester effluent");
         facilityState.digesterTemperatureClass = temperatureClass;
         facilityState.digesterClassFactor = classFactor;
         facilityState.removalFrequency[kDigesterCode] = retention;
@@ -148,8 +174,8 @@ void modelClass::ReadFacilityParameters(int layerCount, int regionFlag, int& com
     SelectFacility(kFieldCode, layerCount);
     {
         vesk::platform::UniqueFile file = OpenParameterFile(path, sizeof path, "ManureField.txt");
-        float area = 0.0f;
-        RequireValues(std::fscanf(file.get(), "%f", &area), 1, path, "the field area");
+        const float area = Real(file.get(), path, "the field area");
+        vesk::RequireRange(area, 0.0f, 1.0e9f, path, "the field area");
         facilityState.fieldArea = regionFlag == 1 ? 0.0f : area;
     }
 }

@@ -109,16 +109,16 @@ TEST_F(FacilityParametersTest, RegionalRunKeepsNoFieldArea) {
 TEST_F(FacilityParametersTest, LagoonEventsAndInvalidDatesAndEventsBeyondTheCount) {
     drive.Write(kLagoonPath,
                 "500  80  1  1  3\n"
-                "13 1 0.2 0.3 0.5\n"   // no such month
-                "2 31 0.1 0.1 0.8\n"   // February 31 is not refused
-                "1 0 0.3 0.3 0.4\n");  // no such day
+                "1 31 0.2 0.3 0.5\n"
+                "3 3 0.1 0.1 0.8\n"
+                "12 31 0.3 0.3 0.4\n");
     facilityState.lagoonRemovalDay[4] = 200;
     facilityState.removalToField[5][4] = 0.9f;
     Read();
     EXPECT_EQ(facilityState.removalEventCount[5], 3);
-    EXPECT_EQ(facilityState.lagoonRemovalDay[1], -1);
+    EXPECT_EQ(facilityState.lagoonRemovalDay[1], 31);
     EXPECT_EQ(facilityState.lagoonRemovalDay[2], 62);
-    EXPECT_EQ(facilityState.lagoonRemovalDay[3], -1);
+    EXPECT_EQ(facilityState.lagoonRemovalDay[3], 365);
     EXPECT_FLOAT_EQ(facilityState.removalToField[5][2], 0.1f);
     EXPECT_FLOAT_EQ(facilityState.removalRemain[5][3], 0.4f);
     EXPECT_EQ(facilityState.lagoonRainFlag, 1);
@@ -149,14 +149,29 @@ TEST_F(FacilityParametersTest, RefusesShortOrOversizeFiles) {
         const char* expected;  // part of the message
     };
     const Case cases[] = {
-        {kCompostPath, "0.5 1 11 0 0\n", "11 removal events; at most 10"},
-        {kLagoonPath, "100 50 1 0 12\n", "12 removal events; at most 10"},
+        {kCompostPath, "0.5 1 11 0 0\n", "the number of removal events 11 is outside 0 to 10"},
+        {kLagoonPath, "100 50 1 0 12\n", "the number of removal events 12 is outside 0 to 10"},
+        {kLagoonPath, "100 50 1 0 -1\n", "the number of removal events -1 is outside 0 to 10"},
         {kCompostPath, "0.5 1 2 0 0\n3 15 0.5 0.2 0.3\n", "removal event 2"},
-        {kLagoonPath, "100 50 1\n", "the lagoon line"},
-        {kCompostPath, "0.5 x 2 0 0\n", "the compost line"},
-        {kDigesterPath, "1 0.4 20\n0.2\n", "the digester effluent fractions"},
-        {kDigesterPath, "", "the digester line"},
+        {kLagoonPath, "100 50 1\n", "the lagoon rain switch is missing"},
+        {kCompostPath, "0.5 x 2 0 0\n", "the compost cover is missing or not a whole number"},
+        {kDigesterPath, "1 0.4 20\n0.2\n", "the digester effluent share to the lagoon is missing"},
+        {kDigesterPath, "", "the digester temperature class is missing"},
         {kFieldPath, "area\n", "the field area"},
+        // Values the facilities cannot work with.
+        {kLagoonPath, "0 50 1 0 0\n", "the lagoon capacity 0.000000 m3 is not above 0"},
+        {kLagoonPath, "nan 50 1 0 0\n", "the lagoon capacity is missing or not a number"},
+        {kLagoonPath, "100 1e40 1 0 0\n", "the lagoon surface area is missing or not a number"},
+        {kLagoonPath, "100 50 1 0 1\n4 15 0.9 99999999 0.1\n", "the share to the next facility 1e+08 is outside 0 to 1"},
+        {kLagoonPath, "100 50 1 0 1\n4 15 0.9 0.2 0.1\n", "removal event 1: the shares add up to"},
+        {kLagoonPath, "100 50 1 0 1\n13 1 0.2 0.3 0.5\n", "removal event 1: month 13, day 1 is not a date"},
+        {kLagoonPath, "100 50 1 0 1\n2 31 0.2 0.3 0.5\n", "removal event 1: month 2, day 31 is not a date"},
+        {kLagoonPath, "100 50 1 0 1\n1 0 0.2 0.3 0.5\n", "removal event 1: month 1, day 0 is not a date"},
+        {kCompostPath, "0.5 1 0 10 0\n", "its C/N ratio above 0"},
+        {kCompostPath, "1.5 1 0 0 25\n", "the compost porosity 1.5 is outside 0 to 1"},
+        {kDigesterPath, "1 0.4 0\n1 0 0\n", "the retention time 0.000000 is not a number of days above 0"},
+        {kDigesterPath, "1 0.4 20\n0.7 0.7 0\n", "the digester effluent: the shares add up to"},
+        {kFieldPath, "-1\n", "the field area -1 is outside 0 to 1e+09"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

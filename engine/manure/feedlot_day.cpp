@@ -3,7 +3,9 @@
 // removal and the day's record of the feedlot output file.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "engine_utilities.h"
@@ -65,6 +67,17 @@ std::string SwineOutputPath(int choice) {
     return path;
 }
 
+// "nan" and numbers beyond a float read as numbers; they would carry on into
+// every result of the farm.
+void RequireFiniteLine(const std::string& path, int day, std::initializer_list<float> values) {
+    for (const float v : values) {
+        if (!std::isfinite(v)) {
+            vesk::InputDataError(path.c_str(), "the line of day " + std::to_string(day) +
+                                                   " holds a value that is not a finite number");
+        }
+    }
+}
+
 // Source 1: "%d %s", then "%d %f %f %f %f".
 void ReadHerdLine(std::FILE* file, int day) {
     vesk::FacilityState& f = vesk::facilityState;
@@ -88,6 +101,7 @@ void ReadHerdLine(std::FILE* file, int day) {
     }
     if (got != 7) ShortLine(path, day, got, 7);
     if (!IsAnimalType(type)) BadAnimalType(path, day, type);
+    RequireFiniteLine(path, day, {heads, feedRate, protein, phosphorus});
     f.animalType[kHouse] = type;
     f.heads[kHouse] = heads;
     f.feedRate[kHouse] = feedRate;
@@ -115,6 +129,7 @@ void ReadExcretionLine(std::FILE* file, int day) {
     }
     if (got != 7) ShortLine(path, day, got, 7);
     if (!IsAnimalType(type)) BadAnimalType(path, day, type);
+    RequireFiniteLine(path, day, {dryMatter, fecalN, urineN, phosphorus, water});
     f.animalType[kHouse] = type;
     f.urineN[kHouse] = urineN;
     f.urineC[kHouse] = urineN * vesk::UrineCNRatio[type];
@@ -144,6 +159,7 @@ void ReadSwineModelLine(std::FILE* file, int day) {
     }
     if (got == 0 || dayRead != day) DayMismatch("Error in nutrition model output file on day %d", day);
     if (got != 13) ShortLine(path, day, got, 13);
+    RequireFiniteLine(path, day, {urineC, urineN, fecesC, fecesN, water, ch4});
     f.urineC[kHouse] = urineC;
     f.urineN[kHouse] = urineN;
     f.fecesC[kHouse] = fecesC;
@@ -165,6 +181,7 @@ void ReadIndoorClimateLine(std::FILE* file, int day) {
     const int got = std::max(std::fscanf(file, "%d %f %f %f", &dayRead, &temperature, &humidity, &fanRate), 0);
     if (got == 0 || dayRead != day) DayMismatch("Error in indoor climate file on day %d", day);
     if (got != 4) ShortLine(path, day, got, 4);
+    RequireFiniteLine(path, day, {temperature, humidity, fanRate});
     f.indoorTemperature = temperature;
     f.indoorHumidity = humidity;
     f.fanRate = fanRate;

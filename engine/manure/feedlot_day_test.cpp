@@ -346,6 +346,10 @@ TEST_F(FeedlotDayTest, FaultyDailyFilesEndTheRun) {
         {3, 0, "1,0.5,1.2\n", "Error in file \\ManureVESK\\RESULT\\sow_output.csv: the line of day 1 has 5 of its 13 values"},
         {0, -1, "4 18 70 2\n", "Error in indoor climate file on day 1"},
         {0, -1, "1 18\n", "Error in file indoor.txt: the line of day 1 has 2 of its 4 values"},
+        {1, 0, "1 d 1 nan 20 16 0.4\n", "Error in file herd.txt: the line of day 1 holds a value that is not a finite number"},
+        {2, 0, "1 10 0.5 1e40 0.2 30 1\n",
+         "Error in file excretion.txt: the line of day 1 holds a value that is not a finite number"},
+        {0, -1, "1 nan 70 2\n", "Error in file indoor.txt: the line of day 1 holds a value that is not a finite number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.contents);

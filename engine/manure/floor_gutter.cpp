@@ -293,6 +293,9 @@ void modelClass::SimulateManureCompartment(int code, int slot, int layers, int /
     float tMin = minTemp;
     float wind = windSpeed;
     float rh = humidity;
+    // Only an outdoor pen has soil under its floor; a day without manure
+    // leaves it without water.
+    if (code == kFloorCode) f.penSoilWfps = 0.0f;
 
     if (EmptySlot(*this, s)) return;
 
@@ -364,6 +367,13 @@ void modelClass::SimulateManureCompartment(int code, int slot, int layers, int /
         }
         layerWater[s] = std::max(water, 0.0);
         f.annualHouseEvaporation += f.houseEvaporation;
+        // The manure holds its share first; what is left lies in the pores
+        // of the top soil layer under the pen.
+        const double soilPores =
+            static_cast<double>(layerDepth[s]) * layerPorosity[1] * f.floorArea[1] * kWaterDensity;
+        if (code == kFloorCode && soilPores > 0.0) {
+            f.penSoilWfps = static_cast<float>(std::clamp((layerWater[s] - manureCapacity) / soilPores, 0.0, 1.0));
+        }
     } else {
         // 6. Indoor house: the ventilation sets the compartment's climate.
         float ts;
@@ -413,6 +423,7 @@ void modelClass::SimulateManureCompartment(int code, int slot, int layers, int /
     // partly anaerobic in proportion to its wetness.
     const int animal = f.animalType[1];
     layerPH[s] = animal >= 0 && animal < vesk::kAnimalTypes ? vesk::ManurePH[animal] : vesk::ManurePH[0];
+    anaerobicState[8] = 0.0f;
     layerAnaerobicFractionHour[s] = moisture;
     working.anaerobic[s] = 0.4f;
 

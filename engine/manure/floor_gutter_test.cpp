@@ -339,6 +339,29 @@ TEST_F(FloorGutterTest, OutdoorPenOnFlatGroundLeachesAllWaterAboveCapacity) {
     EXPECT_NEAR(facilityState.floorLeachNO3, 1.125f, 1e-5);
     EXPECT_NEAR(m->layerWater[kFloor], 287.5, 1e-3);
     EXPECT_FLOAT_EQ(m->layerWfps[kFloor], 1.0f);
+    // 200 kg left for the soil's 0.1 m x 0.5 x 10 m2 of pores (500 kg): 0.4.
+    EXPECT_NEAR(facilityState.penSoilWfps, 0.4f, 1e-6);
+}
+
+TEST_F(FloorGutterTest, PenSoilMoistureIsTheWaterBeyondTheManuresShare) {
+    // Manure of 58 kg C holds 87.5 kg; the soil's pores hold 500 kg.
+    struct Case {
+        int floorType;
+        double water;
+        float wfps;
+    };
+    const Case cases[] = {{3, 50.0, 0.0f}, {3, 137.5, 0.1f}, {3, 187.5, 0.2f}, {0, 187.5, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.water);
+        facilityState.floorType[1] = c.floorType;
+        facilityState.penSoilWfps = 0.7f;
+        m->layerResistantLitterC[kFloor] = 58.0f;
+        m->layerWater[kFloor] = c.water;
+        m->anaerobicState[8] = 3.0f;
+        SimulateDark(1, kFloor, 10.0f, 0.0f);
+        EXPECT_NEAR(facilityState.penSoilWfps, c.wfps, 1e-6);
+        EXPECT_EQ(m->anaerobicState[8], 0.0f);  // cleared before the redox step
+    }
 }
 
 TEST_F(FloorGutterTest, OutdoorPenOnASlopeLosesPoolsToRunoffFirst) {

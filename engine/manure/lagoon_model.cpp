@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
+#include "engine_utilities.h"
 #include "facility_state.h"
 #include "facility_totals.h"
 #include "model_class.h"
@@ -155,7 +158,11 @@ void modelClass::LagoonWaterBalance(int slot) {
     layerWater[slot] = water;
 
     if (water > static_cast<double>(f.lagoonCapacity) * kWaterDensity) {
-        vesk::platform::FatalExit("Lagoon is overflowed!");
+        // The designed message, with what overflowed and where its capacity is set.
+        char text[200];
+        std::snprintf(text, sizeof text, " It holds %.3f m3; its capacity in %s\\Inputs\\ManureLagoon.txt is %.3f m3.",
+                      water / kWaterDensity, vesk::kResultRoot, static_cast<double>(f.lagoonCapacity));
+        vesk::platform::FatalExit(std::string("Lagoon is overflowed!") + text);
     }
 }
 

@@ -140,7 +140,9 @@ TEST_F(LagoonModelTest, WaterAtCapacityStaysOneKilogramMoreOverflows) {
         EXPECT_NE(exit.status, 0);
     }
     ASSERT_EQ(drive.messages().Messages().size(), 1u);
-    EXPECT_EQ(drive.messages().Messages()[0].text, "Lagoon is overflowed!");
+    EXPECT_EQ(drive.messages().Messages()[0].text,
+              "Lagoon is overflowed! It holds 200.001 m3; its capacity in \\ManureVESK\\RESULT\\Inputs\\ManureLagoon.txt "
+              "is 200.000 m3.");
 }
 
 TEST_F(LagoonModelTest, AmmoniaSplitsByCoverAndLosesByTemperature) {

@@ -12,6 +12,7 @@
 #include "facility_state.h"
 #include "facility_totals.h"
 #include "facility_years.h"
+#include "farm_monitor.h"
 #include "member_reset.h"
 #include "model_class.h"
 #include "vesk/platform/exit.h"
@@ -62,12 +63,15 @@ void ReadFeedlotDescription(std::FILE* f, const char* path, char (&indoorName)[k
             break;
         default: {
             s.herdGroupCount[h] = ReadIntOrFail(f, path, "the herd group count");
-            const int read = std::fscanf(f, "%d %f %f %f %f", &s.animalType[h], &s.heads[h], &s.feedRate[h],
-                                         &s.crudeProtein[h], &s.feedPhosphorus[h]);
-            if (read != 5) {
-                vesk::InputDataError(path, "the herd line needs animal type, heads, feed rate, crude protein and "
-                                           "feed P, but only " + std::to_string(std::max(read, 0)) + " could be read");
-            }
+            s.animalType[h] = ReadIntOrFail(f, path, "the animal type");
+            s.heads[h] = ReadFloatOrFail(f, path, "the number of heads");
+            s.feedRate[h] = ReadFloatOrFail(f, path, "the feed rate");
+            s.crudeProtein[h] = ReadFloatOrFail(f, path, "the crude protein");
+            s.feedPhosphorus[h] = ReadFloatOrFail(f, path, "the feed P");
+            vesk::RequireRange(s.heads[h], 0.0f, 1.0e7f, path, "the number of heads");
+            vesk::RequireRange(s.feedRate[h], 0.0f, 1000.0f, path, "the feed rate (kg dry matter a head and day)");
+            vesk::RequireRange(s.crudeProtein[h], 0.0f, 100.0f, path, "the crude protein (%)");
+            vesk::RequireRange(s.feedPhosphorus[h], 0.0f, 100.0f, path, "the feed P (%)");
             if (s.animalType[h] < 0 || s.animalType[h] >= vesk::kAnimalTypes) {
                 vesk::InputDataError(path, "the animal type " + std::to_string(s.animalType[h]) +
                                                " is outside 0 to " + std::to_string(vesk::kAnimalTypes - 1));
@@ -99,6 +103,34 @@ void ReadFeedlotDescription(std::FILE* f, const char* path, char (&indoorName)[k
     s.solidToField[h] = ReadFloatOrFail(f, path, "the solid fraction to field");
     s.solidRemain[h] = ReadFloatOrFail(f, path, "the solid fraction remaining");
     s.flushingLiquid[h] = ReadIntOrFail(f, path, "the flushing liquid");
+
+    // What the herd's house and manure handling can be: areas and amounts of
+    // at least 0, a C/N ratio that divides, and removed manure split in
+    // shares that give away no more than there is.
+    vesk::RequireRange(s.floorArea[h], 0.0f, 1.0e9f, path, "the floor area");
+    vesk::RequireRange(s.beddingAmount, 0.0f, 1.0e9f, path, "the bedding amount");
+    if (s.beddingAmount > 0.0f && !(s.beddingCNRatio > 0.0f)) {
+        vesk::InputDataError(path, "the bedding C/N ratio " + std::to_string(s.beddingCNRatio) + " is not above 0");
+    }
+    const struct {
+        const char* what;
+        const float* shares[5];
+    } splits[] = {{"the liquid fractions",
+                   {&s.liquidToCompost[h], &s.liquidToLagoon[h], &s.liquidToDigester[h], &s.liquidToField[h],
+                    &s.liquidRemain[h]}},
+                  {"the solid fractions",
+                   {&s.solidToCompost[h], &s.solidToLagoon[h], &s.solidToDigester[h], &s.solidToField[h],
+                    &s.solidRemain[h]}}};
+    for (const auto& split : splits) {
+        float sum = 0.0f;
+        for (const float* share : split.shares) {
+            vesk::RequireRange(*share, 0.0f, 1.0f, path, std::string("each of ") + split.what);
+            sum += *share;
+        }
+        if (sum > 1.0001f) {
+            vesk::InputDataError(path, std::string(split.what) + " add up to " + std::to_string(sum) + ", more than 1");
+        }
+    }
 }
 
 // Each feedlot starts from its own herd: nothing of the previous feedlot's
@@ -290,15 +322,8 @@ void modelClass::SimulateLivestockYear(int simYear, int regionFlag, std::FILE* l
         for (julianDay = 1; julianDay <= vesk::kDaysPerYear; ++julianDay) {
             ResetDailyFluxes();
 
-            int dayNumber = 0;  // not compared with the model's day
-            const int read = std::fscanf(climate.get(), "%d %f %f %f %f %f %f %f %f", &dayNumber, &dayTMean, &dayTMax,
-                                         &dayTMin, &dayRain, &dayRadiation, &dayClimateValue7, &dayWindSpeed,
-                                         &dayHumidity);
-            if (read != 9) {
-                vesk::InputDataError(climatePath, "the line of day " + std::to_string(julianDay) +
-                                                      " needs a day number and 8 values, but only " +
-                                                      std::to_string(std::max(read, 0)) + " could be read");
-            }
+            // The day number is not compared with the model's day.
+            ReadDailyClimateLine(climate.get(), climatePath, julianDay, nullptr);
             dayRain *= 0.01f;  // cm to m
             dayGroundRain = dayRain;
             dayPET = ThornthwaitePET();
@@ -306,6 +331,13 @@ void modelClass::SimulateLivestockYear(int simYear, int regionFlag, std::FILE* l
             SimulateHouseDay(animalData.get(), indoorClimate.get(), output.get(), julianDay, simYear, lot, layers,
                              working, houseIndex, houseSlot);
             vesk::SumModelPools(*this, layers + 1);
+            if (RunControl* monitor = vesk::FarmMonitorControl()) {
+                if (lot == 1 && julianDay == 1) {
+                    DrawFarmMonitorFrame(monitor, monitorTitle2, siteName, regionFlag, simYear,
+                                         vesk::FarmMonitorCropSystem());
+                }
+                DrawFarmGasFluxChart(vesk::kFarmFeedlotDay, lot);
+            }
 
             if (daily) {
                 WriteFeedlotManureDay(tables[0].get(), julianDay, siteName, simYear, kHouse, layers, unitSystem);

@@ -199,7 +199,7 @@ TEST_F(LivestockYear, RefusesDescriptionsItCannotReadWhole) {
         d.removal = "";
         d.fractions = "";
         d.flushing = "";
-        cases.push_back({"herd line cut short", d, "herd line"});
+        cases.push_back({"herd line cut short", d, "is missing or not a number"});
     }
     {
         Description d;
@@ -210,6 +210,26 @@ TEST_F(LivestockYear, RefusesDescriptionsItCannotReadWhole) {
         Description d;
         d.flushing = "";
         cases.push_back({"no flushing line", d, "flushing"});
+    }
+    {
+        Description d;
+        d.source = "0\n1\n1  10.0  20.0  nan  0.4\n";
+        cases.push_back({"a crude protein that is not a number", d, "the crude protein is missing or not a number"});
+    }
+    {
+        Description d;
+        d.source = "0\n1\n1  -10.0  20.0  16.0  0.4\n";
+        cases.push_back({"negative heads", d, "the number of heads -10 is outside 0 to"});
+    }
+    {
+        Description d;
+        d.fractions = "0 1 0 0 99999999\n0 0 0 1 0\n";
+        cases.push_back({"a liquid share beyond 1", d, "each of the liquid fractions 1e+08 is outside 0 to 1"});
+    }
+    {
+        Description d;
+        d.fractions = "0 1 0 0 0\n0 0.5 0 1 0\n";
+        cases.push_back({"solid shares above a whole", d, "the solid fractions add up to 1.5"});
     }
     {
         Description d;

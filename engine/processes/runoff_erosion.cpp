@@ -78,6 +78,9 @@ const ParsedNumbers& LoadNumbers(ParsedNumbers& cache, const char* path, int wan
         while (count < wanted && std::fscanf(file.get(), "%f", &values[count]) == 1) ++count;
     }
 
+    // "nan" or a number beyond a float would carry into the day's runoff.
+    for (int i = 0; i < std::min(count, wanted); ++i) vesk::RequireFinite(values[i], path, "a value");
+
     cache.hostPath = host;
     cache.modified = modified;
     cache.size = size;

@@ -1,5 +1,7 @@
 #include "vesk/platform/qt/dialog_view.h"
 
+#include "vesk/platform/qt/backing_store.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -248,6 +250,7 @@ QWidget* ControlPanel::Make(const Control& c) {
             widget = tree;
             break;
         }
+        case ControlKind::Canvas: widget = new BackingStoreView(*c.store); break;
     }
     widget->setObjectName(QString("control_%1").arg(c.id));
     widgets_[c.id] = widget;
@@ -489,6 +492,7 @@ void ControlPanel::Apply(const Control& c) {
             break;
         }
         case ControlKind::ListView: ApplyListView(c, static_cast<QTreeWidget*>(widget)); break;
+        case ControlKind::Canvas: widget->update(); break;
     }
     applying_ = false;
 }
@@ -535,6 +539,12 @@ void ControlPanel::ApplyListView(const Control& c, QTreeWidget* tree) {
         const int heading = tree->header()->sectionSizeHint(i);
         tree->setColumnWidth(i, std::max({tree->columnWidth(i), least, heading}));
     }
+    // A table shows its columns whole and its rows, up to a screen's worth.
+    const int frame = 2 * tree->frameWidth();
+    const int rowHeight = tree->topLevelItemCount() > 0 ? tree->sizeHintForRow(0) : 0;
+    tree->setMinimumSize(
+        std::min(900, tree->header()->length() + frame + 20),
+        std::min(480, tree->header()->sizeHint().height() + rowHeight * tree->topLevelItemCount() + frame + 4));
 }
 
 QtDialogView::QtDialogView(ui::Dialog& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {

@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "vesk/platform/exit.h"
+#include "vesk/platform/qt/backing_store.h"
 #include "vesk/platform/qt/qt_hosts.h"
 #include "vesk/platform/ui/script.h"
 
@@ -192,6 +193,54 @@ TEST(QtHosts, FileFiltersComeInQtsForm) {
     EXPECT_EQ(vesk::platform::QtFilterText("VESK data file (*.vsk)|*.vsk|All files (*.*)|*.*||"),
               "VESK data file (*.vsk);;All files (*)");
     EXPECT_EQ(vesk::platform::QtFilterText("Data Files|*.dat;*.txt||"), "Data Files (*.dat *.txt)");
+}
+
+// A dialog with a chart area it owns and draws on from a button.
+class ChartDialog : public Dialog {
+public:
+    ChartDialog() : Dialog(201, "") {
+        Controls().AddButton(300, "Draw");
+        Controls().AddCanvas(301, *store);
+        AddOkCancel(Controls());
+        OnClicked(300, [this]() {
+            vesk::platform::Canvas& dc = store->NewDeviceContext();
+            dc.FillSolidRect(10, 10, 50, 30, vesk::platform::MakeRgb(200, 0, 0));
+            store->Invalidate();
+        });
+    }
+    std::unique_ptr<BackingStore> store = MakeBackingStore(120, 80, vesk::platform::MakeRgb(240, 240, 240));
+};
+
+TEST(BackingStores, ADialogsDrawingStaysInItsCanvasControlThroughRepaints) {
+    // Without a factory a store records; the Qt programs install theirs.
+    auto recording = MakeBackingStore(10, 10, 0);
+    EXPECT_NE(dynamic_cast<RecordingBackingStore*>(recording.get()), nullptr);
+    vesk::platform::InstallQtBackingStores();
+    ChartDialog dialog;
+    InstallBackingStoreFactory(nullptr);
+    ASSERT_NE(dynamic_cast<vesk::platform::QtBackingStore*>(dialog.store.get()), nullptr);
+
+    dialog.BeginModal();
+    QtDialogView view(dialog, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QWidget* area = view.Panel().ControlWidget(301);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->size(), QSize(120, 80));
+
+    auto pixel = [area](int x, int y) {
+        area->repaint();
+        return area->grab().toImage().pixelColor(x, y);
+    };
+    EXPECT_EQ(pixel(20, 20), QColor(240, 240, 240));
+    dialog.Notify(300, Notification::Clicked);
+    EXPECT_EQ(pixel(20, 20), QColor(200, 0, 0));
+    // Hidden and shown again, the window repaints from the store.
+    view.hide();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(pixel(20, 20), QColor(200, 0, 0));
+    EXPECT_EQ(pixel(100, 70), QColor(240, 240, 240));
 }
 
 }  // namespace
@@ -431,6 +480,20 @@ TEST(QtSheet, ASheetOpenedFromAPageStandsOverTheSheetItWasOpenedFrom) {
     EXPECT_EQ(innerParent, outerWindow);
     EXPECT_GT(std::filesystem::file_size(picture), 1000u);
     std::filesystem::remove(picture);
+}
+
+TEST(QtHosts, AModalSheetRunsUntilThePersonPressesOk) {
+    vesk::platform::QtDialogHost host;
+    SiteSheet sheet;
+    Later([]() {
+        auto* view = dynamic_cast<QtSheetView*>(QApplication::activeModalWidget());
+        ASSERT_NE(view, nullptr);
+        view->Tabs().setCurrentIndex(1);
+        QTest::mouseClick(qobject_cast<QPushButton*>(view->ButtonPanel().ControlWidget(kIdOk)), Qt::LeftButton);
+    });
+    EXPECT_EQ(host.RunModal(sheet), kIdOk);
+    EXPECT_EQ(sheet.ActiveIndex(), 1);
+    EXPECT_EQ(sheet.soil.activations, 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "vesk/platform/locale.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/qt/backing_store.h"
 #include "vesk/platform/qt/dialog_view.h"
 #include "vesk/platform/qt/message_pump.h"
 #include "vesk/platform/qt/picture.h"
@@ -133,6 +134,7 @@ int RunProgram(int argc, char** argv, const ProgramSpec& spec) {
     }
     SetDefaultCaption(spec.applicationTitle);
     InstallQtPictureDecoder();
+    InstallQtBackingStores();
 
     // Hosts: the script answers everything, or a person does.
     std::optional<ui::ScriptRunner> runner;

@@ -1,5 +1,7 @@
 #include "example_run.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -178,6 +180,8 @@ const std::vector<BudgetExample>& BudgetExamples() {
         {"seattle-corn/site-layout-4", 4},
         {"seattle-corn/site-layout-6", 4},
         {"seattle-corn/site-layout-7", 4},
+        {"seattle-corn/vsk", 4},  // the examples' labelled site files, opened and written
+        {"dairy-farm/vsk", 2},
     };
     return examples;
 }
@@ -234,6 +238,17 @@ std::vector<std::vector<double>> NumberRows(const fs::path& table) {
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::vector<double> YearlyFigure(const ExampleRun& run, const std::string& column) {
+    const fs::path table = run.Field() / "Multi_year_summary.csv";
+    const std::vector<std::string> names = SplitCells(ReadLines(table).at(2));
+    std::size_t at = 0;
+    while (at < names.size() && names[at].substr(0, names[at].find_last_not_of(' ') + 1) != column) ++at;
+    EXPECT_LT(at, names.size()) << "no column " << column;
+    std::vector<double> figures;
+    for (const std::vector<double>& row : NumberRows(table)) figures.push_back(at < row.size() ? row[at] : NAN);
+    return figures;
 }
 
 std::vector<double> NumbersAfter(const fs::path& report, std::string_view label) {

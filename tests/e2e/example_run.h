@@ -49,9 +49,11 @@ ExampleRun RunExampleContinued(const std::string& name, int firstYears, int tota
 // drive an earlier run left, from its files alone.
 void ContinueExample(ExampleRun& run, int firstYears, int totalYears);
 
-// The runs the budget suites close, with their years: the bundled examples,
-// and the seattle-corn site as the desktop's site writer writes it from each
-// of the eight climate layouts (registered by site_inputs_run_test.cpp).
+// The runs the budget suites close, with their years: the bundled examples;
+// the seattle-corn site as the desktop's site writer writes it from each of
+// the eight climate layouts (registered by site_inputs_run_test.cpp); and
+// both examples' labelled site files, opened and written
+// (site_file_run_test.cpp).
 struct BudgetExample {
     const char* name;
     int years;
@@ -65,6 +67,9 @@ std::vector<std::string> SplitCells(const std::string& line, char separator = ',
 // The rows of a comma table whose first cell is a whole number (the data
 // rows: day or year rows), each cell parsed as a number (NaN where it is not one).
 std::vector<std::vector<double>> NumberRows(const std::filesystem::path& table);
+// One figure a year of field 1's multi-year summary table, by the name of
+// its column (a test failure when the table has no such column).
+std::vector<double> YearlyFigure(const ExampleRun& run, const std::string& column);
 // The numbers on the first line of a text report that starts, after leading
 // blanks, with `label`. Empty when no line does.
 std::vector<double> NumbersAfter(const std::filesystem::path& report, std::string_view label);

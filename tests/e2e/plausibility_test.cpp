@@ -21,19 +21,6 @@ namespace fs = std::filesystem;
 namespace vesk::e2e {
 namespace {
 
-// One figure per year of the multi-year summary table of field 1, by the
-// name of its column.
-std::vector<double> YearlyFigure(const ExampleRun& run, const std::string& column) {
-    const fs::path table = run.Field() / "Multi_year_summary.csv";
-    const std::vector<std::string> names = SplitCells(ReadLines(table).at(2));
-    std::size_t at = 0;
-    while (at < names.size() && names[at].substr(0, names[at].find_last_not_of(' ') + 1) != column) ++at;
-    EXPECT_LT(at, names.size()) << "no column " << column;
-    std::vector<double> figures;
-    for (const std::vector<double>& row : NumberRows(table)) figures.push_back(at < row.size() ? row[at] : NAN);
-    return figures;
-}
-
 // What the model gave in one year: inside the published range, or outside
 // it with the band the model's figure is held to.
 struct Expected {

@@ -24,7 +24,8 @@ namespace vesk::e2e {
 namespace {
 
 struct Example {
-    const char* name;  // the example, which is also its site name
+    const char* name;  // the example run
+    const char* site;  // the site name its reports carry
     int years;
     int feedlots;      // feedlots of the farm in every year
     int cropCount;     // crops of field 1 in every year
@@ -34,8 +35,12 @@ struct Example {
 void PrintTo(const Example& example, std::ostream* out) { *out << example.name; }
 
 const Example kExamples[] = {
-    {"seattle-corn", 4, 0, 1, 10.0f},
-    {"dairy-farm", 2, 1, 1, 40.0f},
+    {"seattle-corn", "seattle-corn", 4, 0, 1, 10.0f},
+    {"dairy-farm", "dairy-farm", 2, 1, 1, 40.0f},
+    // The examples' labelled site files, opened and written by the site
+    // writer (site_file_run_test.cpp).
+    {"seattle-corn/vsk", "seattle-corn", 4, 0, 1, 10.0f},
+    {"dairy-farm/vsk", "dairy-farm", 2, 1, 1, 40.0f},
 };
 
 std::string Printed(const char* format, int value) {
@@ -124,7 +129,7 @@ std::vector<std::string> FieldCropHeading(int crops) {
 
 // The ten daily files of field 1 in one year.
 std::vector<Table> DailyFieldTables(const ExampleRun& run, const Example& example, int year) {
-    const std::string site = example.name;
+    const std::string site = example.site;
     auto title = [&](const char* format) { return Titled(format, site, year); };
     auto file = [&](const char* format) { return run.Field() / Printed(format, year); };
     const std::string rule(150, '_');
@@ -193,7 +198,7 @@ std::vector<Table> DailyFieldTables(const ExampleRun& run, const Example& exampl
 
 // The four daily files of the farm's compost, lagoon, digester and their gases.
 std::vector<Table> DailyTreatmentTables(const ExampleRun& run, const Example& example, int year) {
-    auto title = [&](const char* format) { return Titled(format, example.name, year); };
+    auto title = [&](const char* format) { return Titled(format, example.site, year); };
     auto file = [&](const char* format) { return run.Site() / Printed(format, year); };
     return {
         {file("Day_Compost_%d.csv"),
@@ -238,7 +243,7 @@ fs::path FeedlotFile(const ExampleRun& run, const char* kind, int year, int lot)
 
 // The four daily files of one feedlot in one year.
 std::vector<Table> DailyFeedlotTables(const ExampleRun& run, const Example& example, int year, int lot) {
-    auto title = [&](const char* format) { return Titled(format, example.name, year); };
+    auto title = [&](const char* format) { return Titled(format, example.site, year); };
     return {
         {FeedlotFile(run, "FeedlotNutrients", year, lot),
          Lines({title("Daily C and N fluxes for farm %s in year %d"), "Units: kg C or N per farm", "",
@@ -331,12 +336,12 @@ std::vector<std::string> MultiYearSummaryHeading(const std::string& site) {
 std::vector<Table> MultiYearTables(const ExampleRun& run, const Example& example) {
     return {
         {run.Field() / "Multi_year_water.csv",
-         Lines({"Annual water budget for site: " + std::string(example.name),
+         Lines({"Annual water budget for site: " + std::string(example.site),
                 "Year,Initial water pools (mm),,,,,Input (mm/yr),,,Output (mm/yr),,,,,,,End water pools (mm)",
                 ",Soil,Snow,Leaf,Pond,Deep,Precipitation,Irrigation,Interception,Snow evap,Leaf evap,Pond evap,"
                 "Soil evap,Tranpiration,Leaching,Runoff,Soil,Snow,Leaf,Pond,Deep"}),
          2, example.years},
-        {run.Field() / "Multi_year_summary.csv", MultiYearSummaryHeading(example.name), 2, example.years},
+        {run.Field() / "Multi_year_summary.csv", MultiYearSummaryHeading(example.site), 2, example.years},
     };
 }
 

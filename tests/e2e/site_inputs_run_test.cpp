@@ -4,9 +4,10 @@
 // drive does. The written inputs hold the example drive's values wherever
 // the writer has them from the same data; the runs close their budgets (the
 // budget suites run "seattle-corn/site" and one site per climate layout
-// beside the bundled examples); every climate layout converts and runs; and
-// the example's labelled site file (seattle-corn.vsk), opened and written as
-// the site sheet will, gives the same inputs.
+// beside the bundled examples); every climate layout converts to the drive's
+// radiation and runs; and the example's labelled site file
+// (seattle-corn.vsk), opened and written as the site sheet will
+// (site_file_run_test.cpp), gives the same inputs.
 //
 // Where the written inputs differ from the drive, and why:
 // - site, line 2, fifth value: the writer writes 120 (read by the engine and
@@ -17,7 +18,9 @@
 // - the climate files are named after their sources ("seattle_2012-1.day"
 //   for simulated year 1), and the day length is the system's own formula's,
 //   not the FAO-56 one of the drive's script (the engine uses it only as the
-//   denominator of a fixed sunshine ratio).
+//   denominator of a fixed sunshine ratio). The radiation is the drive's:
+//   the sources' surface radiation, 0.54 x the drive's Ra, over the engine's
+//   0.54.
 // - ManureFieldAll.txt carries the farm's crop land area after the count.
 #include <gtest/gtest.h>
 
@@ -31,8 +34,6 @@
 
 #include "example_run.h"
 #include "vesk/platform/paths.h"
-#include "vesk/siteinput/facility_files.h"
-#include "vesk/siteinput/labelled_site_file.h"
 #include "vesk/siteinput/library_install.h"
 #include "vesk/siteinput/site_input_record.h"
 #include "vesk/siteinput/site_model_inputs.h"
@@ -79,29 +80,12 @@ bool WriteSite(const fs::path& drive, int layout) {
     return si::WriteSiteModelInputsForSheet() == 0;
 }
 
-// The road of Site > Input on the labelled site file of the example: open
-// seattle-corn.vsk (whose climate files are \ManureVESK\Climate\seattle_<year>,
-// here the layout-5 sources), then OK.
+// The example's labelled site file, opened and written (registered by
+// site_file_run_test.cpp).
 constexpr const char* kSiteFile = "seattle-corn/vsk";
-bool WriteFromSiteFile(const fs::path& drive) {
-    fs::create_directories(drive / "ManureVESK" / "Climate");
-    for (int year = 0; year < kYears; ++year) {
-        const std::string name = "seattle_" + std::to_string(kFirstCalendarYear + year) + ".txt";
-        fs::copy_file(SiteSource() / "drive" / "Weather" / "layout-5" / name, drive / "ManureVESK" / "Climate" / name);
-    }
-    fs::copy_file(SiteSource().parent_path() / "seattle-corn.vsk", drive / "seattle-corn.vsk");
-    if (!si::LayBundledLibrary()) return false;
-    si::SiteInput = si::SiteInputRecord();
-    si::ClimateFileList.RemoveAll();
-    si::ResetFarmWorkingFiles();
-    if (!si::ReadSiteInputFile("\\seattle-corn.vsk")) return false;
-    si::LoadSoilTextureDefaults("UnDefault");
-    return si::WriteSiteModelInputsForSheet() == 0;
-}
 
 const bool kRegistered = [] {
     RegisterExample(kSite, [](const fs::path& drive) { return WriteSite(drive, -1); });
-    RegisterExample(kSiteFile, WriteFromSiteFile);
     for (int layout = 0; layout < 8; ++layout) {
         RegisterExample(LayoutExample(layout), [layout](const fs::path& drive) { return WriteSite(drive, layout); });
     }
@@ -254,19 +238,41 @@ TEST(SiteInputs, TheExamplesSiteFileWritesTheSameInputs) {
 }
 
 // Every layout converts the same weather; the engine sees the same rain in
-// every one of them and runs to the end without a message.
+// every one of them and the drive's radiation column: the day's
+// extraterrestrial radiation where the layout has no radiation, and where it
+// has (2, 5: the example's surface radiation, 0.54 x Ra) that radiation over
+// the engine's 0.54. Each runs to the end without a message; layout 6, which
+// lacks only the radiation, gives the drive's evapotranspiration.
 TEST(SiteInputs, EveryClimateLayoutRunsThroughTheEngine) {
-    const auto reference = NumberRows(SharedExampleRun("seattle-corn").Field() / "Multi_year_water.csv");
+    const ExampleRun& drive = SharedExampleRun("seattle-corn");
+    const auto reference = NumberRows(drive.Field() / "Multi_year_water.csv");
+    const std::vector<double> drivePET = YearlyFigure(drive, "PET");
     for (int layout = 0; layout < 8; ++layout) {
         SCOPED_TRACE("layout " + std::to_string(layout));
         const ExampleRun& run = SharedExampleRun(LayoutExample(layout));
         ASSERT_EQ(run.exitStatus, 0) << (run.messages.empty() ? "" : run.messages.front());
         EXPECT_TRUE(run.messages.empty());
         const auto years = NumberRows(run.Field() / "Multi_year_water.csv");
+        const std::vector<double> pet = YearlyFigure(run, "PET");
         ASSERT_EQ(years.size(), static_cast<std::size_t>(kYears));
+        ASSERT_EQ(pet.size(), drivePET.size());
         for (int y = 0; y < kYears; ++y) {
             // Precipitation, the 7th column, in mm.
             EXPECT_NEAR(years[y].at(6), reference[y].at(6), 0.2) << "year " << y + 1;
+            if (layout == 6) {
+                EXPECT_NEAR(pet[y], drivePET[y], 0.05) << "year " << y + 1;
+            }
+
+            const std::string calendar = std::to_string(kFirstCalendarYear + y);
+            const std::string name = "seattle_" + calendar + "-" + std::to_string(y + 1) + ".day";
+            const std::vector<std::string> expected = Tokens(DriveFile("INPUTS/seattle_" + calendar + ".day"));
+            const std::vector<std::string> written = Tokens(run.File("\\ManureVESK\\RESULT\\INPUTS") / name);
+            ASSERT_EQ(written.size(), expected.size());
+            // Every 9th value from the 6th is a radiation; both print 0.01.
+            for (std::size_t k = 5; k < expected.size(); k += 9) {
+                EXPECT_NEAR(std::stod(written[k]), std::stod(expected[k]), 0.0051)
+                    << "year " << y + 1 << " day " << k / 9 + 1;
+            }
         }
     }
 }

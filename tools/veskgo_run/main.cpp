@@ -15,7 +15,9 @@
 #include <sstream>
 #include <string>
 
+#include <QColor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QString>
 
 #include "veskgo.h"
@@ -45,9 +47,12 @@ struct Options {
     std::string monitor;  // PNG to save the screen monitor to; empty for none
 };
 
-// The monitor's board is 1020 x 640 pixels.
+// The field monitor's board is 1020 x 640 pixels; a farm's board lies under
+// it, so the picture is twice that high when the run had livestock and is
+// cut to the field's board when it had not.
 constexpr int kMonitorWidth = 1020;
 constexpr int kMonitorHeight = 640;
+constexpr int kFarmMonitorHeight = 640;
 
 int Usage(const char* message) {
     std::fprintf(stderr, "veskgo-run: %s\n", message);
@@ -156,7 +161,11 @@ int main(int argc, char** argv) {
 
     std::optional<vesk::platform::QtImageView> monitor;
     auto saveMonitor = [&]() {
-        if (!monitor->SavePng(QString::fromStdString(options.monitor))) {
+        // The farm board paints its first row black over the white page.
+        const QImage& image = monitor->Raster().Image();
+        const bool farmDrawn = image.pixelColor(1, kMonitorHeight) != QColor(Qt::white);
+        const QImage picture = farmDrawn ? image : image.copy(0, 0, kMonitorWidth, kMonitorHeight);
+        if (!picture.save(QString::fromStdString(options.monitor), "PNG")) {
             std::fprintf(stderr, "veskgo-run: cannot write the monitor picture %s\n", options.monitor.c_str());
             return false;
         }
@@ -166,7 +175,7 @@ int main(int argc, char** argv) {
     // A run that ends on a fatal error still leaves the picture drawn so far.
     std::optional<vesk::platform::ScopedExitHandler> saveOnExit;
     if (!options.monitor.empty()) {
-        monitor.emplace(kMonitorWidth, kMonitorHeight);
+        monitor.emplace(kMonitorWidth, kMonitorHeight + kFarmMonitorHeight);
         saveOnExit.emplace([&](int) { saveMonitor(); });
         view = &*monitor;
     }
@@ -177,6 +186,14 @@ int main(int argc, char** argv) {
     if (!ran) return 1;
     if (monitor && !saveMonitor()) return 1;
 
+    // The engine goes on with the next field-year after one it had to
+    // abandon (a missing event file, a flood file's water control): its
+    // message was shown, and the run has not succeeded.
+    if (const std::size_t shown = sink.Messages().size(); shown > 0) {
+        std::fprintf(stderr, "veskgo-run: the run did not finish cleanly: %zu message%s above\n", shown,
+                     shown == 1 ? "" : "s");
+        return 1;
+    }
     const fs::path results = vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\RECORD\\Site");
     std::printf("Run finished (run state %d). Results are in %s\n", doc.runState, results.string().c_str());
     return 0;

@@ -7,8 +7,11 @@
 // The reduced partners of the redox couples. Their oxidised partners come
 // from the soil input and carry over; these are not carried, so each year
 // starts them at 0.
+// anaerobicState: the anaerobic event state of a compartment day, entries 1
+// to 8; the floor and gutter step clears entry 8 before each redox step.
 #define VESK_METHANE_MEMBERS(M)                          \
     M(float, layerRedoxPoolAReduced, [vesk::kLayerSlots]) \
     M(float, layerRedoxPoolBReduced, [vesk::kLayerSlots]) \
-    M(float, layerH2S, [vesk::kLayerSlots])
+    M(float, layerH2S, [vesk::kLayerSlots])               \
+    M(float, anaerobicState, [vesk::kAnaerobicStateEntries])
 #define VESK_METHANE_DAY_MEMBERS(M)

@@ -6,6 +6,7 @@ namespace vesk::platform::ui {
 
 namespace {
 std::atomic<PictureDecoder> gDecoder{nullptr};
+std::atomic<BackingStoreFactory> gStoreFactory{nullptr};
 }  // namespace
 
 Picture::~Picture() = default;
@@ -35,6 +36,23 @@ void ResetDeviceContext(platform::Canvas& canvas) {
 platform::Canvas& RecordingWindow::NewDeviceContext() {
     ResetDeviceContext(canvas_);
     ++contexts_;
+    return canvas_;
+}
+
+void BackingStore::Invalidate() {
+    if (listener_) listener_();
+}
+
+void InstallBackingStoreFactory(BackingStoreFactory factory) { gStoreFactory.store(factory); }
+
+std::unique_ptr<BackingStore> MakeBackingStore(int width, int height, platform::ColorRef background) {
+    const BackingStoreFactory factory = gStoreFactory.load();
+    if (factory != nullptr) return factory(width, height, background);
+    return std::make_unique<RecordingBackingStore>(width, height);
+}
+
+platform::Canvas& RecordingBackingStore::NewDeviceContext() {
+    ResetDeviceContext(canvas_);
     return canvas_;
 }
 

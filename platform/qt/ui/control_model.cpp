@@ -53,6 +53,7 @@ const char* KindName(ControlKind kind) {
         case ControlKind::Button: return "button";
         case ControlKind::ProgressBar: return "progress bar";
         case ControlKind::ListView: return "list view";
+        case ControlKind::Canvas: return "canvas";
     }
     return "control";
 }
@@ -144,6 +145,12 @@ ControlBuilder ControlModel::AddListView(int id, std::string label, std::vector<
     c.columnAligns.assign(columns.size(), ColumnAlign::Left);
     c.columnWidths.assign(columns.size(), -1);
     c.columns = std::move(columns);
+    return builder;
+}
+
+ControlBuilder ControlModel::AddCanvas(int id, BackingStore& store) {
+    auto builder = Add(ControlKind::Canvas, id, {});
+    GetMutable(id).store = &store;
     return builder;
 }
 

@@ -12,15 +12,24 @@ those of the example's engine climate files: the script takes the daily
 lines that ../weather/make_climate.py computes from
 ../weather/seattle-weather-2012-2015.csv (365 days a year, February 29
 dropped; temperatures in C, precipitation in cm, radiation in MJ/m2/day, wind
-in m/s, humidity in %) and lays them out as each layout has them:
+in m/s, humidity in %) and lays them out as each layout has them.
+
+The weather has no measured radiation.  A user's radiation column (layouts 2
+and 5) is the radiation measured at the ground, which the conversion divides
+by 0.54, the share of the extraterrestrial radiation Ra the engine takes to
+reach the ground.  Here that column is the surface radiation the engine
+derives from the example's Ra, 0.54 x Ra, written with four decimals (the
+exact product of the printed Ra), so that the conversion gives the engine
+files' Ra back.
 
   0  day, mean temperature, precipitation                    (no header)
   1  day, max, min, precipitation                            (header line)
-  2  day, max, min, precipitation, radiation                 (one-word header)
+  2  day, max, min, precipitation, surface radiation         (one-word header)
   3  day, max, min, precipitation, wind                      (header line)
   4  station, year, month, day, mean, max, min, snow,
      precipitation in mm                                     (header line)
-  5  day, max, min, precipitation, wind, radiation, humidity (header line)
+  5  day, max, min, precipitation, wind, surface radiation,
+     humidity                                                (header line)
   6  day, max, min, precipitation, wind, humidity            (no header)
   7  day, max, min, precipitation, humidity                  (header line)
 
@@ -47,6 +56,9 @@ import make_climate  # noqa: E402  (the example's own climate computation)
 from forest_forms import write_files  # noqa: E402  (the examples' writer of generated files)
 
 MONTH_DAYS = make_climate.MONTH_DAYS
+# The engine's surface radiation as a share of Ra: Angstrom 0.25 + 0.5 x the
+# fixed sunshine share 0.58.
+SURFACE_SHARE_OF_RA = 0.25 + 0.5 * 0.58
 
 
 def daily_values(text):
@@ -72,6 +84,11 @@ def rain_mm(rain_cm):
     return make_climate.fmt(float(rain_cm) * 10.0, 1)
 
 
+def surface_radiation(ra):
+    """The radiation reaching the ground that the engine derives from Ra."""
+    return make_climate.fmt(SURFACE_SHARE_OF_RA * float(ra), 4)
+
+
 def layout_text(layout, year, days):
     lines = []
     header = {
@@ -91,15 +108,15 @@ def layout_text(layout, year, days):
         elif layout == 1:
             row = (n, d["tmax"], d["tmin"], d["rain"])
         elif layout == 2:
-            row = (n, d["tmax"], d["tmin"], d["rain"], d["rad"])
+            row = (n, d["tmax"], d["tmin"], d["rain"], surface_radiation(d["rad"]))
         elif layout == 3:
             row = (n, d["tmax"], d["tmin"], d["rain"], d["wind"])
         elif layout == 4:
             row = (STATION, str(year), str(month), str(mday), d["mean"],
                    d["tmax"], d["tmin"], "0.0", rain_mm(d["rain"]))
         elif layout == 5:
-            row = (n, d["tmax"], d["tmin"], d["rain"], d["wind"], d["rad"],
-                   d["rh"])
+            row = (n, d["tmax"], d["tmin"], d["rain"], d["wind"],
+                   surface_radiation(d["rad"]), d["rh"])
         elif layout == 6:
             row = (n, d["tmax"], d["tmin"], d["rain"], d["wind"], d["rh"])
         else:

@@ -34,6 +34,8 @@ struct FrequencyHistogram {
     std::array<float, 300> values{};
     int binCount = 0;
     float binWidth = 0.0f;
+    // Values that fall in none of the 300 bins.
+    int outsideBins = 0;
 };
 
 class CPlotterView {

@@ -24,7 +24,8 @@ inline constexpr int kRunTypeFarmFacility = 12345;
 inline constexpr const char* kSiteFilePath = "\\ManureVESK\\Result\\INPUTS\\Site";
 inline constexpr const char* kSiteFileMissing = "Can not open file Site";
 inline constexpr const char* kSiteYearsMissing =
-    "The file Site gives no number of simulated years (its second line must begin with a whole number above 0)";
+    "Error in file \\ManureVESK\\Result\\INPUTS\\Site: the number of years after the site name is missing or not a "
+    "whole number of at least 1";
 
 // The number of simulated years from the second line of the site file; the
 // first line (the site name, which may hold blanks) is skipped whole.

@@ -6,20 +6,23 @@
 //
 // Eight source layouts (ClimateDataType 0 to 7), each completed with what it
 // lacks: maximum and minimum from the mean (layout 0), the mean from maximum
-// and minimum, wind 2.0 m/s, humidity 60 %, and radiation from the
-// latitude's potential radiation (times a cloud factor of the day's
-// precipitation where there is no radiation column). Day length always
-// comes from the latitude; south of the equator the sun's day is shifted by
-// half a year. Two further sources: the daily files of a gridded weather
+// and minimum, wind 2.0 m/s, humidity 60 %. The radiation column holds what
+// the engine's evapotranspiration reads there, the extraterrestrial
+// radiation Ra: the day's Ra at the site's latitude where the layout has no
+// radiation, and the measured surface radiation of layouts 2 and 5 divided
+// by 0.54, the share of Ra the engine takes to reach the ground, so that
+// the engine derives the measurement back. Day length always comes from
+// the latitude; south of the equator the sun's day is shifted by half a
+// year. Two further sources: the daily files of a gridded weather
 // service in Inter ("daymet<year>", layout 3), and for a drought prediction
 // the climate library of a regional database with dry, middle and wet
 // scenario years whose first days are replaced by the observed weather.
 //
 // Every conversion is checked whole before anything is written: a record
 // that is missing, not a number, numbered out of step, or (in the "Check"
-// mode) holds a negative precipitation or an impossible temperature stops
-// the conversion with a message, and no daily or annual file of that year
-// is left behind.
+// mode) holds a negative precipitation or radiation, or a temperature or
+// wind speed the engine cannot take, stops the conversion with a message,
+// and no daily or annual file of that year is left behind.
 
 #include <string>
 
@@ -85,6 +88,12 @@ int PlanClimateFile(EngineInputSet& set, int year, const std::string& sourcePath
 // InitialSoilTemperature of SiteInput to the mean temperature of its first
 // day. 0, or -1 after a message.
 int CheckClimateFile(EngineInputSet& set, const ClimateSource& source);
+
+// The extraterrestrial radiation (MJ/m2/day) of a day of the 365-day year
+// at a latitude (degrees, north positive): the solar constant 0.0820
+// MJ/m2/min over the day's sun arc, with the sun's declination and the
+// Earth-Sun distance of the day (FAO-56, eq. 21 to 25). 0 in the polar night.
+double ExtraterrestrialRadiation(int dayOfYear, float latitude);
 
 // Reads the name file of simulated year y and from its files sets
 // InitialSoilTemperature of SiteInput (the first day's mean temperature) and

@@ -5,6 +5,7 @@
 // drawing made outside any paint handler stays until it is drawn over.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -63,6 +64,41 @@ private:
     bool enabled_ = true;
     int invalidations_ = 0;
     int contexts_ = 0;
+};
+
+// A drawing area a dialog owns (a chart, a map): the dialog draws on it at
+// any time, outside any paint handler, and what it drew stays until drawn
+// over, so every repaint of a rendering shows it again. A dialog shows one
+// through a canvas control (ControlModel::AddCanvas).
+class BackingStore : public CanvasWindow {
+public:
+    void Enable(bool) override {}
+    // Tells the rendering that shows the store to repaint.
+    void Invalidate() override;
+    // The rendering's repaint; an empty function detaches it.
+    void SetInvalidateListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
+private:
+    std::function<void()> listener_;
+};
+
+// Makes the stores of a program: the Qt programs install one that paints on
+// a raster image. Without one (tests without a display) stores record.
+using BackingStoreFactory = std::unique_ptr<BackingStore> (*)(int width, int height, platform::ColorRef background);
+void InstallBackingStoreFactory(BackingStoreFactory factory);
+std::unique_ptr<BackingStore> MakeBackingStore(int width, int height, platform::ColorRef background);
+
+// A store that records what is drawn, for tests.
+class RecordingBackingStore : public BackingStore {
+public:
+    RecordingBackingStore(int width, int height) : canvas_({0, 0, width, height}) {}
+    platform::Rect ClientRect() const override { return canvas_.ClientRect(); }
+    platform::Canvas* GetCanvas() override { return &canvas_; }
+    platform::Canvas& NewDeviceContext() override;
+    platform::RecordingCanvas& Recording() { return canvas_; }
+
+private:
+    platform::RecordingCanvas canvas_;
 };
 
 }  // namespace vesk::platform::ui

@@ -14,6 +14,8 @@
 
 namespace vesk::platform::ui {
 
+class BackingStore;
+
 // Ids of the standard buttons, as message boxes answer them.
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
@@ -29,6 +31,7 @@ enum class ControlKind {
     Button,       // a push button; ids 1 and 2 are OK and Cancel
     ProgressBar,  // range and position
     ListView,     // report style: columns, rows of cells, one selected row
+    Canvas,       // a drawing area showing a BackingStore the dialog owns
 };
 
 const char* KindName(ControlKind kind);
@@ -99,6 +102,8 @@ struct Control {
     int progressPos = 0;
     ValueRange range;
     bool hasRange = false;
+    // Canvas controls: the store shown, owned by the dialog.
+    BackingStore* store = nullptr;
 };
 
 // Told of every change made through the model, so a rendering stays in step.
@@ -134,6 +139,8 @@ public:
     ControlBuilder AddButton(int id, std::string label);
     ControlBuilder AddProgressBar(int id, std::string label);
     ControlBuilder AddListView(int id, std::string label, std::vector<std::string> columns);
+    // The store must outlive the model's renderings (a member of the dialog).
+    ControlBuilder AddCanvas(int id, BackingStore& store);
 
     // Controls added between these two go into group box `groupId`, which
     // must have been added before.

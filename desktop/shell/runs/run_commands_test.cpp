@@ -1,0 +1,90 @@
+#include "vesk/shell/runs/run_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "test_support.h"
+#include "vesk/shell/command_ids.h"
+
+namespace {
+
+namespace cmd = vesk::shell::cmd;
+using vesk::shell::CPlotterView;
+using vesk::shell::RegionalServices;
+using vesk::shell::SiteFileServices;
+using vesk::shell::UncertaintyServices;
+
+class RunCommands : public vesk::shell::testing::RunsShell {};
+
+TEST_F(RunCommands, ACommandIsEnabledOnceWhatItNeedsIsThere) {
+    // Nothing of the tools, the regional run or the site writers yet.
+    SiteFileServices().loadSoilTextureDefaults = nullptr;
+    SiteFileServices().writeSiteModelInputs = nullptr;
+    const std::map<int, bool> now = {
+        {cmd::kSiteResult, true},
+        {cmd::kExtractData, true},
+        {cmd::kSelectTestedParameters, true},
+        {cmd::kSiteModeTest, true},
+        {cmd::kFarmRun, true},
+        {cmd::kFrequencyDistribution, true},
+        {cmd::kCombineFiles, true},
+        {cmd::kRunBatch, false},
+        {cmd::kDroughtPrediction, false},
+        {cmd::kRunMonteCarlo, false},
+        {cmd::kSelectGridCell, false},
+        {cmd::kPrepareMonteCarlo, false},
+        {cmd::kMostSensitiveFactor, false},
+        {cmd::kYieldShow, false},
+        {cmd::kYieldReset, false},
+        {cmd::kSelectCounty, false},
+        {32834, false},
+        {32821, false},
+        {32841, false},
+        {32851, false},
+    };
+    for (const auto& [id, enabled] : now) EXPECT_EQ(table.IsEnabled(id), enabled) << id;
+    // Combine result files sits in a greyed popup: no user reaches it.
+    EXPECT_FALSE(table.IsReachable(cmd::kCombineFiles));
+    EXPECT_TRUE(table.IsReachable(cmd::kFarmRun));
+
+    SiteFileServices().loadSoilTextureDefaults = [](const std::string&) { return 1; };
+    SiteFileServices().writeSiteModelInputs = [](int, int, const std::string&, int) { return 0; };
+    auto& tools = UncertaintyServices();
+    tools.runMonteCarloRegionSelect = tools.runMonteCarlo = tools.runWizardUncertainty = tools.runYieldPredict =
+        tools.runDrawDrought = [] { return 2; };
+    tools.prepareMonteCarloSamples = [](int) {};
+    tools.drawCaliforniaCountyMap = tools.drawCropAreaMap = [](CPlotterView&, int) {};
+    RegionalServices().prepareRegionRun = [](RunControl*, vesk::shell::CPlotterDoc&, int) {};
+    RegionalServices().writeCellSoilInputs = [](const vesk::shell::CellSoilArguments&) {};
+    for (const auto& [id, enabled] : now) EXPECT_TRUE(table.IsEnabled(id)) << id;
+}
+
+TEST_F(RunCommands, TheToolsDialogsRunFromTheirCommands) {
+    std::vector<int> prepared;
+    int selects = 0;
+    auto& tools = UncertaintyServices();
+    tools.runMonteCarloRegionSelect = [&selects] { return ++selects == 1 ? 1 : 2; };
+    tools.runMonteCarlo = [] { return 1; };
+    tools.prepareMonteCarloSamples = [&prepared](int method) { prepared.push_back(method); };
+    tools.runWizardUncertainty = [] { return 2; };
+    std::vector<std::pair<int, int>> maps;
+    tools.drawCropAreaMap = [&maps](CPlotterView&, int crop) { maps.push_back({1, crop}); };
+    tools.drawCaliforniaCountyMap = [&maps](CPlotterView&, int county) { maps.push_back({2, county}); };
+
+    // A cell chosen: its samples are prepared (the grid-cell run itself
+    // waits for the regional soil writer).
+    EXPECT_TRUE(table.Execute(cmd::kSelectGridCell));
+    EXPECT_TRUE(table.Execute(cmd::kSelectGridCell));
+    EXPECT_TRUE(table.Execute(cmd::kMostSensitiveFactor));
+    EXPECT_TRUE(table.Execute(32851));  // Cancel: the most sensitive factor
+    EXPECT_EQ(prepared, (std::vector<int>{0, 1, 1}));
+
+    EXPECT_TRUE(table.Execute(32787));
+    vesk::shell::testing::WriteSystemFile("\\ManureVESK\\Result\\Inter\\PassName", "3 6037\nA B C D\n");
+    EXPECT_EQ(table.Choose(cmd::kSelectCounty), vesk::platform::ui::CommandTable::Outcome::Done);
+    EXPECT_EQ(view.countyCode, 6037);
+    EXPECT_EQ(maps, (std::vector<std::pair<int, int>>{{1, 11}, {2, 6037}}));
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "vesk/platform/qt/backing_store.h"
+
+#include <QPainter>
+
+namespace vesk::platform {
+
+namespace {
+
+std::unique_ptr<ui::BackingStore> MakeQtBackingStore(int width, int height, ColorRef background) {
+    return std::make_unique<QtBackingStore>(width, height, background);
+}
+
+}  // namespace
+
+Canvas& QtBackingStore::NewDeviceContext() {
+    ui::ResetDeviceContext(canvas_);
+    return canvas_;
+}
+
+void InstallQtBackingStores() { ui::InstallBackingStoreFactory(&MakeQtBackingStore); }
+
+BackingStoreView::BackingStoreView(ui::BackingStore& store, QWidget* parent) : QWidget(parent), store_(store) {
+    const Rect area = store_.ClientRect();
+    setFixedSize(area.Width(), area.Height());
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    store_.SetInvalidateListener([this]() { update(); });
+}
+
+BackingStoreView::~BackingStoreView() { store_.SetInvalidateListener(nullptr); }
+
+void BackingStoreView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (auto* raster = dynamic_cast<QtBackingStore*>(&store_)) {
+        painter.drawImage(0, 0, raster->Raster().Image());
+    } else {
+        painter.fillRect(rect(), Qt::white);
+    }
+}
+
+}  // namespace vesk::platform

@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Damages every input file of the bundled examples and runs each end to end.
+
+    scripts/damage_inputs.py VESKGO_RUN [--examples NAME...] [--sample N]
+                             [--jobs N] [--timeout S] [--keep DIR] [--list]
+
+Each damaged copy of an example is run with veskgo-run on a drive of its own
+and its outcome classified:
+
+  refused       non-zero exit and the output names the damaged file
+  ran clean     exit 0, no message shown, every result finite
+  and the faults:
+  unnamed       non-zero exit, but the output does not name the damaged file
+  error-exit-0  a message was shown, yet the run exited 0
+  silent        exit 0 and "Run finished", but no result file was written
+  non-finite    exit 0 with nan or inf in a file the run wrote
+  crash         killed by a signal, or a sanitizer report
+  hang          still running after the time-out
+
+Ways of damage: the file truncated to half, emptied or removed; each line (up
+to a limit per file) deleted, duplicated, swapped with the next or replaced by
+a 5,000-character line; junk bytes put into it; and number tokens (sampled
+over the file) replaced by -1, 0, 1e40, nan, -2147483648, 99999999, a word or
+nothing. Every case is fixed by its file, way and position, so two runs of the
+campaign try the same cases; --sample N keeps every N-th case (a fixed
+sample, as CI runs it under the sanitizers).
+
+Exits 1 when any fault was found, 0 otherwise; prints the counts and every
+faulty case (with the tail of its output) at the end.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SOURCE = pathlib.Path(__file__).resolve().parent.parent
+NUMBER = re.compile(rb"(?<![A-Za-z0-9_.+-])[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?(?![A-Za-z0-9_.])")
+NONFINITE = re.compile(rb"(?<![A-Za-z])[-+]?(?:nan|inf)(?![A-Za-z])", re.IGNORECASE)
+REPLACEMENTS = [b"-1", b"0", b"1e40", b"nan", b"-2147483648", b"99999999", b"word", b""]
+LINE_LIMIT = 40  # lines of one file damaged one by one
+NUMBER_LIMIT = 12  # number positions of one file tried with every replacement
+JUNK = bytes([0x00, 0xFF, 0x1B, 0x7F, ord("@"), 0xC3, 0x28, ord("#")])
+
+
+def spread(count, limit):
+    """Up to `limit` indices spread evenly over range(count), first and last included."""
+    if count <= limit:
+        return list(range(count))
+    return sorted({round(i * (count - 1) / (limit - 1)) for i in range(limit)})
+
+
+def damages(data):
+    """Yields (label, damaged bytes or None for a removed file)."""
+    yield "removed", None
+    yield "emptied", b""
+    yield "truncated to half", data[: len(data) // 2]
+    lines = data.splitlines(keepends=True)
+    for i in spread(len(lines), LINE_LIMIT):
+        yield f"line {i + 1} deleted", b"".join(lines[:i] + lines[i + 1:])
+        yield f"line {i + 1} duplicated", b"".join(lines[: i + 1] + lines[i:])
+        if i + 1 < len(lines):
+            yield f"lines {i + 1} and {i + 2} swapped", b"".join(lines[:i] + [lines[i + 1], lines[i]] + lines[i + 2:])
+        yield f"line {i + 1} made 5000 characters", b"".join(lines[:i] + [b"7" * 5000 + b"\n"] + lines[i + 1:])
+    for i in spread(len(data), 4):
+        yield f"junk bytes at byte {i}", data[:i] + JUNK + data[i:]
+    numbers = list(NUMBER.finditer(data))
+    for i in spread(len(numbers), NUMBER_LIMIT):
+        m = numbers[i]
+        for r in REPLACEMENTS:
+            shown = r.decode() if r else "nothing"
+            yield f"number {i + 1} ({m.group().decode()}) replaced by {shown}", data[: m.start()] + r + data[m.end():]
+
+
+def input_files(example_drive):
+    return sorted(p for p in example_drive.rglob("*") if p.is_file())
+
+
+def cases(examples_dir, examples):
+    for name in examples:
+        drive = examples_dir / name / "drive"
+        for path in input_files(drive):
+            data = path.read_bytes()
+            rel = path.relative_to(drive)
+            for label, damaged in damages(data):
+                yield name, rel, label, damaged
+
+
+def result_files(drive, skip):
+    for p in drive.rglob("*"):
+        if p.is_file() and p != skip:
+            yield p
+
+
+def run_case(run, examples_dir, case, timeout, keep):
+    name, rel, label, damaged = case
+    work = pathlib.Path(tempfile.mkdtemp(prefix="vesk-damage-"))
+    try:
+        drive = work / "drive"
+        shutil.copytree(examples_dir / name / "drive", drive)
+        target = drive / rel
+        if damaged is None:
+            target.unlink()
+        else:
+            target.write_bytes(damaged)
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:exitcode=86",
+                   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86")
+        try:
+            proc = subprocess.run([run, "--drive", str(drive), "--quiet"], stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout, env=env)
+        except subprocess.TimeoutExpired as e:
+            return "hang", (e.stdout or b"")[-600:]
+        out = proc.stdout
+        rc = proc.returncode
+        if rc < 0 or rc == 86 or b"runtime error:" in out or b"AddressSanitizer" in out:
+            verdict = "crash"
+        elif rc != 0:
+            base = rel.name.encode().lower()
+            verdict = "refused" if base in out.lower() else "unnamed"
+        else:
+            messages = [line for line in out.splitlines() if not line.startswith(b"Run finished")]
+            written = [p for p in result_files(drive / "ManureVESK" / "RESULT" / "RECORD", None)]
+            if messages:
+                verdict = "error-exit-0"
+            elif not written:
+                verdict = "silent"
+            elif any(NONFINITE.search(p.read_bytes()) for p in result_files(drive, target)
+                     if p.stat().st_mtime_ns >= work.stat().st_mtime_ns):
+                verdict = "non-finite"
+            else:
+                verdict = "ran clean"
+        if keep and verdict not in ("refused", "ran clean"):
+            dest = pathlib.Path(keep) / f"{name}-{str(rel).replace('/', '_')}-{re.sub(r'[^A-Za-z0-9]+', '_', label)}"
+            shutil.copytree(work, dest, dirs_exist_ok=True)
+        return verdict, out[-600:]
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("run", help="the veskgo-run to test")
+    parser.add_argument("--examples", nargs="+", default=["seattle-corn", "dairy-farm"])
+    parser.add_argument("--examples-dir", default=str(SOURCE / "data" / "examples"))
+    parser.add_argument("--sample", type=int, default=1, help="keep every N-th case")
+    parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--timeout", type=float, default=120.0)
+    parser.add_argument("--keep", help="folder to copy the drives of faulty cases into")
+    parser.add_argument("--list", action="store_true", help="list the cases and run none")
+    args = parser.parse_args()
+
+    examples_dir = pathlib.Path(args.examples_dir).resolve()
+    run = str(pathlib.Path(args.run).resolve())
+    chosen = [c for i, c in enumerate(cases(examples_dir, args.examples)) if i % args.sample == 0]
+    if args.list:
+        for name, rel, label, _ in chosen:
+            print(f"{name} {rel}: {label}")
+        print(f"{len(chosen)} cases")
+        return 0
+
+    counts = {}
+    faults = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        futures = {pool.submit(run_case, run, examples_dir, c, args.timeout, args.keep): c for c in chosen}
+        for future in concurrent.futures.as_completed(futures):
+            name, rel, label, _ = futures[future]
+            verdict, tail = future.result()
+            counts[verdict] = counts.get(verdict, 0) + 1
+            if verdict not in ("refused", "ran clean"):
+                faults.append((verdict, f"{name} {rel}: {label}", tail))
+
+    for verdict, case, tail in sorted(faults):
+        print(f"[{verdict}] {case}")
+        for line in tail.decode(errors="replace").strip().splitlines()[-4:]:
+            print(f"    {line}")
+    order = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "non-finite", "crash", "hang"]
+    print(f"{len(chosen)} cases: " + ", ".join(f"{counts.get(k, 0)} {k}" for k in order))
+    print(f"campaign: {len(chosen) - len(faults)} passed, {len(faults)} failed")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
