@@ -24,7 +24,10 @@ drive=$work/drive
 mkdir -p "$drive/ManureVESK/Climate"
 cp "$example"/site/drive/Weather/layout-5/seattle_*.txt "$drive/ManureVESK/Climate/"
 
-cat >"$work/farm.script" <<EOF2
+# Site > Input with the example's site, the Crop tab with field 1 of 10 ha
+# taking all the manure, and its year 1 in the farming management sheet.
+open_field_one() {
+  cat <<EOF2
 command 32794
 answer file $example/seattle-corn.vsk
 click 32785
@@ -34,8 +37,12 @@ tab 2
 set 1510 10
 set 1520 100
 check 1508 1
-shot $work/farm.png
+${1:+shot $1}
 click 1506
+EOF2
+}
+
+{ open_field_one "$work/farm.png"; cat <<EOF2
 # The farming management sheet of field 1, year 1: its crop page.
 set 1115 1
 set 1116 1
@@ -66,6 +73,7 @@ click 1
 click 1
 command 32774
 EOF2
+} >"$work/farm.script"
 "$vesk95" --drive "$drive" --script "$work/farm.script" >"$work/out1" 2>"$work/err1"
 status=$?
 check "farm script exits 0" '[ $status -eq 0 ]'
@@ -102,7 +110,7 @@ check "the run wrote annual reports" '[ -s "$results/AnnualReport_CroppingSystem
 
 # The crop creator: row 17 becomes Quinoa; the crop page lists it and writes
 # its name into the crop cycle file.
-cat >"$work/creator.script" <<EOF2
+{ cat <<EOF2
 command 32864
 select 1199 17
 set 1139 Quinoa
@@ -110,20 +118,15 @@ set 1218 3000
 leave 1218
 shot $work/creator.png
 click 1
-command 32794
-answer file $example/seattle-corn.vsk
-click 32785
-click 1043
-tab 2
-set 1510 10
-set 1520 100
-check 1508 1
-click 1506
+EOF2
+open_field_one
+cat <<EOF2
 select 1135 17
 click 1117
 click 1
 click 2
 EOF2
+} >"$work/creator.script"
 "$vesk95" --drive "$drive" --script "$work/creator.script" >"$work/out2" 2>"$work/err2"
 status=$?
 check "creator script exits 0" '[ $status -eq 0 ]'

@@ -66,6 +66,21 @@ void ManagementPage::StepForward(int count, int& current) {
     }
 }
 
+void ManagementPage::StepToEvent(bool forward, int count, int& current, const std::function<void()>& storeShown,
+                                 const std::function<void(int k)>& showSlot) {
+    storeShown();
+    if (count == 0) return;
+    if (forward) {
+        StepForward(count, current);
+    } else {
+        StepBack(current);
+    }
+    const int shown = current;
+    showSlot(shown);
+    current = shown;
+    UpdateData(false);
+}
+
 std::string ListInt(int value) { return std::to_string(value); }
 
 std::string ListFloat(float value) { return siteinput::FormatText("%f", value); }

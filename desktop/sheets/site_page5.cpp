@@ -92,17 +92,7 @@ void SitePage5::StoreShown() {
 void SitePage5::OnStep(bool forward) {
     // A value the exchange refused leaves the events as they were.
     if (!UpdateData(true)) return;
-    StoreShown();
-    if (count == 0) return;
-    if (forward) {
-        StepForward(count, current);
-    } else {
-        StepBack(current);
-    }
-    const int shown = current;
-    ShowSlot(shown);
-    current = shown;
-    UpdateData(false);
+    StepToEvent(forward, count, current, [this] { StoreShown(); }, [this](int k) { ShowSlot(k); });
 }
 
 bool SitePage5::CheckEvents() {

@@ -308,17 +308,7 @@ bool SitePage6::CountFits(bool manualCount) {
 
 void SitePage6::OnStep(bool forward) {
     if (!UpdateData(true) || !CountFits(false)) return;
-    StoreShown();
-    if (count == 0) return;
-    if (forward) {
-        StepForward(count, current);
-    } else {
-        StepBack(current);
-    }
-    const int shown = current;
-    ShowSlot(shown);
-    current = shown;
-    UpdateData(false);
+    StepToEvent(forward, count, current, [this] { StoreShown(); }, [this](int k) { ShowSlot(k); });
 }
 
 bool SitePage6::FertigationNameFits(const std::string& name) {

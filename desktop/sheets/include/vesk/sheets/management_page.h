@@ -119,6 +119,12 @@ protected:
     static void StepBack(int& current);
     // "->": from event k below the count to k+1, from 0 to 1; the last stays.
     static void StepForward(int count, int& current);
+    // "<-" or "->" once the fields are taken: stores the shown event and,
+    // unless the year has no events, steps, shows that event's slot (the
+    // event number stays the one stepped to) and puts the fields into the
+    // controls.
+    void StepToEvent(bool forward, int count, int& current, const std::function<void()>& storeShown,
+                     const std::function<void(int k)>& showSlot);
 
 private:
     int field_ = 0;
