@@ -4,16 +4,13 @@
 // sink (the shell's), a fresh site record and climate list, and file
 // dialogs answered from a queue.
 
-#include <deque>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "test_drive.h"
 #include "vesk/platform/exit.h"
+#include "vesk/platform/ui/queued_file_dialogs.h"
 #include "vesk/shell/working_files.h"
 #include "vesk/siteinput/library_install.h"
-#include "vesk/platform/ui/file_dialog.h"
 #include "vesk/siteinput/site_input_record.h"
 #include "vesk/siteinput/string_list.h"
 
@@ -42,24 +39,7 @@ inline void ResetSite() {
 }
 
 // File dialogs answered in order; an empty answer cancels.
-class QueuedFiles : public platform::ui::FileDialogHost {
-public:
-    QueuedFiles() : scope_(this) {}
-    void Answer(std::vector<std::string> paths) { answers_.push_back(std::move(paths)); }
-    std::optional<std::vector<std::string>> Run(const platform::ui::FileDialogRequest& request) override {
-        requests.push_back(request);
-        if (answers_.empty()) return std::nullopt;
-        std::vector<std::string> paths = std::move(answers_.front());
-        answers_.pop_front();
-        if (paths.empty()) return std::nullopt;
-        return paths;
-    }
-    std::vector<platform::ui::FileDialogRequest> requests;
-
-private:
-    std::deque<std::vector<std::string>> answers_;
-    platform::ui::ScopedFileDialogHost scope_;
-};
+using QueuedFiles = platform::ui::QueuedFileDialogs;
 
 // A site ready for the pages: the example's site file opened into the
 // drive by the climate page's own loader.

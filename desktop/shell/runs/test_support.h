@@ -13,7 +13,7 @@
 #include "test_drive.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
-#include "vesk/platform/ui/file_dialog.h"
+#include "vesk/platform/ui/queued_file_dialogs.h"
 #include "vesk/platform/ui/script.h"
 #include "vesk/shell/plotter_app.h"
 #include "vesk/shell/runs/run_commands.h"
@@ -86,24 +86,7 @@ inline void WriteSystemFile(const std::string& systemPath, const std::string& te
 }
 
 // Answers file dialogs in turn (an empty answer cancels); records requests.
-class QueuedFiles : public platform::ui::FileDialogHost {
-public:
-    QueuedFiles() : scope_(this) {}
-    void Answer(std::vector<std::string> paths) { answers_.push_back(std::move(paths)); }
-    std::optional<std::vector<std::string>> Run(const platform::ui::FileDialogRequest& r) override {
-        requests.push_back(r);
-        if (answers_.empty()) return std::nullopt;
-        std::vector<std::string> paths = std::move(answers_.front());
-        answers_.pop_front();
-        if (paths.empty()) return std::nullopt;
-        return paths;
-    }
-    std::vector<platform::ui::FileDialogRequest> requests;
-
-private:
-    std::deque<std::vector<std::string>> answers_;
-    platform::ui::ScopedFileDialogHost scope_;
-};
+using QueuedFiles = platform::ui::QueuedFileDialogs;
 
 // A file's bytes by host path.
 inline std::string HostFileText(const std::filesystem::path& path) {
