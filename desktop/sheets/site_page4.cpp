@@ -494,7 +494,9 @@ void SitePage4::OnAccept() {
     int r = 0;
     int y = 0;
     if (!ReadGridSelection(r, y)) return;
-    if (count >= 1 && (number < 1 || number > count)) {
+    // Crop # 0 stores the shown crop nowhere: what was typed would be lost
+    // and the year written from crops the user does not see.
+    if (count >= 1 && number < 1) {
         platform::MessageBox(siteinput::FormatText(
             "Crop # is %d. Please give the number (1 to %d) of the crop shown before accepting it.", number, count));
         return;

@@ -229,6 +229,12 @@ TEST_F(CropPageTest, NavigationStoresTheShownCropAndReloadingShowsTheFile) {
     sheet.SelectPage(0);
     EXPECT_EQ(c().Get(P::kResidue).text, "0.5") << "what was not accepted is gone";
     EXPECT_EQ(page().CountOf(1, 2), 2);
+
+    // Fewer crops, with the last one shown: the year keeps the first.
+    Click(P::kNext);
+    Set(P::kCount, "1");
+    Click(P::kAccept);
+    EXPECT_EQ(CropFile().substr(0, 6), "1\n1\n1\n");
 }
 
 TEST_F(CropPageTest, SharesThatDoNotAddUpShowTheRootAsTheRest) {
