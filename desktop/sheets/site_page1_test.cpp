@@ -114,7 +114,7 @@ TEST_F(ClimatePage, AcceptStoresThePageAndItsFlagFiles) {
 
     Page().Controls().SetItems(kFileList, {"/elsewhere/seattle_0", "\\ManureVESK\\Climate\\seattle_1"});
     Page().OnAccept();
-    EXPECT_EQ(std::string(ClimateFileList.GetAt(1)), platform::MarkHostPath("/elsewhere/seattle_0"));
+    EXPECT_STREQ(ClimateFileList.GetAt(1), "/elsewhere/seattle_0") << "a file elsewhere by its host path";
     EXPECT_STREQ(ClimateFileList.GetAt(2), "\\ManureVESK\\Climate\\seattle_1");
     Page().OnSetActive();
     EXPECT_EQ(Files(), (std::vector<std::string>{"/elsewhere/seattle_0", "\\ManureVESK\\Climate\\seattle_1"}));
