@@ -44,7 +44,8 @@ public:
         ASSERT_TRUE(siteinput::WriteDefaultYearFiles(folder, rotation, year).ok);
     }
     static std::string YearFile(const std::string& stem, int field, int rotation, int year) {
-        return siteinput::ManagementFolder(field) + siteinput::FormatText("\\%s_%d_%d.txt", stem.c_str(), rotation, year);
+        return siteinput::ManagementFolder(field) +
+               siteinput::FormatText("\\%s_%d_%d.txt", stem.c_str(), rotation, year);
     }
 };
 

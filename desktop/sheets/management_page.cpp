@@ -28,11 +28,6 @@ std::string ManagementPage::YearFilePath(std::string_view stem, int rotation, in
                                  rotation, year);
 }
 
-void ManagementPage::WriteFileOrExit(const std::string& path, const std::string& text,
-                                     std::string_view failurePrefix) {
-    if (!siteinput::WriteTextFile(path, text)) platform::FatalExit(std::string(failurePrefix) + path);
-}
-
 void ManagementPage::InsertListColumns(int listId, const std::vector<std::string>& headings, int width) {
     ui::ControlModel& c = Controls();
     c.DeleteAllColumns(listId);

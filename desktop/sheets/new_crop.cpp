@@ -44,13 +44,27 @@ constexpr float kCarbonShare = 0.4f;
 // A derived value that is no number (a C/N of 0) is shown as 0.
 float Shown(float value) { return std::isfinite(value) ? value : 0.0f; }
 
-std::string TrimmedName(const std::string& name) {
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    return siteinput::TrimBlanks(buffer.data());
+}  // namespace
+
+std::vector<std::string> CropLibraryItems() {
+    const siteinput::CropLibrary library = siteinput::LoadCropLibraryOrExit();
+    std::vector<std::string> items;
+    for (int i = 0; i < siteinput::kCropLibraryRows; ++i) {
+        std::vector<char> name(library.rows[static_cast<std::size_t>(i)].name.begin(),
+                               library.rows[static_cast<std::size_t>(i)].name.end());
+        name.push_back('\0');
+        items.push_back(siteinput::FormatText("%d %s", i, siteinput::TrimBlanks(name.data())));
+    }
+    return items;
 }
 
-}  // namespace
+void FillCropLibraryList(ui::ControlModel& controls, int listId) {
+    const int selected = controls.Selection(listId);
+    std::vector<std::string> items = CropLibraryItems();
+    controls.ResetContent(listId);
+    for (std::string& item : items) controls.AddString(listId, std::move(item));
+    if (selected >= 0) controls.SetSelection(listId, selected);
+}
 
 CNewCrop::CNewCrop() : Dialog(kTemplate, "Crop creator") {
     ui::ControlModel& c = Controls();
@@ -146,20 +160,8 @@ void CNewCrop::DoDataExchange(ui::DataExchange& dx) {
 
 bool CNewCrop::OnInitDialog() {
     UpdateData(false);
-    FillList();
+    FillCropLibraryList(Controls(), kCropList);
     return true;
-}
-
-void CNewCrop::FillList() {
-    ui::ControlModel& c = Controls();
-    const int selected = c.Selection(kCropList);
-    const siteinput::CropLibrary library = siteinput::LoadCropLibraryOrExit();
-    c.ResetContent(kCropList);
-    for (int i = 0; i < siteinput::kCropLibraryRows; ++i) {
-        c.AddString(kCropList, siteinput::FormatText(
-                                   "%d %s", i, TrimmedName(library.rows[static_cast<std::size_t>(i)].name).c_str()));
-    }
-    if (selected >= 0) c.SetSelection(kCropList, selected);
 }
 
 void CNewCrop::OnSelectCrop() {

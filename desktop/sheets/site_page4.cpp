@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "page_support.h"
 #include "vesk/platform/messages.h"
 #include "vesk/sheets/new_crop.h"
 #include "vesk/siteinput/crop_engine_files.h"
@@ -29,11 +30,6 @@ std::string TrimmedName(const std::string& name) {
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
     return siteinput::TrimBlanks(buffer.data());
-}
-
-// "Cannot create %s" and the end of the program, as the crop page's files.
-void WriteOrExitCreate(const std::string& path, const std::string& text) {
-    if (!siteinput::WriteTextFile(path, text)) siteinput::FileErrorExitStr(1, path);
 }
 
 std::string ForestMatureAgePath() { return siteinput::InterFile("ForestMatureAge"); }
@@ -175,19 +171,8 @@ void SitePage4::DoDataExchange(ui::DataExchange& dx) {
     dx.Text(kExtra2, extra2);
 }
 
-void SitePage4::FillCropTypeList() {
-    ui::ControlModel& c = Controls();
-    const int selected = c.Selection(kCropType);
-    const siteinput::CropLibrary library = siteinput::LoadCropLibraryOrExit();
-    c.ResetContent(kCropType);
-    for (int i = 0; i < siteinput::kCropLibraryRows; ++i) {
-        c.AddString(kCropType, siteinput::FormatText("%d %s", i, TrimmedName(library.rows[static_cast<std::size_t>(i)].name).c_str()));
-    }
-    if (selected >= 0) c.SetSelection(kCropType, selected);
-}
-
 bool SitePage4::OnInitDialog() {
-    FillCropTypeList();
+    FillCropLibraryList(Controls(), kCropType);
     number = 1;
     plantMonth = plantDay = harvestMonth = harvestDay = 0;
     InsertListColumns(kList, {"CropID", "CropType", "Planting", "   ", "Harvest", "   ", "Mode", "Residue", "Yield"});
@@ -513,11 +498,11 @@ void SitePage4::OnAccept() {
         file.crops.push_back(Slot(r, y, k));
         file.crops.back().order = k;
     }
-    WriteOrExitCreate(siteinput::CropYearPath(Folder(), r, y), siteinput::Format(file));
-    WriteOrExitCreate(siteinput::CycleCropPath(Folder(), r, y),
+    WriteWorkingTextOrExit(siteinput::CropYearPath(Folder(), r, y), siteinput::Format(file));
+    WriteWorkingTextOrExit(siteinput::CycleCropPath(Folder(), r, y),
                       CycleText(file.crops, y, siteinput::LoadCropLibraryOrExit()));
     if (siteinput::SiteInput.LandUseId == kTreePlantation) {
-        WriteOrExitCreate(ForestMatureAgePath(), siteinput::FormatText("%f", treeAge));
+        WriteWorkingTextOrExit(ForestMatureAgePath(), siteinput::FormatText("%f", treeAge));
     }
     FillList(r, y);
 }

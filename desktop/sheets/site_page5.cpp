@@ -1,5 +1,6 @@
 #include "vesk/sheets/site_page5.h"
 
+#include "page_support.h"
 #include "vesk/platform/messages.h"
 #include "vesk/siteinput/management_files.h"
 #include "vesk/siteinput/site_formulas.h"
@@ -123,7 +124,8 @@ void SitePage5::OnAccept() {
     if (!CheckEvents()) return;
     siteinput::TillageFile file;
     for (int k = 1; k <= count; ++k) file.events.push_back({slots_[k].month, slots_[k].day, slots_[k].method});
-    WriteFileOrExit(YearFilePath("CropTill", ry.rotation, ry.year), siteinput::Format(file), "Can not create file ");
+    WriteWorkingTextOrFail(YearFilePath("CropTill", ry.rotation, ry.year), siteinput::Format(file),
+                           "Can not create file ");
     FillList();
 }
 

@@ -126,7 +126,8 @@ TEST_F(TillageTest, CountsBeyondTheSlotsAndTextThatIsNoNumberStopEveryButton) {
     sheet.SelectPage(2);
     FarmDrive::Write(FarmDrive::YearFile("CropTill", 1, 1, 2), "291\n");
     EXPECT_THROW(sheet.SelectPage(1), platform::ExitRequested);
-    EXPECT_NE(drive.Messages().back().find("the number of tillages 291 is outside 0 to 290"), std::string::npos) << drive.Messages().back();
+    EXPECT_NE(drive.Messages().back().find("the number of tillages 291 is outside 0 to 290"), std::string::npos)
+        << drive.Messages().back();
 }
 
 TEST(TillageList, OrdinalsBeyondThreeTakeTh) {

@@ -1,5 +1,6 @@
 #include "vesk/sheets/site_page6.h"
 
+#include "page_support.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/ui/file_dialog.h"
 #include "vesk/siteinput/management_files.h"
@@ -358,7 +359,7 @@ void SitePage6::OnAccept() {
     }
     const std::string path = YearFilePath("CropFert", ry.rotation, ry.year);
     const bool known = option >= kManualOption && option <= kPrecisionOption;
-    WriteFileOrExit(path, known ? siteinput::Format(file) : std::string(), "Can not create file ");
+    WriteWorkingTextOrFail(path, known ? siteinput::Format(file) : std::string(), "Can not create file ");
     if (option == kManualOption) FillList();
 }
 
@@ -437,7 +438,8 @@ void SitePage6::OnSelectFertigationFile() {
     if (!chosen.empty()) {
         ui::ControlModel& c = Controls();
         const int selected = c.Selection(kFertigationFiles);
-        const int at = c.InsertString(kFertigationFiles, selected < 0 ? -1 : selected + 1, chosen.front());
+        const int at =
+            c.InsertString(kFertigationFiles, selected < 0 ? -1 : selected + 1, SystemPathOfPick(chosen.front()));
         c.SetSelection(kFertigationFiles, at);
     }
     UpdateData(false);

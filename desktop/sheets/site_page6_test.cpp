@@ -159,7 +159,7 @@ TEST_F(FertilizationTest, FertigationNeedsOneFileWhosePathIsOneWord) {
     Click(P::kSelectFertigation);
     EXPECT_EQ(c().Count(P::kFertigationFiles), 1) << "a cancelled dialog adds nothing";
     Click(P::kAccept);
-    EXPECT_EQ(File(), "-1\n" + good.string() + "\n");
+    EXPECT_EQ(File(), "-1\n\\fertigation.txt\n") << "a file on the drive is kept by its drive path";
 }
 
 TEST_F(FertilizationTest, TheSwitchesOfTheAlternativeMethodsClearWhatTheyTurnOff) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "page_support.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
@@ -43,10 +44,6 @@ void WriteOrExit(const std::string& path, const File& file) {
     if (outcome) return;
     if (outcome.message.rfind("Cannot create", 0) == 0) siteinput::FileErrorExitStr(1, path);
     platform::FatalExit(outcome.message);
-}
-
-void WriteTextOrExit(const std::string& path, const std::string& text) {
-    if (!siteinput::WriteTextFile(path, text)) siteinput::FileErrorExitStr(1, path);
 }
 
 template <class File>
@@ -157,7 +154,7 @@ bool vesk_ManureFarmCrops::OnInitDialog() {
             manurePercent[j] = e.manureFraction * 100.0f;
         }
     } else {
-        WriteTextOrExit(listPath, "0\n");
+        WriteWorkingTextOrExit(listPath, "0\n");
     }
     EnableUnitLabels();
 
@@ -167,7 +164,7 @@ bool vesk_ManureFarmCrops::OnInitDialog() {
     if (platform::FileExists(countPath)) {
         rotations = ReadOrExit<siteinput::RotationCountFile>(countPath).count;
     } else {
-        WriteTextOrExit(countPath, "1\n");
+        WriteWorkingTextOrExit(countPath, "1\n");
     }
     const std::optional<int> opened = shell::ReadFirstInteger(shell::kOpenFilePath);
     if (!opened) siteinput::FileErrorExitStr(0, shell::kOpenFilePath);
@@ -227,8 +224,9 @@ void vesk_ManureFarmCrops::OnDefineField() {
         sumManure += manurePercent[static_cast<std::size_t>(k)];
     }
     if (!SameSum(sumArea, totalArea)) {
-        platform::MessageBox(siteinput::FormatText("Sum of the defined cropfield areas (%5.2f) is not equal to the total area (%5.2f)",
-                                                   static_cast<double>(sumArea), static_cast<double>(totalArea)));
+        platform::MessageBox(
+            siteinput::FormatText("Sum of the defined cropfield areas (%5.2f) is not equal to the total area (%5.2f)",
+                                  static_cast<double>(sumArea), static_cast<double>(totalArea)));
         return;
     }
     if (!SameSum(sumManure, 100.0f)) {
@@ -257,7 +255,7 @@ void vesk_ManureFarmCrops::OnDefineField() {
         const auto i = static_cast<std::size_t>(k);
         if (!(area[i] > 0.0f)) continue;
         const int entry = static_cast<int>(fields.fields.size()) + 1;
-        WriteTextOrExit(FieldCropPath(entry), siteinput::FormatText("%d  %f  %f\n", cropType[i],
+        WriteWorkingTextOrExit(FieldCropPath(entry), siteinput::FormatText("%d  %f  %f\n", cropType[i],
                                                                      static_cast<double>(area[i]),
                                                                      static_cast<double>(manurePercent[i] * 0.01f)));
         const float hectares = unit == 1 ? area[i] * kHectaresPerAcre : area[i];

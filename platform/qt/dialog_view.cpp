@@ -512,8 +512,8 @@ Qt::Alignment ToAlignment(ui::ColumnAlign align) {
 void ControlPanel::ApplyListView(const Control& c, QTreeWidget* tree) {
     const int columns = std::max(1, static_cast<int>(c.columns.size()));
     const auto alignOf = [&c](int column) {
-        return column < static_cast<int>(c.columnAligns.size()) ? ToAlignment(c.columnAligns[static_cast<std::size_t>(column)])
-                                                                : ToAlignment(ui::ColumnAlign::Left);
+        const bool given = column < static_cast<int>(c.columnAligns.size());
+        return ToAlignment(given ? c.columnAligns[static_cast<std::size_t>(column)] : ui::ColumnAlign::Left);
     };
     tree->setColumnCount(columns);
     QStringList headers;
@@ -535,7 +535,8 @@ void ControlPanel::ApplyListView(const Control& c, QTreeWidget* tree) {
     // the widths were chosen for, and no heading or cell may be cut.
     for (int i = 0; i < columns; ++i) {
         tree->resizeColumnToContents(i);
-        const int least = i < static_cast<int>(c.columnWidths.size()) ? c.columnWidths[static_cast<std::size_t>(i)] : -1;
+        const int least =
+            i < static_cast<int>(c.columnWidths.size()) ? c.columnWidths[static_cast<std::size_t>(i)] : -1;
         const int heading = tree->header()->sectionSizeHint(i);
         tree->setColumnWidth(i, std::max({tree->columnWidth(i), least, heading}));
     }

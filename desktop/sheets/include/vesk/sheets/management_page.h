@@ -8,12 +8,13 @@
 //
 // A page follows one protocol:
 //   - OnSetActive loads: LoadField(), reset its event slots, ReadRotationYear(),
-//     read its per-year file (ReadYearFileOrExit), show event 1, refill its
+//     read its per-year file (ReadFileOrExit), show event 1, refill its
 //     event list (FillOrdinalList);
 //   - "<-" and "->" store the shown event into its slot and show the next
 //     one (StepBack / StepForward);
 //   - "Accept" stores the shown event, rereads CR.txt and writes the file
-//     anew (WriteYearFileOrExit), then refills the event list;
+//     anew (WriteWorkingTextOrFail of page_support.h with the page's "Can
+//     not create file "), then refills the event list;
 //   - leaving the tab, OK and Cancel store nothing, so every return to a
 //     tab shows the file again.
 //
@@ -101,11 +102,6 @@ protected:
         if (!outcome) platform::FatalExit(outcome.message);
         return file;
     }
-
-    // Replaces a file with `text`; when it cannot be created, shows
-    // `failurePrefix` and the path and ends the program ("Cannot create ",
-    // or the event pages' "Can not create file ").
-    static void WriteFileOrExit(const std::string& path, const std::string& text, std::string_view failurePrefix);
 
     // The event lists: report-style list views with centred columns.
     void InsertListColumns(int listId, const std::vector<std::string>& headings, int width = kEventColumnWidth);

@@ -10,11 +10,19 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "vesk/platform/ui/dialog.h"
 #include "vesk/siteinput/crop_library.h"
 
 namespace vesk::sheets {
+
+// The crop list of the crop creator and of the crop page: "%d %s" for the
+// library's rows 0 to 90, the names without leading blanks or trailing
+// control characters. A missing library ends the program ("Cannot open %s").
+std::vector<std::string> CropLibraryItems();
+// Fills list `listId` with them and chooses again the item that was chosen.
+void FillCropLibraryList(platform::ui::ControlModel& controls, int listId);
 
 class CNewCrop : public platform::ui::Dialog {
 public:
@@ -83,7 +91,6 @@ protected:
 
 private:
     float& Value(int index) { return values[static_cast<std::size_t>(index)]; }
-    void FillList();
     void OnSelectCrop();
     void OnConfirm();
     // A crop name the library keeps in its row: one word of at most 99

@@ -138,7 +138,6 @@ private:
     using Year = std::array<siteinput::CropRecord, kCropGridCrops>;
     struct Grid;
 
-    void FillCropTypeList();
     // Rotation and year from CR.txt; false, after saying so, outside the grid.
     bool ReadGridSelection(int& rotation, int& year);
     siteinput::CropRecord& At(int rotation, int year, int k);
