@@ -28,6 +28,19 @@ std::string ManagementPage::YearFilePath(std::string_view stem, int rotation, in
                                  rotation, year);
 }
 
+void ManagementPage::AddEventControls(int previousId, int nextId, int acceptId, int listId,
+                                      const std::function<void(bool forward)>& onStep,
+                                      const std::function<void()>& onAccept) {
+    ui::ControlModel& c = Controls();
+    c.AddButton(previousId, "<-");
+    c.AddButton(nextId, "->");
+    c.AddButton(acceptId, "Accept");
+    c.AddListView(listId, "", {});
+    OnClicked(previousId, [onStep] { onStep(false); });
+    OnClicked(nextId, [onStep] { onStep(true); });
+    OnClicked(acceptId, onAccept);
+}
+
 void ManagementPage::InsertListColumns(int listId, const std::vector<std::string>& headings, int width) {
     ui::ControlModel& c = Controls();
     c.DeleteAllColumns(listId);

@@ -60,10 +60,8 @@ SitePage4::SitePage4() : ManagementPage(kTemplate, "Crop"), grid_(std::make_uniq
     c.AddEdit(kExtra1, "").Hidden().Disabled();
     c.AddEdit(kExtra2, "").Hidden().Disabled();
     c.AddButton(kModifyLibrary, "Modify default crop parameters stored in crop library ").Hidden().Disabled();
-    c.AddButton(kPrevious, "<-");
-    c.AddButton(kNext, "->");
-    c.AddButton(kAccept, "Accept");
-    c.AddListView(kList, "", {});
+    AddEventControls(kPrevious, kNext, kAccept, kList, [this](bool forward) { OnStep(forward); },
+                     [this] { OnAccept(); });
 
     c.AddGroupBox(kParameterGroup, "Crop parameters").Column(1);
     c.BeginGroup(kParameterGroup);
@@ -100,9 +98,6 @@ SitePage4::SitePage4() : ManagementPage(kTemplate, "Crop"), grid_(std::make_uniq
     c.AddEdit(kVascularity, "").Beside();
     c.EndGroup();
 
-    OnClicked(kAccept, [this] { OnAccept(); });
-    OnClicked(kPrevious, [this] { OnStep(false); });
-    OnClicked(kNext, [this] { OnStep(true); });
     On(kCropType, ui::Notification::SelChange, [this] { OnCropTypeChange(); });
     On(kHarvestMonth, ui::Notification::KillFocus, [this] { OnHarvestMonthChange(); });
     On(kGrainYield, ui::Notification::KillFocus, [this] { OnGrainYieldChange(); });

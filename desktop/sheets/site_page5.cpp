@@ -33,14 +33,8 @@ SitePage5::SitePage5() : ManagementPage(kTemplate, "Tillage") {
     c.AddEdit(kDay, "Day =").Digits().Beside();
     c.AddComboBox(kMethod, "Tilling method =").Items({std::begin(kMethodNames), std::end(kMethodNames)});
     c.EndGroup();
-    c.AddButton(kPrevious, "<-");
-    c.AddButton(kNext, "->");
-    c.AddButton(kAccept, "Accept");
-    c.AddListView(kList, "", {});
-
-    OnClicked(kAccept, [this] { OnAccept(); });
-    OnClicked(kPrevious, [this] { OnStep(false); });
-    OnClicked(kNext, [this] { OnStep(true); });
+    AddEventControls(kPrevious, kNext, kAccept, kList, [this](bool forward) { OnStep(forward); },
+                     [this] { OnAccept(); });
 }
 
 bool SitePage5::OnInitDialog() {

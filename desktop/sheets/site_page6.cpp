@@ -95,15 +95,8 @@ SitePage6::SitePage6() : ManagementPage(kTemplate, "Fertilization") {
     c.AddStatic(kUreaseDurationLabel, "Effective durartion (days)").Beside();
     c.AddEdit(kUreaseDuration, "").Beside();
     c.EndGroup();
-
-    c.AddButton(kPrevious, "<-");
-    c.AddButton(kNext, "->");
-    c.AddButton(kAccept, "Accept");
-    c.AddListView(kList, "", {});
-
-    OnClicked(kAccept, [this] { OnAccept(); });
-    OnClicked(kPrevious, [this] { OnStep(false); });
-    OnClicked(kNext, [this] { OnStep(true); });
+    AddEventControls(kPrevious, kNext, kAccept, kList, [this](bool forward) { OnStep(forward); },
+                     [this] { OnAccept(); });
     OnClicked(kSurface, [this] { OnApplicationMethod(); });
     OnClicked(kInjection, [this] { OnApplicationMethod(); });
     OnClicked(kSelectFertigation, [this] { OnSelectFertigationFile(); });

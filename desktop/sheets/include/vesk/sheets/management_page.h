@@ -103,6 +103,11 @@ protected:
         return file;
     }
 
+    // The "<-", "->" and "Accept" buttons on one row, then the event list,
+    // with their handlers: `onStep(true)` for "->".
+    void AddEventControls(int previousId, int nextId, int acceptId, int listId,
+                          const std::function<void(bool forward)>& onStep, const std::function<void()>& onAccept);
+
     // The event lists: report-style list views with centred columns.
     void InsertListColumns(int listId, const std::vector<std::string>& headings, int width = kEventColumnWidth);
     // One row per event 1..count, labelled "1st <word>", "2nd <word>",
