@@ -58,7 +58,8 @@ shot $work/climate.png
 click 1043
 tab 1
 shot $work/soil.png
-tab 2
+# Climate, Soil, Crop, Save.
+tab 3
 answer file $work/saved
 click 32787
 click 1

@@ -6,6 +6,7 @@
 
 #include "sheet_test_support.h"
 #include "vesk/platform/paths.h"
+#include "vesk/sheets/vesk_manure_farm_crops.h"
 
 namespace vesk::sheets {
 namespace {
@@ -26,6 +27,9 @@ std::vector<std::string> Tabs(CSitePSheet& sheet) {
 TEST(SiteSheet, ShowsItsPagesInTabOrderAndTakesTheFarmsPagesWhenTheyAreRegistered) {
     TestDrive drive;
     testing::ResetSite();
+    // The farm's crop fields page registers itself; this test starts
+    // without it and gives it back at its end.
+    RegisterSitePage(SitePageSlot::kCrop, nullptr);
     {
         CSitePSheet sheet;
         EXPECT_EQ(Tabs(sheet), (std::vector<std::string>{"Climate", "Soil", "Save"}));
@@ -46,6 +50,7 @@ TEST(SiteSheet, ShowsItsPagesInTabOrderAndTakesTheFarmsPagesWhenTheyAreRegistere
     RegisterSitePage(SitePageSlot::kCrop, nullptr);
     RegisterSitePage(SitePageSlot::kLivestock, nullptr);
     EXPECT_EQ(CSitePSheet().PageCount(), 3);
+    RegisterSitePage(SitePageSlot::kCrop, [] { return std::make_unique<vesk_ManureFarmCrops>(); });
 }
 
 TEST(SiteSheet, CancelKeepsWhatAPageAccepted) {
