@@ -201,26 +201,47 @@ def soil_layer_file(p):
     mineral_layers, soc (top mineral SOC, kg C/kg), F (site fertility),
     litter, humads, humus (mineral fractions), floor_litter, floor_humads,
     floor_humus (used from the third forest-floor layer on), humus_type,
-    floor_porosity, floor_fc, floor_ph, bulk, porosity, fc, ph."""
+    floor_porosity, floor_fc, floor_ph, bulk, porosity, fc, ph.
+
+    Optionally `p["floor"]`: one entry per forest-floor layer, each a dict
+    with "litter", "humads", "humus" (kg C/ha), "bulk" (g/cm3) and
+    "temperature" (degrees C), for a forest floor described from
+    measurements rather than by the form's carbon profile. The layer's
+    litter is split as the form splits it (0.1, 0.2, 0.7), its humads as the
+    form does, its DOC, microbes and mineral nitrogen follow the form's
+    rules, and the bulk density stands where the form writes its profile
+    value (the place the model reads as the layer's bulk density).
+    Optionally `p["mineral_temperatures"]`: the starting temperature of each
+    mineral layer (degrees C; the form writes 0)."""
     s = f32(p["soc"])
     f = p["F"]
+    measured = p.get("floor")
     out = [c_format("%f %f %f\n", 0.0, 0.0, 0.0), c_format("%d\n", p["floor_layers"] + p["mineral_layers"])]
     for i in range(1, p["floor_layers"] + 1):
-        d = 12.0 * i
-        c = f32(0.0425 + 0.0013 * d - 0.000003 * d * d)
-        a = f32(c * 600000.0)
-        if i <= 2:
-            vll, ll, rl = f32(a * 0.5 * 0.1), f32(a * 0.5 * 0.2), f32(a * 0.5 * 0.7)
-            hd, hu = f32(a * 0.45), f32(a * 0.05)
+        temperature = 0.0
+        if measured is not None:
+            layer = measured[i - 1]
+            litter = f32(layer["litter"])
+            vll, ll, rl = f32(litter * 0.1), f32(litter * 0.2), f32(litter * 0.7)
+            hd, hu = f32(layer["humads"]), f32(layer["humus"])
+            c = f32(layer["bulk"])
+            temperature = layer["temperature"]
         else:
-            litter = p["floor_litter"]
-            vll, ll, rl = f32(a * litter * 0.1), f32(a * litter * 0.2), f32(a * litter * 0.7)
-            hd, hu = f32(a * p["floor_humads"]), f32(a * p["floor_humus"])
+            d = 12.0 * i
+            c = f32(0.0425 + 0.0013 * d - 0.000003 * d * d)
+            a = f32(c * 600000.0)
+            if i <= 2:
+                vll, ll, rl = f32(a * 0.5 * 0.1), f32(a * 0.5 * 0.2), f32(a * 0.5 * 0.7)
+                hd, hu = f32(a * 0.45), f32(a * 0.05)
+            else:
+                litter = p["floor_litter"]
+                vll, ll, rl = f32(a * litter * 0.1), f32(a * litter * 0.2), f32(a * litter * 0.7)
+                hd, hu = f32(a * p["floor_humads"]), f32(a * p["floor_humus"])
         x = f32((vll + ll + hd) / f / 5000.0)
         out.append(c_format("%f %f %f %f %f\n", hd * 0.01, hd * 0.001, 0.05, 0.005, 0.005))
         out.append(c_format("%f %f %f %f %f %f %f\n", vll, ll, rl, hd * 0.2 * 0.9, hd * 0.2 * 0.1, hd * 0.8, hu))
         out.append(c_format("%f %f %f %f %f\n", 0.0, x, x, 5 * x, 0.0))
-        out.append(c_format("%f %f %f %f %f\n", 0.0, 0.0, 0.0, 0.0, 0.0))
+        out.append(c_format("%f %f %f %f %f\n", 0.0, 0.0, 0.0, 0.0, temperature))
         out.append(c_format("%f %f %f %f %f %f\n", 0.54 - 0.12 * p["humus_type"], c, p["floor_porosity"],
                             p["floor_fc"], 0.0, p["floor_ph"]))
         out.append(c_format("%f \n\n", FLOOR_THICKNESS))
@@ -231,8 +252,10 @@ def soil_layer_file(p):
     q1 = (p["litter"] + p["humads"]) * s / f / 2500.0
     q2 = q1 / 1000.0
     m = f32(p["bulk"] * 0.021 * 10000000.0)
+    mineral_temperatures = p.get("mineral_temperatures")
     for k in range(p["floor_layers"] + 1, p["floor_layers"] + p["mineral_layers"] + 1):
         j = k - p["floor_layers"] - 1
+        temperature = 0.0 if mineral_temperatures is None else mineral_temperatures[j]
         div = 1.5 ** j
         vll, ll, rl = f32(vllc * m / div), f32(llc * m / div), f32(rlc * m / div)
         hd, hu = f32(hc * m / div), f32(uc * m / div)
@@ -242,7 +265,7 @@ def soil_layer_file(p):
         out.append(c_format("%f %f %f %f %f\n", hd * 0.0001, hd * 0.001, 0.05, 0.005, 0.005))
         out.append(c_format("%f %f %f %f %f %f %f\n", vll, ll, rl, hd * 0.2 * 0.9, hd * 0.2 * 0.1, hd * 0.8, hu))
         out.append(c_format("%f %f %f %f %f\n", 0.0, p1, p2, p3, 0.0))
-        out.append(c_format("%f %f %f %f %f\n", 0.0, 0.0, 0.0, 0.0, 0.0))
+        out.append(c_format("%f %f %f %f %f\n", 0.0, 0.0, 0.0, 0.0, temperature))
         out.append(c_format("%f %f %f %f %f %f\n", t, p["bulk"], p["porosity"], p["fc"], 0.0, p["ph"]))
         out.append(c_format("%f \n\n", MINERAL_THICKNESS))
         out.append("\n")

@@ -35,6 +35,10 @@ constexpr LitterKind kLitterKinds[3] = {
 
 constexpr int kHoursPerDay = 24;
 
+// The microbial biomass (kg C/ha) and nitrogen (kg N/ha) that the floors
+// keep in every layer, so that the microbes can grow again.
+constexpr double kMicrobialSeed = 0.1;
+
 bool IsEvergreen(int upperstoryType) { return upperstoryType == 11 || upperstoryType == 13; }
 
 // Logistic step from 0 to 1 around `middle`.
@@ -299,14 +303,17 @@ void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double&
             releaseAmmonium(released);
         }
 
-        // Death: faster with little litter to live on.
+        // Death: faster with little litter to live on; without any, the
+        // whole biomass would die within the hour. Death leaves the seed
+        // alive: were it to kill the seed, the floors below would make it
+        // anew, carbon and nitrogen from nothing, every hour.
         const double litter = static_cast<double>(veryLabileLitter[l]) + labileLitter[l];
         double dying = 0.0;
         if (carbonLimit > 0.0 && activity > 0.0 && microbialC[l] > 0.0f) {
             const double q = carbonLimit / (carbonLimit + static_cast<double>(doc[l]) + anaerobicDoc[l]);
             const double s = litter > 0.0 ? microbialC[l] / (litter * 0.05) + q : HUGE_VAL;
             dying = std::min(microbialC[l] * 0.06 * activity * s,
-                             static_cast<double>(microbialC[l]) - (wetland ? 0.0 : respiration));
+                             static_cast<double>(microbialC[l]) - (wetland ? 0.0 : respiration) - kMicrobialSeed);
             dying = std::max(0.0, dying);
         }
         dying = AddRealized(labileHumads[l], 0.9 * dying) + AddRealized(resistantHumads[l], 0.1 * dying);
@@ -315,8 +322,8 @@ void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double&
         const double deadNitrogen = microbialC[l] > 0.0f ? static_cast<double>(microbialN[l]) / microbialC[l] * dying : 0.0;
         releaseAmmonium(deadNitrogen - dying / microbeCN);
 
-        if (microbialN[l] <= 0.0f) microbialN[l] = 0.1f;
-        if (microbialC[l] <= 0.0f) microbialC[l] = 0.1f;
+        if (microbialN[l] <= 0.0f) microbialN[l] = static_cast<float>(kMicrobialSeed);
+        if (microbialC[l] <= 0.0f) microbialC[l] = static_cast<float>(kMicrobialSeed);
         Add(microbialN[l], -deadNitrogen);
         Add(microbialC[l], -(dying + (wetland ? 0.0 : respiration)));
 

@@ -221,6 +221,44 @@ TEST(Microbes, FrostKillsAShareIntoDissolvedCarbonAndAnaerobicNitrate) {
     }
 }
 
+// Without very labile and labile litter to live on, the microbes that take
+// up DOC die as fast as the death rule allows (all of them within the
+// hour), but never below the 0.1 kg C/ha seed the floors keep: the seed is
+// what survives, not carbon and nitrogen made anew every hour. Deep peat,
+// humus under a few percent of humads, is such a layer.
+TEST(Microbes, WithoutFreshLitterTheSeedSurvivesAndNothingIsMade) {
+    for (bool wetland : {false, true}) {
+        auto m = MakeProfile(4, 4);
+        m->dayOfYear = 200;
+        for (int l = 1; l <= 4; ++l) {
+            m->veryLabileLitter[l] = 0.0f;
+            m->labileLitter[l] = 0.0f;
+            m->resistantLitter[l] = 0.0f;
+            m->soilTemperature[l] = 15.0f;
+            m->wfps[l] = 0.95f;
+            m->microbialActivity[l] = 0.05f;
+            m->microbialC[l] = l == 4 ? 0.1f : 5.0f;  // the last layer at the seed already
+            m->microbialN[l] = m->microbialC[l] / 8.0f;
+        }
+        const char* variant = wetland ? "wetland" : "upland";
+        for (int day = 0; day < 5; ++day) {
+            const auto change = BalanceAcross(*m, [&] {
+                if (wetland) {
+                    m->DecomposeWetlandLayers();
+                } else {
+                    m->DecomposeLayers();
+                }
+            });
+            EXPECT_NEAR(change.carbon, 0.0, 0.01) << variant << ", day " << day;
+            EXPECT_NEAR(change.nitrogen, 0.0, 0.002) << variant << ", day " << day;
+        }
+        for (int l = 1; l <= 4; ++l) {
+            EXPECT_GE(m->microbialC[l], 0.0999f) << variant << ", layer " << l;
+            EXPECT_GT(m->microbialN[l], 0.0f) << variant << ", layer " << l;
+        }
+    }
+}
+
 // Whatever the state, the day's decomposition moves carbon and nitrogen
 // between pools, CO2 and NH3 without making or losing any.
 TEST(Decomposition, ConservesCarbonAndNitrogen) {

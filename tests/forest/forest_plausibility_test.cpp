@@ -142,11 +142,11 @@ TEST(ForestPlausibility, WetlandNewYork) {
     // stands given in README.md.
     const Published published{{960, 1790}, {520, 960}, {3.0, 6.5}, {3.0, 7.0}};
     ExpectExample("wetland-newyork", published,
-                  {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {false, 915.8, 0.15}},
-                  {{false, 199.2, 0.15}, {false, 240.9, 0.15}, {false, 95.2, 0.15}, {false, -114.6, 0.15}},
-                  {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {false, 2.311, 0.15}},
-                  {{false, 2.57, 0.15}, {false, 2.57, 0.15}, {false, 2.41, 0.15}, {false, 1.4, 0.15}},
-                  {{true, 0, 0}, {true, 0, 0}, {false, 0.670, 0.15}, {false, 0.673, 0.15}});
+                  {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {false, 870.1, 0.15}},
+                  {{false, 169.6, 0.15}, {false, 241.0, 0.15}, {false, 77.89, 0.15}, {false, -112.7, 0.15}},
+                  {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {false, 2.233, 0.15}},
+                  {{false, 2.57, 0.15}, {false, 2.57, 0.15}, {false, 2.30, 0.15}, {false, 1.32, 0.15}},
+                  {{true, 0, 0}, {true, 0, 0}, {false, 0.653, 0.15}, {false, 0.650, 0.15}});
 }
 
 }  // namespace

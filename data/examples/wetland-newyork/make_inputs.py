@@ -19,8 +19,10 @@ forms compute them:
   tree-5, tree-0               its age; sedge and moss biomass
   WetSoil                      the soil form's horizon table, here filled with
                                a muck profile of our own (see README.md)
-  Soil-1, Soil_P               the soil form: the muck as 12 forest-floor
-                               layers over one mineral layer
+  Soil-1, Soil_P               the soil form's layouts: the muck as 12
+                               forest-floor layers over one mineral layer,
+                               each floor layer's carbon, bulk density and
+                               starting temperature from the horizons
   Management                   the management form, no event
 
 into drive/DATA/ of this example, through the forms' layouts shared with
@@ -33,6 +35,7 @@ Standard library only; the output depends on the weather CSV and the
 species library alone.
 """
 
+import math
 import sys
 from pathlib import Path
 
@@ -85,20 +88,25 @@ GROUNDWATER_INFLOW = 0.0
 GROUNDWATER_DEPTH = 200.0
 
 # Soil: deep muck (sapric organic soil) as the Carlisle series describes it;
-# values per horizon, README.md gives their sources.
+# values per horizon, README.md gives their sources. The carbon is split by
+# its age: fresh litter (Oi/Oe) only in the top horizon, carbon of the last
+# decades (humads) following the roots, and the old, humified muck (humus)
+# everywhere else.
 ALBEDO = 0.10
 HORIZONS = [
     # depth  BD    clay  Ks    poro  FC    WP    rootU rootL pH   TC    litter CN  humads humus
-    (10.0, 0.18, 2.0, 3.6, 0.88, 0.60, 0.20, 1.0, 1.0, 5.6, 45.00, 40.0, 25.0, 40.0, 20.0),
-    (30.0, 0.22, 3.0, 0.4, 0.85, 0.70, 0.28, 0.6, 0.6, 5.8, 42.00, 20.0, 25.0, 40.0, 40.0),
-    (60.0, 0.25, 4.0, 0.1, 0.84, 0.72, 0.30, 0.2, 0.2, 6.0, 40.00, 10.0, 25.0, 40.0, 50.0),
-    (100.0, 0.28, 5.0, 0.1, 0.83, 0.73, 0.32, 0.1, 0.1, 6.2, 38.00, 5.0, 25.0, 35.0, 60.0),
-    (150.0, 0.30, 5.0, 0.1, 0.82, 0.73, 0.33, 0.0, 0.0, 6.4, 36.00, 5.0, 25.0, 35.0, 60.0),
+    (10.0, 0.18, 2.0, 3.6, 0.88, 0.60, 0.20, 1.0, 1.0, 5.6, 45.00, 5.0, 25.0, 20.0, 75.0),
+    (30.0, 0.22, 3.0, 0.4, 0.85, 0.70, 0.28, 0.6, 0.6, 5.8, 43.00, 0.0, 25.0, 12.0, 88.0),
+    (60.0, 0.25, 4.0, 0.1, 0.84, 0.72, 0.30, 0.2, 0.2, 6.0, 42.00, 0.0, 25.0, 4.0, 96.0),
+    (100.0, 0.28, 5.0, 0.1, 0.83, 0.73, 0.32, 0.1, 0.1, 6.2, 42.00, 0.0, 25.0, 2.0, 98.0),
+    (150.0, 0.30, 5.0, 0.1, 0.82, 0.73, 0.33, 0.0, 0.0, 6.4, 42.00, 0.0, 25.0, 1.0, 99.0),
 ]
 
 # The same soil for the forest model (Soil-1, Soil_P): the soil form's wetland
 # layering, 12 forest-floor layers of 0.12 m holding the muck over one mineral
-# layer of 0.021 m, the loamy substratum below the organic deposit.
+# layer of 0.021 m, the loamy substratum below the organic deposit. Each
+# forest-floor layer takes its carbon, and its share of litter, humads and
+# humus, from the HORIZONS it overlaps (floor_layers()).
 FLOOR_LAYERS = 12
 MINERAL_LAYERS = 1
 HUMUS_TYPE = 1              # the form's choice for a wetland without a humus form
@@ -106,7 +114,9 @@ FLOOR_POROSITY = 0.84       # muck, as the WetSoil horizon at 60 cm
 FLOOR_FC = 0.72 / 0.84      # fractions of the pore space (wfps)
 FLOOR_WP = 0.30 / 0.84
 FLOOR_PH = 6.0
-FLOOR_FRACTIONS = (0.10, 0.40, 0.50)  # litter, humads, humus from the third floor layer down
+# Starting temperatures: the annual wave of the air temperature, damped and
+# delayed with depth in saturated peat (thermal diffusivity about 0.12 mm2/s).
+PEAT_DIFFUSIVITY = 0.12e-6  # m2/s
 SUBSTRATUM = {               # loam, Rawls et al. 1982; texture class 4 of the form's table
     "texture_class": 4, "texture_name": "Loam", "texture_n": 1.116, "texture_alpha": 0.036,
     "clay": 0.19, "porosity": 0.463, "fc": 0.270, "wp": 0.117, "ks_cm_h": 1.32, "ph": 6.5, "soc": 0.02,
@@ -153,22 +163,76 @@ def wet_soil():
     return text
 
 
+def annual_wave(weather):
+    """(mean, amplitude, phase) of the daily mean air temperature over the
+    years of `weather`: its mean and first harmonic in the day of the year."""
+    days = [(tmax + tmin) / 2.0 for year in sorted(weather) for tmax, tmin, _ in weather[year]]
+    omega = 2.0 * math.pi / 365.0
+    a = 2.0 / len(days) * sum(t * math.cos(omega * (i % 365 + 1)) for i, t in enumerate(days))
+    b = 2.0 / len(days) * sum(t * math.sin(omega * (i % 365 + 1)) for i, t in enumerate(days))
+    return sum(days) / len(days), math.hypot(a, b), math.atan2(b, a)
+
+
+def starting_temperature(depth, wave):
+    """Soil temperature (degrees C) at `depth` (m) on 1 January: the air's
+    annual wave damped by exp(-depth/D) and delayed by depth/D, with
+    D = sqrt(2 kappa / omega) the damping depth of the annual wave in peat."""
+    mean, amplitude, phase = wave
+    omega = 2.0 * math.pi / 365.0
+    damping = math.sqrt(2.0 * PEAT_DIFFUSIVITY / (omega / 86400.0))
+    return mean + amplitude * math.exp(-depth / damping) * math.cos(omega * 1 - phase - depth / damping)
+
+
+def floor_layers(wave):
+    """The forest-floor layers of Soil-1 from the horizons: each 0.12 m layer
+    sums, over the horizons it overlaps, bulk density x thickness x carbon
+    content split into litter, humads and humus (kg C/ha), and carries the
+    mean bulk density of its muck and the temperature at its middle."""
+    for h in HORIZONS:
+        if abs(h[11] + h[13] + h[14] - 100.0) > 1e-6:
+            sys.exit(f"the horizon to {h[0]} cm splits {h[11] + h[13] + h[14]} % of its carbon, not 100 %")
+    layers = []
+    for i in range(FLOOR_LAYERS):
+        top, bottom = 100.0 * forms.FLOOR_THICKNESS * i, 100.0 * forms.FLOOR_THICKNESS * (i + 1)  # cm
+        carbon = {"litter": 0.0, "humads": 0.0, "humus": 0.0}
+        mass = 0.0
+        above = 0.0
+        for h in HORIZONS:
+            depth, bulk, total = h[0], h[1], h[10]
+            overlap = max(0.0, min(bottom, depth) - max(top, above))
+            above = depth
+            if overlap <= 0.0:
+                continue
+            mass += bulk * overlap
+            layer_carbon = bulk * overlap / 100.0 * 1e7 * total / 100.0  # g/cm3 x m -> kg/ha, x C fraction
+            for name, column in (("litter", 11), ("humads", 13), ("humus", 14)):
+                carbon[name] += layer_carbon * h[column] / 100.0
+        middle = (top + bottom) / 200.0  # m
+        temperature = round(starting_temperature(middle, wave), 2)
+        layers.append(dict(carbon, bulk=mass / (bottom - top), temperature=temperature))
+    return layers
+
+
 # ---- all files -----------------------------------------------------------
 
-def soil_parameters():
+def soil_parameters(weather):
     litter, humads, humus = forms.mineral_fractions(RAIN_N)
+    wave = annual_wave(weather)
+    substratum_middle = FLOOR_LAYERS * forms.FLOOR_THICKNESS + 0.5 * forms.MINERAL_THICKNESS
     sub = SUBSTRATUM
     porosity = f32(sub["porosity"])
     return {
         "floor_layers": FLOOR_LAYERS, "mineral_layers": MINERAL_LAYERS, "soc": sub["soc"],
         "F": forms.site_fertility(RAIN_N), "litter": litter, "humads": humads, "humus": humus,
-        "humus_type": HUMUS_TYPE, "floor_litter": FLOOR_FRACTIONS[0], "floor_humads": FLOOR_FRACTIONS[1],
-        "floor_humus": FLOOR_FRACTIONS[2], "floor_porosity": FLOOR_POROSITY, "floor_fc": f32(FLOOR_FC),
+        "humus_type": HUMUS_TYPE, "floor": floor_layers(wave), "floor_porosity": FLOOR_POROSITY,
+        "floor_fc": f32(FLOOR_FC),
         "floor_wp": f32(FLOOR_WP), "floor_ph": FLOOR_PH, "bulk": f32((1.0 - sub["porosity"]) * 2.65),
         "porosity": porosity, "fc": f32(sub["fc"] / sub["porosity"]), "wp": f32(sub["wp"] / sub["porosity"]),
         "ph": sub["ph"], "texture_class": sub["texture_class"], "texture_name": sub["texture_name"],
         "texture_n": sub["texture_n"], "texture_alpha": sub["texture_alpha"], "clay": sub["clay"],
         "ks": f32(sub["ks_cm_h"] / 60.0), "bypass": 0, "mineral_stone": 0.0, "floor_stone": 0.0,
+        "mineral_temperatures": [round(starting_temperature(substratum_middle + k * forms.MINERAL_THICKNESS, wave), 2)
+                                 for k in range(MINERAL_LAYERS)],
     }
 
 
@@ -201,7 +265,7 @@ def files():
                                                      GROUND_BIOMASS)
 
     out[inputs + "WetSoil"] = wet_soil()
-    soil = soil_parameters()
+    soil = soil_parameters(weather)
     out[inputs + "Soil-1"] = forms.soil_layer_file(soil)
     out[inputs + "Soil_P"] = forms.soil_p_file(soil)
     out[inputs + "Management"] = forms.management_file()
