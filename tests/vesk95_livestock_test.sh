@@ -25,6 +25,7 @@
 set -u
 vesk95=$1
 source=$2
+veskgo=$3
 work=$(mktemp -d)
 [ -n "${KEEP:-}" ] && echo "work: $work"
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
@@ -216,7 +217,6 @@ printf 'command 32794\nanswer file %s\nclick 32785\nclick 1043\nclick 1\ncommand
 "$vesk95" --drive "$reference" --script "$work/reference.script" >/dev/null 2>&1
 check "the example's site file runs" '[ $? -eq 0 ]'
 # The example drive's own run, for the livestock and treatment sections.
-veskgo=$(dirname "$vesk95")/../../tools/veskgo_run/veskgo-run
 "$veskgo" --drive "$work/example" --example dairy-farm --quiet >/dev/null 2>&1
 check "the example drive runs" '[ $? -eq 0 ]'
 for y in 1 2; do

@@ -56,9 +56,10 @@ answer file $example/seattle-corn.vsk
 click 32785
 shot $work/climate.png
 click 1043
-tab 1
-shot $work/soil.png
+# Climate, Livestock, Soil, Save.
 tab 2
+shot $work/soil.png
+tab 3
 answer file $work/saved
 click 32787
 click 1

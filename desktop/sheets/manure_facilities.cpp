@@ -187,8 +187,10 @@ bool CManureCompost::OnInitDialog() {
             porosity /= units::kPorosity;
             litterAmount /= units::kMass;
         }
-        ShowRemoval(1);
     }
+    // The first removal is the one shown, also of a new file: typed in, it
+    // is stored by the arrows and by OK.
+    ShowRemoval(1);
     GreyUnitLabels();
     UpdateData(false);
     return true;

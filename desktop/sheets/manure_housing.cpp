@@ -202,10 +202,10 @@ bool CManureHousing::OnInitDialog() {
     siteinput::FeedlotCountFile count;
     const siteinput::ReadOutcome outcome = siteinput::ReadWorkingFile(countPath, count);
     if (outcome.status == siteinput::ReadStatus::kMissing) {
+        // A new farm: one feedlot, shown with the dialog's first values (and
+        // in the unit system in force, which the loading reads).
         WriteWorkingTextOrExit(countPath, siteinput::Format(siteinput::FeedlotCountFile{1}));
-        return true;
-    }
-    if (!outcome) {
+    } else if (!outcome) {
         MessageBox(ShownPath(outcome.message), "Input Error:");
     } else {
         totalFeedlots = count.count;

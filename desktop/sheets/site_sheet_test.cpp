@@ -6,6 +6,7 @@
 
 #include "sheet_test_support.h"
 #include "vesk/platform/paths.h"
+#include "vesk/sheets/manure_cycle.h"
 
 namespace vesk::sheets {
 namespace {
@@ -26,6 +27,9 @@ std::vector<std::string> Tabs(CSitePSheet& sheet) {
 TEST(SiteSheet, ShowsItsPagesInTabOrderAndTakesTheFarmsPagesWhenTheyAreRegistered) {
     TestDrive drive;
     testing::ResetSite();
+    // The livestock page registers itself; this test starts without it and
+    // gives it back at its end.
+    RegisterSitePage(SitePageSlot::kLivestock, nullptr);
     {
         CSitePSheet sheet;
         EXPECT_EQ(Tabs(sheet), (std::vector<std::string>{"Climate", "Soil", "Save"}));
@@ -46,6 +50,7 @@ TEST(SiteSheet, ShowsItsPagesInTabOrderAndTakesTheFarmsPagesWhenTheyAreRegistere
     RegisterSitePage(SitePageSlot::kCrop, nullptr);
     RegisterSitePage(SitePageSlot::kLivestock, nullptr);
     EXPECT_EQ(CSitePSheet().PageCount(), 3);
+    RegisterSitePage(SitePageSlot::kLivestock, [] { return std::make_unique<ManureCycle>(); });
 }
 
 TEST(SiteSheet, CancelKeepsWhatAPageAccepted) {
