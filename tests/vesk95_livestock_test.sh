@@ -189,8 +189,8 @@ EOF
 "$vesk95" --drive "$drive" --script "$work/farm.script" >"$work/out1" 2>"$work/err1"
 status=$?
 check "livestock dialogs and run script exits 0" '[ $status -eq 0 ]'
-quiet='grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR -e setParent -e "installed in an incorrect place"'
-check "no message but the start-up picture's" '[ -z "$(eval "$quiet" <"$work/err1")" ]'
+check "no message, the welcome picture found in the library" \
+  '[ -z "$(grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR -e setParent "$work/err1")" ]'
 check "the feed calculator gave 100 % alfalfa at 20 kg: 18.06 kg dry matter, 19.2 % protein, 0.28 % P" \
   'awk "{ exit !(\$1 > 18.0599 && \$1 < 18.0601 && \$2 > 19.1999 && \$2 < 19.2001 && \$3 > 0.2799 && \$3 < 0.2801) }" \
      "$drive/ManureVESK/Result/Inter/FeedComp"'
