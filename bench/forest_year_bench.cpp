@@ -1,5 +1,6 @@
 // Forest years per second on the bundled forest-seattle example, and the
-// share of the soil climate and water in a year.
+// shares of the soil climate and water and of the soil's carbon and
+// nitrogen in a year.
 //
 //   scripts/run-benchmarks.sh --benchmark_filter=Forest
 //
@@ -110,6 +111,38 @@ void BM_ForestSoilWaterYear(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ForestSoilWaterYear)->Unit(benchmark::kMillisecond);
+
+// The soil's carbon and nitrogen of 365 days alone (decomposition with
+// nitrification, methane uptake, the 24 hourly oxygen, denitrification and
+// gas-diffusion steps, leaching) on the example's profile, half full of
+// water at a seasonal temperature.
+void BM_ForestSoilNitrogenYear(benchmark::State& state) {
+    ForestDrive drive;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto m = LoadedYear();
+        state.ResumeTiming();
+        for (int day = 1; day <= 365; ++day) {
+            m->dayOfYear = day;
+            const float temperature = 10.0f + 8.0f * static_cast<float>((day % 73) - 36) / 36.0f;
+            m->rainHours = day % 4 == 0 ? 1.6f : 0.0f;
+            for (int l = 1; l <= m->layerCount; ++l) {
+                m->soilTemperature[l] = temperature;
+                m->wfps[l] = 0.5f;
+                for (int h = 1; h <= 24; ++h) m->hourlyWater[h][l] = 0.5f * m->porosity[l] * m->layerThickness[l];
+                m->layerCO2[l] = 0.0f;
+            }
+            m->rootResp[0] = 10.0f;
+            m->DecomposeLayers();
+            m->OxidiseAtmosphericMethane();
+            m->EmitNitrogenGases();
+            m->LeachSolutes();
+        }
+        benchmark::DoNotOptimize(m->dayN2O);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ForestSoilNitrogenYear)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -277,12 +277,15 @@ def mineral_fractions(rain_n):
 
 # ---- management form -----------------------------------------------------------
 
-def management_file():
-    """Management with no event."""
-    date = "%d  %d  %d\n" % (0, 0, 0)
-    amount = "%f\n" % 0.0
-    return (date + amount + date + amount + date + amount + date + date + amount + date
-            + "%f  %f\n" % (0.0, 0.0) + date + "%d\n" % 0)
+def management_file(cut=(0, 0, 0, 0.0), chop=(0, 0, 0, 0.0), burn=(0, 0, 0, 0.0), drain_start=(0, 0, 0),
+                    drain_end=(0, 0, 0, 0.0), fertilize=(0, 0, 0, 0.0, 0.0), replant=(0, 0, 0, 0)):
+    """Management, event by event: each date is (year, month, day) followed
+    by the event's amounts; the defaults are no event."""
+    def date(event):
+        return "%d  %d  %d\n" % tuple(event[:3])
+    return (date(cut) + "%f\n" % cut[3] + date(chop) + "%f\n" % chop[3] + date(burn) + "%f\n" % burn[3]
+            + date(drain_start) + date(drain_end) + "%f\n" % drain_end[3]
+            + date(fertilize) + "%f  %f\n" % tuple(fertilize[3:5]) + date(replant) + "%d\n" % replant[3])
 
 
 # ---- writing -------------------------------------------------------------------

@@ -55,7 +55,7 @@ struct Labelled {
     std::string value;
 };
 
-std::string NameForFile(const std::string& name) { return name.empty() ? kNoName : ShownPath(name); }
+std::string NameForFile(const std::string& name) { return name.empty() ? kNoName : name; }
 std::string NameFromFile(const std::string& word) { return word == kNoName ? std::string() : SystemPathOfPick(word); }
 
 // "Save input in a file": the save dialog (a new name is allowed), ".vsk"
@@ -91,7 +91,7 @@ bool OpenLabelledInputs(const std::function<void(siteinput::TokenReader&)>& read
     });
     if (outcome.status == siteinput::ReadStatus::kMissing) siteinput::FileErrorExitStr(1, path);
     if (!outcome) {
-        MessageBox(ShownPath(outcome.message), "Input Error:");
+        MessageBox(outcome.message, "Input Error:");
         return false;
     }
     return true;
@@ -120,7 +120,7 @@ bool FilesChosen(const std::vector<std::pair<const std::string*, const char*>>& 
             return false;
         }
         if (name->find_first_of(" \t") != std::string::npos) {
-            MessageBox("The facility run reads a file name as one word; this one holds a blank: " + ShownPath(*name),
+            MessageBox("The facility run reads a file name as one word; this one holds a blank: " + *name,
                        "Input Error:");
             return false;
         }
@@ -217,8 +217,8 @@ void CFarmCompost::OpenInputs() {
     files.compostWeather = weather;
     files.compostManagement = management;
     auto& c = Controls();
-    if (!weather.empty()) c.InsertString(kWeatherList, 0, ShownPath(weather));
-    if (!management.empty()) c.InsertString(kManagementList, 0, ShownPath(management));
+    if (!weather.empty()) c.InsertString(kWeatherList, 0, weather);
+    if (!management.empty()) c.InsertString(kManagementList, 0, management);
     UpdateData(false);
 }
 
@@ -317,9 +317,9 @@ void CFarmLagoon::OpenInputs() {
     files.lagoonWaterClimate = waterClimate;
     files.lagoonManagement = management;
     auto& c = Controls();
-    if (!climate.empty()) c.InsertString(kClimateList, 0, ShownPath(climate));
-    if (!waterClimate.empty()) c.InsertString(kWaterClimateList, 0, ShownPath(waterClimate));
-    if (!management.empty()) c.InsertString(kManagementList, 0, ShownPath(management));
+    if (!climate.empty()) c.InsertString(kClimateList, 0, climate);
+    if (!waterClimate.empty()) c.InsertString(kWaterClimateList, 0, waterClimate);
+    if (!management.empty()) c.InsertString(kManagementList, 0, management);
     UpdateData(false);
 }
 

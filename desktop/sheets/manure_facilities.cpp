@@ -75,7 +75,7 @@ bool LoadOrCreate(const std::string& path, File& file, const std::string& empty)
     if (outcome.status == ReadStatus::kMissing) {
         WriteWorkingTextOrExit(path, empty);
     } else {
-        MessageBox(ShownPath(outcome.message), "Input Error:");
+        MessageBox(outcome.message, "Input Error:");
     }
     return false;
 }
@@ -95,7 +95,7 @@ bool WriteFacility(const std::string& path, const File& file) {
     const siteinput::WriteOutcome written = siteinput::WriteWorkingFile(path, file);
     if (written) return true;
     if (written.message.rfind("Cannot create ", 0) == 0) siteinput::FileErrorExitStr(1, path);
-    MessageBox(ShownPath(written.message), "Input Error:");
+    MessageBox(written.message, "Input Error:");
     return false;
 }
 
@@ -375,7 +375,7 @@ void CManureLagoon::OnOK() {
     const siteinput::WriteOutcome written = siteinput::WriteWorkingFile(path, file);
     if (!written) {
         if (written.message.rfind("Cannot create ", 0) == 0) siteinput::ReportFileErrorExitStr(path, 0);
-        MessageBox(ShownPath(written.message), "Input Error:");
+        MessageBox(written.message, "Input Error:");
         return;
     }
     EndDialog(platform::ui::kIdOk);
@@ -489,7 +489,7 @@ bool CManureField::OnInitDialog() {
     if (outcome.status == ReadStatus::kMissing) {
         WriteWorkingTextOrExit(siteinput::FieldAreaPath(), siteinput::Format(siteinput::FieldAreaFile{}));
     } else if (!outcome) {
-        MessageBox(ShownPath(outcome.message), "Input Error:");
+        MessageBox(outcome.message, "Input Error:");
     } else {
         unitSystem = ReadUnitSystemOrExit();
         area = unitSystem == units::kEnglish ? file.area / units::kLand : file.area;
@@ -649,7 +649,7 @@ bool CManureGrazing::OnInitDialog() {
     const ReadOutcome outcome = siteinput::ReadWorkingFile(path, file);
     if (outcome.status == ReadStatus::kMissing) siteinput::ReportFileErrorExitStr(path, 1);
     if (!outcome) {
-        MessageBox(ShownPath(outcome.message), "Input Error:");
+        MessageBox(outcome.message, "Input Error:");
         return true;
     }
     mode = file.mode;

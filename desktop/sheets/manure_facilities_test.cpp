@@ -167,7 +167,7 @@ TEST(GrazingDialog, FileModeWritesThePathAndTheAreaOnly) {
     Click(d, kIdOk);
     ASSERT_TRUE(d.Ended());
     EXPECT_EQ(LivestockDrive::Inter("ManureGraze.txt"),
-              "1\n" + platform::MarkHostPath("/data/herd.txt") + "\n3.500000\n");
+              "1\n/data/herd.txt\n3.500000\n");
 }
 
 TEST(SiloDialog, WritesTheChoicesFromOne) {

@@ -206,7 +206,7 @@ bool CManureHousing::OnInitDialog() {
         // in the unit system in force, which the loading reads).
         WriteWorkingTextOrExit(countPath, siteinput::Format(siteinput::FeedlotCountFile{1}));
     } else if (!outcome) {
-        MessageBox(ShownPath(outcome.message), "Input Error:");
+        MessageBox(outcome.message, "Input Error:");
     } else {
         totalFeedlots = count.count;
     }
@@ -245,7 +245,7 @@ void CManureHousing::FromFile(const FeedlotFile& f) {
     inputMode = f.dataSource;
     auto showOne = [&c](int list, const std::string& path) {
         c.ResetContent(list);
-        c.AddString(list, ShownPath(path));
+        c.AddString(list, path);
     };
     switch (f.dataSource) {
         case 1:
@@ -297,7 +297,7 @@ void CManureHousing::LoadCurrentFeedlot() {
         // year not visited) starts from the dialog's first values; a file
         // that cannot be read is named first.
         if (outcome.status == siteinput::ReadStatus::kMalformed) {
-            MessageBox(ShownPath(outcome.message), "Input Error:");
+            MessageBox(outcome.message, "Input Error:");
         }
         ResetToFirstValues();
     }
@@ -376,7 +376,7 @@ bool CManureHousing::SaveCurrentFeedlot() {
         // The engine could not read what the file would hold (a file name
         // with a blank, say): the user mends it, nothing is written.
         if (written.message.rfind("Cannot create ", 0) == 0) siteinput::FileErrorExitStr(1, path);
-        MessageBox(ShownPath(written.message), "Input Error:");
+        MessageBox(written.message, "Input Error:");
         return false;
     }
     return true;

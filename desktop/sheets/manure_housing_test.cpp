@@ -169,7 +169,7 @@ TEST(FeedlotDialog, AFanRateAbove1000IsHeldThereAndAnIndoorClimateFileClearsTheV
     Click(d, kSelectIndoorClimate);
     EXPECT_EQ(d.Controls().CheckedRadioIndex(kVentNatural), -1);
     EXPECT_EQ(d.Controls().Count(kIndoorClimateList), 1);
-    EXPECT_EQ(FeedlotFilesRemembered().indoorClimateFile, platform::MarkHostPath("/data/barn-climate.txt"));
+    EXPECT_EQ(FeedlotFilesRemembered().indoorClimateFile, "/data/barn-climate.txt");
     Choose(d, kVentNatural);
     EXPECT_EQ(FeedlotFilesRemembered().indoorClimateFile, "None");
 }

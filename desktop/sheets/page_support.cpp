@@ -15,19 +15,10 @@ std::string SystemPathOfPick(const std::string& picked) {
     if (picked.empty() || picked.front() != '/') return picked;
     const std::filesystem::path host = std::filesystem::path(picked).lexically_normal();
     const std::filesystem::path relative = host.lexically_relative(platform::DriveRoot());
-    if (relative.empty() || relative.begin()->string() == "..") return platform::MarkHostPath(picked);
+    if (relative.empty() || relative.begin()->string() == "..") return picked;
     std::string system;
     for (const auto& part : relative) system += "\\" + part.string();
     return system;
-}
-
-std::string ShownPath(std::string_view text) {
-    std::string shown(text);
-    for (std::size_t at = shown.find(platform::kHostPathPrefix); at != std::string::npos;
-         at = shown.find(platform::kHostPathPrefix, at)) {
-        shown.erase(at, platform::kHostPathPrefix.size());
-    }
-    return shown;
 }
 
 void WriteWorkingTextOrExit(const std::string& systemPath, const std::string& text) {

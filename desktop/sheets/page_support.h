@@ -25,13 +25,11 @@ void TextOrMissing(platform::ui::DataExchange& dx, int id, T& value) {
 }
 
 // A path picked in a file dialog (a host path) as the system keeps it: a
-// file on the drive by its drive path ("\\ManureVESK\\Climate\\x"), any other
-// absolute host path marked to be used as given. Other texts are system
+// file on the drive by its drive path ("\\ManureVESK\\Climate\\x"), so a
+// saved site moves with its drive; any other host path as it is (the drive
+// resolver uses a path beginning with '/' as given). Other texts are system
 // paths already and stay as they are.
 std::string SystemPathOfPick(const std::string& picked);
-// What the pages show of such a path (or of a message naming one): host
-// paths without their mark.
-std::string ShownPath(std::string_view text);
 
 // Writes a working file, or ends the program with "Cannot create <path>".
 void WriteWorkingTextOrExit(const std::string& systemPath, const std::string& text);

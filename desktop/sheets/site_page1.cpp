@@ -136,7 +136,7 @@ bool SitePage1::OnSetActive() {
     c.ResetContent(kFileList);
     for (int i = 1; i <= ClimateFileList.count; ++i) {
         const std::string_view name = ClimateFileList.GetOrEmpty(i);
-        if (!name.empty()) c.AddString(kFileList, ShownPath(name));
+        if (!name.empty()) c.AddString(kFileList, std::string(name));
     }
     UpdateData(false);
     return true;
@@ -302,7 +302,7 @@ void SitePage1::OnOpenInputFile() {
             WriteRotationPlaceholders();
         });
     if (!outcome) {
-        MessageBox(ShownPath(outcome.message), "Input Error:", platform::kMbOk | platform::kMbIconExclamation);
+        MessageBox(outcome.message, "Input Error:", platform::kMbOk | platform::kMbIconExclamation);
         return;
     }
     WriteWorkingTextOrExit(kOpenFilePath, "1");

@@ -114,7 +114,7 @@ TEST_F(ClimatePage, AcceptStoresThePageAndItsFlagFiles) {
 
     Page().Controls().SetItems(kFileList, {"/elsewhere/seattle_0", "\\ManureVESK\\Climate\\seattle_1"});
     Page().OnAccept();
-    EXPECT_EQ(std::string(ClimateFileList.GetAt(1)), platform::MarkHostPath("/elsewhere/seattle_0"));
+    EXPECT_STREQ(ClimateFileList.GetAt(1), "/elsewhere/seattle_0") << "a file elsewhere by its host path";
     EXPECT_STREQ(ClimateFileList.GetAt(2), "\\ManureVESK\\Climate\\seattle_1");
     Page().OnSetActive();
     EXPECT_EQ(Files(), (std::vector<std::string>{"/elsewhere/seattle_0", "\\ManureVESK\\Climate\\seattle_1"}));
@@ -214,6 +214,18 @@ TEST_F(ClimatePage, OpeningASiteFileReplacesTheSiteAndARefusedOneChangesNothing)
     EXPECT_EQ(Files().size(), 4u);
     EXPECT_EQ(Files()[0], "\\ManureVESK\\Climate\\seattle_2012");
     EXPECT_EQ(Page().Controls().CheckedRadioIndex(kFormatFirst), 5);
+}
+
+// The older keyed layout opens through the same page, to the same site.
+TEST_F(ClimatePage, AKeyedSiteFileOpensToTheSameSite) {
+    QueuedFiles files;
+    files.Answer({std::string(VESK_SOURCE_DIR) + "/data/examples/seattle-corn/seattle-corn-keyed.vsk"});
+    Page().OnOpenInputFile();
+    EXPECT_TRUE(drive.Messages().empty()) << drive.Messages().front();
+    EXPECT_STREQ(SiteInput.SiteName, "seattle-corn");
+    EXPECT_EQ(SiteInput.SimulatedYears, 4);
+    EXPECT_EQ(ClimateFileList.count, 4);
+    EXPECT_EQ(Page().Controls().Get(kLatitude).text, "47.61");
 }
 
 TEST_F(ClimatePage, ComingBackToTheTabReloadsTheRecord) {

@@ -7,6 +7,7 @@
 #include "sheet_test_support.h"
 #include "vesk/platform/paths.h"
 #include "vesk/sheets/manure_cycle.h"
+#include "vesk/sheets/vesk_manure_farm_crops.h"
 
 namespace vesk::sheets {
 namespace {
@@ -27,8 +28,9 @@ std::vector<std::string> Tabs(CSitePSheet& sheet) {
 TEST(SiteSheet, ShowsItsPagesInTabOrderAndTakesTheFarmsPagesWhenTheyAreRegistered) {
     TestDrive drive;
     testing::ResetSite();
-    // The livestock page registers itself; this test starts without it and
-    // gives it back at its end.
+    // The farm's crop fields and livestock pages register themselves; this
+    // test starts without them and gives them back at its end.
+    RegisterSitePage(SitePageSlot::kCrop, nullptr);
     RegisterSitePage(SitePageSlot::kLivestock, nullptr);
     {
         CSitePSheet sheet;
@@ -50,6 +52,7 @@ TEST(SiteSheet, ShowsItsPagesInTabOrderAndTakesTheFarmsPagesWhenTheyAreRegistere
     RegisterSitePage(SitePageSlot::kCrop, nullptr);
     RegisterSitePage(SitePageSlot::kLivestock, nullptr);
     EXPECT_EQ(CSitePSheet().PageCount(), 3);
+    RegisterSitePage(SitePageSlot::kCrop, [] { return std::make_unique<vesk_ManureFarmCrops>(); });
     RegisterSitePage(SitePageSlot::kLivestock, [] { return std::make_unique<ManureCycle>(); });
 }
 

@@ -76,7 +76,7 @@ void vesk_save::OnSaveInputData() {
         return;
     }
     const siteinput::SiteFileOutcome outcome = siteinput::WriteSiteInputFile(path);
-    if (!outcome) platform::MessageBox(ShownPath(outcome.message), "Save As", platform::kMbOk | platform::kMbIconStop);
+    if (!outcome) platform::MessageBox(outcome.message, "Save As", platform::kMbOk | platform::kMbIconStop);
 }
 
 }  // namespace vesk::sheets

@@ -8,6 +8,7 @@
 #include "vesk/platform/paths.h"
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/site_paths.h"
+#include "site_file_walk.h"
 
 namespace vesk::siteinput {
 
@@ -17,7 +18,7 @@ namespace {
 // templated on the direction, so the order of the lines is written down
 // once: Writer appends each line, Reader takes the same line by position.
 
-constexpr const char* kRuleLine = "----------------------------------------\n";
+using walk::kRuleLine;
 // A label is read as one word of at most this many characters.
 constexpr std::size_t kMaxLabelLength = 255;
 // The rest of a climate file line after its position, as the reader takes it.
@@ -148,21 +149,8 @@ private:
     std::string where_;
 };
 
-// Items 1..n of a list: the reader appends each as it reads it (so a count
-// can never reserve more than the file holds), the writer visits those it
-// has.
-template <class IO, class Vector, class Each>
-void Items(IO&, Vector& items, int n, Each&& each) {
-    if constexpr (IO::kReading) {
-        items.clear();
-        for (int i = 1; i <= n; ++i) each(i, items.emplace_back());
-    } else {
-        n = std::min(n, static_cast<int>(items.size()));
-        for (int i = 1; i <= n; ++i) each(i, items[static_cast<std::size_t>(i - 1)]);
-    }
-}
-
-int SizeOf(const auto& items) { return static_cast<int>(items.size()); }
+using walk::Items;
+using walk::SizeOf;
 
 template <class IO, class Value>
 void FieldValue(IO& io, const SiteField& field, Value& value, Form form) {
@@ -612,20 +600,6 @@ void CorrectSoilValues(SiteFileContents& c) {
     }
 }
 
-std::string ClimateNameLengthProblem(const SiteFileContents& c) {
-    for (std::size_t k = 0; k < c.climateFiles.size(); ++k) {
-        if (c.climateFiles[k].size() > kMaxLabelledClimateNameLength) {
-            return "climate file " + std::to_string(k + 1) + " has a name longer than " +
-                   std::to_string(kMaxLabelledClimateNameLength) + " characters";
-        }
-    }
-    return {};
-}
-
-SiteFileOutcome CannotSave(const std::string& path, const std::string& problem) {
-    return {false, path, "Cannot save " + path + ": " + problem};
-}
-
 }  // namespace
 
 std::string SiteFilePathWithExtension(std::string path) {
@@ -655,19 +629,11 @@ void ParseSiteInputFile(TokenReader& reader, SiteFileContents& out) {
 SiteFileOutcome WriteSiteInputFile(const std::string& requestedPath, SiteInputRecord& record,
                                    const StringList& climateFiles) {
     const std::string path = SiteFilePathWithExtension(requestedPath);
-    // A name the reader cannot take back as one word would shift every
-    // later value of the file; refuse before anything changes.
-    SiteFileContents named;
-    named.recordValues.push_back(SiteFieldValue{FindSiteField("SiteName"), 0, 0.0f, record.SiteName});
-    if (std::string p = CheckSiteFileContents(named); !p.empty()) return CannotSave(path, p);
-    if (record.HydroConductivity < 0.008f) record.HydroConductivity = 0.008f;
-
     SiteFileContents contents;
-    if (SiteFileOutcome gathered = GatherSiteFileContents(record, climateFiles, contents); !gathered) {
-        return gathered;
-    }
-    for (const std::string& p : {CheckSiteFileContents(contents), ClimateNameLengthProblem(contents)}) {
-        if (!p.empty()) return CannotSave(path, p);
+    if (SiteFileOutcome prepared =
+            PrepareSiteFileSave(path, record, climateFiles, kMaxLabelledClimateNameLength, contents);
+        !prepared) {
+        return prepared;
     }
     if (!platform::WriteFileAtomically(path, FormatSiteInputFile(contents))) {
         return {false, path, "Cannot create " + path};
@@ -682,13 +648,20 @@ SiteFileOutcome WriteSiteInputFile(const std::string& path) {
     return WriteSiteInputFile(path, SiteInput, ClimateFileList);
 }
 
-SiteFileOutcome ReadSiteInputFile(const std::string& path, SiteInputRecord& record, StringList& climateFiles) {
+SiteFileOutcome ReadSiteInputFileContents(const std::string& path, SiteFileContents& out) {
     SiteFileContents contents;
     const ReadOutcome parsed = ReadChecked(path, [&](TokenReader& reader) {
         ParseSiteInputFile(reader, contents);
         if (std::string problem = CheckSiteFileContents(contents); !problem.empty()) reader.Fail(problem);
     });
     if (!parsed) return {false, parsed.path, parsed.message};
+    out = std::move(contents);
+    return {true, path, {}};
+}
+
+SiteFileOutcome ReadSiteInputFile(const std::string& path, SiteInputRecord& record, StringList& climateFiles) {
+    SiteFileContents contents;
+    if (SiteFileOutcome read = ReadSiteInputFileContents(path, contents); !read) return read;
     return CommitSiteFileContents(contents, record, climateFiles);
 }
 

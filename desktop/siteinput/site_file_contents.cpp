@@ -260,6 +260,33 @@ std::string CheckSiteFileContents(const SiteFileContents& c) {
     return {};
 }
 
+SiteFileOutcome PrepareSiteFileSave(const std::string& path, SiteInputRecord& record, const StringList& climateFiles,
+                                    std::size_t maxClimateNameLength, SiteFileContents& out) {
+    auto cannotSave = [&path](const std::string& problem) {
+        return SiteFileOutcome{false, path, "Cannot save " + path + ": " + problem};
+    };
+    // A name the readers cannot take back as one word would shift every
+    // later value of the file; refuse before anything changes.
+    SiteFileContents named;
+    named.recordValues.push_back(SiteFieldValue{FindSiteField("SiteName"), 0, 0.0f, record.SiteName});
+    if (std::string p = CheckSiteFileContents(named); !p.empty()) return cannotSave(p);
+    if (record.HydroConductivity < 0.008f) record.HydroConductivity = 0.008f;
+
+    SiteFileContents contents;
+    if (SiteFileOutcome gathered = GatherSiteFileContents(record, climateFiles, contents); !gathered) {
+        return gathered;
+    }
+    if (std::string p = CheckSiteFileContents(contents); !p.empty()) return cannotSave(p);
+    for (std::size_t k = 0; k < contents.climateFiles.size(); ++k) {
+        if (contents.climateFiles[k].size() > maxClimateNameLength) {
+            return cannotSave("climate file " + std::to_string(k + 1) + " has a name longer than " +
+                              std::to_string(maxClimateNameLength) + " characters");
+        }
+    }
+    out = std::move(contents);
+    return {true, path, {}};
+}
+
 SiteFileOutcome CommitSiteFileContents(const SiteFileContents& c, SiteInputRecord& record, StringList& climateFiles) {
     for (const char* folder : {kInterFolder, kInputsFolder}) {
         if (!platform::MakeDirectories(folder)) return CannotCreate(folder);

@@ -52,9 +52,10 @@ void CForestModel::AccumulateDay() {
     Move(yearN2, dayN2);
     Move(yearNH3, dayNH3);
     Move(yearNO3Leaching, dayNO3Leaching);
-    dayNH4Leaching = 0.0f;
+    Move(yearNH4Leaching, dayNH4Leaching);
     for (int s = 0; s < 2; ++s) Move(yearNUptake[s], nUptake[s]);
     Move(yearLitterN, dayLitterN);
+    Move(yearNFixation, dayNFixation);
     Move(yearChemodenitrification, dayMineralChemodenitrification);
     Add(yearMineralNO, dayMineralNO);
     Add(yearMineralN2O, dayMineralN2O);

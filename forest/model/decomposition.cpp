@@ -1,11 +1,422 @@
-// Soil decomposition: litter, humads, humus, microbes and DOC of every
-// layer, with the daily profile sums. Still to be built: each member below
-// is called in its place in the day loops and does nothing yet.
+// Soil decomposition: once a day every layer's three litter pools feed the
+// microbial products (humads) and release ammonium, CO2 and DOC; a
+// microbial biomass grows on DOC in 24 hourly steps, takes up and releases
+// nitrogen and dies into humads; humads decay and passive humads turn into
+// humus. The same per-layer sequence then settles ammonia and nitrifies
+// (nitrification.cpp) and rebuilds the profile sums.
+//
+// Organic nitrogen is carried implicitly by the C:N ratio of each pool, so
+// every carbon move between pools of different ratios books the difference
+// in mineral nitrogen; the daily balance tables rely on that.
+
+#include <algorithm>
+#include <cmath>
 
 #include "forest_model.h"
+#include "pool_arithmetic.h"
 
-// Decomposition of an upland profile.
-void CForestModel::DecomposeLayers() {}
+using vesk::forest::Add;
+using vesk::forest::AddRealized;
 
-// Decomposition of a wetland profile.
-void CForestModel::DecomposeWetlandLayers() {}
+namespace {
+
+// The three litter pools: daily rates of the upland and the wetland, and
+// the share of the released nitrogen that microbes assimilate.
+struct LitterKind {
+    double uplandRate;
+    double wetlandRate;
+    double assimilated;
+};
+constexpr LitterKind kLitterKinds[3] = {
+    {0.25, 1.0, 0.65},    // very labile
+    {0.074, 0.296, 0.5},  // labile
+    {0.02, 0.02, 0.35},   // resistant
+};
+
+constexpr int kHoursPerDay = 24;
+
+bool IsEvergreen(int upperstoryType) { return upperstoryType == 11 || upperstoryType == 13; }
+
+// Logistic step from 0 to 1 around `middle`.
+double Logistic(double x, double middle, double width) { return 1.0 - 1.0 / (1.0 + std::exp((x - middle) / width)); }
+
+}  // namespace
+
+void CForestModel::DecomposeLayers() { DecomposeProfile(false); }
+
+void CForestModel::DecomposeWetlandLayers() { DecomposeProfile(true); }
+
+void CForestModel::DecomposeProfile(bool wetland) {
+    wetlandSoil = wetland;
+    // Clay protects the passive humads: a clay fraction of 0.14 gives the
+    // base rates.
+    const double clayRate = std::log10(0.14 / clayFraction) + 1.0;
+    const double fastRate = 0.02 * clayRate;
+    const double slowRate = 0.01 * clayRate;
+
+    mineralVeryLabileLitter = mineralLabileLitter = mineralResistantLitter = 0.0f;
+    mineralHumads = mineralPassiveHumads = mineralHumus = mineralDOC = 0.0f;
+    mineralNH4 = mineralNitrite = mineralNO3 = mineralClayN = 0.0f;
+    floorVeryLabileLitter = floorLabileLitter = floorResistantLitter = 0.0f;
+    floorHumads = floorPassiveHumads = floorHumus = 0.0f;
+
+    const bool evergreenClay = !wetland && IsEvergreen(upperstoryType);
+    for (int i = 1; i <= layerCount; ++i) {
+        double clayPore = static_cast<double>(porosity[i]) * 0.1 * decompositionBoost;
+        if (evergreenClay) clayPore *= (0.65 - clayFraction) * 20.0;
+        // Rain water draws the layer's pH back toward the mineral soil's.
+        if (rainHours > 0.0f) layerPH[i] = static_cast<float>(layerPH[i] - (layerPH[i] - soilPH) * 0.0005);
+
+        SplitHumads(i);
+        const double factor = DecompositionFactor(i);
+
+        double veryLabileC = 0.0;
+        double labileC = 0.0;
+        double gain = 0.0;
+        double litterN = 0.0;
+        double microbialRelease = 0.0;
+        double passiveRelease = 0.0;
+        DecomposeVeryLabileLitter(i, veryLabileC, factor, clayPore, gain);
+        DecomposeLabileLitter(i, labileC, factor, clayPore, gain);
+        DecomposeResistantLitter(i, factor, clayPore, veryLabileC, labileC, litterN);
+        UpdateMicrobes(i, factor, clayPore, microbialRelease);
+        DecomposePassiveHumads(i, factor, clayPore, slowRate, fastRate, passiveRelease);
+
+        if (wetland) {
+            SettleWetlandAmmonia(i);
+            VolatiliseWetlandAmmonia(i);
+            NitrifyWetlandLayer(i);
+        } else {
+            SettleAmmonia(i);
+            VolatiliseAmmonia(i);
+            NitrifyLayer(i);
+        }
+
+        SumHumads(i);
+        SumProfilePools(i, litterN, microbialRelease, passiveRelease);
+        layerSOC[i] = static_cast<float>(static_cast<double>(veryLabileLitter[i]) + labileLitter[i] +
+                                         resistantLitter[i] + labileHumads[i] + resistantHumads[i] +
+                                         passiveHumads[i] + humus[i]);
+    }
+}
+
+// An upland year starts by sharing each layer's humads total out again
+// among labile, resistant and passive humads.
+void CForestModel::SplitHumads(int l) {
+    if (!wetlandSoil && dayOfYear == 1) {
+        microbialN[l] = static_cast<float>(static_cast<double>(microbialC[l]) / microbeCN);
+        const double total = humads[l];
+        labileHumads[l] = static_cast<float>(0.2 * 0.9 * total);
+        resistantHumads[l] = static_cast<float>(0.2 * 0.1 * total);
+        passiveHumads[l] = static_cast<float>(total - labileHumads[l] - resistantHumads[l]);
+        humads[l] = 0.0f;
+        passiveHumadsFast[l] = static_cast<float>(0.16 * passiveHumads[l]);
+        passiveHumadsSlow[l] = static_cast<float>(passiveHumads[l] - passiveHumadsFast[l]);
+        return;
+    }
+    // The day's split shares out the two parts' exact sum (the rounded
+    // total would gain or lose a little every day); the slow part's
+    // rounding goes back to the smaller fast part.
+    const double total = static_cast<double>(passiveHumadsFast[l]) + passiveHumadsSlow[l];
+    passiveHumadsFast[l] = static_cast<float>(0.16 * total);
+    passiveHumadsSlow[l] = static_cast<float>(total - passiveHumadsFast[l]);
+    vesk::forest::Add(passiveHumadsFast[l], total - passiveHumadsFast[l] - passiveHumadsSlow[l]);
+    passiveHumads[l] = static_cast<float>(total);
+}
+
+// The temperature-moisture factor: in the upland a harmonic mean of a
+// logistic moisture and a peaked temperature response, in the wetland the
+// product of a quadratic moisture and a flatter temperature response.
+float CForestModel::DecompositionFactor(int l) {
+    const double water = std::max(0.0, static_cast<double>(wfps[l]));
+    const double t = soilTemperature[l];
+    if (wetlandSoil) {
+        const double moisture = std::max(0.001, 5.1364 * water - 4.3717 * water * water - 0.5455);
+        // The response falls to 0 at 52 degrees.
+        const double temperature = t < 52.0 ? std::pow((52.0 - t) / 15.0, 5.2) * std::exp(5.2 * (t - 37.0) / 15.0) : 0.0;
+        return static_cast<float>(2.0 * moisture * temperature);
+    }
+    const double theta = static_cast<double>(iceContent[l]) / (static_cast<double>(layerThickness[l]) * porosity[l]) + water;
+    double moisture = Logistic(theta, 0.595, 0.125);
+    if (rainHours > 20.0f || moisture <= 0.0) moisture = 0.001;
+    const double temperature =
+        t < 58.0 ? std::pow((58.0 - t) / 23.85, 5.39) * std::exp((t - 34.15) * 5.39 / 23.85) : 0.0;
+    if (!(temperature > 0.0)) return 0.0f;
+    return static_cast<float>(2.0 / (1.0 / temperature + 1.0 / moisture));
+}
+
+// One litter pool: the decomposed carbon releases its nitrogen; microbes
+// keep a share of it (with carbon at their own C:N, as labile humads), the
+// rest becomes ammonium. The carbon they do not keep goes to CO2 where
+// there is oxygen, else to DOC.
+double CForestModel::DecomposeLitterPool(int l, float& pool, double poolCN, int kind, double factor, double clayPore,
+                                         double& microbialGain) {
+    const LitterKind& k = kLitterKinds[kind];
+    const double rate = wetlandSoil ? k.wetlandRate : k.uplandRate;
+    const double decomposed = -AddRealized(
+        pool, -std::clamp(factor * rate * clayPore * pool, 0.0, std::max(0.0, static_cast<double>(pool))));
+    const double released = decomposed / poolCN;
+    microbialGain = AddRealized(labileHumads[l], k.assimilated * released * microbeCN);
+    const double mineral = released - microbialGain / microbeCN;
+    ChangeNH4(l, mineral);
+    if (!wetlandSoil) {
+        Add(dayMineralisation, mineral);
+        if (l <= floorLayerCount) Add(dayFloorMineralisation, mineral);
+    }
+    const double rest = decomposed - microbialGain;
+    const double aerobic = o2[l] / (o2[l] + 0.112);
+    Add(layerCO2[l], aerobic * rest);
+    Add(doc[l], (1.0 - aerobic) * rest);
+    return decomposed;
+}
+
+void CForestModel::DecomposeVeryLabileLitter(int l, double& decomposedC, double factor, double clayPore,
+                                             double& microbialGain) {
+    decomposedC = DecomposeLitterPool(l, veryLabileLitter[l], veryLabileLitterCN, 0, factor, clayPore, microbialGain);
+}
+
+void CForestModel::DecomposeLabileLitter(int l, double& decomposedC, double factor, double clayPore,
+                                         double& microbialGain) {
+    decomposedC = DecomposeLitterPool(l, labileLitter[l], labileLitterCN, 1, factor, clayPore, microbialGain);
+}
+
+void CForestModel::DecomposeResistantLitter(int l, double factor, double clayPore, double veryLabileC, double labileC,
+                                            double& litterN) {
+    double gain = 0.0;
+    const double resistantC =
+        DecomposeLitterPool(l, resistantLitter[l], resistantLitterCN, 2, factor, clayPore, gain);
+    litterN = veryLabileC / veryLabileLitterCN + labileC / labileLitterCN + resistantC / resistantLitterCN;
+}
+
+// Humads decay into DOC and CO2, then the microbial biomass lives through
+// 24 hours on the layer's DOC and mineral nitrogen, and frost kills a
+// share of it.
+void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double& nitrogenReleased) {
+    const bool wetland = wetlandSoil;
+    const bool floor = l <= floorLayerCount;
+    {
+        const double labileLoss = -AddRealized(labileHumads[l], -factor * clayPore * 0.12 * labileHumads[l]);
+        const double resistantLoss = -AddRealized(resistantHumads[l], -factor * clayPore * 0.04 * resistantHumads[l]);
+        const double decayed = labileLoss + resistantLoss;
+        Add(doc[l], 0.5 * decayed);
+        Add(layerCO2[l], 0.5 * decayed);
+        nitrogenReleased = decayed / microbeCN;
+        ChangeNH4(l, nitrogenReleased);
+        if (!wetland) {
+            Add(dayMineralisation, nitrogenReleased);
+            if (floor) Add(dayFloorMineralisation, nitrogenReleased);
+        }
+    }
+
+    // The microbes' nitrogen: a release books it as ammonium (with the
+    // mineralisation counters in the upland); nitrate assimilation and
+    // immobilisation take it back.
+    auto releaseAmmonium = [&](double amount) {
+        if (amount < 0.0 && nh4[l] + amount < 0.0) amount = -static_cast<double>(nh4[l]);
+        ChangeNH4(l, amount);
+        if (!wetland) {
+            Add(dayMineralisation, amount);
+            if (floor) Add(dayFloorMineralisation, amount);
+        }
+    };
+
+    const double water = std::max(static_cast<double>(wfps[l]) * 10.0 * porosity[l] * layerThickness[l], 0.001);
+    const double nitrateWater = 1.0 - 1.0 / (1.0 + std::exp((wfps[l] - 0.225) / 0.1));
+    for (int hour = 1; hour <= kHoursPerDay; ++hour) {
+        const double mineralN = static_cast<double>(nh4[l]) + no3[l];
+        const double nitrogenLimit = mineralN > 0.0 ? mineralN / (mineralN + 18.84 * water) : 0.0;
+        const double dissolvedC = std::max(0.0, static_cast<double>(doc[l]) + anaerobicDoc[l]);
+        const double carbonLimit = dissolvedC / (dissolvedC + 5.25);
+        const double growth =
+            (carbonLimit <= 0.0 || nitrogenLimit <= 0.0) ? 0.0 : 1.0 / (1.0 / nitrogenLimit + 1.0 / carbonLimit);
+
+        double activity = microbialActivity[l];
+        if (!wetland && rainHours > 20.0f) {
+            activity = 1e-6;
+        } else {
+            activity += 0.102 * (growth * factor - activity);
+            if (wetland) activity = std::max(0.0, activity);
+        }
+        microbialActivity[l] = static_cast<float>(activity);
+        activity = microbialActivity[l];
+        const double deathRatio = 1.0 / ((activity + 1.5625) * 0.08);
+
+        // Uptake of DOC: half of what is taken is respired. The uptake
+        // never exceeds the DOC there is.
+        const double availableDoc = std::max(0.0, static_cast<double>(doc[l]));
+        const double uptake = std::min(std::max(0.0, 0.102 * microbialC[l] * activity * growth), availableDoc);
+        // The wetland's respiration of the uptake follows the day's factor;
+        // what it does not respire stays dissolved.
+        const double respiredShare = wetland ? std::clamp(factor, 0.0, 1.0) : 1.0;
+        double respired;
+        if (uptake >= 0.5 * availableDoc) {
+            respired = (availableDoc - uptake) * respiredShare;
+            Add(doc[l], -(uptake + respired));
+        } else {
+            respired = uptake * respiredShare;
+            Add(doc[l], -(uptake + respired));
+        }
+        Add(layerCO2[l], respired);
+        if (wetland) Add(microbialC[l], uptake);
+
+        // Immobilisation: nitrate first, then at most a quarter of the
+        // ammonium.
+        double immobilised;
+        if (wetland) {
+            immobilised = uptake / microbeCN;
+        } else {
+            const double cn = microbialN[l] > 0.0f ? static_cast<double>(microbialC[l]) / microbialN[l] : 0.0;
+            immobilised = (cn - deathRatio) * nitrogenLimit * 3.85 * microbialC[l] * activity;
+        }
+        if (immobilised > 0.0) {
+            const double nitrate = std::max(0.0, static_cast<double>(no3[l]));
+            if (0.75 * nitrate <= immobilised) {
+                const double fromNitrate = 0.75 * nitrate;
+                const double fromAmmonium = std::min(immobilised - fromNitrate, 0.25 * std::max(0.0, static_cast<double>(nh4[l])));
+                ChangeNO3(l, -fromNitrate);
+                ChangeNH4(l, -fromAmmonium);
+                immobilised = fromNitrate + fromAmmonium;
+            } else {
+                ChangeNO3(l, -immobilised);
+            }
+            Add(microbialN[l], immobilised);
+        }
+
+        // The upland adds the uptake to the biomass only now; the wetland
+        // has added it already and counts it twice here.
+        const double carbonWithUptake = static_cast<double>(microbialC[l]) + uptake;
+        const double nitrogenRatio = carbonWithUptake > 0.0 ? deathRatio * microbialN[l] / carbonWithUptake : 0.0;
+        if (!wetland) Add(microbialC[l], uptake);
+
+        double respiration = std::max(0.0, (1.5 - nitrogenRatio) * factor * 0.06 * microbialC[l] * activity);
+        respiration = std::min(respiration, std::max(0.0, static_cast<double>(microbialC[l])));
+        Add(layerCO2[l], respiration);
+        if (wetland) {
+            Add(microbialC[l], -respiration);
+            // The respired carbon's nitrogen leaves the microbes as ammonium.
+            const double released = std::min(respiration / microbeCN, std::max(0.0, static_cast<double>(microbialN[l])));
+            Add(microbialN[l], -released);
+            releaseAmmonium(released);
+        }
+
+        // Death: faster with little litter to live on.
+        const double litter = static_cast<double>(veryLabileLitter[l]) + labileLitter[l];
+        double dying = 0.0;
+        if (carbonLimit > 0.0 && activity > 0.0 && microbialC[l] > 0.0f) {
+            const double q = carbonLimit / (carbonLimit + static_cast<double>(doc[l]) + anaerobicDoc[l]);
+            const double s = litter > 0.0 ? microbialC[l] / (litter * 0.05) + q : HUGE_VAL;
+            dying = std::min(microbialC[l] * 0.06 * activity * s,
+                             static_cast<double>(microbialC[l]) - (wetland ? 0.0 : respiration));
+            dying = std::max(0.0, dying);
+        }
+        dying = AddRealized(labileHumads[l], 0.9 * dying) + AddRealized(resistantHumads[l], 0.1 * dying);
+        // The dead carbon keeps the microbes' C:N ratio in the humads; the
+        // nitrogen beyond it is released as ammonium.
+        const double deadNitrogen = microbialC[l] > 0.0f ? static_cast<double>(microbialN[l]) / microbialC[l] * dying : 0.0;
+        releaseAmmonium(deadNitrogen - dying / microbeCN);
+
+        if (microbialN[l] <= 0.0f) microbialN[l] = 0.1f;
+        if (microbialC[l] <= 0.0f) microbialC[l] = 0.1f;
+        Add(microbialN[l], -deadNitrogen);
+        Add(microbialC[l], -(dying + (wetland ? 0.0 : respiration)));
+
+        const double nitrate = std::max(0.0, static_cast<double>(no3[l]));
+        if (wetland) {
+            // Microbes assimilate nitrate into their products, with DOC.
+            double assimilated = nitrate / (nitrate + 1.0) * activity * 0.0135 * microbialC[l] * nitrateWater;
+            assimilated = std::min(assimilated, nitrate);
+            const double carbon =
+                AddRealized(labileHumads[l], std::min(assimilated * microbeCN, std::max(0.0, static_cast<double>(doc[l]))));
+            Add(doc[l], -carbon);
+            ChangeNO3(l, -carbon / microbeCN);
+        } else {
+            // Nitrate reduced to ammonium.
+            const double reduced =
+                std::min(nitrate / (nitrate + 1.0) * activity * 0.005 * microbialC[l] * nitrateWater, nitrate);
+            ChangeNO3(l, -reduced);
+            ChangeNH4(l, reduced);
+        }
+    }
+
+    const double t = soilTemperature[l];
+    if (wetland && t >= 0.0) {
+        const double respired = t / (t + 40.0) * std::max(0.0, static_cast<double>(doc[l])) * 0.02 * factor;
+        Add(doc[l], -respired);
+        Add(layerCO2[l], respired);
+    }
+    if (t < 0.0) {
+        // Frost kills microbes and breaks humads into dissolved carbon
+        // (shared between the aerobic and the anaerobic part) and nitrate
+        // of the anaerobic part.
+        const double share = wetland ? 0.0125 : 0.00125;
+        const double dead = share * std::max(0.0, static_cast<double>(microbialC[l]));
+        const double deadN = microbialC[l] > 0.0f ? static_cast<double>(microbialN[l]) / microbialC[l] * dead : 0.0;
+        const double humadsLoss = -AddRealized(labileHumads[l], -share * labileHumads[l]) -
+                                  AddRealized(resistantHumads[l], -share * resistantHumads[l]);
+        Add(microbialC[l], -dead);
+        Add(microbialN[l], -deadN);
+        const double carbon = humadsLoss + dead;
+        const double anaerobic = anaerobicFraction[l];
+        Add(doc[l], carbon * (1.0 - anaerobic));
+        Add(anaerobicDoc[l], carbon * anaerobic);
+        Add(anaerobicNO3[l], humadsLoss / microbeCN + deadN);
+    }
+}
+
+// Passive humads decay; of the carbon that leaves them a clay-dependent
+// share becomes humus (which binds ammonium at its own C:N), the rest CO2.
+void CForestModel::DecomposePassiveHumads(int l, double factor, double clayPore, double slowRate, double fastRate,
+                                          double& nitrogenReleased) {
+    const double scale = wetlandSoil ? 2.0 : 1.0;
+    const double fast = -AddRealized(passiveHumadsFast[l],
+                                     -std::clamp(scale * factor * fastRate * clayPore * passiveHumadsFast[l], 0.0,
+                                                 std::max(0.0, static_cast<double>(passiveHumadsFast[l]))));
+    const double slow = -AddRealized(passiveHumadsSlow[l],
+                                     -std::clamp(scale * factor * slowRate * clayPore * passiveHumadsSlow[l], 0.0,
+                                                 std::max(0.0, static_cast<double>(passiveHumadsSlow[l]))));
+    const double decayed = fast + slow;
+    nitrogenReleased = decayed / humadsCN;
+    ChangeNH4(l, nitrogenReleased);
+    if (!wetlandSoil) {
+        Add(dayMineralisation, nitrogenReleased);
+        if (l <= floorLayerCount) Add(dayFloorMineralisation, nitrogenReleased);
+    }
+    const double h = 1.21 + 2.24 * std::pow(2.3, -0.085 * clayIndex);
+    const double toHumus = AddRealized(humus[l], decayed - 0.8 * decayed * h / (h + 1.0));
+    Add(layerCO2[l], decayed - toHumus);
+    ChangeNH4(l, -toHumus / humusCN);
+}
+
+void CForestModel::SumHumads(int l) {
+    passiveHumads[l] = static_cast<float>(static_cast<double>(passiveHumadsFast[l]) + passiveHumadsSlow[l]);
+    humads[l] = static_cast<float>(static_cast<double>(labileHumads[l]) + resistantHumads[l] + passiveHumads[l]);
+}
+
+void CForestModel::SumProfilePools(int l, double litterN, double microbialRelease, double passiveN) {
+    const double microbial = static_cast<double>(labileHumads[l]) + resistantHumads[l];
+    if (l > floorLayerCount) {
+        Add(mineralVeryLabileLitter, veryLabileLitter[l]);
+        Add(mineralLabileLitter, labileLitter[l]);
+        Add(mineralResistantLitter, resistantLitter[l]);
+        Add(mineralHumads, microbial);
+        Add(mineralPassiveHumads, passiveHumads[l]);
+        Add(mineralHumus, humus[l]);
+        Add(mineralDOC, doc[l]);
+        Add(mineralNH4, nh4[l]);
+        Add(mineralNitrite, nitrite[l]);
+        Add(mineralNO3, no3[l]);
+        Add(mineralClayN, clayNH4[l]);
+    } else {
+        Add(floorVeryLabileLitter, veryLabileLitter[l]);
+        Add(floorLabileLitter, labileLitter[l]);
+        Add(floorResistantLitter, resistantLitter[l]);
+        Add(floorHumads, microbial);
+        Add(floorPassiveHumads, passiveHumads[l]);
+        Add(floorHumus, humus[l]);
+    }
+    if (wetlandSoil) {
+        const double released = litterN + microbialRelease + passiveN;
+        Add(dayMineralisation, released);
+        if (l <= floorLayerCount) Add(dayFloorMineralisation, released);
+    }
+}

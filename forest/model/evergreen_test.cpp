@@ -108,8 +108,10 @@ TEST(EvergreenLitter, ShedsByWaterStressAndHeavyRain) {
         m->rainHours = c.rainHours;
         m->DropEvergreenLitter(c.story);
         EXPECT_NEAR(m->leafLitter[c.story], 3000.0 * c.share, 1e-4) << c.story << " " << c.stress;
-        EXPECT_NEAR(m->woodLitter[c.story], 80000.0 * 0.01 / 365.0, 1e-4);
-        EXPECT_FLOAT_EQ(m->rootLitter[c.story], 0.5f * m->leafLitter[c.story]);
+        // The litter is what the pools' rounding lets them lose: within half
+        // the last digit of 80000 (wood) and of 3000 (roots).
+        EXPECT_NEAR(m->woodLitter[c.story], 80000.0 * 0.01 / 365.0, 0.004);
+        EXPECT_NEAR(m->rootLitter[c.story], 0.5f * m->leafLitter[c.story], 1.2e-4);
     }
 }
 

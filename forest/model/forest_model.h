@@ -19,6 +19,7 @@
 
 #include "forest_constants.h"
 #include "forest_document.h"
+#include "members/biogeochemistry_members.h"
 #include "members/ground_members.h"
 #include "members/record_members.h"
 #include "members/site_input_members.h"
@@ -37,21 +38,25 @@
     FOREST_SOIL_KEPT_MEMBERS(M)            \
     FOREST_RECORD_KEPT_MEMBERS(M)
 
-#define FOREST_LAYER_GROUPS(M) FOREST_SOIL_LAYER_MEMBERS(M)
+#define FOREST_LAYER_GROUPS(M)             \
+    FOREST_SOIL_LAYER_MEMBERS(M)           \
+    FOREST_BIOGEOCHEMISTRY_LAYER_MEMBERS(M)
 
 #define FOREST_YEAR_GROUPS(M)              \
     FOREST_WEATHER_YEAR_MEMBERS(M)         \
     FOREST_VEGETATION_YEAR_MEMBERS(M)      \
     FOREST_GROUND_YEAR_MEMBERS(M)          \
     FOREST_SOIL_YEAR_MEMBERS(M)            \
-    FOREST_RECORD_YEAR_MEMBERS(M)
+    FOREST_RECORD_YEAR_MEMBERS(M)          \
+    FOREST_BIOGEOCHEMISTRY_YEAR_MEMBERS(M)
 
 #define FOREST_DAY_GROUPS(M)               \
     FOREST_YEAR_LOOP_DAY_MEMBERS(M)        \
     FOREST_VEGETATION_DAY_MEMBERS(M)       \
     FOREST_GROUND_DAY_MEMBERS(M)           \
     FOREST_SOIL_DAY_MEMBERS(M)             \
-    FOREST_RECORD_DAY_MEMBERS(M)
+    FOREST_RECORD_DAY_MEMBERS(M)           \
+    FOREST_BIOGEOCHEMISTRY_DAY_MEMBERS(M)
 
 // The day's weather and the site's climate of the year are cleared at year
 // start, before the climate files set them again.
@@ -183,6 +188,7 @@ public:
     // Litter carbon c of C:N cn spread evenly over layers 1..layers, its
     // nitrogen settled in each; adds c to litterInputTotal.
     void HandOverLitter(double c, double cn, int layers);
+    void AddLitterToLayer(int layer, double veryLabile, double labile, double resistant);
     // Litter carbon c of C:N cn spread over the whole profile by the root
     // depth shares, each layer's nitrogen settled in that layer.
     void AddLitterByDepth(double c, double cn);
@@ -204,6 +210,17 @@ public:
     // Stand management
     void CutStand();
     void RunManagementEvents();
+    // The upland's events of the day: those of the wetland, without the
+    // fading of a cut's decomposition boost.
+    void RunUplandManagementEvents();
+    void ChopUnderstory();
+    void BurnStand();
+    void StartDrainage();
+    void EndDrainage();
+    // Applies the fertilizer's nitrogen as ammonium of the top layer.
+    void FertilizeStand();
+    void ReplantStand();
+    void ReplaceSpeciesParameters();
     // Soil climate and water
     void UpdateSoilTemperature();
     void UpdateWetlandSoilTemperature();
@@ -221,13 +238,39 @@ public:
     // Soil carbon, nitrogen gases, methane and redox
     void DecomposeLayers();
     void DecomposeWetlandLayers();
+    void SplitHumads(int layer);
+    float DecompositionFactor(int layer);
+    void DecomposeVeryLabileLitter(int layer, double& decomposedC, double factor, double clayPore,
+                                   double& microbialGain);
+    void DecomposeLabileLitter(int layer, double& decomposedC, double factor, double clayPore, double& microbialGain);
+    void DecomposeResistantLitter(int layer, double factor, double clayPore, double veryLabileC, double labileC,
+                                  double& litterN);
+    void UpdateMicrobes(int layer, double factor, double clayPore, double& nitrogenReleased);
+    void DecomposePassiveHumads(int layer, double factor, double clayPore, double slowRate, double fastRate,
+                                double& nitrogenReleased);
+    void SumHumads(int layer);
+    void SumProfilePools(int layer, double litterN, double microbialN, double passiveN);
+    void SettleAmmonia(int layer);
+    void VolatiliseAmmonia(int layer);
+    void NitrifyLayer(int layer);
+    void SettleWetlandAmmonia(int layer);
+    void VolatiliseWetlandAmmonia(int layer);
+    void NitrifyWetlandLayer(int layer);
     void EmitNitrogenGases();
     void EmitWetlandNitrogenGases();
+    void DiffuseOxygen(int hour);
     void UpdateSoilRedox();
     void OxidiseAtmosphericMethane();
     void ProduceWetlandMethane();
+    static float TemperatureResponse(double t, double tOpt, double tMax, double q10);
+    static float PHResponse(double ph, double phOpt, double phMax, double phMin);
     // Balances, annual report and run display
     void WriteBalanceTables();
+    void SumSoilBalance();
+    void SumForestBalance();
+    // The balances' states at the end of a wetland year's day 1, against
+    // which its one row of day 365 is balanced.
+    void TakeBalanceOpening();
     void WriteAnnualReport(const char* name);
     void DrawYearFrame(ForestRunDocument* doc, const char* name);
     void DrawDailyCurves(ForestRunDocument* doc);
@@ -299,6 +342,32 @@ private:
 
     // The run name the record files were opened with, for their messages.
     std::string recordRunName;
+
+    // The events after the cut, in the dispatcher's order.
+    void RunEventsAfterCut();
+    // Soil steps shared by the upland and the wetland variants.
+    void DecomposeProfile(bool wetland);
+    double DecomposeLitterPool(int layer, float& pool, double poolCN, int kind, double factor, double clayPore,
+                               double& microbialGain);
+    void SettleLayerAmmonia(int layer, bool wetland);
+    void VolatiliseLayerAmmonia(int layer, bool wetland);
+    void NitrifyLayerNitrogen(int layer, bool wetland);
+    void EmitProfileGases(bool wetland);
+    void DenitrifyLayerHour(int layer, int hour, double& biomass, double fs, bool wetland);
+    void DiffuseSoilGases(int hour, bool wetland);
+    // Mineral nitrogen changed together with the day's change counters, so
+    // that the daily nitrogen check accounts for every change.
+    void ChangeNH4(int layer, double amount);
+    void ChangeNO3(int layer, double amount);
+    void ChangeNH3(int layer, double amount);
+    // Litter carbon c of C:N cn handed to the soil over layers 1 and 2.
+    void HandResidueToTopLayers(double c, double cn);
+    void KeepShareOfStory(int story, double keep);
+    // The stand's carbon and nitrogen, for the exports of an event.
+    double StoryCarbon(int story) const;
+    double StoryNitrogen(int story) const;
+    // True while the decomposition runs its wetland variant.
+    bool wetlandSoil = false;
 };
 
 namespace vesk::forest {
@@ -309,5 +378,9 @@ const char* VariantLabel(int variant);
 
 // Ends the process with a message when `variant` has no label.
 void RequireVariant(int variant);
+
+// The name of a species that a replanting can plant (codes 0..12), or
+// nullptr for any other code.
+const char* PlantedSpeciesName(int code);
 
 }  // namespace vesk::forest

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "forest_model.h"
+#include "pool_arithmetic.h"
 
 namespace {
 
@@ -71,18 +72,24 @@ void CForestModel::RespireAndGrow(int s) {
     if (GDDWoodStart[s] < degreeDays && degreeDays <= GDDWoodEnd[s]) {
         const double r = std::clamp(static_cast<double>(meanTemperature) / (GDDWoodEnd[s] - GDDWoodStart[s]), 0.0, 1.0);
         const double f = std::min(1.0, 2.0 * r);
-        woodGrowth[s] = TakeFromWoodC(f * woodC[s], s);
+        // The wood takes what its rounding lets it take; the rest stays in
+        // the reserve, so the stand's carbon is kept whole.
+        const double taken = TakeFromWoodC(f * woodC[s], s);
+        const double grown = vesk::forest::AddRealized(woodBiomass[s], taken);
+        vesk::forest::Add(woodC[s], taken - grown);
+        woodGrowth[s] = static_cast<float>(grown);
         plantN[s] = static_cast<float>(plantN[s] - static_cast<double>(woodGrowth[s]) / WoodCNR[s]);
         nDemandToday[s] = static_cast<float>(nDemandToday[s] + static_cast<double>(woodGrowth[s]) / WoodCNR[s]);
         woodGrowthResp[s] = TakeFromPlantC(static_cast<double>(woodGrowth[s]) * GRespFrac[s] * 0.05, s);
         respired += woodGrowthResp[s];
-        woodBiomass[s] = static_cast<float>(Add(woodBiomass[s], woodGrowth[s]));
     }
 
     // Roots grow by half the day's foliage growth, as far as the general
     // reserve can pay for it.
-    rootGrowth[s] = TakeFromPlantC(0.5 * leafGrowth[s], s);
-    rootBiomass[s] = static_cast<float>(Add(rootBiomass[s], rootGrowth[s]));
+    const double rootTaken = TakeFromPlantC(0.5 * leafGrowth[s], s);
+    const double rootGrown = vesk::forest::AddRealized(rootBiomass[s], rootTaken);
+    vesk::forest::Add(plantC[s], rootTaken - rootGrown);
+    rootGrowth[s] = static_cast<float>(rootGrown);
     plantN[s] = static_cast<float>(plantN[s] - static_cast<double>(rootGrowth[s]) / RootCNR[s]);
     nDemandToday[s] = static_cast<float>(nDemandToday[s] + static_cast<double>(rootGrowth[s]) / RootCNR[s]);
     rootGrowthResp[s] = TakeFromPlantC(0.3 * rootGrowth[s] * GRespFrac[s] * activity, s);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "forest_model.h"
+#include "pool_arithmetic.h"
 
 namespace {
 
@@ -76,6 +77,15 @@ void CForestModel::SettleLitterNitrogen(double b, int layer) {
     }
 }
 
+// The litter pools take what their rounding lets them; the rest dissolves
+// into the layer's DOC, so the litter's carbon reaches the soil whole.
+void CForestModel::AddLitterToLayer(int k, double veryLabile, double labile, double resistant) {
+    const double placed = vesk::forest::AddRealized(veryLabileLitter[k], veryLabile) +
+                          vesk::forest::AddRealized(labileLitter[k], labile) +
+                          vesk::forest::AddRealized(resistantLitter[k], resistant);
+    vesk::forest::Add(doc[k], veryLabile + labile + resistant - placed);
+}
+
 void CForestModel::HandOverLitter(double c, double cn, int layers) {
     if (layers < 1) return;
     double vl = 0.0;
@@ -85,9 +95,7 @@ void CForestModel::HandOverLitter(double c, double cn, int layers) {
     const double balance = c / cn - (vl / veryLabileLitterCN + l / labileLitterCN + r / resistantLitterCN);
     const double share = balance / layers;
     for (int k = 1; k <= layers; ++k) {
-        AddTo(veryLabileLitter[k], vl / layers);
-        AddTo(labileLitter[k], l / layers);
-        AddTo(resistantLitter[k], r / layers);
+        AddLitterToLayer(k, vl / layers, l / layers, r / layers);
         if (std::fabs(share) > kSettleThreshold) SettleLitterNitrogen(share, k);
     }
     AddTo(litterInputTotal, c);
@@ -117,9 +125,7 @@ void CForestModel::AddLitterByDepth(double c, double cn) {
         double l = 0.0;
         double r = 0.0;
         PartitionLitter(cn, ck, vl, l, r);
-        AddTo(veryLabileLitter[k], vl);
-        AddTo(labileLitter[k], l);
-        AddTo(resistantLitter[k], r);
+        AddLitterToLayer(k, vl, l, r);
         const double balance = ck / cn - (vl / veryLabileLitterCN + l / labileLitterCN + r / resistantLitterCN);
         if (std::fabs(balance) > kSettleThreshold) SettleLitterNitrogen(balance, k);
     }
@@ -145,15 +151,15 @@ void CForestModel::AddRootLitterToSoil(int s) {
 
 // Roots die with half the day's leaf litter, never more than there are.
 void CForestModel::DropRootLitter(int s) {
-    rootLitter[s] = static_cast<float>(std::min(0.5 * leafLitter[s], static_cast<double>(std::max(0.0f, rootBiomass[s]))));
-    AddTo(rootBiomass[s], -rootLitter[s]);
+    // The litter is what the roots' rounding lets them lose.
+    rootLitter[s] = static_cast<float>(-vesk::forest::AddRealized(
+        rootBiomass[s], -std::min(0.5 * leafLitter[s], static_cast<double>(std::max(0.0f, rootBiomass[s])))));
     if (rootLitter[s] > 0.0f) AddRootLitterToSoil(s);
 }
 
 // A fixed share of the wood falls each day onto the forest floor.
 void CForestModel::DropWoodLitter(int s, double yearlyFraction) {
-    woodLitter[s] = static_cast<float>(woodBiomass[s] * yearlyFraction / 365.0);
-    AddTo(woodBiomass[s], -woodLitter[s]);
+    woodLitter[s] = static_cast<float>(-vesk::forest::AddRealized(woodBiomass[s], -(woodBiomass[s] * yearlyFraction / 365.0)));
     woodLitterN[s] = static_cast<float>(static_cast<double>(woodLitter[s]) / WoodCNR[s]);
     if (woodLitter[s] > 0.0f) HandOverLitter(woodLitter[s], WoodCNR[s], floorLayerCount);
 }

@@ -144,8 +144,10 @@ TEST(DropLitter, LitterCarbonAndNitrogenReachTheSoilWhole) {
         const double soilN = SoilN(*m);
         m->DropLitter(0);
         EXPECT_GT(m->leafLitter[0], 0.0f);
-        EXPECT_FLOAT_EQ(m->rootLitter[0], 0.5f * m->leafLitter[0]);
-        EXPECT_NEAR(m->woodLitter[0], 100000.0 * 0.005 / 365.0, 1e-4);
+        // What the pools' rounding lets them lose (half the last digit of
+        // 4000 and of 100000).
+        EXPECT_NEAR(m->rootLitter[0], 0.5f * m->leafLitter[0], 2.5e-4);
+        EXPECT_NEAR(m->woodLitter[0], 100000.0 * 0.005 / 365.0, 0.004);
         const double after = static_cast<double>(m->leafBiomass[0]) + m->rootBiomass[0] + m->woodBiomass[0];
         EXPECT_NEAR(after + LitterC(*m), storyC, 0.05) << layers;
         EXPECT_NEAR(m->litterInputTotal, m->leafLitter[0] + m->woodLitter[0], 0.01);

@@ -1,12 +1,376 @@
-// The soil's nitrogen gases: oxygen, anaerobic fraction, nitrification,
-// denitrification and the NO, N2O, N2 and NH3 fluxes. Still to be built:
-// each member below is called in its place in the day loops and does
-// nothing yet.
+// The soil's nitrogen gases, in 24 hourly steps a day: oxygen diffuses in
+// from the air and is used by roots and decomposers; where it runs short a
+// share of each layer turns anaerobic, dissolved carbon and nitrogen move
+// between the two parts, and a denitrifier biomass reduces nitrate through
+// nitrite, NO and N2O to N2. NO, N2O and N2 then diffuse up and out of the
+// surface, where the day's fluxes are counted.
+//
+// The denitrifier biomass of a day is lent by the layer's labile humads
+// (of the same C:N) and returned at the day's end with what it grew, so no
+// carbon or nitrogen is made or lost on the way.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "forest_model.h"
+#include "pool_arithmetic.h"
 
-// 24 hourly nitrogen-gas steps of an upland profile.
-void CForestModel::EmitNitrogenGases() {}
+using vesk::forest::Add;
+using vesk::forest::AddRealized;
 
-// The same for a wetland profile.
-void CForestModel::EmitWetlandNitrogenGases() {}
+namespace {
+
+constexpr int kHoursPerDay = 24;
+
+double TemperatureTerm(double t) { return std::pow((t + 273.2) / 293.2, 1.7); }
+
+// Moves `amount` from `from` to `to`, never more than `from` holds.
+double Transfer(float& from, float& to, double amount) {
+    amount = std::clamp(amount, 0.0, std::max(0.0, static_cast<double>(from)));
+    Add(from, -amount);
+    Add(to, amount);
+    return amount;
+}
+
+// Growth rate of a reduction step: Monod terms of the nitrogen source and
+// of the anaerobic DOC, combined harmonically.
+double GrowthRate(double maximum, double sourceLimit, double carbonLimit) {
+    if (sourceLimit <= 0.0 || carbonLimit <= 0.0) return 0.0;
+    return maximum / (1.0 / sourceLimit + 1.0 / carbonLimit);
+}
+
+double Monod(double amount, double fraction, double halfSaturation) {
+    if (amount <= 0.0) return 0.0;
+    const double concentration = amount / fraction;
+    return concentration / (concentration + halfSaturation);
+}
+
+}  // namespace
+
+void CForestModel::EmitNitrogenGases() { EmitProfileGases(false); }
+
+void CForestModel::EmitWetlandNitrogenGases() { EmitProfileGases(true); }
+
+void CForestModel::EmitProfileGases(bool wetland) {
+    // A mineral soil rich in carbon (without a stony floor) carries more
+    // denitrifiers.
+    double fs = 1.0;
+    if (!wetland && floorStoneFraction == 0.0f && mineralSOCConcentration > 0.04) {
+        fs = std::max(1.0, (mineralSOCConcentration - 0.04) * 100.0);
+    }
+    std::array<double, vesk::forest::kLayerSlots> biomass{};
+    for (int l = 1; l <= layerCount; ++l) {
+        biomass[l] = -AddRealized(labileHumads[l], -std::clamp(0.0014 * fs * humads[l], 0.0,
+                                                               std::max(0.0, static_cast<double>(labileHumads[l]))));
+    }
+
+    for (int hour = 1; hour <= kHoursPerDay; ++hour) {
+        DiffuseOxygen(hour);
+        for (int l = 1; l <= layerCount; ++l) DenitrifyLayerHour(l, hour, biomass[l], fs, wetland);
+        DiffuseSoilGases(hour, wetland);
+    }
+
+    for (int l = 1; l <= layerCount; ++l) {
+        // What the humads' rounding cannot take back stays dissolved.
+        Add(doc[l], biomass[l] - AddRealized(labileHumads[l], biomass[l]));
+        humads[l] = static_cast<float>(static_cast<double>(labileHumads[l]) + resistantHumads[l] + passiveHumads[l]);
+    }
+    if (wetland) {
+        for (float* counter : {&dayNOAerobic, &dayFloorNO, &dayN2OAerobic, &dayFloorN2O}) {
+            if (*counter < 0.0f) *counter = 0.0f;
+        }
+    }
+}
+
+// One hour of one layer: the anaerobic fraction from the oxygen level, the
+// exchange between the two parts, and the reduction chain of the
+// denitrifiers.
+void CForestModel::DenitrifyLayerHour(int l, int hour, double& biomass, double fs, bool wetland) {
+    const double t = soilTemperature[l];
+    const double oxygen = o2[l];
+    double fraction;
+    if (wetland) {
+        fraction = porosity[l] <= 0.75f ? std::exp(-(7.0 * oxygen) * (7.0 * oxygen)) : 0.01;
+        fraction = std::clamp(fraction, 0.0, 0.95);
+    } else {
+        fraction = std::clamp(std::exp(-(7.0 * oxygen) * (7.0 * oxygen)) - 0.11, 0.0, 1.0);
+    }
+    const double previous = anaerobicFraction[l];
+    // A growing anaerobic part takes its share of the aerobic pools.
+    if (fraction > previous && previous < 1.0) {
+        const double share = (fraction - previous) / (1.0 - previous);
+        Transfer(doc[l], anaerobicDoc[l], share * doc[l]);
+        const double nitrate = Transfer(no3[l], anaerobicNO3[l], share * no3[l]);
+        Add(dayNO3Change, -nitrate);
+        Transfer(nitrite[l], anaerobicNitrite[l], share * nitrite[l]);
+        Transfer(layerNO[l], anaerobicNO[l], share * layerNO[l]);
+        Transfer(layerN2O[l], anaerobicN2O[l], share * layerN2O[l]);
+    }
+    anaerobicFraction[l] = static_cast<float>(fraction);
+    const double af = anaerobicFraction[l];
+
+    const double exchange = std::clamp(TemperatureTerm(t) * (af + 0.175) * (0.925 - af), 0.0, 0.99);
+    // Moves between the parts toward equal concentrations in their volumes.
+    auto equalise = [af, exchange](float& aerobic, float& anaerobic, double coefficient) {
+        const double x = aerobic;
+        const double xa = anaerobic;
+        if (x * af <= xa * (1.0 - af)) {
+            return -Transfer(anaerobic, aerobic, coefficient * exchange * ((1.0 - af) * (x + xa) - x));
+        }
+        return Transfer(aerobic, anaerobic, coefficient * exchange * ((x + xa) * af - xa));
+    };
+    equalise(doc[l], anaerobicDoc[l], 0.25);
+    equalise(nitrite[l], anaerobicNitrite[l], 0.5);
+    Add(dayNO3Change, -equalise(no3[l], anaerobicNO3[l], 0.5));
+
+    const double temperature = wetland ? std::pow(2.0, (t - 10.0) / 10.0) : std::pow(2.0, (t - 5.0) / 5.0);
+    const double ph = layerPH[l];
+    const double p1 = 1.0 - 0.99 / (1.0 + std::exp((ph - 6.3) / 1.52));
+    const double p2 = 1.0 - 0.99 / (1.0 + std::exp((ph - 6.1) / 1.44));
+    const double p3 = 1.0 - 0.96 / (1.0 + std::exp((ph - 5.2) / 0.615));
+
+    const double water = hourlyWater[hour][l];
+    const double iceRatio = water > 0.0 ? (water + iceContent[l]) / water : 100.0;
+    const double carbonHalf = layerThickness[l] * 0.017 * 10000.0 / iceRatio;
+    const double nitrogenHalf = layerThickness[l] * 0.083 * 10000.0 / iceRatio;
+
+    const double oxides = static_cast<double>(anaerobicNO3[l]) + anaerobicNitrite[l] + anaerobicNO[l] + anaerobicN2O[l];
+    const double activityBefore = denitrifierActivity[l];
+    const double substrate = activityBefore > 0.0 ? oxides / activityBefore : (oxides > 0.0 ? HUGE_VAL : 0.0);
+    const double saturation = std::isinf(substrate) ? 1.0 : substrate / (nitrogenHalf + substrate);
+    denitrifierActivity[l] =
+        static_cast<float>(activityBefore + 0.102 * (temperature * af * saturation - activityBefore));
+    const double activity = denitrifierActivity[l];
+
+    double n2Hour = 0.0;
+    if (anaerobicDoc[l] > 0.0f && substrate > 0.0 && af > 0.0 && biomass > 0.0) {
+        const double scale = biomass * activity;
+        const double s = std::isinf(substrate) ? HUGE_VAL : substrate;
+        auto carbonLimit = [&] { return Monod(anaerobicDoc[l], af, carbonHalf); };
+        auto rate = [&](float pool, double half, double maximum, double divisor) {
+            return GrowthRate(maximum, Monod(pool, af, half) / divisor, carbonLimit());
+        };
+        // Each step reduces one oxide and assimilates some of it.
+        double reduced = 0.0;
+        double assimilated = 0.0;
+        auto step = [&](float& source, float* target, double amount, double growth) {
+            const double r = std::clamp(amount, 0.0, std::max(0.0, static_cast<double>(source)));
+            Add(source, -r);
+            if (target != nullptr) Add(*target, r);
+            const double g = std::clamp(growth, 0.0, std::max(0.0, static_cast<double>(source)));
+            Add(source, -g);
+            reduced += r;
+            assimilated += g;
+            return std::pair<double, double>{r, g};
+        };
+
+        const double mu1 = rate(anaerobicNO3[l], nitrogenHalf, 0.67, 1.0);
+        const double nitrateFactor = wetland ? 0.1 : 0.05;
+        step(anaerobicNO3[l], &anaerobicNitrite[l],
+             (0.09 * anaerobicNO3[l] / s + mu1 / 0.501) * nitrateFactor * p1 * scale, mu1 * p1 * scale);
+
+        const double mu2 = rate(anaerobicNitrite[l], nitrogenHalf, 0.67, 1.0);
+        const auto toN2O = step(anaerobicNitrite[l], &anaerobicN2O[l],
+                                (0.035 * anaerobicNitrite[l] / s + mu2 / 0.428) * p2 * scale, mu2 * p2 * scale);
+
+        const double mu3 = rate(anaerobicNitrite[l], nitrogenHalf, 0.67, 1.0);
+        const auto toNO = step(anaerobicNitrite[l], &anaerobicNO[l],
+                               (0.035 * anaerobicNitrite[l] / s + mu3 / 0.428) * p1 * scale / 2.0, mu3 * p1 * scale);
+
+        const double mu4 = rate(anaerobicNO[l], 0.004 * nitrogenHalf, 0.47, 1.0);
+        const auto noToN2O = step(anaerobicNO[l], &anaerobicN2O[l],
+                                  (0.0792 * anaerobicNO[l] / s + mu4 / 0.151) * p2 * scale, mu4 * p2 * scale);
+
+        // Plentiful nitrate and carbon-rich soil hold back the last step.
+        const double mu5 = rate(anaerobicN2O[l], 0.005 * nitrogenHalf, 0.47, wetland ? 1.0 : fs * fs * fs);
+        const double inhibition = 0.3 / (static_cast<double>(anaerobicNO3[l]) / af * iceRatio + 0.065);
+        double n2Factor = 0.2;
+        if (wetland && layerEh[l] < 0.0f) {
+            const double eh = layerEh[l];
+            n2Factor = -2e-6 * eh * eh - 0.0028 * eh + 0.2;
+        }
+        float n2Pool = 0.0f;
+        const auto toN2 =
+            step(anaerobicN2O[l], &n2Pool,
+                 (0.0792 * anaerobicN2O[l] / s + mu5 / 0.075) * n2Factor * p3 * scale * inhibition,
+                 mu5 * p3 * scale * inhibition);
+        n2Hour = n2Pool;
+
+        // Carbon of the reductions is respired, that of the assimilated
+        // nitrogen builds biomass at the microbes' C:N; nitrogen the DOC
+        // cannot match is released as ammonium.
+        Transfer(anaerobicDoc[l], layerCO2[l], 180.0 / 14.0 * reduced);
+        float built = 0.0f;
+        const double grown = Transfer(anaerobicDoc[l], built, microbeCN * assimilated);
+        ChangeNH4(l, assimilated - grown / microbeCN);
+
+        const double netNO = toNO.first - noToN2O.first - noToN2O.second;
+        const double netN2O = toN2O.first + noToN2O.first - toN2.first - toN2.second;
+        float& noCounter = l <= floorLayerCount ? dayFloorNO : dayMineralNO;
+        float& n2oCounter = l <= floorLayerCount ? dayFloorN2O : dayMineralN2O;
+        Add(noCounter, netNO);
+        Add(n2oCounter, netN2O);
+        if (wetland) {
+            if (noCounter < 0.0f) noCounter = 0.0f;
+            if (n2oCounter < 0.0f) n2oCounter = 0.0f;
+        }
+
+        const double dying = std::min(0.036 * biomass * activity, biomass + grown);
+        const double toHumads = AddRealized(labileHumads[l], (1.0 - af) * dying);
+        Add(anaerobicDoc[l], dying - toHumads);
+        ChangeNH4(l, (dying - toHumads) / microbeCN);
+        biomass = std::max(0.0, biomass + grown - dying);
+    }
+
+    equalise(layerNO[l], anaerobicNO[l], 1.0);
+    equalise(layerN2O[l], anaerobicN2O[l], 1.0);
+    Add(layerN2[l], n2Hour);
+}
+
+// Oxygen diffuses down from the air through the air-filled pores and is
+// used by the roots (by depth) and by the layer's decomposition (its CO2).
+void CForestModel::DiffuseOxygen(int hour) {
+    const int n = layerCount;
+    const double roots = 0.5 * rootResp[0] + rootGrowthResp[0];
+    std::array<double, vesk::forest::kLayerSlots> diffusivity{};
+    std::array<double, vesk::forest::kLayerSlots> demand{};
+    double widest = 0.0;
+    for (int l = 1; l <= n; ++l) {
+        const double thickness = layerThickness[l];
+        const double t = soilTemperature[l];
+        const double open = std::max(static_cast<double>(porosity[l]) - 1.08 * iceContent[l] / thickness, 0.02);
+        const double tortuosity = t >= 0.0 ? 1.0 : 0.75 / (iceContent[l] / thickness + 0.75);
+        const double air = std::max(open - hourlyWater[hour][l] / thickness, 0.01);
+        widest = std::max(widest, air);
+        diffusivity[l] = tortuosity * 0.07236 * std::pow(air, 1.75) * std::pow(open, 1.25) * TemperatureTerm(t);
+        double share;
+        if (l == 1) {
+            share = 0.01;
+        } else if (l == 2) {
+            share = 0.02;
+        } else if (l <= 6) {
+            share = 0.12;
+        } else if (l <= 10) {
+            share = 0.06;
+        } else if (l <= 15) {
+            share = 0.04;
+        } else {
+            share = 0.05 / (n - 13);
+        }
+        demand[l] = (share * roots + layerCO2[l]) * 22.4 / (thickness * 10000.0 * open * 32.0 / 12.0) / 24.0 / 4.0;
+    }
+    const int steps = std::max(1, static_cast<int>(2000.0 * widest * widest));
+    // Explicit steps on the levels held in double precision, stored once.
+    std::array<double, vesk::forest::kLayerSlots + 1> coefficient{};
+    std::array<double, vesk::forest::kLayerSlots + 1> use{};
+    std::array<double, vesk::forest::kLayerSlots + 2> first{};
+    std::array<double, vesk::forest::kLayerSlots + 2> second{};
+    double* level = first.data();
+    double* next = second.data();
+    for (int l = 1; l <= n; ++l) {
+        coefficient[l] = diffusivity[l] / (static_cast<double>(layerThickness[l]) * layerThickness[l]) / steps;
+        use[l] = demand[l] / steps;
+        level[l] = o2[l];
+    }
+    // The air above the top layer; the bottom layer's level repeats below it.
+    first[0] = second[0] = 0.208;
+    for (int step = 0; step < steps; ++step) {
+        level[n + 1] = level[n];
+        for (int l = 1; l <= n; ++l) {
+            const double value = level[l] + coefficient[l] * (level[l + 1] - 2.0 * level[l] + level[l - 1]) - use[l];
+            next[l] = std::clamp(value, 0.0, 0.208);
+        }
+        std::swap(level, next);
+    }
+    for (int l = 1; l <= n; ++l) o2[l] = static_cast<float>(level[l]);
+}
+
+// NO, N2O and N2 diffuse up through the air-filled pores, one sub-step per
+// layer; slot 0 is the air just above the surface. What crosses the
+// surface is the day's flux, counted once, as it leaves the soil.
+void CForestModel::DiffuseSoilGases(int hour, bool wetland) {
+    const int n = layerCount;
+    const double topThickness = layerThickness[1];
+    // The layers' conductances and NO oxidation rates stay the same
+    // through the hour's sub-steps.
+    std::array<double, vesk::forest::kLayerSlots> conductance{};
+    std::array<double, vesk::forest::kLayerSlots> oxidationRate{};
+    for (int l = 1; l <= n; ++l) {
+        const double thickness = layerThickness[l];
+        const double t = soilTemperature[l];
+        const double open = std::max(static_cast<double>(porosity[l]) - 1.08 * iceContent[l] / thickness, 0.03);
+        const double air = wetland ? std::max(1.0 - wfps[l], 0.01)
+                                   : std::max(open - hourlyWater[hour][l] / thickness, 0.01);
+        const double d =
+            0.75 / (iceContent[l] + 0.75) * std::pow(air, 1.95) * std::pow(open, 1.5) / n * TemperatureTerm(t);
+        conductance[l] = d / (thickness * thickness);
+        oxidationRate[l] = thickness * 36.5 * bulkDensity[l] / 100.0 * std::pow(2.0, (t - 5.0) / 5.0);
+    }
+    // The hour's sub-steps run on double-precision copies of the five gas
+    // pools (slot 0 included); the pools take them back once at the end.
+    enum Gas { kAerobicNO, kAnaerobicNO, kAerobicN2O, kAnaerobicN2O, kN2, kGases };
+    float* const pools[kGases] = {layerNO, anaerobicNO, layerN2O, anaerobicN2O, layerN2};
+    double gas[kGases][vesk::forest::kLayerSlots];
+    for (int k = 0; k < kGases; ++k) {
+        for (int l = 0; l <= n; ++l) gas[k][l] = pools[k][l];
+    }
+    std::array<double, vesk::forest::kLayerSlots> oxidised{};
+    double surface[kGases] = {};
+    const double noBackground = static_cast<float>(topThickness * 4e-5);
+    const double n2oBackground = static_cast<float>(topThickness * 0.00033);
+    for (int sub = 0; sub < n; ++sub) {
+        if (wetland) {
+            gas[kAerobicNO][0] = gas[kAnaerobicNO][0] = noBackground;
+            gas[kAerobicN2O][0] = gas[kAnaerobicN2O][0] = n2oBackground;
+            gas[kN2][0] = 0.0;
+        }
+        for (int l = 1; l <= n; ++l) {
+            const double g = conductance[l];
+            // Up (positive) or down, never more than the giving side holds;
+            // across the surface only up, so the air slot's background
+            // never feeds the soil.
+            auto move = [&](int k, double coefficient) {
+                double* x = gas[k];
+                double amount = g * coefficient * (x[l] - x[l - 1]);
+                amount = std::clamp(amount, l == 1 ? 0.0 : -std::max(0.0, x[l - 1]), std::max(0.0, x[l]));
+                x[l] -= amount;
+                x[l - 1] += amount;
+                if (l == 1) surface[k] += amount;
+            };
+            move(kAerobicNO, 0.073 * 0.5);
+            move(kAnaerobicNO, 0.073);
+            // NO oxidises to nitrate in the layer.
+            const double no = std::max(0.0, gas[kAerobicNO][l]);
+            const double rate = oxidationRate[l] * no / (0.0054 / layerThickness[l] + no);
+            const double taken = std::clamp(rate, 0.0, std::max(0.0, std::min(static_cast<double>(nitrite[l]), no)));
+            gas[kAerobicNO][l] -= taken;
+            oxidised[l] += taken;
+            move(kAerobicN2O, 0.062);
+            move(kAnaerobicN2O, 0.062);
+            move(kN2, 0.077);
+        }
+        if (!wetland) {
+            // The air slot holds at most a background; beyond it the gas
+            // has gone, already counted as it left the soil.
+            gas[kAerobicNO][0] = std::min(gas[kAerobicNO][0], noBackground);
+            gas[kAnaerobicNO][0] = std::min(gas[kAnaerobicNO][0], noBackground);
+            gas[kAerobicN2O][0] = std::min(gas[kAerobicN2O][0], n2oBackground);
+            gas[kAnaerobicN2O][0] = std::min(gas[kAnaerobicN2O][0], n2oBackground);
+            gas[kN2][0] = 0.0;
+        }
+    }
+    for (int k = 0; k < kGases; ++k) {
+        for (int l = 0; l <= n; ++l) pools[k][l] = static_cast<float>(gas[k][l]);
+    }
+    for (int l = 1; l <= n; ++l) {
+        if (oxidised[l] > 0.0) ChangeNO3(l, oxidised[l]);
+    }
+    Add(dayNO, surface[kAerobicNO] + surface[kAnaerobicNO]);
+    Add(dayN2O, surface[kAerobicN2O] + surface[kAnaerobicN2O]);
+    Add(dayN2, surface[kN2]);
+    Add(dayNOAerobic, surface[kAerobicNO]);
+    Add(dayFloorNO, surface[kAnaerobicNO]);
+    Add(dayN2OAerobic, surface[kAerobicN2O]);
+    Add(dayFloorN2O, surface[kAnaerobicN2O]);
+}

@@ -42,12 +42,20 @@ void CForestModel::WriteNextSoilFile() {
         // The passive humads travel as one value; the reader splits them
         // again. The two reserved places repeat their neighbours.
         const double passive = static_cast<double>(passiveHumadsFast[l]) + passiveHumadsSlow[l];
-        Appendf(text, "%f  %f  %f  %f %f\n", doc[l], microbialC[l], microbialActivity[l], denitrifierActivity[l],
+        // The layer's anaerobic part is not carried on its own: its DOC,
+        // nitrate, nitrite, NO and N2O travel with the aerobic pools, and
+        // the next year's anaerobic part takes its share again.
+        const double dissolved = static_cast<double>(doc[l]) + anaerobicDoc[l];
+        const double nitrate = static_cast<double>(no3[l]) + anaerobicNO3[l];
+        const double nitriteAll = static_cast<double>(nitrite[l]) + anaerobicNitrite[l];
+        const double noAll = static_cast<double>(layerNO[l]) + anaerobicNO[l];
+        const double n2oAll = static_cast<double>(layerN2O[l]) + anaerobicN2O[l];
+        Appendf(text, "%f  %f  %f  %f %f\n", dissolved, microbialC[l], microbialActivity[l], denitrifierActivity[l],
                 denitrifierActivity[l]);
         Appendf(text, "%f  %f  %f  %f  %f  %f  %f\n", veryLabileLitter[l], labileLitter[l], resistantLitter[l],
                 labileHumads[l], resistantHumads[l], passive, humus[l]);
-        Appendf(text, "%f   %f   %f   %f   %f\n", nitrite[l], no3[l], nh4[l], clayNH4[l], nh3[l]);
-        Appendf(text, "%f   %f   %f   %f   %f\n", nh3[l], layerNO[l], layerN2O[l], layerN2[l], soilTemperature[l]);
+        Appendf(text, "%f   %f   %f   %f   %f\n", nitriteAll, nitrate, nh4[l], clayNH4[l], nh3[l]);
+        Appendf(text, "%f   %f   %f   %f   %f\n", nh3[l], noAll, n2oAll, layerN2[l], soilTemperature[l]);
         Appendf(text, "%f   %f   %f   %f   %f   %f\n", bulkDensity[l], bulkDensity[l], porosity[l], wfps[l],
                 iceContent[l], layerPH[l]);
         Appendf(text, "%f\n\n", layerThickness[l]);

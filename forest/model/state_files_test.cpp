@@ -44,6 +44,29 @@ TEST(WriteNextSoilFile, WhatIsWrittenIsReadBackUnchanged) {
     EXPECT_FLOAT_EQ(second->passiveHumadsSlow[4], 0.84f * 2000.0f);
 }
 
+TEST(WriteNextSoilFile, TheAnaerobicPartTravelsWithTheAerobicPools) {
+    ForestSiteDrive drive;
+    const auto first = LoadYear(1);
+    const int l = 3;
+    const float doc = first->doc[l];
+    const float no3 = first->no3[l];
+    const float nitrite = first->nitrite[l];
+    first->anaerobicDoc[l] = 4.0f;
+    first->anaerobicNO3[l] = 0.5f;
+    first->anaerobicNitrite[l] = 0.25f;
+    first->anaerobicNO[l] = 0.125f;
+    first->anaerobicN2O[l] = 0.0625f;
+    first->WriteNextSoilFile();
+    first->WriteNextForeFile();
+    first->WriteNextUnderStoryFiles();
+    const auto second = LoadYear(2);
+    EXPECT_FLOAT_EQ(second->doc[l], doc + 4.0f);
+    EXPECT_FLOAT_EQ(second->no3[l], no3 + 0.5f);
+    EXPECT_FLOAT_EQ(second->nitrite[l], nitrite + 0.25f);
+    EXPECT_FLOAT_EQ(second->layerNO[l], first->layerNO[l] + 0.125f);
+    EXPECT_FLOAT_EQ(second->layerN2O[l], first->layerN2O[l] + 0.0625f);
+}
+
 TEST(WriteNextForeFile, AgesTheStandByAYearUnlessItHasNone) {
     ForestSiteDrive drive;
     const auto m = LoadYear(1);

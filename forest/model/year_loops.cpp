@@ -225,7 +225,7 @@ void CForestModel::RunUplandYear(ForestRunDocument* doc, const char* name, int v
         for (int story = 0; story < 2; ++story) {
             if ((story == 0 ? upperstoryType : understoryType) != 0) RunStoryGrowth(story);
         }
-        if (year == cutYear && dayOfYear == cutDay) CutStand();
+        RunUplandManagementEvents();
         DecomposeLayers();
         OxidiseAtmosphericMethane();
         EmitNitrogenGases();
@@ -306,6 +306,9 @@ void CForestModel::RunWetlandYear(ForestRunDocument* doc, const char* name, int 
         WriteDailyRecords(name);
         DrawDailyCurves(doc);
         AccumulateDay();
+        // The wetland writes its balances on day 365 only, balanced against
+        // this year's own day 1.
+        if (dayOfYear == 1) TakeBalanceOpening();
         if (dayOfYear == vesk::forest::kDaysPerYear) {
             for (int story = 0; story < 2; ++story) {
                 if (woodBiomass[story] > 0.0f) EndStoryYear(story);
@@ -470,6 +473,9 @@ void CForestModel::LeachSolutes() {
         } else {
             dayNO3Leaching = nitrate;
             dayNO3Change -= nitrate;
+            // The ammonium that leaves the profile is a change of the
+            // profile's ammonium like any other.
+            dayNH4Change -= ammonium;
             dayDOCLeaching = carbon;
         }
     }

@@ -110,6 +110,8 @@ void CForestModel::ReadSoilParameters() {
     }
     // The soil state reader divides the microbial carbon by it.
     if (!(microbeCN > 0.0f)) file.Fail(Format("a microbial C/N ratio of %g; it must be above 0", microbeCN));
+    // The decomposition's clay protection takes its logarithm.
+    if (!(clayFraction > 0.0f)) file.Fail(Format("a clay fraction of %g; it must be above 0", clayFraction));
 }
 
 void CForestModel::TakeStoryStartValues(int s) {
@@ -314,6 +316,11 @@ void CForestModel::ReadManagement() {
     date("fertilizing", fertilizeYear, fertilizeDay);
     fertilizerN = file.Float("the fertilizer N");
     fertilizerP = file.Float("the fertilizer P");
+    if (fertilizerN < 0.0f) file.Fail(Format("fertilizer N of %g kg/ha; an amount cannot be negative", fertilizerN));
     date("planting", replantYear, replantDay);
     replantType = file.Int("the planted species code");
+    // A planting that can take place needs a species with a name.
+    if (replantYear > 0 && vesk::forest::PlantedSpeciesName(replantType) == nullptr) {
+        file.Fail(Format("planted species code %d; the species that can be planted are 0 to 12", replantType));
+    }
 }

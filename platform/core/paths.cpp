@@ -195,8 +195,11 @@ struct Resolution {
 };
 
 Resolution Resolve(std::string_view systemPath) {
-    if (systemPath.starts_with(kHostPathPrefix)) {
-        Resolution host{std::string(systemPath.substr(kHostPathPrefix.size()))};
+    // A path the user picked in a file dialog or typed as an absolute host
+    // path is already a host path; the system itself writes its paths with a
+    // drive letter, a backslash or relative, never with a leading '/'.
+    if (!systemPath.empty() && systemPath.front() == '/') {
+        Resolution host{std::string(systemPath)};
         host.last = LinkKind(host.path);
         return host;
     }
@@ -243,15 +246,6 @@ Resolution Resolve(std::string_view systemPath) {
 }  // namespace
 
 fs::path ResolvePath(std::string_view systemPath) { return fs::path(Resolve(systemPath).path); }
-
-std::string MarkHostPath(std::string_view hostPath) {
-    if (hostPath.starts_with(kHostPathPrefix)) return std::string(hostPath);
-    return std::string(kHostPathPrefix) + std::string(hostPath);
-}
-
-std::string_view UnmarkHostPath(std::string_view path) {
-    return path.starts_with(kHostPathPrefix) ? path.substr(kHostPathPrefix.size()) : path;
-}
 
 void FileCloser::operator()(FILE* file) const {
     if (file != nullptr) std::fclose(file);

@@ -68,7 +68,6 @@ TEST_F(PathsTest, ResolvesSystemPathsUnderTheDriveRoot) {
     const Case cases[] = {
         {"\\ManureVESK\\Result\\Inputs\\soil-1", "ManureVESK/Result/Inputs/soil-1"},
         {"\\manurevesk\\RESULT\\inputs\\SOIL-1", "ManureVESK/Result/Inputs/soil-1"},
-        {"/MANUREVESK/result/Inputs/soil-1", "ManureVESK/Result/Inputs/soil-1"},
         {"C:\\ManureVESK/result\\INPUTS/soil-1", "ManureVESK/Result/Inputs/soil-1"},
         {"C:\\data\\lib_hx\\X.TXT", "data/Lib_HX/x.txt"},
         {"c:/DATA/Lib_HX/x.txt", "data/Lib_HX/x.txt"},
@@ -93,19 +92,16 @@ TEST_F(PathsTest, ResolvesSystemPathsUnderTheDriveRoot) {
     }
 }
 
-TEST_F(PathsTest, AMarkedHostPathIsUsedAsGiven) {
-    Touch("inside/Site.vsk");
-    const fs::path elsewhere = root_.parent_path() / (root_.filename().string() + "-elsewhere.vsk");
-    std::ofstream(elsewhere) << "site";
-    const std::string marked = MarkHostPath(elsewhere.string());
-    EXPECT_EQ(ResolvePath(marked), elsewhere) << "outside the drive, and not matched by case";
-    EXPECT_TRUE(FileExists(marked));
-    EXPECT_EQ(MarkHostPath(marked), marked);
-    EXPECT_EQ(UnmarkHostPath(marked), elsewhere.string());
-    EXPECT_EQ(UnmarkHostPath("\\ManureVESK\\x"), "\\ManureVESK\\x");
-    EXPECT_EQ(ResolvePath(elsewhere.string()).string().rfind(root_.string(), 0), 0u)
-        << "unmarked, the same text is a system path under the drive";
-    fs::remove(elsewhere);
+// A host path the user picked or typed is used as given, outside the drive
+// too, and never matched without regard to case.
+TEST_F(PathsTest, ALeadingSlashIsAHostPathUsedAsGiven) {
+    Touch("ManureVESK/Result/Inputs/soil-1");
+    const fs::path outside = root_.parent_path() / (root_.filename().string() + "-Outside.txt");
+    EXPECT_EQ(ResolvePath(outside.string()), outside);
+    const fs::path otherCase = root_ / "MANUREVESK/result/Inputs/soil-1";
+    EXPECT_EQ(ResolvePath(otherCase.string()), otherCase);
+    const std::string resolved = ResolvePath("\\manurevesk\\result\\inputs\\SOIL-1").string();
+    EXPECT_EQ(ResolvePath(resolved), fs::path(resolved));
 }
 
 TEST_F(PathsTest, PrefersTheExactNameThenTheFirstInByteOrder) {

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -113,16 +114,36 @@ QLabel* ControlPanel::LabelOf(int id) const {
 }
 
 void ControlPanel::LayOut(QGridLayout* grid, const std::vector<int>& ids) {
-    int row = grid->rowCount();
-    QHBoxLayout* buttonRow = nullptr;
+    // Lines: a control laid out beside the one before it shares its line.
+    std::vector<std::vector<int>> lines;
     for (int id : ids) {
         const Control& c = model_.Get(id);
         if (c.kind == ControlKind::Button && footButtons_.count(id) != 0) continue;
-        if (c.kind == ControlKind::Button) {
+        if (c.beside && !lines.empty() && model_.Get(lines.back().front()).kind != ControlKind::GroupBox) {
+            lines.back().push_back(id);
+        } else {
+            lines.push_back({id});
+        }
+    }
+
+    // A grid holding a table keeps its fields at their own width and gives
+    // the room left to an empty column at its right.
+    std::size_t widest = 1;
+    for (const std::vector<int>& line : lines) widest = std::max(widest, line.size());
+    if (widest > 1) {
+        grid->setColumnStretch(1, 0);
+        grid->setColumnStretch(static_cast<int>(widest) * 2, 1);
+    }
+
+    int row = grid->rowCount();
+    QHBoxLayout* buttonRow = nullptr;
+    for (const std::vector<int>& line : lines) {
+        const Control& c = model_.Get(line.front());
+        if (line.size() == 1 && c.kind == ControlKind::Button) {
             // Buttons that follow each other share one row.
             if (buttonRow == nullptr) {
                 buttonRow = new QHBoxLayout;
-                grid->addLayout(buttonRow, row++, 0, 1, 2);
+                grid->addLayout(buttonRow, row++, 0, 1, -1);
             }
             buttonRow->addWidget(Make(c));
             continue;
@@ -135,22 +156,46 @@ void ControlPanel::LayOut(QGridLayout* grid, const std::vector<int>& ids) {
             auto* box = static_cast<QGroupBox*>(Make(c));
             auto* inner = new QGridLayout(box);
             inner->setColumnStretch(1, 1);
-            LayOut(inner, model_.GroupMembers(id));
-            grid->addWidget(box, row++, 0, 1, 2);
+            LayOut(inner, model_.GroupMembers(c.id));
+            grid->addWidget(box, row++, 0, 1, -1);
             continue;
         }
-        QWidget* widget = Make(c);
-        if (TakesSideLabel(c.kind) && !c.label.empty()) {
-            auto* label = new QLabel(Q(c.label));
-            label->setBuddy(widget);
-            labels_[id] = label;
-            grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
-            grid->addWidget(widget, row++, 1);
-        } else {
-            grid->addWidget(widget, row++, 0, 1, 2);
+        if (line.size() == 1) {
+            QWidget* widget = Make(c);
+            if (TakesSideLabel(c.kind) && !c.label.empty()) {
+                grid->addWidget(MakeSideLabel(c, widget), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+                grid->addWidget(widget, row++, 1, 1, -1);
+            } else {
+                grid->addWidget(widget, row++, 0, 1, -1);
+            }
+            continue;
         }
+        // A line of a table: control k takes the grid columns 2k (its label)
+        // and 2k+1 (its field), so the lines of one table line up.
+        int column = 0;
+        for (int id : line) {
+            const Control& member = model_.Get(id);
+            QWidget* widget = Make(member);
+            if (TakesSideLabel(member.kind) && !member.label.empty()) {
+                grid->addWidget(MakeSideLabel(member, widget), row, column, Qt::AlignLeft | Qt::AlignVCenter);
+                grid->addWidget(widget, row, column + 1);
+            } else {
+                // A row's title keeps its line; the table grows to fit it.
+                if (auto* text = qobject_cast<QLabel*>(widget)) text->setWordWrap(false);
+                grid->addWidget(widget, row, column, 1, 2);
+            }
+            column += 2;
+        }
+        ++row;
     }
     if (buttonRow != nullptr) buttonRow->addStretch(1);
+}
+
+QLabel* ControlPanel::MakeSideLabel(const Control& c, QWidget* widget) {
+    auto* label = new QLabel(Q(c.label));
+    label->setBuddy(widget);
+    labels_[c.id] = label;
+    return label;
 }
 
 QWidget* ControlPanel::Make(const Control& c) {
@@ -201,10 +246,7 @@ QWidget* ControlPanel::Make(const Control& c) {
             auto* tree = new QTreeWidget;
             tree->setRootIsDecorated(false);
             tree->setUniformRowHeights(true);
-            QStringList headers;
-            for (const auto& h : c.columns) headers << Q(h);
-            tree->setColumnCount(std::max(1, static_cast<int>(c.columns.size())));
-            tree->setHeaderLabels(headers);
+            tree->setAllColumnsShowFocus(true);
             widget = tree;
             break;
         }
@@ -329,6 +371,20 @@ void ControlPanel::Adopt(int id, QWidget* widget) {
 }
 
 bool ControlPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // A digits-only edit refuses every other character a user types.
+        const auto it = watched_.find(watched);
+        const Control* c = it == watched_.end() ? nullptr : model_.Find(it->second);
+        if (c != nullptr && c->digitsOnly) {
+            const QString typed = static_cast<QKeyEvent*>(event)->text();
+            bool refused = false;
+            for (const QChar ch : typed) refused = refused || (ch.isPrint() && !(ch >= '0' && ch <= '9'));
+            if (refused) {
+                QApplication::beep();
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         const auto it = watched_.find(watched);
         if (it != watched_.end() && !applying_) {
@@ -435,29 +491,61 @@ void ControlPanel::Apply(const Control& c) {
             bar->setValue(c.progressPos);
             break;
         }
-        case ControlKind::ListView: {
-            auto* tree = static_cast<QTreeWidget*>(widget);
-            tree->clear();
-            for (const auto& cells : c.rows) {
-                QStringList texts;
-                for (const auto& cell : cells) texts << Q(cell);
-                tree->addTopLevelItem(new QTreeWidgetItem(texts));
-            }
-            if (c.selection >= 0 && c.selection < tree->topLevelItemCount()) {
-                tree->setCurrentItem(tree->topLevelItem(c.selection));
-            }
-            for (int i = 0; i < tree->columnCount(); ++i) tree->resizeColumnToContents(i);
-            // A table shows its columns whole and its rows, up to a screen's worth.
-            const int frame = 2 * tree->frameWidth();
-            const int rowHeight = tree->topLevelItemCount() > 0 ? tree->sizeHintForRow(0) : 0;
-            tree->setMinimumSize(
-                std::min(900, tree->header()->length() + frame + 20),
-                std::min(480, tree->header()->sizeHint().height() + rowHeight * tree->topLevelItemCount() + frame + 4));
-            break;
-        }
+        case ControlKind::ListView: ApplyListView(c, static_cast<QTreeWidget*>(widget)); break;
         case ControlKind::Canvas: widget->update(); break;
     }
     applying_ = false;
+}
+
+namespace {
+
+Qt::Alignment ToAlignment(ui::ColumnAlign align) {
+    switch (align) {
+        case ui::ColumnAlign::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+        case ui::ColumnAlign::Right: return Qt::AlignRight | Qt::AlignVCenter;
+        default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+}  // namespace
+
+void ControlPanel::ApplyListView(const Control& c, QTreeWidget* tree) {
+    const int columns = std::max(1, static_cast<int>(c.columns.size()));
+    const auto alignOf = [&c](int column) {
+        const bool given = column < static_cast<int>(c.columnAligns.size());
+        return ToAlignment(given ? c.columnAligns[static_cast<std::size_t>(column)] : ui::ColumnAlign::Left);
+    };
+    tree->setColumnCount(columns);
+    QStringList headers;
+    for (const auto& h : c.columns) headers << Q(h);
+    tree->setHeaderLabels(headers);
+    for (int i = 0; i < columns; ++i) tree->headerItem()->setTextAlignment(i, alignOf(i));
+    tree->clear();
+    for (const auto& cells : c.rows) {
+        QStringList texts;
+        for (const auto& cell : cells) texts << Q(cell);
+        auto* item = new QTreeWidgetItem(texts);
+        for (int i = 0; i < columns; ++i) item->setTextAlignment(i, alignOf(i));
+        tree->addTopLevelItem(item);
+    }
+    if (c.selection >= 0 && c.selection < tree->topLevelItemCount()) {
+        tree->setCurrentItem(tree->topLevelItem(c.selection));
+    }
+    // A given width is the least a column gets: fonts differ from the ones
+    // the widths were chosen for, and no heading or cell may be cut.
+    for (int i = 0; i < columns; ++i) {
+        tree->resizeColumnToContents(i);
+        const int least =
+            i < static_cast<int>(c.columnWidths.size()) ? c.columnWidths[static_cast<std::size_t>(i)] : -1;
+        const int heading = tree->header()->sectionSizeHint(i);
+        tree->setColumnWidth(i, std::max({tree->columnWidth(i), least, heading}));
+    }
+    // A table shows its columns whole and its rows, up to a screen's worth.
+    const int frame = 2 * tree->frameWidth();
+    const int rowHeight = tree->topLevelItemCount() > 0 ? tree->sizeHintForRow(0) : 0;
+    tree->setMinimumSize(
+        std::min(900, tree->header()->length() + frame + 20),
+        std::min(480, tree->header()->sizeHint().height() + rowHeight * tree->topLevelItemCount() + frame + 4));
 }
 
 QtDialogView::QtDialogView(ui::Dialog& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {
@@ -479,7 +567,9 @@ QtDialogView::QtDialogView(ui::Dialog& dialog, QWidget* parent) : QDialog(parent
         buttons->addStretch(1);
         for (int id : {ui::kIdOk, ui::kIdCancel}) {
             if (foot.count(id) == 0) continue;
-            auto* button = new QPushButton(Q(controls.Get(id).label));
+            // Parented at once: a widget without a parent that is shown
+            // becomes a window of its own.
+            auto* button = new QPushButton(Q(controls.Get(id).label), this);
             button->setObjectName(QString("control_%1").arg(id));
             button->setAutoDefault(false);
             if (id == ui::kIdOk) button->setDefault(true);
@@ -611,9 +701,17 @@ void QtSheetView::mousePressEvent(QMouseEvent* event) {
     QDialog::mousePressEvent(event);
 }
 
+QWidget* QtSurfaceViewFactory::TopWindow() {
+    // A surface opened from another one (a sheet from a page's button)
+    // stands over the window it was opened from.
+    while (!open_.empty() && (open_.back().isNull() || !open_.back()->isVisible())) open_.pop_back();
+    return open_.empty() ? parent_ : open_.back().data();
+}
+
 template <class View, class Surface>
 std::unique_ptr<ui::SurfaceView> QtSurfaceViewFactory::Make(Surface& surface) {
-    auto view = std::make_unique<View>(surface, parent_);
+    auto view = std::make_unique<View>(surface, TopWindow());
+    open_.emplace_back(view.get());
     if (modeless_) {
         surface.SetEndListener([raw = view.get()]() { raw->hide(); });
         view->show();

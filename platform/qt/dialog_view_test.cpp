@@ -16,12 +16,15 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <functional>
 
+#include "vesk/platform/exit.h"
 #include "vesk/platform/qt/backing_store.h"
 #include "vesk/platform/qt/qt_hosts.h"
+#include "vesk/platform/ui/script.h"
 
 namespace {
 
@@ -336,6 +339,148 @@ TEST(QtSheet, ShowsATabPerPageMakesPanelsOnFirstUseAndKeepsTheUserOnARefusedPage
 }  // namespace
 
 namespace {
+
+// A page of events: a count typed as digits, a month and day on one line,
+// and a report of the events with centred columns.
+class EventDialog : public Dialog {
+public:
+    EventDialog() : Dialog(120, "Tillage") {
+        auto& c = Controls();
+        c.AddEdit(1110, "How many applications in this year =").Digits();
+        c.AddEdit(1112, "Month =").Digits();
+        c.AddEdit(1113, "Day =").Digits().Beside();
+        c.AddStatic(1561, "kg N/ha").Beside();
+        c.AddListView(1092, "", {});
+        AddOkCancel(c);
+    }
+
+protected:
+    bool OnInitDialog() override {
+        auto& c = Controls();
+        for (const char* heading : {"Till-ID", "Month", "Day", "Method"}) {
+            c.InsertColumn(1092, -1, heading, ColumnAlign::Center, 65);
+        }
+        const int row = c.InsertItem(1092, 0, "1st till");
+        c.SetItemText(1092, row, 1, "12");
+        return Dialog::OnInitDialog();
+    }
+};
+
+TEST(QtDialogView, DigitsOnlyEditsTablesOnOneLineAndCentredReportColumns) {
+    EventDialog dialog;
+    dialog.BeginModal();
+    QtDialogView view(dialog, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    auto* count = qobject_cast<QLineEdit*>(view.Panel().ControlWidget(1110));
+    count->setFocus();
+    QTest::keyClicks(count, "-1a2.5");
+    EXPECT_EQ(count->text(), "125") << "a digits-only edit refuses what is not a digit";
+    EXPECT_EQ(dialog.Controls().Get(1110).text, "125");
+    dialog.Controls().SetText(1110, "-1");
+    EXPECT_EQ(count->text(), "-1") << "the program may show any text";
+
+    // Month, day and the unit stand on one line, each with its label.
+    QWidget* month = view.Panel().ControlWidget(1112);
+    QWidget* day = view.Panel().ControlWidget(1113);
+    QWidget* unit = view.Panel().ControlWidget(1561);
+    QLabel* dayLabel = view.Panel().LabelOf(1113);
+    ASSERT_NE(dayLabel, nullptr);
+    const auto y = [&view](QWidget* w) { return w->mapTo(&view, QPoint(0, w->height() / 2)).y(); };
+    const auto x = [&view](QWidget* w) { return w->mapTo(&view, QPoint(0, 0)).x(); };
+    EXPECT_NEAR(y(month), y(day), 4);
+    EXPECT_NEAR(y(unit), y(day), 6);
+    EXPECT_LT(x(month), x(dayLabel));
+    EXPECT_LT(x(dayLabel), x(day));
+    EXPECT_LT(x(day), x(unit));
+
+    auto* report = qobject_cast<QTreeWidget*>(view.Panel().ControlWidget(1092));
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(report->columnCount(), 4);
+    EXPECT_EQ(report->headerItem()->text(3), "Method");
+    ASSERT_EQ(report->topLevelItemCount(), 1);
+    EXPECT_EQ(report->topLevelItem(0)->text(0), "1st till");
+    EXPECT_EQ(report->topLevelItem(0)->text(1), "12");
+    EXPECT_TRUE(report->topLevelItem(0)->textAlignment(1) & Qt::AlignHCenter);
+    EXPECT_TRUE(report->headerItem()->textAlignment(0) & Qt::AlignHCenter);
+    for (int i = 0; i < 4; ++i) EXPECT_GE(report->columnWidth(i), 65);
+
+    dialog.Controls().DeleteAllItems(1092);
+    EXPECT_EQ(report->topLevelItemCount(), 0);
+    EXPECT_EQ(report->columnCount(), 4);
+}
+
+// A sheet run from a page's button, with the windows of a scripted run.
+class InnerSheet : public PropertySheet {
+public:
+    InnerSheet() : PropertySheet(116, "Farming Management Practices") { AddPage(climate); }
+    ClimatePage climate;
+};
+
+class OpeningPage : public PropertyPage {
+public:
+    OpeningPage() : PropertyPage(265, "Crop") {
+        Controls().AddButton(1506, "Select a field");
+        OnClicked(1506, [this]() {
+            InnerSheet inner;
+            result = inner.DoModal();
+        });
+    }
+    int result = 0;
+};
+
+class OuterSheet : public PropertySheet {
+public:
+    OuterSheet() : PropertySheet(115, "Input Information") { AddPage(page); }
+    OpeningPage page;
+};
+
+TEST(QtSheet, ASheetOpenedFromAPageStandsOverTheSheetItWasOpenedFrom) {
+    vesk::platform::QtSurfaceViewFactory views(true);
+    QWidget* outerWindow = nullptr;
+    QWidget* innerParent = nullptr;
+    std::string picture = (std::filesystem::temp_directory_path() / "vesk_nested_sheet.png").string();
+    std::filesystem::remove(picture);
+
+    struct Main : MainWindowTarget {
+        CommandTable table;
+        std::function<void()> run;
+        Main() {
+            table.SetMenu({MenuEntry::Popup("Site", {MenuEntry::Item(32794, "Input")})});
+            table.SetHandler(32794, [this]() { run(); });
+        }
+        CommandTable& Commands() override { return table; }
+        bool SaveShot(const std::string&) override { return false; }
+    } main;
+    int result = 0;
+    main.run = [&]() {
+        OuterSheet outer;
+        outer.DoModal();
+        result = outer.page.result;
+    };
+    ScriptRunner runner(ParseScript("command 32794\nclick 1506\nshot " + picture + "\nset 1024 12\nclick 1\nclick 1\n",
+                                    "nested.script"));
+    runner.SetEcho(false);
+    runner.SetMainWindow(&main);
+    runner.SetViewFactory(&views);
+    runner.SetIdle([&]() {
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible()) continue;
+            if (w->objectName() == "sheet_115") outerWindow = w;
+            if (w->objectName() == "sheet_116") innerParent = w->parentWidget();
+        }
+    });
+    runner.Install();
+    vesk::platform::ScopedExitHandler exits(&vesk::platform::ThrowingExitHandler);
+    ASSERT_NO_THROW(runner.Run()) << runner.Failure();
+    EXPECT_EQ(result, kIdOk);
+    ASSERT_NE(outerWindow, nullptr);
+    EXPECT_EQ(innerParent, outerWindow);
+    EXPECT_GT(std::filesystem::file_size(picture), 1000u);
+    std::filesystem::remove(picture);
+}
 
 TEST(QtHosts, AModalSheetRunsUntilThePersonPressesOk) {
     vesk::platform::QtDialogHost host;

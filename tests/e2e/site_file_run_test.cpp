@@ -7,6 +7,10 @@
 // layout 5; the example site's layout-5 sources
 // (data/examples/seattle-corn/site/drive/Weather/layout-5) are laid there.
 //
+// seattle-corn-keyed.vsk holds the seattle-corn site in the older keyed
+// layout: LoadSiteFile reads either layout, and the keyed file writes the
+// labelled file's inputs and runs as it does ("seattle-corn/keyed-vsk").
+//
 // The runs are registered as "seattle-corn/vsk" and "dairy-farm/vsk": the
 // result-file, water and soil budget suites check them as they check the
 // drives, and site_inputs_run_test.cpp compares the inputs the seattle-corn
@@ -26,8 +30,8 @@
 
 #include "example_run.h"
 #include "vesk/siteinput/facility_files.h"
-#include "vesk/siteinput/labelled_site_file.h"
 #include "vesk/siteinput/library_install.h"
+#include "vesk/siteinput/load_site_file.h"
 #include "vesk/siteinput/site_input_record.h"
 #include "vesk/siteinput/site_model_inputs.h"
 #include "vesk/siteinput/string_list.h"
@@ -41,12 +45,19 @@ namespace si = vesk::siteinput;
 constexpr int kFirstCalendarYear = 2012;
 
 struct SiteFileExample {
-    const char* example;  // data/examples/<example>/<example>.vsk; its drive runs the same site
+    const char* example;  // data/examples/<example>/; its drive runs the same site
     int years;
+    const char* siteFile;  // in that folder
+    const char* runName;
 };
-const SiteFileExample kSiteFiles[] = {{"seattle-corn", 4}, {"dairy-farm", 2}};
+// seattle-corn-keyed.vsk is the seattle-corn site in the older keyed layout.
+const SiteFileExample kSiteFiles[] = {
+    {"seattle-corn", 4, "seattle-corn.vsk", "seattle-corn/vsk"},
+    {"dairy-farm", 2, "dairy-farm.vsk", "dairy-farm/vsk"},
+    {"seattle-corn", 4, "seattle-corn-keyed.vsk", "seattle-corn/keyed-vsk"},
+};
 
-std::string RunName(const SiteFileExample& e) { return std::string(e.example) + "/vsk"; }
+std::string RunName(const SiteFileExample& e) { return e.runName; }
 
 fs::path Examples() { return fs::path(VESK_SOURCE_DIR) / "data" / "examples"; }
 
@@ -59,13 +70,15 @@ bool OpenAndWrite(const fs::path& drive, const SiteFileExample& e) {
         const std::string name = "seattle_" + std::to_string(kFirstCalendarYear + year) + ".txt";
         fs::copy_file(weather / name, drive / "ManureVESK" / "Climate" / name);
     }
-    const std::string siteFile = std::string(e.example) + ".vsk";
+    const std::string siteFile = e.siteFile;
     fs::copy_file(Examples() / e.example / siteFile, drive / siteFile);
     if (!si::LayBundledLibrary()) return false;
     si::SiteInput = si::SiteInputRecord();
     si::ClimateFileList.RemoveAll();
     si::ResetFarmWorkingFiles();
-    if (!si::ReadSiteInputFile("\\" + siteFile)) return false;
+    // Either layout, by its first word; a file that cannot be read ends the
+    // run with its message.
+    si::LoadSiteFile("\\" + siteFile);
     si::LoadSoilTextureDefaults("UnDefault");
     return si::WriteSiteModelInputsForSheet() == 0;
 }
@@ -114,6 +127,36 @@ TEST(SiteFileRun, EachExampleOpensWritesAndRunsToTheEnd) {
             EXPECT_GT(grain[y], 0.0) << "year " << y + 1;
             EXPECT_NEAR(grain[y], driveGrain[y], 0.02 * driveGrain[y]) << "year " << y + 1;
             EXPECT_NEAR(pet[y], drivePET[y], 0.05) << "year " << y + 1;
+        }
+    }
+}
+
+// The keyed site file of seattle-corn is its labelled file's site in the
+// older layout: opened and written, it gives every engine input the
+// labelled file gives, and the run leaves the same result files.
+TEST(SiteFileRun, TheKeyedSiteFileGivesTheLabelledFilesInputsAndRun) {
+    const ExampleRun& keyed = SharedExampleRun("seattle-corn/keyed-vsk");
+    const ExampleRun& labelled = SharedExampleRun("seattle-corn/vsk");
+    ASSERT_EQ(keyed.exitStatus, 0) << (keyed.messages.empty() ? "" : keyed.messages.front());
+    ASSERT_EQ(labelled.exitStatus, 0);
+    for (const std::string folder : {"\\ManureVESK\\RESULT\\INPUTS", "\\ManureVESK\\RESULT\\RECORD\\Site"}) {
+        SCOPED_TRACE(folder);
+        std::set<std::string> names;
+        for (const ExampleRun* run : {&labelled, &keyed}) {
+            for (const auto& entry : fs::recursive_directory_iterator(run->File(folder))) {
+                if (entry.is_regular_file()) names.insert(fs::relative(entry.path(), run->File(folder)).generic_string());
+            }
+        }
+        EXPECT_GT(names.size(), 40u);
+        for (const std::string& name : names) {
+            std::vector<std::string> lines[2] = {ReadLines(labelled.File(folder) / name),
+                                                 ReadLines(keyed.File(folder) / name)};
+            // The annual field report's second line carries the time it was
+            // written.
+            if (name.find("AnnualReport_CroppingSystem_Yr") != std::string::npos) {
+                for (auto& report : lines) report.at(1).clear();
+            }
+            EXPECT_EQ(lines[1], lines[0]) << name;
         }
     }
 }

@@ -67,7 +67,7 @@ TEST_F(BatchDialog, KeepsTheFirstListFileAndWritesItWithTheDailyFlag) {
 
 // A batch of the two example sites, their files copied into the drive. The
 // engine inputs of each case are the example's prepared drive, laid by a
-// stand-in of the engine-input writer; loading is the labelled reader's.
+// stand-in of the engine-input writer; loading is OpenSiteFile's.
 class Batch : public vesk::shell::testing::RunsShell {
 protected:
     void SetUp() override {

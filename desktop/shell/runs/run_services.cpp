@@ -1,7 +1,7 @@
 #include "vesk/shell/runs/run_services.h"
 
 #include "vesk/shell/runs/monte_carlo_parameters.h"
-#include "vesk/siteinput/labelled_site_file.h"
+#include "vesk/siteinput/load_site_file.h"
 #include "vesk/siteinput/site_model_inputs.h"
 
 namespace vesk::shell {
@@ -9,8 +9,8 @@ namespace vesk::shell {
 SiteFileServiceTable& SiteFileServices() {
     static SiteFileServiceTable table = [] {
         SiteFileServiceTable t;
-        // The labelled layout; the keyed layout's reader joins it later.
-        t.loadSiteFile = [](const std::string& path) { return siteinput::ReadSiteInputFile(path); };
+        // Either layout, by the file's first word.
+        t.loadSiteFile = [](const std::string& path) { return siteinput::OpenSiteFile(path); };
         t.loadSoilTextureDefaults = [](const std::string& mode) { return siteinput::LoadSoilTextureDefaults(mode); };
         t.writeSiteModelInputs = [](int daymetFlag, int climateMode, const std::string& country, int dailyRecord) {
             return siteinput::WriteSiteModelInputs(daymetFlag, climateMode, country, dailyRecord);

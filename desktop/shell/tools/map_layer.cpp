@@ -21,10 +21,9 @@ namespace {
 // The longest word a layer file or the list may hold for one cell or path.
 constexpr std::size_t kMaxWord = 4095;
 
-// A user's file (a host path, or a path under the drive) as tokens; nothing
-// when it cannot be opened.
+// A user's file (a host path, which the drive resolver uses as given, or a
+// path under the drive) as tokens; nothing when it cannot be opened.
 std::optional<siteinput::TokenReader> OpenUserTokens(const std::string& path) {
-    if (!path.empty() && path.front() == '/') return siteinput::TokenReader::Open(platform::MarkHostPath(path));
     return siteinput::TokenReader::Open(path);
 }
 

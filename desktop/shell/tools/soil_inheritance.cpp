@@ -22,8 +22,9 @@ constexpr const char* kRunningError = "Running Error:";
 constexpr int kSaveGroup = 1900;
 constexpr int kSelectGroup = 1901;
 
-// A path picked in a file dialog is a host path: used as given.
-std::string PickedPath(const std::string& picked) { return platform::MarkHostPath(picked); }
+// A path picked in a file dialog is a host path, which the drive resolver
+// uses as given.
+const std::string& PickedPath(const std::string& picked) { return picked; }
 
 }  // namespace
 

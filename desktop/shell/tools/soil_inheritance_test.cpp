@@ -49,14 +49,14 @@ TEST_F(SoilInheritance, SavesTheSoilAtTheEndOfAYearUnderANewNameWithItsExtension
     SaveYear("1000");
     EXPECT_FALSE(files.requests.back().open);
     EXPECT_FALSE(files.requests.back().mustExist) << "a new file is what saving makes";
-    EXPECT_EQ(testing::TestDrive::Read(platform::MarkHostPath(base + ".sol")), "soil of year 1000");
+    EXPECT_EQ(testing::TestDrive::Read(base + ".sol"), "soil of year 1000");
     // The extension is compared as written: ".SOL" gets ".sol" too.
     files.Answer({base + ".SOL"});
     SaveYear("2");
     EXPECT_TRUE(std::filesystem::exists(base + ".SOL.sol"));
     files.Answer({base + ".sol"});
     SaveYear("2");
-    EXPECT_EQ(testing::TestDrive::Read(platform::MarkHostPath(base + ".sol")), "soil of year 2");
+    EXPECT_EQ(testing::TestDrive::Read(base + ".sol"), "soil of year 2");
 }
 
 TEST_F(SoilInheritance, AYearNoSimulationReachedIsToldAndTheProgramGoesOn) {

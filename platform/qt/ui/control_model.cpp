@@ -141,7 +141,10 @@ ControlBuilder ControlModel::AddProgressBar(int id, std::string label) {
 
 ControlBuilder ControlModel::AddListView(int id, std::string label, std::vector<std::string> columns) {
     auto builder = Add(ControlKind::ListView, id, std::move(label));
-    GetMutable(id).columns = std::move(columns);
+    Control& c = GetMutable(id);
+    c.columnAligns.assign(columns.size(), ColumnAlign::Left);
+    c.columnWidths.assign(columns.size(), -1);
+    c.columns = std::move(columns);
     return builder;
 }
 
@@ -434,6 +437,48 @@ std::string ControlModel::Cell(int id, int row, int column) const {
     return column < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(column)] : std::string();
 }
 
+Control& ControlModel::ListView(int id) {
+    Control& c = GetMutable(id);
+    if (c.kind != ControlKind::ListView) throw std::logic_error(std::to_string(id) + " is no list view");
+    return c;
+}
+
+int ControlModel::InsertColumn(int id, int index, std::string heading, ColumnAlign align, int width) {
+    Control& c = ListView(id);
+    const int count = static_cast<int>(c.columns.size());
+    if (index < 0 || index > count) index = count;
+    c.columns.insert(c.columns.begin() + index, std::move(heading));
+    c.columnAligns.insert(c.columnAligns.begin() + index, align);
+    c.columnWidths.insert(c.columnWidths.begin() + index, width);
+    // Cells move right with their columns, as they do in a report view.
+    for (auto& cells : c.rows) {
+        if (index < static_cast<int>(cells.size())) cells.insert(cells.begin() + index, std::string());
+    }
+    for (std::size_t r = 0; r < c.rows.size(); ++r) c.items[r] = c.rows[r].empty() ? std::string() : c.rows[r][0];
+    Changed(c);
+    return index;
+}
+
+int ControlModel::ColumnCount(int id) const { return static_cast<int>(Get(id).columns.size()); }
+
+void ControlModel::DeleteAllColumns(int id) {
+    Control& c = ListView(id);
+    c.columns.clear();
+    c.columnAligns.clear();
+    c.columnWidths.clear();
+    Changed(c);
+}
+
+int ControlModel::InsertItem(int id, int index, std::string label) {
+    ListView(id);
+    return InsertString(id, index, std::move(label));
+}
+
+void ControlModel::DeleteAllItems(int id) {
+    ListView(id);
+    ResetContent(id);
+}
+
 void ControlModel::SetProgressRange(int id, int min, int max) {
     Control& c = GetMutable(id);
     c.progressMin = min;
@@ -514,6 +559,16 @@ ControlBuilder& ControlBuilder::Hidden() {
 
 ControlBuilder& ControlBuilder::Sorted(bool sorted) {
     Get().sorted = sorted;
+    return *this;
+}
+
+ControlBuilder& ControlBuilder::Digits(bool digitsOnly) {
+    Get().digitsOnly = digitsOnly;
+    return *this;
+}
+
+ControlBuilder& ControlBuilder::Beside(bool beside) {
+    Get().beside = beside;
     return *this;
 }
 

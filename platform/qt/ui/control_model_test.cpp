@@ -6,6 +6,7 @@
 
 namespace {
 
+using vesk::platform::ui::ColumnAlign;
 using vesk::platform::ui::Control;
 using vesk::platform::ui::ControlKind;
 using vesk::platform::ui::ControlModel;
@@ -99,6 +100,46 @@ TEST(ControlModel, ComboSelectionShowsTheItemAndListViewsKeepCells) {
     m.DeleteString(210, 0);
     EXPECT_EQ(m.Count(210), 1);
     EXPECT_EQ(m.Cell(210, 0, 0), "150");
+}
+
+TEST(ControlModel, ReportViewsInsertColumnsThenRowsAndKeepTheirColumnsWhenEmptied) {
+    ControlModel m;
+    m.AddListView(1092, "", {});
+    EXPECT_EQ(m.InsertColumn(1092, 0, "Till-ID", ColumnAlign::Center, 65), 0);
+    EXPECT_EQ(m.InsertColumn(1092, -1, "Day", ColumnAlign::Center, 65), 1);
+    EXPECT_EQ(m.InsertColumn(1092, 1, "Month", ColumnAlign::Center, 65), 1);
+    EXPECT_EQ(m.Get(1092).columns, (std::vector<std::string>{"Till-ID", "Month", "Day"}));
+    EXPECT_EQ(m.Get(1092).columnWidths, (std::vector<int>{65, 65, 65}));
+    EXPECT_EQ(m.Get(1092).columnAligns[2], ColumnAlign::Center);
+
+    for (int k = 1; k <= 2; ++k) {
+        const int row = m.InsertItem(1092, k - 1, std::to_string(k) + (k == 1 ? "st till" : "nd till"));
+        m.SetItemText(1092, row, 1, std::to_string(4 + k));
+        m.SetItemText(1092, row, 2, "15");
+    }
+    EXPECT_EQ(m.Count(1092), 2);
+    EXPECT_EQ(m.Cell(1092, 1, 0), "2nd till");
+    EXPECT_EQ(m.Cell(1092, 1, 1), "6");
+    EXPECT_EQ(m.ItemText(1092, 0), "1st till");
+
+    // A column inserted later moves the cells right of it along.
+    m.InsertColumn(1092, 1, "Year");
+    EXPECT_EQ(m.Cell(1092, 0, 1), "");
+    EXPECT_EQ(m.Cell(1092, 0, 2), "5");
+    EXPECT_EQ(m.Get(1092).columnWidths[1], -1);
+
+    m.SetSelection(1092, 1);
+    m.DeleteAllItems(1092);
+    EXPECT_EQ(m.Count(1092), 0);
+    EXPECT_EQ(m.Selection(1092), -1);
+    EXPECT_EQ(m.ColumnCount(1092), 4) << "emptying a report keeps its columns";
+    m.DeleteAllColumns(1092);
+    EXPECT_EQ(m.ColumnCount(1092), 0);
+
+    m.AddEdit(1110, "How many").Digits();
+    EXPECT_TRUE(m.Get(1110).digitsOnly);
+    EXPECT_THROW(m.InsertColumn(1110, 0, "x"), std::logic_error);
+    EXPECT_THROW(m.InsertItem(1110, 0, "x"), std::logic_error);
 }
 
 TEST(ControlModel, GroupsOrderAndIds) {

@@ -124,6 +124,23 @@ void DataExchange::Text(int id, int& value) {
     value = static_cast<int>(parsed);
 }
 
+void DataExchange::Text(int id, unsigned& value) {
+    if (!saving_) {
+        controls_.SetText(id, std::to_string(value));
+        return;
+    }
+    const std::string& text = controls_.Get(id).text;
+    const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
+    long parsed = 0;
+    // strtol would take a minus sign; an unsigned field holds none.
+    if (first == std::string::npos || text[first] == '-' || !ParseLong(text, parsed) || parsed < 0 ||
+        static_cast<unsigned long>(parsed) > UINT_MAX) {
+        Fail(id, kPromptPositiveInteger);
+    }
+    CheckDeclaredRange(id, static_cast<double>(parsed), true);
+    value = static_cast<unsigned>(parsed);
+}
+
 void DataExchange::Text(int id, float& value) {
     if (!saving_) {
         controls_.SetText(id, FormatExchangeNumber(value));

@@ -244,3 +244,32 @@ TEST(DataExchange, FixedBuffersAreBoundedByTheirSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataExchange, AnUnsignedFieldTakesWholeNumbersOfZeroOrMore) {
+    vesk::platform::ui::ControlModel m;
+    m.AddEdit(1116, "Crop ID").Range(0, 90);
+    HeadlessMessageSink sink;
+    sink.SetEcho(false);
+    ScopedMessageHost host(&sink);
+    unsigned id = 7;
+
+    DataExchange(m, false).Text(1116, id);
+    EXPECT_EQ(m.Get(1116).text, "7");
+    DataExchange save(m, true);
+    m.SetText(1116, " 0 ");
+    save.Text(1116, id);
+    EXPECT_EQ(id, 0u);
+    for (const char* bad : {"-1", "1.5", "", "x"}) {
+        m.SetText(1116, bad);
+        EXPECT_THROW(save.Text(1116, id), vesk::platform::ui::DataExchangeFailure) << bad;
+        EXPECT_EQ(sink.Messages().back().text, "Please enter a positive integer.") << bad;
+    }
+    m.SetText(1116, "91");
+    EXPECT_THROW(save.Text(1116, id), vesk::platform::ui::DataExchangeFailure);
+    EXPECT_EQ(sink.Messages().back().text, "Please enter an integer between 0 and 90.");
+    EXPECT_EQ(id, 0u) << "a refused value is not stored";
+}
+
+}  // namespace

@@ -198,4 +198,68 @@ TEST_F(SheetTest, AScriptChoosesTabsAndPressesTheSheetsButtons) {
     EXPECT_EQ(bad.Failure(), "dialog 115 has no page 2");
 }
 
+// A page whose button runs a whole sheet of its own, as the farm's crop
+// fields page runs the management sheet.
+class FieldPage : public PropertyPage {
+public:
+    FieldPage() : PropertyPage(265, "Crop") {
+        Controls().AddButton(1506, "Select a field");
+        OnClicked(1506, [this]() {
+            TwoPageSheet inner;
+            innerResult = inner.DoModal();
+            innerClimate = inner.climate.stored;
+            innerSoil = inner.soil.stored;
+            ++opened;
+        });
+    }
+    int innerResult = 0;
+    int innerClimate = 0;
+    int innerSoil = 0;
+    int opened = 0;
+};
+
+class FarmSheet : public PropertySheet {
+public:
+    FarmSheet() : PropertySheet(kSheet, "Input Information") {
+        AddPage(climate);
+        AddPage(fields);
+    }
+    CountingPage climate{107, "Climate", 1025};
+    FieldPage fields;
+};
+
+TEST_F(SheetTest, APageRunsASheetOfItsOwnAndTheScriptDrivesWhicheverIsOnTop) {
+    struct Main : MainWindowTarget {
+        Main() {
+            table.SetMenu({MenuEntry::Popup("Site", {MenuEntry::Item(32794, "Input")})});
+            table.SetHandler(32794, [this]() {
+                FarmSheet sheet;
+                result = sheet.DoModal();
+                fields = {sheet.fields.opened, sheet.fields.innerResult, sheet.fields.innerClimate,
+                          sheet.fields.innerSoil, sheet.climate.stored};
+            });
+        }
+        CommandTable& Commands() override { return table; }
+        bool SaveShot(const std::string&) override { return true; }
+        CommandTable table;
+        int result = 0;
+        std::vector<int> fields;
+    } main;
+    // The inner sheet's pages share the outer's ids: every step between
+    // opening and closing it goes to the inner one.
+    ScriptRunner runner(ParseScript("command 32794\ntab 1\nclick 1506\nset 1025 7\nclick 1026\ntab 1\n"
+                                    "set 1048 3\nclick 1049\nclick 1\nclick 1506\nclick 2\ntab 0\nset 1025 9\n"
+                                    "click 1026\nclick 1\n",
+                                    "nested.script"));
+    runner.SetEcho(false);
+    runner.SetMainWindow(&main);
+    runner.Install();
+    ScopedExitHandler exits(&ThrowingExitHandler);
+    ASSERT_NO_THROW(runner.Run()) << runner.Failure();
+    EXPECT_EQ(main.result, kIdOk);
+    // Opened twice; the second run was cancelled with nothing stored.
+    EXPECT_EQ(main.fields, (std::vector<int>{2, kIdCancel, 0, 0, 9}));
+    EXPECT_EQ(runner.OpenSurfaces(), 0u);
+}
+
 }  // namespace

@@ -363,6 +363,10 @@ void ScriptRunner::Apply(const ScriptStep& step) {
         const bool editable = (c.kind == ControlKind::Edit && !c.readOnly) ||
                               (c.kind == ControlKind::ComboBox && !c.dropList);
         if (!editable) Fail("control " + w[0] + " (" + KindName(c.kind) + ") takes no typed text");
+        // A digits-only edit refuses every other key a user types.
+        if (c.digitsOnly && step.text.find_first_not_of("0123456789") != std::string::npos) {
+            Fail("control " + w[0] + " takes digits only, not " + Quote(step.text));
+        }
         UserFocus(surface, cid);
         if (surface.Ended()) return;
         controls.SetText(cid, step.text);

@@ -43,6 +43,7 @@ public:
         c.AddRadio(5, "English", 4);
         c.AddListBox(6, "Crops").Items({"Corn", "Wheat"});
         c.AddEdit(7, "Fixed").ReadOnly();
+        c.AddEdit(8, "Year").Digits();
         c.AddButton(10, "More...");
         c.AddButton(11, "Off").Disabled();
         AddOkCancel(c);
@@ -253,6 +254,10 @@ TEST(ScriptRunner, AStepThatCannotBeAppliedEndsTheRunWithItsLine) {
         {"no such control", "command 100\nset 99 x\n", 2, "dialog 200 has no control 99"},
         {"disabled control", "command 100\nclick 11\n", 2, "control 11 is disabled"},
         {"read-only edit", "command 100\nset 7 x\n", 2, "control 7 (edit) takes no typed text"},
+        {"sign in a digits-only edit", "command 100\nset 8 12\nset 8 -3\n", 3,
+         "control 8 takes digits only, not \"-3\""},
+        {"fraction in a digits-only edit", "command 100\nset 8 1.5\n", 2,
+         "control 8 takes digits only, not \"1.5\""},
         {"index out of range", "command 100\nselect 6 2\n", 2,
          "control 6 has 2 item(s); there is no item 2"},
         {"radio cleared", "command 100\ncheck 4 0\n", 2,

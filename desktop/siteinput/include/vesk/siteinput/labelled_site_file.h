@@ -56,6 +56,10 @@ SiteFileOutcome WriteSiteInputFile(const std::string& path, SiteInputRecord& rec
 // The same for SiteInput and ClimateFileList.
 SiteFileOutcome WriteSiteInputFile(const std::string& path);
 
+// Parses and checks a labelled site file whole into `out`, writing nothing:
+// "Cannot open <path>" or "Error in file <path>: ..." when it cannot be read.
+SiteFileOutcome ReadSiteInputFileContents(const std::string& path, SiteFileContents& out);
+
 // Opens a labelled site file: parses and checks it whole, then commits it
 // (CommitSiteFileContents). "Cannot open <path>" or "Error in file <path>:
 // ..." with nothing changed, or the commit's "Cannot create <working file>".

@@ -121,6 +121,15 @@ SiteFileOutcome GatherSiteFileContents(SiteInputRecord& record, const StringList
 // working file its own check refuses.
 std::string CheckSiteFileContents(const SiteFileContents& contents);
 
+// The steps of a save in either layout before a byte is written: refuses,
+// changing nothing, a site whose name is empty or holds a blank; raises
+// HydroConductivity to at least 0.008; gathers the site into `out`, checks
+// it and refuses a climate file name longer than `maxClimateNameLength`,
+// which the layout could not give back. Refusals read "Cannot save <path>:
+// <why>"; a working file that is missing or damaged gives its own message.
+SiteFileOutcome PrepareSiteFileSave(const std::string& path, SiteInputRecord& record, const StringList& climateFiles,
+                                    std::size_t maxClimateNameLength, SiteFileContents& out);
+
 // Commits checked contents: writes the working files in the loaders' layout
 // (UnitSystem; TotalFeedLots_<y> and ManureHouse_<y>_<j>.txt per livestock
 // year, and a count of 0 for the simulated years past them; the lagoon,

@@ -19,23 +19,15 @@ std::filesystem::path DriveRoot();
 // Takes precedence over VESK_DRIVE; std::nullopt removes it.
 void SetDriveRootOverride(std::optional<std::filesystem::path> root);
 
-// Host path for a system path. '\' and '/' both separate; a drive letter, a
-// leading separator and a relative path all start at the drive root; "." and
+// Host path for a system path. A path beginning with '/' is a host path (one
+// the user picked or typed) and is used as given. Otherwise '\' and '/' both
+// separate; a drive letter, a leading backslash and a relative path all start
+// at the drive root; "." and
 // empty components are skipped; ".." never climbs above the root. Each
 // component is matched against existing entries ignoring ASCII case (exact
 // match first, else the first match in byte order); a component that does
 // not exist is kept as written.
 std::filesystem::path ResolvePath(std::string_view systemPath);
-
-// A host path a user picked in a file dialog (or typed as an absolute host
-// path) is used as given: marked with this prefix, as Windows marks a path
-// it must not parse, the resolver passes it through untouched. The paths the
-// system builds never begin so.
-inline constexpr std::string_view kHostPathPrefix = "\\\\?\\";
-// The host path in that marked form; a path already marked stays as it is.
-std::string MarkHostPath(std::string_view hostPath);
-// The host path of a marked path; any other path comes back unchanged.
-std::string_view UnmarkHostPath(std::string_view path);
 
 // fopen through the resolver. Writing a name that exists in another case
 // writes that file. Directories cannot be opened. nullptr on failure.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include "vesk/platform/ui/dialog.h"
@@ -20,6 +21,7 @@
 class QGridLayout;
 class QLabel;
 class QTabWidget;
+class QTreeWidget;
 
 namespace vesk::platform {
 
@@ -49,9 +51,11 @@ protected:
 
 private:
     QWidget* Make(const ui::Control& control);
+    QLabel* MakeSideLabel(const ui::Control& control, QWidget* widget);
     void LayOut(QGridLayout* grid, const std::vector<int>& ids);
     void Connect(const ui::Control& control, QWidget* widget);
     void Apply(const ui::Control& control);
+    void ApplyListView(const ui::Control& control, QTreeWidget* tree);
     void Watch(QWidget* widget, int id);
 
     ui::ControlModel& model_;
@@ -118,7 +122,9 @@ private:
 
 // Makes the Qt views of modal surfaces. A modal factory's views run their
 // own event loop (the windowed program); a modeless one only shows them,
-// beside a script that drives the surface (pictures, Xvfb runs).
+// beside a script that drives the surface (pictures, Xvfb runs). A surface
+// opened while another is up (a sheet opened from a page) gets a window
+// over that one's.
 class QtSurfaceViewFactory : public ui::SurfaceViewFactory {
 public:
     explicit QtSurfaceViewFactory(bool modeless) : modeless_(modeless) {}
@@ -129,8 +135,12 @@ public:
 private:
     template <class View, class Surface>
     std::unique_ptr<ui::SurfaceView> Make(Surface& surface);
+    // The window a new view stands over: the latest view still up, else
+    // the program's window.
+    QWidget* TopWindow();
     bool modeless_;
     QWidget* parent_ = nullptr;
+    std::vector<QPointer<QWidget>> open_;
 };
 
 // Saves a widget as a PNG picture at a host path.

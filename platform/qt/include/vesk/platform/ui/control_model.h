@@ -47,6 +47,9 @@ enum class Notification {
 
 const char* NotificationName(Notification n);
 
+// How a report-style list view aligns a column's heading and cells.
+enum class ColumnAlign { Left, Center, Right };
+
 // What data exchange checks a value against. Numbers: inclusive bounds.
 // Text: the longest text accepted.
 struct ValueRange {
@@ -76,12 +79,23 @@ struct Control {
     bool dropList = true;
     // List boxes: keep items in alphabetical order as they are added.
     bool sorted = false;
+    // Edits: typing accepts the digits 0 to 9 only (the program may still
+    // set any text, and a pasted text is left to the data exchange).
+    bool digitsOnly = false;
+    // Laid out on the line of the control added before it (its label
+    // beside it), so a row of fields reads as one line of a table.
+    bool beside = false;
 
     std::string text;
     int check = 0;
     std::vector<std::string> items;
     int selection = -1;
+    // List views: the column headings, and per column its alignment and
+    // width in pixels (-1: as wide as its heading and cells need; a width is
+    // a least width, so no heading or cell is cut).
     std::vector<std::string> columns;
+    std::vector<ColumnAlign> columnAligns;
+    std::vector<int> columnWidths;
     std::vector<std::vector<std::string>> rows;
     int progressMin = 0;
     int progressMax = 100;
@@ -181,11 +195,24 @@ public:
     bool SetSelection(int id, int index);
     int Selection(int id) const;
 
-    // List views.
+    // List views. A report-style list view is filled as a page fills it:
+    // columns inserted once, then rows inserted by their first cell (the
+    // item) and their other cells set one by one.
     void SetRows(int id, std::vector<std::vector<std::string>> rows);
     int AddRow(int id, std::vector<std::string> cells);
     void SetCell(int id, int row, int column, std::string text);
     std::string Cell(int id, int row, int column) const;
+    // Inserts a column before `index` (-1 or past the end appends); returns
+    // its index. Rows keep their cells in their columns.
+    int InsertColumn(int id, int index, std::string heading, ColumnAlign align = ColumnAlign::Left, int width = -1);
+    int ColumnCount(int id) const;
+    void DeleteAllColumns(int id);
+    // A row whose first cell is `label`, before `index` (-1 or past the end
+    // appends); returns its index.
+    int InsertItem(int id, int index, std::string label);
+    void SetItemText(int id, int row, int column, std::string text) { SetCell(id, row, column, std::move(text)); }
+    // Removes every row (the columns stay).
+    void DeleteAllItems(int id);
 
     // Progress bars.
     void SetProgressRange(int id, int min, int max);
@@ -208,6 +235,8 @@ private:
     Control& GetMutable(int id);
     void Changed(const Control& control, ControlObserver* except = nullptr);
     std::vector<std::string>& ListOf(Control& control);
+    // A list view, or std::logic_error.
+    Control& ListView(int id);
     const std::vector<std::string>& ListOf(const Control& control) const;
 
     std::vector<Control> controls_;
@@ -231,6 +260,10 @@ public:
     ControlBuilder& Disabled();
     ControlBuilder& Hidden();
     ControlBuilder& Sorted(bool sorted = true);
+    // Edits: typing takes digits only.
+    ControlBuilder& Digits(bool digitsOnly = true);
+    // On the line of the control added before it.
+    ControlBuilder& Beside(bool beside = true);
     ControlBuilder& Text(std::string text);
     ControlBuilder& Items(std::vector<std::string> items);
 

@@ -17,6 +17,7 @@ namespace vesk::platform::ui {
 
 // The prompts a failed exchange shows (%1 and %2 stand for the bounds).
 inline constexpr const char* kPromptInteger = "Please enter an integer.";
+inline constexpr const char* kPromptPositiveInteger = "Please enter a positive integer.";
 inline constexpr const char* kPromptNumber = "Please enter a number.";
 inline constexpr const char* kPromptIntegerRange = "Please enter an integer between %1 and %2.";
 inline constexpr const char* kPromptNumberRange = "Please enter a number between %1 and %2.";
@@ -38,6 +39,8 @@ public:
     // on the control is checked when saving.
     void Text(int id, int& value);
     void Text(int id, long& value);
+    // A whole number of 0 or more; a sign or a fraction is refused.
+    void Text(int id, unsigned& value);
     void Text(int id, float& value);
     void Text(int id, double& value);
     void Text(int id, std::string& value);

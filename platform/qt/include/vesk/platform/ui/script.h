@@ -8,6 +8,7 @@
 //   answer file [PATH...]      queues the answer of the next open or save dialog (no path: Cancel)
 //   answer dialog ID BUTTON    closes the next modal dialog ID with BUTTON, without driving it
 //   set ID TEXT                types TEXT (the rest of the line) into a control of the top dialog
+//                              (a digits-only edit takes digits only)
 //   check ID 0|1               sets a check box, or checks a radio button
 //   select ID INDEX            chooses item INDEX (from 0) of a list, combo box or list view
 //   leave ID                   moves the focus off control ID

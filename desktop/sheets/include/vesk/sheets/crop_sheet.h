@@ -1,0 +1,42 @@
+#pragma once
+
+// The farming management sheet "Farming Management Practices": the crops
+// and events of one year of one cropping system of one crop field, one page
+// per kind of per-year file of the field's management folder. The farm's
+// crop fields page writes the selection files and opens it; its pages store
+// only from their own Accept buttons, so OK and Cancel write nothing.
+//
+// Pages in tab order: Crop, Tillage, Fertilization, then Manure Amendment,
+// Irrigation, Flooding, Plastic, Grazing or cutting. A page is a member of
+// the sheet, constructed in the order of its class number and added in tab
+// order by the constructor.
+
+#include "vesk/platform/ui/property_sheet.h"
+#include "vesk/sheets/site_page4.h"
+#include "vesk/sheets/site_page5.h"
+#include "vesk/sheets/site_page6.h"
+
+namespace vesk::sheets {
+
+inline constexpr int kCropSheetCaption = 115;  // "Property Sheet"
+inline constexpr const char* kCropSheetTitle = "Farming Management Practices";
+
+class CCropPSheet : public platform::ui::PropertySheet {
+public:
+    CCropPSheet();
+    ~CCropPSheet() override;
+
+    SitePage4& CropPage() { return crop_; }
+    SitePage5& TillagePage() { return tillage_; }
+    SitePage6& FertilizationPage() { return fertilization_; }
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    SitePage4 crop_;
+    SitePage5 tillage_;
+    SitePage6 fertilization_;
+};
+
+}  // namespace vesk::sheets

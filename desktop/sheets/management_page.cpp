@@ -1,0 +1,96 @@
+#include "vesk/sheets/management_page.h"
+
+#include "vesk/siteinput/site_paths.h"
+
+namespace vesk::sheets {
+
+namespace ui = platform::ui;
+
+ManagementPage::ManagementPage(int templateId, std::string tabCaption)
+    : PropertyPage(templateId, std::move(tabCaption)) {}
+
+void ManagementPage::LoadField() {
+    const auto selection = ReadFileOrExit<siteinput::CropNumberFile>(siteinput::CropNumberPath());
+    field_ = selection.currentField;
+    folder_ = siteinput::ManagementFolder(field_);
+}
+
+siteinput::RotationYearSelection ManagementPage::ReadRotationYear() const {
+    return ReadFileOrExit<siteinput::RotationYearSelection>(siteinput::RotationYearSelectionPath());
+}
+
+int ManagementPage::ReadUnitSystem() const {
+    return ReadFileOrExit<siteinput::UnitSystemFile>(siteinput::UnitSystemPath()).unit;
+}
+
+std::string ManagementPage::YearFilePath(std::string_view stem, int rotation, int year) const {
+    return siteinput::FormatText("%s\\%.*s_%d_%d.txt", folder_.c_str(), static_cast<int>(stem.size()), stem.data(),
+                                 rotation, year);
+}
+
+void ManagementPage::AddEventControls(int previousId, int nextId, int acceptId, int listId,
+                                      const std::function<void(bool forward)>& onStep,
+                                      const std::function<void()>& onAccept) {
+    ui::ControlModel& c = Controls();
+    c.AddButton(previousId, "<-");
+    c.AddButton(nextId, "->");
+    c.AddButton(acceptId, "Accept");
+    c.AddListView(listId, "", {});
+    OnClicked(previousId, [onStep] { onStep(false); });
+    OnClicked(nextId, [onStep] { onStep(true); });
+    OnClicked(acceptId, onAccept);
+}
+
+void ManagementPage::InsertListColumns(int listId, const std::vector<std::string>& headings, int width) {
+    ui::ControlModel& c = Controls();
+    c.DeleteAllColumns(listId);
+    for (const std::string& heading : headings) c.InsertColumn(listId, -1, heading, ui::ColumnAlign::Center, width);
+}
+
+void ManagementPage::FillOrdinalList(int listId, std::string_view word, int count,
+                                     const std::function<std::vector<std::string>(int k)>& cells) {
+    ui::ControlModel& c = Controls();
+    c.DeleteAllItems(listId);
+    for (int k = 1; k <= count; ++k) {
+        const int row = c.InsertItem(listId, -1, siteinput::FormatOrdinal(k, word));
+        const std::vector<std::string> values = cells(k);
+        for (std::size_t i = 0; i < values.size(); ++i) c.SetItemText(listId, row, static_cast<int>(i) + 1, values[i]);
+    }
+}
+
+void ManagementPage::StepBack(int& current) {
+    if (current > 1) {
+        --current;
+    } else if (current == 0) {
+        current = 1;
+    }
+}
+
+void ManagementPage::StepForward(int count, int& current) {
+    if (current == 0) {
+        current = 1;
+    } else if (current < count) {
+        ++current;
+    }
+}
+
+void ManagementPage::StepToEvent(bool forward, int count, int& current, const std::function<void()>& storeShown,
+                                 const std::function<void(int k)>& showSlot) {
+    storeShown();
+    if (count == 0) return;
+    if (forward) {
+        StepForward(count, current);
+    } else {
+        StepBack(current);
+    }
+    const int shown = current;
+    showSlot(shown);
+    current = shown;
+    UpdateData(false);
+}
+
+std::string ListInt(int value) { return std::to_string(value); }
+
+std::string ListFloat(float value) { return siteinput::FormatText("%f", value); }
+
+}  // namespace vesk::sheets

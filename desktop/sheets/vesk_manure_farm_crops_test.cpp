@@ -1,0 +1,184 @@
+#include "vesk/sheets/vesk_manure_farm_crops.h"
+
+#include <gtest/gtest.h>
+
+#include "farm_test_support.h"
+#include "vesk/sheets/site_sheet.h"
+
+namespace vesk::sheets {
+namespace {
+
+using platform::ui::Notification;
+using testing::FarmDrive;
+using F = vesk_ManureFarmCrops;
+
+// The page in a sheet of its own; the management sheet it would open is
+// counted instead.
+struct FarmPageTest : ::testing::Test {
+    struct Sheet : platform::ui::PropertySheet {
+        Sheet() : PropertySheet(115, "Input Information") { AddPage(page); }
+        vesk_ManureFarmCrops page;
+    };
+    void Open() {
+        sheet.page.SetSheetRunner([this] { ++sheetsRun; });
+        sheet.BeginModal();
+    }
+    platform::ui::ControlModel& c() { return sheet.page.Controls(); }
+    void Click(int id) {
+        if (c().Get(id).kind == platform::ui::ControlKind::RadioButton) c().CheckRadio(id);
+        sheet.page.Notify(id, Notification::Clicked);
+    }
+    void Fields(std::vector<std::pair<const char*, const char*>> areaAndManure) {
+        for (std::size_t k = 0; k < areaAndManure.size(); ++k) {
+            c().SetText(F::AreaId(static_cast<int>(k)), areaAndManure[k].first);
+            c().SetText(F::ManureId(static_cast<int>(k)), areaAndManure[k].second);
+        }
+    }
+    static std::string Inter(const std::string& name) { return FarmDrive::Read(siteinput::InterFile(name)); }
+
+    FarmDrive drive;
+    Sheet sheet;
+    int sheetsRun = 0;
+};
+
+TEST_F(FarmPageTest, DefiningAFieldPreparesItsFolderAndTheFarmsFieldList) {
+    platform::MakeDirectory(siteinput::ManagementFolder(2));
+    FarmDrive::Write(FarmDrive::YearFile("CropTill", 2, 1, 3), "1\n4  2  1\n");
+    Open();
+    EXPECT_EQ(c().Get(F::kTotalArea).text, "100");
+    EXPECT_EQ(c().Get(F::kTotalYears).text, "4");
+    EXPECT_EQ(c().Get(F::kYear).text, "1");
+    EXPECT_TRUE(c().Get(F::kFieldHa).enabled);
+    EXPECT_FALSE(c().Get(F::kTotalAcre).enabled);
+    EXPECT_EQ(Inter("ManureFieldCrops"), "0\n") << "made when missing";
+    EXPECT_FALSE(c().Get(F::TypeListId(0)).visible);
+
+    Fields({{"60.1", "50"}, {"39.9", "50"}});
+    c().CheckRadio(F::RadioId(1));
+    for (int i = 0; i < 5; ++i) Click(F::kNext);
+    EXPECT_EQ(c().Get(F::kYear).text, "4") << "the last simulated year stays";
+    Click(F::kPrevious);
+    Click(F::kDefineField);
+    ASSERT_TRUE(drive.Messages().empty()) << "60.1 + 39.9 is 100: " << drive.Messages().back();
+    EXPECT_EQ(sheetsRun, 1);
+
+    EXPECT_EQ(Inter("CR.txt"), "1 3");
+    EXPECT_EQ(Inter("ManureFieldCrops"), "2\n1  -1  60.099998  0.500000\n2  0  39.900002  0.500000\n");
+    EXPECT_EQ(Inter("ManureCropNumber"), "2  2  0\n");
+    EXPECT_EQ(Inter("ManureCrop_1"), "-1  60.099998  0.500000\n");
+    const std::string folder = siteinput::ManagementFolder(2);
+    EXPECT_EQ(FarmDrive::Read(folder + "\\CropRotation.txt"), "1");
+    EXPECT_EQ(FarmDrive::Read(folder + "\\CropRotation_1.txt"), "1 4 4");
+    EXPECT_EQ(FarmDrive::Read(FarmDrive::YearFile("CropRotation", 2, 1, 3)), "0\n");
+    EXPECT_EQ(FarmDrive::Read(FarmDrive::YearFile("GrassCut", 2, 1, 3)), "0");
+    EXPECT_EQ(FarmDrive::Read(FarmDrive::YearFile("CropTill", 2, 1, 3)), "1\n4  2  1\n") << "an existing file stays";
+}
+
+TEST_F(FarmPageTest, SumsThatDoNotAddUpAreRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> fields;
+        const char* total;
+        int selected;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{{"60", "50"}, {"40", "50"}}, "100", -1, "Please select a crop for definition"},
+        {{{"60", "50"}, {"40", "50"}}, "99.99", 0,
+         "Sum of the defined cropfield areas (100.00) is not equal to the total area (99.99)"},
+        {{{"60", "50"}, {"40", "49"}}, "100", 0, "The sum of manure percents is not 100 but 99.000000"},
+    };
+    Open();
+    for (const Case& k : cases) {
+        Fields(k.fields);
+        c().SetText(F::kTotalArea, k.total);
+        c().SetRadioIndex(F::RadioId(0), k.selected);
+        Click(F::kDefineField);
+        EXPECT_EQ(drive.Messages().back(), k.message);
+    }
+    EXPECT_EQ(sheetsRun, 0);
+    for (const char* name : {"CR.txt", "ManureCropNumber", "ManureCrop_1"}) {
+        EXPECT_FALSE(FarmDrive::Exists(siteinput::InterFile(name))) << name;
+    }
+    EXPECT_FALSE(FarmDrive::Exists(FarmDrive::YearFile("CropTill", 1, 1, 1)));
+    EXPECT_EQ(Inter("ManureFieldCrops"), "0\n");
+}
+
+TEST_F(FarmPageTest, EnglishAreasShowInAcresAndAreKeptInHectares) {
+    FarmDrive::Write(siteinput::UnitSystemPath(), "1");
+    FarmDrive::Write(siteinput::InterFile("ManureField.txt"), "4.05");
+    Open();
+    EXPECT_EQ(c().Get(F::kTotalArea).text, "10");
+    EXPECT_TRUE(c().Get(F::kTotalAcre).enabled);
+    Fields({{"10", "100"}});
+    c().CheckRadio(F::RadioId(0));
+    Click(F::kDefineField);
+    EXPECT_EQ(Inter("ManureCrop_1"), "-1  10.000000  1.000000\n");
+    EXPECT_EQ(Inter("ManureFieldCrops"), "1\n1  -1  4.050000  1.000000\n");
+
+    Click(F::kMetric);
+    EXPECT_EQ(c().Get(F::AreaId(0)).text, "4.05");
+    EXPECT_EQ(c().Get(F::kTotalArea).text, "4.05");
+    EXPECT_TRUE(c().Get(F::kTotalHa).enabled);
+    Click(F::kEnglish);
+    EXPECT_EQ(c().Get(F::AreaId(0)).text, "10");
+    EXPECT_EQ(Inter("UnitSystem"), "1") << "the radios do not write the unit";
+}
+
+TEST_F(FarmPageTest, TheFieldListKeepsItsCropTypesAndGapsCloseUp) {
+    FarmDrive::Write(siteinput::FieldCropsPath(), "3\n1  35  60  0.6\n2  0  0  0\n3  20  40  0.4\n");
+    Open();
+    EXPECT_EQ(c().Selection(F::TypeListId(0)), -1) << "the hidden list has no type 35";
+    EXPECT_EQ(c().Selection(F::TypeListId(2)), 20);
+    c().CheckRadio(F::RadioId(2));
+    Click(F::kDefineField);
+    EXPECT_EQ(Inter("ManureFieldCrops"), "2\n1  35  60.000000  0.600000\n2  20  40.000000  0.400000\n");
+    // Field 3 is the second entry; the entry numbered 3 does not exist.
+    EXPECT_EQ(Inter("ManureCropNumber"), "2  3  0\n");
+    EXPECT_TRUE(FarmDrive::Exists(FarmDrive::YearFile("CropFert", 3, 1, 1)));
+}
+
+TEST_F(FarmPageTest, AFieldListBeyondTenFieldsIsRefusedAsItIsRead) {
+    std::string list = "11\n";
+    for (int k = 1; k <= 11; ++k) list += std::to_string(k) + "  1  1  0.1\n";
+    FarmDrive::Write(siteinput::FieldCropsPath(), list);
+    EXPECT_THROW(Open(), platform::ExitRequested);
+    EXPECT_EQ(drive.Messages().back(),
+              "Error in file " + siteinput::FieldCropsPath() + ": the number of crop fields 11 is outside 0 to 10");
+}
+
+TEST_F(FarmPageTest, NewSimulatedYearsRewriteTheRotationsOfFieldOne) {
+    const std::string folder = siteinput::ManagementFolder(1);
+    FarmDrive::Write(siteinput::InterFile("OpenFile.txt"), "0\n");
+    Open();
+    EXPECT_EQ(FarmDrive::Read(folder + "\\CropRotation.txt"), "1\n") << "made when missing";
+    EXPECT_EQ(FarmDrive::Read(folder + "\\CropRotation_1.txt"), "1 4 1");
+
+    FarmPageTest::Sheet second;
+    FarmDrive::Write(folder + "\\CropRotation.txt", "2");
+    second.BeginModal();
+    EXPECT_EQ(FarmDrive::Read(folder + "\\CropRotation_1.txt"), "1 1 1");
+    EXPECT_EQ(FarmDrive::Read(folder + "\\CropRotation_2.txt"), "1 1 1");
+}
+
+TEST(FarmPage, MissingFlagFilesEndTheProgramNamingThem) {
+    for (const std::string& missing : {siteinput::UnitSystemPath(), siteinput::InterFile("ManureField.txt"),
+                                       std::string("\\ManureVESK\\Result\\inter\\OpenFile.txt")}) {
+        FarmDrive drive;
+        std::filesystem::remove(platform::ResolvePath(missing));
+        FarmPageTest::Sheet sheet;
+        EXPECT_THROW(sheet.BeginModal(), platform::ExitRequested) << missing;
+        EXPECT_EQ(drive.Messages().back(), "Cannot open " + missing);
+    }
+}
+
+TEST(FarmPage, IsTheSiteSheetsCropTab) {
+    FarmDrive drive;
+    CSitePSheet sheet;
+    ASSERT_EQ(sheet.TabOf(SitePageSlot::kCrop), 2);
+    EXPECT_NE(dynamic_cast<vesk_ManureFarmCrops*>(sheet.Crop()), nullptr);
+    EXPECT_EQ(sheet.Page(2).Caption(), "Crop");
+    EXPECT_EQ(sheet.Page(2).TemplateId(), F::kTemplate);
+}
+
+}  // namespace
+}  // namespace vesk::sheets

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Whole runs of the forest examples checked against their carbon and
+# nitrogen budgets (balance_check.py): forest-seattle; the
+# forest-seattle-harvest scenario (a clear-cut and a replanting in year 2,
+# fertilizer in year 3); and the wetland-newyork swamp. Each run's yearly
+# fluxes are reported beside published ranges (flux_report.py), for
+# reading, not as a check.
+set -u
+host=$1
+python=$2
+here=$3
+examples=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() { if eval "$2"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi; }
+
+run_and_check() {  # name, extra checker options
+  local name=$1
+  shift
+  "$host" --drive "$work/$name" --example "$name" --quiet >"$work/$name.out" 2>"$work/$name.err"
+  local status=$?
+  check "$name runs to its end" '[ $status -eq 0 ]'
+  "$python" "$here/balance_check.py" "$work/$name/DATA/RECORD" "$@" >"$work/$name.check" 2>&1
+  status=$?
+  sed 's/^/    /' "$work/$name.check"
+  check "$name: every budget closes" '[ $status -eq 0 ]'
+  "$python" "$here/flux_report.py" "$work/$name/DATA/RECORD" "$@" | sed 's/^/    /'
+}
+
+run_and_check forest-seattle
+check "forest-seattle: no messages" '[ ! -s "$work/forest-seattle.err" ]'
+
+run_and_check forest-seattle-harvest
+inputs=$work/forest-seattle-harvest/DATA/INPUTS
+records=$work/forest-seattle-harvest/DATA/RECORD
+# The replanting rewrote year 2's stand file and the Fir parameter file.
+check "the replanting wrote Fore-2 with the seedlings" \
+  '[ "$(head -n 1 "$inputs/Fore-2")" = "4  Fir  1.000000" ]'
+check "year 3 starts from the seedling stand" '[ "$(head -n 1 "$inputs/Fore-3" | tr -s " ")" = " 4 Fir 2" ]'
+check "the clear-cut's logs are year 2's export" \
+  'awk '"'"'$1 == 365 { exit !($13 > 100000) }'"'"' "$records/Balance_ForestC_2_0"'
+check "the fertilizer is year 3's influx" \
+  'awk '"'"'$1 == 365 { exit !($7 == 200.00) }'"'"' "$records/Balance_SoilN_3_0"'
+
+run_and_check wetland-newyork --wetland
+gas=$work/wetland-newyork/DATA/RECORD/Day_Gas_1_0.csv
+check "wetland-newyork: the gas record has its CH4 columns" 'sed -n 4p "$gas" | grep -q "CH4,.*CH4(p),  CH4(b),  CH4(d)"'
+check "wetland-newyork: the swamp emits methane" \
+  'awk -F, '"'"'$1 + 0 > 0 { sum += $9 } END { exit !(sum > 0) }'"'"' "$gas"'
+
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]
