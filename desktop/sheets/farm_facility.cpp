@@ -21,33 +21,8 @@ using platform::ui::DataExchange;
 namespace {
 
 constexpr int kCoverGroup = 1920;
-constexpr const char* kDataFilter = "All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
 // A name the labelled file cannot hold as one word; read back as no name.
 constexpr const char* kNoName = "None";
-
-// Chooses a data file into a list that holds one: only when the user
-// confirms and the list is not full, the chosen paths go in after the
-// selection until it holds one, each remembered as the dialog's file.
-void ChooseDataFile(platform::ui::ControlModel& c, int listId, std::string& remembered) {
-    platform::ui::FileDialogRequest request;
-    request.open = true;
-    request.multiSelect = true;
-    request.filter = kDataFilter;
-    const std::vector<std::string> chosen = platform::ui::ChooseFiles(request);
-    int at = c.Selection(listId) >= 0 ? c.Selection(listId) + 1 : c.Count(listId);
-    for (const std::string& path : chosen) {
-        if (c.Count(listId) == 1 || path.empty()) break;
-        remembered = SystemPathOfPick(path);
-        c.InsertString(listId, at, path);
-        c.SetSelection(listId, at);
-        ++at;
-    }
-}
-
-void RemoveSelected(platform::ui::ControlModel& c, int listId) {
-    const int selected = c.Selection(listId);
-    if (selected >= 0) c.DeleteString(listId, selected);
-}
 
 // One labelled line of the user's input file.
 struct Labelled {
@@ -169,11 +144,11 @@ CFarmCompost::CFarmCompost() : Dialog(kTemplate, "Compost") {
     platform::ui::AddOkCancel(c);
 
     FarmFacilityFiles& files = FarmFacilityFilesRemembered();
-    OnClicked(kSelectWeather, [this, &files] { ChooseDataFile(Controls(), kWeatherList, files.compostWeather); });
+    OnClicked(kSelectWeather, [this, &files] { PutIntoOneFileList(Controls(), kWeatherList, ChooseDataFiles(), files.compostWeather); });
     OnClicked(kSelectManagement,
-              [this, &files] { ChooseDataFile(Controls(), kManagementList, files.compostManagement); });
+              [this, &files] { PutIntoOneFileList(Controls(), kManagementList, ChooseDataFiles(), files.compostManagement); });
     for (int list : {kWeatherList, kManagementList}) {
-        On(list, platform::ui::Notification::DoubleClick, [this, list] { RemoveSelected(Controls(), list); });
+        On(list, platform::ui::Notification::DoubleClick, [this, list] { RemoveSelectedEntry(Controls(), list); });
     }
     OnClicked(kSave, [this] { SaveInputs(); });
     OnClicked(kOpen, [this] { OpenInputs(); });
@@ -259,13 +234,13 @@ CFarmLagoon::CFarmLagoon() : Dialog(kTemplate, "Farm lagoon") {
     platform::ui::AddOkCancel(c);
 
     FarmFacilityFiles& files = FarmFacilityFilesRemembered();
-    OnClicked(kSelectClimate, [this, &files] { ChooseDataFile(Controls(), kClimateList, files.lagoonClimate); });
+    OnClicked(kSelectClimate, [this, &files] { PutIntoOneFileList(Controls(), kClimateList, ChooseDataFiles(), files.lagoonClimate); });
     OnClicked(kSelectWaterClimate,
-              [this, &files] { ChooseDataFile(Controls(), kWaterClimateList, files.lagoonWaterClimate); });
+              [this, &files] { PutIntoOneFileList(Controls(), kWaterClimateList, ChooseDataFiles(), files.lagoonWaterClimate); });
     OnClicked(kSelectManagement,
-              [this, &files] { ChooseDataFile(Controls(), kManagementList, files.lagoonManagement); });
+              [this, &files] { PutIntoOneFileList(Controls(), kManagementList, ChooseDataFiles(), files.lagoonManagement); });
     for (int list : {kClimateList, kWaterClimateList, kManagementList}) {
-        On(list, platform::ui::Notification::DoubleClick, [this, list] { RemoveSelected(Controls(), list); });
+        On(list, platform::ui::Notification::DoubleClick, [this, list] { RemoveSelectedEntry(Controls(), list); });
     }
     OnClicked(kSave, [this] { SaveInputs(); });
     OnClicked(kOpen, [this] { OpenInputs(); });

@@ -676,20 +676,9 @@ void CManureGrazing::Move(int step) {
 }
 
 void CManureGrazing::OnSelectFile() {
-    auto& c = Controls();
-    if (c.Count(kFileList) == 1) return;
-    platform::ui::FileDialogRequest request;
-    request.open = true;
-    request.multiSelect = true;
-    request.filter = "All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
-    int at = c.Selection(kFileList) >= 0 ? c.Selection(kFileList) + 1 : c.Count(kFileList);
-    for (const std::string& path : platform::ui::ChooseFiles(request)) {
-        if (c.Count(kFileList) == 1 || path.empty()) break;
-        GrazingStockFile() = SystemPathOfPick(path);
-        c.InsertString(kFileList, at, path);
-        c.SetSelection(kFileList, at);
-        ++at;
-    }
+    // Once the list holds its file, further clicks ask nothing.
+    if (Controls().Count(kFileList) == 1) return;
+    PutIntoOneFileList(Controls(), kFileList, ChooseDataFiles(), GrazingStockFile());
 }
 
 void CManureGrazing::OnOK() {

@@ -30,7 +30,6 @@ constexpr int kUnitGroup = 1907;
 constexpr int kFarmGroup = 1908;
 
 constexpr const char* kNone = "None";
-constexpr const char* kFileFilter = "All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
 constexpr const char* kDestinations[5] = {"Compost", "Lagoon", "Digester", "Field", "Remain"};
 
 // The fields of the average herd, which the file sources replace.
@@ -152,7 +151,7 @@ CManureHousing::CManureHousing() : Dialog(kTemplate, "Feedlot") {
         UpdateData(false);
     });
     for (int list : {kHerdList, kExcretionList, kIndoorClimateList}) {
-        On(list, platform::ui::Notification::DoubleClick, [this, list] { RemoveSelected(list); });
+        On(list, platform::ui::Notification::DoubleClick, [this, list] { RemoveSelectedEntry(Controls(), list); });
     }
     OnClicked(kVentNatural, [this] { OnNatural(); });
     On(kFanRate, platform::ui::Notification::KillFocus, [this] { OnFanRateLeft(); });
@@ -443,27 +442,9 @@ void CManureHousing::OnMode(int mode) {
 }
 
 void CManureHousing::SelectFile(int listId, std::string& remembered) {
-    auto& c = Controls();
-    c.DeleteString(listId, 0);
+    Controls().DeleteString(listId, 0);
     UpdateData(true);
-    platform::ui::FileDialogRequest request;
-    request.open = true;
-    request.multiSelect = true;
-    request.filter = kFileFilter;
-    const std::vector<std::string> chosen = platform::ui::ChooseFiles(request);
-    int at = c.Selection(listId) >= 0 ? c.Selection(listId) + 1 : c.Count(listId);
-    for (const std::string& path : chosen) {
-        if (c.Count(listId) == 1 || path.empty()) break;
-        remembered = SystemPathOfPick(path);
-        c.InsertString(listId, at, path);
-        c.SetSelection(listId, at);
-        ++at;
-    }
-}
-
-void CManureHousing::RemoveSelected(int listId) {
-    const int selected = Controls().Selection(listId);
-    if (selected >= 0) Controls().DeleteString(listId, selected);
+    PutIntoOneFileList(Controls(), listId, ChooseDataFiles(), remembered);
 }
 
 void CManureHousing::OnNatural() {

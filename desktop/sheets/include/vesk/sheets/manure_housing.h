@@ -141,7 +141,6 @@ protected:
 private:
     void OnMode(int mode);
     void SelectFile(int listId, std::string& remembered);
-    void RemoveSelected(int listId);
     void OnNatural();
     void OnFanRateLeft();
     void OnUnit(int unit);
