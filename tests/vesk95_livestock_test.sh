@@ -17,7 +17,7 @@
 # 2. The soil at the end of year 2 is saved to a soil file and chosen as the
 #    first year's soil: soil-1 is that soil and SoilNewIni holds 2. (The
 #    engine reads soil-1 in the layout of a site's first year, not in that of
-#    its year-end files; see the closing note of this tool.)
+#    its year-end files: desktop/shell/tools/README.md.)
 # 3. Tools > Farm facility > Compost and Lagoon, then Run: each writes its
 #    daily results and the program goes on.
 #
