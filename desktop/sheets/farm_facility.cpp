@@ -38,7 +38,8 @@ std::string NameFromFile(const std::string& word) { return word == kNoName ? std
 void SaveLabelledInputs(const std::string& title, const std::vector<Labelled>& lines) {
     platform::ui::FileDialogRequest request;
     request.open = false;
-    request.filter = "VESK data file (*.vsk)|*.vsk|All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
+    request.filter =
+        "VESK data file (*.vsk)|*.vsk|All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
     const std::vector<std::string> chosen = platform::ui::ChooseFiles(request);
     if (chosen.empty() || chosen.front().empty()) return;
     std::string path = chosen.front();
@@ -60,10 +61,11 @@ bool OpenLabelledInputs(const std::function<void(siteinput::TokenReader&)>& read
     const std::vector<std::string> chosen = platform::ui::ChooseFiles(request);
     if (chosen.empty() || chosen.front().empty()) return false;
     const std::string& path = chosen.front();
-    const siteinput::ReadOutcome outcome = siteinput::ReadChecked(SystemPathOfPick(path), [&](siteinput::TokenReader& r) {
-        r.Word("the title", 4095);
-        read(r);
-    });
+    const siteinput::ReadOutcome outcome =
+        siteinput::ReadChecked(SystemPathOfPick(path), [&](siteinput::TokenReader& r) {
+            r.Word("the title", 4095);
+            read(r);
+        });
     if (outcome.status == siteinput::ReadStatus::kMissing) siteinput::FileErrorExitStr(1, path);
     if (!outcome) {
         MessageBox(outcome.message, "Input Error:");
@@ -144,9 +146,12 @@ CFarmCompost::CFarmCompost() : Dialog(kTemplate, "Compost") {
     platform::ui::AddOkCancel(c);
 
     FarmFacilityFiles& files = FarmFacilityFilesRemembered();
-    OnClicked(kSelectWeather, [this, &files] { PutIntoOneFileList(Controls(), kWeatherList, ChooseDataFiles(), files.compostWeather); });
-    OnClicked(kSelectManagement,
-              [this, &files] { PutIntoOneFileList(Controls(), kManagementList, ChooseDataFiles(), files.compostManagement); });
+    OnClicked(kSelectWeather, [this, &files] {
+        PutIntoOneFileList(Controls(), kWeatherList, ChooseDataFiles(), files.compostWeather);
+    });
+    OnClicked(kSelectManagement, [this, &files] {
+        PutIntoOneFileList(Controls(), kManagementList, ChooseDataFiles(), files.compostManagement);
+    });
     for (int list : {kWeatherList, kManagementList}) {
         On(list, platform::ui::Notification::DoubleClick, [this, list] { RemoveSelectedEntry(Controls(), list); });
     }
@@ -163,12 +168,11 @@ void CFarmCompost::DoDataExchange(DataExchange& dx) {
 void CFarmCompost::SaveInputs() {
     if (!UpdateData(true)) return;
     const FarmFacilityFiles& files = FarmFacilityFilesRemembered();
-    SaveLabelledInputs("Compost_input_data",
-                       {{"Latitude:", siteinput::FormatText("%f", latitude)},
-                        {"Climate_file_name:", NameForFile(files.compostWeather)},
-                        {"Management_file_name:", NameForFile(files.compostManagement)},
-                        {"Compost_porosity:", siteinput::FormatText("%f", porosity)},
-                        {"Compost_coverage:", std::to_string(cover + 1)}});
+    SaveLabelledInputs("Compost_input_data", {{"Latitude:", siteinput::FormatText("%f", latitude)},
+                                              {"Climate_file_name:", NameForFile(files.compostWeather)},
+                                              {"Management_file_name:", NameForFile(files.compostManagement)},
+                                              {"Compost_porosity:", siteinput::FormatText("%f", porosity)},
+                                              {"Compost_coverage:", std::to_string(cover + 1)}});
 }
 
 void CFarmCompost::OpenInputs() {
@@ -234,11 +238,14 @@ CFarmLagoon::CFarmLagoon() : Dialog(kTemplate, "Farm lagoon") {
     platform::ui::AddOkCancel(c);
 
     FarmFacilityFiles& files = FarmFacilityFilesRemembered();
-    OnClicked(kSelectClimate, [this, &files] { PutIntoOneFileList(Controls(), kClimateList, ChooseDataFiles(), files.lagoonClimate); });
-    OnClicked(kSelectWaterClimate,
-              [this, &files] { PutIntoOneFileList(Controls(), kWaterClimateList, ChooseDataFiles(), files.lagoonWaterClimate); });
-    OnClicked(kSelectManagement,
-              [this, &files] { PutIntoOneFileList(Controls(), kManagementList, ChooseDataFiles(), files.lagoonManagement); });
+    OnClicked(kSelectClimate,
+              [this, &files] { PutIntoOneFileList(Controls(), kClimateList, ChooseDataFiles(), files.lagoonClimate); });
+    OnClicked(kSelectWaterClimate, [this, &files] {
+        PutIntoOneFileList(Controls(), kWaterClimateList, ChooseDataFiles(), files.lagoonWaterClimate);
+    });
+    OnClicked(kSelectManagement, [this, &files] {
+        PutIntoOneFileList(Controls(), kManagementList, ChooseDataFiles(), files.lagoonManagement);
+    });
     for (int list : {kClimateList, kWaterClimateList, kManagementList}) {
         On(list, platform::ui::Notification::DoubleClick, [this, list] { RemoveSelectedEntry(Controls(), list); });
     }

@@ -58,9 +58,8 @@ ReadOutcome ReadFacility(const std::string& path, File& file) {
     const ReadOutcome outcome = siteinput::ReadWorkingFile(path, file);
     if constexpr (requires { file.removals; }) {
         if (outcome && file.removals.size() > static_cast<std::size_t>(kMaxRemovals)) {
-            return ReadOutcome::Malformed(path, std::to_string(file.removals.size()) +
-                                                    " removals; this dialog keeps " + std::to_string(kMaxRemovals) +
-                                                    " a year");
+            return ReadOutcome::Malformed(path, std::to_string(file.removals.size()) + " removals; this dialog keeps " +
+                                                    std::to_string(kMaxRemovals) + " a year");
         }
     }
     return outcome;
@@ -300,7 +299,9 @@ void CManureLagoon::ShowRemoval(int removal) {
     Show(LagoonRemovals(), removal, {month, day, toField, toDigester, remaining});
 }
 
-void CManureLagoon::StoreShown() { Store(LagoonRemovals(), currentRemoval, {month, day, toField, toDigester, remaining}); }
+void CManureLagoon::StoreShown() {
+    Store(LagoonRemovals(), currentRemoval, {month, day, toField, toDigester, remaining});
+}
 
 void CManureLagoon::GreyUnitLabels() {
     const bool metric = unitSystem == units::kMetric;
@@ -638,8 +639,8 @@ void CManureGrazing::ShowApplication() {
 
 void CManureGrazing::StoreShown() {
     if (current < 1 || current > kMaxGrazingApplications) return;
-    GrazingApplications()[static_cast<std::size_t>(current - 1)] = {startMonth, startDay, endMonth, endDay, heads,
-                                                                    hours};
+    GrazingApplications()[static_cast<std::size_t>(current - 1)] = {startMonth, startDay, endMonth,
+                                                                    endDay,     heads,    hours};
 }
 
 bool CManureGrazing::OnInitDialog() {

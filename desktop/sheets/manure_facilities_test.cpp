@@ -44,8 +44,9 @@ TEST(CompostDialog, MovesBetweenRemovalsWhenTheirFractionsAddUpToOne) {
     Type(d, CManureCompost::kRemaining, "0");
     Click(d, kIdOk);
     ASSERT_TRUE(d.Ended());
-    EXPECT_EQ(LivestockDrive::Inter("ManureCompost.txt"),
-              "0.500000  2  2  0.000000  0.000000\n4 1 0.200000 0.300000 0.500000 \n9 30 1.000000 0.000000 0.000000 \n");
+    EXPECT_EQ(
+        LivestockDrive::Inter("ManureCompost.txt"),
+        "0.500000  2  2  0.000000  0.000000\n4 1 0.200000 0.300000 0.500000 \n9 30 1.000000 0.000000 0.000000 \n");
 }
 
 TEST(CompostDialog, EnglishUnitsAndTheRemovalLimit) {
@@ -144,7 +145,8 @@ TEST(LandApplicationDialog, WritesHectaresAndRefusesNoArea) {
 
 TEST(GrazingDialog, FileModeWritesThePathAndTheAreaOnly) {
     LivestockDrive drive;
-    LivestockDrive::Write("ManureGraze.txt", "0  1  2\n5  1  6  30  20.000000  8.000000\n7  1  9  30  10.000000  6.000000\n3.5\n");
+    LivestockDrive::Write("ManureGraze.txt",
+                          "0  1  2\n5  1  6  30  20.000000  8.000000\n7  1  9  30  10.000000  6.000000\n3.5\n");
     CManureGrazing d;
     d.BeginModal();
     EXPECT_EQ(d.Controls().Get(CManureGrazing::kHeads).text, "20");
@@ -166,8 +168,7 @@ TEST(GrazingDialog, FileModeWritesThePathAndTheAreaOnly) {
     Choose(d, CManureGrazing::kModeFile);
     Click(d, kIdOk);
     ASSERT_TRUE(d.Ended());
-    EXPECT_EQ(LivestockDrive::Inter("ManureGraze.txt"),
-              "1\n/data/herd.txt\n3.500000\n");
+    EXPECT_EQ(LivestockDrive::Inter("ManureGraze.txt"), "1\n/data/herd.txt\n3.500000\n");
 }
 
 TEST(SiloDialog, WritesTheChoicesFromOne) {

@@ -63,8 +63,8 @@ void CSaveSoilYear::OnSave() {
     const std::string source = SoilAtEndOfYearPath(year);
     const std::optional<std::string> soil = siteinput::ReadFileText(source);
     if (!soil) {
-        platform::MessageBox("1. Source file does not exist: " + source + "\nThe latest simulation did not reach the end of year " +
-                                 std::to_string(year) + ".",
+        platform::MessageBox("1. Source file does not exist: " + source +
+                                 "\nThe latest simulation did not reach the end of year " + std::to_string(year) + ".",
                              kRunningError);
         return;
     }

@@ -16,6 +16,7 @@ void Install(vesk::platform::ui::CommandTable& table, vesk::shell::CPlotterView&
     table.SetHandler(vesk::shell::cmd::kMapLayerInput, [] { vesk::shell::ConvertMapLayers(); });
 }
 
-const bool registered = vesk::platform::ui::CommandModules<vesk::shell::CPlotterView>::Add("soil-and-map-tools", &Install);
+const bool registered =
+    vesk::platform::ui::CommandModules<vesk::shell::CPlotterView>::Add("soil-and-map-tools", &Install);
 
 }  // namespace
