@@ -32,8 +32,8 @@ command 32794
 answer file $example/seattle-corn.vsk
 click 32785
 click 1043
-# Climate, Soil, Crop, Save.
-tab 2
+# Climate, Livestock, Soil, Crop, Save.
+tab 3
 set 1510 10
 set 1520 100
 check 1508 1

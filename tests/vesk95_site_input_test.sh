@@ -56,10 +56,10 @@ answer file $example/seattle-corn.vsk
 click 32785
 shot $work/climate.png
 click 1043
-tab 1
+# Climate, Livestock, Soil, Crop, Save.
+tab 2
 shot $work/soil.png
-# Climate, Soil, Crop, Save.
-tab 3
+tab 4
 answer file $work/saved
 click 32787
 click 1

@@ -4,6 +4,7 @@
 
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/ui/file_dialog.h"
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/working_file_io.h"
 
@@ -19,6 +20,31 @@ std::string SystemPathOfPick(const std::string& picked) {
     std::string system;
     for (const auto& part : relative) system += "\\" + part.string();
     return system;
+}
+
+std::vector<std::string> ChooseDataFiles() {
+    platform::ui::FileDialogRequest request;
+    request.open = true;
+    request.multiSelect = true;
+    request.filter = "All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
+    return platform::ui::ChooseFiles(request);
+}
+
+void PutIntoOneFileList(platform::ui::ControlModel& c, int listId, const std::vector<std::string>& chosen,
+                        std::string& remembered) {
+    int at = c.Selection(listId) >= 0 ? c.Selection(listId) + 1 : c.Count(listId);
+    for (const std::string& path : chosen) {
+        if (c.Count(listId) == 1 || path.empty()) break;
+        remembered = SystemPathOfPick(path);
+        c.InsertString(listId, at, path);
+        c.SetSelection(listId, at);
+        ++at;
+    }
+}
+
+void RemoveSelectedEntry(platform::ui::ControlModel& c, int listId) {
+    const int selected = c.Selection(listId);
+    if (selected >= 0) c.DeleteString(listId, selected);
 }
 
 void WriteWorkingTextOrExit(const std::string& systemPath, const std::string& text) {

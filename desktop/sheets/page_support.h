@@ -4,7 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "vesk/platform/ui/control_model.h"
 #include "vesk/platform/ui/data_exchange.h"
 
 namespace vesk::sheets {
@@ -30,6 +32,17 @@ void TextOrMissing(platform::ui::DataExchange& dx, int id, T& value) {
 // resolver uses a path beginning with '/' as given). Other texts are system
 // paths already and stay as they are.
 std::string SystemPathOfPick(const std::string& picked);
+
+// The open dialog of the farm's daily data files (several may be chosen):
+// "All Files (*.*)", "Data Files (*.dat)", "Text Files (*.txt)".
+std::vector<std::string> ChooseDataFiles();
+// Puts chosen paths into a list that names one file: each goes in after the
+// selection (at the end when none) and becomes `remembered` (as the system
+// keeps it), until the list holds one entry; the last one in is selected.
+void PutIntoOneFileList(platform::ui::ControlModel& controls, int listId, const std::vector<std::string>& chosen,
+                        std::string& remembered);
+// A double click takes the selected entry off a file list.
+void RemoveSelectedEntry(platform::ui::ControlModel& controls, int listId);
 
 // Writes a working file, or ends the program with "Cannot create <path>".
 void WriteWorkingTextOrExit(const std::string& systemPath, const std::string& text);

@@ -6,6 +6,7 @@
 
 #include "sheet_test_support.h"
 #include "vesk/platform/paths.h"
+#include "vesk/sheets/manure_cycle.h"
 #include "vesk/sheets/vesk_manure_farm_crops.h"
 
 namespace vesk::sheets {
@@ -27,9 +28,10 @@ std::vector<std::string> Tabs(CSitePSheet& sheet) {
 TEST(SiteSheet, ShowsItsPagesInTabOrderAndTakesTheFarmsPagesWhenTheyAreRegistered) {
     TestDrive drive;
     testing::ResetSite();
-    // The farm's crop fields page registers itself; this test starts
-    // without it and gives it back at its end.
+    // The farm's crop fields and livestock pages register themselves; this
+    // test starts without them and gives them back at its end.
     RegisterSitePage(SitePageSlot::kCrop, nullptr);
+    RegisterSitePage(SitePageSlot::kLivestock, nullptr);
     {
         CSitePSheet sheet;
         EXPECT_EQ(Tabs(sheet), (std::vector<std::string>{"Climate", "Soil", "Save"}));
@@ -51,6 +53,7 @@ TEST(SiteSheet, ShowsItsPagesInTabOrderAndTakesTheFarmsPagesWhenTheyAreRegistere
     RegisterSitePage(SitePageSlot::kLivestock, nullptr);
     EXPECT_EQ(CSitePSheet().PageCount(), 3);
     RegisterSitePage(SitePageSlot::kCrop, [] { return std::make_unique<vesk_ManureFarmCrops>(); });
+    RegisterSitePage(SitePageSlot::kLivestock, [] { return std::make_unique<ManureCycle>(); });
 }
 
 TEST(SiteSheet, CancelKeepsWhatAPageAccepted) {

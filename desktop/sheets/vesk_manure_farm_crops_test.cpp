@@ -174,10 +174,11 @@ TEST(FarmPage, MissingFlagFilesEndTheProgramNamingThem) {
 TEST(FarmPage, IsTheSiteSheetsCropTab) {
     FarmDrive drive;
     CSitePSheet sheet;
-    ASSERT_EQ(sheet.TabOf(SitePageSlot::kCrop), 2);
+    // Climate, Livestock, Soil, Crop, Save.
+    ASSERT_EQ(sheet.TabOf(SitePageSlot::kCrop), 3);
     EXPECT_NE(dynamic_cast<vesk_ManureFarmCrops*>(sheet.Crop()), nullptr);
-    EXPECT_EQ(sheet.Page(2).Caption(), "Crop");
-    EXPECT_EQ(sheet.Page(2).TemplateId(), F::kTemplate);
+    EXPECT_EQ(sheet.Page(3).Caption(), "Crop");
+    EXPECT_EQ(sheet.Page(3).TemplateId(), F::kTemplate);
 }
 
 }  // namespace

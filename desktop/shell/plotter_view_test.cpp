@@ -13,6 +13,7 @@
 #include "vesk/shell/shell_dialogs.h"
 #include "vesk/shell/site_input_services.h"
 #include "vesk/shell/working_files.h"
+#include "vesk/siteinput/library_install.h"
 #include "test_drive.h"
 
 namespace {
@@ -96,6 +97,12 @@ protected:
 };
 
 TEST_F(ViewTest, StartUpResetsTheWorkingFilesOnceAndDrawsTheWelcomeScreen) {
+    // A bundled library without the welcome picture, so that it is missing.
+    fs::create_directories(drive / "bundle-without-picture");
+    vesk::siteinput::SetBundledLibraryDirectory((drive / "bundle-without-picture").string());
+    struct Restore {
+        ~Restore() { vesk::siteinput::SetBundledLibraryDirectory(std::nullopt); }
+    } restore;
     vesk::shell::WriteTextFile(vesk::shell::kUnitSystemPath, "1");
     vesk::shell::WriteTextFile(vesk::shell::kCropIni1Path, "1 2 3\n");
     view.OnInitialUpdate();

@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kYieldModePasses = 9;
 constexpr int kYieldModeYears = 2;
+// The desktop's Tools > Farm facility > Run: the stand-alone compost or
+// lagoon that the farm facility dialogs prepared.
+constexpr int kFarmFacilityRunType = 12345;
 
 modelClass* Allocate(const ModelAllocator& allocate) {
     if (allocate) return allocate();
@@ -80,7 +83,7 @@ int ModelLink(const ModelLinkArgs& args, const FieldYearRunner& runFieldYear, co
     const int years = yieldMode ? kYieldModeYears : args.yearCount;
 
     if (args.facilityValue >= 1 && args.regionFlag == 1) {
-        // Farm-facility branch: the flag file is read and checked for presence only.
+        // Farm-facility branch: the flag file is read and checked for presence.
         modelClass* model = Allocate(allocate);
         if (model == nullptr) {
             platform::MessageBox(kNoMemoryMessage);
@@ -88,6 +91,10 @@ int ModelLink(const ModelLinkArgs& args, const FieldYearRunner& runFieldYear, co
         }
         model->year = 1;
         (void)ReadFirstInteger("%s\\Inter\\SoilNewIni", kResultRoot);
+        // The farm calls of a regional run only check the marker; the
+        // desktop's facility run simulates the facility the marker names, so
+        // that the inputs its dialogs prepared give results.
+        if (args.runType == kFarmFacilityRunType) model->RunFacilityDispatcher();
         delete model;
         return 1;
     }

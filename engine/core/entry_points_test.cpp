@@ -134,6 +134,26 @@ TEST_F(ModelLinkTest, FarmFacilityBranchReadsTheFlagFileAndRunsNoFieldYear) {
     EXPECT_EQ(Run(args).size(), 3u);
 }
 
+// The desktop's facility run (run type 12345) simulates the facility that
+// SoilNewIni names; a regional farm call only checks the marker.
+TEST_F(ModelLinkTest, TheDesktopsFacilityRunRunsTheFacilityTheMarkerNames) {
+    drive.Write("\\ManureVESK\\RESULT\\INTER\\SoilNewIni", "1");
+    ModelLinkArgs args;
+    args.regionFlag = 1;
+    args.facilityValue = 1;
+    EXPECT_TRUE(Run(args).empty());
+    EXPECT_TRUE(drive.messages().Messages().empty());
+
+    args.runType = 12345;
+    EXPECT_TRUE(Run(args).empty());
+    ASSERT_EQ(drive.messages().Messages().size(), 1u);
+    EXPECT_EQ(drive.messages().Messages()[0].text, "Facility simulation is done");
+
+    // A marker naming no facility is refused, naming the file.
+    drive.Write("\\ManureVESK\\RESULT\\INTER\\SoilNewIni", "7");
+    EXPECT_THROW(Run(args), vesk::platform::ExitRequested);
+}
+
 TEST_F(ModelLinkTest, MissingFilesEndTheProcessWithTheirPath) {
     struct Case {
         int regionFlag;

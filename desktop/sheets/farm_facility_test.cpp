@@ -1,0 +1,122 @@
+#include "vesk/sheets/farm_facility.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "livestock_test_support.h"
+
+namespace vesk::sheets {
+namespace {
+
+using platform::ui::kIdOk;
+using testing::Choose;
+using testing::Click;
+using testing::LivestockDrive;
+using testing::QueuedFiles;
+using testing::Type;
+
+class FarmFacility : public ::testing::Test {
+protected:
+    FarmFacility() {
+        FarmFacilityFilesRemembered() = {};
+        weather = (drive.Path() / "weather.txt").string();
+        std::ofstream out(weather);
+        out << "Day Tmax Tmin Prec\n";
+        for (int d = 1; d <= 365; ++d) out << d << " 12.0 4.0 0.1\n";
+        management = (drive.Path() / "management.txt").string();
+        std::ofstream(management) << "m\n";
+    }
+    ~FarmFacility() override { FarmFacilityFilesRemembered() = {}; }
+
+    LivestockDrive drive;
+    QueuedFiles files;
+    std::string weather;
+    std::string management;
+};
+
+TEST_F(FarmFacility, CompostOkNeedsItsFilesThenWritesTheRunsInputs) {
+    CFarmCompost d;
+    d.BeginModal();
+    Click(d, kIdOk);
+    EXPECT_FALSE(d.Ended());
+    EXPECT_EQ(drive.Messages().back(), "Please select a daily weather data file");
+    EXPECT_FALSE(platform::FileExists(kFarmCompostParaPath));
+
+    files.Answer({weather});
+    Click(d, CFarmCompost::kSelectWeather);
+    files.Answer({management});
+    Click(d, CFarmCompost::kSelectManagement);
+    files.Answer({"/elsewhere.txt"});
+    Click(d, CFarmCompost::kSelectManagement);
+    EXPECT_EQ(d.Controls().Count(CFarmCompost::kManagementList), 1) << "the list holds one file";
+    Type(d, CFarmCompost::kLatitude, "47.61");
+    Type(d, CFarmCompost::kPorosity, "0.5");
+    d.Controls().CheckRadio(CFarmCompost::kIsolated);
+    Click(d, kIdOk);
+    ASSERT_TRUE(d.Ended()) << (drive.Messages().empty() ? "" : drive.Messages().back());
+    // Drive C is the drive root here.
+    EXPECT_EQ(LivestockDrive::Inter("FarmCompostPara"), "\\weather.txt\n\\management.txt\n3 47.610001 0.500000\n");
+    EXPECT_EQ(LivestockDrive::Inter("SoilNewIni"), "3");
+    EXPECT_EQ(LivestockDrive::Read("\\ManureVESK\\Result\\Inputs\\clim-1"), "weather.txt-1.day\nweather.txt-1.yr\n");
+}
+
+TEST_F(FarmFacility, AParameterFileThatCannotBeWrittenIsToldAndTheDialogStays) {
+    FarmFacilityFilesRemembered().lagoonClimate = "\\weather.txt";
+    FarmFacilityFilesRemembered().lagoonWaterClimate = "\\management.txt";
+    FarmFacilityFilesRemembered().lagoonManagement = "\\management.txt";
+    std::filesystem::remove_all(platform::ResolvePath("\\ManureVESK\\Result\\Inter"));
+    CFarmLagoon d;
+    d.BeginModal();
+    Click(d, kIdOk);
+    EXPECT_FALSE(d.Ended());
+    EXPECT_EQ(drive.Messages().back(), std::string("Cannot create ") + kFarmLagoonParaPath);
+}
+
+TEST_F(FarmFacility, InputsSavedInALabelledFileOpenAgain) {
+    {
+        CFarmCompost d;
+        d.BeginModal();
+        files.Answer({weather});
+        Click(d, CFarmCompost::kSelectWeather);
+        Type(d, CFarmCompost::kLatitude, "47.61");
+        Choose(d, CFarmCompost::kIsolated);
+        const std::string saved = (drive.Path() / "heap").string();
+        files.Answer({saved});
+        Click(d, CFarmCompost::kSave);
+        EXPECT_FALSE(files.requests.back().open);
+        EXPECT_FALSE(files.requests.back().mustExist) << "a new name can be given";
+        std::ifstream in(saved + ".vsk");
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(),
+                  "Compost_input_data\nLatitude: 47.610001\nClimate_file_name: \\weather.txt\n"
+                  "Management_file_name: None\nCompost_porosity: 0.000000\nCompost_coverage: 3\n");
+        // A name that already ends in .vsk is kept.
+        files.Answer({saved + ".vsk"});
+        Click(d, CFarmCompost::kSave);
+        EXPECT_FALSE(std::filesystem::exists(saved + ".vsk.vsk"));
+    }
+    FarmFacilityFilesRemembered() = {};
+    CFarmCompost d;
+    d.BeginModal();
+    for (int k = 0; k < 2; ++k) {
+        files.Answer({(drive.Path() / "heap.vsk").string()});
+        Click(d, CFarmCompost::kOpen);
+    }
+    EXPECT_EQ(d.Controls().CheckedRadioIndex(CFarmCompost::kAirOpen), 2);
+    EXPECT_EQ(d.Controls().Get(CFarmCompost::kLatitude).text, "47.61");
+    EXPECT_EQ(d.Controls().Count(CFarmCompost::kWeatherList), 2) << "each opening adds the name again";
+    EXPECT_EQ(d.Controls().Count(CFarmCompost::kManagementList), 0);
+    EXPECT_EQ(FarmFacilityFilesRemembered().compostWeather, "\\weather.txt");
+
+    // A file that is not such a list changes nothing.
+    std::ofstream((drive.Path() / "bad.vsk").string()) << "Compost_input_data\nLatitude: north\n";
+    files.Answer({(drive.Path() / "bad.vsk").string()});
+    Click(d, CFarmCompost::kOpen);
+    EXPECT_EQ(d.Controls().Get(CFarmCompost::kLatitude).text, "47.61");
+    EXPECT_NE(drive.Messages().back().find("bad.vsk"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vesk::sheets

@@ -1,0 +1,186 @@
+#include "vesk/sheets/manure_facilities.h"
+
+#include <gtest/gtest.h>
+
+#include "livestock_test_support.h"
+
+namespace vesk::sheets {
+namespace {
+
+using platform::ui::kIdOk;
+using testing::Choose;
+using testing::Click;
+using testing::LivestockDrive;
+using testing::Type;
+
+TEST(CompostDialog, MovesBetweenRemovalsWhenTheirFractionsAddUpToOne) {
+    LivestockDrive drive;
+    CManureCompost d;
+    d.BeginModal();
+    EXPECT_EQ(LivestockDrive::Inter("ManureCompost.txt"), "0.000000  0  0  0.000000  0.000000\n")
+        << "created empty, readable by the engine's inputs writer";
+    Type(d, CManureCompost::kRemovals, "2");
+    Type(d, CManureCompost::kMonth, "4");
+    Type(d, CManureCompost::kDay, "1");
+    Type(d, CManureCompost::kToField, "0.2");
+    Type(d, CManureCompost::kSold, "0.3");
+    Type(d, CManureCompost::kRemaining, "0.4");
+    Click(d, CManureCompost::kNext);
+    ASSERT_EQ(drive.Messages().size(), 1u);
+    EXPECT_EQ(drive.Messages()[0], "The sum of fractions of the compost manure effluxes must be equal to 1");
+    Type(d, CManureCompost::kRemaining, "0.5");
+    Click(d, CManureCompost::kNext);
+    EXPECT_EQ(d.Controls().Get(CManureCompost::kCurrentRemoval).text, "2");
+
+    // OK with no porosity is refused; then the removals are written.
+    Click(d, kIdOk);
+    EXPECT_EQ(drive.Messages().back(), "Porosity is not correct");
+    Type(d, CManureCompost::kPorosity, "0.5");
+    Type(d, CManureCompost::kCover, "2");
+    Type(d, CManureCompost::kMonth, "9");
+    Type(d, CManureCompost::kDay, "30");
+    Type(d, CManureCompost::kToField, "1");
+    Type(d, CManureCompost::kSold, "0");
+    Type(d, CManureCompost::kRemaining, "0");
+    Click(d, kIdOk);
+    ASSERT_TRUE(d.Ended());
+    EXPECT_EQ(
+        LivestockDrive::Inter("ManureCompost.txt"),
+        "0.500000  2  2  0.000000  0.000000\n4 1 0.200000 0.300000 0.500000 \n9 30 1.000000 0.000000 0.000000 \n");
+}
+
+TEST(CompostDialog, EnglishUnitsAndTheRemovalLimit) {
+    LivestockDrive drive(2, "1");
+    CManureCompost d;
+    d.BeginModal();
+    EXPECT_EQ(d.Controls().CheckedRadioIndex(CManureCompost::kMetric), 1) << "the unit shown also without a file";
+    Type(d, CManureCompost::kPorosity, "0.05");
+    Type(d, CManureCompost::kRemovals, "10");
+    Click(d, kIdOk);
+    EXPECT_FALSE(d.Ended());
+    EXPECT_EQ(drive.Messages().back(), "Please enter an integer between 0 and 9.");
+    Type(d, CManureCompost::kRemovals, "0");
+    Click(d, kIdOk);
+    siteinput::CompostFile file;
+    ASSERT_TRUE(siteinput::ReadWorkingFile(siteinput::CompostPath(), file));
+    EXPECT_NEAR(file.porosity, 0.80075, 1e-5);
+
+    // A file holding more removals than the dialog keeps is refused whole.
+    siteinput::CompostFile ten = file;
+    ten.removals.assign(10, siteinput::RemovalEvent{5, 1, 1, 0, 0});
+    ASSERT_TRUE(siteinput::WriteWorkingFile(siteinput::CompostPath(), ten));
+    CManureCompost again;
+    again.BeginModal();
+    EXPECT_NE(drive.Messages().back().find("10 removals; this dialog keeps 9"), std::string::npos)
+        << drive.Messages().back();
+}
+
+TEST(LagoonDialog, WritesMetricValuesCoverAndRain) {
+    LivestockDrive drive(2, "1");
+    CManureLagoon d;
+    d.BeginModal();
+    Click(d, kIdOk);
+    EXPECT_EQ(drive.Messages().back(), "Please define lagoon capacity");
+    Type(d, CManureLagoon::kCapacity, "1000");
+    Click(d, kIdOk);
+    EXPECT_EQ(drive.Messages().back(), "Please define lagoon surface area");
+    Type(d, CManureLagoon::kSurfaceArea, "500");
+    d.Controls().CheckRadio(CManureLagoon::kCoverTight);
+    d.Controls().CheckRadio(CManureLagoon::kRainNo);
+    // A lagoon that is never emptied has no removal fractions to add up.
+    Click(d, kIdOk);
+    ASSERT_TRUE(d.Ended());
+    siteinput::LagoonFile file;
+    ASSERT_TRUE(siteinput::ReadWorkingFile(siteinput::LagoonPath(), file));
+    EXPECT_NEAR(file.capacity, 28.3, 1e-4);
+    EXPECT_NEAR(file.surfaceArea, 46.45, 1e-4);
+    EXPECT_EQ(file.cover, 3);
+    EXPECT_EQ(file.rainFlag, 1);
+    EXPECT_TRUE(file.removals.empty());
+
+    CManureLagoon again;
+    again.BeginModal();
+    EXPECT_EQ(again.Controls().Get(CManureLagoon::kCapacity).text, "1000");
+    EXPECT_EQ(again.Controls().CheckedRadioIndex(CManureLagoon::kCoverNone), 2);
+    Type(again, CManureLagoon::kRemovals, "1");
+    Type(again, CManureLagoon::kToField, "0.5");
+    Click(again, kIdOk);
+    EXPECT_EQ(drive.Messages().back(), "The sum of fractions of the laggon slurry effluxes must be equal to 1");
+}
+
+TEST(DigesterDialog, WritesTheClassWithItsMethaneFactor) {
+    LivestockDrive drive;
+    CManureDigester d;
+    d.BeginModal();
+    EXPECT_EQ(LivestockDrive::Inter("ManureDigester.txt"), "0  0.000000  0.000000\n0.000000  0.000000  0.000000\n");
+    Choose(d, CManureDigester::kMesophilic);
+    Click(d, kIdOk);
+    EXPECT_EQ(drive.Messages().back(), "Please fill retention time");
+    Type(d, CManureDigester::kRetention, "20");
+    Type(d, CManureDigester::kToField, "0.5");
+    Click(d, kIdOk);
+    EXPECT_EQ(drive.Messages().back(), "The sum of fractions of the digester effluent must be equal to 1");
+    Type(d, CManureDigester::kToLagoon, "0.5");
+    Click(d, kIdOk);
+    ASSERT_TRUE(d.Ended());
+    EXPECT_EQ(LivestockDrive::Inter("ManureDigester.txt"), "1  0.400000  20.000000\n0.500000  0.500000  0.000000\n");
+    EXPECT_FLOAT_EQ(CManureDigester::ClassFactor(3), 0.0f);
+}
+
+TEST(LandApplicationDialog, WritesHectaresAndRefusesNoArea) {
+    LivestockDrive drive(2, nullptr);
+    CManureField d;
+    d.BeginModal();
+    EXPECT_EQ(LivestockDrive::Inter("UnitSystem"), "0");
+    EXPECT_EQ(LivestockDrive::Inter("ManureField.txt"), "0.000000");
+    Choose(d, CManureField::kEnglish);
+    Type(d, CManureField::kArea, "0");
+    Click(d, kIdOk);
+    EXPECT_EQ(drive.Messages().back(), "Please specify field area");
+    Type(d, CManureField::kArea, "100");
+    Click(d, kIdOk);
+    ASSERT_TRUE(d.Ended());
+    EXPECT_EQ(LivestockDrive::Inter("ManureField.txt"), "40.500000");
+}
+
+TEST(GrazingDialog, FileModeWritesThePathAndTheAreaOnly) {
+    LivestockDrive drive;
+    LivestockDrive::Write("ManureGraze.txt",
+                          "0  1  2\n5  1  6  30  20.000000  8.000000\n7  1  9  30  10.000000  6.000000\n3.5\n");
+    CManureGrazing d;
+    d.BeginModal();
+    EXPECT_EQ(d.Controls().Get(CManureGrazing::kHeads).text, "20");
+    Click(d, CManureGrazing::kPrevious);
+    EXPECT_EQ(d.Controls().Get(CManureGrazing::kCurrent).text, "1");
+    Click(d, CManureGrazing::kNext);
+    EXPECT_EQ(d.Controls().Get(CManureGrazing::kHeads).text, "10");
+    Type(d, CManureGrazing::kApplications, "367");
+    Click(d, kIdOk);
+    EXPECT_EQ(drive.Messages().back(), "Please enter an integer between 0 and 366.");
+
+    testing::QueuedFiles files;
+    files.Answer({"/data/herd.txt"});
+    Click(d, CManureGrazing::kSelectFile);
+    files.Answer({"/data/other.txt"});
+    Click(d, CManureGrazing::kSelectFile);
+    EXPECT_EQ(files.requests.size(), 1u) << "the list holds one file";
+    Type(d, CManureGrazing::kApplications, "2");
+    Choose(d, CManureGrazing::kModeFile);
+    Click(d, kIdOk);
+    ASSERT_TRUE(d.Ended());
+    EXPECT_EQ(LivestockDrive::Inter("ManureGraze.txt"), "1\n/data/herd.txt\n3.500000\n");
+}
+
+TEST(SiloDialog, WritesTheChoicesFromOne) {
+    LivestockDrive drive;
+    CManureSilo d;
+    d.BeginModal();
+    d.Controls().SetSelection(CManureSilo::kSiloType, 2);
+    d.Controls().SetSelection(CManureSilo::kFeedType, 0);
+    Type(d, CManureSilo::kLength, "30");
+    Click(d, kIdOk);
+    EXPECT_EQ(LivestockDrive::Inter("Silage"), "3 0 1 0\n30.000000 0.000000 0.000000 0.000000 0.000000\n");
+}
+
+}  // namespace
+}  // namespace vesk::sheets

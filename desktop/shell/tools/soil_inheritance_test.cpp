@@ -1,0 +1,94 @@
+#include "vesk/shell/tools/soil_inheritance.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "test_drive.h"
+#include "vesk/platform/exit.h"
+#include "vesk/platform/ui/queued_file_dialogs.h"
+#include "vesk/shell/working_files.h"
+
+namespace vesk::shell {
+namespace {
+
+using platform::ui::Notification;
+
+class SoilInheritance : public ::testing::Test {
+protected:
+    SoilInheritance() {
+        CreateWorkingTree();
+        dialog.BeginModal();
+    }
+    static void WriteSoil(int n, const std::string& text) {
+        std::ofstream(platform::ResolvePath("\\ManureVESK\\Result\\Inputs\\soil-" + std::to_string(n))) << text;
+    }
+    void SaveYear(const std::string& year) {
+        dialog.Controls().SetText(CSaveSoilYear::kYear, year);
+        dialog.Notify(CSaveSoilYear::kSave, Notification::Clicked);
+    }
+
+    testing::TestDrive drive;
+    platform::ScopedExitHandler exits{&platform::ThrowingExitHandler};
+    platform::ui::QueuedFileDialogs files;
+    CSaveSoilYear dialog;
+};
+
+TEST_F(SoilInheritance, SavesTheSoilAtTheEndOfAYearUnderANewNameWithItsExtension) {
+    for (const char* year : {"0", "1001", "-3"}) {
+        SaveYear(year);
+        EXPECT_EQ(drive.Messages().back(), "Please enter the order number of your target year") << year;
+    }
+    EXPECT_TRUE(files.requests.empty()) << "no file dialog for a year out of range";
+
+    WriteSoil(1001, "soil of year 1000");
+    WriteSoil(3, "soil of year 2");
+    const std::string base = (drive.Path() / "kept").string();
+    files.Answer({base});
+    SaveYear("1000");
+    EXPECT_FALSE(files.requests.back().open);
+    EXPECT_FALSE(files.requests.back().mustExist) << "a new file is what saving makes";
+    EXPECT_EQ(testing::TestDrive::Read(base + ".sol"), "soil of year 1000");
+    // The extension is compared as written: ".SOL" gets ".sol" too.
+    files.Answer({base + ".SOL"});
+    SaveYear("2");
+    EXPECT_TRUE(std::filesystem::exists(base + ".SOL.sol"));
+    files.Answer({base + ".sol"});
+    SaveYear("2");
+    EXPECT_EQ(testing::TestDrive::Read(base + ".sol"), "soil of year 2");
+}
+
+TEST_F(SoilInheritance, AYearNoSimulationReachedIsToldAndTheProgramGoesOn) {
+    const std::size_t asked = files.requests.size();
+    SaveYear("5");
+    EXPECT_EQ(files.requests.size(), asked);
+    ASSERT_FALSE(drive.Messages().empty());
+    EXPECT_NE(drive.Messages().back().find("soil-6"), std::string::npos) << drive.Messages().back();
+    EXPECT_FALSE(dialog.Ended());
+}
+
+TEST_F(SoilInheritance, ASelectedSoilFileBecomesTheFirstYearsSoil) {
+    WriteSoil(1, "the site's soil");
+    files.Answer({});
+    dialog.Notify(CSaveSoilYear::kSelect, Notification::Clicked);
+    EXPECT_EQ(testing::TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1"), "the site's soil");
+    EXPECT_FALSE(platform::FileExists(kSoilNewIniPath)) << "a cancelled choice changes nothing";
+
+    const std::string kept = (drive.Path() / "kept.sol").string();
+    std::ofstream(kept) << "kept soil";
+    files.Answer({kept});
+    dialog.Notify(CSaveSoilYear::kSelect, Notification::Clicked);
+    EXPECT_EQ(testing::TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1"), "kept soil");
+    EXPECT_EQ(testing::TestDrive::Read(kSoilNewIniPath), "2");
+    EXPECT_EQ(dialog.Controls().Count(CSaveSoilYear::kFileList), 1);
+
+    // The list holds one file: a second choice is ignored.
+    std::ofstream(kept + "2") << "other soil";
+    files.Answer({kept + "2"});
+    dialog.Notify(CSaveSoilYear::kSelect, Notification::Clicked);
+    EXPECT_EQ(testing::TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1"), "kept soil");
+}
+
+}  // namespace
+}  // namespace vesk::shell
