@@ -305,6 +305,17 @@ TEST_F(WetlandYear, GridCellsRunInRowOrderUnderTheirCellNumbers) {
     EXPECT_EQ(doc.pumps, 3 * 365);
 }
 
+// Every cell of a year starts from the same year-start files, so identical
+// cells run identical years: no rain held over past one cell's last day
+// falls on the next cell's first, in year 1 (no YrPass) as in later years.
+TEST_F(WetlandYear, EachCellStartsFromTheFilesWithoutTheRainTheCellBeforeHeldOver) {
+    drive.WriteClimate(1, {{365, 14.0f}});  // 140 mm: 28 hours, 4 held over
+    Run("1\n1\n", "0 0 1\n1 1 1\n");
+    for (const char* record : {"Day_Climate_1_%s", "Day_ForestFloor_1_%s", "Day_Hydrology_1_%s"}) {
+        EXPECT_EQ(drive.ReadRecord(Format(record, "10102")), drive.ReadRecord(Format(record, "10101"))) << record;
+    }
+}
+
 TEST_F(WetlandYear, AGridWithoutForestCellsSimulatesNothing) {
     Run("1\n1\n", "1 1 1 -1 -1 2\n");
     EXPECT_EQ(doc.pumps, 0);

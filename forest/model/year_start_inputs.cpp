@@ -267,9 +267,14 @@ void CForestModel::ReadYearClimate() {
 }
 
 // Year 1 has no YrPass: its carried values stay as the year start left
-// them (0).
+// them (0), and no rain is held over into it, not even from the watershed
+// cell that ran the same year before it.
 void CForestModel::ReadYearPass() {
-    if (year <= 1) return;
+    if (year <= 1) {
+        rainCarryPending = false;
+        rainCarryHours = 0.0f;
+        return;
+    }
     InputReader file(InputPath("YrPass"), kMissing);
     yearPassReservedFlag = file.Int("the rain carry flag");
     rainHours = file.Float("the rain hours");
