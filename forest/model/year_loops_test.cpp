@@ -321,6 +321,32 @@ TEST_F(WetlandYear, GridCellsRunInRowOrderUnderTheirCellNumbers) {
     EXPECT_EQ(doc.pumps, 3 * 365);
 }
 
+// The upland year runs a story by its species code, the wetland year by
+// its wood: an understory without either photosynthesises on no day.
+TEST_F(WetlandYear, AStoryRunsOnlyWhenItsLoopFindsItThere) {
+    const struct {
+        const char* land;
+        const char* understory;
+        bool grows;
+    } cases[] = {
+        {"0\n0\n", "0  None  0\n0 0 0 0 1.2\n2000 300 600 400 500\n", false},
+        {"0\n0\n", "4  Fir  10\n0 0 0 10 1.2\n0 300 600 400 500\n", true},
+        {"1\n0\n", "4  Fir  10\n100 100 100 10 1.2\n0 300 600 400 500\n", false},
+        {"1\n0\n", "4  Fir  10\n100 100 100 10 1.2\n2000 300 600 400 500\n", true},
+    };
+    for (const auto& c : cases) {
+        drive.WriteInput("UnderStory-1", c.understory);
+        Run(c.land, "");
+        const auto rows = DayRows(drive.ReadRecord("Day_UnderStory_1_0"));
+        ASSERT_EQ(rows.size(), 365u) << c.land << c.understory;
+        int growingDays = 0;
+        for (const std::string& row : rows) {
+            if (std::stod(row.substr(4, 6)) != 0.0) ++growingDays;
+        }
+        EXPECT_EQ(growingDays > 0, c.grows) << c.land << c.understory;
+    }
+}
+
 // Every cell of a year starts from the same year-start files, so identical
 // cells run identical years: no rain held over past one cell's last day
 // falls on the next cell's first, in year 1 (no YrPass) as in later years.
