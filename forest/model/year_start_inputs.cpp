@@ -101,6 +101,11 @@ void CForestModel::ReadSoilParameters() {
     file.Float("the mineral stone fraction");
     floorStoneFraction = file.Float("the forest-floor stone fraction");
 
+    // The leaching's half-saturation is class / 4 + 0.5: below the forms'
+    // classes it falls to 0 and below.
+    if (textureClass < 1 || textureClass > 12) {
+        file.Fail(Format("a texture class of %d; the classes are 1 to 12", textureClass));
+    }
     if (layerCount < 1 || layerCount > kMaxLayers) {
         file.Fail(Format("a profile of %d layers; a profile has 1 to %d", layerCount, kMaxLayers));
     }
