@@ -241,6 +241,12 @@ void CDailyHydrology::ReadWetSoil() {
                                        soil.Path().c_str(), j + 1, h[kPorosity], h[kFieldCapacity],
                                        h[kWiltingPoint]));
         }
+        // Infiltration divides the room of the layers by the least of them.
+        if (!(h[kKs] > 0.0f)) {
+            platform::FatalExit(Format("Error in file %s: horizon %d has a saturated conductivity of %.3f cm/h; it must "
+                                       "be above 0",
+                                       soil.Path().c_str(), j + 1, h[kKs]));
+        }
         if (h[kDepth] > bottomDepth) {
             // The profile ends at the bottom depth; a horizon that starts
             // there adds nothing.
