@@ -231,6 +231,22 @@ void CDailyHydrology::ReadWetSoil() {
             const float mineral = clay * 2.65f / 100.0f + 1.3f - clay * 2.15f * clay / 10000.0f;
             h[kBulkDensity] = mineral * 0.14f / (organic * mineral + (1.0f - organic) * 0.14f);
         }
+        // The water table moves by water over the drainable pore space and
+        // the roots' wetness by water over the available range; the layers
+        // interpolated between two horizons keep the order of both.
+        if (!(h[kPorosity] > h[kFieldCapacity] && h[kFieldCapacity] > h[kWiltingPoint])) {
+            platform::FatalExit(Format("Error in file %s: horizon %d has a porosity of %.3f, a field capacity of %.3f "
+                                       "and a wilting point of %.3f; the daily hydrology needs porosity above field "
+                                       "capacity above wilting point",
+                                       soil.Path().c_str(), j + 1, h[kPorosity], h[kFieldCapacity],
+                                       h[kWiltingPoint]));
+        }
+        // Infiltration divides the room of the layers by the least of them.
+        if (!(h[kKs] > 0.0f)) {
+            platform::FatalExit(Format("Error in file %s: horizon %d has a saturated conductivity of %.3f cm/h; it must "
+                                       "be above 0",
+                                       soil.Path().c_str(), j + 1, h[kKs]));
+        }
         if (h[kDepth] > bottomDepth) {
             // The profile ends at the bottom depth; a horizon that starts
             // there adds nothing.

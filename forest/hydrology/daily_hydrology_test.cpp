@@ -702,6 +702,20 @@ TEST(DailyHydrologyInputs, RefusedInputs) {
         {"shallower horizon", "1\n0.2\n2\n20 0.1 2 12 0.9 0.4 0.1 1 1 5 40 40 40 10 10\n15 0.1 2 12 0.9 0.4 0.1 1 1 5 40 40 40 10 10\n", ehp,
          "horizon 2 ends at 15.00 cm, not below 20.00 cm"},
         {"short line", "1\n0.2\n1\n20 0.1 2 12 0.9 0.4\n", ehp, "column 7 of horizon 1 is missing"},
+        // The water table moves by water over the drainable pore space, the
+        // roots' wetness by water over the available range: neither may be 0.
+        {"no drainable pores", "1\n0.2\n2\n10 0.1 2 12 0.9 0.4 0.1 1 1 5 40 40 40 10 10\n"
+                               "60 0.1 2 12 0.8 0.8 0.1 1 1 5 40 40 40 10 10\n", ehp,
+         "horizon 2 has a porosity of 0.800, a field capacity of 0.800 and a wilting point of 0.100"},
+        {"no available water", "1\n0.2\n1\n60 0.1 2 12 0.9 0.3 0.3 1 1 5 40 40 40 10 10\n", ehp,
+         "horizon 1 has a porosity of 0.900, a field capacity of 0.300 and a wilting point of 0.300"},
+        // Infiltration divides the room of the layers by the least of them.
+        {"impermeable horizon", "1\n0.2\n2\n10 0.1 2 12 0.9 0.4 0.1 1 1 5 40 40 40 10 10\n"
+                                "60 0.1 2 0 0.9 0.4 0.1 1 1 5 40 40 40 10 10\n", ehp,
+         "horizon 2 has a saturated conductivity of 0.000 cm/h; it must be above 0"},
+        // Fractions of the pore space, as a derived bulk density reads them.
+        {"derived, no drainable pores", "1\n0.2\n1\n60 -1 0.02 0.2 0.9 1 0.3 1 1 5 40 40 40 10 10\n", ehp,
+         "horizon 1 has a porosity of 0.900, a field capacity of 0.900 and a wilting point of 0.270"},
         {"no bottom", WetlandSite().wetSoil, "20\n0\n0\n0\n0\n0.06\n7\n0\n200\n0\n0\n0\n0\n", "bottom depth"},
     };
     for (const Case& c : cases) {

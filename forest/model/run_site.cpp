@@ -33,8 +33,11 @@ void CForestModel::RunSiteYears(ForestRunDocument* doc, const char* name, int va
         site.Word(word, sizeof word, "the site name");
         years = site.Int("the number of simulated years");
     }
+    // The whole site: its year count bounds the loop, and a site of no
+    // simulated years runs none.
+    const bool wholeSite = firstYear == 1 && lastYear == 0;
     if (lastYear == 0) lastYear = years;
-    if (firstYear < 1 || firstYear > lastYear || lastYear > years) {
+    if (!wholeSite && (firstYear < 1 || firstYear > lastYear || lastYear > years)) {
         vesk::platform::FatalExit(Format("Years %d to %d cannot be run: the site has %d simulated years", firstYear,
                                          lastYear, years));
     }

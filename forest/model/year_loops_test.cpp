@@ -250,6 +250,22 @@ TEST_F(YearLoops, AContinuedRunNeedsTheCarryOverFiles) {
               "Years 2 to 3 cannot be run: the site has 2 simulated years");
 }
 
+// The site's year count bounds the run: a site of no simulated years runs
+// none, yet starts a run as any other (run state, drain file).
+TEST_F(YearLoops, ASiteOfNoSimulatedYearsRunsNoYear) {
+    ForestSiteDrive drive;
+    drive.WriteInput("site", "TestSite\n    0\n45.00\n 1.00  400.00\n    0\n");
+    drive.WriteInput("drain", "0.100000");
+    ScriptedDocument doc;
+    CForestModel().RunSite(&doc, "0", 2);
+    EXPECT_EQ(doc.RunState, kRunRunning);
+    EXPECT_EQ(doc.pumps, 0);
+    EXPECT_EQ(drive.ReadInput("drain"), "999.900000");
+    EXPECT_FALSE(drive.RecordExists("Day_Climate_1_0"));
+    EXPECT_FALSE(drive.InputExists("Fore-2"));
+    EXPECT_TRUE(drive.messages().Messages().empty());
+}
+
 TEST_F(YearLoops, AVariantWithoutALabelIsRefused) {
     ForestSiteDrive drive;
     ScriptedDocument doc;
@@ -303,6 +319,43 @@ TEST_F(WetlandYear, GridCellsRunInRowOrderUnderTheirCellNumbers) {
         EXPECT_FALSE(drive.RecordExists(Format("Day_Climate_1_%s", skipped))) << skipped;
     }
     EXPECT_EQ(doc.pumps, 3 * 365);
+}
+
+// The upland year runs a story by its species code, the wetland year by
+// its wood: an understory without either photosynthesises on no day.
+TEST_F(WetlandYear, AStoryRunsOnlyWhenItsLoopFindsItThere) {
+    const struct {
+        const char* land;
+        const char* understory;
+        bool grows;
+    } cases[] = {
+        {"0\n0\n", "0  None  0\n0 0 0 0 1.2\n2000 300 600 400 500\n", false},
+        {"0\n0\n", "4  Fir  10\n0 0 0 10 1.2\n0 300 600 400 500\n", true},
+        {"1\n0\n", "4  Fir  10\n100 100 100 10 1.2\n0 300 600 400 500\n", false},
+        {"1\n0\n", "4  Fir  10\n100 100 100 10 1.2\n2000 300 600 400 500\n", true},
+    };
+    for (const auto& c : cases) {
+        drive.WriteInput("UnderStory-1", c.understory);
+        Run(c.land, "");
+        const auto rows = DayRows(drive.ReadRecord("Day_UnderStory_1_0"));
+        ASSERT_EQ(rows.size(), 365u) << c.land << c.understory;
+        int growingDays = 0;
+        for (const std::string& row : rows) {
+            if (std::stod(row.substr(4, 6)) != 0.0) ++growingDays;
+        }
+        EXPECT_EQ(growingDays > 0, c.grows) << c.land << c.understory;
+    }
+}
+
+// Every cell of a year starts from the same year-start files, so identical
+// cells run identical years: no rain held over past one cell's last day
+// falls on the next cell's first, in year 1 (no YrPass) as in later years.
+TEST_F(WetlandYear, EachCellStartsFromTheFilesWithoutTheRainTheCellBeforeHeldOver) {
+    drive.WriteClimate(1, {{365, 14.0f}});  // 140 mm: 28 hours, 4 held over
+    Run("1\n1\n", "0 0 1\n1 1 1\n");
+    for (const char* record : {"Day_Climate_1_%s", "Day_ForestFloor_1_%s", "Day_Hydrology_1_%s"}) {
+        EXPECT_EQ(drive.ReadRecord(Format(record, "10102")), drive.ReadRecord(Format(record, "10101"))) << record;
+    }
 }
 
 TEST_F(WetlandYear, AGridWithoutForestCellsSimulatesNothing) {

@@ -101,6 +101,11 @@ void CForestModel::ReadSoilParameters() {
     file.Float("the mineral stone fraction");
     floorStoneFraction = file.Float("the forest-floor stone fraction");
 
+    // The leaching's half-saturation is class / 4 + 0.5: below the forms'
+    // classes it falls to 0 and below.
+    if (textureClass < 1 || textureClass > 12) {
+        file.Fail(Format("a texture class of %d; the classes are 1 to 12", textureClass));
+    }
     if (layerCount < 1 || layerCount > kMaxLayers) {
         file.Fail(Format("a profile of %d layers; a profile has 1 to %d", layerCount, kMaxLayers));
     }
@@ -267,9 +272,14 @@ void CForestModel::ReadYearClimate() {
 }
 
 // Year 1 has no YrPass: its carried values stay as the year start left
-// them (0).
+// them (0), and no rain is held over into it, not even from the watershed
+// cell that ran the same year before it.
 void CForestModel::ReadYearPass() {
-    if (year <= 1) return;
+    if (year <= 1) {
+        rainCarryPending = false;
+        rainCarryHours = 0.0f;
+        return;
+    }
     InputReader file(InputPath("YrPass"), kMissing);
     yearPassReservedFlag = file.Int("the rain carry flag");
     rainHours = file.Float("the rain hours");

@@ -105,6 +105,12 @@ TEST(YearStartReaders, RefuseDamagedInput) {
          "a clay fraction of 0"},
         {"Soil_P", "3 S -0.1 0.4 0.2 0.5 0.2 1 1 5 0.03 0 0 0 0.021 4 0.3 4 2 2 1 0 8 12 12.5 24 43 240 0.5 0.2 1.2 0 0",
          "a clay fraction of -0.1"},
+        // The leaching's half-saturation grows with the class; below the
+        // forms' 1..12 it would reach 0 and divide by nothing.
+        {"Soil_P", "-4 S 0.1 0.4 0.2 0.5 0.2 1 1 5 0.03 0 0 0 0.021 4 0.3 4 2 2 1 0 8 12 12.5 24 43 240 0.5 0.2 1.2 0 0",
+         "a texture class of -4; the classes are 1 to 12"},
+        {"Soil_P", "13 S 0.1 0.4 0.2 0.5 0.2 1 1 5 0.03 0 0 0 0.021 4 0.3 4 2 2 1 0 8 12 12.5 24 43 240 0.5 0.2 1.2 0 0",
+         "a texture class of 13"},
         {"Soil-1", soil44, "a profile of 45 layers"},
         {"Soil-1", "0 0 0\n1\n", "fewer than the 2 forest-floor layers"},
         {"Soil-1", "0 0 0\n4\n1 2", "the microbial activity of layer 1 is missing"},
