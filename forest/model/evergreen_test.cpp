@@ -187,11 +187,9 @@ std::vector<double> FileNumbers(const std::string& text) {
     return numbers;
 }
 
-// An upland year of an evergreen stand hands the carbon its reserve gained
-// or lost during the year to the next year's Fore file (the deciduous year
-// end it used to run shared out the year start's reserves instead).
-TEST(EvergreenYearEnd, AnUplandYearCarriesTheYearsReserveIntoTheNextFile) {
-    ForestSiteDrive drive;
+// Year 1 of the test site with an evergreen broadleaf stand (type 11, the
+// Fir parameters) in place of its Fir.
+std::unique_ptr<CForestModel> RunEvergreenYear(ForestSiteDrive& drive) {
     drive.WriteInput("Fore-1",
                      "11  Rainforest  30.000000\n"
                      "1000.000000 2000.000000 3000.000000 15.000000 1.200000\n"
@@ -201,6 +199,15 @@ TEST(EvergreenYearEnd, AnUplandYearCarriesTheYearsReserveIntoTheNextFile) {
     auto m = std::make_unique<CForestModel>();
     m->year = 1;
     m->RunYear(nullptr, "0", 2);
+    return m;
+}
+
+// An upland year of an evergreen stand hands the carbon its reserve gained
+// or lost during the year to the next year's Fore file (the deciduous year
+// end it used to run shared out the year start's reserves instead).
+TEST(EvergreenYearEnd, AnUplandYearCarriesTheYearsReserveIntoTheNextFile) {
+    ForestSiteDrive drive;
+    const auto m = RunEvergreenYear(drive);
     EXPECT_NE(m->evergreenReserve[0], 6000.0f);  // the year changed it
     const auto fore = FileNumbers(drive.ReadInput("Fore-2"));
     ASSERT_GE(fore.size(), 12u);
@@ -215,15 +222,7 @@ TEST(EvergreenYearEnd, AnUplandYearCarriesTheYearsReserveIntoTheNextFile) {
 // as a balance error of tens of kg C/ha a day).
 TEST(EvergreenGrowth, AnUplandYearsForestCarbonBalanceClosesEveryDay) {
     ForestSiteDrive drive;
-    drive.WriteInput("Fore-1",
-                     "11  Rainforest  30.000000\n"
-                     "1000.000000 2000.000000 3000.000000 15.000000 1.200000\n"
-                     "80000.000000 3000.000000 4000.000000 2000.000000 3000.000000\n"
-                     "2.000000\n");
-    drive.WriteInput("tree-11", drive.ReadInput("tree-4"));
-    auto m = std::make_unique<CForestModel>();
-    m->year = 1;
-    m->RunYear(nullptr, "0", 2);
+    const auto m = RunEvergreenYear(drive);
     const auto rows = vesk::forest::testing::DayRows(drive.ReadRecord("Balance_ForestC_1_0"));
     ASSERT_EQ(rows.size(), 365u);
     double worst = 0.0;
