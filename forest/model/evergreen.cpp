@@ -2,6 +2,13 @@
 // foliage is not tied to a degree-day window, and the three carbon reserves
 // act as one, `evergreenReserve`, from which every carbon use of the year is
 // paid; the year end shares it out to the three reserves again.
+//
+// During the year the bud and wood reserves keep their year-start values
+// and the general reserve is kept at the one reserve less those two, so
+// that the balances, the records, the annual report and the stand
+// management, which all read the three reserves, see the carbon the year's
+// steps gain and spend (left at its year-start value, the general reserve
+// hid up to several t C/ha a year from every budget).
 
 #include <algorithm>
 
@@ -12,6 +19,10 @@ namespace {
 bool IsEvergreenType(int type) { return type == 11 || type == 13; }
 
 void AddTo(float& value, double amount) { value = static_cast<float>(value + amount); }
+
+void KeepGeneralReserveCurrent(CForestModel& m, int s) {
+    m.plantC[s] = static_cast<float>(static_cast<double>(m.evergreenReserve[s]) - m.budC[s] - m.woodC[s]);
+}
 
 }  // namespace
 
@@ -28,6 +39,7 @@ void CForestModel::GrowEvergreenFoliage(int s) {
     AddTo(leafBiomass[s], g);
     AddTo(plantN[s], -g / FolCNR[s]);
     AddTo(nDemandToday[s], g / FolCNR[s]);
+    KeepGeneralReserveCurrent(*this, s);
 }
 
 void CForestModel::PhotosynthesizeEvergreen(int story) { PhotosynthesizeCanopy(story, true); }
@@ -78,6 +90,7 @@ void CForestModel::RespireAndGrowEvergreen(int s) {
     rootExudation[s] = static_cast<float>(0.5 * z);
     reserve -= rootExudation[s];
     evergreenReserve[s] = static_cast<float>(reserve);
+    KeepGeneralReserveCurrent(*this, s);
     SpreadExudation(rootExudation[s]);
 
     TakeUpNitrogen(s);

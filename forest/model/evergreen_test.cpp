@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -91,6 +92,33 @@ TEST(EvergreenGrowth, TheReservePaysEveryUseAndWoodGrowsOnlyFromWhatItHolds) {
     EXPECT_GT(m->nUptake[0], 0.0f);  // uptake runs whatever the foliage
 }
 
+// The bud and wood reserves keep their year-start values through the year;
+// the general reserve is the one reserve less those two, so that every
+// reader of the three (balances, records, report, stand management) sees
+// the carbon the year's steps gained or spent.
+TEST(EvergreenGrowth, TheGeneralReserveIsTheOneReserveLessBudAndWood) {
+    auto m = Evergreen();
+    m->budC[0] = 500.0f;
+    m->woodC[0] = 700.0f;
+    m->plantC[0] = 800.0f;  // together the 2000 of the one reserve
+    m->GrowEvergreenFoliage(0);
+    EXPECT_NEAR(m->plantC[0], 790.0, 1e-3);  // 10 grown into foliage
+    EXPECT_FLOAT_EQ(m->budC[0], 500.0f);
+    EXPECT_FLOAT_EQ(m->woodC[0], 700.0f);
+    m->grossPsn[0] = 100.0f;
+    m->netPsn[0] = 70.0f;
+    m->RespireAndGrowEvergreen(0);
+    EXPECT_NEAR(static_cast<double>(m->budC[0]) + m->woodC[0] + m->plantC[0], m->evergreenReserve[0], 1e-3);
+    // A reserve in debt shows as a general reserve below zero.
+    auto poor = Evergreen();
+    poor->budC[0] = 500.0f;
+    poor->woodC[0] = 700.0f;
+    poor->evergreenReserve[0] = 5.0f;
+    poor->RespireAndGrowEvergreen(0);
+    EXPECT_LT(poor->plantC[0], -1195.0f);
+    EXPECT_NEAR(static_cast<double>(poor->plantC[0]) + 1200.0, poor->evergreenReserve[0], 1e-3);
+}
+
 TEST(EvergreenLitter, ShedsByWaterStressAndHeavyRain) {
     struct Case {
         int story;
@@ -159,11 +187,9 @@ std::vector<double> FileNumbers(const std::string& text) {
     return numbers;
 }
 
-// An upland year of an evergreen stand hands the carbon its reserve gained
-// or lost during the year to the next year's Fore file (the deciduous year
-// end it used to run shared out the year start's reserves instead).
-TEST(EvergreenYearEnd, AnUplandYearCarriesTheYearsReserveIntoTheNextFile) {
-    ForestSiteDrive drive;
+// Year 1 of the test site with an evergreen broadleaf stand (type 11, the
+// Fir parameters) in place of its Fir.
+std::unique_ptr<CForestModel> RunEvergreenYear(ForestSiteDrive& drive) {
     drive.WriteInput("Fore-1",
                      "11  Rainforest  30.000000\n"
                      "1000.000000 2000.000000 3000.000000 15.000000 1.200000\n"
@@ -173,6 +199,15 @@ TEST(EvergreenYearEnd, AnUplandYearCarriesTheYearsReserveIntoTheNextFile) {
     auto m = std::make_unique<CForestModel>();
     m->year = 1;
     m->RunYear(nullptr, "0", 2);
+    return m;
+}
+
+// An upland year of an evergreen stand hands the carbon its reserve gained
+// or lost during the year to the next year's Fore file (the deciduous year
+// end it used to run shared out the year start's reserves instead).
+TEST(EvergreenYearEnd, AnUplandYearCarriesTheYearsReserveIntoTheNextFile) {
+    ForestSiteDrive drive;
+    const auto m = RunEvergreenYear(drive);
     EXPECT_NE(m->evergreenReserve[0], 6000.0f);  // the year changed it
     const auto fore = FileNumbers(drive.ReadInput("Fore-2"));
     ASSERT_GE(fore.size(), 12u);
@@ -180,6 +215,19 @@ TEST(EvergreenYearEnd, AnUplandYearCarriesTheYearsReserveIntoTheNextFile) {
     EXPECT_EQ(fore[0], 11.0);
     EXPECT_NEAR(fore[2] + fore[3] + fore[4], m->evergreenReserve[0], 0.01);
     EXPECT_NEAR(fore[3], 2.0 * 1.3 * fore[2], 0.01);
+}
+
+// The daily forest carbon balance of an evergreen stand closes: the one
+// reserve's daily gains and losses are the stand's pools (they used to show
+// as a balance error of tens of kg C/ha a day).
+TEST(EvergreenGrowth, AnUplandYearsForestCarbonBalanceClosesEveryDay) {
+    ForestSiteDrive drive;
+    const auto m = RunEvergreenYear(drive);
+    const auto rows = vesk::forest::testing::DayRows(drive.ReadRecord("Balance_ForestC_1_0"));
+    ASSERT_EQ(rows.size(), 365u);
+    double worst = 0.0;
+    for (const std::string& row : rows) worst = std::max(worst, std::fabs(FileNumbers(row).back()));
+    EXPECT_LE(worst, 0.15);
 }
 
 }  // namespace

@@ -260,6 +260,9 @@ void CForestModel::DiffuseOxygen(int hour) {
         }
         demand[l] = (share * roots + layerCO2[l]) * 22.4 / (thickness * 10000.0 * open * 32.0 / 12.0) / 24.0 / 4.0;
     }
+    // At least one step: a profile without air space (int(2000 a^2) = 0)
+    // would otherwise keep its oxygen however much is used, leaving a
+    // waterlogged soil aerobic.
     const int steps = std::max(1, static_cast<int>(2000.0 * widest * widest));
     // Explicit steps on the levels held in double precision, stored once.
     std::array<double, vesk::forest::kLayerSlots + 1> coefficient{};

@@ -59,6 +59,21 @@ TEST(NitrogenGases, OxygenFallsWhereItIsUsedAndThePoresAreFull) {
     EXPECT_LT(m->o2[8], m->o2[1]);
 }
 
+// A profile whose pores are full everywhere (air space at its floor of
+// 0.01, too little for one sub-step by the sub-step rule) still diffuses
+// and uses its oxygen in one step, so a waterlogged soil goes anoxic.
+TEST(NitrogenGases, AFullySaturatedProfileStillUsesItsOxygen) {
+    auto m = MakeProfile(2, 0);  // two mineral layers, 0.021 m, porosity 0.453
+    SetHourlyWater(*m, 1.0);
+    for (int l = 1; l <= 2; ++l) m->layerCO2[l] = 1.0f;
+    m->DiffuseOxygen(1);
+    // D = 0.07236 x 0.01^1.75 x 0.453^1.25 x (285.2 / 293.2)^1.7 = 8.1133e-6,
+    // D / 0.021^2 = 0.0183975; demand 22.4 / (210 x 0.453 x 32 / 12) / 96
+    // = 9.1979e-4 a step; layer 1 gains 0.0183975 x (0.208 - 0.198).
+    EXPECT_NEAR(m->o2[1], 0.1972642, 1e-6);
+    EXPECT_NEAR(m->o2[2], 0.1970802, 1e-6);
+}
+
 // Whatever the oxygen, water and nitrogen of the profile, the day's gas
 // steps move nitrogen and carbon between pools, the air and CO2 without
 // making or losing any.

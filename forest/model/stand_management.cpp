@@ -107,10 +107,12 @@ struct ExportCount {
 
 }  // namespace
 
-// What a cut or a chop leaves of a story's pools (roots included).
+// What a cut or a chop leaves of a story's pools (roots included). The
+// evergreen branch's one reserve is the three reserves' carbon, so it
+// keeps the same share.
 void CForestModel::KeepShareOfStory(int s, double keep) {
     for (float* pool : {&lai[s], &leafBiomass[s], &woodBiomass[s], &rootBiomass[s], &budC[s], &woodC[s], &plantC[s],
-                        &plantN[s], &minLeafBiomass[s]}) {
+                        &plantN[s], &minLeafBiomass[s], &evergreenReserve[s]}) {
         *pool = static_cast<float>(*pool * keep);
     }
 }
@@ -153,8 +155,8 @@ void CForestModel::BurnStand() {
     const double f = burnFraction;
     const double carbon = StoryCarbon(0);
     const double nitrogen = StoryNitrogen(0);
-    for (float* pool :
-         {&lai[0], &leafBiomass[0], &woodBiomass[0], &budC[0], &woodC[0], &plantC[0], &plantN[0], &minLeafBiomass[0]}) {
+    for (float* pool : {&lai[0], &leafBiomass[0], &woodBiomass[0], &budC[0], &woodC[0], &plantC[0], &plantN[0],
+                        &minLeafBiomass[0], &evergreenReserve[0]}) {
         *pool = static_cast<float>(*pool * (1.0 - f));
     }
     Add(yearExportC, carbon - StoryCarbon(0));

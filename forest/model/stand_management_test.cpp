@@ -278,6 +278,39 @@ TEST(BurnStand, TheBurntShareLeavesAndTheSoilIsUntouched) {
     EXPECT_NEAR(soil.nitrogen, 0.0, 1e-6);
 }
 
+// In an evergreen stand the one reserve is the story's reserve carbon: a
+// cut, a chop or a burn takes its share of it as of the three reserves, so
+// the year end cannot hand the removed carbon to the next year.
+TEST(StandEvents, TakeTheirShareOfAnEvergreenStandsOneReserve) {
+    struct Case {
+        const char* event;
+        int story;
+    };
+    for (const Case& c : {Case{"cut", 0}, Case{"chop", 1}, Case{"burn", 0}}) {
+        auto m = MakeProfile(6, 2);
+        m->upperstoryType = 11;
+        m->understoryType = 11;
+        const int s = c.story;
+        m->woodBiomass[s] = 10000.0f;
+        m->leafBiomass[s] = 2000.0f;
+        m->rootBiomass[s] = 1500.0f;
+        m->budC[s] = 500.0f;
+        m->woodC[s] = 700.0f;
+        m->plantC[s] = 400.0f;  // the year's steps have spent 400 of the 2000
+        m->evergreenReserve[s] = 1600.0f;
+        m->plantN[s] = 10.0f;
+        m->cutFraction = m->chopFraction = m->burnFraction = 0.25f;
+        const std::string event = c.event;
+        if (event == "cut") m->CutStand();
+        if (event == "chop") m->ChopUnderstory();
+        if (event == "burn") m->BurnStand();
+        EXPECT_NEAR(m->evergreenReserve[s], 1200.0, 1e-3) << event;
+        m->standAge[s] = 0.0f;
+        m->EndEvergreenYear(s);
+        EXPECT_NEAR(static_cast<double>(m->budC[s]) + m->woodC[s] + m->plantC[s], 1200.0, 1e-2) << event;
+    }
+}
+
 TEST(FertilizeStand, AddsTopLayerAmmoniumCountedAsAnInflux) {
     auto m = MakeProfile(6, 2);
     m->fertilizeYear = 1;

@@ -2,7 +2,8 @@
 # Whole runs of the forest examples checked against their carbon and
 # nitrogen budgets (balance_check.py): forest-seattle; the
 # forest-seattle-harvest scenario (a clear-cut and a replanting in year 2,
-# fertilizer in year 3); and the wetland-newyork swamp. Each run's yearly
+# fertilizer in year 3); forest-seattle's stand as an evergreen broadleaf;
+# and the wetland-newyork swamp. Each run's yearly
 # fluxes are reported beside published ranges (flux_report.py), for
 # reading, not as a check.
 set -u
@@ -15,10 +16,11 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 check() { if eval "$2"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi; }
 
-run_and_check() {  # name, extra checker options
+run_and_check() {  # name, extra checker options; the examples folder is $examples_dir
   local name=$1
   shift
-  "$host" --drive "$work/$name" --example "$name" --quiet >"$work/$name.out" 2>"$work/$name.err"
+  "$host" --drive "$work/$name" --example "$name" --examples-dir "${examples_dir:-$examples}" --quiet \
+    >"$work/$name.out" 2>"$work/$name.err"
   local status=$?
   check "$name runs to its end" '[ $status -eq 0 ]'
   "$python" "$here/balance_check.py" "$work/$name/DATA/RECORD" "$@" >"$work/$name.check" 2>&1
@@ -42,6 +44,17 @@ check "the clear-cut's logs are year 2's export" \
   'awk '"'"'$1 == 365 { exit !($13 > 100000) }'"'"' "$records/Balance_ForestC_2_0"'
 check "the fertilizer is year 3's influx" \
   'awk '"'"'$1 == 365 { exit !($7 == 200.00) }'"'"' "$records/Balance_SoilN_3_0"'
+
+# forest-seattle's stand as an evergreen broadleaf (type 11, the Fir
+# parameters): the evergreen branch pays everything from one reserve.
+examples_dir=$work/examples
+mkdir -p "$examples_dir"
+cp -r "$examples/forest-seattle" "$examples_dir/forest-seattle-evergreen"
+evergreen_inputs=$examples_dir/forest-seattle-evergreen/drive/DATA/INPUTS
+sed -i '1s/^4  Fir /11  Rainforest /' "$evergreen_inputs/Fore-1"
+cp "$evergreen_inputs/tree-4" "$evergreen_inputs/tree-11"
+run_and_check forest-seattle-evergreen
+unset examples_dir
 
 run_and_check wetland-newyork --wetland
 gas=$work/wetland-newyork/DATA/RECORD/Day_Gas_1_0.csv
