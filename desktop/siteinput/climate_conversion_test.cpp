@@ -333,7 +333,8 @@ TEST_F(ClimateConversion, AnAtmosphereTheModelCannotTakeIsRefusedBeforeAnyFile) 
         {&SiteInputRecord::RainfallN, -0.1f, "Input Error: Site: the climate value RainfallN -0.1 cannot be negative"},
         {&SiteInputRecord::AirNH3, -1.0f, "Input Error: Site: the climate value AirNH3 -1 cannot be negative"},
         {&SiteInputRecord::AirCO2, 0.0f, "Input Error: Site: the climate value AirCO2 0 must be above 0"},
-        {&SiteInputRecord::CO2IncreaseRate, NAN, "Input Error: Site: the climate value CO2IncreaseRate is not a number"},
+        {&SiteInputRecord::CO2IncreaseRate, NAN,
+         "Input Error: Site: the climate value CO2IncreaseRate is not a number"},
         {&SiteInputRecord::RainfallN, 0.0f, ""},
     };
     for (const Case& c : cases) {
