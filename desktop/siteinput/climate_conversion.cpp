@@ -31,6 +31,8 @@ constexpr float kHighestMean = 70.0f;
 constexpr float kLowestTemperature = -100.0f;
 constexpr float kHighestTemperature = 100.0f;
 constexpr float kHighestWind = 200.0f;
+// cm a day; the crop kill and damage codes 999 and 888 lie below.
+constexpr float kHighestRain = 1000.0f;
 constexpr std::size_t kMaxStationNameLength = 299;
 constexpr std::size_t kMaxPredictionSiteLength = 99;
 // The engine's evapotranspiration reads the radiation column as the
@@ -240,6 +242,20 @@ bool NameFits(const std::string& name) {
     return false;
 }
 
+// What the model refuses of the annual file's atmosphere: rain or air
+// bringing negative N, and a base CO2 that leaves its growth factor without
+// a value (a negative increase takes each year's CO2 from a table instead).
+std::string AtmosphereProblem(const ClimateSource& s) {
+    const auto value = [](const char* name, float v, const char* rule) {
+        return FormatText("Site: the climate value %s %g %s", name, static_cast<double>(v), rule);
+    };
+    if (!(s.rainfallN >= 0.0f)) return value("RainfallN", s.rainfallN, "cannot be negative");
+    if (!(s.airNH3 >= 0.0f)) return value("AirNH3", s.airNH3, "cannot be negative");
+    if (!std::isfinite(s.co2IncreaseRate)) return "Site: the climate value CO2IncreaseRate is not a number";
+    if (s.co2IncreaseRate >= 0.0f && !(s.airCO2 > 0.0f)) return value("AirCO2", s.airCO2, "must be above 0");
+    return {};
+}
+
 std::string OneWord(std::string name) {
     for (char& c : name) {
         const unsigned char u = static_cast<unsigned char>(c);
@@ -272,6 +288,7 @@ std::string ConvertedClimateName(const std::string& sourcePath, int year, const 
 }
 
 int CheckClimateFile(EngineInputSet& set, const ClimateSource& s) {
+    if (const std::string problem = AtmosphereProblem(s); !problem.empty()) return RefuseInput(problem);
     const bool drought = s.runType == kDroughtPredictionRun;
     const std::string dailyPath = InputsName(s.dailyName);
     const std::string sourcePath = drought ? LibraryPath(s) : s.sourcePath;
@@ -332,7 +349,7 @@ int CheckClimateFile(EngineInputSet& set, const ClimateSource& s) {
             }
 
             if (s.checkMode == kCheckMode) {
-                if (d->precipitation < 0.0f) {
+                if (d->precipitation < 0.0f || d->precipitation > kHighestRain) {
                     return RefuseInput(FormatText("Rainfall in %dth line of <%s>", count, dailyPath.c_str()),
                                        kClimateErrorCaption);
                 }

@@ -297,6 +297,8 @@ TEST_F(ClimateConversion, ABadRecordStopsTheConversionAndLeavesNoFile) {
          "Climate Data Error: Temperature in 7th line of <\\ManureVESK\\Result\\Inputs\\w2.txt-2.day>"},
         {"extreme minimum", [](int n) { Day d; if (n == 8) { d.max = 99; d.min = -101; } return d; }, 365,
          "Climate Data Error: Temperature in 8th line of <\\ManureVESK\\Result\\Inputs\\w2.txt-2.day>"},
+        {"rain beyond the model's 1000 cm", [](int n) { Day d; if (n == 6) d.precipitation = 1000.5f; return d; }, 365,
+         "Climate Data Error: Rainfall in 6th line of <\\ManureVESK\\Result\\Inputs\\w2.txt-2.day>"},
         {"cut short", Constant, 200, "Climate Data Error: Climate file \\Weather\\w2.txt ends at day 201"},
         {"negative radiation, layout 2", [](int n) { Day d; if (n == 9) d.radiation = -0.5f; return d; }, 365,
          "Climate Data Error: Radiation in 9th line of <\\ManureVESK\\Result\\Inputs\\w2.txt-2.day>", 2},
@@ -316,6 +318,43 @@ TEST_F(ClimateConversion, ABadRecordStopsTheConversionAndLeavesNoFile) {
             EXPECT_FALSE(Exists(name)) << name;
         }
     }
+}
+
+// The annual file carries the site's atmosphere, which the model refuses
+// where rain or air would bring negative N or the CO2 leaves no growth
+// factor; a negative CO2 increase reads the yearly CO2 from a table instead.
+TEST_F(ClimateConversion, AnAtmosphereTheModelCannotTakeIsRefusedBeforeAnyFile) {
+    struct Case {
+        float SiteInputRecord::*field;
+        float value;
+        const char* message;  // "" when the site is written
+    };
+    const Case cases[] = {
+        {&SiteInputRecord::RainfallN, -0.1f, "Input Error: Site: the climate value RainfallN -0.1 cannot be negative"},
+        {&SiteInputRecord::AirNH3, -1.0f, "Input Error: Site: the climate value AirNH3 -1 cannot be negative"},
+        {&SiteInputRecord::AirCO2, 0.0f, "Input Error: Site: the climate value AirCO2 0 must be above 0"},
+        {&SiteInputRecord::CO2IncreaseRate, NAN,
+         "Input Error: Site: the climate value CO2IncreaseRate is not a number"},
+        {&SiteInputRecord::RainfallN, 0.0f, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TearDown();
+        SetUp();
+        drive.messages().Clear();
+        UseSources(1, {Source(1)});
+        SiteInput.*c.field = c.value;
+        EXPECT_EQ(Write(), *c.message == '\0' ? 0 : -1);
+        EXPECT_EQ(Messages(), *c.message == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        EXPECT_EQ(Exists("clim-1"), *c.message == '\0');
+    }
+    // With the CO2 of each year from the table, the base value is not used.
+    TearDown();
+    SetUp();
+    UseSources(1, {Source(1)});
+    SiteInput.AirCO2 = 0;
+    SiteInput.CO2IncreaseRate = -1;
+    EXPECT_EQ(Write(), 0);
 }
 
 TEST_F(ClimateConversion, AWindSpeedBeyondTheEnginesRangeIsRefused) {

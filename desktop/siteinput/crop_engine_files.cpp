@@ -18,6 +18,8 @@ namespace vesk::siteinput {
 namespace {
 
 constexpr int kDaysPerYear = 365;
+// The model counts a crop's days from planting to harvest within a century.
+constexpr long long kMostGrowingDays = 36500;
 constexpr int kLastCropMark = 999;
 constexpr int kOtherCropMark = 111;
 constexpr std::size_t kMaxEngineCropName = static_cast<std::size_t>(vesk::kCropNameLength - 1);
@@ -139,10 +141,16 @@ std::string CropSeasonOf(const CropRecord& c, CropSeason& s) {
     if (s.plantingDay == -1) return FormatText("the planting date (month %d, day %d) is no date", c.plantMonth, c.plantDay);
     if (harvestDay == -1) return FormatText("the harvest date (month %d, day %d) is no date", c.harvestMonth, c.harvestDay);
     if (c.harvestYear < 1) return FormatText("the harvest year %d is below 1", c.harvestYear);
-    if (c.harvestYear == 1) {
-        s.daysToHarvest = harvestDay - s.plantingDay;
-    } else {
-        s.daysToHarvest = kDaysPerYear - s.plantingDay + harvestDay + (c.harvestYear - 2) * kDaysPerYear;
+    // Counted wide: a harvest year far off would overflow an int.
+    const long long days = c.harvestYear == 1 ? static_cast<long long>(harvestDay) - s.plantingDay
+                                              : static_cast<long long>(kDaysPerYear) - s.plantingDay + harvestDay +
+                                                    (static_cast<long long>(c.harvestYear) - 2) * kDaysPerYear;
+    if (days > kMostGrowingDays) {
+        return FormatText("the harvest in year %d comes %lld days after planting; the model counts at most %lld",
+                          c.harvestYear, days, kMostGrowingDays);
+    }
+    s.daysToHarvest = static_cast<int>(days);
+    if (c.harvestYear > 1) {
         s.yearsAfterPlanting = c.harvestYear - 1;
         s.dayCode = c.harvestYear == 2 ? s.daysToHarvest : harvestDay;
     }

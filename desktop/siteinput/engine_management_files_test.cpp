@@ -1,6 +1,7 @@
 // The per-year management files and the crop files of a site run.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,6 +86,12 @@ TEST(EngineEventFiles, DatesBecomeDaysAndColumnsTakeTheEnginesOrder) {
 
 class EngineFiles : public TestSiteOnDrive {};
 
+void WriteFertilization(const std::string& path, std::vector<FertilizerEvent> events) {
+    FertilizationFile file;
+    file.events = std::move(events);
+    WriteFile(path, file);
+}
+
 TEST_F(EngineFiles, EventFilesTheEngineCannotReadAreRefusedNamingFieldSystemYearAndKind) {
     struct Case {
         EventKind kind;
@@ -106,6 +113,28 @@ TEST_F(EngineFiles, EventFilesTheEngineCannotReadAreRefusedNamingFieldSystemYear
          "the water control 4 is not 0, 1, 2 or 3"},
         {EventKind::kPlastic, [](const std::string& p) { WriteFile(p, PlasticFile{0, {{4, 1, 13, 1, 1}}}); },
          "film end 1 has no valid date (month 13, day 1)"},
+        // Amounts, depths, shares and days the model cannot stand for.
+        {EventKind::kFertilization,
+         [](const std::string& p) { FertilizerEvent e{4, 1}; e.amounts[2] = -5; WriteFertilization(p, {e}); },
+         "fertilization 1: the urea -5 kg N/ha is outside 0 to 100000"},
+        {EventKind::kFertilization,
+         [](const std::string& p) { FertilizerEvent e{4, 1}; e.depth = 1500; WriteFertilization(p, {e}); },
+         "fertilization 1: the depth 1500 cm is outside 0 to 1000"},
+        {EventKind::kFertilization,
+         [](const std::string& p) {
+             FertilizerEvent e{4, 1};
+             e.ureaseEfficiency = 1.5f;
+             WriteFertilization(p, {e, e});
+         },
+         "fertilization 1: the urease inhibitor efficiency 1.5 is outside 0 to 1"},
+        {EventKind::kFertilization,
+         [](const std::string& p) {
+             FertilizerEvent e{4, 1};
+             FertilizerEvent late = e;
+             late.releaseDays = -40000;
+             WriteFertilization(p, {e, late});
+         },
+         "fertilization 2: the slow-release time -40000 days is outside -36500 to 36500"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(EventKindName(c.kind));
@@ -151,6 +180,7 @@ TEST(EngineCropFiles, TheSeasonFollowsTheDatesAndTheHarvestYear) {
         {4, 10, 9, 7, 1, {100, 150, 0, 0, 0}},     // day 100 to day 250
         {10, 7, 7, 19, 2, {280, 285, 1, 285, 0}},  // day 280 to day 200 of the next year
         {10, 7, 7, 19, 3, {280, 650, 2, 200, 0}},  // the year after: the day code is the harvest day
+        {5, 1, 10, 1, 100, {121, 36288, 99, 274, 0}},  // 365 - 121 + 274 + 98 x 365: the longest the model counts
     };
     for (const Case& c : cases) {
         CropRecord crop = TestMaize();
@@ -184,6 +214,11 @@ TEST(EngineCropFiles, CropsTheEngineCouldNotGrowAreRefused) {
         {[](CropRecord& c) { c.leafCN = 0; }, "the leaf C/N is 0, but the leaf has a share of 0.2"},
         {[](CropRecord& c) { c.plantMonth = 0; }, "the planting date (month 0, day 1) is no date"},
         {[](CropRecord& c) { c.harvestYear = 0; }, "the harvest year 0 is below 1"},
+        // May 1 to October 1 a hundred years on: 365 - 121 + 274 + 99 x 365 days.
+        {[](CropRecord& c) { c.harvestYear = 101; },
+         "the harvest in year 101 comes 36653 days after planting; the model counts at most 36500"},
+        {[](CropRecord& c) { c.harvestYear = INT_MAX; },
+         "the harvest in year 2147483647 comes 783831530943 days after planting; the model counts at most 36500"},
     };
     for (const Case& c : cases) {
         CropRecord crop = TestMaize();

@@ -14,6 +14,16 @@ namespace {
 // The engine reads a water-table file name into a buffer of 300 characters.
 constexpr std::size_t kEngineWaterTableNameLength = 299;
 
+// What the model takes a fertilizer event's values to stand for: a depth
+// within 10 m, N amounts a field can hold, shares, and times within a
+// century.
+constexpr float kDeepestFertilizerCm = 1000.0f;
+constexpr float kMostFertilizerN = 100000.0f;  // kg N/ha
+constexpr float kLongestFertilizerDays = 36500.0f;
+constexpr const char* kFertilizerNames[] = {"nitrate",          "ammonium bicarbonate", "urea",
+                                            "anhydrous ammonia", "ammonium nitrate",     "ammonium sulphate",
+                                            "ammonium phosphate"};
+
 constexpr const char* kConvertedPatterns[] = {"ti-%d_%d", "fe-%d_%d", "ma-%d_%d", "pl-%d_%d",
                                               "fl-%d_%d", "ir-%d_%d", "gr-%d_%d", "cut-%d_%d"};
 constexpr const char* kYearlyPatterns[] = {"till-%d", "fert-%d", "manu-%d", "plastic-%d",
@@ -32,6 +42,36 @@ std::string TooMany(int count, const char* what, int most) {
 std::string DateProblem(int month, int day, const char* what, std::size_t index) {
     if (JulianDay(month, day) != -1) return {};
     return FormatText("%s %zu has no valid date (month %d, day %d)", what, index + 1, month, day);
+}
+
+// "" or why `value` lies outside low..high.
+std::string RangeProblem(float value, float low, float high, const std::string& what, const char* unit = "") {
+    if (value >= low && value <= high) return {};
+    return FormatText("%s %g%s is outside %g to %g", what.c_str(), static_cast<double>(value), unit,
+                      static_cast<double>(low), static_cast<double>(high));
+}
+
+std::string FertilizerValueProblem(const FertilizerEvent& e, std::size_t index) {
+    const std::string at = FormatText("fertilization %zu: ", index + 1);
+    std::string problem = RangeProblem(e.depth, 0.0f, kDeepestFertilizerCm, at + "the depth", " cm");
+    for (std::size_t k = 0; problem.empty() && k < e.amounts.size(); ++k) {
+        problem = RangeProblem(e.amounts[k], 0.0f, kMostFertilizerN, at + "the " + kFertilizerNames[k], " kg N/ha");
+    }
+    const struct {
+        float value;
+        float low, high;
+        const char* what;
+        const char* unit;
+    } others[] = {{e.releaseDays, -kLongestFertilizerDays, kLongestFertilizerDays, "the slow-release time", " days"},
+                  {e.nitrificationEfficiency, 0.0f, 1.0f, "the nitrification inhibitor efficiency", ""},
+                  {e.nitrificationDuration, 0.0f, kLongestFertilizerDays, "the nitrification inhibitor duration",
+                   " days"},
+                  {e.ureaseEfficiency, 0.0f, 1.0f, "the urease inhibitor efficiency", ""},
+                  {e.ureaseDuration, 0.0f, kLongestFertilizerDays, "the urease inhibitor duration", " days"}};
+    for (const auto& v : others) {
+        if (problem.empty()) problem = RangeProblem(v.value, v.low, v.high, at + v.what, v.unit);
+    }
+    return problem;
 }
 
 template <class Events, class DateCheck>
@@ -179,7 +219,8 @@ std::string EngineEventProblem(const FertilizationFile& file) {
     if (file.mode < 0) return {};
     return EventsProblem(file.events, "fertilizer", vesk::kMaxFertilizerEvents,
                          [](const FertilizerEvent& e, std::size_t k) {
-                             return DateProblem(e.month, e.day, "fertilization", k);
+                             if (std::string p = DateProblem(e.month, e.day, "fertilization", k); !p.empty()) return p;
+                             return FertilizerValueProblem(e, k);
                          });
 }
 

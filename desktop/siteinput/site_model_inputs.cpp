@@ -84,6 +84,57 @@ bool ReadSocPartition(SocPartition& p) {
     return true;
 }
 
+// What the model refuses in a first year's soil file: shares beyond 0 to 1,
+// values its water and N steps cannot turn into numbers, C/N ratios that
+// would divide by 0 and a negative microbial activity. "" when it takes the
+// soil.
+std::string ModelSoilProblem(const SiteInputRecord& s, const SocPartition& partition) {
+    const struct {
+        const char* name;
+        float value;
+        float low, high;
+    } bounded[] = {{"ClayFraction", s.ClayFraction, 0.0f, 1.0f},
+                   {"Porosity", s.Porosity, 0.0f, 1.0f},
+                   {"HydroConductivity", s.HydroConductivity, 0.0f, 1.0e4f},
+                   {"FieldCapacity", s.FieldCapacity, 0.0f, 1.0f},
+                   {"WiltingPoint", s.WiltingPoint, 0.0f, 1.0f},
+                   {"LateralInfluxIndex", s.LateralInfluxIndex, 0.0f, 100.0f},
+                   {"BulkDensity", s.BulkDensity, 0.0f, 5.0f},
+                   {"SoilPH", s.SoilPH, 0.0f, 14.0f},
+                   {"TopSoilSOC", s.TopSoilSOC, 0.0f, 1.0f},
+                   {"InitialNitrate", s.InitialNitrate, 0.0f, 1.0e5f},
+                   {"InitialAmmonium", s.InitialAmmonium, 0.0f, 1.0e5f},
+                   {"LitterFraction", s.LitterFraction, 0.0f, 1.0f},
+                   {"HumadsFraction", s.HumadsFraction, 0.0f, 1.0f},
+                   {"HumusFraction", s.HumusFraction, 0.0f, 1.0f}};
+    for (const auto& b : bounded) {
+        if (b.value < b.low || b.value > b.high) {
+            return FormatText("Site: the soil value %s %g is outside %g to %g", b.name, static_cast<double>(b.value),
+                              static_cast<double>(b.low), static_cast<double>(b.high));
+        }
+    }
+    // The soil file's humads and humus ratios replace the partition's.
+    for (const NamedValue& ratio : {NamedValue{"HumadsCN", s.HumadsCN}, NamedValue{"HumusCN", s.HumusCN}}) {
+        if (!(ratio.value > 0.0f)) {
+            return FormatText("Site: the soil value %s %g must be above 0", ratio.name,
+                              static_cast<double>(ratio.value));
+        }
+    }
+    if (s.MicrobialIndex < 0.0f) {
+        return FormatText("Site: the soil value MicrobialIndex %g cannot be negative",
+                          static_cast<double>(s.MicrobialIndex));
+    }
+    for (const NamedValue& ratio : {NamedValue{"very labile", partition.veryLabile},
+                                    NamedValue{"labile", partition.labile},
+                                    NamedValue{"resistant", partition.resistant}}) {
+        if (!(ratio.value > 0.0f)) {
+            return FormatText("Site: the %s litter C/N %g of %s must be above 0", ratio.name,
+                              static_cast<double>(ratio.value), SocPartitionPath().c_str());
+        }
+    }
+    return {};
+}
+
 // The runoff functions read their parameters from Inputs\scspara in every
 // year of a site that uses them.
 bool ScsParametersReady() {
@@ -280,6 +331,7 @@ int PlanEngineSoilFile(EngineInputSet& set, int year) {
                                       {"HumadsCN", s.HumadsCN},
                                       {"HumusCN", s.HumusCN}});
     if (bad != nullptr) return RefuseInput(FormatText("Site: the soil value %s is not a finite number", bad));
+    if (const std::string problem = ModelSoilProblem(s, partition); !problem.empty()) return RefuseInput(problem);
     if (!ScsParametersReady()) return -1;
 
     // Layer 1's temperature: the first day's air temperature drawn towards

@@ -130,7 +130,20 @@ TEST_F(SiteWriter, SoilValuesTheFileCannotCarryAreRefusedBeforeItIsWritten) {
                           {&SiteInputRecord::InitialNitrate, -1.0f, "No Soil_NO3 information!"},
                           {&SiteInputRecord::InitialAmmonium, -1.0f, "No Soil_NH4 information!"},
                           {&SiteInputRecord::HumusFraction, -0.5f, "Soil_Litter or humads, mumus information error!"},
-                          {&SiteInputRecord::SoilSlope, NAN, "Site: the soil value SoilSlope is not a finite number"}};
+                          {&SiteInputRecord::SoilSlope, NAN, "Site: the soil value SoilSlope is not a finite number"},
+                          // What the model refuses in a first year's soil.
+                          {&SiteInputRecord::ClayFraction, 1.2f,
+                           "Site: the soil value ClayFraction 1.2 is outside 0 to 1"},
+                          {&SiteInputRecord::BulkDensity, 6.0f, "Site: the soil value BulkDensity 6 is outside 0 to 5"},
+                          {&SiteInputRecord::SoilPH, 15.0f, "Site: the soil value SoilPH 15 is outside 0 to 14"},
+                          {&SiteInputRecord::LateralInfluxIndex, 150.0f,
+                           "Site: the soil value LateralInfluxIndex 150 is outside 0 to 100"},
+                          {&SiteInputRecord::HumusFraction, 1.5f,
+                           "Site: the soil value HumusFraction 1.5 is outside 0 to 1"},
+                          {&SiteInputRecord::HumadsCN, 0.0f, "Site: the soil value HumadsCN 0 must be above 0"},
+                          {&SiteInputRecord::HumusCN, -1.0f, "Site: the soil value HumusCN -1 must be above 0"},
+                          {&SiteInputRecord::MicrobialIndex, -0.5f,
+                           "Site: the soil value MicrobialIndex -0.5 cannot be negative"}};
     ASSERT_EQ(ComputeSoilLayers(), 0);
     for (const Case& c : cases) {
         drive.messages().Clear();
@@ -163,6 +176,12 @@ TEST_F(SiteWriter, TheSoilFileTakesThePartitionNoTextureAndTheSoilNewIniRule) {
     EXPECT_EQ(lines.at(9), "30.0000  120.0000 0.0000  0.0000  0.0000  0.0000");
     // A year below 0 writes its soil file alone.
     EXPECT_FALSE(Exists(InterFile("SoilNewIni")));
+
+    // The model divides the litter pools' N by their ratios.
+    WriteFile(SocPartitionPath(), SocPartitionFile{1, 6, 0, 120, 11, 12});
+    EXPECT_EQ(WriteEngineSoilFile(1), -1);
+    EXPECT_EQ(Shown(drive), Messages{"Input Error: Site: the labile litter C/N 0 of "
+                                     "\\ManureVESK\\Result\\Inter\\SOCpartition.txt must be above 0"});
 }
 
 TEST_F(SiteWriter, TheScsOptionNeedsItsParameterFile) {

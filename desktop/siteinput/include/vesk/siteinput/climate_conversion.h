@@ -20,9 +20,11 @@
 //
 // Every conversion is checked whole before anything is written: a record
 // that is missing, not a number, numbered out of step, or (in the "Check"
-// mode) holds a negative precipitation or radiation, or a temperature or
-// wind speed the engine cannot take, stops the conversion with a message,
-// and no daily or annual file of that year is left behind.
+// mode) holds a negative precipitation or radiation, or a precipitation,
+// temperature or wind speed the engine cannot take, stops the conversion
+// with a message, and no daily or annual file of that year is left behind;
+// so does an atmosphere the engine refuses (negative rain N or air NH3, a
+// base CO2 of 0 or less).
 
 #include <string>
 

@@ -32,8 +32,8 @@ struct CropSeason {
     float nDemand = 0;          // kg N/ha
 };
 // "" and the season, or why the engine could not take the crop (a date that
-// is no day of the year, a harvest year below 1, no grain fraction, an
-// organ with a share but no C/N ratio).
+// is no day of the year, a harvest year below 1 or more than 36500 days
+// after planting, no grain fraction, an organ with a share but no C/N ratio).
 std::string CropSeasonOf(const CropRecord& crop, CropSeason& season);
 
 // The cycle crop file of one year's crops, with their library names; an

@@ -9,8 +9,9 @@
 //
 // Each converted file is checked against what the engine's reader takes: a
 // date that is no day of the year, more events than its lists hold, a name
-// it cannot read as one word, an unknown water control. A refusal names the
-// crop field, cropping system, year and kind of event.
+// it cannot read as one word, an unknown water control, a fertilizer depth,
+// N amount, inhibitor share or time beyond what it stands for. A refusal
+// names the crop field, cropping system, year and kind of event.
 
 #include <string>
 

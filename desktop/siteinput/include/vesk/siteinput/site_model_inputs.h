@@ -67,8 +67,10 @@ int ComputeSoilLayers();
 // Soil file "soil-<|k|>" (27 lines) from the layer values and the SOC
 // partition of Inter\SOCpartition.txt; with k of 0 or more also
 // Inter\SoilNewIni. Refuses negative values the file cannot carry, and a
-// bulk density or porosity of 0 or less, each with its message; a site
-// whose SCS curve-number option is on needs Inputs\scspara.
+// bulk density or porosity of 0 or less, each with its message, and what the
+// model refuses in a first year's soil (shares beyond 0 to 1, a pH beyond 0
+// to 14, C/N ratios of 0 or less, a negative microbial index); a site whose
+// SCS curve-number option is on needs Inputs\scspara.
 int WriteEngineSoilFile(int year);
 int PlanEngineSoilFile(EngineInputSet& set, int year);
 
