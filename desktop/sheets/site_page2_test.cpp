@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "sheet_test_support.h"
 #include "vesk/platform/paths.h"
 #include "vesk/sheets/scs_dialog.h"
@@ -259,6 +262,50 @@ TEST_F(SoilPage, TheScsBoxOpensTheRunoffDialogThatKeepsScspara) {
     again.Notify(scs::kCancel, Notification::Clicked);
     EXPECT_EQ(again.Result(), platform::ui::kIdCancel);
     EXPECT_EQ(TestDrive::Read(scspara), "78.000000 0.150000 0.000000 0.000000 0.600000 0.000000\n");
+}
+
+// The values a page holds before its first showing, which the showing keeps
+// where it does not copy the record (the char C/N, the boxes and the profile
+// choice) and which the record's copy replaces otherwise.
+TEST(SoilPageValues, AFreshPageHoldsTheTemplatesFirstValues) {
+    const SitePage2 page;
+    const struct {
+        const char* what;
+        float value;
+        float want;
+    } floats[] = {
+        {"hidden value A", page.hiddenA, 0.4f},     {"SOC", page.soc, 0.01f},
+        {"retention depth", page.retentionDepth, 9.99f}, {"uniform SOC depth", page.uniformDepth, 0.2f},
+        {"drainage efficiency", page.drainageEfficiency, 1.0f}, {"char C/N", page.charCN, 500.0f},
+        {"litter factor", page.litterFactor, 1.0f}, {"humads factor", page.humadsFactor, 1.0f},
+        {"humus factor", page.humusFactor, 1.0f},   {"rain water collection index", page.rainCollection, 1.0f},
+        {"very labile C/N", page.veryLabileCN, 0.0f}, {"bulk C/N", page.bulkCN, 0.0f},
+    };
+    for (const auto& f : floats) EXPECT_FLOAT_EQ(f.value, f.want) << f.what;
+    EXPECT_EQ(page.hiddenRadio, -1);
+    EXPECT_EQ(page.drainageNo, 1);
+    EXPECT_EQ(page.drainageYes, 0);
+    EXPECT_EQ(page.bypassOff, 0);
+    EXPECT_EQ(page.profileMode, 0);
+}
+
+// Each "Table" button stands on the line of the value it helps to choose.
+TEST(ScsDialogLayout, EachTableButtonStandsBesideItsField) {
+    const CSCSDlg dialog;
+    const std::vector<platform::ui::Control>& all = dialog.Controls().All();
+    const std::pair<int, int> pairs[] = {
+        {scs::kCurveNumber, scs::kCurveNumberTable},
+        {scs::kLandRoughness, scs::kLandTable},
+        {scs::kChannelRoughness, scs::kChannelTable},
+    };
+    for (const auto& [field, button] : pairs) {
+        const auto at = [&all](int id) {
+            return std::find_if(all.begin(), all.end(), [id](const platform::ui::Control& c) { return c.id == id; });
+        };
+        ASSERT_NE(at(button), all.begin()) << button;
+        EXPECT_EQ(std::prev(at(button))->id, field) << "the button " << button << " follows its field";
+        EXPECT_TRUE(at(button)->beside) << "the button " << button << " stands on its field's line";
+    }
 }
 
 }  // namespace

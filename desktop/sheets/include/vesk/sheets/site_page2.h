@@ -88,10 +88,10 @@ public:
     float humads = 0;
     float humus = 0;
     float resistant = 0;
-    float hiddenA = 0;
+    float hiddenA = 0.4f;
     float ammonium = 0;
     float nitrate = 0;
-    float soc = 0;
+    float soc = 0.01f;
     float ph = 0;
     float hiddenB = 0;
     float fieldCapacity = 0;
