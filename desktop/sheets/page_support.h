@@ -31,6 +31,12 @@ void TextOrMissing(platform::ui::DataExchange& dx, int id, T& value) {
 // paths already and stay as they are.
 std::string SystemPathOfPick(const std::string& picked);
 
+// Why a picked path cannot stand in a working file that is read back one
+// word at a time: a blank in it, or more than `maxLength` characters (the
+// engine's buffer). "" when it can; `what` names the file ("fertigation
+// file").
+std::string PathWordProblem(const std::string& path, std::string_view what, std::size_t maxLength);
+
 // Writes a working file, or ends the program with "Cannot create <path>".
 void WriteWorkingTextOrExit(const std::string& systemPath, const std::string& text);
 
