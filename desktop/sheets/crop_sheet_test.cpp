@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "farm_test_support.h"
 
@@ -63,6 +65,52 @@ TEST(ManagementPage, AMissingSelectionEndsTheProgramNamingTheFile) {
     CCropPSheet sheet;
     EXPECT_THROW(sheet.BeginModal(), platform::ExitRequested);
     EXPECT_EQ(drive.Messages().back(), "Cannot open " + siteinput::CropNumberPath());
+}
+
+// Each event page, shown a year and accepted unchanged, writes its files
+// back byte for byte.
+TEST(ManagementPages, AYearAcceptedUnchangedIsWrittenBackByteForByte) {
+    struct Case {
+        int tab;
+        int accept;
+        std::vector<std::string> stems;
+    };
+    const Case cases[] = {
+        {CCropPSheet::kManureTab, SitePage7::kAccept, {"CropManu"}},
+        {CCropPSheet::kPlasticTab, SitePage8::kAccept, {"CropPlastic"}},
+        {CCropPSheet::kFloodingTab, SitePage9::kAccept, {"CropFloo"}},
+        {CCropPSheet::kIrrigationTab, SitePage10::kAccept, {"CropIrri"}},
+        {CCropPSheet::kGrazingTab, SitePage11::kAccept, {"CropGraz", "GrassCut"}},
+    };
+    const auto fixture = [](const std::string& stem) {
+        std::ifstream in(std::string(VESK_SOURCE_DIR) + "/desktop/sheets/testdata/management/" + stem + ".txt",
+                         std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const Case& k : cases) {
+        FarmDrive drive;
+        FarmDrive::Select(1, 1, 2);
+        for (const std::string& stem : k.stems) {
+            ASSERT_FALSE(fixture(stem).empty()) << stem;
+            FarmDrive::Write(FarmDrive::YearFile(stem, 1, 1, 2), fixture(stem));
+        }
+        CCropPSheet sheet;
+        sheet.BeginModal();
+        sheet.SelectPage(k.tab);
+        sheet.Notify(k.accept, Notification::Clicked);
+        for (const std::string& stem : k.stems) {
+            EXPECT_EQ(FarmDrive::Read(FarmDrive::YearFile(stem, 1, 1, 2)), fixture(stem)) << stem;
+        }
+    }
+    // An irrigation year given by its index.
+    FarmDrive drive;
+    FarmDrive::Select(1, 1, 2);
+    FarmDrive::Write(FarmDrive::YearFile("CropIrri", 1, 1, 2), "0 1 0.700000 1\n");
+    CCropPSheet sheet;
+    sheet.BeginModal();
+    sheet.SelectPage(CCropPSheet::kIrrigationTab);
+    sheet.Notify(SitePage10::kAccept, Notification::Clicked);
+    EXPECT_EQ(FarmDrive::Read(FarmDrive::YearFile("CropIrri", 1, 1, 2)), "0 1 0.700000 1\n");
 }
 
 // A selection or per-year file gone from under the sheet ends the program
