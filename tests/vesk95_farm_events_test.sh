@@ -14,7 +14,6 @@ trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
 source "$(dirname "$0")/script_checks.sh"
 example=$source/data/examples/seattle-corn
-quiet() { grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR -e "installed in an incorrect place" "$1"; }
 
 drive=$work/drive
 mkdir -p "$drive/ManureVESK/Climate"

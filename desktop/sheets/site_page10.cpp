@@ -63,26 +63,19 @@ bool SitePage10::OnSetActive() {
     count = static_cast<int>(file.events.size());
     mode = file.control;
     index = file.index;
-    slots_[0].method = file.method;
-    for (int k = 1; k <= count; ++k) {
-        const siteinput::IrrigationEvent& e = file.events[static_cast<std::size_t>(k - 1)];
-        slots_[k] = {k, e.month, e.day, e.amount, e.method};
-    }
+    slots_[0].event.method = file.method;
     // A year with events is edited as events, whatever mode it names.
     if (count >= 1) mode = kEvents;
 
     if (mode == kIndexed) {
         count = 0;
         current = 0;
-        method = slots_[0].method;
+        method = slots_[0].event.method;
         EnableEventEntry(false);
         Controls().Enable(kIndex, true);
     } else {
         index = 0;
-        if (count < 0) count = 0;
-        if (count == 0) {
-            for (int k = 1; k <= 20; ++k) slots_[k] = Irrigation{.number = k};
-        }
+        LoadNumberedEvents(slots_, file.events, siteinput::IrrigationEvent{});
         ShowSlot(1);
         // The event fields a visit in the index mode left disabled come back.
         EnableEventEntry(true);
@@ -94,8 +87,8 @@ bool SitePage10::OnSetActive() {
 }
 
 void SitePage10::ShowSlot(int k) {
-    const Irrigation& i = slots_[k];
-    current = i.number;
+    const siteinput::IrrigationEvent& i = slots_[k].event;
+    current = slots_[k].number;
     month = i.month;
     day = i.day;
     amount = i.amount;
@@ -107,11 +100,7 @@ void SitePage10::StoreShown() {
     // Events entered once the events mode is back and the count raised
     // start at 1.
     if (mode == kEvents && NumberTheFirstEvent(count, current)) UpdateData(false);
-    Irrigation& i = slots_[current];
-    i.month = month;
-    i.day = day;
-    i.amount = amount;
-    i.method = method;
+    slots_[current].event = {month, day, amount, method};
 }
 
 void SitePage10::OnStep(bool forward) {
@@ -126,11 +115,8 @@ void SitePage10::OnAccept() {
     siteinput::IrrigationFile file;
     file.control = mode;
     file.index = index;
-    file.method = slots_[0].method;
-    for (int k = 1; k <= count; ++k) {
-        const Irrigation& i = slots_[k];
-        file.events.push_back({i.month, i.day, i.amount, i.method});
-    }
+    file.method = slots_[0].event.method;
+    file.events = EventsOfSlots(slots_, count);
     WriteWorkingTextOrFail(YearFilePath("CropIrri", ry.rotation, ry.year), siteinput::Format(file),
                            "Can not create file ");
     FillList();
@@ -161,7 +147,7 @@ void SitePage10::OnEventMode() {
 
 void SitePage10::FillList() {
     FillOrdinalList(kList, "Irr.", count, [this](int k) {
-        const Irrigation& i = slots_[k];
+        const siteinput::IrrigationEvent& i = slots_[k].event;
         return std::vector<std::string>{ListInt(i.month), ListInt(i.day), ListFloat(i.amount, "%9.2f"),
                                         ListInt(i.method)};
     });

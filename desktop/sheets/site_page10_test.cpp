@@ -48,7 +48,7 @@ TEST_F(IrrigationTest, AnIndexYearWritesOnlyItsHeaderAndOpensAgainAsAnIndex) {
     Click(P::kSprinkler);
     Click(P::kAccept);
     EXPECT_EQ(File(), "0 1 0.700000 1\n");
-    EXPECT_EQ(sheet.IrrigationPage().Slot(0).method, 1) << "the index mode's method";
+    EXPECT_EQ(sheet.IrrigationPage().Slot(0).event.method, 1) << "the index mode's method";
 
     Revisit();
     EXPECT_EQ(c().CheckedRadioIndex(P::kEventMode), P::kIndexed);

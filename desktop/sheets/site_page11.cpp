@@ -2,7 +2,6 @@
 
 #include "page_support.h"
 #include "vesk/platform/messages.h"
-#include "vesk/siteinput/management_files.h"
 
 namespace vesk::sheets {
 
@@ -130,27 +129,12 @@ bool SitePage11::OnSetActive() {
 
     const auto grazingFile = ReadFileOrExit<siteinput::GrazingFile>(YearFilePath("CropGraz", ry.rotation, ry.year));
     grazingCount = static_cast<int>(grazingFile.events.size());
-    if (grazingCount > 0) {
-        for (int k = 1; k <= grazingCount; ++k) {
-            const siteinput::GrazingEvent& e = grazingFile.events[static_cast<std::size_t>(k - 1)];
-            grazings_[k] = {k, e.startMonth, e.startDay, e.endMonth, e.endDay, e.hours, e.heads, e.feed, e.feedCN,
-                            e.excreta};
-        }
-    } else {
-        for (int k = 1; k <= 20; ++k) grazings_[k] = Grazing{.number = k, .excreta = 1};
-    }
+    LoadNumberedEvents(grazings_, grazingFile.events, siteinput::GrazingEvent{.excreta = 1});
     ShowGrazing(1);
 
     const auto cuttingFile = ReadFileOrExit<siteinput::CuttingFile>(YearFilePath("GrassCut", ry.rotation, ry.year));
     cuttingCount = static_cast<int>(cuttingFile.events.size());
-    if (cuttingCount != 0) {
-        for (int k = 1; k <= cuttingCount; ++k) {
-            const siteinput::CuttingEvent& e = cuttingFile.events[static_cast<std::size_t>(k - 1)];
-            cuttings_[k] = {k, e.month, e.day, e.part, e.fraction};
-        }
-    } else {
-        for (int k = 1; k <= 20; ++k) cuttings_[k] = Cutting{.number = k, .fraction = 0.8f};
-    }
+    LoadNumberedEvents(cuttings_, cuttingFile.events, siteinput::CuttingEvent{.fraction = 0.8f});
     ShowCut(1);
     UpdateData(false);
     FillLists();
@@ -158,8 +142,8 @@ bool SitePage11::OnSetActive() {
 }
 
 void SitePage11::ShowGrazing(int k) {
-    const Grazing& g = grazings_[k];
-    grazingNumber = g.number;
+    const siteinput::GrazingEvent& g = grazings_[k].event;
+    grazingNumber = grazings_[k].number;
     startMonth = g.startMonth;
     startDay = g.startDay;
     endMonth = g.endMonth;
@@ -172,8 +156,8 @@ void SitePage11::ShowGrazing(int k) {
 }
 
 void SitePage11::ShowCut(int k) {
-    const Cutting& c = cuttings_[k];
-    cuttingNumber = c.number;
+    const siteinput::CuttingEvent& c = cuttings_[k].event;
+    cuttingNumber = cuttings_[k].number;
     cutMonth = c.month;
     cutDay = c.day;
     cutFraction = c.fraction;
@@ -187,20 +171,12 @@ void SitePage11::ShowCut(int k) {
 }
 
 void SitePage11::StoreShownGrazing() {
-    Grazing& g = grazings_[grazingNumber];
-    g.startMonth = startMonth;
-    g.startDay = startDay;
-    g.endMonth = endMonth;
-    g.endDay = endDay;
-    g.hours = hours;
-    g.heads = heads;
-    g.feed = feed;
-    g.feedCN = feedCN;
-    g.excreta = Controls().Selection(kExcreta) + 1;
+    const int excreta = Controls().Selection(kExcreta) + 1;
+    grazings_[grazingNumber].event = {startMonth, startDay, endMonth, endDay, hours, heads, feed, feedCN, excreta};
 }
 
 void SitePage11::StoreShownCut() {
-    Cutting& c = cuttings_[cuttingNumber];
+    siteinput::CuttingEvent& c = cuttings_[cuttingNumber].event;
     c.month = cutMonth;
     c.day = cutDay;
     c.fraction = cutFraction;
@@ -224,7 +200,7 @@ void SitePage11::OnStepCut(bool forward) {
     const int code =
         TickedCode(forward ? "Please re-define the combination" : "Please re-define the cut combination");
     if (code < 0) return;
-    cuttings_[cuttingNumber].part = code;
+    cuttings_[cuttingNumber].event.part = code;
     // The cutting is stored already; stepping stores it again unchanged.
     StepToEvent(forward, cuttingCount, cuttingNumber, [] {}, [this](int k) { ShowCut(k); });
 }
@@ -241,19 +217,12 @@ void SitePage11::OnAccept() {
     const siteinput::RotationYearSelection ry = ReadRotationYear();
     StoreShownGrazing();
     StoreShownCut();
-    cuttings_[cuttingNumber].part = code;
+    cuttings_[cuttingNumber].event.part = code;
 
     siteinput::GrazingFile grazingFile;
-    for (int k = 1; k <= grazingCount; ++k) {
-        const Grazing& g = grazings_[k];
-        grazingFile.events.push_back(
-            {g.startMonth, g.startDay, g.endMonth, g.endDay, g.hours, g.heads, g.feed, g.feedCN, g.excreta});
-    }
+    grazingFile.events = EventsOfSlots(grazings_, grazingCount);
     siteinput::CuttingFile cuttingFile;
-    for (int k = 1; k <= cuttingCount; ++k) {
-        const Cutting& c = cuttings_[k];
-        cuttingFile.events.push_back({c.month, c.day, c.fraction, c.part});
-    }
+    cuttingFile.events = EventsOfSlots(cuttings_, cuttingCount);
     WriteWorkingTextOrFail(YearFilePath("CropGraz", ry.rotation, ry.year), siteinput::Format(grazingFile),
                            kCannotCreate);
     WriteWorkingTextOrFail(YearFilePath("GrassCut", ry.rotation, ry.year), siteinput::Format(cuttingFile),
@@ -263,7 +232,7 @@ void SitePage11::OnAccept() {
 
 void SitePage11::FillLists() {
     FillOrdinalList(kGrazingList, "graz", grazingCount, [this](int k) {
-        const Grazing& g = grazings_[k];
+        const siteinput::GrazingEvent& g = grazings_[k].event;
         std::vector<std::string> cells{ListInt(g.startMonth), ListInt(g.startDay), ListInt(g.endMonth),
                                        ListInt(g.endDay)};
         for (float h : g.heads) cells.push_back(ListAmount(h));
@@ -271,7 +240,7 @@ void SitePage11::FillLists() {
         return cells;
     });
     FillOrdinalList(kCuttingList, "cut", cuttingCount, [this](int k) {
-        const Cutting& c = cuttings_[k];
+        const siteinput::CuttingEvent& c = cuttings_[k].event;
         return std::vector<std::string>{ListInt(c.month), ListInt(c.day),
                                         ListFloat(c.fraction, "%5.2f")};
     });

@@ -1,7 +1,6 @@
 #include "vesk/sheets/site_page7.h"
 
 #include "page_support.h"
-#include "vesk/siteinput/management_files.h"
 
 namespace vesk::sheets {
 
@@ -85,14 +84,7 @@ bool SitePage7::OnSetActive() {
     const auto file =
         ReadFileOrExit<siteinput::ManureFile>(YearFilePath("CropManu", ry.rotation, ry.year), kCannotOpen);
     count = static_cast<int>(file.events.size());
-    if (count != 0) {
-        for (int k = 1; k <= count; ++k) {
-            const siteinput::ManureEvent& e = file.events[static_cast<std::size_t>(k - 1)];
-            slots_[k] = {k, e.month, e.day, e.type, e.method, e.amount, e.cnRatio, NitrogenOf(e.amount, e.cnRatio)};
-        }
-    } else {
-        for (int k = 1; k <= 20; ++k) slots_[k] = Application{.number = k};
-    }
+    LoadNumberedEvents(slots_, file.events, siteinput::ManureEvent{});
     ShowSlot(1, true);
     UpdateData(false);
     EnableUnitLabels();
@@ -101,11 +93,11 @@ bool SitePage7::OnSetActive() {
 }
 
 void SitePage7::ShowSlot(int k, bool positiveRatioOnly) {
-    const Application& a = slots_[k];
-    current = a.number;
+    const siteinput::ManureEvent& a = slots_[k].event;
+    current = slots_[k].number;
     month = a.month;
     day = a.day;
-    carbon = a.carbon;
+    carbon = a.amount;
     cnRatio = a.cnRatio;
     method = a.method;
     Controls().SetSelection(kManureType, a.type >= 1 && a.type <= kManureTypes ? a.type - 1 : -1);
@@ -117,14 +109,12 @@ void SitePage7::ShowSlot(int k, bool positiveRatioOnly) {
 }
 
 void SitePage7::StoreShown() {
-    const float toMetric = unit == 1 ? kKgPerHaPerLbPerAcre : 1.0f;
-    Application& a = slots_[current];
+    siteinput::ManureEvent& a = slots_[current].event;
     a.month = month;
     a.day = day;
-    a.carbon = carbon * toMetric;
+    a.amount = unit == 1 ? carbon * kKgPerHaPerLbPerAcre : carbon;
     a.cnRatio = cnRatio;
     a.type = Controls().Selection(kManureType) + 1;
-    a.nitrogen = nitrogen * toMetric;
     a.method = method;
 }
 
@@ -139,10 +129,7 @@ void SitePage7::OnAccept() {
     nitrogen = NitrogenOf(carbon, cnRatio);
     const siteinput::RotationYearSelection ry = ReadRotationYear(kCannotOpen);
     siteinput::ManureFile file;
-    for (int k = 1; k <= count; ++k) {
-        const Application& a = slots_[k];
-        file.events.push_back({a.month, a.day, a.carbon, a.cnRatio, a.type, a.method});
-    }
+    file.events = EventsOfSlots(slots_, count);
     WriteWorkingTextOrFail(YearFilePath("CropManu", ry.rotation, ry.year), siteinput::Format(file),
                            "Can not create file ");
     UpdateData(false);
@@ -178,13 +165,13 @@ void SitePage7::EnableUnitLabels() {
 
 void SitePage7::FillList() {
     FillOrdinalList(kList, "", count, [this](int k) {
-        const Application& a = slots_[k];
+        const siteinput::ManureEvent& a = slots_[k].event;
         return std::vector<std::string>{ListInt(a.month),
                                         ListInt(a.day),
                                         ListInt(a.type),
-                                        ListFloat(a.carbon, "%9.3f"),
+                                        ListFloat(a.amount, "%9.3f"),
                                         ListFloat(a.cnRatio, "%9.3f"),
-                                        ListFloat(NitrogenOf(a.carbon, a.cnRatio), "%9.3f")};
+                                        ListFloat(NitrogenOf(a.amount, a.cnRatio), "%9.3f")};
     });
 }
 

@@ -1,7 +1,6 @@
 #include "vesk/sheets/site_page8.h"
 
 #include "page_support.h"
-#include "vesk/siteinput/management_files.h"
 
 namespace vesk::sheets {
 
@@ -51,19 +50,14 @@ bool SitePage8::OnInitDialog() {
 
 bool SitePage8::OnSetActive() {
     LoadField();
-    slots_.Reset(Application{}, siteinput::kMaxPlasticEntries);
+    // Until an application says otherwise, a film covers the whole field.
+    const siteinput::PlasticEvent whole{.coveredFraction = 1.0f};
+    slots_.Reset({0, whole}, siteinput::kMaxPlasticEntries);
     const siteinput::RotationYearSelection ry = ReadRotationYear();
     const auto file = ReadFileOrExit<siteinput::PlasticFile>(YearFilePath("CropPlastic", ry.rotation, ry.year));
     count = static_cast<int>(file.events.size());
     method = file.method;
-    if (count != 0) {
-        for (int k = 1; k <= count; ++k) {
-            const siteinput::PlasticEvent& e = file.events[static_cast<std::size_t>(k - 1)];
-            slots_[k] = {k, e.startMonth, e.startDay, e.endMonth, e.endDay, e.coveredFraction};
-        }
-    } else {
-        for (int k = 1; k <= 20; ++k) slots_[k] = Application{.number = k};
-    }
+    LoadNumberedEvents(slots_, file.events, whole);
     ShowSlot(1);
     FillList();
     UpdateData(false);
@@ -71,25 +65,20 @@ bool SitePage8::OnSetActive() {
 }
 
 void SitePage8::ShowSlot(int k) {
-    const Application& a = slots_[k];
-    current = a.number;
+    const siteinput::PlasticEvent& a = slots_[k].event;
+    current = slots_[k].number;
     startMonth = a.startMonth;
     startDay = a.startDay;
     endMonth = a.endMonth;
     endDay = a.endDay;
-    fraction = a.fraction;
+    fraction = a.coveredFraction;
 }
 
 void SitePage8::StoreShown() {
     // After "None" the application number is 0; entries made once the count
     // is raised again are the first application.
     if (NumberTheFirstEvent(count, current)) UpdateData(false);
-    Application& a = slots_[current];
-    a.startMonth = startMonth;
-    a.startDay = startDay;
-    a.endMonth = endMonth;
-    a.endDay = endDay;
-    a.fraction = fraction;
+    slots_[current].event = {startMonth, startDay, endMonth, endDay, fraction};
 }
 
 void SitePage8::OnStep(bool forward) {
@@ -103,10 +92,7 @@ void SitePage8::OnAccept() {
     const siteinput::RotationYearSelection ry = ReadRotationYear();
     siteinput::PlasticFile file;
     file.method = method;
-    for (int k = 1; k <= count; ++k) {
-        const Application& a = slots_[k];
-        file.events.push_back({a.startMonth, a.startDay, a.endMonth, a.endDay, a.fraction});
-    }
+    file.events = EventsOfSlots(slots_, count);
     WriteWorkingTextOrFail(YearFilePath("CropPlastic", ry.rotation, ry.year), siteinput::Format(file),
                            "Can not create file ");
     FillList();
@@ -127,9 +113,9 @@ void SitePage8::OnNoPlastic() {
 
 void SitePage8::FillList() {
     const auto cells = [this](int k) {
-        const Application& a = slots_[k];
+        const siteinput::PlasticEvent& a = slots_[k].event;
         return std::vector<std::string>{ListInt(a.startMonth), ListInt(a.startDay), ListInt(a.endMonth),
-                                        ListInt(a.endDay), ListFloat(a.fraction)};
+                                        ListInt(a.endDay), ListFloat(a.coveredFraction)};
     };
     if (count > 0) {
         FillOrdinalList(kList, "plastic", count, cells);

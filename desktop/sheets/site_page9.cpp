@@ -3,7 +3,6 @@
 #include "page_support.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/ui/file_dialog.h"
-#include "vesk/siteinput/management_files.h"
 #include "vesk/siteinput/site_input_record.h"
 #include "vesk/siteinput/site_paths.h"
 #include "vesk/siteinput/string_list.h"
@@ -126,14 +125,7 @@ bool SitePage9::OnSetActive() {
     const siteinput::RotationYearSelection ry = ReadRotationYear();
     const auto file = ReadFileOrExit<siteinput::FloodFile>(YearFilePath("CropFloo", ry.rotation, ry.year));
     count = static_cast<int>(file.events.size());
-    if (count != 0) {
-        for (int k = 1; k <= count; ++k) {
-            const siteinput::FloodEvent& e = file.events[static_cast<std::size_t>(k - 1)];
-            slots_[k] = {k, e.startMonth, e.startDay, e.endMonth, e.endDay, e.waterN, e.alternateWetDry};
-        }
-    } else {
-        for (int k = 1; k <= 20; ++k) slots_[k] = Flood{.number = k};
-    }
+    LoadNumberedEvents(slots_, file.events, siteinput::FloodEvent{});
     gathering = file.gatherIndex;
     waterTableFile_ = file.waterTableFile;
     parameters = file.parameters;
@@ -207,26 +199,20 @@ void SitePage9::ApplyMethod(int chosen) {
 }
 
 void SitePage9::ShowSlot(int k) {
-    const Flood& f = slots_[k];
-    current = f.number;
+    const siteinput::FloodEvent& f = slots_[k].event;
+    current = slots_[k].number;
     startMonth = f.startMonth;
     startDay = f.startDay;
     endMonth = f.endMonth;
     endDay = f.endDay;
-    depthType = f.depthType;
+    depthType = f.alternateWetDry;
 }
 
 void SitePage9::StoreShown() {
     // After Rainfed, Observed or Empirical the flood number is 0; floods
     // entered once Manual flood is back and the count raised start at 1.
     if (method == kManualMethod && NumberTheFirstEvent(count, current)) UpdateData(false);
-    Flood& f = slots_[current];
-    f.startMonth = startMonth;
-    f.startDay = startDay;
-    f.endMonth = endMonth;
-    f.endDay = endDay;
-    f.nitrogen = nitrogen;
-    f.depthType = depthType;
+    slots_[current].event = {startMonth, startDay, endMonth, endDay, nitrogen, depthType};
 }
 
 void SitePage9::OnStep(bool forward) {
@@ -234,7 +220,7 @@ void SitePage9::OnStep(bool forward) {
     StepToEvent(forward, count, current, [this] { StoreShown(); },
                 [this](int k) {
                     ShowSlot(k);
-                    nitrogen = slots_[k].nitrogen;
+                    nitrogen = slots_[k].event.waterN;
                 });
 }
 
@@ -266,10 +252,7 @@ void SitePage9::OnAccept() {
     file.floodWaterN = nitrogen;
     file.waterControl = method;
     file.leakRate = leaking;
-    for (int k = 1; k <= count; ++k) {
-        const Flood& f = slots_[k];
-        file.events.push_back({f.startMonth, f.startDay, f.endMonth, f.endDay, f.nitrogen, f.depthType});
-    }
+    file.events = EventsOfSlots(slots_, count);
     file.gatherIndex = gathering;
     file.waterTableFile = name;
     file.parameters = parameters;
@@ -309,7 +292,7 @@ void SitePage9::OnRemoveWaterTableFile() { Controls().DeleteString(kFiles, Contr
 
 void SitePage9::FillList() {
     FillOrdinalList(kList, "flood", count, [this](int k) {
-        const Flood& f = slots_[k];
+        const siteinput::FloodEvent& f = slots_[k].event;
         return std::vector<std::string>{ListInt(f.startMonth), ListInt(f.startDay), ListInt(f.endMonth),
                                         ListInt(f.endDay)};
     });

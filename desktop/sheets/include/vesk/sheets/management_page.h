@@ -74,6 +74,33 @@ private:
     std::array<Event, Slots> slots_{};
 };
 
+// A slot of a page whose events are those of its working file: the event
+// and the number the page shows it by.
+template <class Event>
+struct NumberedEvent {
+    int number = 0;
+    Event event{};
+};
+
+// Slots 1..n take the file's n events, each numbered; a year without
+// events numbers slots 1 to 20 instead, each holding `blank`.
+template <class Slot, int N, class Event>
+void LoadNumberedEvents(EventSlots<Slot, N>& slots, const std::vector<Event>& events, const Event& blank) {
+    const int count = static_cast<int>(events.size());
+    for (int k = 1; k <= count; ++k) slots[k] = {k, events[static_cast<std::size_t>(k - 1)]};
+    if (count == 0) {
+        for (int k = 1; k <= 20; ++k) slots[k] = {k, blank};
+    }
+}
+
+// The events of slots 1..count, for the file.
+template <class Slot, int N>
+auto EventsOfSlots(const EventSlots<Slot, N>& slots, int count) {
+    std::vector<decltype(Slot::event)> events;
+    for (int k = 1; k <= count; ++k) events.push_back(slots[k].event);
+    return events;
+}
+
 class ManagementPage : public platform::ui::PropertyPage {
 public:
     // The crop field being edited and its folder (set by LoadField).

@@ -45,13 +45,9 @@ public:
 
     SitePage10();
 
-    struct Irrigation {
-        int number = 0;
-        int month = 0;
-        int day = 0;
-        float amount = 0;  // cm of water
-        int method = 0;    // 0 furrow, 1 sprinkler, 2 drip at the surface, 3 drip at 15 cm
-    };
+    // An irrigation: its date, the water applied (cm) and its method (0
+    // furrow, 1 sprinkler, 2 drip at the surface, 3 drip at 15 cm).
+    using Irrigation = NumberedEvent<siteinput::IrrigationEvent>;
     // Slot 0's method is the method of the index mode.
     const Irrigation& Slot(int k) const { return slots_[k]; }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "vesk/sheets/management_page.h"
+#include "vesk/siteinput/management_files.h"
 
 namespace vesk::sheets {
 
@@ -63,25 +64,12 @@ public:
     // The heads per ha, in the file's order.
     enum Animal { kDairyCow = 0, kBeefCattle = 1, kPigs = 2, kSheepFlock = 3, kHorses = 4 };
 
-    struct Grazing {
-        int number = 0;
-        int startMonth = 0;
-        int startDay = 0;
-        int endMonth = 0;
-        int endDay = 0;
-        float hours = 0;
-        std::array<float, 5> heads{};
-        float feed = 0;    // kg C per head and day
-        float feedCN = 0;
-        int excreta = 0;   // 1 deposit in field, 2 removed from field
-    };
-    struct Cutting {
-        int number = 0;
-        int month = 0;
-        int day = 0;
-        int part = 0;  // the code of the parts cut
-        float fraction = 0;
-    };
+    // A grazing: its dates, hours a day, heads per ha by animal, additional
+    // feed (kg C per head and day) with its C/N ratio, and what becomes of
+    // the excreta (1 deposit in field, 2 removed from field).
+    using Grazing = NumberedEvent<siteinput::GrazingEvent>;
+    // A cutting: its date, the fraction cut and the code of the parts cut.
+    using Cutting = NumberedEvent<siteinput::CuttingEvent>;
     const Grazing& GrazingSlot(int k) const { return grazings_[k]; }
     const Cutting& CuttingSlot(int k) const { return cuttings_[k]; }
 

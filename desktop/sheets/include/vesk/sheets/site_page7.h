@@ -12,6 +12,7 @@
 #include <string>
 
 #include "vesk/sheets/management_page.h"
+#include "vesk/siteinput/management_files.h"
 
 namespace vesk::sheets {
 
@@ -47,16 +48,10 @@ public:
 
     SitePage7();
 
-    struct Application {
-        int number = 0;
-        int month = 0;
-        int day = 0;
-        int type = 0;    // 1 to 10, 0 none chosen
-        int method = 0;  // 0 surface spread, 1 incorporation
-        float carbon = 0;    // kg C/ha
-        float cnRatio = 0;
-        float nitrogen = 0;  // kg N/ha, shown only; the file does not hold it
-    };
+    // An application: its date, carbon (kg C/ha), C/N ratio, type (1 to 10,
+    // 0 none chosen) and method (0 surface spread, 1 incorporation). Its
+    // nitrogen is always worked out from carbon and C/N ratio.
+    using Application = NumberedEvent<siteinput::ManureEvent>;
     const Application& Slot(int k) const { return slots_[k]; }
 
     // The C/N ratio a manure type brings (type 1 to 10; 0 for none).

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "vesk/sheets/management_page.h"
+#include "vesk/siteinput/management_files.h"
 
 namespace vesk::sheets {
 
@@ -38,14 +39,8 @@ public:
 
     SitePage8();
 
-    struct Application {
-        int number = 0;
-        int startMonth = 0;
-        int startDay = 0;
-        int endMonth = 0;
-        int endDay = 0;
-        float fraction = 1.0f;
-    };
+    // An application: start and end dates and the covered fraction.
+    using Application = NumberedEvent<siteinput::PlasticEvent>;
     const Application& Slot(int k) const { return slots_[k]; }
 
     // The page's fields.

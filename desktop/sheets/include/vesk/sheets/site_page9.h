@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "vesk/sheets/management_page.h"
+#include "vesk/siteinput/management_files.h"
 
 namespace vesk::sheets {
 
@@ -64,15 +65,10 @@ public:
 
     SitePage9();
 
-    struct Flood {
-        int number = 0;
-        int startMonth = 0;
-        int startDay = 0;
-        int endMonth = 0;
-        int endDay = 0;
-        float nitrogen = 0;  // kg N/ha/season, as shown when the flood was stored
-        int depthType = 0;   // 0 conventional (10 cm), 1 marginal (-5 to 5 cm)
-    };
+    // A flood: start and end dates, the nitrogen shown when it was stored
+    // (kg N/ha/season) and its depth (alternateWetDry: 0 conventional at
+    // 10 cm, 1 marginal at -5 to 5 cm).
+    using Flood = NumberedEvent<siteinput::FloodEvent>;
     const Flood& Slot(int k) const { return slots_[k]; }
     const std::string& WaterTableFile() const { return waterTableFile_; }
 
