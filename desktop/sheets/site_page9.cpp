@@ -151,14 +151,18 @@ bool SitePage9::OnSetActive() {
     return true;
 }
 
-void SitePage9::ClearFloodFields() {
-    count = 0;
+void SitePage9::ClearShownFlood() {
     current = 0;
     startMonth = 0;
     startDay = 0;
     endMonth = 0;
     endDay = 0;
     depthType = 0;
+}
+
+void SitePage9::ClearFloodFields() {
+    count = 0;
+    ClearShownFlood();
 }
 
 void SitePage9::OnMethod(int chosen) {
@@ -228,15 +232,8 @@ void SitePage9::OnAccept() {
     const siteinput::RotationYearSelection ry = ReadRotationYear();
     if (!UpdateData(true)) return;
     if (method < kManualMethod || method > kEmpiricalMethod) method = kManualMethod;
-    if (method != kManualMethod) {
-        // Only manual floods have dates.
-        current = 0;
-        startMonth = 0;
-        startDay = 0;
-        endMonth = 0;
-        endDay = 0;
-        depthType = 0;
-    }
+    // Only manual floods have dates.
+    if (method != kManualMethod) ClearShownFlood();
     ui::ControlModel& c = Controls();
     const std::string first = c.Count(kFiles) > 0 ? c.ItemText(kFiles, 0) : std::string();
     const std::string name = first.empty() ? std::string(kNoFile) : first;

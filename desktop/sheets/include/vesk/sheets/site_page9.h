@@ -104,6 +104,8 @@ private:
     void OnSelectWaterTableFile();
     void OnRemoveWaterTableFile();
 
+    // The shown flood's number, dates and depth to 0; with the count too.
+    void ClearShownFlood();
     void ClearFloodFields();
     void StoreShown();
     void ShowSlot(int k);
