@@ -159,7 +159,9 @@ TEST_F(FloodingTest, AnObservedFileIsNotedAndWrittenOnceItStandsFirst) {
     testing::QueuedFiles files;
     const std::string picked = (platform::DriveRoot() / "ManureVESK" / "wt_2012.txt").string();
     files.Answer({picked, "/elsewhere/second.txt"});
+    Set(P::kLeaking, "3");
     Click(P::kSelectFile);
+    EXPECT_EQ(Text(P::kLeaking), "3") << "what was typed stays";
     ASSERT_EQ(files.requests.size(), 1u);
     EXPECT_TRUE(files.requests[0].multiSelect);
     EXPECT_EQ(files.requests[0].filter, "All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||");
@@ -172,14 +174,14 @@ TEST_F(FloodingTest, AnObservedFileIsNotedAndWrittenOnceItStandsFirst) {
     c().SetSelection(P::kFiles, 0);
     sheet.Notify(P::kFiles, platform::ui::Notification::DoubleClick);
     Click(P::kAccept);
-    EXPECT_EQ(File(), "0 1.000000 2 0.000000\n1.000000\n" + onDrive + "\n" + kNoParameters);
+    EXPECT_EQ(File(), "0 1.000000 2 3.000000\n1.000000\n" + onDrive + "\n" + kNoParameters);
     EXPECT_EQ(WaterTableFileList.GetOrEmpty(1), onDrive);
 
     // Every entry removed: no file.
     c().SetSelection(P::kFiles, 0);
     sheet.Notify(P::kFiles, platform::ui::Notification::DoubleClick);
     Click(P::kAccept);
-    EXPECT_EQ(File(), std::string("0 1.000000 2 0.000000\n1.000000\nNone\n") + kNoParameters);
+    EXPECT_EQ(File(), std::string("0 1.000000 2 3.000000\n1.000000\nNone\n") + kNoParameters);
 }
 
 TEST_F(FloodingTest, APathWithABlankIsRefusedAsItIsPicked) {
