@@ -6,6 +6,11 @@ CCropPSheet::CCropPSheet() : PropertySheet(kCropSheetCaption, "Property Sheet") 
     AddPage(crop_);
     AddPage(tillage_);
     AddPage(fertilization_);
+    AddPage(manure_);
+    AddPage(irrigation_);
+    AddPage(flooding_);
+    AddPage(plastic_);
+    AddPage(grazing_);
 }
 
 CCropPSheet::~CCropPSheet() = default;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "farm_test_support.h"
 
 namespace vesk::sheets {
@@ -18,10 +22,14 @@ TEST(CropSheet, ShowsItsPagesInTabOrderAndStoresOnlyWhatAPageAccepts) {
     const std::string tillage = FarmDrive::YearFile("CropTill", 3, 1, 2);
     {
         CCropPSheet sheet;
-        ASSERT_EQ(sheet.PageCount(), 3);
-        EXPECT_EQ(sheet.Page(0).Caption(), "Crop");
-        EXPECT_EQ(sheet.Page(1).Caption(), "Tillage");
-        EXPECT_EQ(sheet.Page(2).Caption(), "Fertilization");
+        const std::vector<std::pair<std::string, int>> tabs = {
+            {"Crop", 119},      {"Tillage", 120},  {"Fertilization", 121}, {"Manure Amendment", 122},
+            {"Irrigation", 125}, {"Flooding", 124}, {"Plastic", 123},       {"Grazing or cutting", 106}};
+        ASSERT_EQ(sheet.PageCount(), static_cast<int>(tabs.size()));
+        for (std::size_t k = 0; k < tabs.size(); ++k) {
+            EXPECT_EQ(sheet.Page(static_cast<int>(k)).Caption(), tabs[k].first);
+            EXPECT_EQ(sheet.Page(static_cast<int>(k)).TemplateId(), tabs[k].second);
+        }
         EXPECT_EQ(sheet.TemplateId(), kCropSheetCaption);
         sheet.BeginModal();
         EXPECT_EQ(sheet.Caption(), "Farming Management Practices");
@@ -57,6 +65,84 @@ TEST(ManagementPage, AMissingSelectionEndsTheProgramNamingTheFile) {
     CCropPSheet sheet;
     EXPECT_THROW(sheet.BeginModal(), platform::ExitRequested);
     EXPECT_EQ(drive.Messages().back(), "Cannot open " + siteinput::CropNumberPath());
+}
+
+// Each event page, shown a year and accepted unchanged, writes its files
+// back byte for byte.
+TEST(ManagementPages, AYearAcceptedUnchangedIsWrittenBackByteForByte) {
+    struct Case {
+        int tab;
+        int accept;
+        std::vector<std::string> stems;
+    };
+    const Case cases[] = {
+        {CCropPSheet::kManureTab, SitePage7::kAccept, {"CropManu"}},
+        {CCropPSheet::kPlasticTab, SitePage8::kAccept, {"CropPlastic"}},
+        {CCropPSheet::kFloodingTab, SitePage9::kAccept, {"CropFloo"}},
+        {CCropPSheet::kIrrigationTab, SitePage10::kAccept, {"CropIrri"}},
+        {CCropPSheet::kGrazingTab, SitePage11::kAccept, {"CropGraz", "GrassCut"}},
+    };
+    const auto fixture = [](const std::string& stem) {
+        std::ifstream in(std::string(VESK_SOURCE_DIR) + "/desktop/sheets/testdata/management/" + stem + ".txt",
+                         std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const Case& k : cases) {
+        FarmDrive drive;
+        FarmDrive::Select(1, 1, 2);
+        for (const std::string& stem : k.stems) {
+            ASSERT_FALSE(fixture(stem).empty()) << stem;
+            FarmDrive::Write(FarmDrive::YearFile(stem, 1, 1, 2), fixture(stem));
+        }
+        CCropPSheet sheet;
+        sheet.BeginModal();
+        sheet.SelectPage(k.tab);
+        sheet.Notify(k.accept, Notification::Clicked);
+        for (const std::string& stem : k.stems) {
+            EXPECT_EQ(FarmDrive::Read(FarmDrive::YearFile(stem, 1, 1, 2)), fixture(stem)) << stem;
+        }
+    }
+    // An irrigation year given by its index.
+    FarmDrive drive;
+    FarmDrive::Select(1, 1, 2);
+    FarmDrive::Write(FarmDrive::YearFile("CropIrri", 1, 1, 2), "0 1 0.700000 1\n");
+    CCropPSheet sheet;
+    sheet.BeginModal();
+    sheet.SelectPage(CCropPSheet::kIrrigationTab);
+    sheet.Notify(SitePage10::kAccept, Notification::Clicked);
+    EXPECT_EQ(FarmDrive::Read(FarmDrive::YearFile("CropIrri", 1, 1, 2)), "0 1 0.700000 1\n");
+}
+
+// A selection or per-year file gone from under the sheet ends the program
+// naming it; the manure page says so in words of its own.
+TEST(ManagementPage, AMissingRotationYearOrYearFileEndsThePageNamingIt) {
+    struct Case {
+        int tab;
+        std::string path;
+        const char* message;
+    };
+    const std::string cr = siteinput::RotationYearSelectionPath();
+    const auto year = [](const char* stem) { return FarmDrive::YearFile(stem, 1, 1, 2); };
+    const Case cases[] = {
+        {CCropPSheet::kManureTab, cr, "Can not open file "},
+        {CCropPSheet::kManureTab, year("CropManu"), "Can not open file "},
+        {CCropPSheet::kPlasticTab, cr, "Cannot open "},
+        {CCropPSheet::kPlasticTab, year("CropPlastic"), "Cannot open "},
+        {CCropPSheet::kFloodingTab, cr, "Cannot open "},
+        {CCropPSheet::kFloodingTab, year("CropFloo"), "Cannot open "},
+        {CCropPSheet::kIrrigationTab, year("CropIrri"), "Cannot open "},
+        {CCropPSheet::kGrazingTab, year("CropGraz"), "Cannot open "},
+        {CCropPSheet::kGrazingTab, year("GrassCut"), "Cannot open "},
+    };
+    for (const Case& k : cases) {
+        FarmDrive drive;
+        FarmDrive::Select(1, 1, 2);
+        CCropPSheet sheet;
+        sheet.BeginModal();
+        std::filesystem::remove(platform::ResolvePath(k.path));
+        EXPECT_THROW(sheet.SelectPage(k.tab), platform::ExitRequested) << k.path;
+        EXPECT_EQ(drive.Messages().back(), k.message + k.path);
+    }
 }
 
 }  // namespace

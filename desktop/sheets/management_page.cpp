@@ -15,8 +15,8 @@ void ManagementPage::LoadField() {
     folder_ = siteinput::ManagementFolder(field_);
 }
 
-siteinput::RotationYearSelection ManagementPage::ReadRotationYear() const {
-    return ReadFileOrExit<siteinput::RotationYearSelection>(siteinput::RotationYearSelectionPath());
+siteinput::RotationYearSelection ManagementPage::ReadRotationYear(std::string_view missingPrefix) const {
+    return ReadFileOrExit<siteinput::RotationYearSelection>(siteinput::RotationYearSelectionPath(), missingPrefix);
 }
 
 int ManagementPage::ReadUnitSystem() const {
@@ -30,15 +30,26 @@ std::string ManagementPage::YearFilePath(std::string_view stem, int rotation, in
 
 void ManagementPage::AddEventControls(int previousId, int nextId, int acceptId, int listId,
                                       const std::function<void(bool forward)>& onStep,
-                                      const std::function<void()>& onAccept) {
+                                      const std::function<void()>& onAccept, const char* previousLabel,
+                                      const char* nextLabel) {
+    AddStepButtons(previousId, nextId, onStep, previousLabel, nextLabel);
     ui::ControlModel& c = Controls();
-    c.AddButton(previousId, "<-");
-    c.AddButton(nextId, "->");
     c.AddButton(acceptId, "Accept");
     c.AddListView(listId, "", {});
+    OnClicked(acceptId, onAccept);
+}
+
+void ManagementPage::AddStepButtons(int previousId, int nextId, const std::function<void(bool forward)>& onStep,
+                                    const char* previousLabel, const char* nextLabel, int column) {
+    ui::ControlModel& c = Controls();
+    c.AddButton(previousId, previousLabel).Column(column);
+    c.AddButton(nextId, nextLabel).Column(column);
     OnClicked(previousId, [onStep] { onStep(false); });
     OnClicked(nextId, [onStep] { onStep(true); });
-    OnClicked(acceptId, onAccept);
+}
+
+void ManagementPage::TakeFieldsOnLeaving(std::initializer_list<int> ids) {
+    for (int id : ids) On(id, ui::Notification::KillFocus, [this] { UpdateData(true); });
 }
 
 void ManagementPage::InsertListColumns(int listId, const std::vector<std::string>& headings, int width) {
@@ -89,8 +100,14 @@ void ManagementPage::StepToEvent(bool forward, int count, int& current, const st
     UpdateData(false);
 }
 
+bool ManagementPage::NumberTheFirstEvent(int count, int& current) {
+    if (current != 0 || count < 1) return false;
+    current = 1;
+    return true;
+}
+
 std::string ListInt(int value) { return std::to_string(value); }
 
-std::string ListFloat(float value) { return siteinput::FormatText("%f", value); }
+std::string ListFloat(float value, const char* format) { return siteinput::FormatText(format, value); }
 
 }  // namespace vesk::sheets

@@ -47,6 +47,20 @@ void RemoveSelectedEntry(platform::ui::ControlModel& c, int listId) {
     if (selected >= 0) c.DeleteString(listId, selected);
 }
 
+std::string PathWordProblem(const std::string& path, std::string_view what, std::size_t maxLength) {
+    const std::string file(what);
+    if (path.find_first_of(" \t\r\n") != std::string::npos) {
+        return "The " + file + " " + path +
+               " has a blank in its path, and the path is read back as one word. Please choose a file whose path "
+               "holds no blank.";
+    }
+    if (path.size() > maxLength) {
+        return "The path of the " + file + " " + path + " is longer than " + std::to_string(maxLength) +
+               " characters.";
+    }
+    return {};
+}
+
 void WriteWorkingTextOrExit(const std::string& systemPath, const std::string& text) {
     if (!siteinput::WriteTextFile(systemPath, text)) siteinput::FileErrorExitStr(1, systemPath);
 }

@@ -43,6 +43,11 @@ void PutIntoOneFileList(platform::ui::ControlModel& controls, int listId, const 
                         std::string& remembered);
 // A double click takes the selected entry off a file list.
 void RemoveSelectedEntry(platform::ui::ControlModel& controls, int listId);
+// Why a picked path cannot stand in a working file that is read back one
+// word at a time: a blank in it, or more than `maxLength` characters (the
+// engine's buffer). "" when it can; `what` names the file ("fertigation
+// file").
+std::string PathWordProblem(const std::string& path, std::string_view what, std::size_t maxLength);
 
 // Writes a working file, or ends the program with "Cannot create <path>".
 void WriteWorkingTextOrExit(const std::string& systemPath, const std::string& text);

@@ -273,10 +273,7 @@ void SitePage6::StoreShown() {
     // The options without events clear the application number; what is
     // entered after them is the first application, not slot 0, which no
     // file holds.
-    if (current == 0 && count >= 1) {
-        current = 1;
-        UpdateData(false);
-    }
+    if (NumberTheFirstEvent(count, current)) UpdateData(false);
     Application& a = slots_[current];
     a.month = month;
     a.day = day;
@@ -306,17 +303,9 @@ void SitePage6::OnStep(bool forward) {
 }
 
 bool SitePage6::FertigationNameFits(const std::string& name) {
-    std::string problem;
-    if (name.empty()) {
-        problem = "Please select a fertigation file.";
-    } else if (name.find_first_of(" \t\r\n") != std::string::npos) {
-        problem = "The fertigation file " + name +
-                  " has a blank in its path, and the path is read back as one word. Please choose a file whose "
-                  "path holds no blank.";
-    } else if (name.size() > siteinput::kMaxFertigationNameLength) {
-        problem = "The path of the fertigation file " + name + " is longer than " +
-                  std::to_string(siteinput::kMaxFertigationNameLength) + " characters.";
-    }
+    const std::string problem = name.empty() ? std::string("Please select a fertigation file.")
+                                              : PathWordProblem(name, "fertigation file",
+                                                                siteinput::kMaxFertigationNameLength);
     if (problem.empty()) return true;
     platform::MessageBox(problem);
     return false;
@@ -454,8 +443,8 @@ void SitePage6::FillList() {
     FillOrdinalList(kList, "fert", count, [this](int k) {
         const Application& a = slots_[k];
         std::vector<std::string> cells{ListInt(a.month), ListInt(a.day), ListInt(a.method)};
-        for (float amount : a.amounts) cells.push_back(siteinput::FormatText("%9.3f", amount));
-        cells.push_back(siteinput::FormatText("%9.3f", a.depth));
+        for (float amount : a.amounts) cells.push_back(ListFloat(amount, "%9.3f"));
+        cells.push_back(ListFloat(a.depth, "%9.3f"));
         return cells;
     });
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -471,6 +472,10 @@ void ControlPanel::Apply(const Control& c) {
                     list->addItems(items);
                 });
             list->setCurrentRow(c.selection);
+            // A path in a list shows whole, up to a screen's worth.
+            const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            list->setMinimumWidth(
+                std::min(900, std::max(0, list->sizeHintForColumn(0)) + 2 * list->frameWidth() + scrollBar + 4));
             break;
         }
         case ControlKind::ComboBox: {
@@ -532,19 +537,27 @@ void ControlPanel::ApplyListView(const Control& c, QTreeWidget* tree) {
         tree->setCurrentItem(tree->topLevelItem(c.selection));
     }
     // A given width is the least a column gets: fonts differ from the ones
-    // the widths were chosen for, and no heading or cell may be cut.
+    // the widths were chosen for, and no heading or cell may be cut. The
+    // table's least width is the sum of what its columns need, not of the
+    // widths shown: the last column stretches over the room the window
+    // gives, and taking that in would widen the table at every refill.
+    int needed = 0;
+    const bool stretch = tree->header()->stretchLastSection();
+    tree->header()->setStretchLastSection(false);
     for (int i = 0; i < columns; ++i) {
         tree->resizeColumnToContents(i);
         const int least =
             i < static_cast<int>(c.columnWidths.size()) ? c.columnWidths[static_cast<std::size_t>(i)] : -1;
-        const int heading = tree->header()->sectionSizeHint(i);
-        tree->setColumnWidth(i, std::max({tree->columnWidth(i), least, heading}));
+        const int width = std::max({tree->columnWidth(i), tree->header()->sectionSizeHint(i), least});
+        tree->setColumnWidth(i, width);
+        needed += width;
     }
+    tree->header()->setStretchLastSection(stretch);
     // A table shows its columns whole and its rows, up to a screen's worth.
     const int frame = 2 * tree->frameWidth();
     const int rowHeight = tree->topLevelItemCount() > 0 ? tree->sizeHintForRow(0) : 0;
     tree->setMinimumSize(
-        std::min(900, tree->header()->length() + frame + 20),
+        std::min(900, needed + frame + 20),
         std::min(480, tree->header()->sizeHint().height() + rowHeight * tree->topLevelItemCount() + frame + 4));
 }
 

@@ -133,6 +133,12 @@ TEST_F(Shown, KeepsModelAndWidgetsInStepBothWays) {
 
     QTest::mouseClick(Widget<QPushButton>(view, 150), Qt::LeftButton);
     EXPECT_EQ(Widget<QListWidget>(view, 140)->count(), 1);
+    // A long path shows whole: the list and its window widen to it.
+    auto* layers = Widget<QListWidget>(view, 140);
+    const QString path = "/data/irrigation/a_rather_long_folder_name/irrigation_share_of_the_cells_2000.dat";
+    c.AddString(140, path.toStdString());
+    QApplication::processEvents();
+    EXPECT_GE(layers->width(), layers->fontMetrics().horizontalAdvance(path));
 
     // A refused value keeps the window open with the prompt's control focused.
     Widget<QLineEdit>(view, 100)->setText("9");
@@ -409,6 +415,18 @@ TEST(QtDialogView, DigitsOnlyEditsTablesOnOneLineAndCentredReportColumns) {
     dialog.Controls().DeleteAllItems(1092);
     EXPECT_EQ(report->topLevelItemCount(), 0);
     EXPECT_EQ(report->columnCount(), 4);
+
+    // In a wide window the last column stretches; refilling the rows keeps
+    // the table's least width to what its columns need.
+    const int least = report->minimumWidth();
+    view.resize(1600, view.height());
+    for (int refill = 0; refill < 3; ++refill) {
+        QApplication::processEvents();
+        dialog.Controls().DeleteAllItems(1092);
+        dialog.Controls().InsertItem(1092, 0, "1st till");
+    }
+    EXPECT_GT(report->width(), 1000);
+    EXPECT_EQ(report->minimumWidth(), least);
 }
 
 // A sheet run from a page's button, with the windows of a scripted run.

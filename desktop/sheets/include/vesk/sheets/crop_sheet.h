@@ -15,6 +15,11 @@
 #include "vesk/sheets/site_page4.h"
 #include "vesk/sheets/site_page5.h"
 #include "vesk/sheets/site_page6.h"
+#include "vesk/sheets/site_page7.h"
+#include "vesk/sheets/site_page8.h"
+#include "vesk/sheets/site_page9.h"
+#include "vesk/sheets/site_page10.h"
+#include "vesk/sheets/site_page11.h"
 
 namespace vesk::sheets {
 
@@ -29,6 +34,15 @@ public:
     SitePage4& CropPage() { return crop_; }
     SitePage5& TillagePage() { return tillage_; }
     SitePage6& FertilizationPage() { return fertilization_; }
+    SitePage7& ManurePage() { return manure_; }
+    SitePage8& PlasticPage() { return plastic_; }
+    SitePage9& FloodingPage() { return flooding_; }
+    SitePage10& IrrigationPage() { return irrigation_; }
+    SitePage11& GrazingPage() { return grazing_; }
+
+    // The tabs from 0, in the order the constructor adds the pages.
+    enum Tab { kCropTab, kTillageTab, kFertilizationTab, kManureTab, kIrrigationTab, kFloodingTab, kPlasticTab,
+               kGrazingTab };
 
 protected:
     bool OnInitDialog() override;
@@ -37,6 +51,11 @@ private:
     SitePage4 crop_;
     SitePage5 tillage_;
     SitePage6 fertilization_;
+    SitePage7 manure_;
+    SitePage8 plastic_;
+    SitePage9 flooding_;
+    SitePage10 irrigation_;
+    SitePage11 grazing_;
 };
 
 }  // namespace vesk::sheets

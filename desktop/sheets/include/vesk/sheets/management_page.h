@@ -25,6 +25,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,6 +49,10 @@ inline constexpr int kMaxEventsPerYear = 290;
 // fertilization pages.
 inline constexpr int kEventColumnWidth = 65;
 
+// 1 lb/acre = 1.12 kg/ha, as the pages that show amounts in English units
+// convert them (the files hold kg/ha).
+inline constexpr float kKgPerHaPerLbPerAcre = 1.12f;
+
 // Event k of a year in slot k (slot 0 holds none). An index outside the
 // slots is a programming error: the pages bound their counts first.
 template <class Event, int Slots = kEventSlots>
@@ -69,6 +74,33 @@ private:
     std::array<Event, Slots> slots_{};
 };
 
+// A slot of a page whose events are those of its working file: the event
+// and the number the page shows it by.
+template <class Event>
+struct NumberedEvent {
+    int number = 0;
+    Event event{};
+};
+
+// Slots 1..n take the file's n events, each numbered; a year without
+// events numbers slots 1 to 20 instead, each holding `blank`.
+template <class Slot, int N, class Event>
+void LoadNumberedEvents(EventSlots<Slot, N>& slots, const std::vector<Event>& events, const Event& blank) {
+    const int count = static_cast<int>(events.size());
+    for (int k = 1; k <= count; ++k) slots[k] = {k, events[static_cast<std::size_t>(k - 1)]};
+    if (count == 0) {
+        for (int k = 1; k <= 20; ++k) slots[k] = {k, blank};
+    }
+}
+
+// The events of slots 1..count, for the file.
+template <class Slot, int N>
+auto EventsOfSlots(const EventSlots<Slot, N>& slots, int count) {
+    std::vector<decltype(Slot::event)> events;
+    for (int k = 1; k <= count; ++k) events.push_back(slots[k].event);
+    return events;
+}
+
 class ManagementPage : public platform::ui::PropertyPage {
 public:
     // The crop field being edited and its folder (set by LoadField).
@@ -82,8 +114,9 @@ protected:
     // Inter\Management_<n> the page's folder. A missing file ends the
     // program with "Cannot open %s", a damaged one with what is wrong.
     void LoadField();
-    // Rotation and year from CR.txt, ending the program the same way.
-    siteinput::RotationYearSelection ReadRotationYear() const;
+    // Rotation and year from CR.txt, ending the program the same way (or,
+    // with a `missingPrefix`, with that text and the path when it is missing).
+    siteinput::RotationYearSelection ReadRotationYear(std::string_view missingPrefix = {}) const;
     // 0 metric, 1 English, from UnitSystem, ending the program the same way.
     int ReadUnitSystem() const;
 
@@ -91,22 +124,34 @@ protected:
     // tillage file.
     std::string YearFilePath(std::string_view stem, int rotation, int year) const;
 
-    // A working file read whole: missing, "Cannot open %s" and the end of
-    // the program; a file its reader refuses (more events than the page
-    // holds, a value that is not a number), that message and the end.
+    // A working file read whole: missing, "Cannot open %s" (or the page's
+    // own `missingPrefix` and the path) and the end of the program; a file
+    // its reader refuses (more events than the page holds, a value that is
+    // not a number), that message and the end.
     template <class File>
-    static File ReadFileOrExit(const std::string& path) {
+    static File ReadFileOrExit(const std::string& path, std::string_view missingPrefix = {}) {
         File file{};
         const siteinput::ReadOutcome outcome = siteinput::ReadWorkingFile(path, file);
-        if (outcome.status == siteinput::ReadStatus::kMissing) siteinput::FileErrorExitStr(0, path);
+        if (outcome.status == siteinput::ReadStatus::kMissing) {
+            if (missingPrefix.empty()) siteinput::FileErrorExitStr(0, path);
+            platform::FatalExit(std::string(missingPrefix) + path);
+        }
         if (!outcome) platform::FatalExit(outcome.message);
         return file;
     }
 
     // The "<-", "->" and "Accept" buttons on one row, then the event list,
-    // with their handlers: `onStep(true)` for "->".
+    // with their handlers: `onStep(true)` for "->". Pages that name their
+    // buttons "<- Last" and "Next ->" pass those labels.
     void AddEventControls(int previousId, int nextId, int acceptId, int listId,
-                          const std::function<void(bool forward)>& onStep, const std::function<void()>& onAccept);
+                          const std::function<void(bool forward)>& onStep, const std::function<void()>& onAccept,
+                          const char* previousLabel = "<-", const char* nextLabel = "->");
+    // A "<-" and "->" pair alone, in layout column `column`.
+    void AddStepButtons(int previousId, int nextId, const std::function<void(bool forward)>& onStep,
+                        const char* previousLabel = "<-", const char* nextLabel = "->", int column = 0);
+    // Each of `ids` takes the page's fields when it loses the focus (a
+    // refused value is prompted there and then).
+    void TakeFieldsOnLeaving(std::initializer_list<int> ids);
 
     // The event lists: report-style list views with centred columns.
     void InsertListColumns(int listId, const std::vector<std::string>& headings, int width = kEventColumnWidth);
@@ -126,14 +171,19 @@ protected:
     // controls.
     void StepToEvent(bool forward, int count, int& current, const std::function<void()>& storeShown,
                      const std::function<void(int k)>& showSlot);
+    // A button that empties the year also clears the event number; once the
+    // count is raised again, what is entered is event 1, not slot 0, which
+    // no file holds. True when the number changed (show it then).
+    static bool NumberTheFirstEvent(int count, int& current);
 
 private:
     int field_ = 0;
     std::string folder_;
 };
 
-// Floats shown in the event lists' cells ("%f") and the other columns ("%d").
+// The event lists' cells: whole numbers ("%d") and reals ("%f", or the
+// page's own format such as "%9.3f").
 std::string ListInt(int value);
-std::string ListFloat(float value);
+std::string ListFloat(float value, const char* format = "%f");
 
 }  // namespace vesk::sheets

@@ -17,9 +17,6 @@
 
 namespace vesk::sheets {
 
-// 1 lb N/acre = 1.12 kg N/ha.
-inline constexpr float kKgPerHaPerLbPerAcre = 1.12f;
-
 class SitePage6 : public ManagementPage {
 public:
     static constexpr int kTemplate = 121;
