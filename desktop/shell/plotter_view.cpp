@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <memory>
+#include <new>
+#include <span>
 
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
@@ -65,12 +67,17 @@ bool CPlotterView::LoadWelcomePicture() {
         platform::MessageBox(kPictureMissing);
         return false;
     }
-    std::vector<std::byte> bytes(static_cast<std::size_t>(size));
-    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    // A picture whose memory cannot be had (an empty file leaves nothing to
+    // hold, a huge one more than there is) is passed over without a word.
+    if (size == 0) return false;
+    const auto length = static_cast<std::size_t>(size);
+    const std::unique_ptr<std::byte[]> bytes(new (std::nothrow) std::byte[length]);
+    if (!bytes) return false;
+    if (std::fread(bytes.get(), 1, length, file.get()) != length) {
         platform::MessageBox(kPictureMissing);
         return false;
     }
-    picture_ = platform::ui::DecodePicture(bytes);
+    picture_ = platform::ui::DecodePicture(std::span<const std::byte>(bytes.get(), length));
     if (!picture_) {
         platform::MessageBox(kPictureNotLoaded);
         return false;

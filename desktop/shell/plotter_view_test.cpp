@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -155,6 +156,36 @@ TEST_F(ViewTest, ThePictureIsDrawnAtItsNominalSizeTimes100Over55) {
     std::ofstream(drive / "ManureVESK/library/LivestockFarm.jpg", std::ios::trunc) << "x";
     EXPECT_FALSE(view.LoadWelcomePicture());
     EXPECT_EQ(Messages(), std::vector<std::string>{vesk::shell::kPictureNotLoaded});
+}
+
+TEST_F(ViewTest, APictureWhoseMemoryCannotBeHadIsPassedOverSilently) {
+    // An empty file leaves no memory to hold, and a file far larger than the
+    // machine's memory none to be had: the welcome screen goes on without a
+    // picture and without a word, and does not end the program.
+    const fs::path picture = drive / "ManureVESK/library/LivestockFarm.jpg";
+    fs::create_directories(picture.parent_path());
+    struct Case {
+        const char* what;
+        std::uintmax_t size;
+    };
+    const Case cases[] = {{"an empty file", 0}, {"a file of 1 TiB", std::uintmax_t{1} << 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(picture, std::ios::trunc).close();
+        std::error_code error;
+        fs::resize_file(picture, c.size, error);
+        if (error) {
+            // A file system without sparse files of that size: nothing to try.
+            continue;
+        }
+        sink.Clear();
+        gRenders.clear();
+        window.Recording().ClearOps();
+        view.OnInitialUpdate();
+        EXPECT_TRUE(Messages().empty()) << Messages().front();
+        EXPECT_TRUE(gRenders.empty());
+        EXPECT_EQ(window.Recording().OpsOfKind(CanvasOpKind::TextOut).size(), 2u) << "the title is still drawn";
+    }
 }
 
 TEST_F(ViewTest, SiteInputWritesItsFlagsWhetherTheSheetEndsWithOkOrCancel) {

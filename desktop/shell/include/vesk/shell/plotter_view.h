@@ -64,7 +64,8 @@ public:
     // created end the program ("Cannot create %s").
     void ResetWorkingFiles();
     // Loads \ManureVESK\library\LivestockFarm.jpg; a missing or unreadable
-    // picture shows its message. False without a picture.
+    // picture shows its message, one whose memory cannot be had (empty or
+    // huge) none. False without a picture.
     bool LoadWelcomePicture();
     // Draws the welcome screen into the backing store.
     void OnDraw();
@@ -87,7 +88,7 @@ public:
     using PrepareRegionRun = std::function<void(RunControl* control, CPlotterDoc& doc, int watchFlag)>;
     void OnRegionRun(const PrepareRegionRun& prepareRegionRun);
 
-    // Run control (Part of the view's message map).
+    // Run control.
     void OnPauseContinue() { run_.TogglePause(); }
     void OnStop() { run_.Stop(); }
     void On32781() { run_.Command32781(); }
