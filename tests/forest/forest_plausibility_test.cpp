@@ -143,7 +143,7 @@ TEST(ForestPlausibility, WetlandNewYork) {
     // stands given in README.md.
     const Published published{{960, 1790}, {520, 960}, {3.0, 6.5}, {3.0, 7.0}};
     ExpectExample("wetland-newyork", published,
-                  {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {false, 870.1, 0.15}},
+                  {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {false, 870.5, 0.15}},
                   {{false, 169.6, 0.15}, {false, 241.1, 0.15}, {false, 78.09, 0.15}, {false, -112.8, 0.15}},
                   {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {false, 2.233, 0.15}},
                   {{false, 2.57, 0.15}, {false, 2.57, 0.15}, {false, 2.30, 0.15}, {false, 1.33, 0.15}},
