@@ -201,9 +201,9 @@ void CForestModel::ReadSpeciesParameters(int story) {
     WoodCNR[s] = value("WoodCNR");
     RootCNR[s] = value("RootCNR");
     LeafGeo[s] = value("LeafGeo");
-    // The evergreen root respiration divides by the retention, and the
-    // litter's nitrogen and its move down the profile follow the foliar
-    // ratio: a stand-in for 0 would give NaN or move litter ever faster.
+    // The evergreen root respiration divides by the retention, and the leaf
+    // litter's nitrogen and the litter's creep down the profile divide by
+    // the foliar ratio: neither has a stand-in for 0.
     if (!(FolReten[s] > 0.0f)) {
         file.Fail(Format("a foliage retention of %g years; it must be above 0", FolReten[s]));
     }

@@ -56,8 +56,8 @@ TEST(ReadSpeciesParameters, AZeroWoodOrRootCarbonNitrogenRatioBecomesTiny) {
 }
 
 // A foliage retention or a foliar C/N ratio of 0 or less has no stand-in:
-// the evergreen root respiration divides by the one (NaN), and a tiny
-// ratio would move the litter down the profile a million times too fast.
+// the evergreen root respiration divides by the one (NaN), and a ratio of
+// 1e-6 would move 100 000 times a layer's litter down the profile a day.
 TEST(ReadSpeciesParameters, RefusesNoFoliageRetentionAndNoFoliarRatio) {
     const struct {
         const char* file;
