@@ -1,6 +1,6 @@
 // Methane and the soil's redox state. In a wetland the layers below the
 // water table saturate, and the longer they stay saturated the lower their
-// redox potential; methanogens then turn organic carbon into methane,
+// redox potential; methanogens then turn litter and humads into methane,
 // methanotrophs oxidise part of it to CO2, and the rest leaves by four
 // routes (the top layer, plants, bubbles, diffusion). An aerated upland
 // soil instead takes up methane from the air.
@@ -71,12 +71,16 @@ void CForestModel::ProduceWetlandMethane() {
     for (int l = 1; l <= n; ++l) {
         const double t = soilTemperature[l];
         const double eh = layerEh[l];
-        // Methanogens decompose the layer's organic carbon, each pool in
-        // proportion; the nitrogen it held becomes ammonium.
-        float* pools[] = {&veryLabileLitter[l], &labileLitter[l],      &resistantLitter[l], &labileHumads[l],
-                          &resistantHumads[l],  &passiveHumadsFast[l], &passiveHumadsSlow[l], &humus[l]};
+        // Methanogens decompose the layer's litter and humads, each pool in
+        // proportion; the nitrogen it held becomes ammonium. Humus is left
+        // out: the old carbon of a peat or muck persists under water, and
+        // taking a share of it every day would turn a deposit thousands of
+        // years old into methane within a century.
+        float* pools[] = {&veryLabileLitter[l], &labileLitter[l],      &resistantLitter[l],
+                          &labileHumads[l],     &resistantHumads[l],   &passiveHumadsFast[l],
+                          &passiveHumadsSlow[l]};
         const double ratios[] = {veryLabileLitterCN, labileLitterCN, resistantLitterCN, microbeCN,
-                                 microbeCN,          humadsCN,       humadsCN,          humusCN};
+                                 microbeCN,          humadsCN,       humadsCN};
         double organic = 0.0;
         for (const float* pool : pools) organic += std::max(0.0f, *pool);
         const double substrate = 0.01 * organic;
@@ -92,7 +96,7 @@ void CForestModel::ProduceWetlandMethane() {
         if (produced > 0.0) {
             double nitrogen = 0.0;
             double taken = 0.0;
-            for (int p = 0; p < 8; ++p) {
+            for (std::size_t p = 0; p < std::size(pools); ++p) {
                 const double share = -AddRealized(*pools[p], -produced * std::max(0.0f, *pools[p]) / organic);
                 taken += share;
                 nitrogen += share / ratios[p];

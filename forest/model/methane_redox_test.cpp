@@ -116,6 +116,67 @@ TEST(WetlandMethane, ProducedInReducedWarmPeatAndConserved) {
     EXPECT_GT(m->dayCH4Bubble, 0.0f);
 }
 
+// Methanogens feed on the carbon that decomposes: litter and humads, not
+// the old humus. Layer 2 of three at 25 degrees, pH 7 and -300 mV (every
+// factor 1); layers 1 and 3 above -100 mV make nothing.
+TEST(WetlandMethane, ProducedFromLitterAndHumadsNotFromHumus) {
+    struct Pools {
+        float veryLabile, labile, resistant, labileHumads, resistantHumads, passiveFast, passiveSlow, humus;
+    };
+    const struct {
+        const char* layer;
+        Pools pools;
+        double produced;  // kg C/ha: 0.025 x 0.01 x (litter + humads)
+        double nitrogen;  // kg N/ha: each pool's share over its C:N
+    } cases[] = {
+        // 400 + 900 + 3000 + 300 + 30 + 400 + 2100 = 7130 kg C/ha, so
+        // 1.7825 kg C/ha, a 4000th of each pool; N = 0.1/24 + 0.225/43.636364
+        // + 0.75/240 + (0.075 + 0.0075)/8 + (0.1 + 0.525)/12.
+        {"muck under fresh litter", {400, 900, 3000, 300, 30, 400, 2100, 100000}, 1.7825, 0.07484375},
+        {"old humus alone", {0, 0, 0, 0, 0, 0, 0, 150000}, 0.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layer);
+        auto m = MakeProfile(3, 1);
+        for (int l = 1; l <= 3; ++l) {
+            m->soilTemperature[l] = 25.0f;
+            m->layerPH[l] = 7.0f;
+            m->layerEh[l] = l == 2 ? -300.0f : 0.0f;
+            m->layerCO2[l] = 0.0f;
+        }
+        m->waterTableLayer = 0;
+        const Pools& p = c.pools;
+        m->veryLabileLitter[2] = p.veryLabile;
+        m->labileLitter[2] = p.labile;
+        m->resistantLitter[2] = p.resistant;
+        m->labileHumads[2] = p.labileHumads;
+        m->resistantHumads[2] = p.resistantHumads;
+        m->passiveHumadsFast[2] = p.passiveFast;
+        m->passiveHumadsSlow[2] = p.passiveSlow;
+        m->passiveHumads[2] = p.passiveFast + p.passiveSlow;
+        m->humus[2] = p.humus;
+        const float ammonium = m->nh4[2];
+        m->ProduceWetlandMethane();
+
+        const double kept = 1.0 - (c.produced > 0.0 ? 1.0 / 4000.0 : 0.0);
+        EXPECT_NEAR(m->veryLabileLitter[2], p.veryLabile * kept, 1e-4);
+        EXPECT_NEAR(m->labileLitter[2], p.labile * kept, 1e-4);
+        EXPECT_NEAR(m->resistantLitter[2], p.resistant * kept, 1e-3);
+        EXPECT_NEAR(m->labileHumads[2], p.labileHumads * kept, 1e-4);
+        EXPECT_NEAR(m->resistantHumads[2], p.resistantHumads * kept, 1e-5);
+        EXPECT_NEAR(m->passiveHumadsFast[2], p.passiveFast * kept, 1e-4);
+        EXPECT_NEAR(m->passiveHumadsSlow[2], p.passiveSlow * kept, 1e-3);
+        EXPECT_FLOAT_EQ(m->humus[2], p.humus);
+        // Each pool gives what it can hold to single precision.
+        EXPECT_NEAR(m->nh4[2] - ammonium, c.nitrogen, 2e-5);
+        // What was made is in the layer, oxidised, or gone to the air.
+        double made = m->dayCH4Flux;
+        for (int l = 1; l <= 3; ++l) made += static_cast<double>(m->layerCH4[l]) + m->layerCO2[l];
+        EXPECT_NEAR(made, c.produced, 2e-4);
+        EXPECT_FLOAT_EQ(m->layerCO2[1] + m->layerCO2[3], 0.0f);
+    }
+}
+
 TEST(WetlandMethane, NoneAboveMinus100MillivoltsAndNoBubblesAtFiveDegrees) {
     auto oxidised = ReducedProfile(18.0f);
     for (int l = 1; l <= 10; ++l) oxidised->layerEh[l] = -99.0f;

@@ -286,6 +286,10 @@ void CForestModel::ReplaceSpeciesParameters() {
     GDDWoodEnd[s] = value[50];
     MaxNStore[s] = 200.0f;
     RootCNR[s] = 45.0f;
+    // The evergreen root respiration divides by the retention.
+    if (!(FolReten[s] > 0.0f)) {
+        file.Fail(Format("a foliage retention of %g years on line 19; it must be above 0", FolReten[s]));
+    }
     if (FolCNR[s] <= 0.0f) FolCNR[s] = 35.0f;
     // The growth steps divide by the wood ratio too.
     if (WoodCNR[s] == 0.0f) WoodCNR[s] = 0.000001f;

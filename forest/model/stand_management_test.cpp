@@ -146,6 +146,33 @@ TEST(ManagementEvents, ACutAndAReplantingOnOneDayPlantTheNewStand) {
                 0.1);
 }
 
+// A species library file without foliage retention would give the planted
+// stand a NaN root respiration if it is evergreen: refused, naming the
+// file, the line and the value. A foliar C/N ratio of 0 there takes the
+// library's default of 35.
+TEST(ReplaceSpeciesParameters, RefusesNoFoliageRetention) {
+    ManagedSite drive;
+    std::string library = SourceFile("data/Library/lib_forest/Forest4.txt");
+    auto setLine = [&library](int number, const std::string& value) {
+        std::size_t start = 0;
+        for (int line = 1; line < number; ++line) start = library.find('\n', start) + 1;
+        library.replace(start, library.find_first_of(" \t", start) - start, value);
+    };
+    setLine(37, "0.0");
+    drive.Write("\\DATA\\lib_forest\\Forest4.txt", library);
+    auto m = Stand();
+    m->upperstoryType = 4;
+    m->ReplaceSpeciesParameters();
+    EXPECT_FLOAT_EQ(m->FolCNR[0], 35.0f);
+
+    setLine(19, "0.0");
+    drive.Write("\\DATA\\lib_forest\\Forest4.txt", library);
+    const std::string message = FatalMessage(drive, [&] { m->ReplaceSpeciesParameters(); });
+    EXPECT_NE(message.find("\\DATA\\lib_forest\\Forest4.txt"), std::string::npos) << message;
+    EXPECT_NE(message.find("a foliage retention of 0 years on line 19; it must be above 0"), std::string::npos)
+        << message;
+}
+
 TEST(ReplantStand, RefusesToPlantUnderStandingTrees) {
     ManagedSite drive;
     auto m = Stand();

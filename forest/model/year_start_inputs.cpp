@@ -201,8 +201,15 @@ void CForestModel::ReadSpeciesParameters(int story) {
     WoodCNR[s] = value("WoodCNR");
     RootCNR[s] = value("RootCNR");
     LeafGeo[s] = value("LeafGeo");
-    // The vegetation divides by the three ratios.
-    for (float* ratio : {&FolCNR[s], &WoodCNR[s], &RootCNR[s]}) {
+    // The evergreen root respiration divides by the retention, and the leaf
+    // litter's nitrogen and the litter's creep down the profile divide by
+    // the foliar ratio: neither has a stand-in for 0.
+    if (!(FolReten[s] > 0.0f)) {
+        file.Fail(Format("a foliage retention of %g years; it must be above 0", FolReten[s]));
+    }
+    if (!(FolCNR[s] > 0.0f)) file.Fail(Format("a foliar C/N ratio of %g; it must be above 0", FolCNR[s]));
+    // The vegetation divides by the wood and root ratios too.
+    for (float* ratio : {&WoodCNR[s], &RootCNR[s]}) {
         if (*ratio == 0.0f) *ratio = 0.000001f;
     }
 }

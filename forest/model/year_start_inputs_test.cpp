@@ -43,16 +43,48 @@ TEST(ReadSpeciesParameters, TakesTheFortyValuesInTheFilesOrder) {
     EXPECT_EQ(m.SenescStart[0], 22);
 }
 
-TEST(ReadSpeciesParameters, AZeroCarbonNitrogenRatioBecomesTiny) {
+TEST(ReadSpeciesParameters, AZeroWoodOrRootCarbonNitrogenRatioBecomesTiny) {
     ForestSiteDrive drive;
     std::string text;
-    for (int i = 1; i <= 40; ++i) text += i == 22 ? "270 " : (i >= 37 && i <= 39 ? "0 " : "1 ");
+    for (int i = 1; i <= 40; ++i) text += i == 22 ? "270 " : (i >= 38 && i <= 39 ? "0 " : "1 ");
     drive.WriteInput("tree-0", text);
     CForestModel m;
     m.ReadSpeciesParameters(1);  // understoryType 0 reads tree-0
-    EXPECT_FLOAT_EQ(m.FolCNR[1], 0.000001f);
+    EXPECT_FLOAT_EQ(m.FolCNR[1], 1.0f);
     EXPECT_FLOAT_EQ(m.WoodCNR[1], 0.000001f);
     EXPECT_FLOAT_EQ(m.RootCNR[1], 0.000001f);
+}
+
+// A foliage retention or a foliar C/N ratio of 0 or less has no stand-in:
+// the evergreen root respiration divides by the one (NaN), and a ratio of
+// 1e-6 would move 100 000 times a layer's litter down the profile a day.
+TEST(ReadSpeciesParameters, RefusesNoFoliageRetentionAndNoFoliarRatio) {
+    const struct {
+        const char* file;
+        int story;
+        int position;  // of the 40 values
+        const char* value;
+        const char* phrase;
+    } cases[] = {
+        {"tree-4", 0, 27, "0", "a foliage retention of 0 years; it must be above 0"},
+        {"tree-4", 0, 27, "-1.5", "a foliage retention of -1.5 years"},
+        {"tree-4", 0, 37, "0", "a foliar C/N ratio of 0; it must be above 0"},
+        {"tree-0", 1, 37, "-35", "a foliar C/N ratio of -35"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.phrase);
+        ForestSiteDrive drive;
+        std::string text;
+        for (int i = 1; i <= 40; ++i) text += i == c.position ? std::string(c.value) + " " : (i == 22 ? "270 " : "1 ");
+        drive.WriteInput(c.file, text);
+        const std::string message = FatalMessage(drive, [&] {
+            CForestModel m;
+            m.upperstoryType = 4;
+            m.ReadSpeciesParameters(c.story);
+        });
+        EXPECT_NE(message.find(std::string("\\DATA\\INPUTS\\") + c.file), std::string::npos) << message;
+        EXPECT_NE(message.find(c.phrase), std::string::npos) << message;
+    }
 }
 
 TEST(ReadSoilState, SplitsThePassiveHumadsAndDerivesTheLayerValues) {

@@ -1,10 +1,11 @@
 // Whether the forest examples' figures lie where published field data put
 // them: gross and net primary production, litterfall, leaf area and
-// evapotranspiration. Reported, not tuned: a figure inside its published
-// range is held there; a figure outside is held to a band around what the
-// model gave when this was written, so that any change of the model shows,
-// and README.md states the range, its source and the gap. Published values
-// marked "recalled" in README.md were taken from memory of the papers.
+// evapotranspiration, and the swamp's methane and N2O. Reported, not tuned:
+// a figure inside its published range is held there; a figure outside is
+// held to a band around what the model gave when this was written, so that
+// any change of the model shows, and README.md states the range, its source
+// and the gap. Published values marked "recalled" in README.md were taken
+// from memory of the papers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,11 +143,28 @@ TEST(ForestPlausibility, WetlandNewYork) {
     // stands given in README.md.
     const Published published{{960, 1790}, {520, 960}, {3.0, 6.5}, {3.0, 7.0}};
     ExpectExample("wetland-newyork", published,
-                  {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {false, 870.1, 0.15}},
-                  {{false, 169.6, 0.15}, {false, 241.0, 0.15}, {false, 77.89, 0.15}, {false, -112.7, 0.15}},
+                  {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {false, 870.5, 0.15}},
+                  {{false, 169.6, 0.15}, {false, 241.1, 0.15}, {false, 78.09, 0.15}, {false, -112.8, 0.15}},
                   {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {false, 2.233, 0.15}},
-                  {{false, 2.57, 0.15}, {false, 2.57, 0.15}, {false, 2.30, 0.15}, {false, 1.32, 0.15}},
-                  {{true, 0, 0}, {true, 0, 0}, {false, 0.653, 0.15}, {false, 0.650, 0.15}});
+                  {{false, 2.57, 0.15}, {false, 2.57, 0.15}, {false, 2.30, 0.15}, {false, 1.33, 0.15}},
+                  {{true, 0, 0}, {true, 0, 0}, {false, 0.653, 0.15}, {false, 0.651, 0.15}});
+}
+
+TEST(ForestPlausibility, WetlandNewYorkMethaneAndNitrousOxide) {
+    // Temperate swamps emit tens of g CH4/m2/yr (Turetsky et al. 2014),
+    // taken as 10 to 100; forest soils mostly below 1-2 kg N2O-N/ha/yr
+    // (Stehfest & Bouwman 2006), taken as 0 to 2.
+    const ForestExampleRun& run = SharedForestRun("wetland-newyork");
+    const Held n2o[] = {{false, 5.874, 0.15}, {false, 7.901, 0.15}, {false, 4.236, 0.15}, {false, 4.441, 0.15}};
+    ASSERT_EQ(run.years.size(), std::size(n2o));
+    for (std::size_t i = 0; i < run.years.size(); ++i) {
+        const CForestModel& m = *run.years[i];
+        const std::string year = "wetland-newyork, year " + std::to_string(i + 1);
+        // kg C/ha to g CH4/m2.
+        const double methane = (static_cast<double>(m.yearCH4Flux) - m.yearCH4Uptake) * 16.0 / 12.0 / 10.0;
+        ExpectFigure("CH4, g CH4/m2/yr, " + year, methane, {10.0, 100.0}, {true, 0, 0});
+        ExpectFigure("N2O, kg N/ha/yr, " + year, m.yearN2O, {0.0, 2.0}, n2o[i]);
+    }
 }
 
 }  // namespace
