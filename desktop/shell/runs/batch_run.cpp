@@ -190,6 +190,14 @@ void RunBatch(CPlotterView& view) {
     (void)WriteTextFile(kOpenFilePath, "1");
 
     std::vector<std::string> skipped;
+    long notRun = 0;
+    // A batch that stops early has not run its remaining cases; saying it was
+    // accomplished would pass that off as success.
+    const auto stopAt = [&](int k) {
+        notRun += cases - k + 1;
+        skipped.push_back(k == cases ? "case " + std::to_string(k)
+                                     : "cases " + std::to_string(k) + " to " + std::to_string(cases));
+    };
     for (int k = 1; k <= cases; ++k) {
         if (watchFlag == 1) DrawProgress(window, k, static_cast<int>(cases));
         bool cut = false;
@@ -200,11 +208,13 @@ void RunBatch(CPlotterView& view) {
                                                                        std::to_string(cases) +
                                                                        (cut ? " is too long" : " is missing"))
                     .message);
+            stopAt(k);
             break;
         }
         platform::UniqueFile siteFile = OpenUserFile(*path, "r");
         if (!siteFile) {
             platform::MessageBox("Can not open " + *path);
+            stopAt(k);
             break;
         }
         const std::optional<std::string> siteName = SiteNameOf(siteFile.get());
@@ -216,6 +226,7 @@ void RunBatch(CPlotterView& view) {
         (void)platform::MakeDirectory(caseFolder + "\\LivestockSystem");
         if (!WriteTextFile(kBatchRecordPath, caseFolder)) {
             platform::MessageBox(std::string("Can not create ") + kBatchRecordPath);
+            stopAt(k);
             break;
         }
 
@@ -224,6 +235,7 @@ void RunBatch(CPlotterView& view) {
         if (!loaded.ok) {
             platform::MessageBox(loaded.message);
             skipped.push_back(skip);
+            ++notRun;
             continue;
         }
         site.loadSoilTextureDefaults("UnDefault");
@@ -231,6 +243,7 @@ void RunBatch(CPlotterView& view) {
         if (site.writeSiteModelInputs(0, 0, "r_Country", batch->dailyRecord) != 0 ||
             !view.RunSiteSimulation(kRunTypeBatch, watchFlag, k, caseFolder)) {
             skipped.push_back(skip);
+            ++notRun;
         }
     }
     list.reset();
@@ -239,7 +252,7 @@ void RunBatch(CPlotterView& view) {
         return;
     }
     std::string report =
-        "The Batch run is accomplished, but " + std::to_string(skipped.size()) + " case(s) did not run:";
+        "The Batch run is accomplished, but " + std::to_string(notRun) + " case(s) did not run:";
     for (const std::string& s : skipped) report += "\n" + s;
     platform::MessageBox(report);
 }

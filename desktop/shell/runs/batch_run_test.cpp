@@ -178,9 +178,11 @@ TEST_F(Batch, MissingFilesEndTheBatchNotTheProgram) {
     EXPECT_EQ(RunBatch("two sites\n"),
               (std::vector<std::string>{"Error in file " + (drive.Path() / "Sites" / "batch.txt").string() +
                                         ": the number of site files must be a whole number of 0 or more"}));
-    // A site file that is not there ends the batch after the cases before it.
+    // A site file that is not there ends the batch after the cases before it,
+    // and the closing message says which cases did not run.
     EXPECT_EQ(RunBatch("3 \\Sites\\seattle-corn.vsk \\Sites\\gone.vsk \\Sites\\dairy-farm.vsk\n"),
-              (std::vector<std::string>{"Can not open \\Sites\\gone.vsk", kBatchDone}));
+              (std::vector<std::string>{"Can not open \\Sites\\gone.vsk",
+                                        "The Batch run is accomplished, but 2 case(s) did not run:\ncases 2 to 3"}));
     EXPECT_EQ(written.size(), 1u);
     // A list of no cases runs nothing and says so.
     EXPECT_EQ(RunBatch("0\n"), (std::vector<std::string>{kBatchDone}));
