@@ -75,6 +75,32 @@ TEST(CompostDialog, EnglishUnitsAndTheRemovalLimit) {
         << drive.Messages().back();
 }
 
+// What the model could not run is told on OK and nothing is written: here a
+// removal on a day its years do not have.
+TEST(CompostDialog, ARemovalOnNoDayOfTheYearIsRefusedOnOk) {
+    LivestockDrive drive;
+    CManureCompost d;
+    d.BeginModal();
+    const std::string empty = LivestockDrive::Inter("ManureCompost.txt");
+    Type(d, CManureCompost::kPorosity, "0.5");
+    Type(d, CManureCompost::kRemovals, "1");
+    Type(d, CManureCompost::kMonth, "2");
+    Type(d, CManureCompost::kDay, "30");
+    Type(d, CManureCompost::kToField, "1");
+    Type(d, CManureCompost::kSold, "0");
+    Type(d, CManureCompost::kRemaining, "0");
+    Click(d, kIdOk);
+    EXPECT_FALSE(d.Ended());
+    EXPECT_EQ(drive.Messages().back(), "Error in file " + siteinput::CompostPath() +
+                                           ": compost removal 1: month 2, day 30 is not a date of the year");
+    EXPECT_EQ(LivestockDrive::Inter("ManureCompost.txt"), empty);
+    Type(d, CManureCompost::kDay, "28");
+    Click(d, kIdOk);
+    ASSERT_TRUE(d.Ended());
+    EXPECT_EQ(LivestockDrive::Inter("ManureCompost.txt"),
+              "0.500000  0  1  0.000000  0.000000\n2 28 1.000000 0.000000 0.000000 \n");
+}
+
 TEST(LagoonDialog, WritesMetricValuesCoverAndRain) {
     LivestockDrive drive(2, "1");
     CManureLagoon d;
