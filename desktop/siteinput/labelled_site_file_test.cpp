@@ -461,6 +461,13 @@ TEST(LabelledSiteFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"a fertilization mode -4", WithValue(dairy, "----Fertilizer_applications", "-4"), "-4 is outside -3"},
         {"the SCS lines missing", erased("----SCS_curve_number", "--None"), "\"----Land_management_factor\""},
         {"a negative cycle", WithValue(dairy, "--Total_years", "-2"), "negative number of years"},
+        // Values the model's facility readers would stop a run for.
+        {"a lagoon removal on 31 September", WithValue(dairy, "--------Lagoon_slurry_removal_day", "31", 2),
+         "lagoon removal 2: month 9, day 31 is not a date of the year"},
+        {"a compost porosity beyond 1", WithValue(dairy, "------Compost_porosity", "1.5000"),
+         "the compost porosity 1.5 is outside 0 to 1"},
+        {"digester shares above a whole", WithValue(dairy, "------Digester_manure_to_lagoon", "0.5000"),
+         "the effluent shares to field and lagoon add up to 1.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
