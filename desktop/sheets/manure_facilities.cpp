@@ -117,8 +117,8 @@ CManureCompost::CManureCompost() : Dialog(kTemplate, "Compost") {
     c.AddEdit(kPorosity, "Compost porosity (0 - 1): ");
     c.AddEdit(kCover, "Compost cover (1 - Air open; 2 - Sheltered; 3 - Isolated): ");
     c.AddEdit(kLitterAmount, "Additional litter amount:");
-    c.AddStatic(kKgDM, "kg DM");
-    c.AddStatic(kLbDM, "lb DM");
+    c.AddStatic(kKgDM, "kg DM").Beside();
+    c.AddStatic(kLbDM, "lb DM").Beside();
     c.AddEdit(kLitterCN, "Additional litter C/N ratio");
     c.AddEdit(kStorageDays, "Storage days").Hidden().Disabled();
     AddUnitRadios(c, 0);
@@ -239,12 +239,12 @@ void CManureCompost::OnOK() {
 CManureLagoon::CManureLagoon() : Dialog(kTemplate, "Lagoon or tank for slurry storage") {
     auto& c = Controls();
     c.AddEdit(kCapacity, "Capacity: ");
-    c.AddStatic(kM3, "m3");
-    c.AddStatic(kFt3, "ft3");
+    c.AddStatic(kM3, "m3").Beside();
+    c.AddStatic(kFt3, "ft3").Beside();
     c.AddEdit(kSpare, "").Hidden().Disabled();
     c.AddEdit(kSurfaceArea, "Surface area:");
-    c.AddStatic(kM2, "m2");
-    c.AddStatic(kFt2, "ft2");
+    c.AddStatic(kM2, "m2").Beside();
+    c.AddStatic(kFt2, "ft2").Beside();
     constexpr int kRainGroup = 1912;
     constexpr int kCoverGroup = 1913;
     c.AddGroupBox(kRainGroup, "Receives rain water");
@@ -463,8 +463,8 @@ void CManureDigester::OnOK() {
 CManureField::CManureField() : Dialog(kTemplate, "Land application") {
     auto& c = Controls();
     c.AddEdit(kArea, "Area of the field receiving manure : ");
-    c.AddStatic(kHa, "ha");
-    c.AddStatic(kAcre, "acre");
+    c.AddStatic(kHa, "ha").Beside();
+    c.AddStatic(kAcre, "acre").Beside();
     AddUnitRadios(c, 0);
     platform::ui::AddOkCancel(c);
     OnClicked(kMetric, [this] { OnUnit(units::kMetric); });

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "livestock_test_support.h"
+#include "vesk/sheets/manure_housing.h"
 
 namespace vesk::sheets {
 namespace {
@@ -73,6 +77,32 @@ TEST(CompostDialog, EnglishUnitsAndTheRemovalLimit) {
     again.BeginModal();
     EXPECT_NE(drive.Messages().back().find("10 removals; this dialog keeps 9"), std::string::npos)
         << drive.Messages().back();
+}
+
+// What the model could not run is told on OK and nothing is written: here a
+// removal on a day its years do not have.
+TEST(CompostDialog, ARemovalOnNoDayOfTheYearIsRefusedOnOk) {
+    LivestockDrive drive;
+    CManureCompost d;
+    d.BeginModal();
+    const std::string empty = LivestockDrive::Inter("ManureCompost.txt");
+    Type(d, CManureCompost::kPorosity, "0.5");
+    Type(d, CManureCompost::kRemovals, "1");
+    Type(d, CManureCompost::kMonth, "2");
+    Type(d, CManureCompost::kDay, "30");
+    Type(d, CManureCompost::kToField, "1");
+    Type(d, CManureCompost::kSold, "0");
+    Type(d, CManureCompost::kRemaining, "0");
+    Click(d, kIdOk);
+    EXPECT_FALSE(d.Ended());
+    EXPECT_EQ(drive.Messages().back(), "Error in file " + siteinput::CompostPath() +
+                                           ": compost removal 1: month 2, day 30 is not a date of the year");
+    EXPECT_EQ(LivestockDrive::Inter("ManureCompost.txt"), empty);
+    Type(d, CManureCompost::kDay, "28");
+    Click(d, kIdOk);
+    ASSERT_TRUE(d.Ended());
+    EXPECT_EQ(LivestockDrive::Inter("ManureCompost.txt"),
+              "0.500000  0  1  0.000000  0.000000\n2 28 1.000000 0.000000 0.000000 \n");
 }
 
 TEST(LagoonDialog, WritesMetricValuesCoverAndRain) {
@@ -180,6 +210,40 @@ TEST(SiloDialog, WritesTheChoicesFromOne) {
     Type(d, CManureSilo::kLength, "30");
     Click(d, kIdOk);
     EXPECT_EQ(LivestockDrive::Inter("Silage"), "3 0 1 0\n30.000000 0.000000 0.000000 0.000000 0.000000\n");
+}
+
+// Each unit label stands on its field's line, right after it: the metric
+// label, then the English one.
+TEST(FacilityDialogLayout, EachUnitLabelStandsBesideItsField) {
+    const CManureHousing feedlotDialog;
+    const CManureCompost compost;
+    const CManureLagoon lagoon;
+    const CManureField land;
+    const struct {
+        const platform::ui::Dialog& dialog;
+        int field;
+        int metric;
+        int english;
+    } lines[] = {
+        {feedlotDialog, feedlot::kFeedRate, feedlot::kFeedKg, feedlot::kFeedLb},
+        {feedlotDialog, feedlot::kFloorArea, feedlot::kAreaMeter, feedlot::kAreaFeet},
+        {feedlotDialog, feedlot::kBeddingAmount, feedlot::kBeddingKg, feedlot::kBeddingLb},
+        {feedlotDialog, feedlot::kFanRate, feedlot::kFanMeter, feedlot::kFanFoot},
+        {compost, CManureCompost::kLitterAmount, CManureCompost::kKgDM, CManureCompost::kLbDM},
+        {lagoon, CManureLagoon::kCapacity, CManureLagoon::kM3, CManureLagoon::kFt3},
+        {lagoon, CManureLagoon::kSurfaceArea, CManureLagoon::kM2, CManureLagoon::kFt2},
+        {land, CManureField::kArea, CManureField::kHa, CManureField::kAcre},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.field);
+        const std::vector<platform::ui::Control>& all = line.dialog.Controls().All();
+        const auto field = std::find_if(all.begin(), all.end(), [&](const auto& c) { return c.id == line.field; });
+        ASSERT_GE(std::distance(field, all.end()), 3);
+        for (const auto& [offset, label] : {std::pair{1, line.metric}, std::pair{2, line.english}}) {
+            EXPECT_EQ(std::next(field, offset)->id, label);
+            EXPECT_TRUE(std::next(field, offset)->beside) << label;
+        }
+    }
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ CManureHousing::CManureHousing() : Dialog(kTemplate, "Feedlot") {
         .Items({"(1) Dairy cow", "(2) Beef cow", "(3) Veal", "(4) Pig", "(5) Sheep", "(6) Poultry"});
     c.AddEdit(kHeads, "Population (heads)");
     c.AddEdit(kFeedRate, "Feed rate (dry matter /head/day)");
-    c.AddStatic(kFeedKg, "kg");
-    c.AddStatic(kFeedLb, "lb");
+    c.AddStatic(kFeedKg, "kg").Beside();
+    c.AddStatic(kFeedLb, "lb").Beside();
     c.AddEdit(kCrudeProtein, "Crude protein (%)");
     c.AddEdit(kPhosphorus, "P concentration (%)");
     c.AddButton(kFeedCalculator, "Feed nutrient calculator");
@@ -75,8 +75,8 @@ CManureHousing::CManureHousing() : Dialog(kTemplate, "Feedlot") {
     c.AddRadio(kFloorSubFloor, "Indoor, sub-floor (only gutter) (2)", kFloorSlatted);
     c.AddRadio(kFloorOutdoor, "Outdoor pen with bare soil (3)", kFloorSlatted);
     c.AddEdit(kFloorArea, "Area: square");
-    c.AddStatic(kAreaMeter, "meter");
-    c.AddStatic(kAreaFeet, "feet");
+    c.AddStatic(kAreaMeter, "meter").Beside();
+    c.AddStatic(kAreaFeet, "feet").Beside();
     c.EndGroup();
     c.AddGroupBox(kBeddingGroup, "Bedding").Column(1);
     c.BeginGroup(kBeddingGroup);
@@ -86,8 +86,8 @@ CManureHousing::CManureHousing() : Dialog(kTemplate, "Feedlot") {
     c.AddRadio(kBeddingSolids, "Manure solids", kBeddingNone);
     c.AddRadio(kBeddingSand, "Sand", kBeddingNone);
     c.AddEdit(kBeddingAmount, "Amount (dry matter) per application");
-    c.AddStatic(kBeddingKg, "kg");
-    c.AddStatic(kBeddingLb, "lb");
+    c.AddStatic(kBeddingKg, "kg").Beside();
+    c.AddStatic(kBeddingLb, "lb").Beside();
     c.AddEdit(kBeddingCN, "C/N ratio");
     c.AddEdit(kBeddingFrequency, "Frequency (days per application)");
     c.EndGroup();
@@ -96,8 +96,8 @@ CManureHousing::CManureHousing() : Dialog(kTemplate, "Feedlot") {
     c.AddRadio(kVentNatural, "Natural", kVentNatural);
     c.AddRadio(kVentFans, "Fans       Rate (m3/s)", kVentNatural);
     c.AddEdit(kFanRate, "Fan rate");
-    c.AddStatic(kFanMeter, "cubic meter per second");
-    c.AddStatic(kFanFoot, "cubic foot per second");
+    c.AddStatic(kFanMeter, "cubic meter per second").Beside();
+    c.AddStatic(kFanFoot, "cubic foot per second").Beside();
     c.AddButton(kSelectIndoorClimate, "Select an indoor climate file");
     c.AddListBox(kIndoorClimateList, "");
     c.EndGroup();

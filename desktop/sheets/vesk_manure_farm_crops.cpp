@@ -37,6 +37,13 @@ bool SameSum(float sum, float want) {
     return std::fabs(sum - want) <= kSumTolerance + 1e-6f * std::fabs(want);
 }
 
+// An area shown in unit `from` as shown in unit `to` (0 metric, 1 English).
+float AreaInUnit(float a, int from, int to) {
+    if (from == 1 && to == 0) return a * kHectaresPerAcre;
+    if (from == 0 && to == 1) return a / kHectaresPerAcre;
+    return a;
+}
+
 // A working file of this page, or "Cannot create %s" and the end.
 template <class File>
 void WriteOrExit(const std::string& path, const File& file) {
@@ -182,7 +189,15 @@ bool vesk_ManureFarmCrops::OnInitDialog() {
 }
 
 bool vesk_ManureFarmCrops::OnSetActive() {
+    // The unit may have changed while another tab was shown (the livestock
+    // page writes UnitSystem at once). The fields the page keeps follow into
+    // the unit now in force, as the total read again does, and the labels
+    // with them: otherwise acres would stand under "ha" and Define field
+    // would add areas of two units.
+    const int shown = unit;
     ReadUnitAndTotal();
+    for (float& a : area) a = AreaInUnit(a, shown, unit);
+    EnableUnitLabels();
     UpdateData(false);
     return true;
 }
@@ -190,12 +205,8 @@ bool vesk_ManureFarmCrops::OnSetActive() {
 void vesk_ManureFarmCrops::OnUnit() {
     const int before = unit;
     if (!UpdateData(true)) return;
-    const auto convert = [this](auto change) {
-        for (float& a : area) a = change(a);
-        totalArea = change(totalArea);
-    };
-    if (before == 1 && unit == 0) convert([](float a) { return a * kHectaresPerAcre; });
-    if (before == 0 && unit == 1) convert([](float a) { return a / kHectaresPerAcre; });
+    for (float& a : area) a = AreaInUnit(a, before, unit);
+    totalArea = AreaInUnit(totalArea, before, unit);
     EnableUnitLabels();
     UpdateData(false);
 }

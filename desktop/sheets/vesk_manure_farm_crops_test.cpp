@@ -16,8 +16,12 @@ using F = vesk_ManureFarmCrops;
 // counted instead.
 struct FarmPageTest : ::testing::Test {
     struct Sheet : platform::ui::PropertySheet {
-        Sheet() : PropertySheet(115, "Input Information") { AddPage(page); }
+        Sheet() : PropertySheet(115, "Input Information") {
+            AddPage(page);
+            AddPage(other);
+        }
         vesk_ManureFarmCrops page;
+        platform::ui::PropertyPage other{249, "Livestock"};  // a tab to leave the page for
     };
     void Open() {
         sheet.page.SetSheetRunner([this] { ++sheetsRun; });
@@ -122,6 +126,57 @@ TEST_F(FarmPageTest, EnglishAreasShowInAcresAndAreKeptInHectares) {
     Click(F::kEnglish);
     EXPECT_EQ(c().Get(F::AreaId(0)).text, "10");
     EXPECT_EQ(Inter("UnitSystem"), "1") << "the radios do not write the unit";
+}
+
+// The unit changes while another tab is shown (the livestock page writes
+// UnitSystem at once): back on the page, the fields typed there, the total
+// and the unit labels all stand in the new unit, and the farm adds up.
+TEST_F(FarmPageTest, ShownAgainTheFieldsFollowAUnitChangedElsewhere) {
+    struct Case {
+        const char* unitBefore;
+        const char* unitAfter;
+        std::vector<std::pair<const char*, const char*>> typed;
+        std::vector<const char*> shown;  // fields 1 and 2 after the return
+        const char* total;
+    };
+    // The farm of 100 ha (ManureField.txt) is 246.914 acres.
+    const Case cases[] = {
+        {"0", "1", {{"60.75", "50"}, {"39.25", "50"}}, {"150", "96.9136"}, "246.914"},
+        {"1", "0", {{"150", "50"}, {"96.9136", "50"}}, {"60.75", "39.25"}, "100"},
+        {"1", "1", {{"150", "50"}, {"96.9136", "50"}}, {"150", "96.9136"}, "246.914"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.unitBefore) + " to " + k.unitAfter);
+        FarmDrive::Write(siteinput::UnitSystemPath(), k.unitBefore);
+        Sheet fresh;
+        fresh.page.SetSheetRunner([] {});
+        fresh.BeginModal();
+        auto& controls = fresh.page.Controls();
+        for (std::size_t f = 0; f < k.typed.size(); ++f) {
+            controls.SetText(F::AreaId(static_cast<int>(f)), k.typed[f].first);
+            controls.SetText(F::ManureId(static_cast<int>(f)), k.typed[f].second);
+        }
+        ASSERT_TRUE(fresh.SelectPage(1));
+        FarmDrive::Write(siteinput::UnitSystemPath(), k.unitAfter);
+        ASSERT_TRUE(fresh.SelectPage(0));
+
+        const bool english = std::string(k.unitAfter) == "1";
+        EXPECT_EQ(controls.CheckedRadioIndex(F::kMetric), english ? 1 : 0);
+        EXPECT_EQ(controls.Get(F::AreaId(0)).text, k.shown[0]);
+        EXPECT_EQ(controls.Get(F::AreaId(1)).text, k.shown[1]);
+        EXPECT_EQ(controls.Get(F::kTotalArea).text, k.total);
+        for (int id : {F::kFieldHa, F::kTotalHa}) EXPECT_EQ(controls.Get(id).enabled, !english) << id;
+        for (int id : {F::kFieldAcre, F::kTotalAcre}) EXPECT_EQ(controls.Get(id).enabled, english) << id;
+
+        controls.CheckRadio(F::RadioId(0));
+        fresh.page.Notify(F::kDefineField, Notification::Clicked);
+        ASSERT_TRUE(drive.Messages().empty()) << drive.Messages().back();
+        siteinput::FieldCropsFile fields;
+        ASSERT_TRUE(siteinput::ReadWorkingFile(siteinput::FieldCropsPath(), fields));
+        ASSERT_EQ(fields.fields.size(), 2u);
+        EXPECT_NEAR(fields.fields[0].area, 60.75, 1e-4) << "ha";
+        EXPECT_NEAR(fields.fields[1].area, 39.25, 1e-4) << "ha";
+    }
 }
 
 TEST_F(FarmPageTest, TheFieldListKeepsItsCropTypesAndGapsCloseUp) {

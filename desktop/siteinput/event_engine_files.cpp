@@ -4,6 +4,7 @@
 #include "field_year.h"               // the engine's farm field limit
 #include "members/event_members.h"   // the engine's event lists
 #include "model_slots.h"
+#include "value_checks.h"
 #include "vesk/siteinput/farm_files.h"
 #include "vesk/siteinput/site_formulas.h"
 
@@ -42,13 +43,6 @@ std::string TooMany(int count, const char* what, int most) {
 std::string DateProblem(int month, int day, const char* what, std::size_t index) {
     if (JulianDay(month, day) != -1) return {};
     return FormatText("%s %zu has no valid date (month %d, day %d)", what, index + 1, month, day);
-}
-
-// "" or why `value` lies outside low..high.
-std::string RangeProblem(float value, float low, float high, const std::string& what, const char* unit = "") {
-    if (value >= low && value <= high) return {};
-    return FormatText("%s %g%s is outside %g to %g", what.c_str(), static_cast<double>(value), unit,
-                      static_cast<double>(low), static_cast<double>(high));
 }
 
 std::string FertilizerValueProblem(const FertilizerEvent& e, std::size_t index) {

@@ -1,13 +1,16 @@
 #include "vesk/siteinput/facility_files.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "chain_year.h"       // the engine's feedlot table
 #include "facility_state.h"   // its removal-event table and name buffers
 #include "facility_totals.h"  // its animal types
+#include "value_checks.h"
 #include "vesk/platform/paths.h"
 #include "vesk/siteinput/farm_files.h"
 #include "vesk/siteinput/file_helpers.h"
+#include "vesk/siteinput/site_formulas.h"
 #include "vesk/siteinput/site_paths.h"
 
 namespace vesk::siteinput {
@@ -16,6 +19,14 @@ namespace {
 
 // Largest retention time whose emptying day the engine can count in an int.
 constexpr float kLongestRetention = 2147483648.0f;
+// The bounds the engine's readers hold a farm's amounts to.
+constexpr float kMostHeads = 1.0e7f;
+constexpr float kMostFeedRate = 1000.0f;  // kg dry matter a head and day
+constexpr float kMostArea = 1.0e9f;       // m2 of floor or lagoon surface, ha of field
+constexpr float kMostBedding = 1.0e9f;    // kg dry matter
+// Shares that split one amount may give away the whole and this rounding
+// more, no more.
+constexpr float kSplitRounding = 1.0e-4f;
 
 bool HoldsBlank(const std::string& word) {
     for (char c : word) {
@@ -48,10 +59,70 @@ void ReadRemovals(TokenReader& reader, std::vector<RemovalEvent>& removals, int 
     }
 }
 
-std::string RemovalProblem(const std::vector<RemovalEvent>& removals, const char* facility) {
-    if (removals.size() <= static_cast<std::size_t>(MaxRemovalEvents())) return {};
-    return std::to_string(removals.size()) + " " + facility + " removals; at most " +
-           std::to_string(MaxRemovalEvents());
+// "" or why an amount with no upper bound is not one.
+std::string NegativeProblem(float value, const std::string& what, const char* unit = "") {
+    if (!std::isfinite(value)) {
+        return FormatText("%s %g%s is not a finite number", what.c_str(), static_cast<double>(value), unit);
+    }
+    if (value >= 0.0f) return {};
+    return FormatText("%s %g%s cannot be negative", what.c_str(), static_cast<double>(value), unit);
+}
+
+// "" or why a value the model only carries along is not a number it can read.
+std::string FiniteProblem(float value, const std::string& what) {
+    if (std::isfinite(value)) return {};
+    return FormatText("%s %g is not a finite number", what.c_str(), static_cast<double>(value));
+}
+
+// The first problem of a file's checks, in the order given.
+std::string FirstProblem(std::initializer_list<std::string> problems) {
+    for (const std::string& p : problems) {
+        if (!p.empty()) return p;
+    }
+    return {};
+}
+
+// Shares of one amount: each 0 to 1, together no more than the whole.
+// Messages start with `where`; `shares` names them together.
+template <std::size_t N>
+std::string SplitProblem(const std::array<float, N>& values, const std::array<const char*, N>& names,
+                         const std::string& where, const char* shares) {
+    float sum = 0.0f;
+    for (std::size_t k = 0; k < N; ++k) {
+        if (std::string p = RangeProblem(values[k], 0.0f, 1.0f, where + names[k]); !p.empty()) return p;
+        sum += values[k];
+    }
+    if (sum <= 1.0f + kSplitRounding) return {};
+    return FormatText("%s%s add up to %g, more than 1", where.c_str(), shares, static_cast<double>(sum));
+}
+
+// A day of the model's year, which has no leap day.
+bool IsDateOfYear(int month, int day) {
+    if (JulianDay(month, day) < 0) return false;
+    const int monthLength = month == 12 ? 31 : JulianDay(month + 1, 1) - JulianDay(month, 1);
+    return day <= monthLength;
+}
+
+// Each removal on a date of the year, its three shares splitting what the
+// facility holds; `other` names the second destination's share.
+std::string RemovalProblem(const std::vector<RemovalEvent>& removals, const char* facility, const char* other) {
+    if (removals.size() > static_cast<std::size_t>(MaxRemovalEvents())) {
+        return std::to_string(removals.size()) + " " + facility + " removals; at most " +
+               std::to_string(MaxRemovalEvents());
+    }
+    for (std::size_t e = 0; e < removals.size(); ++e) {
+        const RemovalEvent& r = removals[e];
+        const std::string what = FormatText("%s removal %zu: ", facility, e + 1);
+        if (!IsDateOfYear(r.month, r.day)) {
+            return what + FormatText("month %d, day %d is not a date of the year", r.month, r.day);
+        }
+        const std::array<const char*, 3> shares = {"the share to the field", other, "the share that stays"};
+        if (std::string p = SplitProblem(std::array{r.toField, r.toOther, r.remain}, shares, what, "the shares");
+            !p.empty()) {
+            return p;
+        }
+    }
+    return {};
 }
 
 void AppendRemovals(std::string& out, const std::vector<RemovalEvent>& removals, const char* format) {
@@ -150,17 +221,49 @@ std::string Check(const FeedlotFile& f) {
         if (f.swineModel != 4 && f.swineModel != 5) {
             return "the swine model choice " + std::to_string(f.swineModel) + " is neither 4 (growth) nor 5 (sow)";
         }
-    } else if (f.animalType < 0 || f.animalType >= vesk::kAnimalTypes) {
-        return "the animal type " + std::to_string(f.animalType) + " is outside 0 to " +
-               std::to_string(vesk::kAnimalTypes - 1);
+    } else {
+        if (f.animalType < 0 || f.animalType >= vesk::kAnimalTypes) {
+            return "the animal type " + std::to_string(f.animalType) + " is outside 0 to " +
+                   std::to_string(vesk::kAnimalTypes - 1);
+        }
+        if (std::string p = FirstProblem({
+                RangeProblem(f.heads, 0.0f, kMostHeads, "the number of heads"),
+                RangeProblem(f.feedRate, 0.0f, kMostFeedRate, "the feed rate (kg dry matter a head and day)"),
+                RangeProblem(f.crudeProtein, 0.0f, 100.0f, "the crude protein (%)"),
+                RangeProblem(f.feedPhosphorus, 0.0f, 100.0f, "the feed P (%)"),
+            });
+            !p.empty()) {
+            return p;
+        }
     }
     if (std::string p = NameProblem(f.indoorClimateFile, "the indoor climate file name (\"None\" for none)",
                                     MaxIndoorClimateNameLength());
         !p.empty()) {
         return p;
     }
-    if (!std::isfinite(f.removalFrequency)) return "the removal frequency is not a number";
-    return {};
+    // Bedding is split into pools by its C/N ratio, which divides.
+    const std::string beddingRatio =
+        f.beddingAmount > 0.0f && !(f.beddingCN > 0.0f)
+            ? FormatText("the bedding C/N ratio %g is not above 0, with bedding of %g kg",
+                         static_cast<double>(f.beddingCN), static_cast<double>(f.beddingAmount))
+            : std::string();
+    static constexpr std::array<const char*, 5> kLiquid = {
+        "the liquid fraction to compost", "the liquid fraction to lagoon", "the liquid fraction to digester",
+        "the liquid fraction to field", "the liquid fraction remaining"};
+    static constexpr std::array<const char*, 5> kSolid = {
+        "the solid fraction to compost", "the solid fraction to lagoon", "the solid fraction to digester",
+        "the solid fraction to field", "the solid fraction remaining"};
+    return FirstProblem({
+        RangeProblem(f.floorArea, 0.0f, kMostArea, "the floor area", " m2"),
+        RangeProblem(f.beddingAmount, 0.0f, kMostBedding, "the bedding amount", " kg"),
+        FiniteProblem(f.beddingCN, "the bedding C/N ratio"),
+        beddingRatio,
+        FiniteProblem(f.beddingInterval, "the bedding interval"),
+        FiniteProblem(f.fanRate, "the fan rate"),
+        FiniteProblem(f.removalFrequency, "the removal frequency"),
+        SplitProblem(f.liquid, kLiquid, "", "the liquid fractions"),
+        SplitProblem(f.solid, kSolid, "", "the solid fractions"),
+    });
 }
 
 // ---- Compost
@@ -181,7 +284,21 @@ std::string Format(const CompostFile& f, FileLayout layout) {
     return out;
 }
 
-std::string Check(const CompostFile& f) { return RemovalProblem(f.removals, "compost"); }
+std::string Check(const CompostFile& f) {
+    // The litter is split into pools by its C/N ratio, which divides.
+    const std::string litterRatio =
+        f.litterAmount > 0.0f && !(f.litterCN > 0.0f)
+            ? FormatText("the extra litter C/N ratio %g is not above 0, with litter of %g kg",
+                         static_cast<double>(f.litterCN), static_cast<double>(f.litterAmount))
+            : std::string();
+    return FirstProblem({
+        RangeProblem(f.porosity, 0.0f, 1.0f, "the compost porosity"),
+        NegativeProblem(f.litterAmount, "the extra litter amount", " kg"),
+        FiniteProblem(f.litterCN, "the extra litter C/N ratio"),
+        litterRatio,
+        RemovalProblem(f.removals, "compost", "the share sold"),
+    });
+}
 
 // ---- Lagoon
 
@@ -201,7 +318,14 @@ std::string Format(const LagoonFile& f, FileLayout layout) {
     return out;
 }
 
-std::string Check(const LagoonFile& f) { return RemovalProblem(f.removals, "lagoon"); }
+std::string Check(const LagoonFile& f) {
+    // A capacity of 0 is a farm without lagoon (the empty farm's).
+    return FirstProblem({
+        NegativeProblem(f.capacity, "the lagoon capacity", " m3"),
+        RangeProblem(f.surfaceArea, 0.0f, kMostArea, "the lagoon surface area", " m2"),
+        RemovalProblem(f.removals, "lagoon", "the share to the digester"),
+    });
+}
 
 // ---- Digester and field
 
@@ -220,10 +344,20 @@ std::string Format(const DigesterFile& f, FileLayout) {
 }
 
 std::string Check(const DigesterFile& f) {
-    if (!(f.retentionDays < kLongestRetention)) {
-        return "the retention time " + std::to_string(f.retentionDays) + " is more days than can be counted";
+    // A retention time of 0 is a farm without digester (the empty farm's);
+    // a longer one than an int counts in days has no emptying day.
+    if (!(f.retentionDays >= 0.0f && f.retentionDays < kLongestRetention)) {
+        return FormatText("the retention time %g is not 0 (no digester) or a number of days that can be counted",
+                          static_cast<double>(f.retentionDays));
     }
-    return {};
+    // The share kept for bedding is whatever the other two leave.
+    static constexpr std::array<const char*, 2> kShares = {"the effluent share to the field",
+                                                           "the effluent share to the lagoon"};
+    return FirstProblem({
+        FiniteProblem(f.classFactor, "the methane productivity factor"),
+        SplitProblem(std::array{f.toField, f.toLagoon}, kShares, "", "the effluent shares to field and lagoon"),
+        FiniteProblem(f.toBedding, "the effluent share to bedding"),
+    });
 }
 
 void Parse(TokenReader& reader, FieldAreaFile& f) { f.area = reader.Float("the field area"); }
@@ -232,7 +366,9 @@ std::string Format(const FieldAreaFile& f, FileLayout layout) {
     return FormatText(layout == FileLayout::kSiteFile ? "%f\n" : "%f", f.area);
 }
 
-std::string Check(const FieldAreaFile&) { return {}; }
+std::string Check(const FieldAreaFile& f) {
+    return RangeProblem(f.area, 0.0f, kMostArea, "the field area", " ha");
+}
 
 // ---- The farm's empty state
 

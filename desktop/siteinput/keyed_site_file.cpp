@@ -347,7 +347,7 @@ void LivestockBlock(IO& io, C& c) {
     if constexpr (IO::kReading) {
         io.Line(kSkip, kLandArea, c.fieldArea.area);
     } else {
-        io.Line(kSkip, kLandArea, c.fieldArea.area > 0 ? c.fieldArea.area : 1.0f);
+        io.Line(kSkip, kLandArea, CarriedLandArea(c));
     }
     const int fields =
         io.Count(kSkip, "   CroppingSystems\t\t\t%d\n", SizeOf(c.fieldCrops.fields), 0, kMaxFarmCropFields);

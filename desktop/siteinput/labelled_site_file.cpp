@@ -281,7 +281,7 @@ void LivestockBlock(IO& io, C& c) {
     if constexpr (IO::kReading) {
         io.Float("------Crop_land_area", c.fieldArea.area);
     } else {
-        io.Float("------Crop_land_area", c.fieldArea.area > 0 ? c.fieldArea.area : 1.0f);
+        io.Float("------Crop_land_area", CarriedLandArea(c));
     }
     const int fields = io.Count("------Crop_fields", SizeOf(c.fieldCrops.fields), 0, kMaxFarmCropFields);
     Items(io, c.fieldCrops.fields, fields, [&](int i, auto& field) {
@@ -638,9 +638,9 @@ SiteFileOutcome WriteSiteInputFile(const std::string& requestedPath, SiteInputRe
     if (!platform::WriteFileAtomically(path, FormatSiteInputFile(contents))) {
         return {false, path, "Cannot create " + path};
     }
-    const float landArea = contents.fieldArea.area > 0 ? contents.fieldArea.area : 1.0f;
-    const FieldSummaryFile summary{static_cast<int>(contents.fieldCrops.fields.size()), landArea};
-    if (WriteOutcome o = WriteWorkingFile(FieldSummaryPath(), summary); !o) return {false, o.path, o.message};
+    if (WriteOutcome o = WriteWorkingFile(FieldSummaryPath(), FieldSummaryOf(contents)); !o) {
+        return {false, o.path, o.message};
+    }
     return {true, path, {}};
 }
 

@@ -326,6 +326,36 @@ TEST(LabelledSiteFile, OpeningWritesTheRecordTheListAndTheWorkingFiles) {
     EXPECT_TRUE(std::filesystem::is_directory(vesk::platform::ResolvePath(InputsFile("FarmCrop_1"))));
 }
 
+// Opening a site file and saving the same site leave one farm summary: a
+// crop land area of 0 or less (a farm naming no manure field, whose
+// ManureField.txt is then left as it was) is carried as 1, and a negative
+// one is never written.
+TEST(LabelledSiteFile, OpeningAndSavingLeaveTheSameFarmSummary) {
+    const std::string dairy = ExampleSiteFile("dairy-farm");
+    const struct {
+        const char* area;
+        const char* summary;
+        const char* carried;
+    } cases[] = {{"-3.0000", "1 1.000000\n", "1.0000"},
+                 {"0.0000", "1 1.000000\n", "1.0000"},
+                 {"12.5000", "1 12.500000\n", "12.5000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.area);
+        TestDrive drive;
+        drive.Write(FieldAreaPath(), "0.000000");  // the empty farm's
+        drive.Write("\\site.vsk", WithValue(dairy, "------Crop_land_area", c.area));
+        Site site;
+        const SiteFileOutcome opened = site.Open("\\site.vsk");
+        ASSERT_TRUE(opened) << opened.message;
+        EXPECT_EQ(drive.Read(FieldSummaryPath()), c.summary) << "opened";
+        drive.Write(FieldSummaryPath(), "stale");
+        const SiteFileOutcome saved = site.Save("\\again");
+        ASSERT_TRUE(saved) << saved.message;
+        EXPECT_EQ(drive.Read(FieldSummaryPath()), c.summary) << "saved";
+        EXPECT_EQ(drive.Read("\\again.vsk"), WithValue(dairy, "------Crop_land_area", c.carried));
+    }
+}
+
 TEST(LabelledSiteFile, LoadingMendsWhatWouldGoStale) {
     const std::string dairy = ExampleSiteFile("dairy-farm");
     TestDrive drive;
@@ -350,7 +380,7 @@ TEST(LabelledSiteFile, LoadingMendsWhatWouldGoStale) {
     EXPECT_EQ(drive.Read(FeedlotCountPath(2)), "0");
     EXPECT_EQ(drive.Read(FeedlotCountPath(3)), "0");
     EXPECT_EQ(drive.Read(FieldAreaPath()), "12.000000\n");
-    EXPECT_EQ(drive.Read(FieldSummaryPath()), "1 0.000000\n");
+    EXPECT_EQ(drive.Read(FieldSummaryPath()), "1 1.000000\n") << "no land area is 1, as a save has it";
     EXPECT_EQ(drive.Read(CropNumberPath()), "1  1  0\n");
     EXPECT_STREQ(site.climate.GetAt(1), "C:\\my weather\\year one");
 
@@ -431,6 +461,13 @@ TEST(LabelledSiteFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"a fertilization mode -4", WithValue(dairy, "----Fertilizer_applications", "-4"), "-4 is outside -3"},
         {"the SCS lines missing", erased("----SCS_curve_number", "--None"), "\"----Land_management_factor\""},
         {"a negative cycle", WithValue(dairy, "--Total_years", "-2"), "negative number of years"},
+        // Values the model's facility readers would stop a run for.
+        {"a lagoon removal on 31 September", WithValue(dairy, "--------Lagoon_slurry_removal_day", "31", 2),
+         "lagoon removal 2: month 9, day 31 is not a date of the year"},
+        {"a compost porosity beyond 1", WithValue(dairy, "------Compost_porosity", "1.5000"),
+         "the compost porosity 1.5 is outside 0 to 1"},
+        {"digester shares above a whole", WithValue(dairy, "------Digester_manure_to_lagoon", "0.5000"),
+         "the effluent shares to field and lagoon add up to 1.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

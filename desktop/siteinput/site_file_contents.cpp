@@ -136,6 +136,14 @@ std::string CropFieldProblem(const CropFieldManagement& field) {
 
 }  // namespace
 
+float CarriedLandArea(const SiteFileContents& contents) {
+    return contents.fieldArea.area > 0 ? contents.fieldArea.area : 1.0f;
+}
+
+FieldSummaryFile FieldSummaryOf(const SiteFileContents& contents) {
+    return {static_cast<int>(contents.fieldCrops.fields.size()), CarriedLandArea(contents)};
+}
+
 const SiteFieldValue* FindFieldValue(const SiteFileContents& contents, std::string_view fieldName) {
     for (const SiteFieldValue& value : contents.recordValues) {
         if (value.field != nullptr && fieldName == value.field->name) return &value;
@@ -235,10 +243,11 @@ std::string CheckSiteFileContents(const SiteFileContents& c) {
         return std::to_string(c.lagoon.removals.size()) + " lagoon removals; at most " +
                std::to_string(kMaxSiteFileLagoonRemovals);
     }
-    for (const std::string& p : {Check(c.lagoon), Check(c.compost), Check(c.digester), Check(c.fieldArea),
-                                 Check(c.fieldCrops), Check(c.cropNumber),
-                                 Check(FieldSummaryFile{static_cast<int>(c.fieldCrops.fields.size()),
-                                                        c.fieldArea.area})}) {
+    // An area of 0 or less is a farm without a manure field: the commit
+    // writes no ManureField.txt for it.
+    const std::string fieldArea = c.fieldArea.area > 0 ? Check(c.fieldArea) : std::string();
+    for (const std::string& p : {Check(c.lagoon), Check(c.compost), Check(c.digester), fieldArea,
+                                 Check(c.fieldCrops), Check(c.cropNumber), Check(FieldSummaryOf(c))}) {
         if (!p.empty()) return p;
     }
     const SiteFieldValue* scsFlag = FindFieldValue(c, "UseScsCurve");
@@ -326,7 +335,7 @@ SiteFileOutcome CommitSiteFileContents(const SiteFileContents& c, SiteInputRecor
     }
     if (!write(CropNumberPath(), c.cropNumber)) return Failed(written);
     // Always rewritten: the engine takes the number of fields to run from it.
-    if (!write(FieldSummaryPath(), FieldSummaryFile{fields, c.fieldArea.area})) return Failed(written);
+    if (!write(FieldSummaryPath(), FieldSummaryOf(c))) return Failed(written);
     if (c.scs && !write(ScsParametersPath(), *c.scs)) return Failed(written);
 
     for (int n = 1; n <= fields; ++n) {

@@ -301,6 +301,15 @@ TEST_F(SiteWriter, FacilityFilesTheEngineCannotTakeAreRefused) {
     EXPECT_THROW(CopyManureFacilityFiles(), vesk::platform::ExitRequested);
     EXPECT_EQ(drive.messages().Messages().back().text,
               "1. Source file does not exist: \\ManureVESK\\Result\\Inter\\ManureHouse_2_2.txt");
+
+    // A value the model's reader would stop the run for: nothing is written.
+    drive.messages().Clear();
+    drive.Write(FeedlotPath(2, 2), Format(FeedlotFile{}));
+    drive.Write(LagoonPath(), "600 300 1 0 1\n2 29 1 0 0\n");
+    EXPECT_EQ(CopyManureFacilityFiles(), -1);
+    EXPECT_EQ(Shown(drive), Messages{"Input Error: Farm, lagoon: Error in file \\ManureVESK\\Result\\Inter\\"
+                                     "ManureLagoon.txt: lagoon removal 1: month 2, day 29 is not a date of the year"});
+    EXPECT_FALSE(Exists(InputsFile("ManureLagoon.txt")));
 }
 
 TEST_F(SiteWriter, TheFieldSummaryComesFromTheFarmsFieldList) {

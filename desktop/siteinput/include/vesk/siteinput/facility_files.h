@@ -6,10 +6,21 @@
 // compost, lagoon, digester and field-application files; and the empty
 // state of the farm that opening a site file starts from.
 //
-// Check() refuses what the engine's readers would refuse (more feedlots or
-// removal events than its tables hold, names longer than its buffers or
-// holding blanks, an animal type outside its table, a swine model choice
-// other than growth or sow, a retention time beyond a count of days).
+// Check() refuses what the engine's readers would refuse, naming the value:
+// more feedlots or removal events than its tables hold; names longer than
+// its buffers or holding blanks; an animal type outside its table, a swine
+// model choice other than growth or sow; heads (0 to 1e7), feed rate (0 to
+// 1000 kg), crude protein and feed P (0 to 100 %), floor area (0 to 1e9 m2),
+// bedding amount (0 to 1e9 kg) and lagoon surface (0 to 1e9 m2) outside
+// their ranges, a negative lagoon capacity or litter amount; a bedding or
+// litter C/N ratio not above 0 where there is bedding or litter; a compost
+// porosity outside 0 to 1; shares outside 0 to 1, or adding up to more than
+// 1 (the feedlot's liquid and solid fractions, each removal's three shares,
+// the digester's shares to field and lagoon); a removal on no date of the
+// year (the model's years have no 29 February); a negative retention time
+// or one beyond a count of days; a field area outside 0 to 1e9 ha; and any
+// value that is not a finite number. A lagoon capacity and a retention time
+// of 0 are a farm without lagoon or digester (the empty farm's) and pass.
 
 #include <array>
 #include <string>

@@ -95,6 +95,14 @@ struct SiteFileContents {
     std::vector<CropFieldManagement> cropFields;
 };
 
+// The crop land area a site file carries: the area of the field receiving
+// the farm's manure, or 1 for a farm that names none (0 or less).
+float CarriedLandArea(const SiteFileContents& contents);
+// ManureFieldAll.txt as saving and opening a site file leave it: the number
+// of crop fields and the carried land area, so that an opened file and the
+// same site saved agree.
+FieldSummaryFile FieldSummaryOf(const SiteFileContents& contents);
+
 // The value of a record field in `contents`, or nullptr.
 const SiteFieldValue* FindFieldValue(const SiteFileContents& contents, std::string_view fieldName);
 SiteFieldValue* FindFieldValue(SiteFileContents& contents, std::string_view fieldName);
@@ -118,7 +126,8 @@ SiteFileOutcome GatherSiteFileContents(SiteInputRecord& record, const StringList
 // break, a value that is not a number, a lagoon with more than 9 removals,
 // an SCS flag without its parameters, more crop fields, cropping systems,
 // cycle years or crops than the engine and the site record hold, or any
-// working file its own check refuses.
+// working file its own check refuses (ManureField.txt only when its area is
+// above 0, as only then is it written).
 std::string CheckSiteFileContents(const SiteFileContents& contents);
 
 // The steps of a save in either layout before a byte is written: refuses,
@@ -135,7 +144,8 @@ SiteFileOutcome PrepareSiteFileSave(const std::string& path, SiteInputRecord& re
 // year, and a count of 0 for the simulated years past them; the lagoon,
 // compost and digester files; ManureField.txt when the area is above 0;
 // ManureFieldCrops with an Inputs\FarmCrop_<n> folder per field;
-// ManureCropNumber; ManureFieldAll.txt always; scspara when present; the
+// ManureCropNumber; ManureFieldAll.txt always (FieldSummaryOf); scspara
+// when present; the
 // management folder of every crop field), then the record values, then the
 // climate list (emptied and filled in order). A working file that cannot be
 // written stops it with "Cannot create <path>" before the record and the
