@@ -190,11 +190,13 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
     if (!climate) vesk::FileError(0, climatePath);
 
     // The day's extra compost litter comes from the parameters in memory;
-    // reading them once before day 1 makes that day use this farm's files,
-    // not whatever an earlier run or field left.
+    // putting them into the state before day 1 makes that day use this
+    // farm's files, not whatever an earlier run or field left. Nothing of
+    // the year writes the files, so they are read and checked once.
     int compostCover = 0;
     float lagoonCapacity = 0.0f;
-    ReadFacilityParameters(n, regionFlag, compostCover, lagoonCapacity);
+    const vesk::FacilityParameters parameters = ParseFacilityParameters(regionFlag);
+    ApplyFacilityParameters(parameters, n, compostCover, lagoonCapacity);
 
     // 8. The days.
     ManureVector toField = {};
@@ -246,7 +248,7 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
             layerCO2[compostSlot] += respired;
         }
 
-        ReadFacilityParameters(n, regionFlag, compostCover, lagoonCapacity);
+        ApplyFacilityParameters(parameters, n, compostCover, lagoonCapacity);
         StorageTreatmentDay(d, toFieldFile.get(), toField, compostCover, lagoonCapacity, regionFlag, simYear,
                             working);
         AccumulateTreatmentDay(d);
