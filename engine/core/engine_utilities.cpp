@@ -10,9 +10,13 @@
 #include <cstring>
 #include <cwchar>
 
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+
+using vesk::platform::ExactSnprintf;
+using vesk::platform::ExactVsnprintf;
 
 namespace vesk {
 
@@ -109,7 +113,7 @@ float InterpolatePiecewiseLinear(float x, const float* xx, const float* yy, int 
 
 void WriteErrorMessageFile(const char* text, int k) {
     char path[300];
-    std::snprintf(path, sizeof path, "%s\\ErrorMessage_%d", kResultRoot, k);
+    ExactSnprintf(path, sizeof path, "%s\\ErrorMessage_%d", kResultRoot, k);
     std::string contents = std::string(text) + "\n";
     if (!platform::WriteFileAtomically(path, contents)) FileError(1, path);
 }
@@ -131,7 +135,7 @@ bool FileExistsWide(const wchar_t* path) {
 void FormatPath(char* path, std::size_t size, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(path, size, format, args);
+    const int n = ExactVsnprintf(path, size, format, args);
     va_end(args);
     if (n < 0 || static_cast<std::size_t>(n) >= size) {
         platform::FatalExit("Path longer than " + std::to_string(size - 1) + " characters: " + path);
@@ -193,7 +197,7 @@ namespace {
 
 std::string Shown(float value) {
     char text[48];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    ExactSnprintf(text, sizeof text, "%g", static_cast<double>(value));
     return text;
 }
 
@@ -218,7 +222,7 @@ std::string Printable(std::string_view text) {
             out += c;
         } else {
             char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", byte);
+            ExactSnprintf(code, sizeof code, "\\x%02X", byte);
             out += code;
         }
     }
