@@ -11,6 +11,7 @@
 #include "../manure/facility_state.h"
 #include "denitrification.h"
 #include "model_class.h"
+#include "profile_nitrogen_hours.h"
 
 namespace {
 
@@ -138,9 +139,15 @@ float DenitrifyHour(AnaerobicPart& an, float& aerobicNO3, float& assimilated, fl
     return respired;
 }
 
+// In double: the 1e-50 that keeps the log finite at zero O2 is below float
+// range.
+float EhOfOxygen(double o2) { return static_cast<float>((0.816 - 0.01475 * std::log10(1.0 / (o2 + 1e-50))) * 1000.0); }
+
 }  // namespace vesk
 
 namespace {
+
+using vesk::EhOfOxygen;
 
 void AddCompartmentGases(int unit, float no, float n2o, float n2) {
     auto& f = vesk::facilityState;
@@ -175,12 +182,6 @@ void AddCompartmentGases(int unit, float no, float n2o, float n2) {
     }
 }
 
-// Eh (mV) of an O2 concentration (mol per litre). In double: the 1e-50 that
-// keeps the log finite at zero O2 is below float range.
-float EhOfOxygen(double o2) {
-    return static_cast<float>((0.816 - 0.01475 * std::log10(1.0 / (o2 + 1e-50))) * 1000.0);
-}
-
 // The Eh of a slot open to the air, which every dry hour gives every slot:
 // taken once instead of a log per slot and hour. The O2 goes through a
 // volatile so that the log is the run-time library's, as for any other O2,
@@ -191,6 +192,153 @@ float AirEh() {
         return EhOfOxygen(o2);
     }();
     return eh;
+}
+
+}  // namespace
+
+namespace {
+
+vesk::ProfileNitrogenKernel KernelOf(vesk::ProfileNitrogenPath path) {
+    using vesk::NitrogenIsa;
+    using vesk::ProfileNitrogenPath;
+    NitrogenIsa isa = vesk::BestNitrogenIsa();
+    if (path == ProfileNitrogenPath::kPortable) isa = NitrogenIsa::kPortable;
+    if (path == ProfileNitrogenPath::kAvx2 && vesk::ProcessorRuns(NitrogenIsa::kAvx2)) isa = NitrogenIsa::kAvx2;
+    if (path == ProfileNitrogenPath::kAvx512 && vesk::ProcessorRuns(NitrogenIsa::kAvx512)) isa = NitrogenIsa::kAvx512;
+    return vesk::ProfileNitrogenKernelFor(isa);
+}
+
+// The 24 hours of the profile's layers 1..n through the layer-parallel
+// kernel: the day's terms and the layers' state into its tables, the
+// kernel, and its results back into the model.
+void RunProfileHours(modelClass& m, const SlotDay* days, int n, vesk::ProfileNitrogenHours& p,
+                     vesk::ProfileNitrogenKernel kernel) {
+    const int lanes = (n + 15) / 16 * 16;
+    const auto in = [&](float* lane, auto value) {
+        for (int l = 1; l <= n; ++l) lane[l - 1] = value(l);
+        for (int i = n; i < lanes; ++i) lane[i] = 0.0f;
+    };
+    const auto day = [&](float* lane, float SlotDay::*term) { in(lane, [&](int l) { return days[l].*term; }); };
+    const auto chain = [&](float* lane, float vesk::DenitrificationFactors::*factor) {
+        in(lane, [&](int l) { return days[l].chain.*factor; });
+    };
+    const auto layer = [&](float* lane, const float* table) { in(lane, [&](int l) { return table[l]; }); };
+
+    chain(p.tempFactor, &vesk::DenitrificationFactors::tempFactor);
+    chain(p.ph1, &vesk::DenitrificationFactors::ph1);
+    chain(p.ph2, &vesk::DenitrificationFactors::ph2);
+    chain(p.ph3, &vesk::DenitrificationFactors::ph3);
+    chain(p.k1, &vesk::DenitrificationFactors::k1);
+    chain(p.k3, &vesk::DenitrificationFactors::k3);
+    chain(p.k5, &vesk::DenitrificationFactors::k5);
+    day(p.microbeFactors, &SlotDay::microbeFactors);
+    day(p.landUseSubstrate, &SlotDay::landUseSubstrate);
+    day(p.nitrifiers, &SlotDay::nitrifiers);
+    day(p.moveShare, &SlotDay::moveShare);
+    day(p.tn, &SlotDay::tn);
+    day(p.mn, &SlotDay::mn);
+    day(p.tw, &SlotDay::tw);
+    day(p.mnPlusOne, &SlotDay::mnPlusOne);
+    day(p.mnShare, &SlotDay::mnShare);
+    day(p.pore, &SlotDay::pore);
+    day(p.nitrifyScale, &SlotDay::nitrifyScale);
+    day(p.warmNO, &SlotDay::warmNO);
+    day(p.warmN2, &SlotDay::warmN2);
+    day(p.baseNO, &SlotDay::baseNO);
+    day(p.litterTexture, &SlotDay::litterTexture);
+    day(p.n2oEscape, &SlotDay::n2oEscape);
+    day(p.ebullition, &SlotDay::ebullition);
+    layer(p.soc, m.layerSOC);
+
+    layer(p.nh4, m.layerNH4);
+    layer(p.no3, m.layerNO3);
+    layer(p.no2, m.layerNO2);
+    layer(p.no, m.layerNO);
+    layer(p.n2o, m.layerN2O);
+    layer(p.n2, m.layerN2);
+    layer(p.doc, m.layerDOC);
+    layer(p.anNH4, m.layerAnNH4);
+    layer(p.anNO3, m.layerAnNO3);
+    layer(p.anNO2, m.layerAnNO2);
+    layer(p.anNO, m.layerAnNO);
+    layer(p.anN2O, m.layerAnN2O);
+    layer(p.anN2, m.layerAnN2);
+    layer(p.anDOC, m.layerAnDOC);
+    layer(p.aeNH4, m.layerAeNH4);
+    layer(p.aeNO3, m.layerAeNO3);
+    layer(p.aeNO2, m.layerAeNO2);
+    layer(p.aeNO, m.layerAeNO);
+    layer(p.aeN2O, m.layerAeN2O);
+    layer(p.aeDOC, m.layerAeDOC);
+    layer(p.o2Hour, m.layerO2Hour);
+    layer(p.ehHour, m.layerEhHour);
+    layer(p.o2, m.layerO2);
+    layer(p.eh, m.layerEh);
+    layer(p.anaerobicFraction, m.layerAnaerobicFraction);
+    layer(p.co2, m.layerCO2);
+    layer(p.layerNitrification, m.layerNitrification);
+    layer(p.denitrificationGas, m.layerDenitrificationGas);
+    layer(p.denitrifierN, m.layerDenitrifierN);
+
+    p.nDeposition = m.dayNDeposition;
+    p.docLeach = m.dayDOCLeach;
+    p.docLeachOut = m.dayDOCLeachOut;
+    p.no3Leach = m.dayNO3Leach;
+    p.docConsumed = m.dayDOCConsumed;
+    p.nitrification = m.dayNitrification;
+    p.nitrificationNO = m.dayNitrificationNO;
+    p.nitrificationN2O = m.dayNitrificationN2O;
+    p.noFlux = m.dayNOFlux;
+    p.n2oFlux = m.dayN2OFlux;
+    p.n2Flux = m.dayN2Flux;
+
+    kernel(p);
+
+    const auto out = [&](float* table, const float* lane) {
+        for (int l = 1; l <= n; ++l) table[l] = lane[l - 1];
+    };
+    out(m.layerNH4, p.nh4);
+    out(m.layerNO3, p.no3);
+    out(m.layerNO2, p.no2);
+    out(m.layerNO, p.no);
+    out(m.layerN2O, p.n2o);
+    out(m.layerN2, p.n2);
+    out(m.layerDOC, p.doc);
+    out(m.layerAnNH4, p.anNH4);
+    out(m.layerAnNO3, p.anNO3);
+    out(m.layerAnNO2, p.anNO2);
+    out(m.layerAnNO, p.anNO);
+    out(m.layerAnN2O, p.anN2O);
+    out(m.layerAnN2, p.anN2);
+    out(m.layerAnDOC, p.anDOC);
+    out(m.layerAeNH4, p.aeNH4);
+    out(m.layerAeNO3, p.aeNO3);
+    out(m.layerAeNO2, p.aeNO2);
+    out(m.layerAeNO, p.aeNO);
+    out(m.layerAeN2O, p.aeN2O);
+    out(m.layerAeDOC, p.aeDOC);
+    out(m.layerO2Hour, p.o2Hour);
+    out(m.layerEhHour, p.ehHour);
+    out(m.layerO2, p.o2);
+    out(m.layerEh, p.eh);
+    out(m.layerAnaerobicFraction, p.anaerobicFraction);
+    out(m.layerAnaerobicFractionHour, p.anaerobicFraction);
+    out(m.layerCO2, p.co2);
+    out(m.layerNitrification, p.layerNitrification);
+    out(m.layerDenitrificationGas, p.denitrificationGas);
+    out(m.layerDenitrifierN, p.denitrifierN);
+
+    m.dayNDeposition = p.nDeposition;
+    m.dayDOCLeach = p.docLeach;
+    m.dayDOCLeachOut = p.docLeachOut;
+    m.dayNO3Leach = p.no3Leach;
+    m.dayDOCConsumed = p.docConsumed;
+    m.dayNitrification = p.nitrification;
+    m.dayNitrificationNO = p.nitrificationNO;
+    m.dayNitrificationN2O = p.nitrificationN2O;
+    m.dayNOFlux = p.noFlux;
+    m.dayN2OFlux = p.n2oFlux;
+    m.dayN2Flux = p.n2Flux;
 }
 
 }  // namespace
@@ -344,253 +492,283 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
     }
 
     // ---- The 24 hours ----
-    float houseRespiredC = 0.0f;  // running sum of denitrifier DOC respiration, for the house total
-    for (int hour = 1; hour <= 24; ++hour) {
-        for (int l = first; l <= last; ++l) {
-            const SlotDay& d = days[l];
+    const vesk::ProfileNitrogenPath path = vesk::CurrentProfileNitrogenPath();
+    if (!compartment && path != vesk::ProfileNitrogenPath::kLayerByLayer) {
+        vesk::ProfileNitrogenHours p;
+        p.layers = last;
+        p.waterHours = waterHours;
+        p.rainHours = rainH;
+        p.wet = wet;
+        p.organicTop = layerTexture[1] == 12;
+        p.landUse = landUse;
+        p.paddyRice = paddyRice;
+        p.wetCountdown = wetCountdown;
+        p.wetEventDays = wetEventDays;
+        p.floodLayerIndex = floodLayerIndex;
+        p.inhibited = inhibited;
+        p.inhibition = inhibition;
+        p.microbialShare = microbialShare;
+        p.activeShare = activeShare;
+        p.microbialIndex = microbialIndex;
+        p.topWfps = layerWfps[1];
+        p.topTemperature = layerTemp[1];
+        p.tillage = tillage;
+        p.rainBoost = rainBoost;
+        p.halfSatC = chain.halfSatC;
+        p.halfSatN = chain.halfSatN;
+        p.plantTransport = std::clamp((cropRootC[1] + cropRootC[2]) * 1e-5f / 2200.0f, 0.0f, 1.0f);
+        p.rainNConcentration = rainNConcentration;
+        p.airEh = AirEh();
+        p.hourLayerWater = hourLayerWater;
+        RunProfileHours(*this, days, last, p, KernelOf(path));
+    } else {
+        float houseRespiredC = 0.0f;  // running sum of denitrifier DOC respiration, for the house total
+        for (int hour = 1; hour <= 24; ++hour) {
+            for (int l = first; l <= last; ++l) {
+                const SlotDay& d = days[l];
 
-            // 1. Oxygen and Eh.
-            if (compartment) {
-                const float half = 0.5f * layerDepth[l];
-                layerO2Hour[l] = ((1.0f - layerWfps[l]) * half + 1e-7f) * kO2Scale;
-                layerEhHour[l] = 626.1f * layerO2Hour[l] / (half * kO2Scale + 1e-7f);
-            } else {
-                HourlyOxygenAndEh(l, hour, waterHours);
-            }
-
-            // 2. Anaerobic volume fraction.
-            const float eh = layerEhHour[l];
-            float anaerobic = eh < 460.0f ? 0.99f : (1.0f - eh / 800.0f) * 0.1f;
-            if (layerTexture[1] == 12 && static_cast<float>(hour) < rainH) anaerobic = 0.99f;
-            anaerobic = std::clamp(anaerobic, 0.01f, 0.99f);
-            layerAnaerobicFractionHour[l] = anaerobic;
-            layerAnaerobicFraction[l] = anaerobic;
-
-            // 4. Split into the anaerobic and the aerobic part. NO3 and DOC may
-            // already hold what the water front brought down this hour.
-            const auto split = [anaerobic](float& pool, float& an, float& ae, bool addToAnaerobic) {
-                const float toAnaerobic = anaerobic * pool;
-                an = addToAnaerobic ? an + toAnaerobic : toAnaerobic;
-                ae = pool - toAnaerobic;
-                pool = 0.0f;
-            };
-            split(layerNH4[l], layerAnNH4[l], layerAeNH4[l], false);
-            split(layerNO3[l], layerAnNO3[l], layerAeNO3[l], true);
-            split(layerNO2[l], layerAnNO2[l], layerAeNO2[l], false);
-            split(layerNO[l], layerAnNO[l], layerAeNO[l], false);
-            split(layerN2O[l], layerAnN2O[l], layerAeN2O[l], false);
-            split(layerDOC[l], layerAnDOC[l], layerAeDOC[l], true);
-            layerAnN2[l] += layerN2[l];
-            layerN2[l] = 0.0f;
-
-            const bool waterFront = l <= hour && hour <= waterHours;
-
-            // 5. N in rain.
-            if (!compartment && l == 1 && hour <= waterHours && !wet) {
-                layerAnNH4[1] += 0.025f * rainNConcentration;
-                layerAnNO3[1] += 0.025f * rainNConcentration;
-                dayNDeposition += 0.05f * rainNConcentration;
-            }
-
-            // 6. The water front carries DOC and NO3 down; out of the bottom
-            // layer they leach. A compartment's neighbour slot is another
-            // compartment, so nothing moves there.
-            if (!compartment && waterFront) {
-                const float doc = d.moveShare * layerAnDOC[l];
-                const float no3 = d.moveShare * layerAnNO3[l];
-                layerAnDOC[l] -= doc;
-                layerAnNO3[l] -= no3;
-                if (l == last) {
-                    // Gone from the profile: counted with the DOC the day's
-                    // drainage carries out, as the nitrate is with its own.
-                    dayDOCLeach += doc;
-                    dayDOCLeachOut += doc;
-                    dayNO3Leach += no3;
-                } else {
-                    layerAnDOC[l + 1] += doc;
-                    layerAnNO3[l + 1] += no3;
-                }
-            }
-
-            // 7. Denitrifier and nitrifier biomass of the hour.
-            float denitrifierSubstrate = d.landUseSubstrate;
-            if (landUse != 2 && landUse != 3 && landUse != 4 && waterFront) {
-                denitrifierSubstrate = static_cast<float>(hour) * 100.0f / static_cast<float>(hour + 99);
-            }
-            const float denitrifiers = layerAnaerobicFraction[l] * microbialShare * activeShare *
-                                       denitrifierSubstrate * d.microbeFactors;
-            float nitrifiers = d.nitrifiers;
-
-            // 8. Denitrification.
-            if (denitrifiers > 0.0f) {
-                layerDenitrifierN[l] = 0.0f;
-                vesk::AnaerobicPart an{layerAnDOC[l], layerAnNO3[l], layerAnNO2[l], layerAnNO[l], layerAnN2O[l],
-                                 layerAnN2[l]};
-                const float respired =
-                    vesk::DenitrifyHour(an, layerAeNO3[l], layerDenitrifierN[l], denitrifiers, d.chain, chain);
-                layerAnDOC[l] = an.doc;
-                layerAnNO3[l] = an.no3;
-                layerAnNO2[l] = an.no2;
-                layerAnNO[l] = an.no;
-                layerAnN2O[l] = an.n2o;
-                layerAnN2[l] = an.n2;
-                layerNH4[l] += layerDenitrifierN[l];
-                layerDenitrifierN[l] = 0.0f;
-                if (!compartment) {
-                    // Respired DOC leaves as CO2: the layer's CO2 of the day
-                    // carries it into the soil's respiration.
-                    dayDOCConsumed += respired;
-                    layerCO2[l] += respired;
-                }
-                houseRespiredC += respired;
-            }
-
-            // 9. Nitrification.
-            if (nitrifiers > 0.0f) {
-                if (unit == kHouse || unit == kCompost) {
-                    layerWfps[1] = layerWfps[slot];
-                } else if (unit == kLagoon || unit == kDigester || unit == kGutter) {
-                    layerWfps[1] = 1.0f;
-                }
-                const float doc = layerAeDOC[l];
-                const float mn = d.mn;
-                nitrifiers += ((d.mnShare + doc / (doc + 1.0f)) * 0.0166f / 24.0f * microbialIndex -
-                               nitrifiers * 0.008f / (doc + 1.0f) / d.mnPlusOne / 24.0f) *
-                              nitrifiers * d.tn * mn;
-                nitrifiers = std::max(nitrifiers, 0.0f);
-
-                float rate = 0.002f;
-                if (!wet) {
-                    rate = d.nitrifyScale * rainBoost * nitrifiers * layerWfps[1] * tillage;
-                    if (paddyRice == 1) rate *= 0.0002f;
-                }
-                if (inhibited) rate *= inhibition;
-                float noShare = 0.003f;
-                if (wetCountdown >= 1) {
-                    rate *= 150.0f;
-                    noShare = 0.1f;
-                }
-                rate = std::clamp(rate, 0.0f, 1.0f);
-
-                float amount = rate * layerAeNH4[l];
-                if (layerTemp[1] <= 0.0f && (landUse == 3 || landUse == 4)) amount = mn * 0.01f * layerAeNH4[l];
-                if (wet && !compartment) amount = 0.0f;
-                const float ammonium = layerAeNH4[l] + layerAnNH4[l];
-                if (ammonium > 0.0f) {
-                    amount = std::clamp(amount, 0.0f, ammonium);
-                    const float aerobicShare = layerAeNH4[l] / ammonium;
-                    const float fromAerobic = amount * aerobicShare;
-                    layerAeNH4[l] = std::max(layerAeNH4[l] - fromAerobic, 0.0f);
-                    layerAnNH4[l] = std::max(layerAnNH4[l] - (amount - fromAerobic), 0.0f);
-                } else {
-                    layerAeNH4[l] = 0.0f;
-                    layerAnNH4[l] = 0.0f;
-                    amount = 0.0f;
-                }
-                dayNitrification += amount;
-                layerNitrification[l] += amount;
-
-                const float no = std::clamp(noShare * amount * d.tn, 0.0f, std::min(1.0f, amount));
-                dayNitrificationNO += no;
-                layerAeNO[l] += no;
-                amount -= no;
-
-                float n2oShare = 1.0f;
+                // 1. Oxygen and Eh.
                 if (compartment) {
-                    if (unit == 2 || unit == 3) n2oShare = 0.0f;
-                } else if (wetCountdown >= 1) {
-                    n2oShare = 0.1f;
+                    const float half = 0.5f * layerDepth[l];
+                    layerO2Hour[l] = ((1.0f - layerWfps[l]) * half + 1e-7f) * kO2Scale;
+                    layerEhHour[l] = 626.1f * layerO2Hour[l] / (half * kO2Scale + 1e-7f);
                 } else {
-                    const float pore = d.pore;
-                    const float wh = pore > 0.0f ? static_cast<float>(hourLayerWater[hour][l]) / pore : 0.0f;
-                    const float wh5 = wh * wh * wh * wh * wh;
-                    if (landUse == 1 || landUse == 2) {
-                        n2oShare = (wet && l == 1 ? 10.0f : 0.05f) * wh5;
+                    HourlyOxygenAndEh(l, hour, waterHours);
+                }
+
+                // 2. Anaerobic volume fraction.
+                const float eh = layerEhHour[l];
+                float anaerobic = eh < 460.0f ? 0.99f : (1.0f - eh / 800.0f) * 0.1f;
+                if (layerTexture[1] == 12 && static_cast<float>(hour) < rainH) anaerobic = 0.99f;
+                anaerobic = std::clamp(anaerobic, 0.01f, 0.99f);
+                layerAnaerobicFractionHour[l] = anaerobic;
+                layerAnaerobicFraction[l] = anaerobic;
+
+                // 4. Split into the anaerobic and the aerobic part. NO3 and DOC may
+                // already hold what the water front brought down this hour.
+                const auto split = [anaerobic](float& pool, float& an, float& ae, bool addToAnaerobic) {
+                    const float toAnaerobic = anaerobic * pool;
+                    an = addToAnaerobic ? an + toAnaerobic : toAnaerobic;
+                    ae = pool - toAnaerobic;
+                    pool = 0.0f;
+                };
+                split(layerNH4[l], layerAnNH4[l], layerAeNH4[l], false);
+                split(layerNO3[l], layerAnNO3[l], layerAeNO3[l], true);
+                split(layerNO2[l], layerAnNO2[l], layerAeNO2[l], false);
+                split(layerNO[l], layerAnNO[l], layerAeNO[l], false);
+                split(layerN2O[l], layerAnN2O[l], layerAeN2O[l], false);
+                split(layerDOC[l], layerAnDOC[l], layerAeDOC[l], true);
+                layerAnN2[l] += layerN2[l];
+                layerN2[l] = 0.0f;
+
+                const bool waterFront = l <= hour && hour <= waterHours;
+
+                // 5. N in rain.
+                if (!compartment && l == 1 && hour <= waterHours && !wet) {
+                    layerAnNH4[1] += 0.025f * rainNConcentration;
+                    layerAnNO3[1] += 0.025f * rainNConcentration;
+                    dayNDeposition += 0.05f * rainNConcentration;
+                }
+
+                // 6. The water front carries DOC and NO3 down; out of the bottom
+                // layer they leach. A compartment's neighbour slot is another
+                // compartment, so nothing moves there.
+                if (!compartment && waterFront) {
+                    const float doc = d.moveShare * layerAnDOC[l];
+                    const float no3 = d.moveShare * layerAnNO3[l];
+                    layerAnDOC[l] -= doc;
+                    layerAnNO3[l] -= no3;
+                    if (l == last) {
+                        // Gone from the profile: counted with the DOC the day's
+                        // drainage carries out, as the nitrate is with its own.
+                        dayDOCLeach += doc;
+                        dayDOCLeachOut += doc;
+                        dayNO3Leach += no3;
                     } else {
-                        n2oShare = 0.2f * wh5;
+                        layerAnDOC[l + 1] += doc;
+                        layerAnNO3[l + 1] += no3;
                     }
                 }
-                n2oShare = std::clamp(n2oShare, 0.0f, 1.0f);
-                // NO and N2O together never exceed what was nitrified.
-                const float n2o = std::clamp(n2oShare * 5.0f * amount * d.tw, 0.0f, std::max(amount, 0.0f));
-                dayNitrificationN2O += n2o;
-                layerAeN2O[l] += n2o;
-                amount -= n2o;
-                layerAeNO3[l] += std::max(amount, 0.0f);
-            }
 
-            // 10. Join the parts.
-            const auto join = [](float& pool, float& an, float& ae) {
-                pool += an + ae;
-                an = 0.0f;
-                ae = 0.0f;
-            };
-            join(layerDOC[l], layerAnDOC[l], layerAeDOC[l]);
-            join(layerNH4[l], layerAnNH4[l], layerAeNH4[l]);
-            join(layerNO3[l], layerAnNO3[l], layerAeNO3[l]);
-            join(layerNO2[l], layerAnNO2[l], layerAeNO2[l]);
-            join(layerNO[l], layerAnNO[l], layerAeNO[l]);
-            join(layerN2O[l], layerAnN2O[l], layerAeN2O[l]);
-            layerN2[l] += layerAnN2[l];
-            layerAnN2[l] = 0.0f;
-
-            // 11 and 12. Gas escape.
-            float escNO = 0.0f, escN2O = 0.0f, escN2 = 0.0f;
-            if (!wet) {
-                float noF = 0.05f, n2oF = 0.05f, n2F = 0.05f;
-                if (wetCountdown == 0) {
-                    const float waterM = static_cast<float>(hourLayerWater[hour][l]);
-                    const float air = 1.0f - (waterM / 1000.0f / 10000.0f) / 0.0111f;
-                    noF = (d.warmNO * air + d.baseNO) * d.litterTexture * kGasScale * 0.5f;
-                    n2oF = d.n2oEscape * air;
-                    n2F = (d.warmN2 * air * kGasScale + 0.017f) * d.litterTexture;
+                // 7. Denitrifier and nitrifier biomass of the hour.
+                float denitrifierSubstrate = d.landUseSubstrate;
+                if (landUse != 2 && landUse != 3 && landUse != 4 && waterFront) {
+                    denitrifierSubstrate = static_cast<float>(hour) * 100.0f / static_cast<float>(hour + 99);
                 }
-                escNO = Escape(layerNO[l], std::clamp(noF, 0.01f, 1.0f));
-                escN2O = Escape(layerN2O[l], std::clamp(n2oF, 0.01f, 1.0f));
-                escN2 = Escape(layerN2[l], std::clamp(n2F, 0.01f, 1.0f));
-            } else {
-                const float plant =
-                    compartment ? 0.01f
-                                : std::clamp((cropRootC[1] + cropRootC[2]) * 1e-5f / 2200.0f, 0.0f, 1.0f);
-                if (l == 1) {
-                    const float c = wetEventDays < 2 ? 0.01f : 0.9f;
-                    const float fromNO = c * layerNO[l];
-                    const float fromN2O = c * layerN2O[l];
-                    layerNO[l] -= fromNO;
-                    layerN2O[l] -= fromN2O;
-                    layerN2[l] += fromNO + fromN2O;
+                const float denitrifiers =
+                    layerAnaerobicFraction[l] * microbialShare * activeShare * denitrifierSubstrate * d.microbeFactors;
+                float nitrifiers = d.nitrifiers;
+
+                // 8. Denitrification.
+                if (denitrifiers > 0.0f) {
+                    layerDenitrifierN[l] = 0.0f;
+                    vesk::AnaerobicPart an{layerAnDOC[l], layerAnNO3[l], layerAnNO2[l],
+                                           layerAnNO[l],  layerAnN2O[l], layerAnN2[l]};
+                    const float respired =
+                        vesk::DenitrifyHour(an, layerAeNO3[l], layerDenitrifierN[l], denitrifiers, d.chain, chain);
+                    layerAnDOC[l] = an.doc;
+                    layerAnNO3[l] = an.no3;
+                    layerAnNO2[l] = an.no2;
+                    layerAnNO[l] = an.no;
+                    layerAnN2O[l] = an.n2o;
+                    layerAnN2[l] = an.n2;
+                    layerNH4[l] += layerDenitrifierN[l];
+                    layerDenitrifierN[l] = 0.0f;
+                    if (!compartment) {
+                        // Respired DOC leaves as CO2: the layer's CO2 of the day
+                        // carries it into the soil's respiration.
+                        dayDOCConsumed += respired;
+                        layerCO2[l] += respired;
+                    }
+                    houseRespiredC += respired;
+                }
+
+                // 9. Nitrification.
+                if (nitrifiers > 0.0f) {
+                    if (unit == kHouse || unit == kCompost) {
+                        layerWfps[1] = layerWfps[slot];
+                    } else if (unit == kLagoon || unit == kDigester || unit == kGutter) {
+                        layerWfps[1] = 1.0f;
+                    }
+                    const float doc = layerAeDOC[l];
+                    const float mn = d.mn;
+                    nitrifiers += ((d.mnShare + doc / (doc + 1.0f)) * 0.0166f / 24.0f * microbialIndex -
+                                   nitrifiers * 0.008f / (doc + 1.0f) / d.mnPlusOne / 24.0f) *
+                                  nitrifiers * d.tn * mn;
+                    nitrifiers = std::max(nitrifiers, 0.0f);
+
+                    float rate = 0.002f;
+                    if (!wet) {
+                        rate = d.nitrifyScale * rainBoost * nitrifiers * layerWfps[1] * tillage;
+                        if (paddyRice == 1) rate *= 0.0002f;
+                    }
+                    if (inhibited) rate *= inhibition;
+                    float noShare = 0.003f;
+                    if (wetCountdown >= 1) {
+                        rate *= 150.0f;
+                        noShare = 0.1f;
+                    }
+                    rate = std::clamp(rate, 0.0f, 1.0f);
+
+                    float amount = rate * layerAeNH4[l];
+                    if (layerTemp[1] <= 0.0f && (landUse == 3 || landUse == 4)) amount = mn * 0.01f * layerAeNH4[l];
+                    if (wet && !compartment) amount = 0.0f;
+                    const float ammonium = layerAeNH4[l] + layerAnNH4[l];
+                    if (ammonium > 0.0f) {
+                        amount = std::clamp(amount, 0.0f, ammonium);
+                        const float aerobicShare = layerAeNH4[l] / ammonium;
+                        const float fromAerobic = amount * aerobicShare;
+                        layerAeNH4[l] = std::max(layerAeNH4[l] - fromAerobic, 0.0f);
+                        layerAnNH4[l] = std::max(layerAnNH4[l] - (amount - fromAerobic), 0.0f);
+                    } else {
+                        layerAeNH4[l] = 0.0f;
+                        layerAnNH4[l] = 0.0f;
+                        amount = 0.0f;
+                    }
+                    dayNitrification += amount;
+                    layerNitrification[l] += amount;
+
+                    const float no = std::clamp(noShare * amount * d.tn, 0.0f, std::min(1.0f, amount));
+                    dayNitrificationNO += no;
+                    layerAeNO[l] += no;
+                    amount -= no;
+
+                    float n2oShare = 1.0f;
+                    if (compartment) {
+                        if (unit == 2 || unit == 3) n2oShare = 0.0f;
+                    } else if (wetCountdown >= 1) {
+                        n2oShare = 0.1f;
+                    } else {
+                        const float pore = d.pore;
+                        const float wh = pore > 0.0f ? static_cast<float>(hourLayerWater[hour][l]) / pore : 0.0f;
+                        const float wh5 = wh * wh * wh * wh * wh;
+                        if (landUse == 1 || landUse == 2) {
+                            n2oShare = (wet && l == 1 ? 10.0f : 0.05f) * wh5;
+                        } else {
+                            n2oShare = 0.2f * wh5;
+                        }
+                    }
+                    n2oShare = std::clamp(n2oShare, 0.0f, 1.0f);
+                    // NO and N2O together never exceed what was nitrified.
+                    const float n2o = std::clamp(n2oShare * 5.0f * amount * d.tw, 0.0f, std::max(amount, 0.0f));
+                    dayNitrificationN2O += n2o;
+                    layerAeN2O[l] += n2o;
+                    amount -= n2o;
+                    layerAeNO3[l] += std::max(amount, 0.0f);
+                }
+
+                // 10. Join the parts.
+                const auto join = [](float& pool, float& an, float& ae) {
+                    pool += an + ae;
+                    an = 0.0f;
+                    ae = 0.0f;
+                };
+                join(layerDOC[l], layerAnDOC[l], layerAeDOC[l]);
+                join(layerNH4[l], layerAnNH4[l], layerAeNH4[l]);
+                join(layerNO3[l], layerAnNO3[l], layerAeNO3[l]);
+                join(layerNO2[l], layerAnNO2[l], layerAeNO2[l]);
+                join(layerNO[l], layerAnNO[l], layerAeNO[l]);
+                join(layerN2O[l], layerAnN2O[l], layerAeN2O[l]);
+                layerN2[l] += layerAnN2[l];
+                layerAnN2[l] = 0.0f;
+
+                // 11 and 12. Gas escape.
+                float escNO = 0.0f, escN2O = 0.0f, escN2 = 0.0f;
+                if (!wet) {
+                    float noF = 0.05f, n2oF = 0.05f, n2F = 0.05f;
+                    if (wetCountdown == 0) {
+                        const float waterM = static_cast<float>(hourLayerWater[hour][l]);
+                        const float air = 1.0f - (waterM / 1000.0f / 10000.0f) / 0.0111f;
+                        noF = (d.warmNO * air + d.baseNO) * d.litterTexture * kGasScale * 0.5f;
+                        n2oF = d.n2oEscape * air;
+                        n2F = (d.warmN2 * air * kGasScale + 0.017f) * d.litterTexture;
+                    }
+                    escNO = Escape(layerNO[l], std::clamp(noF, 0.01f, 1.0f));
+                    escN2O = Escape(layerN2O[l], std::clamp(n2oF, 0.01f, 1.0f));
+                    escN2 = Escape(layerN2[l], std::clamp(n2F, 0.01f, 1.0f));
                 } else {
-                    const float sum = layerN2O[l] + layerN2[l];
-                    layerN2O[l] = 0.1f * sum;
-                    layerN2[l] = sum - layerN2O[l];
-                }
-                escNO = Escape(layerNO[l], plant);
-                escN2O = Escape(layerN2O[l], plant);
-                escN2 = Escape(layerN2[l], plant);
-                if (l <= kEbullitionSlots) {
-                    float bubbles = 1.0f;
-                    if (l > 1) {
-                        bubbles = kGasScale * d.ebullition * (l < floodLayerIndex ? 0.2f * 0.01f : 0.01f * 0.01f);
+                    const float plant =
+                        compartment ? 0.01f : std::clamp((cropRootC[1] + cropRootC[2]) * 1e-5f / 2200.0f, 0.0f, 1.0f);
+                    if (l == 1) {
+                        const float c = wetEventDays < 2 ? 0.01f : 0.9f;
+                        const float fromNO = c * layerNO[l];
+                        const float fromN2O = c * layerN2O[l];
+                        layerNO[l] -= fromNO;
+                        layerN2O[l] -= fromN2O;
+                        layerN2[l] += fromNO + fromN2O;
+                    } else {
+                        const float sum = layerN2O[l] + layerN2[l];
+                        layerN2O[l] = 0.1f * sum;
+                        layerN2[l] = sum - layerN2O[l];
                     }
-                    bubbles = std::clamp(bubbles, 0.0f, 1.0f);
-                    escNO += Escape(layerNO[l], bubbles);
-                    escN2O += Escape(layerN2O[l], bubbles);
-                    escN2 += Escape(layerN2[l], bubbles);
+                    escNO = Escape(layerNO[l], plant);
+                    escN2O = Escape(layerN2O[l], plant);
+                    escN2 = Escape(layerN2[l], plant);
+                    if (l <= kEbullitionSlots) {
+                        float bubbles = 1.0f;
+                        if (l > 1) {
+                            bubbles = kGasScale * d.ebullition * (l < floodLayerIndex ? 0.2f * 0.01f : 0.01f * 0.01f);
+                        }
+                        bubbles = std::clamp(bubbles, 0.0f, 1.0f);
+                        escNO += Escape(layerNO[l], bubbles);
+                        escN2O += Escape(layerN2O[l], bubbles);
+                        escN2 += Escape(layerN2[l], bubbles);
+                    }
                 }
-            }
 
-            // 13. Where the escaped gas is counted.
-            if (compartment) {
-                AddCompartmentGases(unit, escNO, escN2O, escN2);
-                if (unit == kHouse && !wet) {
-                    dayFloorDenitrifierC += houseRespiredC;
-                    houseRespiredC = 0.0f;
+                // 13. Where the escaped gas is counted.
+                if (compartment) {
+                    AddCompartmentGases(unit, escNO, escN2O, escN2);
+                    if (unit == kHouse && !wet) {
+                        dayFloorDenitrifierC += houseRespiredC;
+                        houseRespiredC = 0.0f;
+                    }
+                } else {
+                    dayNOFlux += escNO;
+                    dayN2OFlux += escN2O;
+                    dayN2Flux += escN2;
+                    layerDenitrificationGas[l] += escN2O + escN2;
                 }
-            } else {
-                dayNOFlux += escNO;
-                dayN2OFlux += escN2O;
-                dayN2Flux += escN2;
-                layerDenitrificationGas[l] += escN2O + escN2;
             }
         }
     }
