@@ -19,6 +19,7 @@
 #include "entry_points.h"
 #include "field_year.h"
 #include "model_class.h"
+#include "profile_nitrogen_hours.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 
@@ -281,6 +282,22 @@ void PartSettings(benchmark::internal::Benchmark* b) {
     b->UseManualTime()->Iterations(kPartFieldYears)->Unit(benchmark::kMillisecond);
 }
 
+// The hourly nitrogen part on each way the profile's hours can run: the
+// one-slot step layer by layer, and each build of the layer-parallel kernel
+// (a build this processor cannot run is skipped).
+void BM_HourlyNitrogenPath(benchmark::State& state, vesk::ProfileNitrogenPath path) {
+    using vesk::NitrogenIsa;
+    using vesk::ProfileNitrogenPath;
+    if ((path == ProfileNitrogenPath::kAvx2 && !vesk::ProcessorRuns(NitrogenIsa::kAvx2)) ||
+        (path == ProfileNitrogenPath::kAvx512 && !vesk::ProcessorRuns(NitrogenIsa::kAvx512))) {
+        state.SkipWithError("this processor does not run the build");
+        return;
+    }
+    vesk::SetProfileNitrogenPath(path);
+    BM_FieldYearPart(state, Part::kNitrogen);
+    vesk::SetProfileNitrogenPath(ProfileNitrogenPath::kBest);
+}
+
 BENCHMARK_CAPTURE(BM_FieldYearPart, heat, Part::kHeat)->Apply(PartSettings);
 BENCHMARK_CAPTURE(BM_FieldYearPart, hourly_water, Part::kWater)->Apply(PartSettings);
 BENCHMARK_CAPTURE(BM_FieldYearPart, hourly_nitrogen, Part::kNitrogen)->Apply(PartSettings);
@@ -289,6 +306,10 @@ BENCHMARK_CAPTURE(BM_FieldYearPart, file_writing, Part::kFiles)->Apply(PartSetti
 BENCHMARK_CAPTURE(BM_FieldYearPart, setup_and_year_end, Part::kSetUp)->Apply(PartSettings);
 BENCHMARK_CAPTURE(BM_FieldYearPart, rest_of_day, Part::kRest)->Apply(PartSettings);
 BENCHMARK_CAPTURE(BM_FieldYearPart, whole, Part::kWhole)->Apply(PartSettings);
+BENCHMARK_CAPTURE(BM_HourlyNitrogenPath, layer_by_layer, vesk::ProfileNitrogenPath::kLayerByLayer)->Apply(PartSettings);
+BENCHMARK_CAPTURE(BM_HourlyNitrogenPath, portable, vesk::ProfileNitrogenPath::kPortable)->Apply(PartSettings);
+BENCHMARK_CAPTURE(BM_HourlyNitrogenPath, avx2, vesk::ProfileNitrogenPath::kAvx2)->Apply(PartSettings);
+BENCHMARK_CAPTURE(BM_HourlyNitrogenPath, avx512, vesk::ProfileNitrogenPath::kAvx512)->Apply(PartSettings);
 
 }  // namespace
 
