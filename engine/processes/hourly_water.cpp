@@ -22,6 +22,11 @@ constexpr float kSaturatedPond = 0.1f;      // m of pond held while the water ta
 constexpr float kLeastRainHourRain = 0.0001f;  // m; the day loop counts no rain hour for this little rain
 constexpr double kMinimumWfps = 1e-8;
 
+// The hour's dryness of a layer's top soil: its water often stands still
+// from one hour to the next, and the power is taken again only when the water
+// or the clay exponent changed (see vesk::SlotPower).
+thread_local vesk::SlotPower<vesk::kLayerSlots, double> gWetnessPower;
+
 int LayersOf(int layerCount) { return std::clamp(layerCount, 0, vesk::kMaxSoilLayers); }
 
 // Sets water held by the water table to its level and returns what the
@@ -456,7 +461,7 @@ void modelClass::SoilEvaporationHour(int hour, float demand) {
 
         double wetness = 1.0;
         if (water[l] < fieldCapacity) {
-            wetness = PowF(static_cast<float>(std::max(water[l], 0.0) / fieldCapacity), clayFactorC);
+            wetness = gWetnessPower(l, static_cast<float>(std::max(water[l], 0.0) / fieldCapacity), clayFactorC);
         }
         double share = std::clamp(coverEvaporationFactor * wetness * residueEvaporationFactor, 0.0, 1.0);
         if (wetOrganicSoil) share *= 0.01;
