@@ -3,6 +3,7 @@
 // keeps a slot's powers (and other values of a slot that repeat from day to
 // day or hour to hour) instead of taking them again.
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -18,32 +19,26 @@ double PowF(float base, float exponent);
 // is computed again only when an input changes. Inputs are compared bit for
 // bit, so the result is always the one `compute` gives. Meant as a
 // thread_local at the call site, one memo per formula.
-template <int Slots, class Result = float>
+template <int Slots, class Result = float, int Inputs = 1>
 class SlotMemo {
 public:
     template <class Compute>
-    Result operator()(int slot, float a, float b, Compute&& compute) {
+    Result operator()(int slot, const std::array<float, Inputs>& inputs, Compute&& compute) {
         if (slot < 0 || slot >= Slots) return compute();
         Entry& e = entries_[slot];
-        const std::uint32_t aBits = std::bit_cast<std::uint32_t>(a);
-        const std::uint32_t bBits = std::bit_cast<std::uint32_t>(b);
-        if (!e.known || e.a != aBits || e.b != bBits) {
+        std::array<std::uint32_t, Inputs> bits;
+        for (int i = 0; i < Inputs; ++i) bits[i] = std::bit_cast<std::uint32_t>(inputs[i]);
+        if (!e.known || e.inputs != bits) {
             e.value = compute();
-            e.a = aBits;
-            e.b = bBits;
+            e.inputs = bits;
             e.known = true;
         }
         return e.value;
     }
-    template <class Compute>
-    Result operator()(int slot, float a, Compute&& compute) {
-        return (*this)(slot, a, 0.0f, compute);
-    }
 
 private:
     struct Entry {
-        std::uint32_t a = 0;
-        std::uint32_t b = 0;
+        std::array<std::uint32_t, Inputs> inputs{};
         Result value{};
         bool known = false;
     };
@@ -57,11 +52,11 @@ template <int Slots, class Result = float>
 class SlotPower {
 public:
     Result operator()(int slot, float base, float exponent) {
-        return memo_(slot, base, exponent, [&] { return static_cast<Result>(PowF(base, exponent)); });
+        return memo_(slot, {base, exponent}, [&] { return static_cast<Result>(PowF(base, exponent)); });
     }
 
 private:
-    SlotMemo<Slots, Result> memo_;
+    SlotMemo<Slots, Result, 2> memo_;
 };
 
 }  // namespace vesk

@@ -60,7 +60,7 @@ enum PHCurve { kNO3Curve, kNO2Curve, kN2OCurve, kAlkalineN2OCurve };
 // The nitrifiers' clay term and the depth term of each layer, the same every
 // day of a layer's clay and index.
 thread_local vesk::SlotMemo<kLayerSlots> gClayTerm;
-thread_local vesk::SlotMemo<kLayerSlots> gDepthTerm;
+thread_local vesk::SlotMemo<kLayerSlots, float, 0> gDepthTerm;
 
 // Terms of one slot that do not change within the day's 24 hours.
 struct SlotDay {
@@ -88,12 +88,12 @@ DenitrificationFactors DenitrificationFactorsOf(const DenitrificationDay& day) {
     const float pH = day.pH;
     DenitrificationFactors f;
     f.tempFactor = std::clamp(t > 0.0f ? t / 30.0f + 0.001f : 0.001f, 0.0f, 1.0f);
-    f.ph1 = gPHFactors(kNO3Curve, pH, [pH] { return LogisticPH(pH, 4.25f, 0.5f); });
-    f.ph2 = gPHFactors(kNO2Curve, pH, [pH] { return LogisticPH(pH, 5.25f, 1.0f); });
+    f.ph1 = gPHFactors(kNO3Curve, {pH}, [pH] { return LogisticPH(pH, 4.25f, 0.5f); });
+    f.ph2 = gPHFactors(kNO2Curve, {pH}, [pH] { return LogisticPH(pH, 5.25f, 1.0f); });
     // N2O reduction: above neutral it rises steeply, but manure keeps it on the curve.
     f.ph3 = std::clamp(pH <= 7.0f || day.manureEffect
-                           ? gPHFactors(kN2OCurve, pH, [pH] { return LogisticPH(pH, 6.25f, 1.5f); })
-                           : gPHFactors(kAlkalineN2OCurve, pH, [pH] { return 5e-8f * std::exp(2.5538f * pH); }),
+                           ? gPHFactors(kN2OCurve, {pH}, [pH] { return LogisticPH(pH, 6.25f, 1.5f); })
+                           : gPHFactors(kAlkalineN2OCurve, {pH}, [pH] { return 5e-8f * std::exp(2.5538f * pH); }),
                        0.0f, 100.0f);
 
     f.k1 = 0.01f;
@@ -471,8 +471,9 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
         d.mnShare = d.mn / d.mnPlusOne;
         d.pore = layerDepth[l] * layerPorosity[l];
         d.tw = std::max(0.0f, (t - 9.0f) / 20.0f);
-        const float clayTerm = gClayTerm(
-            l, clay, [clay] { return std::clamp(-46.603f * std::log(std::max(clay, 1e-7f)) - 7.2499f, 1.0f, 100.0f); });
+        const float clayTerm = gClayTerm(l, {clay}, [clay] {
+            return std::clamp(-46.603f * std::log(std::max(clay, 1e-7f)) - 7.2499f, 1.0f, 100.0f);
+        });
         float r0 = wfps > layerFieldCapacity[l] || bypassFlow > 0.0f ? 0.1f : 0.005f * clayTerm;
         if (compartment) {
             switch (unit) {
@@ -487,7 +488,7 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
             }
         }
         const float depthTerm =
-            compartment ? 0.08f : gDepthTerm(l, 0.0f, [l] { return 20.0f * std::pow(0.5f, static_cast<float>(l)); });
+            compartment ? 0.08f : gDepthTerm(l, {}, [l] { return 20.0f * std::pow(0.5f, static_cast<float>(l)); });
         d.nitrifyScale = (1.0f - std::sqrt(std::max(clay, 0.0f))) * r0 * pH * depthTerm;
 
         // Gas escape.
