@@ -221,9 +221,70 @@ vesk::ProfileNitrogenKernel KernelOf(vesk::ProfileNitrogenPath path) {
     return vesk::ProfileNitrogenKernelFor(isa);
 }
 
+using Lanes = float[vesk::kProfileLanes];
+using LayerTable = float[kLayerSlots];
+
+// Each layer's state the hours read and leave, in the model and in the
+// kernel's tables.
+struct LayerState {
+    LayerTable modelClass::*model;
+    Lanes vesk::ProfileNitrogenHours::*lanes;
+};
+constexpr LayerState kLayerState[] = {
+    {&modelClass::layerNH4, &vesk::ProfileNitrogenHours::nh4},
+    {&modelClass::layerNO3, &vesk::ProfileNitrogenHours::no3},
+    {&modelClass::layerNO2, &vesk::ProfileNitrogenHours::no2},
+    {&modelClass::layerNO, &vesk::ProfileNitrogenHours::no},
+    {&modelClass::layerN2O, &vesk::ProfileNitrogenHours::n2o},
+    {&modelClass::layerN2, &vesk::ProfileNitrogenHours::n2},
+    {&modelClass::layerDOC, &vesk::ProfileNitrogenHours::doc},
+    {&modelClass::layerAnNH4, &vesk::ProfileNitrogenHours::anNH4},
+    {&modelClass::layerAnNO3, &vesk::ProfileNitrogenHours::anNO3},
+    {&modelClass::layerAnNO2, &vesk::ProfileNitrogenHours::anNO2},
+    {&modelClass::layerAnNO, &vesk::ProfileNitrogenHours::anNO},
+    {&modelClass::layerAnN2O, &vesk::ProfileNitrogenHours::anN2O},
+    {&modelClass::layerAnN2, &vesk::ProfileNitrogenHours::anN2},
+    {&modelClass::layerAnDOC, &vesk::ProfileNitrogenHours::anDOC},
+    {&modelClass::layerAeNH4, &vesk::ProfileNitrogenHours::aeNH4},
+    {&modelClass::layerAeNO3, &vesk::ProfileNitrogenHours::aeNO3},
+    {&modelClass::layerAeNO2, &vesk::ProfileNitrogenHours::aeNO2},
+    {&modelClass::layerAeNO, &vesk::ProfileNitrogenHours::aeNO},
+    {&modelClass::layerAeN2O, &vesk::ProfileNitrogenHours::aeN2O},
+    {&modelClass::layerAeDOC, &vesk::ProfileNitrogenHours::aeDOC},
+    {&modelClass::layerO2Hour, &vesk::ProfileNitrogenHours::o2Hour},
+    {&modelClass::layerEhHour, &vesk::ProfileNitrogenHours::ehHour},
+    {&modelClass::layerO2, &vesk::ProfileNitrogenHours::o2},
+    {&modelClass::layerEh, &vesk::ProfileNitrogenHours::eh},
+    {&modelClass::layerAnaerobicFraction, &vesk::ProfileNitrogenHours::anaerobicFraction},
+    {&modelClass::layerCO2, &vesk::ProfileNitrogenHours::co2},
+    {&modelClass::layerNitrification, &vesk::ProfileNitrogenHours::layerNitrification},
+    {&modelClass::layerDenitrificationGas, &vesk::ProfileNitrogenHours::denitrificationGas},
+    {&modelClass::layerDenitrifierN, &vesk::ProfileNitrogenHours::denitrifierN},
+};
+
+// The day's sums the hours add to.
+struct DaySum {
+    float modelClass::*model;
+    float vesk::ProfileNitrogenHours::*kernel;
+};
+constexpr DaySum kDaySums[] = {
+    {&modelClass::dayNDeposition, &vesk::ProfileNitrogenHours::nDeposition},
+    {&modelClass::dayDOCLeach, &vesk::ProfileNitrogenHours::docLeach},
+    {&modelClass::dayDOCLeachOut, &vesk::ProfileNitrogenHours::docLeachOut},
+    {&modelClass::dayNO3Leach, &vesk::ProfileNitrogenHours::no3Leach},
+    {&modelClass::dayDOCConsumed, &vesk::ProfileNitrogenHours::docConsumed},
+    {&modelClass::dayNitrification, &vesk::ProfileNitrogenHours::nitrification},
+    {&modelClass::dayNitrificationNO, &vesk::ProfileNitrogenHours::nitrificationNO},
+    {&modelClass::dayNitrificationN2O, &vesk::ProfileNitrogenHours::nitrificationN2O},
+    {&modelClass::dayNOFlux, &vesk::ProfileNitrogenHours::noFlux},
+    {&modelClass::dayN2OFlux, &vesk::ProfileNitrogenHours::n2oFlux},
+    {&modelClass::dayN2Flux, &vesk::ProfileNitrogenHours::n2Flux},
+};
+
 // The 24 hours of the profile's layers 1..n through the layer-parallel
-// kernel: the day's terms and the layers' state into its tables, the
-// kernel, and its results back into the model.
+// kernel: the day's terms and the layers' state into its tables (lanes past
+// the profile up to a whole vector hold zeros), the kernel, and its results
+// back into the model.
 void RunProfileHours(modelClass& m, const SlotDay* days, int n, vesk::ProfileNitrogenHours& p,
                      vesk::ProfileNitrogenKernel kernel) {
     const int lanes = (n + 15) / 16 * 16;
@@ -235,7 +296,6 @@ void RunProfileHours(modelClass& m, const SlotDay* days, int n, vesk::ProfileNit
     const auto chain = [&](float* lane, float vesk::DenitrificationFactors::*factor) {
         in(lane, [&](int l) { return days[l].chain.*factor; });
     };
-    const auto layer = [&](float* lane, const float* table) { in(lane, [&](int l) { return table[l]; }); };
 
     chain(p.tempFactor, &vesk::DenitrificationFactors::tempFactor);
     chain(p.ph1, &vesk::DenitrificationFactors::ph1);
@@ -261,97 +321,22 @@ void RunProfileHours(modelClass& m, const SlotDay* days, int n, vesk::ProfileNit
     day(p.litterTexture, &SlotDay::litterTexture);
     day(p.n2oEscape, &SlotDay::n2oEscape);
     day(p.ebullition, &SlotDay::ebullition);
-    layer(p.soc, m.layerSOC);
-
-    layer(p.nh4, m.layerNH4);
-    layer(p.no3, m.layerNO3);
-    layer(p.no2, m.layerNO2);
-    layer(p.no, m.layerNO);
-    layer(p.n2o, m.layerN2O);
-    layer(p.n2, m.layerN2);
-    layer(p.doc, m.layerDOC);
-    layer(p.anNH4, m.layerAnNH4);
-    layer(p.anNO3, m.layerAnNO3);
-    layer(p.anNO2, m.layerAnNO2);
-    layer(p.anNO, m.layerAnNO);
-    layer(p.anN2O, m.layerAnN2O);
-    layer(p.anN2, m.layerAnN2);
-    layer(p.anDOC, m.layerAnDOC);
-    layer(p.aeNH4, m.layerAeNH4);
-    layer(p.aeNO3, m.layerAeNO3);
-    layer(p.aeNO2, m.layerAeNO2);
-    layer(p.aeNO, m.layerAeNO);
-    layer(p.aeN2O, m.layerAeN2O);
-    layer(p.aeDOC, m.layerAeDOC);
-    layer(p.o2Hour, m.layerO2Hour);
-    layer(p.ehHour, m.layerEhHour);
-    layer(p.o2, m.layerO2);
-    layer(p.eh, m.layerEh);
-    layer(p.anaerobicFraction, m.layerAnaerobicFraction);
-    layer(p.co2, m.layerCO2);
-    layer(p.layerNitrification, m.layerNitrification);
-    layer(p.denitrificationGas, m.layerDenitrificationGas);
-    layer(p.denitrifierN, m.layerDenitrifierN);
-
-    p.nDeposition = m.dayNDeposition;
-    p.docLeach = m.dayDOCLeach;
-    p.docLeachOut = m.dayDOCLeachOut;
-    p.no3Leach = m.dayNO3Leach;
-    p.docConsumed = m.dayDOCConsumed;
-    p.nitrification = m.dayNitrification;
-    p.nitrificationNO = m.dayNitrificationNO;
-    p.nitrificationN2O = m.dayNitrificationN2O;
-    p.noFlux = m.dayNOFlux;
-    p.n2oFlux = m.dayN2OFlux;
-    p.n2Flux = m.dayN2Flux;
+    in(p.soc, [&](int l) { return m.layerSOC[l]; });
+    for (const LayerState& state : kLayerState) {
+        const LayerTable& table = m.*state.model;
+        in(p.*state.lanes, [&](int l) { return table[l]; });
+    }
+    for (const DaySum& sum : kDaySums) p.*sum.kernel = m.*sum.model;
 
     kernel(p);
 
-    const auto out = [&](float* table, const float* lane) {
-        for (int l = 1; l <= n; ++l) table[l] = lane[l - 1];
-    };
-    out(m.layerNH4, p.nh4);
-    out(m.layerNO3, p.no3);
-    out(m.layerNO2, p.no2);
-    out(m.layerNO, p.no);
-    out(m.layerN2O, p.n2o);
-    out(m.layerN2, p.n2);
-    out(m.layerDOC, p.doc);
-    out(m.layerAnNH4, p.anNH4);
-    out(m.layerAnNO3, p.anNO3);
-    out(m.layerAnNO2, p.anNO2);
-    out(m.layerAnNO, p.anNO);
-    out(m.layerAnN2O, p.anN2O);
-    out(m.layerAnN2, p.anN2);
-    out(m.layerAnDOC, p.anDOC);
-    out(m.layerAeNH4, p.aeNH4);
-    out(m.layerAeNO3, p.aeNO3);
-    out(m.layerAeNO2, p.aeNO2);
-    out(m.layerAeNO, p.aeNO);
-    out(m.layerAeN2O, p.aeN2O);
-    out(m.layerAeDOC, p.aeDOC);
-    out(m.layerO2Hour, p.o2Hour);
-    out(m.layerEhHour, p.ehHour);
-    out(m.layerO2, p.o2);
-    out(m.layerEh, p.eh);
-    out(m.layerAnaerobicFraction, p.anaerobicFraction);
-    out(m.layerAnaerobicFractionHour, p.anaerobicFraction);
-    out(m.layerCO2, p.co2);
-    out(m.layerNitrification, p.layerNitrification);
-    out(m.layerDenitrificationGas, p.denitrificationGas);
-    out(m.layerDenitrifierN, p.denitrifierN);
-
-    m.dayNDeposition = p.nDeposition;
-    m.dayDOCLeach = p.docLeach;
-    m.dayDOCLeachOut = p.docLeachOut;
-    m.dayNO3Leach = p.no3Leach;
-    m.dayDOCConsumed = p.docConsumed;
-    m.dayNitrification = p.nitrification;
-    m.dayNitrificationNO = p.nitrificationNO;
-    m.dayNitrificationN2O = p.nitrificationN2O;
-    m.dayNOFlux = p.noFlux;
-    m.dayN2OFlux = p.n2oFlux;
-    m.dayN2Flux = p.n2Flux;
+    for (const LayerState& state : kLayerState) {
+        const Lanes& lane = p.*state.lanes;
+        for (int l = 1; l <= n; ++l) (m.*state.model)[l] = lane[l - 1];
+    }
+    // The hour's anaerobic share is also the day's: both hold hour 24's.
+    for (int l = 1; l <= n; ++l) m.layerAnaerobicFractionHour[l] = p.anaerobicFraction[l - 1];
+    for (const DaySum& sum : kDaySums) m.*sum.model = p.*sum.kernel;
 }
 
 }  // namespace
