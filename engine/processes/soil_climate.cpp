@@ -62,6 +62,21 @@ void SoilHeatProfile::Set(int layerCount, const float* conductivity, const float
     conductance[layers + 1] = kOuterFaceFactor * conductivity[layers] / bottomDistance;
 }
 
+namespace {
+
+// One sweep from the temperatures `before` into `after` (slots 1..n; slots 0
+// and n + 1 hold the surface and the bottom temperature).
+void SweepLayers(const float* __restrict before, float* __restrict after, const float* __restrict conductance,
+                 const float* __restrict inverseHeatCapacity, int n, float lowest, float highest) {
+    for (int i = 1; i <= n; ++i) {
+        const float fluxIn = conductance[i] * (before[i - 1] - before[i]);
+        const float fluxOut = conductance[i + 1] * (before[i] - before[i + 1]);
+        after[i] = std::clamp(before[i] + (fluxIn - fluxOut) * inverseHeatCapacity[i], lowest, highest);
+    }
+}
+
+}  // namespace
+
 void SoilHeatProfile::Sweep(float* temp, float surfaceTemp, float bottomTemp) const {
     Sweeps(temp, surfaceTemp, bottomTemp, 1);
 }
@@ -84,11 +99,7 @@ void SoilHeatProfile::Sweeps(float* temp, float surfaceTemp, float bottomTemp, i
     float* before = first;
     float* after = second;
     for (int sweep = 0; sweep < count; ++sweep) {
-        for (int i = 1; i <= n; ++i) {
-            const float fluxIn = conductance[i] * (before[i - 1] - before[i]);
-            const float fluxOut = conductance[i + 1] * (before[i] - before[i + 1]);
-            after[i] = std::clamp(before[i] + (fluxIn - fluxOut) * inverseHeatCapacity[i], lowest, highest);
-        }
+        SweepLayers(before, after, conductance, inverseHeatCapacity, n, lowest, highest);
         std::swap(before, after);
     }
     std::copy(before + 1, before + n + 1, temp + 1);
