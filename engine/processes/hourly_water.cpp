@@ -61,13 +61,11 @@ float BypassUptake(float bypass, double water, double saturation, float fieldCap
     return std::min(static_cast<float>(bypass * 0.01 * dryness), bypass);
 }
 
-// A layer's two drainage rates, the same every day of its soil: kept with the
-// soil values they come from (see vesk::SlotMemo).
-struct DrainRates {
-    float coefficient;   // of the upland drainage
-    float wetlandShare;  // of the wetland drainage
-};
-thread_local vesk::SlotMemo<vesk::kLayerSlots, DrainRates, 5> gDrainRates;
+// A layer's upland drainage coefficient and the clay power of its wetland
+// drainage, the same every day of its soil (its field capacity, which moves
+// with its SOC, enters the wetland rate apart from them); see vesk::SlotMemo.
+thread_local vesk::SlotMemo<vesk::kLayerSlots> gDrainCoefficient;
+thread_local vesk::SlotPower<vesk::kLayerSlots, double> gClayDrainPower;
 
 }  // namespace
 
@@ -75,29 +73,21 @@ void modelClass::PrepareWaterDay() {
     const int n = LayersOf(layerCount);
     for (int i = 1; i <= n; ++i) {
         const float conductivity = layerHydraulicConductivity[i];
-        const float clay = layerClay[i];
-        const float depth = layerDepth[i];
-        const float porosity = layerPorosity[i];
-        const float capacity = layerFieldCapacity[i];
-        const DrainRates rates = gDrainRates(i, {conductivity, clay, depth, porosity, capacity}, [&] {
-            DrainRates r;
+        layerDrainCoefficient[i] = gDrainCoefficient(i, {conductivity}, [conductivity] {
             const double k = conductivity > 0.0f ? (std::log(conductivity) * 0.1439 + 1.0879) * 0.9 : 0.0;
-            r.coefficient = static_cast<float>(std::clamp(k, 0.001, 0.9));
-
-            // Wetland drainage: its time scale grows with clay and with the
-            // water the layer holds between field capacity and saturation.
-            const double saturation = static_cast<double>(depth * porosity);
-            const double fieldCapacity = saturation * capacity;
-            const double timeScale =
-                conductivity > 0.0f ? PowF(clay, 1.9188f) * 0.5 * (saturation - fieldCapacity) * 20.0 / conductivity
-                                    : HUGE_VAL;
-            // A vanishing time scale drains at the fastest rate, an endless one at the slowest.
-            r.wetlandShare =
-                timeScale > 0.0 ? static_cast<float>((1.0 - 0.9 * std::exp(-1.0 / timeScale)) * 0.1) : 0.1f;
-            return r;
+            return static_cast<float>(std::clamp(k, 0.001, 0.9));
         });
-        layerDrainCoefficient[i] = rates.coefficient;
-        layerWetlandDrainShare[i] = rates.wetlandShare;
+
+        // Wetland drainage: its time scale grows with clay and with the water
+        // the layer holds between field capacity and saturation.
+        const double saturation = static_cast<double>(layerDepth[i] * layerPorosity[i]);
+        const double fieldCapacity = saturation * layerFieldCapacity[i];
+        const double timeScale = conductivity > 0.0f ? gClayDrainPower(i, layerClay[i], 1.9188f) * 0.5 *
+                                                           (saturation - fieldCapacity) * 20.0 / conductivity
+                                                     : HUGE_VAL;
+        // A vanishing time scale drains at the fastest rate, an endless one at the slowest.
+        layerWetlandDrainShare[i] =
+            timeScale > 0.0 ? static_cast<float>((1.0 - 0.9 * std::exp(-1.0 / timeScale)) * 0.1) : 0.1f;
     }
 
     // Share of the bottom drainage that leaves as leaching rather than
