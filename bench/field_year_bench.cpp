@@ -19,6 +19,7 @@
 #include "entry_points.h"
 #include "field_year.h"
 #include "model_class.h"
+#include "profile_nitrogen_hours.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 
@@ -26,16 +27,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What a benchmark's drive changes of the example: the daily files on or
+// off, a longer run (the example's four years of weather, management and
+// feedlot counts repeated), a deeper profile of the same 2 cm layers.
+struct DriveLayout {
+    bool recordDaily = true;
+    int years = 0;   // 0: the example's
+    int layers = 0;  // 0: the example's 25
+};
+
 // A scratch drive holding the example's inputs, laid anew for each benchmark.
 class ExampleDrive {
 public:
-    explicit ExampleDrive(bool recordDaily) {
+    explicit ExampleDrive(bool recordDaily) : ExampleDrive(DriveLayout{recordDaily}) {}
+    explicit ExampleDrive(const DriveLayout& layout) {
         std::string pattern = (fs::temp_directory_path() / "vesk-bench-XXXXXX").string();
         root_ = ::mkdtemp(pattern.data());
         fs::copy(fs::path(VESK_SOURCE_DIR) / "data/examples/seattle-corn/drive", root_,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         vesk::platform::SetDriveRootOverride(root_);
-        if (!recordDaily) SetDailyRecord(0);
+        SetSite(layout.years, layout.recordDaily ? 1 : 0);
+        if (layout.years > kExampleYears) RepeatYears(layout.years);
+        if (layout.layers > 0) SetLayers(layout.layers);
     }
     ~ExampleDrive() {
         vesk::platform::SetDriveRootOverride(std::nullopt);
@@ -48,20 +61,71 @@ public:
     const fs::path& Root() const { return root_; }
 
 private:
-    // The site file's third value switches the daily result files.
-    void SetDailyRecord(int on) {
-        const fs::path site = vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INPUTS\\site");
+    static constexpr int kExampleYears = 4;
+
+    static fs::path Inputs(const std::string& name) {
+        return vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INPUTS\\" + name);
+    }
+    static std::string Contents(const fs::path& path) {
+        std::FILE* in = std::fopen(path.c_str(), "r");
+        if (in == nullptr) std::abort();
+        std::string text;
+        for (int c; (c = std::fgetc(in)) != EOF;) text += static_cast<char>(c);
+        std::fclose(in);
+        return text;
+    }
+    static void Write(const fs::path& path, const std::string& text) {
+        std::FILE* out = std::fopen(path.c_str(), "w");
+        if (out == nullptr) std::abort();
+        std::fputs(text.c_str(), out);
+        std::fclose(out);
+    }
+
+    // The site file's second value is the number of years, its third
+    // switches the daily result files.
+    void SetSite(int years, int daily) {
+        const fs::path site = Inputs("site");
         std::FILE* in = std::fopen(site.c_str(), "r");
         char name[128];
-        int years = 0, daily = 0;
-        if (in == nullptr || std::fscanf(in, "%127s %d %d", name, &years, &daily) != 3) std::abort();
+        int siteYears = 0, siteDaily = 0;
+        if (in == nullptr || std::fscanf(in, "%127s %d %d", name, &siteYears, &siteDaily) != 3) std::abort();
         std::string rest;
         for (int c; (c = std::fgetc(in)) != EOF;) rest += static_cast<char>(c);
         std::fclose(in);
         std::FILE* out = std::fopen(site.c_str(), "w");
-        std::fprintf(out, "%s\n%d\n%d", name, years, on);
+        std::fprintf(out, "%s\n%d\n%d", name, years > 0 ? years : siteYears, daily);
         std::fputs(rest.c_str(), out);
         std::fclose(out);
+    }
+
+    // Year y takes the files of example year (y - 1) % 4 + 1.
+    static void RepeatYears(int years) {
+        static constexpr const char* kFieldFiles[] = {"crop", "cut",  "fert",    "flood", "graz",
+                                                      "irri", "manu", "plastic", "till"};
+        for (int y = kExampleYears + 1; y <= years; ++y) {
+            const std::string from = std::to_string((y - 1) % kExampleYears + 1);
+            const std::string to = std::to_string(y);
+            for (const char* kind : kFieldFiles) {
+                fs::copy_file(Inputs(std::string("FarmCrop_1\\") + kind + "-" + from),
+                              Inputs("FarmCrop_1").string() + "/" + kind + "-" + to);
+            }
+            fs::copy_file(Inputs("TotalFeedLots_" + from), Inputs("").string() + "/TotalFeedLots_" + to);
+            fs::copy_file(Inputs("clim-" + from), Inputs("").string() + "/clim-" + to);
+        }
+    }
+
+    // The soil file's seventh line: layer thickness, profile depth, soil
+    // mass and pore volume of a layer, number of layers.
+    static void SetLayers(int layers) {
+        const fs::path soil = Inputs("soil-1");
+        std::string text = Contents(soil);
+        const std::string example = "0.0200  0.5000  270000.0000  90.0000  25\n";
+        const std::size_t at = text.find(example);
+        if (at == std::string::npos) std::abort();
+        char line[96];
+        std::snprintf(line, sizeof line, "0.0200  %.4f  270000.0000  90.0000  %d\n", 0.02 * layers, layers);
+        text.replace(at, example.size(), line);
+        Write(soil, text);
     }
 
     fs::path root_;
@@ -77,21 +141,33 @@ struct QuietHost {
 // ---------------------------------------------------------------------------
 // Whole field-years through the entry loops.
 
-void RunYears(benchmark::State& state, bool recordDaily) {
-    ExampleDrive drive(recordDaily);
+void RunYears(benchmark::State& state, const DriveLayout& layout, int years) {
+    ExampleDrive drive(layout);
     QuietHost quiet;
     vesk::ModelLinkArgs args;
-    args.yearCount = 1;
+    args.yearCount = years;
     args.quiet = 1;
     for (auto _ : state) vesk::ModelLink(args);
-    state.SetItemsProcessed(state.iterations());  // field-years
+    state.SetItemsProcessed(state.iterations() * years);  // field-years
 }
 
-void BM_FieldYearWithDailyFiles(benchmark::State& state) { RunYears(state, true); }
-void BM_FieldYearWithoutDailyFiles(benchmark::State& state) { RunYears(state, false); }
+void BM_FieldYearWithDailyFiles(benchmark::State& state) { RunYears(state, {true}, 1); }
+void BM_FieldYearWithoutDailyFiles(benchmark::State& state) { RunYears(state, {false}, 1); }
 
 BENCHMARK(BM_FieldYearWithDailyFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FieldYearWithoutDailyFiles)->Unit(benchmark::kMillisecond);
+
+// How the cost grows: whole runs of 4 and 20 years (each year from the
+// carry-over files of the one before), and one year of a profile of 100
+// layers instead of 25; all without the daily files.
+void BM_RunOfYears(benchmark::State& state) {
+    const int years = static_cast<int>(state.range(0));
+    RunYears(state, {false, years, 0}, years);
+}
+void BM_FieldYearOfLayers(benchmark::State& state) { RunYears(state, {false, 0, static_cast<int>(state.range(0))}, 1); }
+
+BENCHMARK(BM_RunOfYears)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FieldYearOfLayers)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // The field-year's set-up, as the entry loop makes it for year 1 of field 1.
@@ -281,6 +357,22 @@ void PartSettings(benchmark::internal::Benchmark* b) {
     b->UseManualTime()->Iterations(kPartFieldYears)->Unit(benchmark::kMillisecond);
 }
 
+// The hourly nitrogen part on each way the profile's hours can run: the
+// one-slot step layer by layer, and each build of the layer-parallel kernel
+// (a build this processor cannot run is skipped).
+void BM_HourlyNitrogenPath(benchmark::State& state, vesk::ProfileNitrogenPath path) {
+    using vesk::NitrogenIsa;
+    using vesk::ProfileNitrogenPath;
+    if ((path == ProfileNitrogenPath::kAvx2 && !vesk::ProcessorRuns(NitrogenIsa::kAvx2)) ||
+        (path == ProfileNitrogenPath::kAvx512 && !vesk::ProcessorRuns(NitrogenIsa::kAvx512))) {
+        state.SkipWithError("this processor does not run the build");
+        return;
+    }
+    vesk::SetProfileNitrogenPath(path);
+    BM_FieldYearPart(state, Part::kNitrogen);
+    vesk::SetProfileNitrogenPath(ProfileNitrogenPath::kBest);
+}
+
 BENCHMARK_CAPTURE(BM_FieldYearPart, heat, Part::kHeat)->Apply(PartSettings);
 BENCHMARK_CAPTURE(BM_FieldYearPart, hourly_water, Part::kWater)->Apply(PartSettings);
 BENCHMARK_CAPTURE(BM_FieldYearPart, hourly_nitrogen, Part::kNitrogen)->Apply(PartSettings);
@@ -289,6 +381,10 @@ BENCHMARK_CAPTURE(BM_FieldYearPart, file_writing, Part::kFiles)->Apply(PartSetti
 BENCHMARK_CAPTURE(BM_FieldYearPart, setup_and_year_end, Part::kSetUp)->Apply(PartSettings);
 BENCHMARK_CAPTURE(BM_FieldYearPart, rest_of_day, Part::kRest)->Apply(PartSettings);
 BENCHMARK_CAPTURE(BM_FieldYearPart, whole, Part::kWhole)->Apply(PartSettings);
+BENCHMARK_CAPTURE(BM_HourlyNitrogenPath, layer_by_layer, vesk::ProfileNitrogenPath::kLayerByLayer)->Apply(PartSettings);
+BENCHMARK_CAPTURE(BM_HourlyNitrogenPath, portable, vesk::ProfileNitrogenPath::kPortable)->Apply(PartSettings);
+BENCHMARK_CAPTURE(BM_HourlyNitrogenPath, avx2, vesk::ProfileNitrogenPath::kAvx2)->Apply(PartSettings);
+BENCHMARK_CAPTURE(BM_HourlyNitrogenPath, avx512, vesk::ProfileNitrogenPath::kAvx512)->Apply(PartSettings);
 
 }  // namespace
 

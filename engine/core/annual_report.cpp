@@ -13,8 +13,12 @@
 #include "engine_utilities.h"
 #include "field_year.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/rand_time.h"
+
+using vesk::platform::ExactFprintf;
+using vesk::platform::ExactSnprintf;
 
 namespace {
 
@@ -49,7 +53,7 @@ std::string RunDateText() {
     std::tm local{};
     if (localtime_r(&now, &local) == nullptr) return "\n";
     char text[64];
-    std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", kWeekdays[(local.tm_wday % 7 + 7) % 7],
+    ExactSnprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", kWeekdays[(local.tm_wday % 7 + 7) % 7],
                   kMonths[(local.tm_mon % 12 + 12) % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
                   1900 + local.tm_year);
     return text;
@@ -57,8 +61,8 @@ std::string RunDateText() {
 
 std::string Dashes(int count) { return std::string(static_cast<std::size_t>(count), '-'); }
 
-void RuleA(std::FILE* f) { std::fprintf(f, "  %s\n", Dashes(85).c_str()); }
-void RuleB(std::FILE* f) { std::fprintf(f, "  %s\n", Dashes(86).c_str()); }
+void RuleA(std::FILE* f) { ExactFprintf(f, "  %s\n", Dashes(85).c_str()); }
+void RuleB(std::FILE* f) { ExactFprintf(f, "  %s\n", Dashes(86).c_str()); }
 
 // The crop slots that the report's per-crop rows cover.
 int ReportedCrops(int cropCount) {
@@ -127,7 +131,7 @@ public:
     BalanceWriter(std::FILE* file, bool english) : file_(file), factor_(english ? kLbPerKg : 1.0) {}
 
     void Row(const char* label, double c, double n, double water, double p, bool blankAfter = false) {
-        std::fprintf(file_, blankAfter ? "%-25s %e    %e     %e    %e\n\n" : "%-25s %e    %e     %e    %e\n", label,
+        ExactFprintf(file_, blankAfter ? "%-25s %e    %e     %e    %e\n\n" : "%-25s %e    %e     %e    %e\n", label,
                      c * factor_, n * factor_, water * factor_, p * factor_);
     }
 
@@ -144,11 +148,11 @@ void WriteFieldBalance(std::FILE* f, const modelClass& m, int field, const YearF
 
     char title[256];
     if (english) {
-        std::snprintf(title, sizeof title, "FIELD %d: %s (%.0f ac)", field, crop1.c_str(), a * kAcPerHa);
-        std::fprintf(f, "%-25s %11s     %11s     %11s     %11s\n\n", title, "C_lb", "N_lb", "Water_lb", "P_lb");
+        ExactSnprintf(title, sizeof title, "FIELD %d: %s (%.0f ac)", field, crop1.c_str(), a * kAcPerHa);
+        ExactFprintf(f, "%-25s %11s     %11s     %11s     %11s\n\n", title, "C_lb", "N_lb", "Water_lb", "P_lb");
     } else {
-        std::snprintf(title, sizeof title, "FIELD_%d_%s_%.2fha", field, crop1.c_str(), a);
-        std::fprintf(f, "%-25s %11s     %11s     %11s     %11s\n\n", title, "C_kg", "N_kg", "Water_kg", "P_kg");
+        ExactSnprintf(title, sizeof title, "FIELD_%d_%s_%.2fha", field, crop1.c_str(), a);
+        ExactFprintf(f, "%-25s %11s     %11s     %11s     %11s\n\n", title, "C_kg", "N_kg", "Water_kg", "P_kg");
     }
 
     auto waterKg = [a](double metres) { return metres * kKgWaterPerHaM * a; };
@@ -197,7 +201,7 @@ void WriteFieldBalance(std::FILE* f, const modelClass& m, int field, const YearF
     row.Row(english ? "Crop shoot" : "Crop_shoot", (double(m.cropYrLeafC[1]) + m.cropYrStemC[1]) * a, b.shootN, 0,
             0);
     row.Row(english ? "Crop root" : "Crop_root", double(m.cropYrRootC[1]) * a, b.rootN, 0, 0);
-    std::fprintf(f, "%s\n", Dashes(93).c_str());
+    ExactFprintf(f, "%s\n", Dashes(93).c_str());
 }
 
 // Writes the cropping-system report in the units `unitSystem` asks for.
@@ -234,17 +238,17 @@ private:
     }
     template <class Value>
     void CropRowFloat(const char* label, Value value, const char* end = "\n") {
-        CropRow(label, [&](int i) { std::fprintf(f_, "%12.2f ", double(value(i))); }, end);
+        CropRow(label, [&](int i) { ExactFprintf(f_, "%12.2f ", double(value(i))); }, end);
     }
     template <class Value>
     void CutRow(const char* label, Value value) {
-        CropRow(label, [&](int i) { std::fprintf(f_, "%8.0f", double(value(i))); });
+        CropRow(label, [&](int i) { ExactFprintf(f_, "%8.0f", double(value(i))); });
     }
 
     void Heading() {
         RuleA(f_);
         std::fputs("  ANNUAL REPORT: ", f_);
-        std::fprintf(f_, "  Site %s     Year %d     %s\n", Text(m_.siteName).c_str(), m_.year, RunDateText().c_str());
+        ExactFprintf(f_, "  Site %s     Year %d     %s\n", Text(m_.siteName).c_str(), m_.year, RunDateText().c_str());
         RuleA(f_);
         std::fputs(english_ ? "  SOIL SECTION: Unit lb C or N/ac \n" : "  SOIL SECTION: Unit kg C or N/ha \n", f_);
         RuleA(f_);
@@ -253,10 +257,10 @@ private:
     void SoilPools() {
         std::fputs("  SOM pools       -----Litter-----  -----Humads-----  -----Humus------  -----Total-----\n", f_);
         std::fputs("                    C        N        C        N        C        N        C        N   \n", f_);
-        std::fprintf(f_, "  Day 1         %7.2f  %7.2f  %7.2f  %7.2f %7.2f  %7.2f  %7.2f  %7.2f\n",
+        ExactFprintf(f_, "  Day 1         %7.2f  %7.2f  %7.2f  %7.2f %7.2f  %7.2f  %7.2f  %7.2f\n",
                      Mass(m_.iniLitterC), Mass(m_.iniLitterN), Mass(m_.iniHumadsC), Mass(m_.iniHumadsN),
                      Mass(m_.iniHumusC), Mass(m_.iniHumusN), Mass(m_.iniSOC), Mass(m_.iniSON));
-        std::fprintf(f_, "  Day 365       %7.2f  %7.2f  %7.2f  %7.2f %7.2f  %7.2f  %7.2f  %7.2f\n",
+        ExactFprintf(f_, "  Day 365       %7.2f  %7.2f  %7.2f  %7.2f %7.2f  %7.2f  %7.2f  %7.2f\n",
                      Mass(m_.endLitterC), Mass(m_.endLitterN), Mass(m_.endHumadsC), Mass(m_.endHumadsN),
                      Mass(m_.endHumusC), Mass(m_.endHumusN), Mass(m_.endSOC), Mass(m_.endSON));
         RuleA(f_);
@@ -265,10 +269,10 @@ private:
         std::fputs(english_ ? "                   NO3-     NH4+    NH3(w)   Urea     NO(w)    clay-NH4   N-gases   Total\n"
                             : "                   NO3-     NH4+    NH3(w)   Urea     NO(w)    clay-NH4   N2O+N2   Total\n",
                    f_);
-        std::fprintf(f_, "  Day 1         %7.2f  %7.2f  %7.2f  %7.2f  %7.2f  %7.2f  %7.2f  %7.2f\n", Mass(m_.iniNO3),
+        ExactFprintf(f_, "  Day 1         %7.2f  %7.2f  %7.2f  %7.2f  %7.2f  %7.2f  %7.2f  %7.2f\n", Mass(m_.iniNO3),
                      Mass(m_.iniNH4), Mass(m_.iniNH3), Mass(m_.iniUrea), Mass(m_.iniDissolvedNO),
                      Mass(m_.iniClayNH4), Mass(m_.iniNGases), Mass(m_.iniSIN));
-        std::fprintf(f_, "  Day 365       %7.2f  %7.2f  %7.2f  %7.2f  %7.2f  %7.2f  %7.2f  %7.2f\n", Mass(m_.endNO3),
+        ExactFprintf(f_, "  Day 365       %7.2f  %7.2f  %7.2f  %7.2f  %7.2f  %7.2f  %7.2f  %7.2f\n", Mass(m_.endNO3),
                      Mass(m_.endNH4), Mass(m_.endNH3), Mass(m_.endUrea), Mass(m_.endDissolvedNO),
                      Mass(m_.endClayNH4), Mass(m_.endNGases), Mass(m_.endSIN));
         RuleA(f_);
@@ -276,25 +280,25 @@ private:
 
     void NLine(const char* label, double value, const char* format = "               %8.2f\n") {
         std::fputs(label, f_);
-        std::fprintf(f_, format, Mass(value));
+        ExactFprintf(f_, format, Mass(value));
     }
 
     void Fluxes() {
         std::fputs("  Fluxes                         C (kg C/ha/yr)              N (kg N/ha/yr)\n\n", f_);
-        std::fprintf(f_, "  Inputs %s\n", Dashes(79).c_str());
+        ExactFprintf(f_, "  Inputs %s\n", Dashes(79).c_str());
         if (english_) {
             std::fputs("  Manure                           ", f_);
-            std::fprintf(f_, " %7.2f  ", Mass(m_.yrManureC));
-            std::fprintf(f_, "                   %9.2f\n", Mass(m_.yrManureN));
+            ExactFprintf(f_, " %7.2f  ", Mass(m_.yrManureC));
+            ExactFprintf(f_, "                   %9.2f\n", Mass(m_.yrManureN));
         } else {
-            std::fprintf(f_, "  Manure                            %7.2f\t\t\t%9.2f\n", Mass(m_.yrManureC),
+            ExactFprintf(f_, "  Manure                            %7.2f\t\t\t%9.2f\n", Mass(m_.yrManureC),
                          Mass(m_.yrManureN));
         }
-        std::fprintf(f_, "  Shoot litter                      %7.2f\t\t\t%9.2f\n", Mass(m_.yrShootLitterC),
+        ExactFprintf(f_, "  Shoot litter                      %7.2f\t\t\t%9.2f\n", Mass(m_.yrShootLitterC),
                      Mass(double(m_.yrLitterN) - m_.yrRootLitterN));
-        std::fprintf(f_, "  Root litter\t\t\t    %7.2f                     %9.2f\n", Mass(m_.yrRootLitterC),
+        ExactFprintf(f_, "  Root litter\t\t\t    %7.2f                     %9.2f\n", Mass(m_.yrRootLitterC),
                      Mass(m_.yrRootLitterN));
-        if (!english_) std::fprintf(f_, "  Root exudation\t\t    %7.2f\t\t\t\t\t\t\t\n", Mass(m_.yrRootExudationC));
+        if (!english_) ExactFprintf(f_, "  Root exudation\t\t    %7.2f\t\t\t\t\t\t\t\n", Mass(m_.yrRootExudationC));
 
         NLine("  Rain-N deposit                                  ", m_.yrNDeposition);
         NLine("  Irrigation N input                              ", m_.yrIrrigationN);
@@ -303,13 +307,13 @@ private:
         NLine("  NH3 deposition                                  ", m_.yrNH3Deposition,
               "               %8.2f\n\n");
 
-        std::fprintf(f_, "  Outputs %s\n", Dashes(78).c_str());
+        ExactFprintf(f_, "  Outputs %s\n", Dashes(78).c_str());
         std::fputs("  Soil-CO2 emission                ", f_);
-        std::fprintf(f_, " %7.2f\n", Mass(m_.yrSoilCO2));
-        std::fprintf(f_, "  CH4 emission                      %7.2f\n", Mass(m_.yrCH4));
+        ExactFprintf(f_, " %7.2f\n", Mass(m_.yrSoilCO2));
+        ExactFprintf(f_, "  CH4 emission                      %7.2f\n", Mass(m_.yrCH4));
         std::fputs(english_ ? "  DOC leached                      " : "  DOM leaching                     ", f_);
-        std::fprintf(f_, " %7.2f          ", Mass(m_.yrDOCLeached));
-        std::fprintf(f_, "             %7.2f\n", Mass(m_.yrDONLeached));
+        ExactFprintf(f_, " %7.2f          ", Mass(m_.yrDOCLeached));
+        ExactFprintf(f_, "             %7.2f\n", Mass(m_.yrDONLeached));
 
         NLine("  Crop N uptake from soil                         ", y_.cropNFromSoil);
         NLine("  ION runoff                                      ", m_.yrIONRunoff);
@@ -320,11 +324,11 @@ private:
         NLine("  N2                                              ", m_.yrN2);
         RuleA(f_);
 
-        std::fprintf(f_,
+        ExactFprintf(f_,
                      english_ ? "  Mineralization: %6.1f lb C/ac and %6.1f lb N/ac; "
                               : "  Mineralization: %6.1f kg C/ha and %6.1f kg N/ha; ",
                      Mass(m_.yrMineralizedC), Mass(m_.yrMineralizedN));
-        std::fprintf(f_, "  Soil C/N ratio: %4.1f\n", y_.soilCN);
+        ExactFprintf(f_, "  Soil C/N ratio: %4.1f\n", y_.soilCN);
         RuleB(f_);
     }
 
@@ -340,12 +344,12 @@ private:
         if (english_) {
             std::fputs("  Depth (cm)         lb C/ac           lb C/ac\t\n", f_);
             for (int k = 1; k <= 5; ++k) {
-                std::fprintf(f_, kEnglishRows[k - 1], Mass(m_.depthSOCContent[k]), Mass(m_.depthSOCStock[k]));
+                ExactFprintf(f_, kEnglishRows[k - 1], Mass(m_.depthSOCContent[k]), Mass(m_.depthSOCStock[k]));
             }
         } else {
             std::fputs("  Depth (cm)         kg C/kg           kg C/ha\t\tSoil_weight_kg/ha\n", f_);
             for (int k = 1; k <= 5; ++k) {
-                std::fprintf(f_, kMetricRows[k - 1], double(m_.depthSOCContent[k]), double(m_.depthSOCStock[k]),
+                ExactFprintf(f_, kMetricRows[k - 1], double(m_.depthSOCContent[k]), double(m_.depthSOCStock[k]),
                              double(m_.depthSoilMass[k]));
             }
         }
@@ -353,15 +357,15 @@ private:
     }
 
     void CropSection() {
-        std::fprintf(f_, english_ ? "  CROP SECTION %d: Unit lb C or N/ac \n" : "  CROP SECTION %d: Unit kg C or N/ha \n",
+        ExactFprintf(f_, english_ ? "  CROP SECTION %d: Unit lb C or N/ac \n" : "  CROP SECTION %d: Unit kg C or N/ha \n",
                      field_);
         RuleA(f_);
 
-        CropRow("  Cropping season\t", [&](int i) { std::fprintf(f_, "%12d ", i); });
-        CropRow("  Crop name\t\t\t", [&](int i) { std::fprintf(f_, "%-12s ", Text(m_.cropName[i]).c_str()); });
-        CropRow("  Planting date\t\t", [&](int i) { std::fprintf(f_, "%12d ", m_.cropPlantingDate[i]); });
-        CropRow("  Growing days\t\t", [&](int i) { std::fprintf(f_, "%12d ", m_.cropGrowingDays[i]); });
-        CropRow("  Growing season TDD\t", [&](int i) { std::fprintf(f_, "%12.0f ", double(m_.cropTDD[i])); });
+        CropRow("  Cropping season\t", [&](int i) { ExactFprintf(f_, "%12d ", i); });
+        CropRow("  Crop name\t\t\t", [&](int i) { ExactFprintf(f_, "%-12s ", Text(m_.cropName[i]).c_str()); });
+        CropRow("  Planting date\t\t", [&](int i) { ExactFprintf(f_, "%12d ", m_.cropPlantingDate[i]); });
+        CropRow("  Growing days\t\t", [&](int i) { ExactFprintf(f_, "%12d ", m_.cropGrowingDays[i]); });
+        CropRow("  Growing season TDD\t", [&](int i) { ExactFprintf(f_, "%12.0f ", double(m_.cropTDD[i])); });
         CropRowFloat("  Water demand (mm)\t", [&](int i) { return Mm(m_.cropYrWaterDemand[i]); });
         if (!english_) CropRowFloat("  Water uptake (mm)\t", [&](int i) { return Mm(m_.cropYrWaterUptake[i]); });
         CropRowFloat("  Water stress\t\t", [&](int i) { return m_.cropYrWaterStressSum[i] / y_.stressDays[i]; });
@@ -381,21 +385,21 @@ private:
         CropRowFloat("  -- Root C\t\t", [&](int i) { return Mass(m_.cropYrRootC[i]); }, "\n\n");
 
         if (english_) {
-            std::fprintf(f_, "  Photosynthesis (lb C/ac)       %7.2f\n", Mass(-double(m_.yrPhotosynthesis)));
-            std::fprintf(f_, "  Shoot respiration              %7.2f\n", Mass(m_.yrShootRespiration));
-            std::fprintf(f_, "  Root respiration               %7.2f\n", Mass(m_.yrRootRespiration));
-            std::fprintf(f_, "  Crop NPP                       %7.2f\n", Mass(m_.yrCropNPP));
-            std::fprintf(f_, "  NEE                            %7.2f\n", Mass(m_.yrNEE));
+            ExactFprintf(f_, "  Photosynthesis (lb C/ac)       %7.2f\n", Mass(-double(m_.yrPhotosynthesis)));
+            ExactFprintf(f_, "  Shoot respiration              %7.2f\n", Mass(m_.yrShootRespiration));
+            ExactFprintf(f_, "  Root respiration               %7.2f\n", Mass(m_.yrRootRespiration));
+            ExactFprintf(f_, "  Crop NPP                       %7.2f\n", Mass(m_.yrCropNPP));
+            ExactFprintf(f_, "  NEE                            %7.2f\n", Mass(m_.yrNEE));
         } else {
-            std::fprintf(f_, "  Photosynthesis (kg C/ha)       %7.1f\n", -double(m_.yrPhotosynthesis));
-            std::fprintf(f_, "  Shoot respiration              %7.1f\n", double(m_.yrShootRespiration));
-            std::fprintf(f_, "  Root respiration               %7.1f\n", double(m_.yrRootRespiration));
-            std::fprintf(f_, "  Crop NPP                       %7.1f\n", double(m_.yrCropNPP));
-            std::fprintf(f_, "  NEE                            %7.1f\n", double(m_.yrNEE));
+            ExactFprintf(f_, "  Photosynthesis (kg C/ha)       %7.1f\n", -double(m_.yrPhotosynthesis));
+            ExactFprintf(f_, "  Shoot respiration              %7.1f\n", double(m_.yrShootRespiration));
+            ExactFprintf(f_, "  Root respiration               %7.1f\n", double(m_.yrRootRespiration));
+            ExactFprintf(f_, "  Crop NPP                       %7.1f\n", double(m_.yrCropNPP));
+            ExactFprintf(f_, "  NEE                            %7.1f\n", double(m_.yrNEE));
         }
 
         const double stubble = double(m_.stubbleC[0]) + m_.stubbleC[1] + m_.stubbleC[2];
-        std::fprintf(f_, english_ ? "  Stubble (lb C/ac)\t\t%8.0f\n" : "  Stubble (kg C/ha)\t\t%8.1f\n", Mass(stubble));
+        ExactFprintf(f_, english_ ? "  Stubble (lb C/ac)\t\t%8.0f\n" : "  Stubble (kg C/ha)\t\t%8.1f\n", Mass(stubble));
         CutRow(english_ ? "  Fruit cut (lb C/ac)\t\t" : "  Fruit cut (kg C/ha)\t\t",
                [&](int i) { return Mass(m_.cropYrFruitCut[i]); });
         CutRow(english_ ? "  Leaf cut (lb C/ac)\t\t" : "  Leaf cut (kg C/ha)\t\t",
@@ -407,11 +411,11 @@ private:
 
         const double grazed = double(m_.cropYrGrazedGrainC[1]) + m_.cropYrGrazedShootC[1] + m_.yrGrazedStubbleC;
         if (english_) {
-            std::fprintf(f_, "  Grazed biomass (lb C/ac)\t%8.0f\n", Mass(grazed));
-            std::fprintf(f_, "  Livestock demand for grass biomass (lb C/ac)\t%8.0f\n", Mass(m_.yrLivestockFeedDemand));
+            ExactFprintf(f_, "  Grazed biomass (lb C/ac)\t%8.0f\n", Mass(grazed));
+            ExactFprintf(f_, "  Livestock demand for grass biomass (lb C/ac)\t%8.0f\n", Mass(m_.yrLivestockFeedDemand));
         } else {
-            std::fprintf(f_, "  Livestock feed demand (kg C/ha) %8.0f\n", double(m_.yrLivestockFeedDemand));
-            std::fprintf(f_, "  Grazed biomass (kg C/ha)\t  %8.0f\n", grazed);
+            ExactFprintf(f_, "  Livestock feed demand (kg C/ha) %8.0f\n", double(m_.yrLivestockFeedDemand));
+            ExactFprintf(f_, "  Grazed biomass (kg C/ha)\t  %8.0f\n", grazed);
         }
         RuleB(f_);
     }
@@ -419,30 +423,30 @@ private:
     void WaterSection() {
         std::fputs("  WATER SECTION: Unit mm water/year\n", f_);
         RuleA(f_);
-        std::fprintf(f_, "  Precipitation\t\t\t%.2f\n", Mm(m_.yrPrecipitation));
-        std::fprintf(f_, "  Irrigation\t\t\t%.2f\n", Mm(m_.yrIrrigation));
-        if (!english_) std::fprintf(f_, "  Manure water\t\t\t%.2f\n", Mm(m_.yrManureWater));
-        std::fprintf(f_, "  PET\t\t\t\t%.2f\n", Mm(m_.yrPET));
-        std::fprintf(f_, "  Transpiration\t\t\t%.2f\n", Mm(m_.yrTranspiration));
-        std::fprintf(f_, "  Soil evaporation\t\t%.2f\n", Mm(double(m_.yrSoilEvap) + m_.yrPondEvap));
-        std::fprintf(f_, "  Run off\t\t\t%.2f\n", Mm(m_.yrRunoff));
-        std::fprintf(f_, "  Leaching\t\t\t%.2f\n", Mm(m_.yrWaterLeached));
+        ExactFprintf(f_, "  Precipitation\t\t\t%.2f\n", Mm(m_.yrPrecipitation));
+        ExactFprintf(f_, "  Irrigation\t\t\t%.2f\n", Mm(m_.yrIrrigation));
+        if (!english_) ExactFprintf(f_, "  Manure water\t\t\t%.2f\n", Mm(m_.yrManureWater));
+        ExactFprintf(f_, "  PET\t\t\t\t%.2f\n", Mm(m_.yrPET));
+        ExactFprintf(f_, "  Transpiration\t\t\t%.2f\n", Mm(m_.yrTranspiration));
+        ExactFprintf(f_, "  Soil evaporation\t\t%.2f\n", Mm(double(m_.yrSoilEvap) + m_.yrPondEvap));
+        ExactFprintf(f_, "  Run off\t\t\t%.2f\n", Mm(m_.yrRunoff));
+        ExactFprintf(f_, "  Leaching\t\t\t%.2f\n", Mm(m_.yrWaterLeached));
         if (english_) {
-            std::fprintf(f_, "  Deep water pool    \t\t%.2f\n", Mm(m_.deepWaterPool));
+            ExactFprintf(f_, "  Deep water pool    \t\t%.2f\n", Mm(m_.deepWaterPool));
         } else {
-            std::fprintf(f_, "  Soil profile water:\tInitial %.2f;\tEnd: %.2f\n", Mm(m_.iniProfileWater),
+            ExactFprintf(f_, "  Soil profile water:\tInitial %.2f;\tEnd: %.2f\n", Mm(m_.iniProfileWater),
                          Mm(m_.profileWater));
-            std::fprintf(f_, "  Deep water pool   :\tInitial %.2f;\tEnd: %.2f\n", Mm(m_.iniDeepWaterPool),
+            ExactFprintf(f_, "  Deep water pool   :\tInitial %.2f;\tEnd: %.2f\n", Mm(m_.iniDeepWaterPool),
                          Mm(m_.deepWaterPool));
         }
-        std::fprintf(f_, "  Mean wind speed (m/s) \t%.2f\n", double(m_.yrWindSum / kDaysPerYear));
+        ExactFprintf(f_, "  Mean wind speed (m/s) \t%.2f\n", double(m_.yrWindSum / kDaysPerYear));
         RuleA(f_);
     }
 
     void PhosphorusSection() {
-        std::fprintf(f_, "  Soil P (kg P/ha): Day 1-- %.2f; Day 365-- %.2f\n", double(m_.iniSoilP),
+        ExactFprintf(f_, "  Soil P (kg P/ha): Day 1-- %.2f; Day 365-- %.2f\n", double(m_.iniSoilP),
                      double(m_.endSoilP));
-        std::fprintf(f_, "  Fertilizer P (kg P/ha): %.2f\n", double(m_.yrFertilizerP));
+        ExactFprintf(f_, "  Fertilizer P (kg P/ha): %.2f\n", double(m_.yrFertilizerP));
         RuleA(f_);
     }
 
@@ -463,79 +467,79 @@ void WriteYearlySummary(const modelClass& m, const YearFigures& y) {
     std::FILE* f = file.get();
     auto mm = [](float metres) { return double(metres) * kMmPerM; };
 
-    std::fprintf(f, "%d\tSite_ID:\t\n", 0);
-    std::fprintf(f, "%s\tSite_name:\t\n", Text(m.siteName).c_str());
-    std::fprintf(f, "%.2f\tMean annual temperature (degree C):\t\n", double(m.yrMeanTemp));
-    std::fprintf(f, "%.2f\tSoil_bulk_density (g/cm3):\t\n", double(m.layerBulkDensity[1]));
-    std::fprintf(f, "%.2f\tInitial_SOC (kg C/kg soil):\t\n", double(m.layerSOCContent[1]));
-    std::fprintf(f, "%.2f\tClay_fraction:\t\n", double(m.layerClay[1]));
-    std::fprintf(f, "%.2f\tSoil_pH:\t\n", double(m.layerSoilPH[1]));
-    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%s\tCrop_type:\t\n", Text(m.cropName[i]).c_str());
-    std::fprintf(f, "%.2f\tIrrigation_index:\t\n", double(m.irrigationIndex));
-    std::fprintf(f, "%.2f\tManure_amended (kg C/ha/yr):\t\n\n", double(m.yrManureC));
+    ExactFprintf(f, "%d\tSite_ID:\t\n", 0);
+    ExactFprintf(f, "%s\tSite_name:\t\n", Text(m.siteName).c_str());
+    ExactFprintf(f, "%.2f\tMean annual temperature (degree C):\t\n", double(m.yrMeanTemp));
+    ExactFprintf(f, "%.2f\tSoil_bulk_density (g/cm3):\t\n", double(m.layerBulkDensity[1]));
+    ExactFprintf(f, "%.2f\tInitial_SOC (kg C/kg soil):\t\n", double(m.layerSOCContent[1]));
+    ExactFprintf(f, "%.2f\tClay_fraction:\t\n", double(m.layerClay[1]));
+    ExactFprintf(f, "%.2f\tSoil_pH:\t\n", double(m.layerSoilPH[1]));
+    for (int i = 1; i <= 3; ++i) ExactFprintf(f, "%s\tCrop_type:\t\n", Text(m.cropName[i]).c_str());
+    ExactFprintf(f, "%.2f\tIrrigation_index:\t\n", double(m.irrigationIndex));
+    ExactFprintf(f, "%.2f\tManure_amended (kg C/ha/yr):\t\n\n", double(m.yrManureC));
 
-    std::fprintf(f, "%.2f\tN_deposit (kg N/ha/yr):\t\n", double(m.yrNDeposition));
-    std::fprintf(f, "%.2f\tFertilizer_N (kg N/ha/yr):\t\n", double(m.yrFertilizerN));
-    std::fprintf(f, "%.2f\tManure_N (kg N/ha/yr):\t\n", double(m.yrManureN));
-    std::fprintf(f, "%.2f\tIrrigation_N (kg N/ha/yr):\t\n", double(m.yrIrrigationN));
-    std::fprintf(f, "%.2f\tRoot_N (kg N/ha/yr):\t\n", 0.0);
-    std::fprintf(f, "%.2f\tCrop_residue_N (kg N/ha/yr):\t\n", double(m.yrLitterN));
-    std::fprintf(f, "%.2f\tSoil_fixed_N (kg N/ha/yr):\t\n", double(m.yrSoilNFixation));
-    std::fprintf(f, "%.2f\tN_fixation1 (kg N/ha/yr):\t\n", double(m.cropYrNFixation[1]));
-    std::fprintf(f, "%.2f\tN_fixation2 (kg N/ha/yr):\t\n", double(m.cropYrNFixation[2]));
-    std::fprintf(f, "%.2f\tN_fixation3 (kg N/ha/yr):\t\n", double(m.cropYrNFixation[3]));
-    std::fprintf(f, "%.2f\tN_uptaken_by_crop1 (kg N/ha/yr):\t\n", double(m.cropYrNFromSoil[1]));
-    std::fprintf(f, "%.2f\tN_uptaken_by_crop2 (kg N/ha/yr):\t\n", double(m.cropYrNFromSoil[2]));
-    std::fprintf(f, "%.2f\tN_uptaken_by_crop3 (kg N/ha/yr):\t\n", double(m.cropYrNFromSoil[3]));
-    std::fprintf(f, "%.2f\tRunoff N (kg N/ha/yr):\t\n", double(m.yrIONRunoff));
-    std::fprintf(f, "%.2f\tNitrate_leached (kg N/ha/yr):\t\n", double(y.nitrateLeached));
-    std::fprintf(f, "%.2f\tNH3_volatilization (kg N/ha/yr):\t\n", double(m.yrNH3));
-    std::fprintf(f, "%.2f\tN2O_emission (kg N/ha/yr):\t\n", double(m.yrN2O));
-    std::fprintf(f, "%.2f\tNO_emission (kg N/ha/yr):\t\n", double(m.yrNO));
-    std::fprintf(f, "%.2f\tN2_emission (kg N/ha/yr):\t\n", double(m.yrN2));
-    std::fprintf(f, "%.2f\tC_input_from_crop_root (kg C/ha/yr):\t\n", double(m.yrRootLitterC));
-    std::fprintf(f, "%.2f\tC_input_from_crop_shoot (kg C/ha/yr):\t\n", double(m.yrShootLitterC));
-    std::fprintf(f, "%.2f\tC_input_from_roots (kg C/ha/yr):\t\n", double(m.yrRootExudationC));
-    std::fprintf(f, "%.2f\tC_input_from_manure (kg C/ha/yr):\t\n", double(m.yrManureC));
-    std::fprintf(f, "%.2f\tSoil_heterotrophic_CO2 (kg C/ha/yr):\t\n", double(m.yrSoilCO2));
-    std::fprintf(f, "%.2f\tCH4_emission (kg C/ha/yr):\t\n", double(m.yrCH4));
-    std::fprintf(f, "%.2f\tSOC_leaching (kg C/ha/yr):\t\n\n", double(m.yrDOCLeached));
-    std::fprintf(f, "%.2f\tChange_in_SOC (kg C/ha/yr):\t\n\n", double(m.endSOC - m.iniSOC));
+    ExactFprintf(f, "%.2f\tN_deposit (kg N/ha/yr):\t\n", double(m.yrNDeposition));
+    ExactFprintf(f, "%.2f\tFertilizer_N (kg N/ha/yr):\t\n", double(m.yrFertilizerN));
+    ExactFprintf(f, "%.2f\tManure_N (kg N/ha/yr):\t\n", double(m.yrManureN));
+    ExactFprintf(f, "%.2f\tIrrigation_N (kg N/ha/yr):\t\n", double(m.yrIrrigationN));
+    ExactFprintf(f, "%.2f\tRoot_N (kg N/ha/yr):\t\n", 0.0);
+    ExactFprintf(f, "%.2f\tCrop_residue_N (kg N/ha/yr):\t\n", double(m.yrLitterN));
+    ExactFprintf(f, "%.2f\tSoil_fixed_N (kg N/ha/yr):\t\n", double(m.yrSoilNFixation));
+    ExactFprintf(f, "%.2f\tN_fixation1 (kg N/ha/yr):\t\n", double(m.cropYrNFixation[1]));
+    ExactFprintf(f, "%.2f\tN_fixation2 (kg N/ha/yr):\t\n", double(m.cropYrNFixation[2]));
+    ExactFprintf(f, "%.2f\tN_fixation3 (kg N/ha/yr):\t\n", double(m.cropYrNFixation[3]));
+    ExactFprintf(f, "%.2f\tN_uptaken_by_crop1 (kg N/ha/yr):\t\n", double(m.cropYrNFromSoil[1]));
+    ExactFprintf(f, "%.2f\tN_uptaken_by_crop2 (kg N/ha/yr):\t\n", double(m.cropYrNFromSoil[2]));
+    ExactFprintf(f, "%.2f\tN_uptaken_by_crop3 (kg N/ha/yr):\t\n", double(m.cropYrNFromSoil[3]));
+    ExactFprintf(f, "%.2f\tRunoff N (kg N/ha/yr):\t\n", double(m.yrIONRunoff));
+    ExactFprintf(f, "%.2f\tNitrate_leached (kg N/ha/yr):\t\n", double(y.nitrateLeached));
+    ExactFprintf(f, "%.2f\tNH3_volatilization (kg N/ha/yr):\t\n", double(m.yrNH3));
+    ExactFprintf(f, "%.2f\tN2O_emission (kg N/ha/yr):\t\n", double(m.yrN2O));
+    ExactFprintf(f, "%.2f\tNO_emission (kg N/ha/yr):\t\n", double(m.yrNO));
+    ExactFprintf(f, "%.2f\tN2_emission (kg N/ha/yr):\t\n", double(m.yrN2));
+    ExactFprintf(f, "%.2f\tC_input_from_crop_root (kg C/ha/yr):\t\n", double(m.yrRootLitterC));
+    ExactFprintf(f, "%.2f\tC_input_from_crop_shoot (kg C/ha/yr):\t\n", double(m.yrShootLitterC));
+    ExactFprintf(f, "%.2f\tC_input_from_roots (kg C/ha/yr):\t\n", double(m.yrRootExudationC));
+    ExactFprintf(f, "%.2f\tC_input_from_manure (kg C/ha/yr):\t\n", double(m.yrManureC));
+    ExactFprintf(f, "%.2f\tSoil_heterotrophic_CO2 (kg C/ha/yr):\t\n", double(m.yrSoilCO2));
+    ExactFprintf(f, "%.2f\tCH4_emission (kg C/ha/yr):\t\n", double(m.yrCH4));
+    ExactFprintf(f, "%.2f\tSOC_leaching (kg C/ha/yr):\t\n\n", double(m.yrDOCLeached));
+    ExactFprintf(f, "%.2f\tChange_in_SOC (kg C/ha/yr):\t\n\n", double(m.endSOC - m.iniSOC));
 
-    std::fprintf(f, "%.2f\tAnnual precipitation (mm):\t\n", mm(m.yrPrecipitation));
-    std::fprintf(f, "%.0f\tIrrigation\t\t\t\n", mm(m.yrIrrigation));
-    std::fprintf(f, "%.0f\tTranspiration1\t\t\t\n", mm(m.cropYrWaterUptake[1]));
-    std::fprintf(f, "%.0f\tTranspiration2\t\t\t\n", mm(m.cropYrWaterUptake[2]));
-    std::fprintf(f, "%.0f\tTranspiration3\t\t\t\n", mm(m.cropYrWaterUptake[3]));
-    std::fprintf(f, "%.0f\tSoil evaporation\t\t\n", mm(m.yrSoilEvap));
-    std::fprintf(f, "%.0f\tSurface water evaporation\t\n", mm(m.yrPondEvap));
-    std::fprintf(f, "%.0f\tRun off\t\t\t\n", mm(m.yrRunoff));
-    std::fprintf(f, "%.0f\tLeaching\t\t\t\n", mm(m.yrWaterLeached));
-    std::fprintf(f, "%.0f\tGroundwater suply\t\t\n\n", mm(m.yrGroundwaterSupply));
+    ExactFprintf(f, "%.2f\tAnnual precipitation (mm):\t\n", mm(m.yrPrecipitation));
+    ExactFprintf(f, "%.0f\tIrrigation\t\t\t\n", mm(m.yrIrrigation));
+    ExactFprintf(f, "%.0f\tTranspiration1\t\t\t\n", mm(m.cropYrWaterUptake[1]));
+    ExactFprintf(f, "%.0f\tTranspiration2\t\t\t\n", mm(m.cropYrWaterUptake[2]));
+    ExactFprintf(f, "%.0f\tTranspiration3\t\t\t\n", mm(m.cropYrWaterUptake[3]));
+    ExactFprintf(f, "%.0f\tSoil evaporation\t\t\n", mm(m.yrSoilEvap));
+    ExactFprintf(f, "%.0f\tSurface water evaporation\t\n", mm(m.yrPondEvap));
+    ExactFprintf(f, "%.0f\tRun off\t\t\t\n", mm(m.yrRunoff));
+    ExactFprintf(f, "%.0f\tLeaching\t\t\t\n", mm(m.yrWaterLeached));
+    ExactFprintf(f, "%.0f\tGroundwater suply\t\t\n\n", mm(m.yrGroundwaterSupply));
 
     // Lines 50 to 88: three crop slots per item, whatever the crop count.
-    std::fprintf(f, "%.2f\tCrop_biomass1 (kg C/ha):\t\n", double(m.cropYrBiomassC[1]));
-    std::fprintf(f, "%.2f\tCrop_biomass2 (kg C/ha):\t\n", double(m.cropYrBiomassC[2]));
-    std::fprintf(f, "%.2f\tCrop_biomass3 (kg C/ha):\t\n", double(m.cropYrBiomassC[3]));
-    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%.2f\tCrop_grain1 (kg C/ha):\t\n", double(m.cropYrGrainC[i]));
+    ExactFprintf(f, "%.2f\tCrop_biomass1 (kg C/ha):\t\n", double(m.cropYrBiomassC[1]));
+    ExactFprintf(f, "%.2f\tCrop_biomass2 (kg C/ha):\t\n", double(m.cropYrBiomassC[2]));
+    ExactFprintf(f, "%.2f\tCrop_biomass3 (kg C/ha):\t\n", double(m.cropYrBiomassC[3]));
+    for (int i = 1; i <= 3; ++i) ExactFprintf(f, "%.2f\tCrop_grain1 (kg C/ha):\t\n", double(m.cropYrGrainC[i]));
     for (int i = 1; i <= 3; ++i) {
-        std::fprintf(f, "%.2f\tCrop_shoot1 (kg C/ha):\t\n", double(m.cropYrLeafC[i]) + m.cropYrStemC[i]);
+        ExactFprintf(f, "%.2f\tCrop_shoot1 (kg C/ha):\t\n", double(m.cropYrLeafC[i]) + m.cropYrStemC[i]);
     }
-    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%.2f\tCrop_root1 (kg C/ha):\t\n", double(m.cropYrRootC[i]));
-    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%.2f\tCrop_N1 (kg N/ha):\t\n", double(m.cropYrN[i]));
+    for (int i = 1; i <= 3; ++i) ExactFprintf(f, "%.2f\tCrop_root1 (kg C/ha):\t\n", double(m.cropYrRootC[i]));
+    for (int i = 1; i <= 3; ++i) ExactFprintf(f, "%.2f\tCrop_N1 (kg N/ha):\t\n", double(m.cropYrN[i]));
     for (int i = 1; i <= 3; ++i) {
-        std::fprintf(f, "%.2f\tOptimum_grain1 (kg C/ha):\t\n", double(m.cropOptimumGrainC[i]));
+        ExactFprintf(f, "%.2f\tOptimum_grain1 (kg C/ha):\t\n", double(m.cropOptimumGrainC[i]));
     }
     for (int i = 1; i <= 3; ++i) {
-        std::fprintf(f, "%.2f\tOptimum_straw1 (kg C/ha):\t\n", double(m.cropOptimumLeafC[i]) + m.cropOptimumStemC[i]);
+        ExactFprintf(f, "%.2f\tOptimum_straw1 (kg C/ha):\t\n", double(m.cropOptimumLeafC[i]) + m.cropOptimumStemC[i]);
     }
-    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%.2f\tOptimum_root1 (kg C/ha):\t\n", double(m.cropOptimumRootC[i]));
-    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%.2f\tCrop_water_demand1 (mm):\t\n", mm(m.cropYrWaterDemand[i]));
-    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%.2f\tCrop_N_demand1 (kg N/ha):\t\n", double(m.cropSeasonNDemand[i]));
-    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%.2f\tCrop_T_demand1 (degree):\t\n", double(m.cropTDemand[i]));
-    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%.2f\tTDD (degree):\t\n", double(m.cropTDD[i]));
+    for (int i = 1; i <= 3; ++i) ExactFprintf(f, "%.2f\tOptimum_root1 (kg C/ha):\t\n", double(m.cropOptimumRootC[i]));
+    for (int i = 1; i <= 3; ++i) ExactFprintf(f, "%.2f\tCrop_water_demand1 (mm):\t\n", mm(m.cropYrWaterDemand[i]));
+    for (int i = 1; i <= 3; ++i) ExactFprintf(f, "%.2f\tCrop_N_demand1 (kg N/ha):\t\n", double(m.cropSeasonNDemand[i]));
+    for (int i = 1; i <= 3; ++i) ExactFprintf(f, "%.2f\tCrop_T_demand1 (degree):\t\n", double(m.cropTDemand[i]));
+    for (int i = 1; i <= 3; ++i) ExactFprintf(f, "%.2f\tTDD (degree):\t\n", double(m.cropTDD[i]));
     for (int i = 1; i <= 3; ++i) {
-        std::fprintf(f, "%d %d\tCrop1 plant/harvest dates:\t\n", m.cropPlantingDate[i], m.cropHarvestDate[i]);
+        ExactFprintf(f, "%d %d\tCrop1 plant/harvest dates:\t\n", m.cropPlantingDate[i], m.cropHarvestDate[i]);
     }
 
     // The desktop reads this file back: a short file must not pass for a whole one.

@@ -12,9 +12,13 @@
 
 #include "engine_utilities.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+
+using vesk::platform::ExactSnprintf;
+using vesk::platform::ExactVsnprintf;
 
 using vesk::kResultRoot;
 
@@ -24,7 +28,7 @@ constexpr std::size_t kCopyBlock = 4096;
 
 std::string Format(const char* format, const char* value) {
     char text[2 * vesk::kPathLength];
-    std::snprintf(text, sizeof text, format, value);
+    ExactSnprintf(text, sizeof text, format, value);
     return text;
 }
 
@@ -40,7 +44,7 @@ public:
         char text[512];
         std::va_list values;
         va_start(values, format);
-        const int n = std::vsnprintf(text, sizeof text, format, values);
+        const int n = ExactVsnprintf(text, sizeof text, format, values);
         va_end(values);
         if (n < 0 || static_cast<std::size_t>(n) >= sizeof text || std::fputs(text, file_) < 0) ok_ = false;
         if (nonFinite_.empty() && vesk::HoldsNonFiniteNumber(text)) nonFinite_ = text;
@@ -115,9 +119,9 @@ void modelClass::WriteSoilCarryOver(int regionFlag, int cellVariant, int regionY
     const char* const prefix = cellVariant <= 1 ? "Soil-A" : "Soil-B";
     char path[vesk::kPathLength];
     if (regionFlag == 0) {
-        std::snprintf(path, sizeof path, "%s\\INPUTS\\soil-%d", kResultRoot, year + 1);
+        ExactSnprintf(path, sizeof path, "%s\\INPUTS\\soil-%d", kResultRoot, year + 1);
     } else {
-        std::snprintf(path, sizeof path, "%s\\INPUTS\\%s%d", kResultRoot, prefix, year + 1);
+        ExactSnprintf(path, sizeof path, "%s\\INPUTS\\%s%d", kResultRoot, prefix, year + 1);
     }
 
     const int n = ProfileLayers(layerCount);
@@ -197,7 +201,7 @@ void modelClass::WriteSoilCarryOver(int regionFlag, int cellVariant, int regionY
     // The regional run keeps the soil its last year leaves for each site.
     if (regionFlag != 0 && regionYears == year) {
         char kept[vesk::kPathLength];
-        std::snprintf(kept, sizeof kept, "%s\\Inter\\%s-%s.txt", kResultRoot, prefix, siteName);
+        ExactSnprintf(kept, sizeof kept, "%s\\Inter\\%s-%s.txt", kResultRoot, prefix, siteName);
         CopyFileBinary(path, kept);
     }
 
@@ -255,7 +259,7 @@ int modelClass::WriteCropCarryOver(int /*regionFlag*/) {
     perennialAge = landUse == 6 ? perennialAge + 1 : 0;
 
     char path[vesk::kPathLength];
-    std::snprintf(path, sizeof path, "%s\\INPUTS\\cropini-%d", kResultRoot, year + 1);
+    ExactSnprintf(path, sizeof path, "%s\\INPUTS\\cropini-%d", kResultRoot, year + 1);
     vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "w");
     if (!file) vesk::FileError(1, path);
     LineWriter out(file.get());

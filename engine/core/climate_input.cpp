@@ -7,8 +7,11 @@
 
 #include "engine_utilities.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
+
+using vesk::platform::ExactSnprintf;
 
 using vesk::kResultRoot;
 
@@ -42,7 +45,7 @@ constexpr float kHighestTemperature = 100.0f;
 // The CO2 of simulated year `year` from the multi-year table.
 float AirCO2FromTable(int year) {
     char path[vesk::kClimateNameLength];
-    std::snprintf(path, sizeof path, "%s\\Inter\\MultiYear_AirCO2.txt", kResultRoot);
+    ExactSnprintf(path, sizeof path, "%s\\Inter\\MultiYear_AirCO2.txt", kResultRoot);
     vesk::platform::UniqueFile table = vesk::platform::OpenUniqueFile(path, "r");
     if (!table) vesk::FileError(0, path);
 
@@ -60,7 +63,7 @@ float AirCO2FromTable(int year) {
 
 int modelClass::ReadClimateFileNames(int yieldFlag) {
     char path[vesk::kClimateNameLength];
-    std::snprintf(path, sizeof path, "%s\\INPUTS\\clim-%d", kResultRoot, year);
+    ExactSnprintf(path, sizeof path, "%s\\INPUTS\\clim-%d", kResultRoot, year);
     vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
     if (!file) vesk::FileError(0, path);
 
@@ -96,9 +99,9 @@ void modelClass::ReadDailyClimateLine(std::FILE* file, const char* path, int day
     // file is mended there.
     auto refuse = [&](const std::string& detail) {
         char text[64];
-        std::snprintf(text, sizeof text, "Climate data error on day %d", day);
+        ExactSnprintf(text, sizeof text, "Climate data error on day %d", day);
         char names[vesk::kClimateNameLength];
-        std::snprintf(names, sizeof names, "%s\\INPUTS\\clim-%d", kResultRoot, year);
+        ExactSnprintf(names, sizeof names, "%s\\INPUTS\\clim-%d", kResultRoot, year);
         vesk::platform::FatalExit(std::string(text) + " in " + path + " (named in " + names + "): " + detail);
     };
     int number = 0;
@@ -134,7 +137,7 @@ void modelClass::ReadDailyClimateLine(std::FILE* file, const char* path, int day
     for (const Range& r : ranges) {
         if (r.value < r.low || r.value > r.high) {
             char text[160];
-            std::snprintf(text, sizeof text, "%s %g is outside %g to %g", r.name, static_cast<double>(r.value),
+            ExactSnprintf(text, sizeof text, "%s %g is outside %g to %g", r.name, static_cast<double>(r.value),
                           static_cast<double>(r.low), static_cast<double>(r.high));
             refuse(text);
         }
@@ -148,7 +151,7 @@ int modelClass::ReadAnnualClimate(int regionFlag, int pass, int yieldFlag) {
     if (year == 2 && yieldFlag == 1) slot = (pass >= 1 && pass <= 3) ? pass : 2;
 
     char path[2 * vesk::kClimateNameLength];
-    std::snprintf(path, sizeof path, "%s\\INPUTS\\%s", kResultRoot, annualClimateFileName[slot]);
+    ExactSnprintf(path, sizeof path, "%s\\INPUTS\\%s", kResultRoot, annualClimateFileName[slot]);
     int climateType = kClimateTypeWhenAbsent;
     {
         vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
@@ -191,7 +194,7 @@ int modelClass::ReadAnnualClimate(int regionFlag, int pass, int yieldFlag) {
         airCO2 += static_cast<float>(year - 1) * co2IncreaseRate;
     } else {
         airCO2 = AirCO2FromTable(year);
-        std::snprintf(tablePath, sizeof tablePath, "%s\\Inter\\MultiYear_AirCO2.txt", kResultRoot);
+        ExactSnprintf(tablePath, sizeof tablePath, "%s\\Inter\\MultiYear_AirCO2.txt", kResultRoot);
         co2Source = tablePath;
     }
 

@@ -10,8 +10,11 @@
 
 #include "engine_utilities.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
+
+using vesk::platform::ExactSnprintf;
 
 using vesk::kResultRoot;
 
@@ -252,7 +255,7 @@ void modelClass::ReadCropFiles(int regionFlag, int databaseFormat, std::string f
     char path[2 * vesk::kPathLength];
 
     // Crops carried over from last year, with their state.
-    std::snprintf(path, sizeof path, "%s\\INPUTS\\cropini-%d", kResultRoot, year);
+    ExactSnprintf(path, sizeof path, "%s\\INPUTS\\cropini-%d", kResultRoot, year);
     int carried = 0;
     {
         vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
@@ -294,7 +297,7 @@ void modelClass::ReadCropFiles(int regionFlag, int databaseFormat, std::string f
 
     // The year's new crops: after the carried ones in a site run; a regional
     // run puts them over the carried ones from slot 1.
-    std::snprintf(path, sizeof path, "%s\\crop-%d", folder.c_str(), year);
+    ExactSnprintf(path, sizeof path, "%s\\crop-%d", folder.c_str(), year);
     int added = 0;
     {
         vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
@@ -455,7 +458,7 @@ void modelClass::InitializeCrop(int /*regionFlag*/, int /*flag*/, int i) {
 
 void modelClass::ReadObservedLai() {
     char path[vesk::kPathLength];
-    std::snprintf(path, sizeof path, "%s\\Inter\\Observed_LAI.txt", kResultRoot);
+    ExactSnprintf(path, sizeof path, "%s\\Inter\\Observed_LAI.txt", kResultRoot);
     vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
     if (!file) vesk::platform::FatalExit(std::string(path) + " not found", "Error Message");
     CropFileReader in(file.get(), path);

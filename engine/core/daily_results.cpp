@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "model_class.h"
+#include "row_writer.h"
 
 namespace {
 
@@ -44,9 +45,9 @@ double Mm(float metres) { return static_cast<double>(metres) * 1000.0; }
 int CropSlotsInUse(int cropCount) { return std::clamp(cropCount, 0, vesk::kCropSlots - 1); }
 
 // The rule above and below the grazing headings: 150 underscores.
-void WriteGrazeRule(std::FILE* file) {
-    for (int i = 0; i < 150; ++i) std::fputc('_', file);
-    std::fputc('\n', file);
+void WriteGrazeRule(vesk::RowWriter& out) {
+    out.Repeat('_', 150);
+    out.Repeat('\n', 1);
 }
 
 }  // namespace
@@ -54,58 +55,60 @@ void WriteGrazeRule(std::FILE* file) {
 void modelClass::WriteDayClimate(std::FILE* file, int day, const char* site, int simYear, float temperature,
                                  float precipitation, float windSpeed, float radiation, float humidity) {
     if (file == nullptr) return;
+    vesk::RowWriter out(file);
     if (day == 1) {
-        std::fprintf(file, "Daily climate at site %.*s in year %d\n", NameWidth(site), site, simYear);
-        std::fprintf(file,
-                     "Day,Temp.(C),Prec.(mm),WindSpeed(m/s),Radiation(MJ/m2/d),Humidity(%%),PET(mm),Actual_ET(mm),"
-                     "Evaporation(mm),Transpiration(mm)\n");
+        out.Print("Daily climate at site %.*s in year %d\n", NameWidth(site), site, simYear);
+        out.Print(
+            "Day,Temp.(C),Prec.(mm),WindSpeed(m/s),Radiation(MJ/m2/d),Humidity(%%),PET(mm),Actual_ET(mm),"
+            "Evaporation(mm),Transpiration(mm)\n");
     }
     const float evaporation = daySnowEvaporation + dayLeafEvaporation + daySoilEvaporation + dayPondEvaporation;
     const float actualET =
         dayTranspiration + daySnowEvaporation + dayLeafEvaporation + daySoilEvaporation + dayPondEvaporation;
-    std::fprintf(file, "%4d, ", day);
-    std::fprintf(file, "%7.2f, %7.2f, %7.2f, %7.2f, %7.2f, %7.2f, %7.2f, %7.2f, %7.2f\n", temperature,
-                 Mm(precipitation), windSpeed, radiation, humidity, Mm(dayPET), Mm(actualET), Mm(evaporation),
-                 Mm(dayTranspiration));
+    out.Print("%4d, ", day);
+    out.Print("%7.2f, %7.2f, %7.2f, %7.2f, %7.2f, %7.2f, %7.2f, %7.2f, %7.2f\n", temperature, Mm(precipitation),
+              windSpeed, radiation, humidity, Mm(dayPET), Mm(actualET), Mm(evaporation), Mm(dayTranspiration));
 }
 
 void modelClass::WriteDaySoilClimate(std::FILE* file, float pet) {
     if (file == nullptr) return;
+    vesk::RowWriter out(file);
     if (julianDay == 1) {
-        std::fprintf(file, "Daily soil climate at site %.*s in year %d\n", NameWidth(siteName), siteName, year);
-        std::fprintf(file,
-                     ",,,,Soil_temperature,,,,,,,Soil_moisture(wfps),,,,,,,Soil_oxygen(mol/L),,,,,,Soil_Eh(mv),,,,,,"
-                     "WT(m), Ice(wfps),,,,,,Ice,Snowpack,SoilWater,DeepWater,Soil_pH,,,,,,SurfaceWaterT\n");
-        std::fprintf(file,
-                     "Day,Temp.(C),Prec.(mm),PET,1,5,10,20,30,40,50,1,5,10,20,30,40,50,1,10,20,30,40,50,1,10,20,30,"
-                     "40,50,,1,10,20,30,40,50,(mm),(mm),(mm),(mm),1,10,20,30,40,50, degreeC\n\n");
+        out.Print("Daily soil climate at site %.*s in year %d\n", NameWidth(siteName), siteName, year);
+        out.Print(
+            ",,,,Soil_temperature,,,,,,,Soil_moisture(wfps),,,,,,,Soil_oxygen(mol/L),,,,,,Soil_Eh(mv),,,,,,"
+            "WT(m), Ice(wfps),,,,,,Ice,Snowpack,SoilWater,DeepWater,Soil_pH,,,,,,SurfaceWaterT\n");
+        out.Print(
+            "Day,Temp.(C),Prec.(mm),PET,1,5,10,20,30,40,50,1,5,10,20,30,40,50,1,10,20,30,40,50,1,10,20,30,"
+            "40,50,,1,10,20,30,40,50,(mm),(mm),(mm),(mm),1,10,20,30,40,50, degreeC\n\n");
     }
     const int seven[] = {topLayerIndex,  layerIndex5cm,  layerIndex10cm, layerIndex20cm,
                          layerIndex30cm, layerIndex40cm, layerIndex50cm};
     const int six[] = {topLayerIndex, layerIndex10cm, layerIndex20cm, layerIndex30cm, layerIndex40cm, layerIndex50cm};
 
-    std::fprintf(file, "%3d,%7.2f,%7.2f,%7.1f,", julianDay, dayTMean, Mm(dayRain), Mm(pet));
-    for (int i : seven) std::fprintf(file, "%7.1f,", AtLayer(layerTemp, i));
-    for (int i : seven) std::fprintf(file, "%7.2f,", AtLayer(layerWfps, i));
-    for (int i : six) std::fprintf(file, "%7.6f,", AtLayer(layerO2, i));
-    for (int i : six) std::fprintf(file, "%7.1f,", AtLayer(layerEh, i));
-    std::fprintf(file, "%7.4f,", waterTableDepth);
-    for (int i : six) std::fprintf(file, "%7.2f,", AtLayer(layerIce, i));
-    std::fprintf(file, "%7.2f,%7.2f,%7.1f,%7.2f,", Mm(profileIce), Mm(snowpack), Mm(profileWater), Mm(deepWaterPool));
-    for (int i : six) std::fprintf(file, "%7.2f,", AtLayer(layerPH, i));
-    std::fprintf(file, "%7.2f\n", surfaceWaterTemp);
+    out.Print("%3d,%7.2f,%7.2f,%7.1f,", julianDay, dayTMean, Mm(dayRain), Mm(pet));
+    for (int i : seven) out.Print("%7.1f,", AtLayer(layerTemp, i));
+    for (int i : seven) out.Print("%7.2f,", AtLayer(layerWfps, i));
+    for (int i : six) out.Print("%7.6f,", AtLayer(layerO2, i));
+    for (int i : six) out.Print("%7.1f,", AtLayer(layerEh, i));
+    out.Print("%7.4f,", waterTableDepth);
+    for (int i : six) out.Print("%7.2f,", AtLayer(layerIce, i));
+    out.Print("%7.2f,%7.2f,%7.1f,%7.2f,", Mm(profileIce), Mm(snowpack), Mm(profileWater), Mm(deepWaterPool));
+    for (int i : six) out.Print("%7.2f,", AtLayer(layerPH, i));
+    out.Print("%7.2f\n", surfaceWaterTemp);
 }
 
 void modelClass::WriteDaySoilWater(std::FILE* file, float /*pet*/) {
     if (file == nullptr) return;
+    vesk::RowWriter out(file);
     if (julianDay == 1) {
-        std::fprintf(file, "Daily soil water budget at site %.*s in year %d. Unit: mm water\n", NameWidth(siteName),
-                     siteName, year);
-        std::fprintf(file,
-                     "Day,IniSoilWater,IniDeepWater,IniWaterPool,Precipitation,Irrigation,DayInFlow,EndSoilWater,"
-                     "EndDeepWater,EndWaterPool,Evaporation,Transpiration,Leaching,Runoff,DayOutFlow,Balance,"
-                     "SedimentYield, SOC_loss, ION_loss, OrgP_loss, AdsP_loss, LabP_loss,FreeWater,SoilIce,Ponding,"
-                     "SnowPack,\n");
+        out.Print("Daily soil water budget at site %.*s in year %d. Unit: mm water\n", NameWidth(siteName), siteName,
+                  year);
+        out.Print(
+            "Day,IniSoilWater,IniDeepWater,IniWaterPool,Precipitation,Irrigation,DayInFlow,EndSoilWater,"
+            "EndDeepWater,EndWaterPool,Evaporation,Transpiration,Leaching,Runoff,DayOutFlow,Balance,"
+            "SedimentYield, SOC_loss, ION_loss, OrgP_loss, AdsP_loss, LabP_loss,FreeWater,SoilIce,Ponding,"
+            "SnowPack,\n");
     }
     // The pools hold all the field's water, the surface stores (snow, pond,
     // leaf water, runoff store) too, and the inflow all that came in, the
@@ -121,65 +124,66 @@ void modelClass::WriteDaySoilWater(std::FILE* file, float /*pet*/) {
     double freeWater = 0.0;
     for (int i = 1; i <= std::min(layerCount, vesk::kLayerSlots - 1); ++i) freeWater += layerWater[i];
 
-    std::fprintf(file, "%3d,", julianDay);
-    std::fprintf(file, "%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,", Mm(dayIniSoilWater),
-                 Mm(dayIniDeepWater), Mm(iniPool), Mm(dayRain), Mm(dayIrrigation), Mm(inFlow), Mm(dayEndSoilWater),
-                 Mm(dayEndDeepWater), Mm(endPool));
-    std::fprintf(file, "%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,", Mm(evap), Mm(dayTranspiration),
-                 Mm(dayWaterLeaching), Mm(dayRunoff), Mm(outFlow), Mm(balance), Mm(daySedimentYield));
-    std::fprintf(file, "%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,", daySOCLoss, dayIonNH4Loss + dayIonNO3Loss, dayOrgPLoss,
-                 dayAdsPLoss, dayLabPLoss);
-    std::fprintf(file, "%7.4f,%7.4f,%7.4f,%7.4f\n", freeWater * 1000.0, profileIce, Mm(pondWater), Mm(snowpack));
+    out.Print("%3d,", julianDay);
+    out.Print("%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,", Mm(dayIniSoilWater), Mm(dayIniDeepWater),
+              Mm(iniPool), Mm(dayRain), Mm(dayIrrigation), Mm(inFlow), Mm(dayEndSoilWater), Mm(dayEndDeepWater),
+              Mm(endPool));
+    out.Print("%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,", Mm(evap), Mm(dayTranspiration), Mm(dayWaterLeaching),
+              Mm(dayRunoff), Mm(outFlow), Mm(balance), Mm(daySedimentYield));
+    out.Print("%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,", daySOCLoss, dayIonNH4Loss + dayIonNO3Loss, dayOrgPLoss, dayAdsPLoss,
+              dayLabPLoss);
+    out.Print("%7.4f,%7.4f,%7.4f,%7.4f\n", freeWater * 1000.0, profileIce, Mm(pondWater), Mm(snowpack));
 }
 
 void modelClass::WriteDaySoilC(std::FILE* file) {
     if (file == nullptr) return;
+    vesk::RowWriter out(file);
     if (julianDay == 1) {
-        std::fprintf(file, "Daily C pools (kg C/ha) and fluxes (kg C/ha/day) at site %.*s in year %d\n",
-                     NameWidth(siteName), siteName, year);
-        std::fprintf(file,
-                     "Day,Very labile litter,Labile litter,Resistant litter,Microbe,Humads,Humus,CharC,SOC,SOC0-10cm, "
-                     "SOC10-20cm,SOC20-30cm,SOC30-40cm,SOC40-50cm,SOC0-10cm, SOC10-20cm,SOC20-30cm,SOC30-40cm,"
-                     "SOC40-50cm,dSOC,DOC,DOC_produce,DOC_consume,DOC_leach,Photosynthesis,Leaf-respiration, "
-                     "Stem-respiration, Root-respiration,Soil-heterotrophic-respiration, NPP,Eco-respiration, NEE,"
-                     "Stub,CH4-prod.,CH4-oxid.,CH4-flux,CH4-pool,DOC-leach,Litter-C,Manure-C, SoilCO2_0-10cm,"
-                     "SoilCO2_10-20cm,SoilCO2_20-30cm,SoilCO2_30-40cm,SoilCO2_40-50cm,\n");
+        out.Print("Daily C pools (kg C/ha) and fluxes (kg C/ha/day) at site %.*s in year %d\n", NameWidth(siteName),
+                  siteName, year);
+        out.Print(
+            "Day,Very labile litter,Labile litter,Resistant litter,Microbe,Humads,Humus,CharC,SOC,SOC0-10cm, "
+            "SOC10-20cm,SOC20-30cm,SOC30-40cm,SOC40-50cm,SOC0-10cm, SOC10-20cm,SOC20-30cm,SOC30-40cm,"
+            "SOC40-50cm,dSOC,DOC,DOC_produce,DOC_consume,DOC_leach,Photosynthesis,Leaf-respiration, "
+            "Stem-respiration, Root-respiration,Soil-heterotrophic-respiration, NPP,Eco-respiration, NEE,"
+            "Stub,CH4-prod.,CH4-oxid.,CH4-flux,CH4-pool,DOC-leach,Litter-C,Manure-C, SoilCO2_0-10cm,"
+            "SoilCO2_10-20cm,SoilCO2_20-30cm,SoilCO2_30-40cm,SoilCO2_40-50cm,\n");
     }
-    std::fprintf(file, "%3d,", julianDay);
-    std::fprintf(file, "%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,", soilVeryLabileLitterC, soilLabileLitterC,
-                 soilResistantLitterC, soilMicrobeC, soilLabileHumadsC + soilResistantHumadsC, soilHumusC, soilCharC,
-                 static_cast<double>(soilOrganicC));
-    for (int s = 1; s <= 5; ++s) std::fprintf(file, "%7.2f,", depthSOCStock[s]);
-    for (int s = 1; s <= 5; ++s) std::fprintf(file, "%7.3f,", depthSOCContent[s]);
-    std::fprintf(file, "%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,", daySOCChange, soilDOC, dayDOCProduced, dayDOCConsumed,
-                 dayDOCLeach);
-    std::fprintf(file, "%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,", dayPhotosynthesis, dayLeafRespiration,
-                 dayStemRespiration, dayRootRespiration, dayHeteroRespiration, dayNPP, dayEcoRespiration, dayNEE);
-    std::fprintf(file, "%7.2f,", stubbleC[0] + stubbleC[1] + stubbleC[2]);
+    out.Print("%3d,", julianDay);
+    out.Print("%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,", soilVeryLabileLitterC, soilLabileLitterC,
+              soilResistantLitterC, soilMicrobeC, soilLabileHumadsC + soilResistantHumadsC, soilHumusC, soilCharC,
+              static_cast<double>(soilOrganicC));
+    for (int s = 1; s <= 5; ++s) out.Print("%7.2f,", depthSOCStock[s]);
+    for (int s = 1; s <= 5; ++s) out.Print("%7.3f,", depthSOCContent[s]);
+    out.Print("%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,", daySOCChange, soilDOC, dayDOCProduced, dayDOCConsumed, dayDOCLeach);
+    out.Print("%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,", dayPhotosynthesis, dayLeafRespiration,
+              dayStemRespiration, dayRootRespiration, dayHeteroRespiration, dayNPP, dayEcoRespiration, dayNEE);
+    out.Print("%7.2f,", stubbleC[0] + stubbleC[1] + stubbleC[2]);
     // Oxidation is a sink: printed with its sign turned.
-    std::fprintf(file, "%7.5f,%7.5f,%7.5f,%7.2f,", dayCH4Production, -dayCH4Oxidation, dayCH4Flux, soilCH4Pool);
-    std::fprintf(file, "%7.2f,%7.2f,%7.2f, ", dayLeachedSOC, dayLitterC, dayManureC);
-    std::fprintf(file, "%7.2f,%7.2f,%7.2f,%7.2f,%7.2f\n", depthSoilCO2[1], depthSoilCO2[2], depthSoilCO2[3],
-                 depthSoilCO2[4], depthSoilCO2[5]);
+    out.Print("%7.5f,%7.5f,%7.5f,%7.2f,", dayCH4Production, -dayCH4Oxidation, dayCH4Flux, soilCH4Pool);
+    out.Print("%7.2f,%7.2f,%7.2f, ", dayLeachedSOC, dayLitterC, dayManureC);
+    out.Print("%7.2f,%7.2f,%7.2f,%7.2f,%7.2f\n", depthSoilCO2[1], depthSoilCO2[2], depthSoilCO2[3], depthSoilCO2[4],
+              depthSoilCO2[5]);
 }
 
 void modelClass::WriteDaySoilN(std::FILE* file) {
     if (file == nullptr) return;
+    vesk::RowWriter out(file);
     if (julianDay == 1) {
-        std::fprintf(file, "Daily N pools and fluxes at site %.*s in year %d\n", NameWidth(siteName), siteName, year);
-        std::fprintf(file, ",N uptake,,N pools (kg N/ha),,,,,,,,,,,,,,,,N gas fluxes (kg N/ha/day)\n");
-        std::fprintf(file,
-                     "Day,Crop,Urea,NH4+,NO3-,exchengeable-NH4,NH4+,NO3-,exchengeable-NH4,NH4+,NO3-,exchengeable-NH4,"
-                     "NH4+,NO3-,exchengeable-NH4,NH4+,NO3-,exchengeable-NH4,NH3,N2O-flux,NO-flux,N2-flux,NH3-flux,"
-                     "NO3-leach,Urea-leach,DON-leach,ION-runoff,Gross N mineralization,N assimilation,Ice_DOC,Ice_N,"
-                     "Ice_N2O,Ice_N2,nitrification,nitrification,nitrification,nitrification,nitrification,"
-                     "denitrification,denitrification,denitrification,denitrification,denitrification,N_fixation,"
-                     "Litter_N,SON0-10cm, SON10-20cm,SON20-30cm,SON30-40cm,SON40-50cm,SON0-10cm, SON10-20cm,"
-                     "SON20-30cm,SON30-40cm,SON40-50cm,\n");
-        std::fprintf(file,
-                     ",kgN/ha/day,,0-10cm,0-10cm,0-10cm,10-20cm,10-20cm,10-20cm,20-30cm,20-30cm,20-30cm,30-40cm,"
-                     "30-40cm,30-40cm,40-50cm,40-50cm,40-50cm,0-50cm,,,,,,,,,,,,,,,0-10cm,10-20cm,20-30cm,30-40cm,"
-                     "40-50cm,0-10cm,10-20cm,20-30cm,30-40cm,40-50cm,\n\n");
+        out.Print("Daily N pools and fluxes at site %.*s in year %d\n", NameWidth(siteName), siteName, year);
+        out.Print(",N uptake,,N pools (kg N/ha),,,,,,,,,,,,,,,,N gas fluxes (kg N/ha/day)\n");
+        out.Print(
+            "Day,Crop,Urea,NH4+,NO3-,exchengeable-NH4,NH4+,NO3-,exchengeable-NH4,NH4+,NO3-,exchengeable-NH4,"
+            "NH4+,NO3-,exchengeable-NH4,NH4+,NO3-,exchengeable-NH4,NH3,N2O-flux,NO-flux,N2-flux,NH3-flux,"
+            "NO3-leach,Urea-leach,DON-leach,ION-runoff,Gross N mineralization,N assimilation,Ice_DOC,Ice_N,"
+            "Ice_N2O,Ice_N2,nitrification,nitrification,nitrification,nitrification,nitrification,"
+            "denitrification,denitrification,denitrification,denitrification,denitrification,N_fixation,"
+            "Litter_N,SON0-10cm, SON10-20cm,SON20-30cm,SON30-40cm,SON40-50cm,SON0-10cm, SON10-20cm,"
+            "SON20-30cm,SON30-40cm,SON40-50cm,\n");
+        out.Print(
+            ",kgN/ha/day,,0-10cm,0-10cm,0-10cm,10-20cm,10-20cm,10-20cm,20-30cm,20-30cm,20-30cm,30-40cm,"
+            "30-40cm,30-40cm,40-50cm,40-50cm,40-50cm,0-50cm,,,,,,,,,,,,,,,0-10cm,10-20cm,20-30cm,30-40cm,"
+            "40-50cm,0-10cm,10-20cm,20-30cm,30-40cm,40-50cm,\n\n");
     }
     // The crop columns always take the first three crop slots.
     const float cropUptake = cropNFromSoil[1] + cropNFromSoil[2] + cropNFromSoil[3];
@@ -187,169 +191,172 @@ void modelClass::WriteDaySoilN(std::FILE* file) {
     float profileNH3 = 0.0f;
     for (int i = 1; i <= std::min(layerCount, vesk::kLayerSlots - 1); ++i) profileNH3 += layerNH3Pool[i];
 
-    std::fprintf(file, " %3d,", julianDay);
-    std::fprintf(file, "%7.2f,%7.2f,", cropUptake, soilUreaN + ureaStore());
-    for (int s = 1; s <= 5; ++s) std::fprintf(file, "%6.2f,%6.2f,%6.2f,", depthNH4[s], depthNO3[s], depthExchNH4[s]);
-    std::fprintf(file, "%6.2f,", profileNH3);
-    std::fprintf(file, "%8.6f,%8.6f,%8.6f,%8.2f,", dayN2OFlux, dayNOFlux, dayN2Flux, dayNH3FluxSoil + dayNH3FluxOther);
-    std::fprintf(file, "%8.4f,%8.4f,%8.4f,%8.4f,", dayNO3Leach, dayUreaLeach, dayDONLeach, dayIonRunoff);
-    std::fprintf(file, "%8.2f,%8.2f,", dayGrossMineralization, dayNAssimilation);
-    std::fprintf(file, "%8.2f,%8.2f,%8.6f,%8.6f,", iceDOC, iceN, iceN2O, iceN2);
-    std::fprintf(file, "%8.6f,%8.6f,%8.2f,%8.2f,%8.2f,", depthNitrification[1], depthNitrification[2],
-                 depthNitrification[3], depthNitrification[4], depthNitrification[5]);
-    for (int s = 1; s <= 5; ++s) std::fprintf(file, "%8.2f,", depthDenitrification[s]);
-    std::fprintf(file, "%8.2f,%8.2f,", fixation, dayLitterN);
-    for (int s = 1; s <= 5; ++s) std::fprintf(file, "%8.2f,", depthSON[s]);
-    std::fprintf(file, "%8.4f,%8.4f,%8.4f,%8.4f,%8.4f\n", depthSONContent[1], depthSONContent[2], depthSONContent[3],
-                 depthSONContent[4], depthSONContent[5]);
+    out.Print(" %3d,", julianDay);
+    out.Print("%7.2f,%7.2f,", cropUptake, soilUreaN + ureaStore());
+    for (int s = 1; s <= 5; ++s) out.Print("%6.2f,%6.2f,%6.2f,", depthNH4[s], depthNO3[s], depthExchNH4[s]);
+    out.Print("%6.2f,", profileNH3);
+    out.Print("%8.6f,%8.6f,%8.6f,%8.2f,", dayN2OFlux, dayNOFlux, dayN2Flux, dayNH3FluxSoil + dayNH3FluxOther);
+    out.Print("%8.4f,%8.4f,%8.4f,%8.4f,", dayNO3Leach, dayUreaLeach, dayDONLeach, dayIonRunoff);
+    out.Print("%8.2f,%8.2f,", dayGrossMineralization, dayNAssimilation);
+    out.Print("%8.2f,%8.2f,%8.6f,%8.6f,", iceDOC, iceN, iceN2O, iceN2);
+    out.Print("%8.6f,%8.6f,%8.2f,%8.2f,%8.2f,", depthNitrification[1], depthNitrification[2], depthNitrification[3],
+              depthNitrification[4], depthNitrification[5]);
+    for (int s = 1; s <= 5; ++s) out.Print("%8.2f,", depthDenitrification[s]);
+    out.Print("%8.2f,%8.2f,", fixation, dayLitterN);
+    for (int s = 1; s <= 5; ++s) out.Print("%8.2f,", depthSON[s]);
+    out.Print("%8.4f,%8.4f,%8.4f,%8.4f,%8.4f\n", depthSONContent[1], depthSONContent[2], depthSONContent[3],
+              depthSONContent[4], depthSONContent[5]);
 }
 
 void modelClass::WriteDaySoilP(std::FILE* file) {
     if (file == nullptr) return;
+    vesk::RowWriter out(file);
     if (julianDay == 1) {
-        std::fprintf(file, "Daily P pools (kg P/ha) and fluxes (kg P/ha/day) at site %.*s in year %d\n",
-                     NameWidth(siteName), siteName, year);
-        std::fprintf(file,
-                     "Day,OrganicP,LabileP,SorbedP,ComplexP,CropDemandP,DayUptakeP,CropP, Leach_P, SO4, H2S_flux\n");
+        out.Print("Daily P pools (kg P/ha) and fluxes (kg P/ha/day) at site %.*s in year %d\n", NameWidth(siteName),
+                  siteName, year);
+        out.Print("Day,OrganicP,LabileP,SorbedP,ComplexP,CropDemandP,DayUptakeP,CropP, Leach_P, SO4, H2S_flux\n");
     }
-    std::fprintf(file, "%3d,", julianDay);
-    std::fprintf(file, "%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f\n", soilOrganicP, soilLabileP,
-                 soilSorbedP, soilComplexP, cropPDemand[1], cropDayPUptake[1], cropP[1], dayPLeach, layerSO4[1],
-                 dayH2SFlux);
+    out.Print("%3d,", julianDay);
+    out.Print("%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f\n", soilOrganicP, soilLabileP, soilSorbedP,
+              soilComplexP, cropPDemand[1], cropDayPUptake[1], cropP[1], dayPLeach, layerSO4[1], dayH2SFlux);
 }
 
 void modelClass::WriteDayGraze(std::FILE* file) {
     if (file == nullptr) return;
+    vesk::RowWriter out(file);
     if (julianDay == 1) {
-        std::fprintf(file, "Daily grazing-induced C and N fluxes at site %.*s in year %d\n", NameWidth(siteName),
-                     siteName, year);
-        WriteGrazeRule(file);
-        std::fprintf(file,
-                     "Day,Grass shoot-C (kgC/ha),Dairy,Beef,Pig,Sheep,Horse,Hours,Grazed-C,Grazed-N,Dung-C,Dung-N,"
-                     "Urine-C, Urine-N,Dung_P,Food deficit\n");
-        std::fprintf(file,
-                     ",kg C/ha,heads/ha,heads/ha,heads/ha,heads/ha,heads/ha,heads/ha,kgC/ha/day,kgN/ha/day,"
-                     "kgC/ha/day,kgN/ha/day,kgC/ha/day,kgN/ha/day,kgP/ha/day\n");
-        WriteGrazeRule(file);
+        out.Print("Daily grazing-induced C and N fluxes at site %.*s in year %d\n", NameWidth(siteName), siteName,
+                  year);
+        WriteGrazeRule(out);
+        out.Print(
+            "Day,Grass shoot-C (kgC/ha),Dairy,Beef,Pig,Sheep,Horse,Hours,Grazed-C,Grazed-N,Dung-C,Dung-N,"
+            "Urine-C, Urine-N,Dung_P,Food deficit\n");
+        out.Print(
+            ",kg C/ha,heads/ha,heads/ha,heads/ha,heads/ha,heads/ha,heads/ha,kgC/ha/day,kgN/ha/day,"
+            "kgC/ha/day,kgN/ha/day,kgC/ha/day,kgN/ha/day,kgP/ha/day\n");
+        WriteGrazeRule(out);
     }
     // The grass is the last crop of the year.
     const int last = CropSlotsInUse(cropCount);
     const float shootC = last > 0 ? cropGrainC[last] + cropLeafC[last] + cropStemC[last] : 0.0f;
 
-    std::fprintf(file, "%3d,", julianDay);
-    std::fprintf(file, "%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%5.2f,", shootC, grazeDairyHeads, grazeBeefHeads,
-                 grazePigHeads, grazeSheepHeads, grazeHorseHeads, grazeHours);
-    std::fprintf(file, "%7.2f,%7.2f,", dayGrazedC, dayGrazedN);
-    std::fprintf(file, "%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,", SumAnimalKinds(dayDungC), SumAnimalKinds(dayDungN),
-                 SumAnimalKinds(dayUrineC), SumAnimalKinds(dayUrineN), SumAnimalKinds(dayDungP));
-    std::fprintf(file, "%7.2f\n", grazeFoodDeficit);
+    out.Print("%3d,", julianDay);
+    out.Print("%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%5.2f,", shootC, grazeDairyHeads, grazeBeefHeads, grazePigHeads,
+              grazeSheepHeads, grazeHorseHeads, grazeHours);
+    out.Print("%7.2f,%7.2f,", dayGrazedC, dayGrazedN);
+    out.Print("%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,", SumAnimalKinds(dayDungC), SumAnimalKinds(dayDungN),
+              SumAnimalKinds(dayUrineC), SumAnimalKinds(dayUrineN), SumAnimalKinds(dayDungP));
+    out.Print("%7.2f\n", grazeFoodDeficit);
 }
 
 void modelClass::WriteDayFieldCrop(std::FILE* file) {
     if (file == nullptr) return;
+    vesk::RowWriter out(file);
     const int crops = CropSlotsInUse(cropCount);
     if (julianDay == 1) {
-        std::fprintf(file, "Daily crop growth at site %.*s", NameWidth(siteName), siteName);
-        std::fprintf(file, " in year %d\n", year);
+        out.Print("Daily crop growth at site %.*s", NameWidth(siteName), siteName);
+        out.Print(" in year %d\n", year);
 
         // The "Crop %d" labels stand where they always have, one column left
         // of the second and later blocks; readers go by column position.
-        std::fprintf(file, "Day,");
-        std::fprintf(file, "Temperature,Precipitation,Irrigation,Radiation,PET,Transpiration,Evaporation,"
-                           "Total_crops,,,");
-        for (int i = 1; i <= crops; ++i) std::fprintf(file, ",Crop %d,,,,,,,,,,,,,,,,,,,,,,,,,,,", i);
-        std::fprintf(file, "\n");
+        out.Print("Day,");
+        out.Print(
+            "Temperature,Precipitation,Irrigation,Radiation,PET,Transpiration,Evaporation,"
+            "Total_crops,,,");
+        for (int i = 1; i <= crops; ++i) out.Print(",Crop %d,,,,,,,,,,,,,,,,,,,,,,,,,,,", i);
+        out.Print("\n");
 
-        std::fprintf(file, ",,,,,,,,LeafC,StemC,RootC,GrainC,");
+        out.Print(",,,,,,,,LeafC,StemC,RootC,GrainC,");
         for (int i = 1; i <= crops; ++i) {
-            std::fprintf(file,
-                         "CropID,TDD,GrowthIndex,Water_demand,Water_stress,N_demand,N_stress,LAI,N_from_soil,"
-                         "N_from_air_NH3,N_fixation,Day_N_increase,TotalCropN,DailyCropGrowth,DayLeafGrowth,"
-                         "DayStemGrowth,DayRootGrowth,DayGrainGrowth,DayShootSenes,DayRootSenes,DayGrainSenes,LeafC,"
-                         "StemC,RootC,GrainC,LeafN,StemN,RootN,GrainN,");
+            out.Print(
+                "CropID,TDD,GrowthIndex,Water_demand,Water_stress,N_demand,N_stress,LAI,N_from_soil,"
+                "N_from_air_NH3,N_fixation,Day_N_increase,TotalCropN,DailyCropGrowth,DayLeafGrowth,"
+                "DayStemGrowth,DayRootGrowth,DayGrainGrowth,DayShootSenes,DayRootSenes,DayGrainSenes,LeafC,"
+                "StemC,RootC,GrainC,LeafN,StemN,RootN,GrainN,");
         }
-        std::fprintf(file, "\n");
+        out.Print("\n");
 
-        std::fprintf(file, ",degree_C,mm,mm,MJ/m2/d,mm,mm,mm,kgC/ha/d,kgC/ha,kgC/ha,kgC/ha,");
+        out.Print(",degree_C,mm,mm,MJ/m2/d,mm,mm,mm,kgC/ha/d,kgC/ha,kgC/ha,kgC/ha,");
         for (int i = 1; i <= crops; ++i) {
-            std::fprintf(file,
-                         ",degree_C,,mm,,,kgN/ha/d,,kgN/ha/d,kgN/ha/d,kgN/ha/d,kgN/ha/d,kgN/ha,kgC/ha/d,kgC/ha,"
-                         "kgC/ha,kgC/ha,kgC/ha,kgC/ha,kgC/ha,kgC/ha,kgC/ha,kgC/ha,kgC/ha,kgC/ha,kgN/ha,kgN/ha,kgN/ha,"
-                         "kgN/ha,");
+            out.Print(
+                ",degree_C,,mm,,,kgN/ha/d,,kgN/ha/d,kgN/ha/d,kgN/ha/d,kgN/ha/d,kgN/ha,kgC/ha/d,kgC/ha,"
+                "kgC/ha,kgC/ha,kgC/ha,kgC/ha,kgC/ha,kgC/ha,kgC/ha,kgC/ha,kgC/ha,kgC/ha,kgN/ha,kgN/ha,kgN/ha,"
+                "kgN/ha,");
         }
-        std::fprintf(file, "\n");
+        out.Print("\n");
     }
 
     // The totals always take the first three crop slots, however many crops there are.
-    std::fprintf(file, "%4d,", julianDay);
-    std::fprintf(file, "%10.2f,%10.2f,%10.2f,%10.2f,%10.2f,%10.2f,%10.2f,", dayTMean, Mm(dayRain), Mm(dayIrrigation),
-                 dayRadiation, Mm(dayPET), Mm(dayTranspiration), Mm(dayEvaporation));
-    std::fprintf(file, "%10.2f,%10.2f,%10.2f,%10.2f,", cropLeafC[1] + cropLeafC[2] + cropLeafC[3],
-                 cropStemC[1] + cropStemC[2] + cropStemC[3], cropRootC[1] + cropRootC[2] + cropRootC[3],
-                 cropGrainC[1] + cropGrainC[2] + cropGrainC[3]);
+    out.Print("%4d,", julianDay);
+    out.Print("%10.2f,%10.2f,%10.2f,%10.2f,%10.2f,%10.2f,%10.2f,", dayTMean, Mm(dayRain), Mm(dayIrrigation),
+              dayRadiation, Mm(dayPET), Mm(dayTranspiration), Mm(dayEvaporation));
+    out.Print("%10.2f,%10.2f,%10.2f,%10.2f,", cropLeafC[1] + cropLeafC[2] + cropLeafC[3],
+              cropStemC[1] + cropStemC[2] + cropStemC[3], cropRootC[1] + cropRootC[2] + cropRootC[3],
+              cropGrainC[1] + cropGrainC[2] + cropGrainC[3]);
 
     for (currentCrop = 1; currentCrop <= crops; ++currentCrop) {
         const int i = currentCrop;
-        std::fprintf(file, "%10d,", cropType[i]);
-        std::fprintf(file, "%10.2f,%10.2f,%10.2f,%10.2f,", cropTDD[i], cropGrowthIndex[i], Mm(cropWaterDemand[i]),
-                     cropWaterStress[i]);
-        std::fprintf(file, "%10.2f,%10.2f,%10.2f,", cropNDemand[i], cropNStress[i], cropLAI[i]);
-        std::fprintf(file, "%10.2f,%10.2f,%10.2f,%10.2f,%10.2f,%10.2f,", cropNFromSoil[i], cropNFromAirNH3[i],
-                     cropNFixation[i], cropDayNIncrease[i], cropN[i], cropDailyGrowth[i]);
-        std::fprintf(file, "%10.2f,%10.2f,%10.2f,%10.2f,", cropDayLeafGrowth[i], cropDayStemGrowth[i],
-                     cropDayRootGrowth[i], cropDayGrainGrowth[i]);
-        std::fprintf(file, "%10.2f,%10.2f,%10.2f,", cropDayShootSenesA[i] + cropDayShootSenesB[i],
-                     cropDayRootSenes[i], cropDayGrainSenes[i]);
-        std::fprintf(file, "%10.2f,%10.2f,%10.2f,%10.2f,", cropLeafC[i], cropStemC[i], cropRootC[i], cropGrainC[i]);
-        std::fprintf(file, "%10.2f,%10.2f,%10.2f,%10.2f,", cropLeafN[i], cropStemN[i], cropRootN[i], cropGrainN[i]);
+        out.Print("%10d,", cropType[i]);
+        out.Print("%10.2f,%10.2f,%10.2f,%10.2f,", cropTDD[i], cropGrowthIndex[i], Mm(cropWaterDemand[i]),
+                  cropWaterStress[i]);
+        out.Print("%10.2f,%10.2f,%10.2f,", cropNDemand[i], cropNStress[i], cropLAI[i]);
+        out.Print("%10.2f,%10.2f,%10.2f,%10.2f,%10.2f,%10.2f,", cropNFromSoil[i], cropNFromAirNH3[i], cropNFixation[i],
+                  cropDayNIncrease[i], cropN[i], cropDailyGrowth[i]);
+        out.Print("%10.2f,%10.2f,%10.2f,%10.2f,", cropDayLeafGrowth[i], cropDayStemGrowth[i], cropDayRootGrowth[i],
+                  cropDayGrainGrowth[i]);
+        out.Print("%10.2f,%10.2f,%10.2f,", cropDayShootSenesA[i] + cropDayShootSenesB[i], cropDayRootSenes[i],
+                  cropDayGrainSenes[i]);
+        out.Print("%10.2f,%10.2f,%10.2f,%10.2f,", cropLeafC[i], cropStemC[i], cropRootC[i], cropGrainC[i]);
+        out.Print("%10.2f,%10.2f,%10.2f,%10.2f,", cropLeafN[i], cropStemN[i], cropRootN[i], cropGrainN[i]);
     }
-    std::fprintf(file, "\n");
+    out.Print("\n");
 }
 
 void modelClass::WriteDayFieldManage(std::FILE* file) {
     if (file == nullptr) return;
+    vesk::RowWriter out(file);
     if (julianDay == 1) {
-        std::fprintf(file, "Daily management at site %.*s in year %d\n\n", NameWidth(siteName), siteName, year);
-        std::fprintf(file,
-                     "Day,Irrigation (mm),Fertilizer (kgN/ha),Fertilizer (kgP/ha),Manure (kgN/ha),Manure (kgP/ha),"
-                     "Plant_cut (kg C/ha)\n\n");
+        out.Print("Daily management at site %.*s in year %d\n\n", NameWidth(siteName), siteName, year);
+        out.Print(
+            "Day,Irrigation (mm),Fertilizer (kgN/ha),Fertilizer (kgP/ha),Manure (kgN/ha),Manure (kgP/ha),"
+            "Plant_cut (kg C/ha)\n\n");
     }
-    std::fprintf(file, "%3d,%7.4f,%7.1f,%7.1f,%7.1f,%7.1f,%7.1f\n", julianDay, Mm(dayIrrigation), dayFertilizerN,
-                 dayFertilizerP, dayManureN, dayManureP, dayCutC);
+    out.Print("%3d,%7.4f,%7.1f,%7.1f,%7.1f,%7.1f,%7.1f\n", julianDay, Mm(dayIrrigation), dayFertilizerN, dayFertilizerP,
+              dayManureN, dayManureP, dayCutC);
 }
 
 void modelClass::WriteDaySoilMicrobe(std::FILE* file) {
     if (file == nullptr) return;
+    vesk::RowWriter out(file);
     if (julianDay == 1) {
-        std::fprintf(file, "Daily soil microbial activity at site %.*s in year %d\n\n", NameWidth(siteName), siteName,
-                     year);
-        std::fprintf(file,
-                     "Day,Decomposition (kgC/ha),Nitrification (kgN/ha),Denitrification (kgN/ha),Methanogenesis "
-                     "(kgC/ha),Methanotrophy (kgC/ha), Methanogen_index (1cm), Methanogen_index (10cm), "
-                     "Methanogen_index (20cm), Methanogen_index (30cm), Methanogen_index (40cm),Methanogen_index "
-                     "(50cm),");
+        out.Print("Daily soil microbial activity at site %.*s in year %d\n\n", NameWidth(siteName), siteName, year);
+        out.Print(
+            "Day,Decomposition (kgC/ha),Nitrification (kgN/ha),Denitrification (kgN/ha),Methanogenesis "
+            "(kgC/ha),Methanotrophy (kgC/ha), Methanogen_index (1cm), Methanogen_index (10cm), "
+            "Methanogen_index (20cm), Methanogen_index (30cm), Methanogen_index (40cm),Methanogen_index "
+            "(50cm),");
         static constexpr const char* kPrefixes[] = {"H2(kgH/ha/day-", "DOC(kgC/ha/day-", "CO2(kgC/ha/day-",
                                                     "DOC_CH4(kgC/ha/day-", "CO2_CH4(kgC/ha/day-"};
         for (const char* p : kPrefixes) {
-            std::fprintf(file, "%s10cm), %s20cm), %s30cm), %s40cm), %s50cm),", p, p, p, p, p);
+            out.Print("%s10cm), %s20cm), %s30cm), %s40cm), %s50cm),", p, p, p, p, p);
         }
-        std::fprintf(file,
-                     "CH4_Oxi(kgC/ha/day-10cm), CH4_Oxi(kgC/ha/day-20cm), CH4_Oxi(kgC/ha/day-30cm), "
-                     "CH4_Oxi(kgC/ha/day-40cm), CH4_Oxi(kgC/ha/day-50cm)\n\n");
+        out.Print(
+            "CH4_Oxi(kgC/ha/day-10cm), CH4_Oxi(kgC/ha/day-20cm), CH4_Oxi(kgC/ha/day-30cm), "
+            "CH4_Oxi(kgC/ha/day-40cm), CH4_Oxi(kgC/ha/day-50cm)\n\n");
     }
     const int six[] = {topLayerIndex, layerIndex10cm, layerIndex20cm, layerIndex30cm, layerIndex40cm, layerIndex50cm};
     const int five[] = {layerIndex10cm, layerIndex20cm, layerIndex30cm, layerIndex40cm, layerIndex50cm};
 
-    std::fprintf(file, "%3d,", julianDay);
-    std::fprintf(file, "%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,", dayHeteroRespiration, dayNitrification, dayDenitrification,
-                 dayCH4Production, dayCH4Oxidation);
-    for (int i : six) std::fprintf(file, "%7.2f,", AtLayer(layerMethanogenIndex, i));
-    for (int i : five) std::fprintf(file, "%7.5f,", AtLayer(layerH2, i));
-    for (int i : five) std::fprintf(file, "%7.4f,", AtLayer(layerDayDOC, i));
-    for (int i : five) std::fprintf(file, "%7.4f,", AtLayer(layerDayCO2, i));
-    for (int i : five) std::fprintf(file, "%7.4f,", AtLayer(layerDocCH4, i));
-    for (int i : five) std::fprintf(file, "%7.4f,", AtLayer(layerCO2CH4, i));
-    std::fprintf(file, "%7.4f,%7.4f,%7.4f,%7.4f,%7.4f\n", AtLayer(layerCH4Oxidation, five[0]),
-                 AtLayer(layerCH4Oxidation, five[1]), AtLayer(layerCH4Oxidation, five[2]),
-                 AtLayer(layerCH4Oxidation, five[3]), AtLayer(layerCH4Oxidation, five[4]));
+    out.Print("%3d,", julianDay);
+    out.Print("%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,", dayHeteroRespiration, dayNitrification, dayDenitrification,
+              dayCH4Production, dayCH4Oxidation);
+    for (int i : six) out.Print("%7.2f,", AtLayer(layerMethanogenIndex, i));
+    for (int i : five) out.Print("%7.5f,", AtLayer(layerH2, i));
+    for (int i : five) out.Print("%7.4f,", AtLayer(layerDayDOC, i));
+    for (int i : five) out.Print("%7.4f,", AtLayer(layerDayCO2, i));
+    for (int i : five) out.Print("%7.4f,", AtLayer(layerDocCH4, i));
+    for (int i : five) out.Print("%7.4f,", AtLayer(layerCO2CH4, i));
+    out.Print("%7.4f,%7.4f,%7.4f,%7.4f,%7.4f\n", AtLayer(layerCH4Oxidation, five[0]),
+              AtLayer(layerCH4Oxidation, five[1]), AtLayer(layerCH4Oxidation, five[2]),
+              AtLayer(layerCH4Oxidation, five[3]), AtLayer(layerCH4Oxidation, five[4]));
 }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdarg>
 #include <cmath>
@@ -10,9 +11,15 @@
 #include <cstring>
 #include <cwchar>
 
+#include <langinfo.h>
+
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+
+using vesk::platform::ExactSnprintf;
+using vesk::platform::ExactVsnprintf;
 
 namespace vesk {
 
@@ -109,7 +116,7 @@ float InterpolatePiecewiseLinear(float x, const float* xx, const float* yy, int 
 
 void WriteErrorMessageFile(const char* text, int k) {
     char path[300];
-    std::snprintf(path, sizeof path, "%s\\ErrorMessage_%d", kResultRoot, k);
+    ExactSnprintf(path, sizeof path, "%s\\ErrorMessage_%d", kResultRoot, k);
     std::string contents = std::string(text) + "\n";
     if (!platform::WriteFileAtomically(path, contents)) FileError(1, path);
 }
@@ -131,7 +138,7 @@ bool FileExistsWide(const wchar_t* path) {
 void FormatPath(char* path, std::size_t size, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(path, size, format, args);
+    const int n = ExactVsnprintf(path, size, format, args);
     va_end(args);
     if (n < 0 || static_cast<std::size_t>(n) >= size) {
         platform::FatalExit("Path longer than " + std::to_string(size - 1) + " characters: " + path);
@@ -166,7 +173,68 @@ NumberResult ReadWholeNumber(std::FILE* file, int& value) {
     return NumberResult::kOk;
 }
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool ReadPlainNumber(std::FILE* file, float& value) {
+#if defined(__GLIBC__)
+    // The characters the stream has read ahead and not yet given out lie
+    // between _IO_read_ptr and _IO_read_end (as gnulib's freadptr finds them).
+    // Only what is whole among them is taken; the stream then stands where
+    // fscanf would leave it: after the number, before the blank.
+    const char* decimalPoint = nl_langinfo(RADIXCHAR);
+    if (decimalPoint == nullptr || std::strcmp(decimalPoint, ".") != 0) return false;
+    flockfile(file);
+    const char* p = file->_IO_read_ptr;
+    const char* const end = file->_IO_read_end;
+    bool taken = false;
+    if (p != nullptr && p < end) {
+        while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+        const char* const start = p;
+        if (p < end && (*p == '+' || *p == '-')) ++p;
+        // from_chars takes no '+': the value of "+x" is that of "x".
+        const char* const digits = start < end && *start == '+' ? start + 1 : start;
+        int mantissaDigits = 0;
+        while (p < end && IsDigit(*p)) ++p, ++mantissaDigits;
+        if (p < end && *p == '.') {
+            ++p;
+            while (p < end && IsDigit(*p)) ++p, ++mantissaDigits;
+        }
+        bool plain = mantissaDigits > 0;
+        if (plain && p < end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p < end && (*p == '+' || *p == '-')) ++p;
+            int exponentDigits = 0;
+            while (p < end && IsDigit(*p)) ++p, ++exponentDigits;
+            plain = exponentDigits > 0;
+        }
+        // The number must end, inside what is buffered, at a blank.
+        if (plain && p < end && std::isspace(static_cast<unsigned char>(*p))) {
+            float parsed = 0.0f;
+            const std::from_chars_result r = std::from_chars(digits, p, parsed);
+            if (r.ec == std::errc() && r.ptr == p) {
+                value = parsed;
+                file->_IO_read_ptr = const_cast<char*>(p);
+                taken = true;
+            }
+        }
+    }
+    funlockfile(file);
+    return taken;
+#else
+    (void)file;
+    (void)value;
+    return false;
+#endif
+}
+
 NumberResult ReadFiniteNumber(std::FILE* file, float& value) {
+    // Most values are plain decimals followed by a blank; fscanf takes every
+    // other form, and reports the end of the file and what is malformed.
+    if (ReadPlainNumber(file, value)) return NumberResult::kOk;
     const int read = std::fscanf(file, "%f", &value);
     if (read == EOF) return NumberResult::kMissing;
     if (read != 1 || !AtValueEnd(file) || !std::isfinite(value)) return NumberResult::kMalformed;
@@ -193,7 +261,7 @@ namespace {
 
 std::string Shown(float value) {
     char text[48];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    ExactSnprintf(text, sizeof text, "%g", static_cast<double>(value));
     return text;
 }
 
@@ -218,7 +286,7 @@ std::string Printable(std::string_view text) {
             out += c;
         } else {
             char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", byte);
+            ExactSnprintf(code, sizeof code, "\\x%02X", byte);
             out += code;
         }
     }

@@ -54,6 +54,13 @@ enum class NumberResult { kOk, kMissing, kMalformed };
 NumberResult ReadWholeNumber(std::FILE* file, int& value);
 NumberResult ReadFiniteNumber(std::FILE* file, float& value);
 
+// What fscanf(file, "%f", &value) reads, when the stream holds a plain
+// decimal ([+-]digits[.digits][e[+-]digits]) ending at a blank in what it has
+// buffered: the same characters taken and the same value (both round the
+// decimal exactly), without fscanf. False, with nothing taken, for anything
+// else; the caller then reads with fscanf.
+bool ReadPlainNumber(std::FILE* file, float& value);
+
 // One number of an input file, refused with InputDataError when it is missing
 // or malformed; `what` names the value in the message.
 int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what);

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine_utilities.h"
 #include "test_drive.h"
@@ -135,6 +141,87 @@ TEST(ReadWord, StaysInsideItsBuffer) {
     EXPECT_EQ(FatalMessage(drive, [&] { vesk::ReadWordOrFail(again, name, sizeof name, "\\w", "the site name"); }),
               "Error in file \\w: the site name is missing");
     std::fclose(again);
+}
+
+// The number reader as it was before the plain decimals were read without
+// fscanf: every number through fscanf.
+vesk::NumberResult ScanfFiniteNumber(std::FILE* file, float& value) {
+    const int read = std::fscanf(file, "%f", &value);
+    if (read == EOF) return vesk::NumberResult::kMissing;
+    if (read != 1 || !vesk::AtValueEnd(file) || !std::isfinite(value)) return vesk::NumberResult::kMalformed;
+    return vesk::NumberResult::kOk;
+}
+
+// Reads a text number by number to its end with `read`: each result, the
+// value's bits when it is a number, and where the stream stands after it. A
+// failure skips one character so that the rest is read too.
+template <class Read>
+std::vector<std::string> ReadThrough(const std::string& text, Read read) {
+    std::FILE* file = std::tmpfile();
+    std::fputs(text.c_str(), file);
+    std::rewind(file);
+    std::vector<std::string> steps;
+    for (int n = 0; n < 100000; ++n) {
+        float value = 0.0f;
+        const vesk::NumberResult r = read(file, value);
+        std::string step = std::to_string(static_cast<int>(r)) + "@" + std::to_string(std::ftell(file));
+        if (r == vesk::NumberResult::kOk) step += "=" + std::to_string(std::bit_cast<std::uint32_t>(value));
+        steps.push_back(step);
+        if (r == vesk::NumberResult::kMissing) break;
+        if (r == vesk::NumberResult::kMalformed && std::fgetc(file) == EOF) break;
+    }
+    std::fclose(file);
+    return steps;
+}
+
+// Plain decimals are read without fscanf; every number, plain or not, must
+// read as fscanf reads it: the same result, the same bits, the stream left at
+// the same place. The texts hold every form scanf knows and the damaged ones
+// the readers refuse, numbers whose value is subnormal or beyond a float, the
+// ends of lines and of the file, and numbers that straddle the end of what
+// the stream has read ahead (its buffer of 4096 characters).
+TEST(ReadFiniteNumber, ReadsEveryNumberAsFscanfDoes) {
+    std::vector<std::string> texts = {
+        "1 2.5 -3 +4 .5 -.5 +.5 5. -5. 1e3 1E-3 2.5e+10 7e-0 0 -0 +0 0.0 -0.000 007 -00.100\n",
+        "3.4028235e38 3.4028236e38 3.5e38 1e39 -1e39 1.17549435e-38 1.17549421e-38 1.4e-45 7e-46 1e-50 -1e-50\n",
+        "0.00000000000000000000000000000000000000000000140129846432481707092372958328991613128026194187651577\n",
+        "123456789012345678901234567890 1.00000005960464477539062500000000000000001 0.1000000000000000055511\n",
+        "1x 1.2.3 1e 1e+ 1e- + - . e5 .e5 --1 +-1 1,5 1e5x 2.5e3.1\n",
+        "0x1p3 0X10 -0x1.8p1 0x 0x.p1 0xg inf -INF infinity nan NaN nan(12) -nan\n",
+        "1\r\n2\n\t3\t\v4\f5\r6",
+        "  \n\n  ",
+        "",
+        "7",
+        "8e",
+        "-",
+    };
+    // Numbers across the read-ahead's end, at every offset around it.
+    for (int shift = 0; shift < 24; ++shift) {
+        std::string text(4096 - 12 + shift, ' ');
+        text += "-1234.5678e-3 9.75 0x1p2 12";
+        texts.push_back(text);
+    }
+    // Random decimals of every length and exponent, some at the ties of float.
+    std::mt19937 random(20);
+    std::string many;
+    for (int i = 0; i < 20000; ++i) {
+        std::uniform_int_distribution<int> digitCount(1, 30), exponent(-60, 45), digit(0, 9), kind(0, 9);
+        std::string number = kind(random) < 2 ? "-" : "";
+        const int digits = digitCount(random);
+        const int point = std::uniform_int_distribution<int>(0, digits)(random);
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) number += '.';
+            number += static_cast<char>('0' + digit(random));
+        }
+        if (kind(random) < 5) number += "e" + std::to_string(exponent(random));
+        many += number + (kind(random) < 3 ? "\n" : " ");
+    }
+    texts.push_back(many);
+
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 80));
+        EXPECT_EQ(ReadThrough(text, vesk::ReadFiniteNumber), ReadThrough(text, ScanfFiniteNumber));
+    }
 }
 
 TEST(ShowMessageAndExit, ShowsTheTextAndFails) {

@@ -8,9 +8,12 @@
 #include "engine_utilities.h"
 #include "field_year.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+
+using vesk::platform::ExactSnprintf;
 
 namespace vesk {
 
@@ -31,7 +34,7 @@ modelClass* Allocate(const ModelAllocator& allocate) {
 // process when the file is missing. A file without an integer gives 0.
 int ReadFirstInteger(const char* format, const char* folder) {
     char path[300];
-    std::snprintf(path, sizeof path, format, folder);
+    ExactSnprintf(path, sizeof path, format, folder);
     platform::UniqueFile file = platform::OpenUniqueFile(path, "r");
     if (!file) FileError(0, path);
     int value = 0;

@@ -11,9 +11,12 @@
 #include "engine_utilities.h"
 #include "field_year.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+
+using vesk::platform::ExactSnprintf;
 
 namespace {
 
@@ -54,7 +57,7 @@ static_assert(vesk::kMaxGrazingEvents + 1 == vesk::kCropSlots,
 // A missing tillage, manure, grazing or cutting file ends only the field-year.
 int ReportMissingEventFile(const char* path) {
     char text[kPathSize + 16];
-    std::snprintf(text, sizeof text, "%s not found", path);
+    ExactSnprintf(text, sizeof text, "%s not found", path);
     vesk::platform::MessageBox(text, "Error Message", vesk::platform::kMbOk);
     return vesk::kFieldYearIncomplete;
 }
@@ -407,7 +410,7 @@ int modelClass::ReadFertilizerFile(int regionFlag, std::string inputFolder) {
         fertilizerMode = 333;
     } else {
         char text[kPathSize + 48];
-        std::snprintf(text, sizeof text, "Error in fertilizer input data in file %s", path);
+        ExactSnprintf(text, sizeof text, "Error in fertilizer input data in file %s", path);
         vesk::platform::FatalExit(text);
     }
     return 0;

@@ -14,6 +14,9 @@
 #include "farm_monitor.h"
 #include "model_class.h"
 #include "monitor_board.h"
+#include "vesk/platform/exact_format.h"
+
+using vesk::platform::ExactSnprintf;
 
 namespace {
 
@@ -190,8 +193,8 @@ void modelClass::DrawFarmMonitorFrame(RunControl* runControl, const char* title2
     if (!s.target) return;
     s.co2 = s.ch4 = s.n2o = s.nh3 = s.n2 = s.biofuelCH4 = 0.0;
     s.monthCounter = 0;
-    std::snprintf(s.cropSystem[0], sizeof s.cropSystem[0], "%s", cropSystem != nullptr ? cropSystem : "");
-    std::snprintf(s.cropSystem[1], sizeof s.cropSystem[1], "%s", name != nullptr ? name : "");
+    ExactSnprintf(s.cropSystem[0], sizeof s.cropSystem[0], "%s", cropSystem != nullptr ? cropSystem : "");
+    ExactSnprintf(s.cropSystem[1], sizeof s.cropSystem[1], "%s", name != nullptr ? name : "");
 
     Board b(*s.target.canvas);
     auto& c = b.canvas();
@@ -213,12 +216,12 @@ void modelClass::DrawFarmMonitorFrame(RunControl* runControl, const char* title2
     char text[3 * vesk::kNameLength];
     const char* shownName = name != nullptr ? name : "";
     if (regionFlag == 0) {
-        std::snprintf(text, sizeof text, "Site:          %s", shownName);
+        ExactSnprintf(text, sizeof text, "Site:          %s", shownName);
     } else {
-        std::snprintf(text, sizeof text, "%s  %s", title2 != nullptr ? title2 : "", shownName);
+        ExactSnprintf(text, sizeof text, "%s  %s", title2 != nullptr ? title2 : "", shownName);
     }
     b.Text(40, 100, text);
-    std::snprintf(text, sizeof text, "Year:         %d", shownYear);
+    ExactSnprintf(text, sizeof text, "Year:         %d", shownYear);
     b.Text(40, 250, text);
     b.Text(40, 400, "Crop: ");
 
@@ -352,10 +355,10 @@ void modelClass::DrawFarmGasFluxChart(int stage, int lot) {
     int y = 1550;
     for (const auto& t : totals) {
         const double shown = std::clamp(t.value, -2.0e9, 2.0e9);  // an int whatever the farm
-        std::snprintf(text, sizeof text, t.format, static_cast<int>(shown));
+        ExactSnprintf(text, sizeof text, t.format, static_cast<int>(shown));
         b.Text(40, y, text);
         y += 150;
     }
-    std::snprintf(text, sizeof text, "  Crop system:%s  %s", s.cropSystem[0], s.cropSystem[1]);
+    ExactSnprintf(text, sizeof text, "  Crop system:%s  %s", s.cropSystem[0], s.cropSystem[1]);
     b.Text(0, y + 50, text);
 }

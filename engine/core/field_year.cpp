@@ -16,10 +16,13 @@
 #include "farm_monitor.h"
 #include "model_class.h"
 #include "site_sample_input.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/pump.h"
+
+using vesk::platform::ExactSnprintf;
 
 using vesk::FieldYearArgs;
 using vesk::FieldYearContext;
@@ -264,7 +267,7 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     InitModelState(2);
 
     // 15. Screen monitor frame.
-    if (args.regionFlag == 1) std::snprintf(siteName, sizeof siteName, "%d", args.cellNumber);
+    if (args.regionFlag == 1) ExactSnprintf(siteName, sizeof siteName, "%d", args.cellNumber);
     if (args.quiet == 0) {
         if (args.regionFlag == 1) {
             ShowMonitorYear(args.runControl, monitorTitle1, monitorTitle2, siteName, args.regionFlag,
@@ -321,7 +324,7 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
         if (!ctx.fertigation) {
             // The designed message, and which file named the missing one.
             char text[2 * kPathLength + 60];
-            std::snprintf(text, sizeof text, "%s not found (the fertigation file of %s\\fert-%d)",
+            ExactSnprintf(text, sizeof text, "%s not found (the fertigation file of %s\\fert-%d)",
                           fertigationFileName, ctx.fieldInputFolder, year);
             vesk::platform::MessageBox(text, "Error Message");
             return vesk::kFieldYearIncomplete;
@@ -528,7 +531,7 @@ bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ct
                                   &dayFertigationValues[6]);
         if (n != 9 || !vesk::AtLineEnd(ctx.fertigation.get()) || dayNumber != julianDay) {
             char text[kPathLength + 40];
-            std::snprintf(text, sizeof text, "Error at day %d if file %s", julianDay, fertigationFileName);
+            ExactSnprintf(text, sizeof text, "Error at day %d if file %s", julianDay, fertigationFileName);
             vesk::platform::FatalExit(text);
         }
         if (fertilizerMode == 111) dayIrrigation *= 0.01f;

@@ -11,8 +11,11 @@
 
 #include "engine_utilities.h"
 #include "vesk/platform/canvas.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
+
+using vesk::platform::ExactSnprintf;
 
 namespace vesk {
 
@@ -181,7 +184,7 @@ void DrawPolygon(Canvas& canvas, const std::vector<Point>& points, ColorRef fill
 
 [[noreturn]] void MissingFile(const char* format, const char* path) {
     char text[kPathLength + 32];
-    std::snprintf(text, sizeof text, format, path);
+    ExactSnprintf(text, sizeof text, format, path);
     platform::FatalExit(text);
 }
 
@@ -223,11 +226,11 @@ void DrawRegionOutline(RunControl* runControl, const char* databaseFolder, long 
 
     char name[kNameLength];
     if (IsProvinceTable(type, kind)) {
-        std::snprintf(name, sizeof name, "ChinaC%ld", identifier);
+        ExactSnprintf(name, sizeof name, "ChinaC%ld", identifier);
     } else if (IsStateTable(type, kind)) {
-        std::snprintf(name, sizeof name, "%ld", identifier);
+        ExactSnprintf(name, sizeof name, "%ld", identifier);
     } else {
-        std::snprintf(name, sizeof name, "C%ld", identifier);
+        ExactSnprintf(name, sizeof name, "C%ld", identifier);
     }
     char path[kPathLength];
     FormatPath(path, sizeof path, "%sDatabase\\%s\\lib_map\\%s", kDatabaseRoot, databaseFolder, name);
@@ -266,11 +269,11 @@ void DrawRegionCounties(RunControl* runControl, const char* databaseFolder, cons
     while (std::fscanf(list.get(), "%d %d", &first, &county) == 2) {
         char name[kNameLength];
         if (IsProvinceTable(type, kind)) {
-            std::snprintf(name, sizeof name, "ChinaC%d", county);
+            ExactSnprintf(name, sizeof name, "ChinaC%d", county);
         } else if (IsStateTable(type, kind)) {
-            std::snprintf(name, sizeof name, "%d", county);
+            ExactSnprintf(name, sizeof name, "%d", county);
         } else {
-            std::snprintf(name, sizeof name, "C%d", county);
+            ExactSnprintf(name, sizeof name, "C%d", county);
         }
         char path[kPathLength];
         FormatPath(path, sizeof path, "%sDatabase\\%s\\lib_map\\%s", kDatabaseRoot, databaseFolder, name);

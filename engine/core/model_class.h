@@ -12,6 +12,7 @@
 
 #include "field_year.h"
 #include "model_slots.h"
+#include "../manure/facility_parameters.h"
 #include "../manure/facility_years.h"
 #include "members/chain_manure_members.h"
 #include "members/climate_year_members.h"

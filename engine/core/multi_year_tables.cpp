@@ -7,7 +7,10 @@
 
 #include "engine_utilities.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/paths.h"
+
+using vesk::platform::ExactFprintf;
 
 namespace {
 
@@ -79,20 +82,20 @@ int modelClass::AppendMultiYearWater(const char* fieldFolder) {
     std::FILE* f = file.get();
 
     if (year == 1) {
-        std::fprintf(f, "Annual water budget for site: %s\n", siteName);
-        std::fprintf(f, "Year,Initial water pools (mm),,,,,Input (mm/yr),,,Output (mm/yr),,,,,,,End water pools (mm)\n");
-        std::fprintf(f, ",Soil,Snow,Leaf,Pond,Deep,Precipitation,Irrigation,Interception,Snow evap,Leaf evap,"
+        ExactFprintf(f, "Annual water budget for site: %s\n", siteName);
+        ExactFprintf(f, "Year,Initial water pools (mm),,,,,Input (mm/yr),,,Output (mm/yr),,,,,,,End water pools (mm)\n");
+        ExactFprintf(f, ",Soil,Snow,Leaf,Pond,Deep,Precipitation,Irrigation,Interception,Snow evap,Leaf evap,"
                         "Pond evap,Soil evap,Tranpiration,Leaching,Runoff,Soil,Snow,Leaf,Pond,Deep\n");
     }
 
     const float mm = kMillimetresPerMetre;
-    std::fprintf(f, "%3d,", year);
-    std::fprintf(f, "%5.1f,%5.1f,%5.1f,%5.1f,%5.1f,", iniSoilWater * mm, iniSnow * mm, iniLeafWater * mm,
+    ExactFprintf(f, "%3d,", year);
+    ExactFprintf(f, "%5.1f,%5.1f,%5.1f,%5.1f,%5.1f,", iniSoilWater * mm, iniSnow * mm, iniLeafWater * mm,
                  iniPondWater * mm, iniDeepWater * mm);
-    std::fprintf(f, "%5.1f,%5.1f,%5.1f,", yrRain * mm, yrIrrigation * mm, yrInterception * mm);
-    std::fprintf(f, "%5.1f,%5.1f,%5.1f,%5.1f,%5.1f,%5.1f,%5.1f,", yrSnowEvap * mm, yrLeafEvap * mm, yrPondEvap * mm,
+    ExactFprintf(f, "%5.1f,%5.1f,%5.1f,", yrRain * mm, yrIrrigation * mm, yrInterception * mm);
+    ExactFprintf(f, "%5.1f,%5.1f,%5.1f,%5.1f,%5.1f,%5.1f,%5.1f,", yrSnowEvap * mm, yrLeafEvap * mm, yrPondEvap * mm,
                  yrSoilEvap * mm, yrTranspiration * mm, yrWaterLeached * mm, yrRunoff * mm);
-    std::fprintf(f, "%5.1f,%5.1f,%5.1f,%5.1f,%5.1f\n", endSoilWater * mm, snowpack * mm, leafWater * mm,
+    ExactFprintf(f, "%5.1f,%5.1f,%5.1f,%5.1f,%5.1f\n", endSoilWater * mm, snowpack * mm, leafWater * mm,
                  pondWater * mm, deepWaterPool * mm);
 
     if (std::fclose(file.release()) != 0) vesk::FileError(1, path);
@@ -111,17 +114,17 @@ void modelClass::AppendMultiYearSummary(float yearEndSoc, const char* fieldFolde
     std::FILE* f = file.get();
 
     if (year == 1) {
-        std::fprintf(f, "Multi-year report for site %s\n", siteName);
-        std::fprintf(f, "\n");
+        ExactFprintf(f, "Multi-year report for site %s\n", siteName);
+        ExactFprintf(f, "\n");
         for (int c = 0; c < kSummaryColumns; ++c) {
-            std::fprintf(f, c == 0 ? "%-5s" : ",%-11s", kSummaryNames[c]);
+            ExactFprintf(f, c == 0 ? "%-5s" : ",%-11s", kSummaryNames[c]);
         }
-        std::fprintf(f, "\n");
+        ExactFprintf(f, "\n");
         for (int c = 0; c < kSummaryColumns; ++c) {
-            if (c > 0) std::fprintf(f, ",");
-            std::fprintf(f, (c == 0 || c == 3 || c == 6) ? "%-5s" : "%-11s", kSummaryUnits[c]);
+            if (c > 0) ExactFprintf(f, ",");
+            ExactFprintf(f, (c == 0 || c == 3 || c == 6) ? "%-5s" : "%-11s", kSummaryUnits[c]);
         }
-        std::fprintf(f, "\n\n");
+        ExactFprintf(f, "\n\n");
     }
 
     const float mm = kMillimetresPerMetre;
@@ -148,12 +151,12 @@ void modelClass::AppendMultiYearSummary(float yearEndSoc, const char* fieldFolde
         cutCropC, yrEndGrainC, yrEndLeafC, yrEndStemC, yrEndRootC,
         stubbleC[0] + stubbleC[1] + stubbleC[2],
     };
-    std::fprintf(f, "%5d,", year);
+    ExactFprintf(f, "%5d,", year);
     for (int c = 1; c < kSummaryColumns; ++c) {
-        if (c > 1) std::fprintf(f, ",");
-        std::fprintf(f, SummaryValueFormat(c), values[c]);
+        if (c > 1) ExactFprintf(f, ",");
+        ExactFprintf(f, SummaryValueFormat(c), values[c]);
     }
-    std::fprintf(f, "\n");
+    ExactFprintf(f, "\n");
 
     if (std::fclose(file.release()) != 0) vesk::FileError(1, path);
 }

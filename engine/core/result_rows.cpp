@@ -11,8 +11,12 @@
 #include "engine_utilities.h"
 #include "model_class.h"
 #include "site_sample_input.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
+
+using vesk::platform::ExactFprintf;
+using vesk::platform::ExactSnprintf;
 
 namespace vesk::result_rows {
 
@@ -156,7 +160,7 @@ void FacilityBlock(float (&values)[kFacilityColumns]) {
 void WriteFacilityValues(std::FILE* f) {
     float values[kFacilityColumns];
     FacilityBlock(values);
-    for (float v : values) std::fprintf(f, "%10.2f, ", v);
+    for (float v : values) ExactFprintf(f, "%10.2f, ", v);
 }
 
 struct SiteSample {
@@ -189,7 +193,7 @@ SoilCombination ReadSoilCombination(int index) {
     vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
     if (!file) {
         char text[vesk::kPathLength + 20];
-        std::snprintf(text, sizeof text, "Can not open %s.", path);
+        ExactSnprintf(text, sizeof text, "Can not open %s.", path);
         vesk::platform::FatalExit(text);
     }
     SoilCombination c;
@@ -255,28 +259,28 @@ void modelClass::WriteRegionalRows(int /*cellVariant*/, float cropSystemArea, co
     }
     const float mm = kMillimetresPerMetre;
     std::FILE* f = flux.get();
-    std::fprintf(f, "%8d , ", cellNumber);
-    std::fprintf(f, "%-8s , ", TextOrEmpty(cropSystemCode));
-    std::fprintf(f, "%-11s , ", systemName.c_str());
-    std::fprintf(f, "%8.0f , ", cropSystemArea);
+    ExactFprintf(f, "%8d , ", cellNumber);
+    ExactFprintf(f, "%-8s , ", TextOrEmpty(cropSystemCode));
+    ExactFprintf(f, "%-11s , ", systemName.c_str());
+    ExactFprintf(f, "%8.0f , ", cropSystemArea);
     if (yieldMode == 1) {
-        std::fprintf(f, "%-12s , ", (pass >= 0 && pass < kPassNameCount) ? kPassNames[pass] : "");
+        ExactFprintf(f, "%-12s , ", (pass >= 0 && pass < kPassNameCount) ? kPassNames[pass] : "");
     } else {
-        std::fprintf(f, "%12d , ", simYear);
+        ExactFprintf(f, "%12d , ", simYear);
     }
-    std::fprintf(f, "%8.0f , ", endStubbleC);
-    for (int s = 1; s <= 5; ++s) std::fprintf(f, "%8.0f , ", depthSOCStock[s]);
-    std::fprintf(f, "%8.0f , ", endSOC);
-    std::fprintf(f, "%8.0f , ", yrManureC);
-    std::fprintf(f, "%8.0f , ", yrShootLitterC + yrRootLitterC);
-    std::fprintf(f, "%8.0f , ", soilCO2);
-    std::fprintf(f, "%8.0f , ", socChange);
-    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%8d , ", cropIds[i]);
-    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%8.0f , ", cropYrGrainC[i]);
-    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%8.0f , ", cropYrLeafC[i] + cropYrStemC[i]);
-    for (int i = 1; i <= 3; ++i) std::fprintf(f, "%8.0f , ", cropYrRootC[i]);
-    std::fprintf(f, "%8.2f, ", yrCH4);
-    for (float gas : {yrN2O, yrNO, yrN2, yrNH3}) std::fprintf(f, "%8.3f , ", gas);
+    ExactFprintf(f, "%8.0f , ", endStubbleC);
+    for (int s = 1; s <= 5; ++s) ExactFprintf(f, "%8.0f , ", depthSOCStock[s]);
+    ExactFprintf(f, "%8.0f , ", endSOC);
+    ExactFprintf(f, "%8.0f , ", yrManureC);
+    ExactFprintf(f, "%8.0f , ", yrShootLitterC + yrRootLitterC);
+    ExactFprintf(f, "%8.0f , ", soilCO2);
+    ExactFprintf(f, "%8.0f , ", socChange);
+    for (int i = 1; i <= 3; ++i) ExactFprintf(f, "%8d , ", cropIds[i]);
+    for (int i = 1; i <= 3; ++i) ExactFprintf(f, "%8.0f , ", cropYrGrainC[i]);
+    for (int i = 1; i <= 3; ++i) ExactFprintf(f, "%8.0f , ", cropYrLeafC[i] + cropYrStemC[i]);
+    for (int i = 1; i <= 3; ++i) ExactFprintf(f, "%8.0f , ", cropYrRootC[i]);
+    ExactFprintf(f, "%8.2f, ", yrCH4);
+    for (float gas : {yrN2O, yrNO, yrN2, yrNH3}) ExactFprintf(f, "%8.3f , ", gas);
     const float nitrogen[] = {cropYrN[1] + cropYrN[2] + cropYrN[3],
                               leachedN,
                               yrNDeposition,
@@ -286,16 +290,16 @@ void modelClass::WriteRegionalRows(int /*cellVariant*/, float cropSystemArea, co
                               yrManureN,
                               yrLitterN,
                               yrSONChange};
-    for (float n : nitrogen) std::fprintf(f, "%8.2f , ", n);
+    for (float n : nitrogen) ExactFprintf(f, "%8.2f , ", n);
     for (float w : {yrTranspiration, yrEvaporation, yrRunoff, yrWaterLeached, yrIrrigation, yrPrecipitation,
                     yrWaterBalance}) {
-        std::fprintf(f, "%8.0f , ", w * mm);
+        ExactFprintf(f, "%8.0f , ", w * mm);
     }
-    std::fprintf(f, "%8.2f , ", annualMeanTemp);
-    std::fprintf(f, "%8s , ", TextOrEmpty(countryText));
-    std::fprintf(f, "%8.2f , ", meanWaterStress);
-    std::fprintf(f, "%8.2f , ", meanNStress);
-    std::fprintf(f, "%8.2f , ", RatioOrZero(cropTDD[1], cropMaturityTDD[1]));
+    ExactFprintf(f, "%8.2f , ", annualMeanTemp);
+    ExactFprintf(f, "%8s , ", TextOrEmpty(countryText));
+    ExactFprintf(f, "%8.2f , ", meanWaterStress);
+    ExactFprintf(f, "%8.2f , ", meanNStress);
+    ExactFprintf(f, "%8.2f , ", RatioOrZero(cropTDD[1], cropMaturityTDD[1]));
     const float manure[] = {farm.farmCH4,
                             farm.farmN2O,
                             farm.farmNH3,
@@ -303,8 +307,8 @@ void modelClass::WriteRegionalRows(int /*cellVariant*/, float cropSystemArea, co
                             runoffOrganicN,
                             farm.annualCompostToFieldC + farm.annualLagoonToFieldC + farm.annualDigesterToFieldC,
                             farm.annualCompostToFieldN + farm.annualLagoonToFieldN + farm.annualDigesterToFieldN};
-    for (float v : manure) std::fprintf(f, "%8.0f , ", v);
-    std::fprintf(f, "\n");
+    for (float v : manure) ExactFprintf(f, "%8.0f , ", v);
+    ExactFprintf(f, "\n");
     if (std::fclose(flux.release()) != 0) vesk::FileError(1, fluxName.c_str());
 
     // 9. Yield-prediction row, built pass by pass in the second year.
@@ -314,10 +318,10 @@ void modelClass::WriteRegionalRows(int /*cellVariant*/, float cropSystemArea, co
     if (!yield) vesk::FileError(0, yieldPath);
     if (noDroughtPasses == 0) {
         // Each cell starts its own line; grain C as dry matter.
-        if (pass == 1) std::fprintf(yield.get(), "\n%8d, ", cellNumber);
-        std::fprintf(yield.get(), "%8.0f, ", cropYrGrainC[1] * 2.5f);
+        if (pass == 1) ExactFprintf(yield.get(), "\n%8d, ", cellNumber);
+        ExactFprintf(yield.get(), "%8.0f, ", cropYrGrainC[1] * 2.5f);
     } else if (noDroughtPasses == 1) {
-        std::fprintf(yield.get(), "%8.0f, %8.0f, ", yrPrecipitation * mm, yrIrrigation * mm);
+        ExactFprintf(yield.get(), "%8.0f, %8.0f, ", yrPrecipitation * mm, yrIrrigation * mm);
     }
     if (std::fclose(yield.release()) != 0) vesk::FileError(1, yieldPath);
 }
@@ -335,13 +339,13 @@ void modelClass::WriteMonteCarloRow(int sampleIndex, int gridId, const char* cro
         vesk::platform::UniqueFile file = OpenResultTable(path, sampleIndex == 1);
         std::FILE* f = file.get();
         if (sampleIndex == 1) {
-            std::fprintf(f, "Result of Monte Carlo test for crop %s in grid %d\n", TextOrEmpty(cropText), gridId);
-            std::fprintf(f, "No.       dSOC        CH4         N2O         NO         N2         NH3        "
+            ExactFprintf(f, "Result of Monte Carlo test for crop %s in grid %d\n", TextOrEmpty(cropText), gridId);
+            ExactFprintf(f, "No.       dSOC        CH4         N2O         NO         N2         NH3        "
                             "N_leaching          Combination of soil parameters\n");
-            std::fprintf(f, "          kg C/ha     kg C/ha     kg N/ha     kg N/ha    kg N/ha    kg N/ha    "
+            ExactFprintf(f, "          kg C/ha     kg C/ha     kg N/ha     kg N/ha    kg N/ha    kg N/ha    "
                             "kg N/ha/yr          SOC       Clay      pH        Density\n");
         }
-        std::fprintf(f,
+        ExactFprintf(f,
                      "%6d,%10.2f,%10.2f,%10.2f,%10.2f,%10.2f,%10.2f,  %10.2f,            "
                      "%2d,%6.3f,%2d,%6.2f,%2d,%6.2f,%2d,%6.2f\n",
                      sampleIndex, socChange, yrCH4, yrN2O, yrNO, yrN2, yrNH3, leachedN, soil.levels[0],
@@ -379,14 +383,14 @@ void modelClass::WriteMonteCarloRow(int sampleIndex, int gridId, const char* cro
         constexpr int kOutputColumns = static_cast<int>(sizeof kOutputNames / sizeof kOutputNames[0]);
         constexpr int kColumns = 2 + kFacilityColumns + kOutputColumns + vesk::kSiteSampleColumns;
 
-        std::fprintf(f, "Results of Monte Carlo test\n");
+        ExactFprintf(f, "Results of Monte Carlo test\n");
         // One cell per data column: two labels over the first output and the first input column.
         for (int c = 0; c < kColumns; ++c) {
-            if (c > 0) std::fprintf(f, ",");
-            if (c == 2) std::fprintf(f, "Output parameters");
-            if (c == 2 + kFacilityColumns + kOutputColumns) std::fprintf(f, "Variation of input parameters");
+            if (c > 0) ExactFprintf(f, ",");
+            if (c == 2) ExactFprintf(f, "Output parameters");
+            if (c == 2 + kFacilityColumns + kOutputColumns) ExactFprintf(f, "Variation of input parameters");
         }
-        std::fprintf(f, "\n");
+        ExactFprintf(f, "\n");
 
         const char* names[kColumns - 2];
         const char* units[kColumns - 2];
@@ -404,18 +408,18 @@ void modelClass::WriteMonteCarloRow(int sampleIndex, int gridId, const char* cro
             units[n] = "";
         }
         for (const char* const* line : {static_cast<const char* const*>(names), static_cast<const char* const*>(units)}) {
-            std::fprintf(f, "%-5s,  %-5s, ", "No.", "Year");
-            for (int c = 0; c < n; ++c) std::fprintf(f, c + 1 < n ? "%-10s, " : "%-10s\n", line[c]);
+            ExactFprintf(f, "%-5s,  %-5s, ", "No.", "Year");
+            for (int c = 0; c < n; ++c) ExactFprintf(f, c + 1 < n ? "%-10s, " : "%-10s\n", line[c]);
         }
     }
 
-    std::fprintf(f, "%5d,  %5d, ", sample, year);
+    ExactFprintf(f, "%5d,  %5d, ", sample, year);
     WriteFacilityValues(f);
     const float outputs[] = {grainC, shootC, rootC, cutC, grazedC, socChange, yrCH4, yrN2O, yrNO, yrN2, yrNH3,
                              leachedN, yrIONRunoff, yrRunoff * kMillimetresPerMetre,
                              varied.values[0], varied.values[1], varied.values[2], varied.values[3], varied.values[4]};
     constexpr int kRowValues = static_cast<int>(sizeof outputs / sizeof outputs[0]);
-    for (int c = 0; c < kRowValues; ++c) std::fprintf(f, c + 1 < kRowValues ? "%10.2f, " : "%10.2f\n", outputs[c]);
+    for (int c = 0; c < kRowValues; ++c) ExactFprintf(f, c + 1 < kRowValues ? "%10.2f, " : "%10.2f\n", outputs[c]);
     CloseResultTable(file, path);
 }
 
@@ -441,29 +445,29 @@ void modelClass::WriteBatchSummaryRow(int caseIndex, const char* site, int field
         constexpr int kOutputColumns = static_cast<int>(sizeof kOutputNames / sizeof kOutputNames[0]);
         constexpr int kCarbonColumns = 13;
 
-        std::fprintf(f, "Results of a batch run\n");
-        std::fprintf(f, "%-5s,  %-5s, ", "File", "Year");
-        for (const char* name : kFacilityNames) std::fprintf(f, "%-10s, ", name);
-        for (const char* name : kOutputNames) std::fprintf(f, "%-10s, ", name);
-        std::fprintf(f, "%-40s, ", "Site_name");
-        std::fprintf(f, "%-10s, %-10s\n", "Rainfall", "AveT");
+        ExactFprintf(f, "Results of a batch run\n");
+        ExactFprintf(f, "%-5s,  %-5s, ", "File", "Year");
+        for (const char* name : kFacilityNames) ExactFprintf(f, "%-10s, ", name);
+        for (const char* name : kOutputNames) ExactFprintf(f, "%-10s, ", name);
+        ExactFprintf(f, "%-40s, ", "Site_name");
+        ExactFprintf(f, "%-10s, %-10s\n", "Rainfall", "AveT");
 
-        std::fprintf(f, "%-5s,  %-5s, ", "File", "Year");
-        for (const char* unit : kFacilityUnits) std::fprintf(f, "%-10s, ", unit);
-        for (int c = 0; c < kOutputColumns; ++c) std::fprintf(f, "%-10s, ", c < kCarbonColumns ? "kgC/ha" : "kgN/ha");
-        std::fprintf(f, "%-40s, ", "Site_name");
-        std::fprintf(f, "%-10s, %-10s\n", "mm", "Degree_C");
+        ExactFprintf(f, "%-5s,  %-5s, ", "File", "Year");
+        for (const char* unit : kFacilityUnits) ExactFprintf(f, "%-10s, ", unit);
+        for (int c = 0; c < kOutputColumns; ++c) ExactFprintf(f, "%-10s, ", c < kCarbonColumns ? "kgC/ha" : "kgN/ha");
+        ExactFprintf(f, "%-40s, ", "Site_name");
+        ExactFprintf(f, "%-10s, %-10s\n", "mm", "Degree_C");
     }
 
-    std::fprintf(f, "%5d,  %5d, ", caseIndex, year);
+    ExactFprintf(f, "%5d,  %5d, ", caseIndex, year);
     WriteFacilityValues(f);
     // The batch table's "Shoot" columns hold the leaf C alone.
     const float outputs[] = {cropYrGrainC[1], cropYrLeafC[1], cropYrRootC[1], cropYrGrainC[2], cropYrLeafC[2],
                              cropYrRootC[2], cropYrGrainC[3], cropYrLeafC[3], cropYrRootC[3], cutC, grazedC,
                              endSOC - iniSOC, yrCH4, yrN2O, yrNO, yrN2, yrNH3, yrNO3Leached + yrUreaLeached};
-    for (float v : outputs) std::fprintf(f, "%10.2f, ", v);
-    std::fprintf(f, "%-40s, ", TextOrEmpty(site));
-    std::fprintf(f, "%10.2f, ", yrPrecipitation * kMillimetresPerMetre);
-    std::fprintf(f, "%10.2f\n", yrMeanTemp);
+    for (float v : outputs) ExactFprintf(f, "%10.2f, ", v);
+    ExactFprintf(f, "%-40s, ", TextOrEmpty(site));
+    ExactFprintf(f, "%10.2f, ", yrPrecipitation * kMillimetresPerMetre);
+    ExactFprintf(f, "%10.2f\n", yrMeanTemp);
     CloseResultTable(file, path);
 }

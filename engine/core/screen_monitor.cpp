@@ -13,6 +13,9 @@
 #include "model_class.h"
 #include "monitor_board.h"
 #include "vesk/platform/canvas.h"
+#include "vesk/platform/exact_format.h"
+
+using vesk::platform::ExactSnprintf;
 
 namespace {
 
@@ -182,12 +185,12 @@ void modelClass::ShowMonitorYear(RunControl* runControl, const char* /*title1*/,
     char text[3 * vesk::kNameLength];
     const char* shownName = name != nullptr ? name : "";
     if (regionFlag == 0) {
-        std::snprintf(text, sizeof text, "Site:          %s", shownName);
+        ExactSnprintf(text, sizeof text, "Site:          %s", shownName);
     } else {
-        std::snprintf(text, sizeof text, "%s  %s", title2 != nullptr ? title2 : "", shownName);
+        ExactSnprintf(text, sizeof text, "%s  %s", title2 != nullptr ? title2 : "", shownName);
     }
     b.Text(40, 100, text);
-    std::snprintf(text, sizeof text, "Year:         %d", shownYear);
+    ExactSnprintf(text, sizeof text, "Year:         %d", shownYear);
     b.Text(40, 250, text);
     b.Text(40, 400, "Day: ");
 
@@ -251,7 +254,7 @@ void modelClass::DrawMonitorDay(RunControl* runControl, int /*regionFlag*/, int 
     b.Viewport(0, 0, 365, 400);
     b.Fill(345, 395, 150, 125, Rgb(0, 0, 0));
     char text[16];
-    std::snprintf(text, sizeof text, "%d", d);
+    ExactSnprintf(text, sizeof text, "%d", d);
     b.Text(350, 400, text);
 
     // 3. Climate.

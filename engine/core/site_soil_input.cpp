@@ -13,7 +13,10 @@
 
 #include "engine_utilities.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/paths.h"
+
+using vesk::platform::ExactSnprintf;
 
 using vesk::kLayerSlots;
 using vesk::kMaxSoilLayers;
@@ -118,13 +121,13 @@ void BuildSoilFileName(char* path, std::size_t size, int regionFlag, int cellVar
                        int year) {
     const char* root = vesk::kResultRoot;
     if (regionFlag == 0 || monteCarloFlag == 1) {
-        std::snprintf(path, size, "%s\\INPUTS\\soil-%d", root, year);
+        ExactSnprintf(path, size, "%s\\INPUTS\\soil-%d", root, year);
     } else if (cellVariant == 999) {
-        std::snprintf(path, size, "%s\\INPUTS\\soil-A", root);
+        ExactSnprintf(path, size, "%s\\INPUTS\\soil-A", root);
     } else if (cellVariant == 0 || cellVariant == 1) {
-        std::snprintf(path, size, "%s\\INPUTS\\soil-A%d", root, year);
+        ExactSnprintf(path, size, "%s\\INPUTS\\soil-A%d", root, year);
     } else {
-        std::snprintf(path, size, "%s\\INPUTS\\soil-B%d", root, year);
+        ExactSnprintf(path, size, "%s\\INPUTS\\soil-B%d", root, year);
     }
 }
 
@@ -555,7 +558,7 @@ void SumInitialTotals(modelClass& m) {
 
 void modelClass::ReadSiteFile(int regionFlag, int runTypeArg) {
     char path[300];
-    std::snprintf(path, sizeof path, "%s\\INPUTS\\SITE", vesk::kResultRoot);
+    ExactSnprintf(path, sizeof path, "%s\\INPUTS\\SITE", vesk::kResultRoot);
     vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
     if (!file) vesk::FileError(0, path);
 

@@ -11,7 +11,11 @@
 
 #include "engine_utilities.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/paths.h"
+
+using vesk::platform::ExactFprintf;
+using vesk::platform::ExactSnprintf;
 
 namespace {
 
@@ -187,7 +191,7 @@ void modelClass::SaturateBelowWaterTable() {
 
 void modelClass::ConvertWaterTableFile() {
     char outPath[300];
-    std::snprintf(outPath, sizeof outPath, "%s\\Inputs\\WaterTable", vesk::kResultRoot);
+    ExactSnprintf(outPath, sizeof outPath, "%s\\Inputs\\WaterTable", vesk::kResultRoot);
     vesk::platform::UniqueFile out = vesk::platform::OpenUniqueFile(outPath, "w");
     if (!out) vesk::FileError(1, outPath);
 
@@ -237,7 +241,7 @@ void modelClass::ConvertWaterTableFile() {
         } else if (d > days[r]) {
             v = levels[r];
         }
-        std::fprintf(out.get(), "%4d  %10.4f\n", d, v);
+        ExactFprintf(out.get(), "%4d  %10.4f\n", d, v);
     }
     if (std::fflush(out.get()) != 0 || std::ferror(out.get())) vesk::FileError(1, outPath);
 }

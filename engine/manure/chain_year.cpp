@@ -15,8 +15,11 @@
 #include "facility_years.h"
 #include "farm_monitor.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
+
+using vesk::platform::ExactSnprintf;
 
 namespace vesk {
 
@@ -88,7 +91,7 @@ void ReadFeedlotDay(std::FILE* file, const char* path, int lot, int day, ManureV
     }
     if (label != day) {
         char text[80];
-        std::snprintf(text, sizeof text, "%d: Feedlot output data error on day %d", lot, day);
+        ExactSnprintf(text, sizeof text, "%d: Feedlot output data error on day %d", lot, day);
         vesk::platform::FatalExit(std::string(text) + " in " + path + ": the line is of day " + std::to_string(label));
     }
     for (int k = 0; k < kDestinations; ++k) {
@@ -190,11 +193,13 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
     if (!climate) vesk::FileError(0, climatePath);
 
     // The day's extra compost litter comes from the parameters in memory;
-    // reading them once before day 1 makes that day use this farm's files,
-    // not whatever an earlier run or field left.
+    // putting them into the state before day 1 makes that day use this
+    // farm's files, not whatever an earlier run or field left. Nothing of
+    // the year writes the files, so they are read and checked once.
     int compostCover = 0;
     float lagoonCapacity = 0.0f;
-    ReadFacilityParameters(n, regionFlag, compostCover, lagoonCapacity);
+    const vesk::FacilityParameters parameters = ParseFacilityParameters(regionFlag);
+    ApplyFacilityParameters(parameters, n, compostCover, lagoonCapacity);
 
     // 8. The days.
     ManureVector toField = {};
@@ -206,7 +211,7 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
         ReadDailyClimateLine(climate.get(), climatePath, d, &dayNumber);
         if (dayNumber != d) {
             char text[64];
-            std::snprintf(text, sizeof text, "Climate data error on day %d", d);
+            ExactSnprintf(text, sizeof text, "Climate data error on day %d", d);
             vesk::platform::FatalExit(std::string(text) + " in " + climatePath + ": the line is of day " +
                                       std::to_string(dayNumber));
         }
@@ -246,7 +251,7 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
             layerCO2[compostSlot] += respired;
         }
 
-        ReadFacilityParameters(n, regionFlag, compostCover, lagoonCapacity);
+        ApplyFacilityParameters(parameters, n, compostCover, lagoonCapacity);
         StorageTreatmentDay(d, toFieldFile.get(), toField, compostCover, lagoonCapacity, regionFlag, simYear,
                             working);
         AccumulateTreatmentDay(d);

@@ -12,8 +12,11 @@
 #include "engine_utilities.h"
 #include "facility_state.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
+
+using vesk::platform::ExactFprintf;
 
 namespace {
 
@@ -45,8 +48,8 @@ struct CarriedPools {
 };
 
 void WritePools(std::FILE* file, const char* label, const CarriedPools& p) {
-    std::fprintf(file, "%s ", label);
-    std::fprintf(file, kPoolFormat, *p.pool[0], *p.pool[1], *p.pool[2], *p.pool[3], *p.pool[4], *p.pool[5],
+    ExactFprintf(file, "%s ", label);
+    ExactFprintf(file, kPoolFormat, *p.pool[0], *p.pool[1], *p.pool[2], *p.pool[3], *p.pool[4], *p.pool[5],
                  *p.pool[6], *p.pool[7], *p.pool[8], *p.pool[9], *p.pool[10], *p.pool[11], *p.pool[12],
                  *p.pool[13], *p.pool[14], *p.pool[15], *p.pool[16], *p.pool[17], *p.pool[18], *p.pool[19],
                  *p.pool[20]);
@@ -95,9 +98,9 @@ void modelClass::WriteManureIni() {
     WritePools(file.get(), "Lagoon", CarriedPools(*this, layerCount + kLagoonCode));
     // The liquid stays in the heap and the lagoon over the new year, like the
     // matter in it; the ages count on until the next emptying.
-    std::fprintf(file.get(), "Water %f %f\n", layerWater[layerCount + kCompostCode],
+    ExactFprintf(file.get(), "Water %f %f\n", layerWater[layerCount + kCompostCode],
                  layerWater[layerCount + kLagoonCode]);
-    std::fprintf(file.get(), "Ages %d %d\n", vesk::facilityState.compostAge, vesk::facilityState.digesterAge);
+    ExactFprintf(file.get(), "Ages %d %d\n", vesk::facilityState.compostAge, vesk::facilityState.digesterAge);
     if (std::fclose(file.release()) != 0) vesk::FileError(1, path);
 }
 

@@ -1,6 +1,7 @@
 // The four facility parameter files of a farm (compost, lagoon, digester,
-// field application), read into the facility state at the start of every
-// day of the manure-chain year so that a day always works with the files.
+// field application): read and checked once, then put into the facility
+// state at the start of every day of the manure-chain year so that a day
+// always works with the files' values.
 
 #include <cstdio>
 #include <string>
@@ -67,10 +68,8 @@ int ReadEventCount(std::FILE* file, const char* path) {
     return count;
 }
 
-// Event lines: month, day and the three fractions of each event. Events
-// beyond the count keep what they held.
-void ReadRemovalEvents(std::FILE* file, const char* path, int code, int* removalDay) {
-    const int count = facilityState.removalEventCount[code];
+// Event lines: month, day and the three fractions of each event.
+void ReadRemovalEvents(std::FILE* file, const char* path, int count, vesk::RemovalEvent* events) {
     for (int e = 1; e <= count; ++e) {
         const std::string what = "removal event " + std::to_string(e);
         const int month = Whole(file, path, what + ": the month");
@@ -85,97 +84,118 @@ void ReadRemovalEvents(std::FILE* file, const char* path, int code, int* removal
             vesk::InputDataError(path, what + ": month " + std::to_string(month) + ", day " + std::to_string(day) +
                                            " is not a date of the year");
         }
-        removalDay[e] = vesk::JulianDay(month, day);
-        facilityState.removalToField[code][e] = toField;
-        facilityState.removalToOther[code][e] = toOther;
-        facilityState.removalRemain[code][e] = remain;
+        events[e] = {vesk::JulianDay(month, day), toField, toOther, remain};
+    }
+}
+
+// Events beyond the count keep what the state held.
+void ApplyRemovalEvents(int code, int count, const vesk::RemovalEvent* events, int* removalDay) {
+    facilityState.removalEventCount[code] = count;
+    for (int e = 1; e <= count; ++e) {
+        removalDay[e] = events[e].day;
+        facilityState.removalToField[code][e] = events[e].toField;
+        facilityState.removalToOther[code][e] = events[e].toOther;
+        facilityState.removalRemain[code][e] = events[e].remain;
     }
 }
 
 }  // namespace
 
-void modelClass::ReadFacilityParameters(int layerCount, int regionFlag, int& compostCover, float& lagoonCapacity) {
+vesk::FacilityParameters modelClass::ParseFacilityParameters(int regionFlag) {
+    vesk::FacilityParameters p{};
     char path[300];
 
     // Compost.
-    SelectFacility(kCompostCode, layerCount);
     {
         vesk::platform::UniqueFile file = OpenParameterFile(path, sizeof path, "ManureCompost.txt");
-        const float porosity = Real(file.get(), path, "the compost porosity");
-        vesk::RequireRange(porosity, 0.0f, 1.0f, path, "the compost porosity");
-        const int cover = Whole(file.get(), path, "the compost cover");
-        const int count = ReadEventCount(file.get(), path);
-        const float litter = Real(file.get(), path, "the compost's daily litter");
-        const float litterCN = Real(file.get(), path, "the C/N ratio of the compost's litter");
+        p.compostPorosity = Real(file.get(), path, "the compost porosity");
+        vesk::RequireRange(p.compostPorosity, 0.0f, 1.0f, path, "the compost porosity");
+        p.compostCover = Whole(file.get(), path, "the compost cover");
+        p.compostEventCount = ReadEventCount(file.get(), path);
+        p.compostLitterAmount = Real(file.get(), path, "the compost's daily litter");
+        p.compostLitterCNRatio = Real(file.get(), path, "the C/N ratio of the compost's litter");
         // The litter is split into pools by its C/N ratio, which divides.
-        if (litter < 0.0f || (litter > 0.0f && !(litterCN > 0.0f))) {
+        if (p.compostLitterAmount < 0.0f || (p.compostLitterAmount > 0.0f && !(p.compostLitterCNRatio > 0.0f))) {
             vesk::InputDataError(path, "the compost's daily litter must be at least 0, and its C/N ratio above 0");
         }
-        facilityState.compostPorosity = porosity;
-        facilityState.compostCover = cover;
-        facilityState.removalEventCount[kCompostCode] = count;
-        facilityState.compostLitterAmount = litter;
-        facilityState.compostLitterCNRatio = litterCN;
-        ReadRemovalEvents(file.get(), path, kCompostCode, facilityState.compostRemovalDay);
+        ReadRemovalEvents(file.get(), path, p.compostEventCount, p.compostEvents);
     }
-    compostCover = facilityState.compostCover;
 
     // Lagoon.
-    SelectFacility(kLagoonCode, layerCount);
     {
         vesk::platform::UniqueFile file = OpenParameterFile(path, sizeof path, "ManureLagoon.txt");
         // A lagoon of no capacity overflows on its first day of manure.
-        const float capacity = Real(file.get(), path, "the lagoon capacity");
-        if (!(capacity > 0.0f)) {
-            vesk::InputDataError(path, "the lagoon capacity " + std::to_string(capacity) + " m3 is not above 0");
+        p.lagoonCapacity = Real(file.get(), path, "the lagoon capacity");
+        if (!(p.lagoonCapacity > 0.0f)) {
+            vesk::InputDataError(path,
+                                 "the lagoon capacity " + std::to_string(p.lagoonCapacity) + " m3 is not above 0");
         }
-        const float area = Real(file.get(), path, "the lagoon surface area");
-        vesk::RequireRange(area, 0.0f, 1.0e9f, path, "the lagoon surface area");
-        const int cover = Whole(file.get(), path, "the lagoon cover");
-        const int rainFlag = Whole(file.get(), path, "the lagoon rain switch");
-        const int count = ReadEventCount(file.get(), path);
-        facilityState.lagoonCapacity = capacity;
-        facilityState.lagoonSurfaceArea = area;
-        facilityState.lagoonCover = cover;
-        facilityState.lagoonRainFlag = rainFlag;
-        facilityState.removalEventCount[kLagoonCode] = count;
-        ReadRemovalEvents(file.get(), path, kLagoonCode, facilityState.lagoonRemovalDay);
+        p.lagoonSurfaceArea = Real(file.get(), path, "the lagoon surface area");
+        vesk::RequireRange(p.lagoonSurfaceArea, 0.0f, 1.0e9f, path, "the lagoon surface area");
+        p.lagoonCover = Whole(file.get(), path, "the lagoon cover");
+        p.lagoonRainFlag = Whole(file.get(), path, "the lagoon rain switch");
+        p.lagoonEventCount = ReadEventCount(file.get(), path);
+        ReadRemovalEvents(file.get(), path, p.lagoonEventCount, p.lagoonEvents);
     }
-    lagoonCapacity = facilityState.lagoonCapacity;
 
     // Digester: no dates, one set of fractions emptied every retention time.
-    SelectFacility(kDigesterCode, layerCount);
     {
         vesk::platform::UniqueFile file = OpenParameterFile(path, sizeof path, "ManureDigester.txt");
-        const int temperatureClass = Whole(file.get(), path, "the digester temperature class");
-        const float classFactor = Real(file.get(), path, "the digester class factor");
-        const float retention = Real(file.get(), path, "the digester retention time");
+        p.digesterTemperatureClass = Whole(file.get(), path, "the digester temperature class");
+        p.digesterClassFactor = Real(file.get(), path, "the digester class factor");
+        p.digesterRetention = Real(file.get(), path, "the digester retention time");
         // The emptying day is counted in whole days of an int.
-        if (!(retention > 0.0f) || retention >= kLongestRetention) {
-            vesk::InputDataError(path, "the retention time " + std::to_string(retention) +
+        if (!(p.digesterRetention > 0.0f) || p.digesterRetention >= kLongestRetention) {
+            vesk::InputDataError(path, "the retention time " + std::to_string(p.digesterRetention) +
                                            " is not a number of days above 0 that can be counted");
         }
-        const float toField = Fraction(file.get(), path, "the digester effluent share to the field");
-        const float toLagoon = Fraction(file.get(), path, "the digester effluent share to the lagoon");
+        p.digesterToField = Fraction(file.get(), path, "the digester effluent share to the field");
+        p.digesterToLagoon = Fraction(file.get(), path, "the digester effluent share to the lagoon");
         const float bedding = Real(file.get(), path, "the digester effluent share kept for bedding");
         (void)bedding;
-        RequireSplit(toField, toLagoon, 0.0f, path, "the digester effluent");
-        facilityState.digesterTemperatureClass = temperatureClass;
-        facilityState.digesterClassFactor = classFactor;
-        facilityState.removalFrequency[kDigesterCode] = retention;
-        facilityState.removalToField[kDigesterCode][1] = toField;
-        facilityState.removalToOther[kDigesterCode][1] = toLagoon;
-        // What neither goes to the field nor to the lagoon stays (used for
-        // bedding); the file's third value is not trusted to match.
-        facilityState.removalRemain[kDigesterCode][1] = 1.0f - toField - toLagoon;
+        RequireSplit(p.digesterToField, p.digesterToLagoon, 0.0f, path, "the digester effluent");
     }
 
     // Field application.
-    SelectFacility(kFieldCode, layerCount);
     {
         vesk::platform::UniqueFile file = OpenParameterFile(path, sizeof path, "ManureField.txt");
         const float area = Real(file.get(), path, "the field area");
         vesk::RequireRange(area, 0.0f, 1.0e9f, path, "the field area");
-        facilityState.fieldArea = regionFlag == 1 ? 0.0f : area;
+        p.fieldArea = regionFlag == 1 ? 0.0f : area;
     }
+    return p;
+}
+
+void modelClass::ApplyFacilityParameters(const vesk::FacilityParameters& p, int layerCount, int& compostCover,
+                                         float& lagoonCapacity) {
+    facilityState.compostPorosity = p.compostPorosity;
+    facilityState.compostCover = p.compostCover;
+    facilityState.compostLitterAmount = p.compostLitterAmount;
+    facilityState.compostLitterCNRatio = p.compostLitterCNRatio;
+    ApplyRemovalEvents(kCompostCode, p.compostEventCount, p.compostEvents, facilityState.compostRemovalDay);
+    compostCover = facilityState.compostCover;
+
+    facilityState.lagoonCapacity = p.lagoonCapacity;
+    facilityState.lagoonSurfaceArea = p.lagoonSurfaceArea;
+    facilityState.lagoonCover = p.lagoonCover;
+    facilityState.lagoonRainFlag = p.lagoonRainFlag;
+    ApplyRemovalEvents(kLagoonCode, p.lagoonEventCount, p.lagoonEvents, facilityState.lagoonRemovalDay);
+    lagoonCapacity = facilityState.lagoonCapacity;
+
+    facilityState.digesterTemperatureClass = p.digesterTemperatureClass;
+    facilityState.digesterClassFactor = p.digesterClassFactor;
+    facilityState.removalFrequency[kDigesterCode] = p.digesterRetention;
+    facilityState.removalToField[kDigesterCode][1] = p.digesterToField;
+    facilityState.removalToOther[kDigesterCode][1] = p.digesterToLagoon;
+    // What neither goes to the field nor to the lagoon stays (used for
+    // bedding); the file's third value is not trusted to match.
+    facilityState.removalRemain[kDigesterCode][1] = 1.0f - p.digesterToField - p.digesterToLagoon;
+
+    facilityState.fieldArea = p.fieldArea;
+    // The facility the state last named is the field application's.
+    SelectFacility(kFieldCode, layerCount);
+}
+
+void modelClass::ReadFacilityParameters(int layerCount, int regionFlag, int& compostCover, float& lagoonCapacity) {
+    ApplyFacilityParameters(ParseFacilityParameters(regionFlag), layerCount, compostCover, lagoonCapacity);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -139,6 +140,56 @@ TEST_F(FacilityParametersTest, FirstMissingFileEndsTheRun) {
         }
         EXPECT_THROW(Read(), ExitRequested);
         EXPECT_EQ(LastMessage(), std::string("Cannot open ") + order[missing]);
+    }
+}
+
+// The chain year reads the files once and puts the values into the state
+// every day: from any state a day may leave, that gives byte for byte what
+// reading the files would give.
+TEST_F(FacilityParametersTest, ValuesReadOnceGiveTheStateAFreshReadGives) {
+    struct Case {
+        const char* lagoon;
+        int regionFlag;
+    };
+    const Case cases[] = {
+        {kLagoonFile, 0},
+        {kLagoonFile, 1},
+        {"500  80  1  1  3\n1 31 0.2 0.3 0.5\n3 3 0.1 0.1 0.8\n12 31 0.3 0.3 0.4\n", 0},
+        {"1e-3 0 3 0 10\n"
+         "1 1 0 0 1\n2 2 0 0 1\n3 3 0 0 1\n4 4 0 0 1\n5 5 0 0 1\n"
+         "6 6 0 0 1\n7 7 0 0 1\n8 8 0 0 1\n9 9 0 0 1\n10 10 0.333333 0.333333 0.333333\n",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lagoon);
+        drive.Write(kLagoonPath, c.lagoon);
+        const vesk::FacilityParameters parsed = modelClass::ParseFacilityParameters(c.regionFlag);
+        for (unsigned seed : {1u, 2u, 3u}) {
+            // Whatever a day left in the state and the totals.
+            auto disturb = [seed] {
+                auto* state = reinterpret_cast<unsigned char*>(&facilityState);
+                auto* totals = reinterpret_cast<unsigned char*>(&facilityTotals);
+                unsigned x = seed;
+                for (std::size_t i = 0; i < sizeof facilityState; ++i) state[i] = (x = x * 1103515245u + 12345u) >> 16;
+                for (std::size_t i = 0; i < sizeof facilityTotals; ++i)
+                    totals[i] = (x = x * 1103515245u + 12345u) >> 16;
+            };
+            disturb();
+            int readCover = -7;
+            float readCapacity = -7.0f;
+            modelClass::ReadFacilityParameters(kLayers, c.regionFlag, readCover, readCapacity);
+            const vesk::FacilityState read = facilityState;
+            const vesk::FacilityTotals readTotals = facilityTotals;
+
+            disturb();
+            int cover = -8;
+            float capacity = -8.0f;
+            modelClass::ApplyFacilityParameters(parsed, kLayers, cover, capacity);
+            EXPECT_EQ(std::memcmp(&read, &facilityState, sizeof read), 0);
+            EXPECT_EQ(std::memcmp(&readTotals, &facilityTotals, sizeof readTotals), 0);
+            EXPECT_EQ(cover, readCover);
+            EXPECT_EQ(capacity, readCapacity);
+        }
     }
 }
 

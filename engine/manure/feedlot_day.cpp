@@ -12,7 +12,10 @@
 #include "facility_state.h"
 #include "facility_totals.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
+
+using vesk::platform::ExactSnprintf;
 
 namespace {
 
@@ -44,7 +47,7 @@ float Ratio(float value, float divisor) { return divisor != 0.0f ? value / divis
 
 [[noreturn]] void DayMismatch(const char* format, int day) {
     char text[128];
-    std::snprintf(text, sizeof text, format, day);
+    ExactSnprintf(text, sizeof text, format, day);
     vesk::platform::FatalExit(text);
 }
 
@@ -62,7 +65,7 @@ float Ratio(float value, float divisor) { return divisor != 0.0f ? value / divis
 
 std::string SwineOutputPath(int choice) {
     char path[256];
-    std::snprintf(path, sizeof path, choice == 5 ? "%s\\sow_output.csv" : "%s\\growth_output.csv",
+    ExactSnprintf(path, sizeof path, choice == 5 ? "%s\\sow_output.csv" : "%s\\growth_output.csv",
                   vesk::kResultRoot);
     return path;
 }
@@ -96,7 +99,7 @@ void ReadHerdLine(std::FILE* file, int day) {
     }
     if (got == 0 || dayRead != day) {
         char text[128];
-        std::snprintf(text, sizeof text, "Error on day %s in daily barn file", std::to_string(day).c_str());
+        ExactSnprintf(text, sizeof text, "Error on day %s in daily barn file", std::to_string(day).c_str());
         vesk::platform::FatalExit(text);
     }
     if (got != 7) ShortLine(path, day, got, 7);
@@ -124,7 +127,7 @@ void ReadExcretionLine(std::FILE* file, int day) {
     }
     if (got == 0 || dayRead != day) {
         char text[128];
-        std::snprintf(text, sizeof text, "Error on day %s in daily excretion file", std::to_string(day).c_str());
+        ExactSnprintf(text, sizeof text, "Error on day %s in daily excretion file", std::to_string(day).c_str());
         vesk::platform::FatalExit(text);
     }
     if (got != 7) ShortLine(path, day, got, 7);

@@ -12,7 +12,10 @@
 #include "facility_state.h"
 #include "facility_totals.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
+
+using vesk::platform::ExactSnprintf;
 
 using vesk::facilityState;
 
@@ -160,7 +163,7 @@ void modelClass::LagoonWaterBalance(int slot) {
     if (water > static_cast<double>(f.lagoonCapacity) * kWaterDensity) {
         // The designed message, with what overflowed and where its capacity is set.
         char text[200];
-        std::snprintf(text, sizeof text, " It holds %.3f m3; its capacity in %s\\Inputs\\ManureLagoon.txt is %.3f m3.",
+        ExactSnprintf(text, sizeof text, " It holds %.3f m3; its capacity in %s\\Inputs\\ManureLagoon.txt is %.3f m3.",
                       water / kWaterDensity, vesk::kResultRoot, static_cast<double>(f.lagoonCapacity));
         vesk::platform::FatalExit(std::string("Lagoon is overflowed!") + text);
     }

@@ -6,6 +6,9 @@
 #include "facility_state.h"
 #include "facility_totals.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
+
+using vesk::platform::ExactFprintf;
 
 namespace {
 
@@ -18,7 +21,7 @@ constexpr const char* kDashLine =
 constexpr float kMeatCarbonFraction = 0.2f;
 
 void Row(std::FILE* f, const char* label, double c, double n, double water, double p, bool blankAfter = false) {
-    std::fprintf(f, blankAfter ? "%-25s %e    %e     %e    %e\n\n" : "%-25s %e    %e     %e    %e\n", label, c, n,
+    ExactFprintf(f, blankAfter ? "%-25s %e    %e     %e    %e\n\n" : "%-25s %e    %e     %e    %e\n", label, c, n,
                  water, p);
 }
 
@@ -36,18 +39,18 @@ void modelClass::WriteLivestockAnnualReport(std::FILE* report, int lot) {
     if (lot == 1) {
         std::fputs("ANNUAL REPORT: C, N, P and water fluxes in livestock operation system\n", report);
         std::fputs(kDashLine, report);
-        std::fprintf(report, "FARM: %-s\n", siteName);
-        std::fprintf(report, "YEAR: %d\n", year);
+        ExactFprintf(report, "FARM: %-s\n", siteName);
+        ExactFprintf(report, "YEAR: %d\n", year);
     }
     std::fputs(kDashLine, report);
-    std::fprintf(report, "\nFEEDLOT: %d\n", lot);
+    ExactFprintf(report, "\nFEEDLOT: %d\n", lot);
     const int type = s.animalType[h];
     const char* typeName = type >= 0 && type < vesk::kAnimalTypes ? vesk::LivestockTypeNames[type] : "";
-    std::fprintf(report, "HERD: type: %s; heads: %.0f\n", typeName, s.heads[h]);
-    std::fprintf(report, "FEED: rate: %.2f kg DM/head/day; crude protein: %.2f percent; P: %.2f percent\n",
+    ExactFprintf(report, "HERD: type: %s; heads: %.0f\n", typeName, s.heads[h]);
+    ExactFprintf(report, "FEED: rate: %.2f kg DM/head/day; crude protein: %.2f percent; P: %.2f percent\n",
                  s.feedRate[h], s.crudeProtein[h], s.feedPhosphorus[h]);
     std::fputs(kDashLine, report);
-    std::fprintf(report, "FEEDLOT_%d             %11s     %11s     %11s     %11s\n\n", lot, "C_kg", "N_kg", "Water_kg",
+    ExactFprintf(report, "FEEDLOT_%d             %11s     %11s     %11s     %11s\n\n", lot, "C_kg", "N_kg", "Water_kg",
                  "P_kg");
 
     Row(report, "Feed_intake", s.annualIntakeC, s.annualIntakeN, feedWater, s.annualIntakeP);

@@ -9,6 +9,9 @@
 #include "facility_state.h"
 #include "facility_totals.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
+
+using vesk::platform::ExactFprintf;
 
 namespace {
 
@@ -102,8 +105,8 @@ HouseAmounts SumHouse(modelClass& m, int floorSlot, int gutterSlot, int floorTyp
 }
 
 void WriteVector(std::FILE* file, const ManureVector& v) {
-    for (int e = 1; e <= kVectorEntries; ++e) std::fprintf(file, "%f ", v[e]);
-    std::fprintf(file, "\n");
+    for (int e = 1; e <= kVectorEntries; ++e) ExactFprintf(file, "%f ", v[e]);
+    ExactFprintf(file, "\n");
 }
 
 struct Destination {
@@ -137,7 +140,7 @@ void modelClass::RemoveFeedlotManure(int h, int floorSlot, int layerCount_, int 
          &f.removedToFieldWater},
     };
 
-    std::fprintf(file, "%d\n", day);
+    ExactFprintf(file, "%d\n", day);
 
     // 2.
     if (!removalDay) {

@@ -16,8 +16,11 @@
 #include "facility_years.h"
 #include "field_year.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+
+using vesk::platform::ExactSnprintf;
 
 using vesk::facilityState;
 using vesk::platform::OpenUniqueFile;
@@ -265,7 +268,7 @@ void modelClass::RunCompostAlone(int /*facilityChoice*/) {
         CheckDayLine(read, 9, managementPath, d);
         if (managementDay != climateDay) {
             char text[2 * vesk::kPathLength];
-            std::snprintf(text, sizeof text, "Error on day %d in file %s", climateDay, managementPath);
+            ExactSnprintf(text, sizeof text, "Error on day %d in file %s", climateDay, managementPath);
             vesk::platform::MessageBox(text);
         }
 

@@ -10,6 +10,9 @@
 #include "facility_totals.h"
 #include "facility_years.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
+
+using vesk::platform::ExactFprintf;
 
 namespace {
 
@@ -264,7 +267,7 @@ void modelClass::StorageTreatmentDay(int day, std::FILE* manureToField, float* t
     if (manureToField != nullptr) {
         const float* v = toField;
         const float half = 0.5f * v[6];
-        std::fprintf(manureToField, vesk::kFarmManureToFieldFormat, day, v[1], v[2], v[3], v[4], v[5], half, half,
+        ExactFprintf(manureToField, vesk::kFarmManureToFieldFormat, day, v[1], v[2], v[3], v[4], v[5], half, half,
                      v[7], v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20],
                      v[21], v[22]);
     }

@@ -7,6 +7,9 @@
 #include "facility_state.h"
 #include "facility_totals.h"
 #include "model_class.h"
+#include "vesk/platform/exact_format.h"
+
+using vesk::platform::ExactFprintf;
 
 namespace {
 
@@ -35,11 +38,11 @@ Remain SumSlot(modelClass& m, int slot) {
 
 void Header(std::FILE* f, const char* block) {
     std::fputs(kSeparator, f);
-    std::fprintf(f, kHeaderFormat, block, "C_kg", "N_kg", "Water_kg", "P_kg");
+    ExactFprintf(f, kHeaderFormat, block, "C_kg", "N_kg", "Water_kg", "P_kg");
 }
 
 void Row(std::FILE* f, const char* label, double c, double n, double water, double p, bool blankAfter = false) {
-    std::fprintf(f, blankAfter ? kRowBlankFormat : kRowFormat, label, c, n, water, p);
+    ExactFprintf(f, blankAfter ? kRowBlankFormat : kRowFormat, label, c, n, water, p);
 }
 
 }  // namespace

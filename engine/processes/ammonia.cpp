@@ -140,9 +140,11 @@ void modelClass::CompartmentVolatileLoss(int slot, int profileLayers, const floa
         if (wetEventFlag == 1) {
             share = std::min(1.0f, 0.01f * warm);
         } else {
-            // Only the upper layers reach the air; the bottom layer emits nothing.
-            const float depthTerm = static_cast<float>(
-                PowF(static_cast<float>(profileLayers - slot) / static_cast<float>(profileLayers), 10.0f));
+            // Only the upper layers reach the air; the bottom layer emits
+            // nothing. The same for a layer every day: taken once per layer.
+            thread_local vesk::SlotPower<vesk::kLayerSlots> emittingDepthPower;
+            const float depthTerm = emittingDepthPower(
+                slot, static_cast<float>(profileLayers - slot) / static_cast<float>(profileLayers), 10.0f);
             const float windTerm = wind / (wind + 1.0f);
             share = std::clamp(depthTerm * 1.5f * windTerm * warm / (warm + 50.0f), 0.0f, 1.0f);
         }

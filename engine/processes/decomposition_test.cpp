@@ -847,10 +847,13 @@ TEST(SlotPower, GivesPowFBitForBitWhateverTheSlotSawBefore) {
         {5, 0.5f, 3.0f},    {5, 0.5f, 3.0f},     {1, 0.3f, -0.471f},
     };
     vesk::SlotPower<6> power;
+    vesk::SlotPower<6, double> doublePower;  // the soil evaporation keeps the double power
     for (const Call& c : calls) {
         SCOPED_TRACE(testing::Message() << "slot " << c.slot << " base " << c.base << " exponent " << c.exponent);
         const float want = static_cast<float>(PowF(c.base, c.exponent));
         EXPECT_EQ(std::bit_cast<std::uint32_t>(power(c.slot, c.base, c.exponent)), std::bit_cast<std::uint32_t>(want));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(doublePower(c.slot, c.base, c.exponent)),
+                  std::bit_cast<std::uint64_t>(PowF(c.base, c.exponent)));
     }
 }
 

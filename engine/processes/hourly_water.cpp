@@ -22,6 +22,11 @@ constexpr float kSaturatedPond = 0.1f;      // m of pond held while the water ta
 constexpr float kLeastRainHourRain = 0.0001f;  // m; the day loop counts no rain hour for this little rain
 constexpr double kMinimumWfps = 1e-8;
 
+// The hour's dryness of a layer's top soil: its water often stands still
+// from one hour to the next, and the power is taken again only when the water
+// or the clay exponent changed (see vesk::SlotPower).
+thread_local vesk::SlotPower<vesk::kLayerSlots, double> gWetnessPower;
+
 int LayersOf(int layerCount) { return std::clamp(layerCount, 0, vesk::kMaxSoilLayers); }
 
 // Sets water held by the water table to its level and returns what the
@@ -56,20 +61,28 @@ float BypassUptake(float bypass, double water, double saturation, float fieldCap
     return std::min(static_cast<float>(bypass * 0.01 * dryness), bypass);
 }
 
+// A layer's upland drainage coefficient and the clay power of its wetland
+// drainage, the same every day of its soil (its field capacity, which moves
+// with its SOC, enters the wetland rate apart from them); see vesk::SlotMemo.
+thread_local vesk::SlotMemo<vesk::kLayerSlots> gDrainCoefficient;
+thread_local vesk::SlotPower<vesk::kLayerSlots, double> gClayDrainPower;
+
 }  // namespace
 
 void modelClass::PrepareWaterDay() {
     const int n = LayersOf(layerCount);
     for (int i = 1; i <= n; ++i) {
         const float conductivity = layerHydraulicConductivity[i];
-        const double k = conductivity > 0.0f ? (std::log(conductivity) * 0.1439 + 1.0879) * 0.9 : 0.0;
-        layerDrainCoefficient[i] = static_cast<float>(std::clamp(k, 0.001, 0.9));
+        layerDrainCoefficient[i] = gDrainCoefficient(i, {conductivity}, [conductivity] {
+            const double k = conductivity > 0.0f ? (std::log(conductivity) * 0.1439 + 1.0879) * 0.9 : 0.0;
+            return static_cast<float>(std::clamp(k, 0.001, 0.9));
+        });
 
         // Wetland drainage: its time scale grows with clay and with the water
         // the layer holds between field capacity and saturation.
         const double saturation = static_cast<double>(layerDepth[i] * layerPorosity[i]);
         const double fieldCapacity = saturation * layerFieldCapacity[i];
-        const double timeScale = conductivity > 0.0f ? PowF(layerClay[i], 1.9188f) * 0.5 *
+        const double timeScale = conductivity > 0.0f ? gClayDrainPower(i, layerClay[i], 1.9188f) * 0.5 *
                                                            (saturation - fieldCapacity) * 20.0 / conductivity
                                                      : HUGE_VAL;
         // A vanishing time scale drains at the fastest rate, an endless one at the slowest.
@@ -456,7 +469,7 @@ void modelClass::SoilEvaporationHour(int hour, float demand) {
 
         double wetness = 1.0;
         if (water[l] < fieldCapacity) {
-            wetness = PowF(static_cast<float>(std::max(water[l], 0.0) / fieldCapacity), clayFactorC);
+            wetness = gWetnessPower(l, static_cast<float>(std::max(water[l], 0.0) / fieldCapacity), clayFactorC);
         }
         double share = std::clamp(coverEvaporationFactor * wetness * residueEvaporationFactor, 0.0, 1.0);
         if (wetOrganicSoil) share *= 0.01;

@@ -277,15 +277,16 @@ Applied ApplyManureEvent(modelClass& m, int type, float carbon, float cn, int me
 void ReadFarmManureLine(const modelClass& m, std::FILE* file, float (&values)[kFarmValueCount + 1]) {
     std::fill(std::begin(values), std::end(values), 0.0f);
     if (file == nullptr) return;
+    // As fscanf(file, "%d %f ... %f") would read them, value by value: the
+    // count of what was read, or EOF at the end of the file before the day.
     int day = 0;
-    float* v = values;
-    const int read = std::fscanf(file, "%d %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f %f",
-                                 &day, &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10],
-                                 &v[11], &v[12], &v[13], &v[14], &v[15], &v[16], &v[17], &v[18], &v[19], &v[20],
-                                 &v[21], &v[22], &v[23]);
+    int read = std::fscanf(file, "%d", &day);
     if (read == EOF) {
         std::fill(std::begin(values), std::end(values), 0.0f);
         return;
+    }
+    for (int k = 1; read == k && k <= kFarmValueCount; ++k) {
+        if (vesk::ReadPlainNumber(file, values[k]) || std::fscanf(file, "%f", &values[k]) == 1) ++read;
     }
     if (read != kFarmValueCount + 1) {
         char path[vesk::kPathLength];

@@ -62,18 +62,47 @@ void SoilHeatProfile::Set(int layerCount, const float* conductivity, const float
     conductance[layers + 1] = kOuterFaceFactor * conductivity[layers] / bottomDistance;
 }
 
+namespace {
+
+// One sweep from the temperatures `before` into `after` (slots 1..n; slots 0
+// and n + 1 hold the surface and the bottom temperature).
+void SweepLayers(const float* __restrict before, float* __restrict after, const float* __restrict conductance,
+                 const float* __restrict inverseHeatCapacity, int n, float lowest, float highest) {
+    for (int i = 1; i <= n; ++i) {
+        const float fluxIn = conductance[i] * (before[i - 1] - before[i]);
+        const float fluxOut = conductance[i + 1] * (before[i] - before[i + 1]);
+        after[i] = std::clamp(before[i] + (fluxIn - fluxOut) * inverseHeatCapacity[i], lowest, highest);
+    }
+}
+
+}  // namespace
+
 void SoilHeatProfile::Sweep(float* temp, float surfaceTemp, float bottomTemp) const {
+    Sweeps(temp, surfaceTemp, bottomTemp, 1);
+}
+
+void SoilHeatProfile::Sweeps(float* temp, float surfaceTemp, float bottomTemp, int count) const {
     const int n = layers;
-    if (n == 0) return;
+    if (n == 0 || count <= 0) return;
     const float lowest = std::min(surfaceTemp, bottomTemp);
     const float highest = std::max(surfaceTemp, bottomTemp);
-    float flux[kLayerSlots + 2];
-    flux[1] = conductance[1] * (surfaceTemp - temp[1]);
-    for (int i = 1; i < n; ++i) flux[i + 1] = conductance[i + 1] * (temp[i] - temp[i + 1]);
-    flux[n + 1] = conductance[n + 1] * (temp[n] - bottomTemp);
-    for (int i = 1; i <= n; ++i) {
-        temp[i] = std::clamp(temp[i] + (flux[i] - flux[i + 1]) * inverseHeatCapacity[i], lowest, highest);
+    // Two copies of the temperatures between the surface (slot 0) and the
+    // bottom (slot n + 1): a sweep reads one and writes the other, so every
+    // flux takes the temperatures before the sweep. The flux through a face
+    // is taken for the layer above it and again for the layer below it, the
+    // same product both times.
+    float first[kLayerSlots + 2];
+    float second[kLayerSlots + 2];
+    first[0] = second[0] = surfaceTemp;
+    first[n + 1] = second[n + 1] = bottomTemp;
+    std::copy(temp + 1, temp + n + 1, first + 1);
+    float* before = first;
+    float* after = second;
+    for (int sweep = 0; sweep < count; ++sweep) {
+        SweepLayers(before, after, conductance, inverseHeatCapacity, n, lowest, highest);
+        std::swap(before, after);
     }
+    std::copy(before + 1, before + n + 1, temp + 1);
 }
 
 void FreezeThawLayer(float& temp, float& ice, double& water, float heatCapacity, float pore) {
@@ -218,7 +247,7 @@ float modelClass::SoilTemperatureDay() {
 
     vesk::SoilHeatProfile heat;
     heat.Set(n, conductivity, capacity, snowpack);
-    for (int sweep = 0; sweep < kHeatSweeps; ++sweep) heat.Sweep(layerTemp, ts, annualMeanTemp);
+    heat.Sweeps(layerTemp, ts, annualMeanTemp, kHeatSweeps);
 
     for (int i = 1; i <= n; ++i) {
         vesk::FreezeThawLayer(layerTemp[i], layerIce[i], layerWaterContent[i], capacity[i],

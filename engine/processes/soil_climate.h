@@ -30,6 +30,8 @@ struct SoilHeatProfile {
     // One sweep: every face flux from the temperatures before the sweep, then
     // each layer's update held between the surface and the bottom temperature.
     void Sweep(float* temp, float surfaceTemp, float bottomTemp) const;
+    // `count` sweeps in a row.
+    void Sweeps(float* temp, float surfaceTemp, float bottomTemp, int count) const;
 };
 
 // Thaws, then freezes, the water of one layer. Ice is in 0.0001 m of water,

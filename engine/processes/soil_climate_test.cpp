@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <random>
 
 #include "model_class.h"
 
@@ -241,6 +245,47 @@ TEST(SoilClimateHeat, SnowDampsTheSurfaceFaceAndDeepProfilesKeepABoundaryBelow) 
         heat.Set(c.layers, conductivity, capacity, c.snowpack);
         EXPECT_NEAR(heat.conductance[1], c.top, 1e-3 * c.top) << c.layers;
         EXPECT_NEAR(heat.conductance[c.layers + 1], c.bottom, 1e-2 * c.bottom) << c.layers;
+    }
+}
+
+// The day's sweeps in a row give, bit for bit, what one sweep after another
+// gives when every face's flux is taken once and then the layers updated:
+// profiles of 1 to 101 layers, light and heavy layers, temperatures outside
+// the surface and bottom range that the limits pull in.
+TEST(SoilClimateHeat, SweepsInARowGiveTheBitsOfOneFluxPerFace) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int layers : {1, 2, 5, 16, 25, 33, 64, 100, vesk::kMaxSoilLayers}) {
+        SCOPED_TRACE(layers);
+        float conductivity[vesk::kLayerSlots] = {};
+        float capacity[vesk::kLayerSlots] = {};
+        float temp[vesk::kLayerSlots] = {};
+        for (int i = 1; i <= layers; ++i) {
+            conductivity[i] = 100.0f + 30000.0f * unit(random);
+            capacity[i] = unit(random) < 0.2f ? 2e6f : 1e8f * (1.0f + unit(random));
+            temp[i] = -30.0f + 70.0f * unit(random);
+        }
+        const float surface = -10.0f + 40.0f * unit(random);
+        const float bottom = 2.0f + 10.0f * unit(random);
+        vesk::SoilHeatProfile heat;
+        heat.Set(layers, conductivity, capacity, unit(random) < 0.3f ? 0.2f : 0.0f);
+
+        float expected[vesk::kLayerSlots];
+        std::copy(std::begin(temp), std::end(temp), std::begin(expected));
+        for (int sweep = 0; sweep < 200; ++sweep) {
+            float flux[vesk::kLayerSlots + 2];
+            flux[1] = heat.conductance[1] * (surface - expected[1]);
+            for (int i = 1; i < layers; ++i) flux[i + 1] = heat.conductance[i + 1] * (expected[i] - expected[i + 1]);
+            flux[layers + 1] = heat.conductance[layers + 1] * (expected[layers] - bottom);
+            for (int i = 1; i <= layers; ++i) {
+                expected[i] = std::clamp(expected[i] + (flux[i] - flux[i + 1]) * heat.inverseHeatCapacity[i],
+                                         std::min(surface, bottom), std::max(surface, bottom));
+            }
+        }
+        heat.Sweeps(temp, surface, bottom, 200);
+        for (int i = 0; i < vesk::kLayerSlots; ++i) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(temp[i]), std::bit_cast<std::uint32_t>(expected[i])) << i;
+        }
     }
 }
 

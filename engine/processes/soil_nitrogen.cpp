@@ -11,6 +11,8 @@
 #include "../manure/facility_state.h"
 #include "denitrification.h"
 #include "model_class.h"
+#include "pow_f.h"
+#include "profile_nitrogen_hours.h"
 
 namespace {
 
@@ -50,6 +52,16 @@ float LogisticPH(float pH, float mid, float width) {
     return std::max(2.0f * (1.0f - 1.0f / (1.0f + std::exp((pH - mid) / width))), 0.0f);
 }
 
+// A layer's pH stays the same for days, and most profiles have one pH: each
+// pH factor keeps its last pH and value (compared bit for bit) per curve.
+thread_local vesk::SlotMemo<4> gPHFactors;
+enum PHCurve { kNO3Curve, kNO2Curve, kN2OCurve, kAlkalineN2OCurve };
+
+// The nitrifiers' clay term and the depth term of each layer, the same every
+// day of a layer's clay and index.
+thread_local vesk::SlotMemo<kLayerSlots> gClayTerm;
+thread_local vesk::SlotMemo<kLayerSlots, float, 0> gDepthTerm;
+
 // Terms of one slot that do not change within the day's 24 hours.
 struct SlotDay {
     vesk::DenitrificationFactors chain;
@@ -76,10 +88,12 @@ DenitrificationFactors DenitrificationFactorsOf(const DenitrificationDay& day) {
     const float pH = day.pH;
     DenitrificationFactors f;
     f.tempFactor = std::clamp(t > 0.0f ? t / 30.0f + 0.001f : 0.001f, 0.0f, 1.0f);
-    f.ph1 = LogisticPH(pH, 4.25f, 0.5f);
-    f.ph2 = LogisticPH(pH, 5.25f, 1.0f);
+    f.ph1 = gPHFactors(kNO3Curve, {pH}, [pH] { return LogisticPH(pH, 4.25f, 0.5f); });
+    f.ph2 = gPHFactors(kNO2Curve, {pH}, [pH] { return LogisticPH(pH, 5.25f, 1.0f); });
     // N2O reduction: above neutral it rises steeply, but manure keeps it on the curve.
-    f.ph3 = std::clamp(pH <= 7.0f || day.manureEffect ? LogisticPH(pH, 6.25f, 1.5f) : 5e-8f * std::exp(2.5538f * pH),
+    f.ph3 = std::clamp(pH <= 7.0f || day.manureEffect
+                           ? gPHFactors(kN2OCurve, {pH}, [pH] { return LogisticPH(pH, 6.25f, 1.5f); })
+                           : gPHFactors(kAlkalineN2OCurve, {pH}, [pH] { return 5e-8f * std::exp(2.5538f * pH); }),
                        0.0f, 100.0f);
 
     f.k1 = 0.01f;
@@ -138,9 +152,15 @@ float DenitrifyHour(AnaerobicPart& an, float& aerobicNO3, float& assimilated, fl
     return respired;
 }
 
+// In double: the 1e-50 that keeps the log finite at zero O2 is below float
+// range.
+float EhOfOxygen(double o2) { return static_cast<float>((0.816 - 0.01475 * std::log10(1.0 / (o2 + 1e-50))) * 1000.0); }
+
 }  // namespace vesk
 
 namespace {
+
+using vesk::EhOfOxygen;
 
 void AddCompartmentGases(int unit, float no, float n2o, float n2) {
     auto& f = vesk::facilityState;
@@ -175,12 +195,6 @@ void AddCompartmentGases(int unit, float no, float n2o, float n2) {
     }
 }
 
-// Eh (mV) of an O2 concentration (mol per litre). In double: the 1e-50 that
-// keeps the log finite at zero O2 is below float range.
-float EhOfOxygen(double o2) {
-    return static_cast<float>((0.816 - 0.01475 * std::log10(1.0 / (o2 + 1e-50))) * 1000.0);
-}
-
 // The Eh of a slot open to the air, which every dry hour gives every slot:
 // taken once instead of a log per slot and hour. The O2 goes through a
 // volatile so that the log is the run-time library's, as for any other O2,
@@ -191,6 +205,138 @@ float AirEh() {
         return EhOfOxygen(o2);
     }();
     return eh;
+}
+
+}  // namespace
+
+namespace {
+
+vesk::ProfileNitrogenKernel KernelOf(vesk::ProfileNitrogenPath path) {
+    using vesk::NitrogenIsa;
+    using vesk::ProfileNitrogenPath;
+    NitrogenIsa isa = vesk::BestNitrogenIsa();
+    if (path == ProfileNitrogenPath::kPortable) isa = NitrogenIsa::kPortable;
+    if (path == ProfileNitrogenPath::kAvx2 && vesk::ProcessorRuns(NitrogenIsa::kAvx2)) isa = NitrogenIsa::kAvx2;
+    if (path == ProfileNitrogenPath::kAvx512 && vesk::ProcessorRuns(NitrogenIsa::kAvx512)) isa = NitrogenIsa::kAvx512;
+    return vesk::ProfileNitrogenKernelFor(isa);
+}
+
+using Lanes = float[vesk::kProfileLanes];
+using LayerTable = float[kLayerSlots];
+
+// Each layer's state the hours read and leave, in the model and in the
+// kernel's tables.
+struct LayerState {
+    LayerTable modelClass::*model;
+    Lanes vesk::ProfileNitrogenHours::*lanes;
+};
+constexpr LayerState kLayerState[] = {
+    {&modelClass::layerNH4, &vesk::ProfileNitrogenHours::nh4},
+    {&modelClass::layerNO3, &vesk::ProfileNitrogenHours::no3},
+    {&modelClass::layerNO2, &vesk::ProfileNitrogenHours::no2},
+    {&modelClass::layerNO, &vesk::ProfileNitrogenHours::no},
+    {&modelClass::layerN2O, &vesk::ProfileNitrogenHours::n2o},
+    {&modelClass::layerN2, &vesk::ProfileNitrogenHours::n2},
+    {&modelClass::layerDOC, &vesk::ProfileNitrogenHours::doc},
+    {&modelClass::layerAnNH4, &vesk::ProfileNitrogenHours::anNH4},
+    {&modelClass::layerAnNO3, &vesk::ProfileNitrogenHours::anNO3},
+    {&modelClass::layerAnNO2, &vesk::ProfileNitrogenHours::anNO2},
+    {&modelClass::layerAnNO, &vesk::ProfileNitrogenHours::anNO},
+    {&modelClass::layerAnN2O, &vesk::ProfileNitrogenHours::anN2O},
+    {&modelClass::layerAnN2, &vesk::ProfileNitrogenHours::anN2},
+    {&modelClass::layerAnDOC, &vesk::ProfileNitrogenHours::anDOC},
+    {&modelClass::layerAeNH4, &vesk::ProfileNitrogenHours::aeNH4},
+    {&modelClass::layerAeNO3, &vesk::ProfileNitrogenHours::aeNO3},
+    {&modelClass::layerAeNO2, &vesk::ProfileNitrogenHours::aeNO2},
+    {&modelClass::layerAeNO, &vesk::ProfileNitrogenHours::aeNO},
+    {&modelClass::layerAeN2O, &vesk::ProfileNitrogenHours::aeN2O},
+    {&modelClass::layerAeDOC, &vesk::ProfileNitrogenHours::aeDOC},
+    {&modelClass::layerO2Hour, &vesk::ProfileNitrogenHours::o2Hour},
+    {&modelClass::layerEhHour, &vesk::ProfileNitrogenHours::ehHour},
+    {&modelClass::layerO2, &vesk::ProfileNitrogenHours::o2},
+    {&modelClass::layerEh, &vesk::ProfileNitrogenHours::eh},
+    {&modelClass::layerAnaerobicFraction, &vesk::ProfileNitrogenHours::anaerobicFraction},
+    {&modelClass::layerCO2, &vesk::ProfileNitrogenHours::co2},
+    {&modelClass::layerNitrification, &vesk::ProfileNitrogenHours::layerNitrification},
+    {&modelClass::layerDenitrificationGas, &vesk::ProfileNitrogenHours::denitrificationGas},
+    {&modelClass::layerDenitrifierN, &vesk::ProfileNitrogenHours::denitrifierN},
+};
+
+// The day's sums the hours add to.
+struct DaySum {
+    float modelClass::*model;
+    float vesk::ProfileNitrogenHours::*kernel;
+};
+constexpr DaySum kDaySums[] = {
+    {&modelClass::dayNDeposition, &vesk::ProfileNitrogenHours::nDeposition},
+    {&modelClass::dayDOCLeach, &vesk::ProfileNitrogenHours::docLeach},
+    {&modelClass::dayDOCLeachOut, &vesk::ProfileNitrogenHours::docLeachOut},
+    {&modelClass::dayNO3Leach, &vesk::ProfileNitrogenHours::no3Leach},
+    {&modelClass::dayDOCConsumed, &vesk::ProfileNitrogenHours::docConsumed},
+    {&modelClass::dayNitrification, &vesk::ProfileNitrogenHours::nitrification},
+    {&modelClass::dayNitrificationNO, &vesk::ProfileNitrogenHours::nitrificationNO},
+    {&modelClass::dayNitrificationN2O, &vesk::ProfileNitrogenHours::nitrificationN2O},
+    {&modelClass::dayNOFlux, &vesk::ProfileNitrogenHours::noFlux},
+    {&modelClass::dayN2OFlux, &vesk::ProfileNitrogenHours::n2oFlux},
+    {&modelClass::dayN2Flux, &vesk::ProfileNitrogenHours::n2Flux},
+};
+
+// The 24 hours of the profile's layers 1..n through the layer-parallel
+// kernel: the day's terms and the layers' state into its tables (lanes past
+// the profile up to a whole vector hold zeros), the kernel, and its results
+// back into the model.
+void RunProfileHours(modelClass& m, const SlotDay* days, int n, vesk::ProfileNitrogenHours& p,
+                     vesk::ProfileNitrogenKernel kernel) {
+    const int lanes = (n + 15) / 16 * 16;
+    const auto in = [&](float* lane, auto value) {
+        for (int l = 1; l <= n; ++l) lane[l - 1] = value(l);
+        for (int i = n; i < lanes; ++i) lane[i] = 0.0f;
+    };
+    const auto day = [&](float* lane, float SlotDay::*term) { in(lane, [&](int l) { return days[l].*term; }); };
+    const auto chain = [&](float* lane, float vesk::DenitrificationFactors::*factor) {
+        in(lane, [&](int l) { return days[l].chain.*factor; });
+    };
+
+    chain(p.tempFactor, &vesk::DenitrificationFactors::tempFactor);
+    chain(p.ph1, &vesk::DenitrificationFactors::ph1);
+    chain(p.ph2, &vesk::DenitrificationFactors::ph2);
+    chain(p.ph3, &vesk::DenitrificationFactors::ph3);
+    chain(p.k1, &vesk::DenitrificationFactors::k1);
+    chain(p.k3, &vesk::DenitrificationFactors::k3);
+    chain(p.k5, &vesk::DenitrificationFactors::k5);
+    day(p.microbeFactors, &SlotDay::microbeFactors);
+    day(p.landUseSubstrate, &SlotDay::landUseSubstrate);
+    day(p.nitrifiers, &SlotDay::nitrifiers);
+    day(p.moveShare, &SlotDay::moveShare);
+    day(p.tn, &SlotDay::tn);
+    day(p.mn, &SlotDay::mn);
+    day(p.tw, &SlotDay::tw);
+    day(p.mnPlusOne, &SlotDay::mnPlusOne);
+    day(p.mnShare, &SlotDay::mnShare);
+    day(p.pore, &SlotDay::pore);
+    day(p.nitrifyScale, &SlotDay::nitrifyScale);
+    day(p.warmNO, &SlotDay::warmNO);
+    day(p.warmN2, &SlotDay::warmN2);
+    day(p.baseNO, &SlotDay::baseNO);
+    day(p.litterTexture, &SlotDay::litterTexture);
+    day(p.n2oEscape, &SlotDay::n2oEscape);
+    day(p.ebullition, &SlotDay::ebullition);
+    in(p.soc, [&](int l) { return m.layerSOC[l]; });
+    for (const LayerState& state : kLayerState) {
+        const LayerTable& table = m.*state.model;
+        in(p.*state.lanes, [&](int l) { return table[l]; });
+    }
+    for (const DaySum& sum : kDaySums) p.*sum.kernel = m.*sum.model;
+
+    kernel(p);
+
+    for (const LayerState& state : kLayerState) {
+        const Lanes& lane = p.*state.lanes;
+        for (int l = 1; l <= n; ++l) (m.*state.model)[l] = lane[l - 1];
+    }
+    // The hour's anaerobic share is also the day's: both hold hour 24's.
+    for (int l = 1; l <= n; ++l) m.layerAnaerobicFractionHour[l] = p.anaerobicFraction[l - 1];
+    for (const DaySum& sum : kDaySums) m.*sum.model = p.*sum.kernel;
 }
 
 }  // namespace
@@ -310,7 +456,9 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
         d.mnShare = d.mn / d.mnPlusOne;
         d.pore = layerDepth[l] * layerPorosity[l];
         d.tw = std::max(0.0f, (t - 9.0f) / 20.0f);
-        const float clayTerm = std::clamp(-46.603f * std::log(std::max(clay, 1e-7f)) - 7.2499f, 1.0f, 100.0f);
+        const float clayTerm = gClayTerm(l, {clay}, [clay] {
+            return std::clamp(-46.603f * std::log(std::max(clay, 1e-7f)) - 7.2499f, 1.0f, 100.0f);
+        });
         float r0 = wfps > layerFieldCapacity[l] || bypassFlow > 0.0f ? 0.1f : 0.005f * clayTerm;
         if (compartment) {
             switch (unit) {
@@ -324,7 +472,8 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
                 default: break;  // compartment 7 keeps the soil rule
             }
         }
-        const float depthTerm = compartment ? 0.08f : 20.0f * std::pow(0.5f, static_cast<float>(l));
+        const float depthTerm =
+            compartment ? 0.08f : gDepthTerm(l, {}, [l] { return 20.0f * std::pow(0.5f, static_cast<float>(l)); });
         d.nitrifyScale = (1.0f - std::sqrt(std::max(clay, 0.0f))) * r0 * pH * depthTerm;
 
         // Gas escape.
@@ -344,253 +493,283 @@ void modelClass::SoilCarbonNitrogenDay(int slot, int profileLayers, float tillag
     }
 
     // ---- The 24 hours ----
-    float houseRespiredC = 0.0f;  // running sum of denitrifier DOC respiration, for the house total
-    for (int hour = 1; hour <= 24; ++hour) {
-        for (int l = first; l <= last; ++l) {
-            const SlotDay& d = days[l];
+    const vesk::ProfileNitrogenPath path = vesk::CurrentProfileNitrogenPath();
+    if (!compartment && path != vesk::ProfileNitrogenPath::kLayerByLayer) {
+        vesk::ProfileNitrogenHours p;
+        p.layers = last;
+        p.waterHours = waterHours;
+        p.rainHours = rainH;
+        p.wet = wet;
+        p.organicTop = layerTexture[1] == 12;
+        p.landUse = landUse;
+        p.paddyRice = paddyRice;
+        p.wetCountdown = wetCountdown;
+        p.wetEventDays = wetEventDays;
+        p.floodLayerIndex = floodLayerIndex;
+        p.inhibited = inhibited;
+        p.inhibition = inhibition;
+        p.microbialShare = microbialShare;
+        p.activeShare = activeShare;
+        p.microbialIndex = microbialIndex;
+        p.topWfps = layerWfps[1];
+        p.topTemperature = layerTemp[1];
+        p.tillage = tillage;
+        p.rainBoost = rainBoost;
+        p.halfSatC = chain.halfSatC;
+        p.halfSatN = chain.halfSatN;
+        p.plantTransport = std::clamp((cropRootC[1] + cropRootC[2]) * 1e-5f / 2200.0f, 0.0f, 1.0f);
+        p.rainNConcentration = rainNConcentration;
+        p.airEh = AirEh();
+        p.hourLayerWater = hourLayerWater;
+        RunProfileHours(*this, days, last, p, KernelOf(path));
+    } else {
+        float houseRespiredC = 0.0f;  // running sum of denitrifier DOC respiration, for the house total
+        for (int hour = 1; hour <= 24; ++hour) {
+            for (int l = first; l <= last; ++l) {
+                const SlotDay& d = days[l];
 
-            // 1. Oxygen and Eh.
-            if (compartment) {
-                const float half = 0.5f * layerDepth[l];
-                layerO2Hour[l] = ((1.0f - layerWfps[l]) * half + 1e-7f) * kO2Scale;
-                layerEhHour[l] = 626.1f * layerO2Hour[l] / (half * kO2Scale + 1e-7f);
-            } else {
-                HourlyOxygenAndEh(l, hour, waterHours);
-            }
-
-            // 2. Anaerobic volume fraction.
-            const float eh = layerEhHour[l];
-            float anaerobic = eh < 460.0f ? 0.99f : (1.0f - eh / 800.0f) * 0.1f;
-            if (layerTexture[1] == 12 && static_cast<float>(hour) < rainH) anaerobic = 0.99f;
-            anaerobic = std::clamp(anaerobic, 0.01f, 0.99f);
-            layerAnaerobicFractionHour[l] = anaerobic;
-            layerAnaerobicFraction[l] = anaerobic;
-
-            // 4. Split into the anaerobic and the aerobic part. NO3 and DOC may
-            // already hold what the water front brought down this hour.
-            const auto split = [anaerobic](float& pool, float& an, float& ae, bool addToAnaerobic) {
-                const float toAnaerobic = anaerobic * pool;
-                an = addToAnaerobic ? an + toAnaerobic : toAnaerobic;
-                ae = pool - toAnaerobic;
-                pool = 0.0f;
-            };
-            split(layerNH4[l], layerAnNH4[l], layerAeNH4[l], false);
-            split(layerNO3[l], layerAnNO3[l], layerAeNO3[l], true);
-            split(layerNO2[l], layerAnNO2[l], layerAeNO2[l], false);
-            split(layerNO[l], layerAnNO[l], layerAeNO[l], false);
-            split(layerN2O[l], layerAnN2O[l], layerAeN2O[l], false);
-            split(layerDOC[l], layerAnDOC[l], layerAeDOC[l], true);
-            layerAnN2[l] += layerN2[l];
-            layerN2[l] = 0.0f;
-
-            const bool waterFront = l <= hour && hour <= waterHours;
-
-            // 5. N in rain.
-            if (!compartment && l == 1 && hour <= waterHours && !wet) {
-                layerAnNH4[1] += 0.025f * rainNConcentration;
-                layerAnNO3[1] += 0.025f * rainNConcentration;
-                dayNDeposition += 0.05f * rainNConcentration;
-            }
-
-            // 6. The water front carries DOC and NO3 down; out of the bottom
-            // layer they leach. A compartment's neighbour slot is another
-            // compartment, so nothing moves there.
-            if (!compartment && waterFront) {
-                const float doc = d.moveShare * layerAnDOC[l];
-                const float no3 = d.moveShare * layerAnNO3[l];
-                layerAnDOC[l] -= doc;
-                layerAnNO3[l] -= no3;
-                if (l == last) {
-                    // Gone from the profile: counted with the DOC the day's
-                    // drainage carries out, as the nitrate is with its own.
-                    dayDOCLeach += doc;
-                    dayDOCLeachOut += doc;
-                    dayNO3Leach += no3;
-                } else {
-                    layerAnDOC[l + 1] += doc;
-                    layerAnNO3[l + 1] += no3;
-                }
-            }
-
-            // 7. Denitrifier and nitrifier biomass of the hour.
-            float denitrifierSubstrate = d.landUseSubstrate;
-            if (landUse != 2 && landUse != 3 && landUse != 4 && waterFront) {
-                denitrifierSubstrate = static_cast<float>(hour) * 100.0f / static_cast<float>(hour + 99);
-            }
-            const float denitrifiers = layerAnaerobicFraction[l] * microbialShare * activeShare *
-                                       denitrifierSubstrate * d.microbeFactors;
-            float nitrifiers = d.nitrifiers;
-
-            // 8. Denitrification.
-            if (denitrifiers > 0.0f) {
-                layerDenitrifierN[l] = 0.0f;
-                vesk::AnaerobicPart an{layerAnDOC[l], layerAnNO3[l], layerAnNO2[l], layerAnNO[l], layerAnN2O[l],
-                                 layerAnN2[l]};
-                const float respired =
-                    vesk::DenitrifyHour(an, layerAeNO3[l], layerDenitrifierN[l], denitrifiers, d.chain, chain);
-                layerAnDOC[l] = an.doc;
-                layerAnNO3[l] = an.no3;
-                layerAnNO2[l] = an.no2;
-                layerAnNO[l] = an.no;
-                layerAnN2O[l] = an.n2o;
-                layerAnN2[l] = an.n2;
-                layerNH4[l] += layerDenitrifierN[l];
-                layerDenitrifierN[l] = 0.0f;
-                if (!compartment) {
-                    // Respired DOC leaves as CO2: the layer's CO2 of the day
-                    // carries it into the soil's respiration.
-                    dayDOCConsumed += respired;
-                    layerCO2[l] += respired;
-                }
-                houseRespiredC += respired;
-            }
-
-            // 9. Nitrification.
-            if (nitrifiers > 0.0f) {
-                if (unit == kHouse || unit == kCompost) {
-                    layerWfps[1] = layerWfps[slot];
-                } else if (unit == kLagoon || unit == kDigester || unit == kGutter) {
-                    layerWfps[1] = 1.0f;
-                }
-                const float doc = layerAeDOC[l];
-                const float mn = d.mn;
-                nitrifiers += ((d.mnShare + doc / (doc + 1.0f)) * 0.0166f / 24.0f * microbialIndex -
-                               nitrifiers * 0.008f / (doc + 1.0f) / d.mnPlusOne / 24.0f) *
-                              nitrifiers * d.tn * mn;
-                nitrifiers = std::max(nitrifiers, 0.0f);
-
-                float rate = 0.002f;
-                if (!wet) {
-                    rate = d.nitrifyScale * rainBoost * nitrifiers * layerWfps[1] * tillage;
-                    if (paddyRice == 1) rate *= 0.0002f;
-                }
-                if (inhibited) rate *= inhibition;
-                float noShare = 0.003f;
-                if (wetCountdown >= 1) {
-                    rate *= 150.0f;
-                    noShare = 0.1f;
-                }
-                rate = std::clamp(rate, 0.0f, 1.0f);
-
-                float amount = rate * layerAeNH4[l];
-                if (layerTemp[1] <= 0.0f && (landUse == 3 || landUse == 4)) amount = mn * 0.01f * layerAeNH4[l];
-                if (wet && !compartment) amount = 0.0f;
-                const float ammonium = layerAeNH4[l] + layerAnNH4[l];
-                if (ammonium > 0.0f) {
-                    amount = std::clamp(amount, 0.0f, ammonium);
-                    const float aerobicShare = layerAeNH4[l] / ammonium;
-                    const float fromAerobic = amount * aerobicShare;
-                    layerAeNH4[l] = std::max(layerAeNH4[l] - fromAerobic, 0.0f);
-                    layerAnNH4[l] = std::max(layerAnNH4[l] - (amount - fromAerobic), 0.0f);
-                } else {
-                    layerAeNH4[l] = 0.0f;
-                    layerAnNH4[l] = 0.0f;
-                    amount = 0.0f;
-                }
-                dayNitrification += amount;
-                layerNitrification[l] += amount;
-
-                const float no = std::clamp(noShare * amount * d.tn, 0.0f, std::min(1.0f, amount));
-                dayNitrificationNO += no;
-                layerAeNO[l] += no;
-                amount -= no;
-
-                float n2oShare = 1.0f;
+                // 1. Oxygen and Eh.
                 if (compartment) {
-                    if (unit == 2 || unit == 3) n2oShare = 0.0f;
-                } else if (wetCountdown >= 1) {
-                    n2oShare = 0.1f;
+                    const float half = 0.5f * layerDepth[l];
+                    layerO2Hour[l] = ((1.0f - layerWfps[l]) * half + 1e-7f) * kO2Scale;
+                    layerEhHour[l] = 626.1f * layerO2Hour[l] / (half * kO2Scale + 1e-7f);
                 } else {
-                    const float pore = d.pore;
-                    const float wh = pore > 0.0f ? static_cast<float>(hourLayerWater[hour][l]) / pore : 0.0f;
-                    const float wh5 = wh * wh * wh * wh * wh;
-                    if (landUse == 1 || landUse == 2) {
-                        n2oShare = (wet && l == 1 ? 10.0f : 0.05f) * wh5;
+                    HourlyOxygenAndEh(l, hour, waterHours);
+                }
+
+                // 2. Anaerobic volume fraction.
+                const float eh = layerEhHour[l];
+                float anaerobic = eh < 460.0f ? 0.99f : (1.0f - eh / 800.0f) * 0.1f;
+                if (layerTexture[1] == 12 && static_cast<float>(hour) < rainH) anaerobic = 0.99f;
+                anaerobic = std::clamp(anaerobic, 0.01f, 0.99f);
+                layerAnaerobicFractionHour[l] = anaerobic;
+                layerAnaerobicFraction[l] = anaerobic;
+
+                // 4. Split into the anaerobic and the aerobic part. NO3 and DOC may
+                // already hold what the water front brought down this hour.
+                const auto split = [anaerobic](float& pool, float& an, float& ae, bool addToAnaerobic) {
+                    const float toAnaerobic = anaerobic * pool;
+                    an = addToAnaerobic ? an + toAnaerobic : toAnaerobic;
+                    ae = pool - toAnaerobic;
+                    pool = 0.0f;
+                };
+                split(layerNH4[l], layerAnNH4[l], layerAeNH4[l], false);
+                split(layerNO3[l], layerAnNO3[l], layerAeNO3[l], true);
+                split(layerNO2[l], layerAnNO2[l], layerAeNO2[l], false);
+                split(layerNO[l], layerAnNO[l], layerAeNO[l], false);
+                split(layerN2O[l], layerAnN2O[l], layerAeN2O[l], false);
+                split(layerDOC[l], layerAnDOC[l], layerAeDOC[l], true);
+                layerAnN2[l] += layerN2[l];
+                layerN2[l] = 0.0f;
+
+                const bool waterFront = l <= hour && hour <= waterHours;
+
+                // 5. N in rain.
+                if (!compartment && l == 1 && hour <= waterHours && !wet) {
+                    layerAnNH4[1] += 0.025f * rainNConcentration;
+                    layerAnNO3[1] += 0.025f * rainNConcentration;
+                    dayNDeposition += 0.05f * rainNConcentration;
+                }
+
+                // 6. The water front carries DOC and NO3 down; out of the bottom
+                // layer they leach. A compartment's neighbour slot is another
+                // compartment, so nothing moves there.
+                if (!compartment && waterFront) {
+                    const float doc = d.moveShare * layerAnDOC[l];
+                    const float no3 = d.moveShare * layerAnNO3[l];
+                    layerAnDOC[l] -= doc;
+                    layerAnNO3[l] -= no3;
+                    if (l == last) {
+                        // Gone from the profile: counted with the DOC the day's
+                        // drainage carries out, as the nitrate is with its own.
+                        dayDOCLeach += doc;
+                        dayDOCLeachOut += doc;
+                        dayNO3Leach += no3;
                     } else {
-                        n2oShare = 0.2f * wh5;
+                        layerAnDOC[l + 1] += doc;
+                        layerAnNO3[l + 1] += no3;
                     }
                 }
-                n2oShare = std::clamp(n2oShare, 0.0f, 1.0f);
-                // NO and N2O together never exceed what was nitrified.
-                const float n2o = std::clamp(n2oShare * 5.0f * amount * d.tw, 0.0f, std::max(amount, 0.0f));
-                dayNitrificationN2O += n2o;
-                layerAeN2O[l] += n2o;
-                amount -= n2o;
-                layerAeNO3[l] += std::max(amount, 0.0f);
-            }
 
-            // 10. Join the parts.
-            const auto join = [](float& pool, float& an, float& ae) {
-                pool += an + ae;
-                an = 0.0f;
-                ae = 0.0f;
-            };
-            join(layerDOC[l], layerAnDOC[l], layerAeDOC[l]);
-            join(layerNH4[l], layerAnNH4[l], layerAeNH4[l]);
-            join(layerNO3[l], layerAnNO3[l], layerAeNO3[l]);
-            join(layerNO2[l], layerAnNO2[l], layerAeNO2[l]);
-            join(layerNO[l], layerAnNO[l], layerAeNO[l]);
-            join(layerN2O[l], layerAnN2O[l], layerAeN2O[l]);
-            layerN2[l] += layerAnN2[l];
-            layerAnN2[l] = 0.0f;
-
-            // 11 and 12. Gas escape.
-            float escNO = 0.0f, escN2O = 0.0f, escN2 = 0.0f;
-            if (!wet) {
-                float noF = 0.05f, n2oF = 0.05f, n2F = 0.05f;
-                if (wetCountdown == 0) {
-                    const float waterM = static_cast<float>(hourLayerWater[hour][l]);
-                    const float air = 1.0f - (waterM / 1000.0f / 10000.0f) / 0.0111f;
-                    noF = (d.warmNO * air + d.baseNO) * d.litterTexture * kGasScale * 0.5f;
-                    n2oF = d.n2oEscape * air;
-                    n2F = (d.warmN2 * air * kGasScale + 0.017f) * d.litterTexture;
+                // 7. Denitrifier and nitrifier biomass of the hour.
+                float denitrifierSubstrate = d.landUseSubstrate;
+                if (landUse != 2 && landUse != 3 && landUse != 4 && waterFront) {
+                    denitrifierSubstrate = static_cast<float>(hour) * 100.0f / static_cast<float>(hour + 99);
                 }
-                escNO = Escape(layerNO[l], std::clamp(noF, 0.01f, 1.0f));
-                escN2O = Escape(layerN2O[l], std::clamp(n2oF, 0.01f, 1.0f));
-                escN2 = Escape(layerN2[l], std::clamp(n2F, 0.01f, 1.0f));
-            } else {
-                const float plant =
-                    compartment ? 0.01f
-                                : std::clamp((cropRootC[1] + cropRootC[2]) * 1e-5f / 2200.0f, 0.0f, 1.0f);
-                if (l == 1) {
-                    const float c = wetEventDays < 2 ? 0.01f : 0.9f;
-                    const float fromNO = c * layerNO[l];
-                    const float fromN2O = c * layerN2O[l];
-                    layerNO[l] -= fromNO;
-                    layerN2O[l] -= fromN2O;
-                    layerN2[l] += fromNO + fromN2O;
+                const float denitrifiers =
+                    layerAnaerobicFraction[l] * microbialShare * activeShare * denitrifierSubstrate * d.microbeFactors;
+                float nitrifiers = d.nitrifiers;
+
+                // 8. Denitrification.
+                if (denitrifiers > 0.0f) {
+                    layerDenitrifierN[l] = 0.0f;
+                    vesk::AnaerobicPart an{layerAnDOC[l], layerAnNO3[l], layerAnNO2[l],
+                                           layerAnNO[l],  layerAnN2O[l], layerAnN2[l]};
+                    const float respired =
+                        vesk::DenitrifyHour(an, layerAeNO3[l], layerDenitrifierN[l], denitrifiers, d.chain, chain);
+                    layerAnDOC[l] = an.doc;
+                    layerAnNO3[l] = an.no3;
+                    layerAnNO2[l] = an.no2;
+                    layerAnNO[l] = an.no;
+                    layerAnN2O[l] = an.n2o;
+                    layerAnN2[l] = an.n2;
+                    layerNH4[l] += layerDenitrifierN[l];
+                    layerDenitrifierN[l] = 0.0f;
+                    if (!compartment) {
+                        // Respired DOC leaves as CO2: the layer's CO2 of the day
+                        // carries it into the soil's respiration.
+                        dayDOCConsumed += respired;
+                        layerCO2[l] += respired;
+                    }
+                    houseRespiredC += respired;
+                }
+
+                // 9. Nitrification.
+                if (nitrifiers > 0.0f) {
+                    if (unit == kHouse || unit == kCompost) {
+                        layerWfps[1] = layerWfps[slot];
+                    } else if (unit == kLagoon || unit == kDigester || unit == kGutter) {
+                        layerWfps[1] = 1.0f;
+                    }
+                    const float doc = layerAeDOC[l];
+                    const float mn = d.mn;
+                    nitrifiers += ((d.mnShare + doc / (doc + 1.0f)) * 0.0166f / 24.0f * microbialIndex -
+                                   nitrifiers * 0.008f / (doc + 1.0f) / d.mnPlusOne / 24.0f) *
+                                  nitrifiers * d.tn * mn;
+                    nitrifiers = std::max(nitrifiers, 0.0f);
+
+                    float rate = 0.002f;
+                    if (!wet) {
+                        rate = d.nitrifyScale * rainBoost * nitrifiers * layerWfps[1] * tillage;
+                        if (paddyRice == 1) rate *= 0.0002f;
+                    }
+                    if (inhibited) rate *= inhibition;
+                    float noShare = 0.003f;
+                    if (wetCountdown >= 1) {
+                        rate *= 150.0f;
+                        noShare = 0.1f;
+                    }
+                    rate = std::clamp(rate, 0.0f, 1.0f);
+
+                    float amount = rate * layerAeNH4[l];
+                    if (layerTemp[1] <= 0.0f && (landUse == 3 || landUse == 4)) amount = mn * 0.01f * layerAeNH4[l];
+                    if (wet && !compartment) amount = 0.0f;
+                    const float ammonium = layerAeNH4[l] + layerAnNH4[l];
+                    if (ammonium > 0.0f) {
+                        amount = std::clamp(amount, 0.0f, ammonium);
+                        const float aerobicShare = layerAeNH4[l] / ammonium;
+                        const float fromAerobic = amount * aerobicShare;
+                        layerAeNH4[l] = std::max(layerAeNH4[l] - fromAerobic, 0.0f);
+                        layerAnNH4[l] = std::max(layerAnNH4[l] - (amount - fromAerobic), 0.0f);
+                    } else {
+                        layerAeNH4[l] = 0.0f;
+                        layerAnNH4[l] = 0.0f;
+                        amount = 0.0f;
+                    }
+                    dayNitrification += amount;
+                    layerNitrification[l] += amount;
+
+                    const float no = std::clamp(noShare * amount * d.tn, 0.0f, std::min(1.0f, amount));
+                    dayNitrificationNO += no;
+                    layerAeNO[l] += no;
+                    amount -= no;
+
+                    float n2oShare = 1.0f;
+                    if (compartment) {
+                        if (unit == 2 || unit == 3) n2oShare = 0.0f;
+                    } else if (wetCountdown >= 1) {
+                        n2oShare = 0.1f;
+                    } else {
+                        const float pore = d.pore;
+                        const float wh = pore > 0.0f ? static_cast<float>(hourLayerWater[hour][l]) / pore : 0.0f;
+                        const float wh5 = wh * wh * wh * wh * wh;
+                        if (landUse == 1 || landUse == 2) {
+                            n2oShare = (wet && l == 1 ? 10.0f : 0.05f) * wh5;
+                        } else {
+                            n2oShare = 0.2f * wh5;
+                        }
+                    }
+                    n2oShare = std::clamp(n2oShare, 0.0f, 1.0f);
+                    // NO and N2O together never exceed what was nitrified.
+                    const float n2o = std::clamp(n2oShare * 5.0f * amount * d.tw, 0.0f, std::max(amount, 0.0f));
+                    dayNitrificationN2O += n2o;
+                    layerAeN2O[l] += n2o;
+                    amount -= n2o;
+                    layerAeNO3[l] += std::max(amount, 0.0f);
+                }
+
+                // 10. Join the parts.
+                const auto join = [](float& pool, float& an, float& ae) {
+                    pool += an + ae;
+                    an = 0.0f;
+                    ae = 0.0f;
+                };
+                join(layerDOC[l], layerAnDOC[l], layerAeDOC[l]);
+                join(layerNH4[l], layerAnNH4[l], layerAeNH4[l]);
+                join(layerNO3[l], layerAnNO3[l], layerAeNO3[l]);
+                join(layerNO2[l], layerAnNO2[l], layerAeNO2[l]);
+                join(layerNO[l], layerAnNO[l], layerAeNO[l]);
+                join(layerN2O[l], layerAnN2O[l], layerAeN2O[l]);
+                layerN2[l] += layerAnN2[l];
+                layerAnN2[l] = 0.0f;
+
+                // 11 and 12. Gas escape.
+                float escNO = 0.0f, escN2O = 0.0f, escN2 = 0.0f;
+                if (!wet) {
+                    float noF = 0.05f, n2oF = 0.05f, n2F = 0.05f;
+                    if (wetCountdown == 0) {
+                        const float waterM = static_cast<float>(hourLayerWater[hour][l]);
+                        const float air = 1.0f - (waterM / 1000.0f / 10000.0f) / 0.0111f;
+                        noF = (d.warmNO * air + d.baseNO) * d.litterTexture * kGasScale * 0.5f;
+                        n2oF = d.n2oEscape * air;
+                        n2F = (d.warmN2 * air * kGasScale + 0.017f) * d.litterTexture;
+                    }
+                    escNO = Escape(layerNO[l], std::clamp(noF, 0.01f, 1.0f));
+                    escN2O = Escape(layerN2O[l], std::clamp(n2oF, 0.01f, 1.0f));
+                    escN2 = Escape(layerN2[l], std::clamp(n2F, 0.01f, 1.0f));
                 } else {
-                    const float sum = layerN2O[l] + layerN2[l];
-                    layerN2O[l] = 0.1f * sum;
-                    layerN2[l] = sum - layerN2O[l];
-                }
-                escNO = Escape(layerNO[l], plant);
-                escN2O = Escape(layerN2O[l], plant);
-                escN2 = Escape(layerN2[l], plant);
-                if (l <= kEbullitionSlots) {
-                    float bubbles = 1.0f;
-                    if (l > 1) {
-                        bubbles = kGasScale * d.ebullition * (l < floodLayerIndex ? 0.2f * 0.01f : 0.01f * 0.01f);
+                    const float plant =
+                        compartment ? 0.01f : std::clamp((cropRootC[1] + cropRootC[2]) * 1e-5f / 2200.0f, 0.0f, 1.0f);
+                    if (l == 1) {
+                        const float c = wetEventDays < 2 ? 0.01f : 0.9f;
+                        const float fromNO = c * layerNO[l];
+                        const float fromN2O = c * layerN2O[l];
+                        layerNO[l] -= fromNO;
+                        layerN2O[l] -= fromN2O;
+                        layerN2[l] += fromNO + fromN2O;
+                    } else {
+                        const float sum = layerN2O[l] + layerN2[l];
+                        layerN2O[l] = 0.1f * sum;
+                        layerN2[l] = sum - layerN2O[l];
                     }
-                    bubbles = std::clamp(bubbles, 0.0f, 1.0f);
-                    escNO += Escape(layerNO[l], bubbles);
-                    escN2O += Escape(layerN2O[l], bubbles);
-                    escN2 += Escape(layerN2[l], bubbles);
+                    escNO = Escape(layerNO[l], plant);
+                    escN2O = Escape(layerN2O[l], plant);
+                    escN2 = Escape(layerN2[l], plant);
+                    if (l <= kEbullitionSlots) {
+                        float bubbles = 1.0f;
+                        if (l > 1) {
+                            bubbles = kGasScale * d.ebullition * (l < floodLayerIndex ? 0.2f * 0.01f : 0.01f * 0.01f);
+                        }
+                        bubbles = std::clamp(bubbles, 0.0f, 1.0f);
+                        escNO += Escape(layerNO[l], bubbles);
+                        escN2O += Escape(layerN2O[l], bubbles);
+                        escN2 += Escape(layerN2[l], bubbles);
+                    }
                 }
-            }
 
-            // 13. Where the escaped gas is counted.
-            if (compartment) {
-                AddCompartmentGases(unit, escNO, escN2O, escN2);
-                if (unit == kHouse && !wet) {
-                    dayFloorDenitrifierC += houseRespiredC;
-                    houseRespiredC = 0.0f;
+                // 13. Where the escaped gas is counted.
+                if (compartment) {
+                    AddCompartmentGases(unit, escNO, escN2O, escN2);
+                    if (unit == kHouse && !wet) {
+                        dayFloorDenitrifierC += houseRespiredC;
+                        houseRespiredC = 0.0f;
+                    }
+                } else {
+                    dayNOFlux += escNO;
+                    dayN2OFlux += escN2O;
+                    dayN2Flux += escN2;
+                    layerDenitrificationGas[l] += escN2O + escN2;
                 }
-            } else {
-                dayNOFlux += escNO;
-                dayN2OFlux += escN2O;
-                dayN2Flux += escN2;
-                layerDenitrificationGas[l] += escN2O + escN2;
             }
         }
     }
