@@ -13,13 +13,7 @@ namespace vesk::sheets {
 bool IsBlankText(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 std::string SystemPathOfPick(const std::string& picked) {
-    if (picked.empty() || picked.front() != '/') return picked;
-    const std::filesystem::path host = std::filesystem::path(picked).lexically_normal();
-    const std::filesystem::path relative = host.lexically_relative(platform::DriveRoot());
-    if (relative.empty() || relative.begin()->string() == "..") return picked;
-    std::string system;
-    for (const auto& part : relative) system += "\\" + part.string();
-    return system;
+    return platform::DrivePathOf(picked).value_or(picked);
 }
 
 std::vector<std::string> ChooseDataFiles() {

@@ -251,6 +251,24 @@ void FileCloser::operator()(FILE* file) const {
     if (file != nullptr) std::fclose(file);
 }
 
+std::optional<std::string> DrivePathOf(std::string_view path) {
+    if (path.empty() || path.front() != '/') return std::string(path);
+    std::error_code error;
+    const fs::path root = fs::weakly_canonical(DriveRoot(), error);
+    if (error) return std::nullopt;
+    const fs::path file = fs::weakly_canonical(fs::path(std::string(path)), error);
+    if (error) return std::nullopt;
+    const fs::path relative = file.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+    std::string system;
+    for (const fs::path& part : relative) {
+        if (part == "." || part.empty()) continue;
+        system += '\\';
+        system += part.string();
+    }
+    return system;
+}
+
 FILE* OpenFile(std::string_view systemPath, const char* mode) {
     std::string hostMode;
     if (!SanitiseMode(mode, hostMode)) {

@@ -104,6 +104,17 @@ TEST_F(PathsTest, ALeadingSlashIsAHostPathUsedAsGiven) {
     EXPECT_EQ(ResolvePath(resolved), fs::path(resolved));
 }
 
+TEST_F(PathsTest, DrivePathOfNamesAHostPathInsideTheDriveAsTheSystemDoes) {
+    Touch("ManureVESK/Lib/site.vsk");
+    EXPECT_EQ(DrivePathOf((root_ / "ManureVESK/Lib/site.vsk").string()), "\\ManureVESK\\Lib\\site.vsk");
+    EXPECT_EQ(DrivePathOf((root_ / "ManureVESK/./x/../Lib/new.vsk").string()), "\\ManureVESK\\Lib\\new.vsk");
+    // A system path stays as written; a host path outside the drive, even one
+    // that only begins with the root's name, has no system path.
+    EXPECT_EQ(DrivePathOf("\\ManureVESK\\Lib\\site.vsk"), "\\ManureVESK\\Lib\\site.vsk");
+    EXPECT_EQ(DrivePathOf((root_.string() + "-Outside/site.vsk")), std::nullopt);
+    EXPECT_EQ(DrivePathOf((root_ / "../elsewhere.vsk").string()), std::nullopt);
+}
+
 TEST_F(PathsTest, PrefersTheExactNameThenTheFirstInByteOrder) {
     Touch("Dup/Site");
     Touch("Dup/SITE");

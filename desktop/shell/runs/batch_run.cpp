@@ -10,7 +10,6 @@
 #include "vesk/platform/paths.h"
 #include "vesk/shell/runs/file_list.h"
 #include "vesk/shell/runs/run_services.h"
-#include "vesk/shell/runs/user_paths.h"
 #include "vesk/shell/shell_dialogs.h"
 #include "vesk/shell/site_run.h"
 #include "vesk/shell/working_files.h"
@@ -79,11 +78,11 @@ std::optional<std::string> SiteNameOf(std::FILE* site) {
 // outside the drive is read through a copy in Inter; its messages name the
 // user's file.
 siteinput::SiteFileOutcome LoadUserSiteFile(const SiteFileServiceTable& site, const std::string& path) {
-    if (const std::optional<std::string> system = SystemPathOf(path)) return site.loadSiteFile(*system);
+    if (const std::optional<std::string> system = platform::DrivePathOf(path)) return site.loadSiteFile(*system);
     constexpr const char* kCopy = "\\ManureVESK\\Result\\Inter\\BatchSite.vsk";
     siteinput::SiteFileOutcome outcome;
     std::string text;
-    if (platform::UniqueFile in = OpenUserFile(path, "rb")) {
+    if (platform::UniqueFile in = platform::OpenUniqueFile(path, "rb")) {
         char buffer[4096];
         std::size_t n = 0;
         while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) text.append(buffer, n);
@@ -173,7 +172,7 @@ void RunBatch(CPlotterView& view) {
         platform::MessageBox("Can not open the batch list: no file containing a batch of *.vsk files was chosen");
         return;
     }
-    platform::UniqueFile list = OpenUserFile(batch->listPath, "r");
+    platform::UniqueFile list = platform::OpenUniqueFile(batch->listPath, "r");
     if (!list) {
         platform::MessageBox("Can not open " + batch->listPath);
         return;
@@ -211,7 +210,7 @@ void RunBatch(CPlotterView& view) {
             stopAt(k);
             break;
         }
-        platform::UniqueFile siteFile = OpenUserFile(*path, "r");
+        platform::UniqueFile siteFile = platform::OpenUniqueFile(*path, "r");
         if (!siteFile) {
             platform::MessageBox("Can not open " + *path);
             stopAt(k);

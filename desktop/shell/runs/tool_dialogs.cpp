@@ -10,7 +10,6 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/shell/runs/file_list.h"
-#include "vesk/shell/runs/user_paths.h"
 #include "vesk/siteinput/file_helpers.h"
 
 namespace vesk::shell {
@@ -171,7 +170,7 @@ void CombineFiles::OnOK() {
     const std::vector<std::string> sources = ListItems(c, kFileList, count);
     for (const std::string& source : sources) {
         // Writing the new file over a listed one would empty it before it is read.
-        if (SameFile(UserHostPath(source), targetHost)) {
+        if (SameFile(platform::ResolvePath(source), targetHost)) {
             platform::MessageBox("The new file " + target + " is one of the files to be combined: " + source,
                                  "Input Error:", platform::kMbOk);
             return;
@@ -190,7 +189,7 @@ void CombineFiles::OnOK() {
     // A listed file that is gone ends the program, as the copy routine does,
     // before anything of the new file is written.
     for (const std::string& source : sources) {
-        const platform::UniqueFile probe = OpenUserFile(source, "rb");
+        const platform::UniqueFile probe = platform::OpenUniqueFile(source, "rb");
         if (!probe) platform::FatalExit("1. Source file does not exist: " + source);
     }
     const fs::path temporary = targetHost.string() + ".vesk-combine";
@@ -203,7 +202,7 @@ void CombineFiles::OnOK() {
     for (std::size_t i = 0; written && i < sources.size(); ++i) {
         // Every file after the first follows one line feed.
         if (i > 0) written = std::fputc('\n', out) != EOF;
-        written = written && AppendFile(UserHostPath(sources[i]), out);
+        written = written && AppendFile(platform::ResolvePath(sources[i]), out);
         if (!written) platform::MessageBox("Cannot copy " + sources[i] + " to " + target, "Running Error:");
     }
     written = std::fclose(out) == 0 && written;

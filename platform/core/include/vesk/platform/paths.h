@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vesk::platform {
@@ -28,6 +29,12 @@ void SetDriveRootOverride(std::optional<std::filesystem::path> root);
 // match first, else the first match in byte order); a component that does
 // not exist is kept as written.
 std::filesystem::path ResolvePath(std::string_view systemPath);
+
+// The system path ("\\a\\b") that reaches a host path lying inside the
+// drive root, so readers that split system paths can take a file a user
+// picked; std::nullopt for a path outside the drive or one that cannot be
+// made canonical. Any path not beginning with '/' is returned as it is.
+std::optional<std::string> DrivePathOf(std::string_view path);
 
 // fopen through the resolver. Writing a name that exists in another case
 // writes that file. Directories cannot be opened. nullptr on failure.
