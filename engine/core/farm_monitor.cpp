@@ -213,17 +213,7 @@ void modelClass::DrawFarmMonitorFrame(RunControl* runControl, const char* title2
     b.TextColor(grid);
 
     b.Viewport(0, kFarmTop, 365, 400);
-    char text[3 * vesk::kNameLength];
-    const char* shownName = name != nullptr ? name : "";
-    if (regionFlag == 0) {
-        ExactSnprintf(text, sizeof text, "Site:          %s", shownName);
-    } else {
-        ExactSnprintf(text, sizeof text, "%s  %s", title2 != nullptr ? title2 : "", shownName);
-    }
-    b.Text(40, 100, text);
-    ExactSnprintf(text, sizeof text, "Year:         %d", shownYear);
-    b.Text(40, 250, text);
-    b.Text(40, 400, "Crop: ");
+    b.NameYearPanel(title2, name, regionFlag, shownYear, "Crop: ");
 
     for (const FarmPanel& panel : FarmPanels()) {
         b.Viewport(260, kFarmTop + panel.labelOriginY, 1130, 600);

@@ -10,6 +10,7 @@
 
 #include "model_class.h"
 #include "vesk/platform/canvas.h"
+#include "vesk/platform/exact_format.h"
 
 namespace vesk::monitor {
 
@@ -74,6 +75,23 @@ public:
     }
 
     platform::Canvas& canvas() { return c_; }
+
+    // The left column's heading: the site (or the region's title and the
+    // cell), the year, and the label of what the day-by-day line shows.
+    void NameYearPanel(const char* title2, const char* name, int regionFlag, int shownYear,
+                       std::string_view thirdLabel) {
+        char text[3 * kNameLength];
+        const char* shownName = name != nullptr ? name : "";
+        if (regionFlag == 0) {
+            platform::ExactSnprintf(text, sizeof text, "Site:          %s", shownName);
+        } else {
+            platform::ExactSnprintf(text, sizeof text, "%s  %s", title2 != nullptr ? title2 : "", shownName);
+        }
+        Text(40, 100, text);
+        platform::ExactSnprintf(text, sizeof text, "Year:         %d", shownYear);
+        Text(40, 250, text);
+        Text(40, 400, thirdLabel);
+    }
 
 private:
     platform::Canvas& c_;

@@ -182,17 +182,7 @@ void modelClass::ShowMonitorYear(RunControl* runControl, const char* /*title1*/,
 
     // 3. Text panel.
     b.Viewport(0, 0, 365, 400);
-    char text[3 * vesk::kNameLength];
-    const char* shownName = name != nullptr ? name : "";
-    if (regionFlag == 0) {
-        ExactSnprintf(text, sizeof text, "Site:          %s", shownName);
-    } else {
-        ExactSnprintf(text, sizeof text, "%s  %s", title2 != nullptr ? title2 : "", shownName);
-    }
-    b.Text(40, 100, text);
-    ExactSnprintf(text, sizeof text, "Year:         %d", shownYear);
-    b.Text(40, 250, text);
-    b.Text(40, 400, "Day: ");
+    b.NameYearPanel(title2, name, regionFlag, shownYear, "Day: ");
 
     // 4. Graph panels with their legends.
     for (const GraphPanel& panel : GraphPanels()) {
