@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "page_support.h"
+#include "vesk/siteinput/labelled_site_file.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
@@ -36,14 +37,9 @@ std::string NameFromFile(const std::string& word) { return word == kNoName ? std
 // "Save input in a file": the save dialog (a new name is allowed), ".vsk"
 // added unless the name ends in it, the lines written whole.
 void SaveLabelledInputs(const std::string& title, const std::vector<Labelled>& lines) {
-    platform::ui::FileDialogRequest request;
-    request.open = false;
-    request.filter =
-        "VESK data file (*.vsk)|*.vsk|All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
-    const std::vector<std::string> chosen = platform::ui::ChooseFiles(request);
-    if (chosen.empty() || chosen.front().empty()) return;
-    std::string path = chosen.front();
-    if (path.size() < 4 || path.compare(path.size() - 4, 4, ".vsk") != 0) path += ".vsk";
+    std::string path = ChooseSiteFileToSave();
+    if (path.empty()) return;
+    path = siteinput::SiteFilePathWithExtension(path);
     std::string text = title + "\n";
     for (const Labelled& line : lines) text += std::string(line.label) + " " + line.value + "\n";
     const std::string systemPath = SystemPathOfPick(path);

@@ -24,6 +24,15 @@ std::vector<std::string> ChooseDataFiles() {
     return platform::ui::ChooseFiles(request);
 }
 
+std::string ChooseSiteFileToSave() {
+    platform::ui::FileDialogRequest request;
+    request.open = false;
+    request.filter =
+        "VESK data file (*.vsk)|*.vsk|All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
+    const std::vector<std::string> chosen = platform::ui::ChooseFiles(request);
+    return chosen.empty() ? std::string() : chosen.front();
+}
+
 void PutIntoOneFileList(platform::ui::ControlModel& c, int listId, const std::vector<std::string>& chosen,
                         std::string& remembered) {
     int at = c.Selection(listId) >= 0 ? c.Selection(listId) + 1 : c.Count(listId);

@@ -36,6 +36,9 @@ std::string SystemPathOfPick(const std::string& picked);
 // The open dialog of the farm's daily data files (several may be chosen):
 // "All Files (*.*)", "Data Files (*.dat)", "Text Files (*.txt)".
 std::vector<std::string> ChooseDataFiles();
+// The save dialog of a site input file ("VESK data file (*.vsk)" first); the
+// path as picked, or empty when the user cancels.
+std::string ChooseSiteFileToSave();
 // Puts chosen paths into a list that names one file: each goes in after the
 // selection (at the end when none) and becomes `remembered` (as the system
 // keeps it), until the list holds one entry; the last one in is selected.

@@ -148,11 +148,7 @@ void SitePage1::OnSelectClimateFiles() {
         MessageBox("Please input the simulated years firstly", "Input Error:");
         return;
     }
-    platform::ui::FileDialogRequest request;
-    request.open = true;
-    request.multiSelect = true;
-    request.filter = "All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
-    const std::vector<std::string> chosen = platform::ui::ChooseFiles(request);
+    const std::vector<std::string> chosen = ChooseDataFiles();
 
     auto& c = Controls();
     if (c.Count(kFileList) >= simulatedYears) return;

@@ -58,18 +58,14 @@ vesk_save::vesk_save() : PropertyPage(save::kTemplate, "Save") {
 
 void vesk_save::OnSaveInputData() {
     if (!UpdateData(true)) return;
-    platform::ui::FileDialogRequest request;
-    request.open = false;
-    request.filter =
-        "VESK data file (*.vsk)|*.vsk|All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
-    const std::vector<std::string> chosen = platform::ui::ChooseFiles(request);
-    if (chosen.empty() || chosen.front().empty()) return;
+    const std::string picked = ChooseSiteFileToSave();
+    if (picked.empty()) return;
 
     // The name is asked about once ".vsk" is on it: that is the file that
     // would be replaced.
-    const std::string path = siteinput::SiteFilePathWithExtension(SystemPathOfPick(chosen.front()));
+    const std::string path = siteinput::SiteFilePathWithExtension(SystemPathOfPick(picked));
     if (platform::FileExists(path) &&
-        platform::MessageBox(siteinput::SiteFilePathWithExtension(chosen.front()) +
+        platform::MessageBox(siteinput::SiteFilePathWithExtension(picked) +
                                  " already exists.\nDo you want to replace it?",
                              "Save As",
                              platform::kMbYesNo | platform::kMbIconExclamation) != platform::kIdYes) {
