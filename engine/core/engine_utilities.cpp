@@ -37,6 +37,15 @@ void RaiseFileError(int createFlag, std::string path) {
     platform::FatalExit(text);
 }
 
+void CloseWrittenFile(std::FILE* file, const char* path) {
+    if (file == nullptr) return;
+    const bool writeFailed = std::ferror(file) != 0;
+    const bool closeFailed = std::fclose(file) != 0;
+    if (writeFailed || closeFailed) {
+        platform::FatalExit(std::string("Cannot finish writing ") + (path != nullptr ? path : ""));
+    }
+}
+
 void CopySubString(const char* source, int first, int last, char* target) {
     const int length = static_cast<int>(std::strlen(source));
     if (last >= length) last = length - 1;

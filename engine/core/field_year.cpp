@@ -204,9 +204,10 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
 
     // 9. Annual crop report, or the drought start day of a yield run.
     if (args.runType == 1 || (args.regionFlag == 0 && args.yieldMode != 1)) {
-        vesk::FormatPath(path, sizeof path, "%s\\AnnualReport_CroppingSystem_Yr%d.txt", ctx.fieldFolder, year);
-        ctx.cropReport = vesk::platform::OpenUniqueFile(path, "w");
-        if (!ctx.cropReport) vesk::FileError(1, path);
+        vesk::FormatPath(ctx.cropReportPath, sizeof ctx.cropReportPath, "%s\\AnnualReport_CroppingSystem_Yr%d.txt",
+                         ctx.fieldFolder, year);
+        ctx.cropReport = vesk::platform::OpenUniqueFile(ctx.cropReportPath, "w");
+        if (!ctx.cropReport) vesk::FileError(1, ctx.cropReportPath);
     } else if (args.yieldMode == 1) {
         vesk::FormatPath(path, sizeof path, "%s\\YieldPrediction", kInterFolder);
         vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
@@ -221,9 +222,10 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     ReadSoilProfile(args.regionFlag, 0, 0);
 
     // 11. Livestock report: one file per year collects every field.
-    vesk::FormatPath(path, sizeof path, "%s\\AnnualReport_LivestockSystem_yr%d.txt", ctx.livestockFolder, year);
-    ctx.livestockReport = vesk::platform::OpenUniqueFile(path, args.field == 1 ? "w" : "a");
-    if (!ctx.livestockReport) vesk::FileError(1, path);
+    vesk::FormatPath(ctx.livestockReportPath, sizeof ctx.livestockReportPath,
+                     "%s\\AnnualReport_LivestockSystem_yr%d.txt", ctx.livestockFolder, year);
+    ctx.livestockReport = vesk::platform::OpenUniqueFile(ctx.livestockReportPath, args.field == 1 ? "w" : "a");
+    if (!ctx.livestockReport) vesk::FileError(1, ctx.livestockReportPath);
 
     // 12. The farm's livestock and manure-chain years. The farm is the same
     // for every field, so only the first field's years draw its monitor.
@@ -390,7 +392,6 @@ void modelClass::ReadSiteMonteCarloInput() {
 
 void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContext& ctx) {
     if (args.regionFlag != 0) return;
-    char path[kPathLength];
     if (args.yieldMode != 1) {
         if (recordDaily != 1) return;
         static constexpr const char* kNames[vesk::kDailyFileCount] = {
@@ -399,7 +400,8 @@ void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContex
             "%s\\Day_SoilClimate_%d.%s", "%s\\Day_FieldCrop_%d.%s", "%s\\Day_SoilP_%d.%s",
             "%s\\Day_SoilMicrobe_%d.%s"};
         for (int i = 0; i < vesk::kDailyFileCount; ++i) {
-            vesk::FormatPath(path, sizeof path, kNames[i], ctx.fieldFolder, year, "csv");
+            char* path = ctx.dailyPaths[i];
+            vesk::FormatPath(path, kPathLength, kNames[i], ctx.fieldFolder, year, "csv");
             ctx.daily[i] = vesk::platform::OpenUniqueFile(path, "w");
             if (!ctx.daily[i]) vesk::FileError(1, path);
             ctx.dailyBuffers[i].Attach(ctx.daily[i].get());
@@ -412,11 +414,13 @@ void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContex
     const char* kind = kYearKinds[args.pass - 1];
     // Straight in Record\Site, where the desktop's drought chart reads them.
     vesk::platform::MakeDirectories(ctx.recordFolder);
-    vesk::FormatPath(path, sizeof path, "%s\\Day_SoilClimate_%d_%s.%s", ctx.recordFolder, year, kind, "csv");
+    char* path = ctx.dailyPaths[vesk::kDaySoilClimate];
+    vesk::FormatPath(path, kPathLength, "%s\\Day_SoilClimate_%d_%s.%s", ctx.recordFolder, year, kind, "csv");
     ctx.daily[vesk::kDaySoilClimate] = vesk::platform::OpenUniqueFile(path, "w");
     if (!ctx.daily[vesk::kDaySoilClimate]) vesk::FileError(1, path);
     ctx.dailyBuffers[vesk::kDaySoilClimate].Attach(ctx.daily[vesk::kDaySoilClimate].get());
-    vesk::FormatPath(path, sizeof path, "%s\\Day_FieldCrop_%d_%s.%s", ctx.recordFolder, year, kind, "csv");
+    path = ctx.dailyPaths[vesk::kDayFieldCrop];
+    vesk::FormatPath(path, kPathLength, "%s\\Day_FieldCrop_%d_%s.%s", ctx.recordFolder, year, kind, "csv");
     ctx.daily[vesk::kDayFieldCrop] = vesk::platform::OpenUniqueFile(path, "w");
     if (!ctx.daily[vesk::kDayFieldCrop]) vesk::FileError(1, path);
     ctx.dailyBuffers[vesk::kDayFieldCrop].Attach(ctx.daily[vesk::kDayFieldCrop].get());
@@ -830,11 +834,7 @@ int modelClass::FinishFieldYear(const FieldYearArgs& args, FieldYearContext& ctx
                                           vesk::kDaySoilC,     vesk::kDaySoilN,       vesk::kDayGraze,
                                           vesk::kDayFieldCrop, vesk::kDayFieldManage, vesk::kDaySoilP,
                                           vesk::kDaySoilMicrobe};
-    for (int which : kCloseOrder) {
-        if (ctx.daily[which] && std::fclose(ctx.daily[which].release()) != 0) {
-            vesk::platform::FatalExit("Cannot finish writing the daily result files of year " + std::to_string(year));
-        }
-    }
+    for (int which : kCloseOrder) vesk::CloseWrittenFile(ctx.daily[which].release(), ctx.dailyPaths[which]);
     ctx.fertigation.reset();
 
     // Y4 to Y8.
@@ -872,11 +872,8 @@ int modelClass::FinishFieldYear(const FieldYearArgs& args, FieldYearContext& ctx
 
     // Y11 and Y12.
     vesk::platform::DispatchPendingMessage();
-    for (vesk::platform::UniqueFile* file : {&ctx.cropReport, &ctx.livestockReport}) {
-        if (*file && std::fclose(file->release()) != 0) {
-            vesk::platform::FatalExit("Cannot finish writing the annual reports of year " + std::to_string(year));
-        }
-    }
+    vesk::CloseWrittenFile(ctx.cropReport.release(), ctx.cropReportPath);
+    vesk::CloseWrittenFile(ctx.livestockReport.release(), ctx.livestockReportPath);
     ctx.farmManure.reset();
     return 0;
 }

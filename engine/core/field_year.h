@@ -130,6 +130,10 @@ struct FieldYearContext {
     platform::UniqueFile cropReport;
     platform::UniqueFile livestockReport;
     std::array<platform::UniqueFile, kDailyFileCount> daily;
+    // Where the written files go, for the message of a failed write.
+    char cropReportPath[kPathLength] = "";
+    char livestockReportPath[kPathLength] = "";
+    char dailyPaths[kDailyFileCount][kPathLength] = {};
     bool dailyFilesOpen = false;       // all ten
     bool yieldDailyFilesOpen = false;  // the soil climate and crop files of a dry, mid or wet year
 

@@ -315,6 +315,39 @@ TEST_F(ExampleSiteTest, AMissingRequiredFileEndsTheProcessWithItsPath) {
     EXPECT_EQ(drive.messages().Messages().back().text, "Cannot open \\ManureVESK\\Result\\inter\\UnitSystem");
 }
 
+// A file of the year that cannot be written whole (here on a device that
+// takes nothing, as a full disk) ends the run with its path and a failure
+// status at the year's end, not a year reported as done: the field's daily
+// files and reports, the farm's report and the manure chain's files.
+TEST_F(ExampleSiteTest, AResultFileThatCannotBeWrittenEndsTheRunNamingIt) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    ASSERT_EQ(Run(1).size(), 1u);  // lays the folders and files
+    for (const char* file : {"\\ManureVESK\\RESULT\\RECORD\\Site\\FarmField_1\\Day_SoilC_1.csv",
+                             "\\ManureVESK\\RESULT\\RECORD\\Site\\FarmField_1\\AnnualReport_CroppingSystem_Yr1.txt",
+                             "\\ManureVESK\\RESULT\\RECORD\\Site\\AnnualReport_LivestockSystem_yr1.txt",
+                             "\\ManureVESK\\RESULT\\RECORD\\Site\\Day_Lagoon_1.csv",
+                             "\\ManureVESK\\RESULT\\INTER\\FarmManureToField_1"}) {
+        SCOPED_TRACE(file);
+        const fs::path real = vesk::platform::ResolvePath(file);
+        ASSERT_TRUE(fs::is_regular_file(real));
+        fs::remove(real);
+        fs::create_symlink("/dev/full", real);
+        drive.messages().Clear();
+        try {
+            Run(1);
+            ADD_FAILURE() << "the year ended as if its files were whole";
+        } catch (const ExitRequested& e) {
+            EXPECT_NE(e.status, 0);
+        }
+        ASSERT_FALSE(drive.messages().Messages().empty());
+        const std::string& text = drive.messages().Messages().back().text;
+        EXPECT_EQ(text.rfind("Cannot finish writing ", 0), 0u) << text;
+        const std::string name = real.filename().string();
+        EXPECT_NE(text.find(name), std::string::npos) << text;
+        fs::remove(real);
+    }
+}
+
 TEST_F(ExampleSiteTest, AMissingTillageFileAbandonsOnlyItsYear) {
     fs::remove(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INPUTS\\FarmCrop_1\\till-2"));
     const auto results = Run(2);

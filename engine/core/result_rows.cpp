@@ -3,9 +3,11 @@
 // appends one line per field-year to a table under the result root; the
 // first repetition's first year creates the tables that the engine owns.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../manure/facility_state.h"
 #include "engine_utilities.h"
@@ -42,6 +44,22 @@ float RatioOrZero(float numerator, float denominator) {
 }
 
 const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+// The grid-cell Monte Carlo table holds one block per cell (and crop) of the
+// run: every cell numbers its samples from 1. The first sample of a cell the
+// table already holds starts a new run and with it a new table; the first
+// sample of another cell adds its block, so the earlier cells' rows stay.
+// A new process starts a new run.
+std::vector<std::string> gGridTableCells;
+
+bool StartsGridTable(const char* cropText, int gridId) {
+    const std::string cell = std::string(TextOrEmpty(cropText)) + '\n' + std::to_string(gridId);
+    const bool newRun = gGridTableCells.empty() ||
+                        std::find(gGridTableCells.begin(), gGridTableCells.end(), cell) != gGridTableCells.end();
+    if (newRun) gGridTableCells.clear();
+    gGridTableCells.push_back(cell);
+    return newRun;
+}
 
 // A table the run appends to (or starts) and cannot open ends the run; its
 // rows would otherwise be lost without a word.
@@ -336,9 +354,12 @@ void modelClass::WriteMonteCarloRow(int sampleIndex, int gridId, const char* cro
         // Grid-cell sample: the sampled soil and the cell's C and N losses.
         const SoilCombination soil = ReadSoilCombination(sampleIndex);
         vesk::FormatPath(path, sizeof path, "%s\\Record\\MonteCarlo\\MonteCarlo.txt", kResultRoot);
-        vesk::platform::UniqueFile file = OpenResultTable(path, sampleIndex == 1);
+        // A cell's first sample heads its block: its first year, written by
+        // the farm's first field (later years and fields add rows).
+        const bool cellStart = sampleIndex == 1 && year == 1 && field == 1;
+        vesk::platform::UniqueFile file = OpenResultTable(path, cellStart && StartsGridTable(cropText, gridId));
         std::FILE* f = file.get();
-        if (sampleIndex == 1) {
+        if (cellStart) {
             ExactFprintf(f, "Result of Monte Carlo test for crop %s in grid %d\n", TextOrEmpty(cropText), gridId);
             ExactFprintf(f, "No.       dSOC        CH4         N2O         NO         N2         NH3        "
                             "N_leaching          Combination of soil parameters\n");

@@ -318,6 +318,45 @@ TEST_F(MonteCarloRows, GridSamplesNumberTheirRowsUnderOneHeading) {
               "1, 0.010, 2,  0.20, 8,  7.25, 4,  1.10\n");
 }
 
+// A run over several cells numbers every cell's samples from 1: each cell
+// adds its block and the earlier cells' rows stay; so do a sample's later
+// years and fields. The first cell's first sample again starts a new run.
+TEST_F(MonteCarloRows, GridTableKeepsTheRowsOfEveryCellOfTheRun) {
+    drive.Write("\\ManureVESK\\RESULT\\Inter\\Combination_1", "0.0234 0.31 6.5 1.35\n3 5 2 7\n");
+    drive.Write("\\ManureVESK\\RESULT\\Inter\\Combination_2", "0.0100 0.20 7.25 1.10\n1 2 8 4\n");
+    m->runType = 0;
+    auto headings = [this] {
+        std::vector<std::string> found;
+        std::istringstream in(drive.Read(kGridTable));
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("Result of Monte Carlo test", 0) == 0) found.push_back(line);
+        }
+        return found;
+    };
+    auto rows = [this] {
+        const std::string table = drive.Read(kGridTable);
+        return std::count(table.begin(), table.end(), '\n');
+    };
+    for (int grid : {17, 18, 19}) {
+        for (int sample : {1, 2}) {
+            for (int year : {1, 2}) {
+                m->year = year;
+                for (int field : {1, 2}) m->WriteMonteCarloRow(sample, grid, "0", field);
+            }
+        }
+    }
+    EXPECT_EQ(headings(), (std::vector<std::string>{"Result of Monte Carlo test for crop 0 in grid 17",
+                                                    "Result of Monte Carlo test for crop 0 in grid 18",
+                                                    "Result of Monte Carlo test for crop 0 in grid 19"}));
+    EXPECT_EQ(rows(), 3 * (3 + 2 * 2 * 2));  // per cell: the heading and 2 samples x 2 years x 2 fields
+
+    // A new run over the first cell starts the table anew.
+    m->year = 1;
+    m->WriteMonteCarloRow(1, 17, "0");
+    EXPECT_EQ(headings(), std::vector<std::string>{"Result of Monte Carlo test for crop 0 in grid 17"});
+    EXPECT_EQ(rows(), 3 + 1);
+}
+
 TEST_F(MonteCarloRows, GridSampleRefusesAMissingOrShortCombination) {
     m->runType = 0;
     EXPECT_THROW(m->WriteMonteCarloRow(3, 17, "0"), ExitRequested);

@@ -131,6 +131,23 @@ void BuildSoilFileName(char* path, std::size_t size, int regionFlag, int cellVar
     }
 }
 
+// A site run whose first soil file is a soil state an earlier run reached
+// (the desktop copies it to soil-1 and writes 2 into Inter\SoilNewIni)
+// starts from that state: the file has the layout of the engine's own
+// carry-over files, not of a soil description. Without the marker file the
+// soil is a description, as it always was.
+bool InheritedSoil() {
+    char path[300];
+    ExactSnprintf(path, sizeof path, "%s\\Inter\\SoilNewIni", vesk::kResultRoot);
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
+    if (!file) return false;
+    int marker = 0;
+    if (vesk::ReadWholeNumber(file.get(), marker) != vesk::NumberResult::kOk) {
+        vesk::InputDataError(path, "the soil start marker is missing or not a whole number");
+    }
+    return marker == 2;
+}
+
 void ReadHeader(modelClass& m, ValueReader& in) {
     int n = 0;
     auto at = [&n](const char* name) { return Where{"the header", 0, ++n, name}; };
@@ -593,6 +610,11 @@ void modelClass::ReadSoilProfile(int regionFlag, int cellVariant, int monteCarlo
     if (!file) vesk::FileError(0, path);
     ValueReader in(file.get(), path);
 
+    // Year 1 builds the profile from a soil description, unless the run
+    // starts from an inherited soil state; every later year, and such a
+    // run, load the layers as a year left them.
+    const bool described = year == 1 && !((regionFlag == 0 || monteCarloFlag == 1) && InheritedSoil());
+
     ReadHeader(*this, in);
     // The user's soil description (year 1; later years read the engine's own
     // carry-over file, whose layers carry their own values) as the model can
@@ -621,7 +643,7 @@ void modelClass::ReadSoilProfile(int regionFlag, int cellVariant, int monteCarlo
     if (year == 1) {
         for (const auto& h : header) vesk::RequireRange(h.value, h.low, h.high, path, h.what);
     }
-    if (runType > 100 && year == 1) ScaleForMonteCarlo(*this);
+    if (runType > 100 && described) ScaleForMonteCarlo(*this);
 
     // The deep pool is the soil below the profile down to 1 m; a profile
     // reaching 1 m or deeper has none below it.
@@ -632,7 +654,7 @@ void modelClass::ReadSoilProfile(int regionFlag, int cellVariant, int monteCarlo
     iniProfileWater = 0.0f;
     iniSoilP = 0.0f;
 
-    if (year == 1) {
+    if (described) {
         RequirePositive(path, layerDepth[1], "the layer thickness");
         RequirePositive(path, layerSoilMass[1], "the soil mass of a layer");
         RequirePositive(path, layerPorosity[1], "the porosity");

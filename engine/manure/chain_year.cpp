@@ -77,10 +77,8 @@ UniqueFile CreateOrFail(const char* path) {
     return file;
 }
 
-// Closes a file the chain year wrote; a failed close lost data.
-void CloseWritten(UniqueFile& file, const char* path) {
-    if (file && std::fclose(file.release()) != 0) vesk::FileError(1, path);
-}
+// Closes a file the year wrote; a failed write or close lost data.
+void CloseWritten(UniqueFile& file, const char* path) { vesk::CloseWrittenFile(file.release(), path); }
 
 // One feedlot's day: the day label, then the four vectors (to compost,
 // lagoon, digester and field). Line breaks inside the day do not matter.

@@ -124,11 +124,12 @@ vesk::FacilityParameters modelClass::ParseFacilityParameters(int regionFlag) {
     // Lagoon.
     {
         vesk::platform::UniqueFile file = OpenParameterFile(path, sizeof path, "ManureLagoon.txt");
-        // A lagoon of no capacity overflows on its first day of manure.
+        // A capacity of 0 is a farm without lagoon (what the desktop writes
+        // for one): it may hold nothing, which the treatment day enforces.
         p.lagoonCapacity = Real(file.get(), path, "the lagoon capacity");
-        if (!(p.lagoonCapacity > 0.0f)) {
-            vesk::InputDataError(path,
-                                 "the lagoon capacity " + std::to_string(p.lagoonCapacity) + " m3 is not above 0");
+        if (!(p.lagoonCapacity >= 0.0f)) {
+            vesk::InputDataError(path, "the lagoon capacity " + std::to_string(p.lagoonCapacity) +
+                                           " m3 is not 0 (no lagoon) or above");
         }
         p.lagoonSurfaceArea = Real(file.get(), path, "the lagoon surface area");
         vesk::RequireRange(p.lagoonSurfaceArea, 0.0f, 1.0e9f, path, "the lagoon surface area");
@@ -144,10 +145,11 @@ vesk::FacilityParameters modelClass::ParseFacilityParameters(int regionFlag) {
         p.digesterTemperatureClass = Whole(file.get(), path, "the digester temperature class");
         p.digesterClassFactor = Real(file.get(), path, "the digester class factor");
         p.digesterRetention = Real(file.get(), path, "the digester retention time");
-        // The emptying day is counted in whole days of an int.
-        if (!(p.digesterRetention > 0.0f) || p.digesterRetention >= kLongestRetention) {
+        // The emptying day is counted in whole days of an int. A retention
+        // time of 0 is a farm without digester: it may hold nothing.
+        if (!(p.digesterRetention >= 0.0f) || p.digesterRetention >= kLongestRetention) {
             vesk::InputDataError(path, "the retention time " + std::to_string(p.digesterRetention) +
-                                           " is not a number of days above 0 that can be counted");
+                                           " is not 0 (no digester) or a number of days that can be counted");
         }
         p.digesterToField = Fraction(file.get(), path, "the digester effluent share to the field");
         p.digesterToLagoon = Fraction(file.get(), path, "the digester effluent share to the lagoon");

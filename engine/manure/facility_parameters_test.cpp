@@ -100,6 +100,18 @@ TEST_F(FacilityParametersTest, ReadsTheFourFilesWithRemovalDays) {
     EXPECT_TRUE(drive.messages().Messages().empty());
 }
 
+// A capacity and a retention time of 0 are a farm without lagoon and
+// without digester, as the desktop writes them: read, not refused.
+TEST_F(FacilityParametersTest, ZeroCapacityAndRetentionMeanNoLagoonAndNoDigester) {
+    drive.Write(kLagoonPath, "0.000000  300.000000  1  1  0\n");
+    drive.Write(kDigesterPath, "1  0.400000  0.000000\n0.000000  0.000000  0.000000\n");
+    Read();
+    EXPECT_EQ(facilityState.lagoonCapacity, 0.0f);
+    EXPECT_EQ(capacity, 0.0f);
+    EXPECT_EQ(facilityState.removalFrequency[6], 0.0f);
+    EXPECT_TRUE(drive.messages().Messages().empty());
+}
+
 TEST_F(FacilityParametersTest, RegionalRunKeepsNoFieldArea) {
     Read(1);
     EXPECT_EQ(facilityState.fieldArea, 0.0f);
@@ -210,7 +222,7 @@ TEST_F(FacilityParametersTest, RefusesShortOrOversizeFiles) {
         {kDigesterPath, "", "the digester temperature class is missing"},
         {kFieldPath, "area\n", "the field area"},
         // Values the facilities cannot work with.
-        {kLagoonPath, "0 50 1 0 0\n", "the lagoon capacity 0.000000 m3 is not above 0"},
+        {kLagoonPath, "-1 50 1 0 0\n", "the lagoon capacity -1.000000 m3 is not 0 (no lagoon) or above"},
         {kLagoonPath, "nan 50 1 0 0\n", "the lagoon capacity is missing or not a number"},
         {kLagoonPath, "100 1e40 1 0 0\n", "the lagoon surface area is missing or not a number"},
         {kLagoonPath, "100 50 1 0 1\n4 15 0.9 99999999 0.1\n", "the share to the next facility 1e+08 is outside 0 to 1"},
@@ -220,7 +232,7 @@ TEST_F(FacilityParametersTest, RefusesShortOrOversizeFiles) {
         {kLagoonPath, "100 50 1 0 1\n1 0 0.2 0.3 0.5\n", "removal event 1: month 1, day 0 is not a date"},
         {kCompostPath, "0.5 1 0 10 0\n", "its C/N ratio above 0"},
         {kCompostPath, "1.5 1 0 0 25\n", "the compost porosity 1.5 is outside 0 to 1"},
-        {kDigesterPath, "1 0.4 0\n1 0 0\n", "the retention time 0.000000 is not a number of days above 0"},
+        {kDigesterPath, "1 0.4 -1\n1 0 0\n", "the retention time -1.000000 is not 0 (no digester) or a number"},
         {kDigesterPath, "1 0.4 20\n0.7 0.7 0\n", "the digester effluent: the shares add up to"},
         {kFieldPath, "-1\n", "the field area -1 is outside 0 to 1e+09"},
     };

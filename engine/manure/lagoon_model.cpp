@@ -153,7 +153,8 @@ void modelClass::LagoonWaterBalance(int slot) {
     f.lagoonEvaporation = static_cast<float>(evaporation);
     f.annualLagoonEvaporation += static_cast<float>(evaporation);
 
-    if (f.lagoonCover == 1 && area > 0.0f && dayRain > 0.0f) {
+    // A lagoon of no capacity is none: no rain collects where there is no store.
+    if (f.lagoonCover == 1 && area > 0.0f && f.lagoonCapacity > 0.0f && dayRain > 0.0f) {
         const double rain = static_cast<double>(dayRain) * area * kWaterDensity;
         water += rain;
         f.annualLagoonRainWater += static_cast<float>(rain);

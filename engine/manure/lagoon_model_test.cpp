@@ -126,6 +126,20 @@ TEST_F(LagoonModelTest, NoSurfaceMeansNoRainEvaporationOrCrust) {
     }
 }
 
+// A capacity of 0 is a farm without lagoon: an open surface in the file
+// still catches no rain, so the empty store neither fills nor overflows.
+TEST_F(LagoonModelTest, NoCapacityCatchesNoRain) {
+    vesk::testing::TestDrive drive;
+    facilityState.lagoonCapacity = 0.0f;
+    m->layerWater[kLagoon] = 0.0;
+    m->dayPET = 0.0f;
+    m->dayRain = 0.02f;
+    EXPECT_NO_THROW(m->LagoonWaterBalance(kLagoon));
+    EXPECT_EQ(m->layerWater[kLagoon], 0.0);
+    EXPECT_EQ(facilityState.annualLagoonRainWater, 0.0f);
+    EXPECT_TRUE(drive.messages().Messages().empty());
+}
+
 TEST_F(LagoonModelTest, WaterAtCapacityStaysOneKilogramMoreOverflows) {
     vesk::testing::TestDrive drive;
     m->layerWater[kLagoon] = 200000.0;

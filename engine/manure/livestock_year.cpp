@@ -170,10 +170,8 @@ UniqueFile Create(const char* path) {
     return file;
 }
 
-// Closes a file the run writes; a failed close lost data.
-void CloseWritten(UniqueFile& file, const char* path) {
-    if (file && std::fclose(file.release()) != 0) vesk::FileError(1, path);
-}
+// Closes a file the run writes; a failed write or close lost data.
+void CloseWritten(UniqueFile& file, const char* path) { vesk::CloseWrittenFile(file.release(), path); }
 
 }  // namespace
 

@@ -202,6 +202,9 @@ void modelClass::RunFacilityDispatcher() {
     }
     switch (choice) {
         case 1:
+        // 2 marks a site run that starts from an inherited soil state; it
+        // names no facility, so it runs none, as 1 does.
+        case 2:
             break;
         case 3:
             RunCompostAlone(choice);
@@ -211,7 +214,7 @@ void modelClass::RunFacilityDispatcher() {
             break;
         default:
             vesk::InputDataError(path, "the facility choice " + std::to_string(choice) +
-                                           " is none of 1 (no facility), 3 (compost) and 4 (lagoon)");
+                                           " is none of 1 and 2 (no facility), 3 (compost) and 4 (lagoon)");
     }
     vesk::platform::MessageBox("Facility simulation is done");
 }

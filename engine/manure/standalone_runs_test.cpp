@@ -341,13 +341,19 @@ TEST_F(StandaloneRuns, LagoonManureRunsTheLagoonUntilItIsEmptied) {
 
 constexpr const char* kChoicePath = "\\ManureVESK\\RESULT\\Inter\\SoilNewIni";
 
-TEST_F(StandaloneRuns, DispatcherChoiceOneDoesNothingButReport) {
-    drive.Write(kChoicePath, "1\n");
-    m->RunFacilityDispatcher();
-    ASSERT_EQ(drive.messages().Messages().size(), 1u);
-    EXPECT_EQ(drive.messages().Messages()[0].text, "Facility simulation is done");
-    EXPECT_FALSE(vesk::platform::FileExists(kCompostOut));
-    EXPECT_FALSE(vesk::platform::FileExists(kLagoonOut));
+// 2 (a site that starts from an inherited soil state) names no facility
+// either: it acts as 1.
+TEST_F(StandaloneRuns, DispatcherChoicesOneAndTwoDoNothingButReport) {
+    for (const char* choice : {"1\n", "2\n"}) {
+        SCOPED_TRACE(choice);
+        drive.messages().Clear();
+        drive.Write(kChoicePath, choice);
+        m->RunFacilityDispatcher();
+        ASSERT_EQ(drive.messages().Messages().size(), 1u);
+        EXPECT_EQ(drive.messages().Messages()[0].text, "Facility simulation is done");
+        EXPECT_FALSE(vesk::platform::FileExists(kCompostOut));
+        EXPECT_FALSE(vesk::platform::FileExists(kLagoonOut));
+    }
 }
 
 TEST_F(StandaloneRuns, DispatcherChoiceThreeRunsTheCompost) {
@@ -371,7 +377,7 @@ TEST_F(StandaloneRuns, DispatcherChoiceFourRunsTheLagoon) {
 }
 
 TEST_F(StandaloneRuns, DispatcherEndsTheProcessOnAnyOtherChoice) {
-    for (const char* choice : {"0\n", "2\n", "5\n", "-1\n", "x\n", ""}) {
+    for (const char* choice : {"0\n", "5\n", "-1\n", "x\n", ""}) {
         drive.messages().Clear();
         drive.Write(kChoicePath, choice);
         try {

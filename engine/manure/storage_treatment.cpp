@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine_utilities.h"
 #include "facility_state.h"
 #include "facility_totals.h"
 #include "facility_years.h"
 #include "model_class.h"
 #include "vesk/platform/exact_format.h"
+#include "vesk/platform/exit.h"
 
 using vesk::platform::ExactFprintf;
+using vesk::platform::ExactSnprintf;
 
 namespace {
 
@@ -140,6 +143,21 @@ int DigesterPeriod(float retention) {
     return days < 1 ? 1 : days;
 }
 
+// A facility the farm's files say it does not have (a lagoon of no
+// capacity, a digester of no retention time) may hold nothing: manure sent
+// to it would stay there for ever, out of every budget's reach.
+void RefuseMissingFacility(const char* facility, const char* file, const char* setting, float carbon,
+                           float nitrogen, double water) {
+    if (!(carbon > 0.0f) && !(nitrogen > 0.0f) && !(water > 0.0)) return;
+    char text[400];
+    ExactSnprintf(text, sizeof text,
+                  "Manure reaches the %s (%.3f kg C, %.3f kg N, %.3f kg water), but %s\\Inputs\\%s gives it %s "
+                  "of 0: the farm has no %s.",
+                  facility, static_cast<double>(carbon), static_cast<double>(nitrogen), water, vesk::kResultRoot, file,
+                  setting, facility);
+    vesk::platform::FatalExit(text);
+}
+
 }  // namespace
 
 void modelClass::ApplyRemovalEvent(int code, int slot, int event, float* toField) {
@@ -227,6 +245,10 @@ void modelClass::StorageTreatmentDay(int day, std::FILE* manureToField, float* t
     f.lagoonToDigesterC = f.lagoonToDigesterN = f.lagoonToDigesterWater = f.lagoonToDigesterP = 0.0f;
     // The lagoon day file prints this as the lagoon's total N before its day.
     f.removedToLagoonN = vesk::SumModelPools(*this, lagoon);
+    if (!(f.lagoonCapacity > 0.0f)) {
+        RefuseMissingFacility("lagoon", "ManureLagoon.txt", "a capacity", layerPoolC[lagoon], f.removedToLagoonN,
+                              layerWater[lagoon]);
+    }
     if (layerPoolC[lagoon] > 0.0f || layerWater[lagoon] > 0.0) {
         ++f.lagoonAge;
         // An open store of slurry follows the weather: the lagoon starts every
@@ -251,7 +273,11 @@ void modelClass::StorageTreatmentDay(int day, std::FILE* manureToField, float* t
     f.digesterToFieldC = f.digesterToFieldN = f.digesterToFieldWater = f.digesterToFieldP = 0.0f;
     f.digesterToLagoonC = f.digesterToLagoonN = f.digesterToLagoonWater = f.digesterToLagoonP = 0.0f;
     f.digesterCH4 = f.digesterN2O = f.digesterN2 = 0.0f;
-    vesk::SumModelPools(*this, digester);
+    const float digesterN = vesk::SumModelPools(*this, digester);
+    if (!(f.removalFrequency[kDigesterCode] > 0.0f)) {
+        RefuseMissingFacility("digester", "ManureDigester.txt", "a retention time", layerPoolC[digester], digesterN,
+                              layerWater[digester]);
+    }
     if (layerPoolC[digester] > 0.0f) {
         ++f.digesterAge;
         SimulateDigesterDay(kDigesterCode, digester, n);

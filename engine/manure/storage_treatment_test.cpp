@@ -11,6 +11,7 @@
 #include "facility_years.h"
 #include "model_class.h"
 #include "test_drive.h"
+#include "vesk/platform/exit.h"
 
 namespace {
 
@@ -256,8 +257,6 @@ TEST_F(StorageTreatmentTest, DigesterEmptiedEveryWholeRetentionPeriod) {
     const Case cases[] = {
         {20.7f, 3, 20},
         {20.0f, 3, 20},
-        {0.0f, 0, 0},
-        {-5.0f, 0, 0},
         {0.5f, 60, 1},  // below a day: emptied every day it runs
     };
     for (const Case& c : cases) {
@@ -279,6 +278,55 @@ TEST_F(StorageTreatmentTest, DigesterEmptiedEveryWholeRetentionPeriod) {
         }
         EXPECT_EQ(emptyings, c.emptyings);
         EXPECT_EQ(first, c.firstDay);
+    }
+}
+
+// A lagoon of no capacity and a digester of no retention time are a farm
+// without them: empty, they are passed over (no rain fills the lagoon);
+// manure that reaches one ends the run naming the file that says the farm
+// has none, since it would stay there out of every budget's reach.
+TEST_F(StorageTreatmentTest, LagoonOrDigesterTheFarmHasNotMustStayEmpty) {
+    vesk::testing::TestDrive drive;
+    facilityState.lagoonCapacity = 0.0f;
+    facilityState.removalFrequency[6] = 0.0f;
+    m->dayRain = 0.02f;
+    for (int d = 1; d <= 3; ++d) Day(d);
+    EXPECT_EQ(m->layerWater[kLagoon], 0.0);
+    EXPECT_EQ(SlotC(kLagoon), 0.0);
+    EXPECT_EQ(SlotC(kDigester), 0.0);
+    EXPECT_EQ(facilityState.annualLagoonRainWater, 0.0f);
+    EXPECT_TRUE(drive.messages().Messages().empty());
+
+    struct Case {
+        int slot;
+        float scale;  // 0: only water arrives
+        const char* file;
+        const char* setting;
+    };
+    const Case cases[] = {
+        {kLagoon, 1.0f, "\\ManureVESK\\RESULT\\Inputs\\ManureLagoon.txt", "gives it a capacity of 0: the farm has no lagoon."},
+        {kLagoon, 0.0f, "\\ManureVESK\\RESULT\\Inputs\\ManureLagoon.txt", "gives it a capacity of 0: the farm has no lagoon."},
+        {kDigester, 1.0f, "\\ManureVESK\\RESULT\\Inputs\\ManureDigester.txt",
+         "gives it a retention time of 0: the farm has no digester."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.scale);
+        drive.messages().Clear();
+        Fill(c.slot, c.scale);
+        m->layerWater[c.slot] = 400.0;
+        try {
+            Day(4);
+            ADD_FAILURE() << "manure in a facility the farm has not went unnoticed";
+        } catch (const vesk::platform::ExitRequested& exit) {
+            EXPECT_NE(exit.status, 0);
+        }
+        ASSERT_EQ(drive.messages().Messages().size(), 1u);
+        const std::string& text = drive.messages().Messages()[0].text;
+        EXPECT_NE(text.find(c.file), std::string::npos) << text;
+        EXPECT_NE(text.find(c.setting), std::string::npos) << text;
+        Fill(c.slot, 0.0f);
+        m->layerWater[c.slot] = 0.0;
     }
 }
 

@@ -288,12 +288,20 @@ void ReadFarmManureLine(const modelClass& m, std::FILE* file, float (&values)[kF
     for (int k = 1; read == k && k <= kFarmValueCount; ++k) {
         if (vesk::ReadPlainNumber(file, values[k]) || std::fscanf(file, "%f", &values[k]) == 1) ++read;
     }
-    if (read != kFarmValueCount + 1) {
+    auto refuse = [&m](const std::string& what) {
         char path[vesk::kPathLength];
         vesk::FormatPath(path, sizeof path, "%s\\INTER\\FarmManureToField_%d", vesk::kResultRoot, m.year);
-        vesk::InputDataError(path, "the line of day " + std::to_string(m.julianDay) +
-                                       " needs a day number and 23 values, but only " +
-                                       std::to_string(read < 0 ? 0 : read) + " could be read");
+        vesk::InputDataError(path, "the line of day " + std::to_string(m.julianDay) + " (line " +
+                                       std::to_string(m.julianDay) + ")" + what);
+    };
+    if (read != kFarmValueCount + 1) {
+        refuse(" needs a day number and 23 values, but only " + std::to_string(read < 0 ? 0 : read) +
+               " could be read");
+    }
+    // "nan", "inf" or a value beyond a float would enter the soil's pools
+    // and spread to every result of the field.
+    for (int k = 1; k <= kFarmValueCount; ++k) {
+        if (!std::isfinite(values[k])) refuse(": value " + std::to_string(k) + " is not a finite number");
     }
 }
 

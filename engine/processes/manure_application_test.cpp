@@ -492,4 +492,35 @@ TEST(ApplyManure, ShortFarmLineIsRefusedNamingTheFile) {
     EXPECT_NE(text.find("day 1"), std::string::npos) << text;
 }
 
+// What the farm sends that is no number (nan, an infinity, a value beyond a
+// float) is refused naming the file and the line, before it enters the soil.
+TEST(ApplyManure, FarmLineWithAValueThatIsNotFiniteIsRefused) {
+    struct Case {
+        int value;  // 1..23, replaced on the second line
+        const char* text;
+    };
+    const Case cases[] = {{1, "nan"}, {8, "inf"}, {19, "-inf"}, {23, "1e40"}, {12, "NAN"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TestDrive drive;
+        std::string second = "2";
+        for (int k = 1; k <= 23; ++k) second += " " + (k == c.value ? std::string(c.text) : std::to_string(k) + ".0");
+        drive.Write(kFarmFile, FarmLine(1) + second + "\n");
+        vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(kFarmFile, "r");
+        auto m = NewProfile();
+        FarmField farm;
+        m->julianDay = 1;
+        m->ApplyManure(0, 0, 2, farm.areas, farm.shares, 1, file.get());
+        m->ResetDailyFluxes();
+        m->julianDay = 2;
+        EXPECT_THROW(m->ApplyManure(0, 0, 2, farm.areas, farm.shares, 1, file.get()), ExitRequested);
+        ASSERT_FALSE(drive.messages().Messages().empty());
+        EXPECT_EQ(drive.messages().Messages().back().text,
+                  std::string("Error in file \\ManureVESK\\RESULT\\INTER\\FarmManureToField_1: the line of day 2 "
+                              "(line 2): value ") +
+                      std::to_string(c.value) + " is not a finite number");
+        EXPECT_TRUE(std::isfinite(m->layerVeryLabileLitterC[1]));
+    }
+}
+
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -107,6 +109,39 @@ TEST(CarryOver, AContinuationWithoutTheSoilFileStops) {
     EXPECT_NE(run.exitStatus, 0);
     ASSERT_EQ(run.messages.size(), 1u);
     EXPECT_NE(run.messages.front().find("soil-3"), std::string::npos) << run.messages.front();
+}
+
+// A new run from an inherited soil state: the soil file the year before
+// left (the next year's soil-N) becomes soil-1, and SoilNewIni says 2, as the
+// desktop's soil inheritance tool leaves them. The run reads the file as the
+// soil state it is and starts where the earlier run's year ended.
+TEST(CarryOver, ARunFromAnInheritedSoilStartsWhereTheEarlierRunEnded) {
+    const ExampleRun earlier = RunExample("seattle-corn", StartAsANewProcess, 2);
+    ASSERT_EQ(earlier.exitStatus, 0);
+    const fs::path endOfYear1 = earlier.File("\\ManureVESK\\RESULT\\INPUTS\\soil-2");
+    ASSERT_TRUE(fs::exists(endOfYear1));
+    const ExampleRun inherited = RunExample(
+        "seattle-corn",
+        [&](const fs::path& drive) {
+            StartAsANewProcess(drive);
+            const fs::path result = drive / "ManureVESK" / "RESULT";
+            fs::copy_file(endOfYear1, result / "INPUTS" / "soil-1", fs::copy_options::overwrite_existing);
+            std::ofstream(result / "INTER" / "SoilNewIni", std::ios::trunc) << "2";
+        },
+        1);
+    ASSERT_EQ(inherited.exitStatus, 0) << (inherited.messages.empty() ? "" : inherited.messages.front());
+    EXPECT_TRUE(inherited.messages.empty());
+
+    const std::vector<double> earlierStart = YearlyFigure(earlier, "IniSOC");
+    const std::vector<double> earlierEnd = YearlyFigure(earlier, "End_SOC");
+    const std::vector<double> inheritedStart = YearlyFigure(inherited, "IniSOC");
+    ASSERT_EQ(earlierEnd.size(), 2u);
+    ASSERT_EQ(inheritedStart.size(), 1u);
+    // The soil of the earlier run's year 2, and of the new run's year 1, is
+    // the state its year 1 ended with; not the site's described soil.
+    EXPECT_EQ(inheritedStart[0], earlierStart[1]);
+    EXPECT_NEAR(inheritedStart[0], earlierEnd[0], 1.0);
+    EXPECT_GT(std::fabs(inheritedStart[0] - earlierStart[0]), 10.0);
 }
 
 // A host calls the engine many times in one process: what a farm run leaves

@@ -256,12 +256,35 @@ const ExampleRun& EveryFacilityRun() {
     return run;
 }
 
+// The farm as the desktop writes one without lagoon and digester: a lagoon
+// capacity and a retention time of 0. The gutter goes to the field; the
+// lagoon keeps an open surface that must catch no rain.
+void NoLagoonNoDigester(const fs::path& drive) {
+    const fs::path result = drive / "ManureVESK" / "RESULT";
+    for (int year = 1; year <= 2; ++year) {
+        std::ofstream(result / "INTER" / ("ManureHouse_" + std::to_string(year) + "_1.txt"), std::ios::trunc)
+            << "0\n1\n1  50.000000  22.000000  17.000000 0.400000\n600.000000  0\n1  80.000000  1.000000  75.000000\n"
+               "0  0.000000  None\n7.000000\n0.000000 0.000000 0.000000 1.000000 0.000000\n"
+               "0.000000 0.000000 0.000000 1.000000 0.000000\n0\n";
+    }
+    std::ofstream(result / "INPUTS" / "ManureLagoon.txt", std::ios::trunc) << "0.000000  300.000000  1  1  0\n";
+    std::ofstream(result / "INPUTS" / "ManureDigester.txt", std::ios::trunc)
+        << "1  0.400000  0.000000\n0.000000  0.000000  0.000000\n";
+}
+
+const ExampleRun& NoLagoonNoDigesterRun() {
+    static const ExampleRun run = RunExample("dairy-farm", NoLagoonNoDigester, 2);
+    return run;
+}
+
 struct Case {
     const char* name;
     const ExampleRun& (*run)();
 };
 const ExampleRun& DairyFarm() { return SharedExampleRun("dairy-farm"); }
-const Case kCases[] = {{"dairy-farm", DairyFarm}, {"dairy-farm with compost and digester", EveryFacilityRun}};
+const Case kCases[] = {{"dairy-farm", DairyFarm},
+                       {"dairy-farm with compost and digester", EveryFacilityRun},
+                       {"dairy-farm without lagoon or digester", NoLagoonNoDigesterRun}};
 constexpr int kYears = 2;
 
 std::string Where(const Case& c, int year, Column column) {
@@ -298,6 +321,26 @@ TEST(FacilityBudget, HerdTurnsFeedIntoProductsExcretaAndGases) {
             EXPECT_NEAR(lot.at("Enteric_CH4_emission")[kC], ch4, ch4 * 1e-5) << c.name << " year " << year;
             EXPECT_NEAR(lot.at("Enteric_N2O_emission")[kN], n2o, n2o * 1e-5) << c.name << " year " << year;
         }
+    }
+}
+
+// A farm without lagoon and digester runs, and the two stay empty all the
+// way: no rain in the open lagoon, no gases, nothing applied or left.
+TEST(FacilityBudget, NoLagoonAndNoDigesterHoldNothing) {
+    const ExampleRun& run = NoLagoonNoDigesterRun();
+    ASSERT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(run.messages.empty()) << run.messages.front();
+    for (int year = 1; year <= kYears; ++year) {
+        const LivestockReport r = ReadLivestockReport(run, year);
+        for (const char* facility : {"LAGOON", "DIGESTER"}) {
+            ASSERT_FALSE(r.Of(facility).empty()) << facility << " year " << year;
+            for (const auto& [row, v] : r.Of(facility)) {
+                for (Column k : {kC, kN, kWater, kP}) {
+                    EXPECT_EQ(v[k], 0.0) << facility << " " << row << " year " << year << " " << kColumnNames[k];
+                }
+            }
+        }
+        EXPECT_GT(r.Value("FEEDLOT_1", "Urine_excretion", kN), 0.0) << year;
     }
 }
 
