@@ -15,9 +15,11 @@
 #    way (the field section follows the written site, see
 #    data/examples/seattle-corn/site/README.md).
 # 2. The soil at the end of year 2 is saved to a soil file and chosen as the
-#    first year's soil: soil-1 is that soil and SoilNewIni holds 2. (The
-#    engine reads soil-1 in the layout of a site's first year, not in that of
-#    its year-end files: desktop/shell/tools/README.md.)
+#    first year's soil: soil-1 is that soil and SoilNewIni holds 2. Site >
+#    Run then starts from it: the run ends without a message and its first
+#    year opens with the soil organic carbon the earlier run's year 2 ended
+#    with. Tools > Farm facility > Run with that choice runs no facility and
+#    the program goes on.
 # 3. Tools > Farm facility > Compost and Lagoon, then Run: each writes its
 #    daily results and the program goes on.
 #
@@ -251,6 +253,29 @@ check "year 0 is refused" 'grep -q "^VESK9.5: Please enter the order number of y
 check "the saved soil file is the soil at the end of year 2" 'cmp -s "$soil3" "$work/year2.sol"'
 check "SoilNewIni holds 2" '[ "$(cat "$inter/SoilNewIni")" = 2 ]'
 check "the next run's first soil is the kept one" 'cmp -s "$soil3" "$inputs/soil-1"'
+
+# The earlier run's year 2 closed with End_SOC (column 25 of the multi-year
+# summary); the run from its soil opens with it as IniSOC (column 24): the
+# same pools summed at the same moment, within rounding.
+summary=$drive/ManureVESK/Result/Record/Site/FarmField_1/Multi_year_summary.csv
+soc() { awk -F, -v year="$2" -v column="$3" '$1 ~ /[0-9]/ && $1 + 0 == year { print $column + 0 }' "$1"; }
+cp "$summary" "$work/summary-of-the-run.csv"
+cat >"$work/inherited.script" <<EOF
+command 32774
+shot $shots/inherited-soil-run.png
+command 32934
+EOF
+"$vesk95" --drive "$drive" --script "$work/inherited.script" >"$work/out4" 2>"$work/err4"
+status=$?
+check "the run from the kept soil exits 0" '[ $status -eq 0 ]'
+check "no message but that the facility run ran none" \
+  '[ "$(quiet "$work/err4")" = "VESK9.5: Facility simulation is done" ]'
+described=$(soc "$work/summary-of-the-run.csv" 1 24)
+ended=$(soc "$work/summary-of-the-run.csv" 2 25)
+opened=$(soc "$summary" 1 24)
+check "year 1 opens with the SOC year 2 ended with ($ended -> $opened kg C/ha, not the described $described)" \
+  'awk -v a="$opened" -v b="$ended" -v c="$described" \
+     "BEGIN { exit !(a != \"\" && b != \"\" && (a - b) ^ 2 < 1 && (a - c) ^ 2 > 100 ^ 2) }"'
 
 # 3. The stand-alone compost and lagoon runs on the example's weather
 # (layout 1) and management files of their own.
