@@ -22,6 +22,12 @@
 #    the program goes on.
 # 3. Tools > Farm facility > Compost and Lagoon, then Run: each writes its
 #    daily results and the program goes on.
+# 4. The farm as a newly opened site leaves it until its facility dialogs
+#    are filled: lagoon capacity, digester retention time, compost and
+#    manure field all 0. Without animals Site > Run ends without a message.
+#    The feedlot dialog has no storage split of its own (all 0, refused until
+#    the user gives one); a barn whose gutter goes to that lagoon makes the
+#    engine refuse the run, naming ManureLagoon.txt, and the program ends.
 #
 # VESK_SHOTS=DIR keeps the pictures of every page and dialog.
 set -u
@@ -339,5 +345,37 @@ for picture in "$shots"/*.png; do
   size=$(png_size "$picture")
   check "$(basename "$picture") ($size)" '[ "${size%x*}" -ge 200 ] && [ "${size#*x}" -ge 100 ]'
 done
+
+# 4. The farm without facilities: every facility value of no-farm.vsk 0.
+awk '$1 ~ /^------(Lagoon|Compost|Digester)_/ || $1 == "------Crop_land_area" { $2 = 0 } 1' \
+  "$work/no-farm.vsk" >"$work/empty-farm.vsk"
+empty=$work/empty-drive
+new_drive "$empty"
+open_empty_farm="command 32794
+answer file $work/empty-farm.vsk
+click 32785
+click 1043"
+printf '%s\nclick 1\ncommand 32774\n' "$open_empty_farm" >"$work/empty.script"
+"$vesk95" --drive "$empty" --script "$work/empty.script" >"$work/out5" 2>"$work/err5"
+status=$?
+check "a farm without facilities and animals runs: exit 0, no message" '[ $status -eq 0 ] && [ -z "$(quiet "$work/err5")" ]'
+check "its facility files hold 0" '[ "$(cat "$empty/ManureVESK/Result/Inputs/ManureLagoon.txt")" = "0.000000  0.000000  0  0  0" ] &&
+  [ "$(head -1 "$empty/ManureVESK/Result/Inputs/ManureDigester.txt")" = "0  0.000000  0.000000" ]'
+check "both years ran" '[ -s "$empty/ManureVESK/Result/Record/Site/AnnualReport_LivestockSystem_yr2.txt" ]'
+{
+  printf '%s\ntab 1\nclick 1374\nset 1579 1\n' "$open_empty_farm"
+  feedlot | sed '/^set 14\(1[7-9]\|2[0-467]\) /d'
+  echo "click 1588"
+  feedlot
+  echo "click 1588"
+  feedlot
+  printf 'click 1\nclick 1\ncommand 32774\n'
+} >"$work/barn.script"
+"$vesk95" --drive "$empty" --script "$work/barn.script" >"$work/out6" 2>"$work/err6"
+status=$?
+check "the barn without a storage split is refused" \
+  '[ "$(quiet "$work/err6" | head -1)" = "VESK9.5: The sum of the fractions must be equal to 1 for liquid waste" ]'
+check "its gutter to the missing lagoon ends the run with status 1, naming ManureLagoon.txt" \
+  '[ $status -eq 1 ] && quiet "$work/err6" | sed 1d | grep -qx "VESK9.5: Manure reaches the lagoon (.*), but \\\\ManureVESK\\\\RESULT\\\\Inputs\\\\ManureLagoon.txt gives it a capacity of 0: the farm has no lagoon."'
 
 [ $failures -eq 0 ]
