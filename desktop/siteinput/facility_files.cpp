@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "chain_year.h"       // the engine's feedlot table
 #include "facility_state.h"   // its removal-event table and name buffers
@@ -368,6 +369,78 @@ std::string Format(const FieldAreaFile& f, FileLayout layout) {
 
 std::string Check(const FieldAreaFile& f) {
     return RangeProblem(f.area, 0.0f, kMostArea, "the field area", " ha");
+}
+
+// ---- Routes between the farm's facilities
+
+bool HasCompost(const CompostFile& f) { return f.porosity > 0.0f && f.cover != 0; }
+bool HasLagoon(const LagoonFile& f) { return f.capacity > 0.0f; }
+bool HasDigester(const DigesterFile& f) { return f.retentionDays > 0.0f; }
+
+namespace {
+
+enum class Facility { kCompost, kLagoon, kDigester };
+
+// "" when the farm has the facility, else the end of a refusal saying which
+// file leaves it out.
+std::string Absence(const FarmFacilities& farm, Facility facility) {
+    const auto missing = [](const std::string& path, const char* setting, const char* name) {
+        return FormatText("%s gives the %s %s of 0: the farm has no %s", path.c_str(), name, setting, name);
+    };
+    switch (facility) {
+        case Facility::kCompost:
+            if (HasCompost(farm.compost)) return {};
+            return missing(CompostPath(), farm.compost.porosity > 0.0f ? "a cover" : "a porosity", "compost");
+        case Facility::kLagoon:
+            return HasLagoon(farm.lagoon) ? std::string() : missing(LagoonPath(), "a capacity", "lagoon");
+        case Facility::kDigester:
+            return HasDigester(farm.digester) ? std::string()
+                                              : missing(DigesterPath(), "a retention time", "digester");
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string RouteProblem(const FeedlotFile& f, const FarmFacilities& farm) {
+    // The first three of each five fractions go to compost, lagoon and
+    // digester, as the engine's manure removal sends them.
+    static constexpr std::array<std::pair<Facility, const char*>, 3> kDestinations = {
+        {{Facility::kCompost, "compost"}, {Facility::kLagoon, "lagoon"}, {Facility::kDigester, "digester"}}};
+    for (const auto& [part, shares] : {std::pair{"liquid", &f.liquid}, std::pair{"solid", &f.solid}}) {
+        for (std::size_t k = 0; k < kDestinations.size(); ++k) {
+            const float share = (*shares)[k];
+            if (!(share > 0.0f)) continue;
+            if (std::string absent = Absence(farm, kDestinations[k].first); !absent.empty()) {
+                return FormatText("the %s fraction to %s is %g, but %s", part, kDestinations[k].second,
+                                  static_cast<double>(share), absent.c_str());
+            }
+        }
+    }
+    return {};
+}
+
+std::string RouteProblem(const FarmFacilities& farm) {
+    // A facility the farm does not have holds nothing, so only routes out of
+    // one it has can carry manure.
+    if (HasLagoon(farm.lagoon)) {
+        const std::vector<RemovalEvent>& removals = farm.lagoon.removals;
+        for (std::size_t e = 0; e < removals.size(); ++e) {
+            if (!(removals[e].toOther > 0.0f)) continue;
+            if (std::string absent = Absence(farm, Facility::kDigester); !absent.empty()) {
+                return FormatText("lagoon: removal %zu (%d/%d) sends %g of the lagoon to the digester, but %s", e + 1,
+                                  removals[e].month, removals[e].day, static_cast<double>(removals[e].toOther),
+                                  absent.c_str());
+            }
+        }
+    }
+    if (HasDigester(farm.digester) && farm.digester.toLagoon > 0.0f) {
+        if (std::string absent = Absence(farm, Facility::kLagoon); !absent.empty()) {
+            return FormatText("digester: the effluent share to the lagoon is %g, but %s",
+                              static_cast<double>(farm.digester.toLagoon), absent.c_str());
+        }
+    }
+    return {};
 }
 
 // ---- The farm's empty state

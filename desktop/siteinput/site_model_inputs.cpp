@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "engine_files_common.h"
 #include "model_slots.h"  // the engine's soil layers and name buffers
@@ -154,12 +155,11 @@ bool ScsParametersReady() {
 }
 
 // Plans the copy of a facility file from Inter to Inputs after checking it
-// as the engine reads it; a missing file ends the process as a failed copy
-// does.
+// as the engine reads it, leaving what it read in `file`; a missing file
+// ends the process as a failed copy does.
 template <class File>
 bool CopyChecked(EngineInputSet& set, const std::string& source, const std::string& target,
-                 const std::string& where) {
-    File file;
+                 const std::string& where, File& file) {
     const ReadOutcome outcome = ReadWorkingFile(source, file);
     if (outcome.status == ReadStatus::kMissing) platform::FatalExit("1. Source file does not exist: " + source);
     if (!outcome) {
@@ -398,6 +398,11 @@ int WriteEngineSoilFile(int year) {
 // ---- Farm
 
 int PlanManureFacilityFiles(EngineInputSet& set) {
+    struct Feedlot {
+        int year, lot;
+        FeedlotFile file;
+    };
+    std::vector<Feedlot> feedlots;
     for (int year = 1; year <= SiteInput.SimulatedYears; ++year) {
         const std::string countPath = FeedlotCountPath(year);
         const std::string countTarget = InputsNameOf(countPath);
@@ -413,18 +418,30 @@ int PlanManureFacilityFiles(EngineInputSet& set) {
         set.Write(countTarget, *ReadFileText(countPath));
         for (int lot = 1; lot <= count.count; ++lot) {
             const std::string path = FeedlotPath(year, lot);
-            if (!CopyChecked<FeedlotFile>(set, path, InputsNameOf(path), FormatText("Year %d, feedlot %d", year, lot))) {
+            Feedlot& feedlot = feedlots.emplace_back(Feedlot{year, lot, {}});
+            if (!CopyChecked(set, path, InputsNameOf(path), FormatText("Year %d, feedlot %d", year, lot),
+                             feedlot.file)) {
                 return -1;
             }
         }
     }
-    const bool copied = CopyChecked<LagoonFile>(set, LagoonPath(), InputsNameOf(LagoonPath()), "Farm, lagoon") &&
-                        CopyChecked<CompostFile>(set, CompostPath(), InputsNameOf(CompostPath()), "Farm, compost") &&
-                        CopyChecked<DigesterFile>(set, DigesterPath(), InputsNameOf(DigesterPath()),
-                                                  "Farm, digester") &&
-                        CopyChecked<FieldAreaFile>(set, FieldAreaPath(), InputsNameOf(FieldAreaPath()),
-                                                   "Farm, manure field");
-    return copied ? 0 : -1;
+    FarmFacilities farm;
+    FieldAreaFile field;
+    const bool copied =
+        CopyChecked(set, LagoonPath(), InputsNameOf(LagoonPath()), "Farm, lagoon", farm.lagoon) &&
+        CopyChecked(set, CompostPath(), InputsNameOf(CompostPath()), "Farm, compost", farm.compost) &&
+        CopyChecked(set, DigesterPath(), InputsNameOf(DigesterPath()), "Farm, digester", farm.digester) &&
+        CopyChecked(set, FieldAreaPath(), InputsNameOf(FieldAreaPath()), "Farm, manure field", field);
+    if (!copied) return -1;
+    // Manure sent to a facility the farm does not have stops the run; it is
+    // refused here so that the user can mend the route.
+    for (const Feedlot& feedlot : feedlots) {
+        if (std::string problem = RouteProblem(feedlot.file, farm); !problem.empty()) {
+            return RefuseInput(FormatText("Year %d, feedlot %d: ", feedlot.year, feedlot.lot) + problem);
+        }
+    }
+    if (std::string problem = RouteProblem(farm); !problem.empty()) return RefuseInput("Farm, " + problem);
+    return 0;
 }
 
 int CopyManureFacilityFiles() { return WritePlanned(PlanManureFacilityFiles); }

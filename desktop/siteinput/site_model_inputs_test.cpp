@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,106 @@ TEST_F(SiteWriter, FacilityFilesTheEngineCannotTakeAreRefused) {
     EXPECT_EQ(Shown(drive), Messages{"Input Error: Farm, lagoon: Error in file \\ManureVESK\\Result\\Inter\\"
                                      "ManureLagoon.txt: lagoon removal 1: month 2, day 29 is not a date of the year"});
     EXPECT_FALSE(Exists(InputsFile("ManureLagoon.txt")));
+}
+
+// A share sent to a facility the farm does not have stops the engine's run;
+// the writer refuses it so the user can mend the route. Each case starts
+// from the empty farm (no compost, lagoon or digester, every share 0) and
+// fills what it names.
+TEST_F(SiteWriter, ASharePassedToAFacilityTheFarmHasNotIsRefused) {
+    const std::string lagoonFile = "\\ManureVESK\\Result\\Inter\\ManureLagoon.txt";
+    const std::string digesterFile = "\\ManureVESK\\Result\\Inter\\ManureDigester.txt";
+    const std::string compostFile = "\\ManureVESK\\Result\\Inter\\ManureCompost.txt";
+    const std::string noLagoon = lagoonFile + " gives the lagoon a capacity of 0: the farm has no lagoon";
+    const std::string noDigester = digesterFile + " gives the digester a retention time of 0: the farm has no digester";
+    const LagoonFile lagoon{600.0f, 300.0f, 1, 0, {RemovalEvent{4, 15, 0.5f, 0.0f, 0.5f}}};
+    const DigesterFile digester{1, 1.0f, 20.0f, 1.0f, 0.0f, 0.0f};
+    const CompostFile compost{0.5f, 1, 0.0f, 0.0f, {}};
+    struct Case {
+        const char* name;
+        std::function<void(FeedlotFile&, FarmFacilities&)> fill;
+        std::string refusal;  // "" when the farm is taken
+    };
+    const Case cases[] = {
+        {"everything to the field", [](FeedlotFile& f, FarmFacilities&) { f.liquid[3] = f.solid[3] = 1.0f; }, ""},
+        {"liquid to a missing lagoon", [](FeedlotFile& f, FarmFacilities&) { f.liquid[1] = 1.0f; },
+         "Year 2, feedlot 1: the liquid fraction to lagoon is 1, but " + noLagoon},
+        {"a solid share to a missing digester", [](FeedlotFile& f, FarmFacilities&) { f.solid = {0, 0, 0.4f, 0.6f, 0}; },
+         "Year 2, feedlot 1: the solid fraction to digester is 0.4, but " + noDigester},
+        {"solids to a compost of cover 0",
+         [&](FeedlotFile& f, FarmFacilities& farm) {
+             f.solid[0] = 1.0f;
+             farm.compost = compost;
+             farm.compost.cover = 0;
+         },
+         "Year 2, feedlot 1: the solid fraction to compost is 1, but " + compostFile +
+             " gives the compost a cover of 0: the farm has no compost"},
+        {"liquid to a compost of porosity 0",
+         [&](FeedlotFile& f, FarmFacilities& farm) {
+             f.liquid = {0.25f, 0, 0, 0.75f, 0};
+             farm.compost = compost;
+             farm.compost.porosity = 0.0f;
+         },
+         "Year 2, feedlot 1: the liquid fraction to compost is 0.25, but " + compostFile +
+             " gives the compost a porosity of 0: the farm has no compost"},
+        {"every share to facilities the farm has",
+         [&](FeedlotFile& f, FarmFacilities& farm) {
+             f.liquid = {0.25f, 0.25f, 0.5f, 0, 0};
+             f.solid = {0.5f, 0.25f, 0.25f, 0, 0};
+             farm = {compost, lagoon, digester};
+             farm.lagoon.removals[0] = RemovalEvent{4, 15, 0.5f, 0.5f, 0.0f};
+             farm.digester.toField = farm.digester.toLagoon = 0.5f;
+         },
+         ""},
+        {"lagoon removals to a missing digester",
+         [&](FeedlotFile& f, FarmFacilities& farm) {
+             f.liquid[1] = 1.0f;
+             farm.lagoon = lagoon;
+             farm.lagoon.removals.push_back(RemovalEvent{9, 30, 0.25f, 0.75f, 0.0f});
+         },
+         "Farm, lagoon: removal 2 (9/30) sends 0.75 of the lagoon to the digester, but " + noDigester},
+        {"digester effluent to a missing lagoon",
+         [&](FeedlotFile& f, FarmFacilities& farm) {
+             f.liquid[2] = 1.0f;
+             farm.digester = digester;
+             farm.digester.toField = 0.7f;
+             farm.digester.toLagoon = 0.3f;
+         },
+         "Farm, digester: the effluent share to the lagoon is 0.3, but " + noLagoon},
+        // A missing facility holds nothing, so the routes out of it carry
+        // nothing: the unused settings of its dialog pass.
+        {"routes out of missing facilities",
+         [](FeedlotFile&, FarmFacilities& farm) {
+             farm.lagoon.removals = {RemovalEvent{4, 15, 0.0f, 1.0f, 0.0f}};
+             farm.digester.toLagoon = 1.0f;
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayTestFarm(1);
+        drive.messages().Clear();
+        FeedlotFile feedlot;
+        FarmFacilities farm;
+        ASSERT_EQ(ReadWorkingFile(LagoonPath(), farm.lagoon).status, ReadStatus::kOk);
+        ASSERT_EQ(ReadWorkingFile(CompostPath(), farm.compost).status, ReadStatus::kOk);
+        ASSERT_EQ(ReadWorkingFile(DigesterPath(), farm.digester).status, ReadStatus::kOk);
+        c.fill(feedlot, farm);
+        WriteFile(FeedlotPath(2, 1), feedlot);
+        WriteFile(LagoonPath(), farm.lagoon);
+        WriteFile(CompostPath(), farm.compost);
+        WriteFile(DigesterPath(), farm.digester);
+        vesk::platform::RemoveFile(InputsFile("ManureLagoon.txt"));
+        if (c.refusal.empty()) {
+            EXPECT_EQ(CopyManureFacilityFiles(), 0);
+            EXPECT_EQ(Shown(drive), Messages{});
+            EXPECT_EQ(drive.Read(InputsFile("ManureHouse_2_1.txt")), drive.Read(FeedlotPath(2, 1)));
+        } else {
+            EXPECT_EQ(CopyManureFacilityFiles(), -1);
+            EXPECT_EQ(Shown(drive), Messages{"Input Error: " + c.refusal});
+            EXPECT_FALSE(Exists(InputsFile("ManureLagoon.txt")));
+        }
+    }
 }
 
 TEST_F(SiteWriter, TheFieldSummaryComesFromTheFarmsFieldList) {

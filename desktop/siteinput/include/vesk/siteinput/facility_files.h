@@ -149,6 +149,28 @@ std::string Check(const LagoonFile& file);
 std::string Check(const DigesterFile& file);
 std::string Check(const FieldAreaFile& file);
 
+// The farm's treatment facilities as their files describe them. A lagoon
+// of capacity 0, a digester of retention time 0 and a compost of porosity 0
+// or cover 0 (what the unfilled dialogs leave) are facilities the farm does
+// not have: the engine stops the run when manure reaches the first two and
+// loses the third's pools to numbers that are not numbers.
+struct FarmFacilities {
+    CompostFile compost;
+    LagoonFile lagoon;
+    DigesterFile digester;
+};
+bool HasCompost(const CompostFile& file);
+bool HasLagoon(const LagoonFile& file);
+bool HasDigester(const DigesterFile& file);
+
+// "" or the first liquid or solid share of the feedlot sent to a facility
+// the farm does not have, naming the value and the facility's file.
+std::string RouteProblem(const FeedlotFile& feedlot, const FarmFacilities& farm);
+// "" or, starting "lagoon: " or "digester: ", the first route out of a
+// facility the farm has into one it does not have: a lagoon removal's share
+// to the digester, the digester effluent's share to the lagoon.
+std::string RouteProblem(const FarmFacilities& farm);
+
 // Writes the empty state of the farm into Inter before a site file is
 // opened: ManureHouse_<y>_<j>.txt for y and j 0 to 10 and TotalFeedLots_<y>
 // holding 1 for y 0 to 10, ManureGraze.txt, ManureLagoon.txt,

@@ -86,8 +86,10 @@ int LoadSoilTextureDefaults(const std::string& mode);
 
 // Copies TotalFeedLots_<y> (a year without one has no feedlots), the year's
 // ManureHouse_<y>_<j>.txt and the compost, lagoon, digester and field files
-// from Inter to Inputs, each checked as the engine reads it. 0, or -1 after
-// a message.
+// from Inter to Inputs, each checked as the engine reads it. A share sent
+// to a facility the farm does not have (see FarmFacilities) is refused,
+// naming the year and feedlot, or the lagoon or digester, and the missing
+// facility's file. 0, or -1 after a message.
 int CopyManureFacilityFiles();
 int PlanManureFacilityFiles(EngineInputSet& set);
 
