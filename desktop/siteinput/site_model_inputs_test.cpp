@@ -335,7 +335,8 @@ TEST_F(SiteWriter, ASharePassedToAFacilityTheFarmHasNotIsRefused) {
         {"everything to the field", [](FeedlotFile& f, FarmFacilities&) { f.liquid[3] = f.solid[3] = 1.0f; }, ""},
         {"liquid to a missing lagoon", [](FeedlotFile& f, FarmFacilities&) { f.liquid[1] = 1.0f; },
          "Year 2, feedlot 1: the liquid fraction to lagoon is 1, but " + noLagoon},
-        {"a solid share to a missing digester", [](FeedlotFile& f, FarmFacilities&) { f.solid = {0, 0, 0.4f, 0.6f, 0}; },
+        {"a solid share to a missing digester",
+         [](FeedlotFile& f, FarmFacilities&) { f.solid = {0, 0, 0.4f, 0.6f, 0}; },
          "Year 2, feedlot 1: the solid fraction to digester is 0.4, but " + noDigester},
         {"solids to a compost of cover 0",
          [&](FeedlotFile& f, FarmFacilities& farm) {
