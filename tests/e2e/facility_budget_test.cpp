@@ -476,6 +476,41 @@ TEST(FacilityBudget, TheCompostHeapStaysWithinPlausibleTemperatures) {
     }
 }
 
+// The compost as the desktop writes it before its dialog is filled
+// (porosity 0, cover 0) is a farm without compost: the farm runs while
+// nothing goes there, and ends naming the file once the barn's solids do.
+TEST(FacilityBudget, ACompostNeverFilledInMayReceiveNothing) {
+    const auto neverFilled = [](const fs::path& drive) {
+        std::ofstream(drive / "ManureVESK" / "RESULT" / "INPUTS" / "ManureCompost.txt", std::ios::trunc)
+            << "0.000000  0  0  0.000000  0.000000\n";
+    };
+    const ExampleRun refused = RunExample(
+        "dairy-farm",
+        [&](const fs::path& drive) {
+            UseEveryFacility(drive);
+            neverFilled(drive);
+        },
+        1);
+    EXPECT_NE(refused.exitStatus, 0);
+    ASSERT_EQ(refused.messages.size(), 1u);
+    const std::string& text = refused.messages.front();
+    EXPECT_NE(text.find("Manure reaches the compost ("), std::string::npos) << text;
+    EXPECT_NE(text.find("\\ManureVESK\\RESULT\\Inputs\\ManureCompost.txt gives it a porosity of 0: the farm has "
+                        "no compost."),
+              std::string::npos)
+        << text;
+
+    // Everything from the barn goes to the field.
+    const ExampleRun runs = RunExample(
+        "dairy-farm",
+        [&](const fs::path& drive) {
+            NoLagoonNoDigester(drive);
+            neverFilled(drive);
+        },
+        1);
+    EXPECT_EQ(runs.exitStatus, 0) << (runs.messages.empty() ? "" : runs.messages.front());
+}
+
 TEST(FacilityBudget, YearTwoStartsFromWhatYearOneLeft) {
     for (const Case& c : kCases) {
         const ExampleRun& run = c.run();
