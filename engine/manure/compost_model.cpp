@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compost_model.h"
 #include "facility_state.h"
 #include "facility_totals.h"
 #include "model_class.h"
@@ -38,15 +39,27 @@ float EvaporationFactor(int cover, float wind) {
     return 0.01f;
 }
 
-float HeatExchangeFactor(int cover) {
-    if (cover == kOpenAir) return 5.0f;
-    if (cover == kSheltered) return 4.0f;
-    return 1.0f;
-}
-
 bool ValidSlot(int slot, int layers) { return slot >= 1 && slot < vesk::kLayerSlots && layers >= 0 && slot > layers; }
 
 }  // namespace
+
+float vesk::CompostHeatExchange(int cover, float surface, float totalVolume, float porosity) {
+    const float openness = cover == kOpenAir ? 5.0f : cover == kSheltered ? 4.0f : 1.0f;
+    return std::clamp(openness * surface / totalVolume * porosity, 0.0f, 1.0f);
+}
+
+float vesk::CompostDayTemperature(float temperature, float matter, float respiredC, float airTemperature,
+                                  float exchange) {
+    const double capacity = static_cast<double>(kHeatCapacity) * matter;
+    const double heat = capacity * temperature + static_cast<double>(kRespirationHeat) * respiredC;
+    const double airHeat = capacity * airTemperature;
+    const double balanced = (heat - exchange * (heat - airHeat)) / capacity;
+    // The balance counts the heat capacity of the organic matter alone and
+    // lets no heat leave with evaporating water: a heap of fresh manure that
+    // respires a few per cent of its carbon in a day would warm by hundreds
+    // of degrees. A real heap stops warming where its microbes do.
+    return static_cast<float>(std::min(balanced, static_cast<double>(kCompostMaxTemperature)));
+}
 
 void modelClass::SimulateCompostDay(int code, int slot, int layers, int cover,
                                     vesk::FacilityWorkingValues& /*working: read by no step of this model*/) {
@@ -145,11 +158,8 @@ void modelClass::SimulateCompostDay(int code, int slot, int layers, int cover,
     // 11. and 12. Heat balance: respiration warms the heap, exchange with the
     // air cools it in proportion to its surface.
     vesk::SumModelPools(*this, s);
-    const double heat = static_cast<double>(kHeatCapacity) * matter * layerTemp[s] +
-                        static_cast<double>(kRespirationHeat) * layerCO2[s];
-    const double airHeat = static_cast<double>(kHeatCapacity) * matter * dayTMean;
-    const float exchange = std::clamp(HeatExchangeFactor(cover) * surface / totalVolume * porosity, 0.0f, 1.0f);
-    layerTemp[s] = static_cast<float>((heat - exchange * (heat - airHeat)) / (static_cast<double>(kHeatCapacity) * matter));
+    layerTemp[s] = vesk::CompostDayTemperature(layerTemp[s], matter, layerCO2[s], dayTMean,
+                                               vesk::CompostHeatExchange(cover, surface, totalVolume, porosity));
 
     // 13. Mineralisation, nitrification and denitrification of the heap.
     SoilCarbonNitrogenDay(s, layers, 1.0f, 0.02f, 0.05f);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "compost_model.h"
 #include "facility_state.h"
 #include "facility_totals.h"
 #include "model_class.h"
@@ -219,6 +220,63 @@ TEST_F(CompostModelTest, MethaneRateFollowsMoistureAndAge) {
         EXPECT_NEAR(facilityState.compostCH4, c.rate * 1000.0f, 1e-6f * c.rate * 1000.0f + 1e-9f);
         EXPECT_NEAR(m->layerDOC[kCompost] + facilityState.compostCH4, 1000.0f, 1e-3);
     }
+}
+
+TEST(CompostHeat, ExchangeFollowsCoverSurfaceAndPorosity) {
+    // k = c x S / Vt x porosity, c = 5 open, 4 sheltered, 1 otherwise; at most 1.
+    struct Case {
+        int cover;
+        float surface, volume, porosity, exchange;
+    };
+    // A 100 m3 heap has the surface factor 100^0.3 = 3.98107.
+    const float s100 = std::pow(100.0f, 0.3f);
+    const Case cases[] = {{1, s100, 100.0f, 0.5f, 5.0f * s100 / 100.0f * 0.5f},
+                          {2, s100, 100.0f, 0.5f, 4.0f * s100 / 100.0f * 0.5f},
+                          {3, s100, 100.0f, 0.5f, s100 / 100.0f * 0.5f},
+                          {0, s100, 100.0f, 0.5f, s100 / 100.0f * 0.5f},
+                          {1, 1.0f, 1.0f, 0.5f, 1.0f},
+                          {3, 1.0f, 1.0f, 0.5f, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cover);
+        EXPECT_FLOAT_EQ(vesk::CompostHeatExchange(c.cover, c.surface, c.volume, c.porosity), c.exchange);
+    }
+}
+
+TEST(CompostHeat, RespirationWarmsTheHeapUpToWhereComposingStops) {
+    // T' = (H - k (H - Ha)) / (1000 M), H = 1000 M T + 3.45e7 CO2, Ha = 1000 M Ta;
+    // 1 kg CO2 C warms 153.4 kg organic matter by 3.45e4 / 153.4 = 224.9 degrees.
+    struct Case {
+        float temp, matter, co2, air, exchange, expected;
+    };
+    const Case cases[] = {
+        // A heap at air temperature without respiration keeps its temperature.
+        {12.0f, 153.4f, 0.0f, 12.0f, 0.5f, 12.0f},
+        // 20 + 4.4980 = 24.4980; half the excess over 10 degrees leaves: 17.2490.
+        {20.0f, 153.4f, 0.02f, 10.0f, 0.5f, 17.2490f},
+        // An exchange of 1 leaves the heap at the air temperature.
+        {40.0f, 153.4f, 0.5f, 3.0f, 1.0f, 3.0f},
+        // 1 + 0.2 x 224.9 = 45.98; 0.9 x 45.98 + 0.1 x (-2) = 41.18.
+        {1.0f, 153.4f, 0.2f, -2.0f, 0.1f, 41.182f},
+        // A frozen heap cools toward colder air.
+        {-20.0f, 153.4f, 0.0f, -25.0f, 0.5f, -22.5f},
+        // A heap too warm already cools by the balance.
+        {90.0f, 153.4f, 0.0f, 10.0f, 0.5f, 50.0f},
+        // 2350 kg organic matter respiring 42.78 kg C: 628 degrees by the
+        // balance alone; it stops at 70.
+        {10.0f, 2350.0f, 42.78f, 0.0f, 0.3f, vesk::kCompostMaxTemperature},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.temp);
+        EXPECT_NEAR(vesk::CompostDayTemperature(c.temp, c.matter, c.co2, c.air, c.exchange), c.expected, 1e-3f);
+    }
+}
+
+TEST_F(CompostModelTest, AnIsolatedHeapFullOfRespiredCarbonStopsAtTheLimit) {
+    // An isolated 1 m3 heap exchanges half its excess heat; 2 kg of CO2 C
+    // in its pool would warm it by 450 degrees.
+    m->layerCO2[kCompost] = 2.0f;
+    m->SimulateCompostDay(4, kCompost, kLayers, 3, working);
+    EXPECT_FLOAT_EQ(m->layerTemp[kCompost], vesk::kCompostMaxTemperature);
 }
 
 TEST_F(CompostModelTest, PorosityOutsideItsRangeIsHeldInside) {

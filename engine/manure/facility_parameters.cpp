@@ -108,6 +108,10 @@ vesk::FacilityParameters modelClass::ParseFacilityParameters(int regionFlag) {
     // Compost.
     {
         vesk::platform::UniqueFile file = OpenParameterFile(path, sizeof path, "ManureCompost.txt");
+        // A porosity of 0 is a farm without compost (what the desktop writes
+        // before its dialog is filled): it may hold nothing, which the
+        // treatment day enforces. The cover takes any whole number: 1 open
+        // air, 2 sheltered, every other value an isolated heap.
         p.compostPorosity = Real(file.get(), path, "the compost porosity");
         vesk::RequireRange(p.compostPorosity, 0.0f, 1.0f, path, "the compost porosity");
         p.compostCover = Whole(file.get(), path, "the compost cover");

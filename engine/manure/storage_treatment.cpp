@@ -143,9 +143,10 @@ int DigesterPeriod(float retention) {
     return days < 1 ? 1 : days;
 }
 
-// A facility the farm's files say it does not have (a lagoon of no
-// capacity, a digester of no retention time) may hold nothing: manure sent
-// to it would stay there for ever, out of every budget's reach.
+// A facility the farm's files say it does not have (a compost of no
+// porosity, a lagoon of no capacity, a digester of no retention time) may
+// hold nothing: manure sent to it would stay there for ever, out of every
+// budget's reach; a heap without pores has no volume or water capacity.
 void RefuseMissingFacility(const char* facility, const char* file, const char* setting, float carbon,
                            float nitrogen, double water) {
     if (!(carbon > 0.0f) && !(nitrogen > 0.0f) && !(water > 0.0)) return;
@@ -226,7 +227,11 @@ void modelClass::StorageTreatmentDay(int day, std::FILE* manureToField, float* t
     // Compost.
     const int compost = n + kCompostCode;
     f.compostToFieldC = f.compostToFieldN = f.compostToFieldWater = f.compostToFieldP = 0.0f;
-    vesk::SumModelPools(*this, compost);
+    const float compostN = vesk::SumModelPools(*this, compost);
+    if (!(f.compostPorosity > 0.0f)) {
+        RefuseMissingFacility("compost", "ManureCompost.txt", "a porosity", layerPoolC[compost], compostN,
+                              layerWater[compost]);
+    }
     if (layerPoolC[compost] > 0.0f) {
         ++f.compostAge;
         SimulateCompostDay(kCompostCode, compost, n, compostCover, working);

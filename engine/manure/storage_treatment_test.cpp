@@ -281,16 +281,19 @@ TEST_F(StorageTreatmentTest, DigesterEmptiedEveryWholeRetentionPeriod) {
     }
 }
 
-// A lagoon of no capacity and a digester of no retention time are a farm
-// without them: empty, they are passed over (no rain fills the lagoon);
-// manure that reaches one ends the run naming the file that says the farm
-// has none, since it would stay there out of every budget's reach.
-TEST_F(StorageTreatmentTest, LagoonOrDigesterTheFarmHasNotMustStayEmpty) {
+// A compost of no porosity, a lagoon of no capacity and a digester of no
+// retention time are a farm without them: empty, they are passed over (no
+// rain fills the lagoon); manure that reaches one ends the run naming the
+// file that says the farm has none: it would stay out of every budget's
+// reach, and a heap with no pores has no volume or water capacity to model.
+TEST_F(StorageTreatmentTest, FacilityTheFarmHasNotMustStayEmpty) {
     vesk::testing::TestDrive drive;
+    facilityState.compostPorosity = 0.0f;
     facilityState.lagoonCapacity = 0.0f;
     facilityState.removalFrequency[6] = 0.0f;
     m->dayRain = 0.02f;
     for (int d = 1; d <= 3; ++d) Day(d);
+    EXPECT_EQ(SlotC(kCompost), 0.0);
     EXPECT_EQ(m->layerWater[kLagoon], 0.0);
     EXPECT_EQ(SlotC(kLagoon), 0.0);
     EXPECT_EQ(SlotC(kDigester), 0.0);
@@ -304,6 +307,8 @@ TEST_F(StorageTreatmentTest, LagoonOrDigesterTheFarmHasNotMustStayEmpty) {
         const char* setting;
     };
     const Case cases[] = {
+        {kCompost, 1.0f, "\\ManureVESK\\RESULT\\Inputs\\ManureCompost.txt",
+         "gives it a porosity of 0: the farm has no compost."},
         {kLagoon, 1.0f, "\\ManureVESK\\RESULT\\Inputs\\ManureLagoon.txt", "gives it a capacity of 0: the farm has no lagoon."},
         {kLagoon, 0.0f, "\\ManureVESK\\RESULT\\Inputs\\ManureLagoon.txt", "gives it a capacity of 0: the farm has no lagoon."},
         {kDigester, 1.0f, "\\ManureVESK\\RESULT\\Inputs\\ManureDigester.txt",

@@ -7,6 +7,7 @@
 // file year 1 wrote), and the same farm with its compost and digester in use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -440,6 +441,74 @@ TEST(FacilityBudget, CompostLagoonAndDigesterCloseWithTheirCarryOver) {
             last = r;
         }
     }
+}
+
+// A heap warms itself by respiring and loses heat to the air, but no farm
+// heap is colder than a hard frost or hotter than composting allows; the
+// one in use must warm well above the air at some time of the year.
+TEST(FacilityBudget, TheCompostHeapStaysWithinPlausibleTemperatures) {
+    constexpr double kColdest = -30.0;
+    constexpr double kWarmest = 80.0;
+    for (const Case& c : kCases) {
+        const ExampleRun& run = c.run();
+        for (int year = 1; year <= kYears; ++year) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Day_Compost_%d.csv", year);
+            const auto rows = NumberRows(run.Site() / name);
+            ASSERT_EQ(rows.size(), 365u) << c.name << " year " << year;
+            double warmest = kColdest;
+            int respiring = 0;
+            for (const auto& row : rows) {
+                ASSERT_GE(row.size(), 4u);
+                const double temperature = row[1];
+                EXPECT_TRUE(temperature >= kColdest && temperature <= kWarmest)
+                    << c.name << " year " << year << " day " << row[0] << ": " << temperature << " degrees C";
+                warmest = std::max(warmest, temperature);
+                if (row[3] > 0.0) ++respiring;
+            }
+            if (c.run == EveryFacilityRun) {
+                EXPECT_GT(respiring, 300) << c.name << " year " << year;
+                EXPECT_GT(warmest, 40.0) << c.name << " year " << year;
+            }
+            std::printf("[ figure   ] %s year %d: compost heap at most %.2f degrees C, %d days respiring\n", c.name,
+                        year, warmest, respiring);
+        }
+    }
+}
+
+// The compost as the desktop writes it before its dialog is filled
+// (porosity 0, cover 0) is a farm without compost: the farm runs while
+// nothing goes there, and ends naming the file once the barn's solids do.
+TEST(FacilityBudget, ACompostNeverFilledInMayReceiveNothing) {
+    const auto neverFilled = [](const fs::path& drive) {
+        std::ofstream(drive / "ManureVESK" / "RESULT" / "INPUTS" / "ManureCompost.txt", std::ios::trunc)
+            << "0.000000  0  0  0.000000  0.000000\n";
+    };
+    const ExampleRun refused = RunExample(
+        "dairy-farm",
+        [&](const fs::path& drive) {
+            UseEveryFacility(drive);
+            neverFilled(drive);
+        },
+        1);
+    EXPECT_NE(refused.exitStatus, 0);
+    ASSERT_EQ(refused.messages.size(), 1u);
+    const std::string& text = refused.messages.front();
+    EXPECT_NE(text.find("Manure reaches the compost ("), std::string::npos) << text;
+    EXPECT_NE(text.find("\\ManureVESK\\RESULT\\Inputs\\ManureCompost.txt gives it a porosity of 0: the farm has "
+                        "no compost."),
+              std::string::npos)
+        << text;
+
+    // Everything from the barn goes to the field.
+    const ExampleRun runs = RunExample(
+        "dairy-farm",
+        [&](const fs::path& drive) {
+            NoLagoonNoDigester(drive);
+            neverFilled(drive);
+        },
+        1);
+    EXPECT_EQ(runs.exitStatus, 0) << (runs.messages.empty() ? "" : runs.messages.front());
 }
 
 TEST(FacilityBudget, YearTwoStartsFromWhatYearOneLeft) {
