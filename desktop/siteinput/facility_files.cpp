@@ -373,7 +373,7 @@ std::string Check(const FieldAreaFile& f) {
 
 // ---- Routes between the farm's facilities
 
-bool HasCompost(const CompostFile& f) { return f.porosity > 0.0f && f.cover != 0; }
+bool HasCompost(const CompostFile& f) { return f.porosity > 0.0f; }
 bool HasLagoon(const LagoonFile& f) { return f.capacity > 0.0f; }
 bool HasDigester(const DigesterFile& f) { return f.retentionDays > 0.0f; }
 
@@ -390,7 +390,7 @@ std::string Absence(const FarmFacilities& farm, Facility facility) {
     switch (facility) {
         case Facility::kCompost:
             if (HasCompost(farm.compost)) return {};
-            return missing(CompostPath(), farm.compost.porosity > 0.0f ? "a cover" : "a porosity", "compost");
+            return missing(CompostPath(), "a porosity", "compost");
         case Facility::kLagoon:
             return HasLagoon(farm.lagoon) ? std::string() : missing(LagoonPath(), "a capacity", "lagoon");
         case Facility::kDigester:

@@ -338,14 +338,15 @@ TEST_F(SiteWriter, ASharePassedToAFacilityTheFarmHasNotIsRefused) {
         {"a solid share to a missing digester",
          [](FeedlotFile& f, FarmFacilities&) { f.solid = {0, 0, 0.4f, 0.6f, 0}; },
          "Year 2, feedlot 1: the solid fraction to digester is 0.4, but " + noDigester},
+        // A cover other than 1 and 2 is an isolated heap, not a missing one:
+        // saved farms hold cover 0 with a real porosity.
         {"solids to a compost of cover 0",
          [&](FeedlotFile& f, FarmFacilities& farm) {
              f.solid[0] = 1.0f;
              farm.compost = compost;
              farm.compost.cover = 0;
          },
-         "Year 2, feedlot 1: the solid fraction to compost is 1, but " + compostFile +
-             " gives the compost a cover of 0: the farm has no compost"},
+         ""},
         {"liquid to a compost of porosity 0",
          [&](FeedlotFile& f, FarmFacilities& farm) {
              f.liquid = {0.25f, 0, 0, 0.75f, 0};

@@ -151,9 +151,9 @@ std::string Check(const FieldAreaFile& file);
 
 // The farm's treatment facilities as their files describe them. A lagoon
 // of capacity 0, a digester of retention time 0 and a compost of porosity 0
-// or cover 0 (what the unfilled dialogs leave) are facilities the farm does
-// not have: the engine stops the run when manure reaches the first two and
-// loses the third's pools to numbers that are not numbers.
+// (what the unfilled dialogs leave) are facilities the farm does not have:
+// the engine stops the run when manure reaches any of them. A compost cover
+// other than 1 or 2 is an isolated heap, not a missing one.
 struct FarmFacilities {
     CompostFile compost;
     LagoonFile lagoon;
