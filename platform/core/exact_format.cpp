@@ -109,6 +109,35 @@ struct FixedParts {
     std::uint64_t fraction;
 };
 
+// SplitFixed for the values most files hold, 2^-11 <= |value| < 2^52 with a
+// fraction whose scaled digits fit 64 bits: the same integer part, digits
+// and remainder without 128-bit arithmetic. False, with `parts` untouched,
+// for any other value.
+inline bool SplitFixedIn64Bits(double value, int precision, FixedParts& parts) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    const int shift = 1075 - biased;
+    if (biased == 0 || shift < 1 || shift > 63) return false;
+    const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const std::uint64_t low = (std::uint64_t{1} << shift) - 1;
+    const std::uint64_t scale = kPowersOfTen[precision];
+    std::uint64_t scaled;
+    if (__builtin_mul_overflow(mantissa & low, scale, &scaled)) return false;
+    std::uint64_t integer = mantissa >> shift;
+    std::uint64_t digits = scaled >> shift;
+    const std::uint64_t rest = scaled & low;
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    const bool odd = ((precision > 0 ? digits : integer) & 1) != 0;
+    if (rest > half || (rest == half && odd)) {
+        if (++digits == scale) {
+            digits = 0;
+            ++integer;
+        }
+    }
+    parts = {integer, digits};
+    return true;
+}
+
 // Splits |value| exactly; false for a value or precision not formatted here.
 //
 // |value| = m * 2^e exactly. For e >= 0 it is the integer m << e, exact in
@@ -121,6 +150,7 @@ struct FixedParts {
 // half of the last place: it rounds to 0.
 bool SplitFixed(double value, int precision, FixedParts& parts) {
     if (precision > kMaxExactPrecision) return false;
+    if (SplitFixedIn64Bits(value, precision, parts)) return true;
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
     if (biased == 0x7ff) return false;
