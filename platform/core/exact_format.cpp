@@ -109,6 +109,22 @@ struct FixedParts {
     std::uint64_t fraction;
 };
 
+// Rounds the fraction's digits (below `scale`) by what the split left over:
+// up above half of the last place, at exactly half only to make the last
+// digit even (the fraction's, or the integer's at precision 0); a carry
+// past the last digit goes into the integer.
+template <typename Rest>
+void RoundHalfEven(Rest rest, Rest half, int precision, std::uint64_t scale, std::uint64_t& digits,
+                   std::uint64_t& integer) {
+    const bool odd = ((precision > 0 ? digits : integer) & 1) != 0;
+    if (rest > half || (rest == half && odd)) {
+        if (++digits == scale) {
+            digits = 0;
+            ++integer;
+        }
+    }
+}
+
 // SplitFixed for the values most files hold, 2^-11 <= |value| < 2^52 with a
 // fraction whose scaled digits fit 64 bits: the same integer part, digits
 // and remainder without 128-bit arithmetic. False, with `parts` untouched,
@@ -126,14 +142,7 @@ inline bool SplitFixedIn64Bits(double value, int precision, FixedParts& parts) {
     std::uint64_t integer = mantissa >> shift;
     std::uint64_t digits = scaled >> shift;
     const std::uint64_t rest = scaled & low;
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    const bool odd = ((precision > 0 ? digits : integer) & 1) != 0;
-    if (rest > half || (rest == half && odd)) {
-        if (++digits == scale) {
-            digits = 0;
-            ++integer;
-        }
-    }
+    RoundHalfEven(rest, std::uint64_t{1} << (shift - 1), precision, scale, digits, integer);
     parts = {integer, digits};
     return true;
 }
@@ -178,15 +187,7 @@ bool SplitFixed(double value, int precision, FixedParts& parts) {
         const Uint128 scaled = static_cast<Uint128>(fraction) * scale;
         digits = static_cast<std::uint64_t>(scaled >> shift);
         const Uint128 rest = scaled - (static_cast<Uint128>(digits) << shift);
-        const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
-        // The last digit is the fraction's, or the integer's at precision 0.
-        const bool odd = ((precision > 0 ? digits : integer) & 1) != 0;
-        if (rest > half || (rest == half && odd)) {
-            if (++digits == scale) {
-                digits = 0;
-                ++integer;
-            }
-        }
+        RoundHalfEven(rest, static_cast<Uint128>(1) << (shift - 1), precision, scale, digits, integer);
     }
     parts = {integer, digits};
     return true;
