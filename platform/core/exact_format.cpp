@@ -109,6 +109,44 @@ struct FixedParts {
     std::uint64_t fraction;
 };
 
+// Rounds the fraction's digits (below `scale`) by what the split left over:
+// up above half of the last place, at exactly half only to make the last
+// digit even (the fraction's, or the integer's at precision 0); a carry
+// past the last digit goes into the integer.
+template <typename Rest>
+void RoundHalfEven(Rest rest, Rest half, int precision, std::uint64_t scale, std::uint64_t& digits,
+                   std::uint64_t& integer) {
+    const bool odd = ((precision > 0 ? digits : integer) & 1) != 0;
+    if (rest > half || (rest == half && odd)) {
+        if (++digits == scale) {
+            digits = 0;
+            ++integer;
+        }
+    }
+}
+
+// SplitFixed for the values most files hold, 2^-11 <= |value| < 2^52 with a
+// fraction whose scaled digits fit 64 bits: the same integer part, digits
+// and remainder without 128-bit arithmetic. False, with `parts` untouched,
+// for any other value.
+inline bool SplitFixedIn64Bits(double value, int precision, FixedParts& parts) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    const int shift = 1075 - biased;
+    if (biased == 0 || shift < 1 || shift > 63) return false;
+    const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const std::uint64_t low = (std::uint64_t{1} << shift) - 1;
+    const std::uint64_t scale = kPowersOfTen[precision];
+    std::uint64_t scaled;
+    if (__builtin_mul_overflow(mantissa & low, scale, &scaled)) return false;
+    std::uint64_t integer = mantissa >> shift;
+    std::uint64_t digits = scaled >> shift;
+    const std::uint64_t rest = scaled & low;
+    RoundHalfEven(rest, std::uint64_t{1} << (shift - 1), precision, scale, digits, integer);
+    parts = {integer, digits};
+    return true;
+}
+
 // Splits |value| exactly; false for a value or precision not formatted here.
 //
 // |value| = m * 2^e exactly. For e >= 0 it is the integer m << e, exact in
@@ -121,6 +159,7 @@ struct FixedParts {
 // half of the last place: it rounds to 0.
 bool SplitFixed(double value, int precision, FixedParts& parts) {
     if (precision > kMaxExactPrecision) return false;
+    if (SplitFixedIn64Bits(value, precision, parts)) return true;
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
     if (biased == 0x7ff) return false;
@@ -148,15 +187,7 @@ bool SplitFixed(double value, int precision, FixedParts& parts) {
         const Uint128 scaled = static_cast<Uint128>(fraction) * scale;
         digits = static_cast<std::uint64_t>(scaled >> shift);
         const Uint128 rest = scaled - (static_cast<Uint128>(digits) << shift);
-        const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
-        // The last digit is the fraction's, or the integer's at precision 0.
-        const bool odd = ((precision > 0 ? digits : integer) & 1) != 0;
-        if (rest > half || (rest == half && odd)) {
-            if (++digits == scale) {
-                digits = 0;
-                ++integer;
-            }
-        }
+        RoundHalfEven(rest, static_cast<Uint128>(1) << (shift - 1), precision, scale, digits, integer);
     }
     parts = {integer, digits};
     return true;
@@ -280,8 +311,48 @@ bool DecimalPointIsDot() {
     return point[0] == '.' && point[1] == 0;
 }
 
+// TryFixed without flags, for a width that one block of spaces pads: the
+// form of nearly every number a result file holds, six in ten of them zero.
+// The number is laid out right-aligned from the start of the room taken:
+// the block of spaces, then a '-' that the first digit overwrites when the
+// value is not negative, the integer's digits and the fraction's. False,
+// with nothing appended, for what the general path must take.
+bool PlainFixed(FormatBuffer& out, double value, std::size_t width, int precision) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    FixedParts parts{0, 0};
+    // Zero of either sign needs no splitting.
+    if ((bits << 1) != 0 && !SplitFixed(value, precision, parts)) return false;
+    if (parts.integer > UINT64_MAX) return false;
+    const std::uint64_t integer = static_cast<std::uint64_t>(parts.integer);
+    const std::size_t sign = bits >> 63;
+    const std::size_t integerDigits = static_cast<std::size_t>(CountDigits(integer));
+    const std::size_t tail = precision > 0 ? static_cast<std::size_t>(precision) + 1 : 0;
+    const std::size_t length = sign + integerDigits + tail;
+    const std::size_t pad = width > length ? width - length : 0;
+    char* at = out.Reserve(pad + length + kBlock);
+    Fill(at, ' ', kBlock);
+    at += pad;
+    *at = '-';
+    char* const integerEnd = at + sign + integerDigits;
+    WriteDigits(integerEnd, integer);
+    if (precision > 0) {
+        *integerEnd = '.';
+        if (parts.fraction == 0) {
+            Fill(integerEnd + 1, '0', kBlock);
+        } else {
+            WriteFixedDigits(integerEnd + tail, parts.fraction, precision);
+        }
+    }
+    out.Advance(pad + length);
+    return true;
+}
+
 bool TryFixed(FormatBuffer& out, double value, int width, int precision, unsigned flags) {
     if (precision < 0) precision = 6;
+    if (flags == 0 && width >= 0 && width <= static_cast<int>(kBlock) && precision <= kMaxExactPrecision &&
+        PlainFixed(out, value, static_cast<std::size_t>(width), precision)) {
+        return true;
+    }
     FixedParts parts;
     if (!SplitFixed(value, precision, parts)) return false;
     NormaliseWidth(width, flags);
@@ -406,6 +477,32 @@ bool FormatAll(FormatBuffer& out, const char* format, std::va_list& values) {
             out.PushBack('%');
             ++f;
             continue;
+        }
+
+        // "%7.2f" and its kin, without flags or length, are nearly every
+        // conversion of the result files: read in one step, and formatted
+        // on the plain path without TryFixed's set-up for the general case.
+        {
+            const char* g = f;
+            int width = 0;
+            if (*g >= '1' && *g <= '9') {
+                width = *g++ - '0';
+                if (*g >= '0' && *g <= '9') width = width * 10 + (*g++ - '0');
+            }
+            if (g[0] == '.' && g[1] >= '0' && g[1] <= '9' && g[2] == 'f') {
+                const int precision = g[1] - '0';
+                f = g + 3;
+                const double value = va_arg(values, double);
+                if (pointIsDot < 0) pointIsDot = DecimalPointIsDot() ? 1 : 0;
+                if (pointIsDot == 1) {
+                    if (width <= static_cast<int>(kBlock) &&
+                        PlainFixed(out, value, static_cast<std::size_t>(width), precision))
+                        continue;
+                    if (TryFixed(out, value, width, precision, 0)) continue;
+                }
+                if (!AppendBySnprintf(out, 0, width, precision, "", 'f', value)) return false;
+                continue;
+            }
         }
 
         unsigned flags = 0;

@@ -314,6 +314,29 @@ TEST(ExactFixedTest, EveryFlagAndWidthIncludingWidthsNarrowerThanTheNumber) {
                 for (double value : values) CheckFixed(mismatches, value, width, precision, flags);
 }
 
+// "%7.2f" and its kin are read in one step and formatted on their own path
+// up to a width of 32; the widths on both sides of that, the values that
+// leave the path (2^64 and above, nan, inf) and the forms that only look
+// alike must all give the library's bytes.
+TEST(ExactFormatTest, PlainFixedFormsAtEveryWidthMatchSnprintf) {
+    Mismatches mismatches;
+    const double values[] = {0.0,  -0.0,  0.004, -0.004,      0.005,     1.5, -2.5, 99.995,
+                             1e19, -1e20, 0.125, 474172.6875, -HUGE_VAL, std::ldexp(1.0, 64), std::nan("")};
+    std::vector<std::string> forms = {"%f", "%.f", "%5.f", "%07.2f", "%-7.2f", "%7.2lf", "%7.2F", "%.10f", "%7.12f"};
+    for (int width = 0; width <= 40; ++width)
+        for (int precision = 0; precision <= 9; ++precision)
+            forms.push_back((width > 0 ? "%" + std::to_string(width) : std::string("%")) + "." +
+                            std::to_string(precision) + "f");
+    for (const std::string& form : forms) {
+        const std::string format = "[" + form + "," + form + "]";
+        for (double value : values) {
+            const std::string expected = Printed(format.c_str(), value, -value);
+            const std::string got = ExactPrinted(format.c_str(), value, -value);
+            if (got != expected) mismatches.Add(format + ": expected \"" + expected + "\", got \"" + got + "\"");
+        }
+    }
+}
+
 TEST(ExactFixedTest, ValuesOutsideTheProvedRangeGoToSnprintfWithTheSameBytes) {
     const double values[] = {std::nan(""),  -std::nan(""), HUGE_VAL, -HUGE_VAL, std::ldexp(1.0, 128),
                              -std::ldexp(1.0, 200), 1e300, DBL_MAX, 1.5};

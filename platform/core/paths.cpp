@@ -164,6 +164,36 @@ bool WriteAll(int fd, std::string_view contents) {
     return true;
 }
 
+// fopen's "w" empties an existing file where it stands: the file system
+// frees its blocks at once, waiting for any of them still being written
+// out, and, as for every file emptied and written anew, forces the new data
+// out when the file is closed. The result and carry-over files of a year
+// are written again moments after the last year or run wrote them, so that
+// wait came with nearly every one of them. An existing file is instead
+// removed and created anew, with its permissions: the same name, the same
+// bytes afterwards. Only a plain file of this user, writable by them and
+// with no other name, is replaced so; a link, a special file, a file with
+// more names or one that cannot be written goes to fopen as before.
+// nullptr when the file was not replaced.
+FILE* ReplaceExistingFile(const std::string& path, const std::string& hostMode) {
+    if (hostMode.find('x') != std::string::npos) return nullptr;
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || old.st_nlink != 1 ||
+        old.st_uid != ::geteuid() || (old.st_mode & S_IWUSR) == 0) {
+        return nullptr;
+    }
+    if (::unlink(path.c_str()) != 0) return nullptr;
+    const mode_t permissions = old.st_mode & 0777;
+    const int reading = hostMode.find('+') != std::string::npos ? O_RDWR : O_WRONLY;
+    const int fd = ::open(path.c_str(), reading | O_CREAT | O_TRUNC, permissions);
+    if (fd < 0) return nullptr;
+    // The umask may have taken bits the old file had.
+    ::fchmod(fd, permissions);
+    FILE* file = ::fdopen(fd, hostMode.c_str());
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
 }  // namespace
 
 fs::path DriveRoot() {
@@ -286,6 +316,9 @@ FILE* OpenFile(std::string_view systemPath, const char* mode) {
     if (directory) {
         errno = EISDIR;
         return nullptr;
+    }
+    if (hostMode[0] == 'w' && resolved.last != EntryKind::kMissing) {
+        if (FILE* replaced = ReplaceExistingFile(resolved.path, hostMode)) return replaced;
     }
     return std::fopen(path.c_str(), hostMode.c_str());
 }

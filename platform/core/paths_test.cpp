@@ -224,6 +224,52 @@ TEST_F(PathsTest, WritingADifferentlyCasedNameReplacesTheExistingFile) {
     EXPECT_EQ(Read("Inputs/Site.txt"), "new+more");
 }
 
+// Writing a file that exists gives a file of the new bytes alone with the
+// old one's permissions; a file with a second name, or reached through a
+// link, is written where it stands, so every name sees the new bytes.
+TEST_F(PathsTest, WritingAnExistingFileKeepsItsNamesAndPermissions) {
+    const auto write = [](const char* path, const char* mode, const char* text) {
+        UniqueFile file = OpenUniqueFile(path, mode);
+        ASSERT_NE(file, nullptr) << path;
+        std::fputs(text, file.get());
+    };
+    Touch("Result/Day.csv", "the old, longer row");
+    fs::permissions(root_ / "Result/Day.csv", fs::perms(0640));
+    write("\\RESULT\\day.CSV", "w", "new");
+    EXPECT_EQ(Read("Result/Day.csv"), "new");
+    EXPECT_EQ(Entries("Result"), std::vector<std::string>{"Day.csv"});
+    EXPECT_EQ(fs::status(root_ / "Result/Day.csv").permissions(), fs::perms(0640));
+
+    {
+        UniqueFile file = OpenUniqueFile("\\Result\\Day.csv", "w+b");
+        ASSERT_NE(file, nullptr);
+        std::fputs("again", file.get());
+        std::rewind(file.get());
+        char text[16] = {};
+        ASSERT_NE(std::fgets(text, sizeof text, file.get()), nullptr);
+        EXPECT_STREQ(text, "again");
+    }
+    EXPECT_EQ(fs::status(root_ / "Result/Day.csv").permissions(), fs::perms(0640));
+
+    Touch("Result/Linked.csv", "old");
+    fs::create_hard_link(root_ / "Result/Linked.csv", root_ / "Result/Second.csv");
+    write("\\Result\\Linked.csv", "w", "new");
+    EXPECT_EQ(Read("Result/Second.csv"), "new");
+
+    Touch("Result/Target.csv", "old");
+    fs::create_symlink("Target.csv", root_ / "Result/Link.csv");
+    write("\\Result\\Link.csv", "w", "new");
+    EXPECT_EQ(Read("Result/Target.csv"), "new");
+    EXPECT_TRUE(fs::is_symlink(root_ / "Result/Link.csv"));
+
+    if (::geteuid() != 0) {
+        Touch("Result/Kept.csv", "old");
+        fs::permissions(root_ / "Result/Kept.csv", fs::perms(0444));
+        EXPECT_EQ(OpenUniqueFile("\\Result\\Kept.csv", "w"), nullptr);
+        EXPECT_EQ(Read("Result/Kept.csv"), "old");
+    }
+}
+
 TEST_F(PathsTest, NewComponentsAreCreatedAsWritten) {
     fs::create_directory(root_ / "Result");
 
