@@ -660,6 +660,45 @@ void FormatBuffer::Grow(std::size_t count) {
     limit_ = bigger + grown;
 }
 
+void AppendFormatPieces(FormatBuffer& out, const char* format, const FormatPiece* pieces, int count,
+                        const FormatArgument* values) {
+    // Each conversion goes the way the interpreter takes it, so the bytes
+    // are the interpreter's; the locale is asked once, at the first %f.
+    int pointIsDot = -1;
+    for (int p = 0; p < count; ++p) {
+        const FormatPiece piece = pieces[p];
+        const std::size_t literalLength = static_cast<std::size_t>(piece >> 16 & 0xffff);
+        if (literalLength != 0) out.Append(format + (piece & 0xffff), literalLength);
+        const char conversion = static_cast<char>(piece >> 32);
+        const int width = static_cast<int>(piece >> 40 & 0xfff);
+        int precision = static_cast<int>(piece >> 52 & 0x3f) - 1;
+        switch (conversion) {
+            case 'f': {
+                const double value = (values++)->real;
+                if (precision < 0) precision = 6;
+                if (pointIsDot < 0) pointIsDot = DecimalPointIsDot() ? 1 : 0;
+                if (pointIsDot == 1) {
+                    if (width <= static_cast<int>(kBlock) &&
+                        PlainFixed(out, value, static_cast<std::size_t>(width), precision))
+                        break;
+                    if (TryFixed(out, value, width, precision, 0)) break;
+                }
+                AppendBySnprintf(out, 0, width, precision, "", 'f', value);
+                break;
+            }
+            case 'd': Integer(out, (values++)->integer, width, -1, 0, false); break;
+            case 's':
+                if ((piece >> 58 & 1) != 0) {
+                    precision = (values++)->integer;
+                    if (precision < 0) precision = -1;
+                }
+                Text(out, (values++)->text, width, precision, 0);
+                break;
+            default: break;
+        }
+    }
+}
+
 void AppendFixed(FormatBuffer& out, double value, int width, int precision, unsigned flags) {
     if (DecimalPointIsDot() && TryFixed(out, value, width, precision, flags)) return;
     NormaliseWidth(width, flags);
