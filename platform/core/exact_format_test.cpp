@@ -349,7 +349,8 @@ void CheckCompiled(Mismatches& mismatches, CompiledFormat<std::type_identity_t<A
     out.Append("<", 1);
     AppendCompiled<Args...>(out, format, args...);
     const std::string got(out.data() + 1, out.size() - 1);
-    if (got != expected) mismatches.Add(std::string(format.text()) + ": expected \"" + expected + "\", got \"" + got + "\"");
+    if (got != expected)
+        mismatches.Add(std::string(format.text()) + ": expected \"" + expected + "\", got \"" + got + "\"");
 }
 
 // The forms read while compiling, at the widths on both sides of the plain
@@ -381,7 +382,8 @@ TEST(ExactFormatTest, CompiledFormatsMatchSnprintf) {
         ++k;
         CheckCompiled(mismatches, "%7.2f,", v);
         CheckCompiled(mismatches, "%7.2f,%7.1f,%7.4f,%7.5f,%7.6f,%8.6f,%10.2f,%7.0f\n", v, -v, f, v, f, v, f, v);
-        CheckCompiled(mismatches, "[%f|%.f|%.2f|%1.2f|%3.9f|%.19f|%32.3f|%33.3f|%40.19f]", v, v, f, v, f, v, v, -v, v);
+        CheckCompiled(mismatches, "[%f|%.f|%.2f|%1.2f|%3.9f|%.19f|%32.3f|%33.3f|%40.19f]", v, v, f, v, f, v, v,
+                      -v, v);
         CheckCompiled(mismatches, "%3d,%7.2f,%7.2f,%7.1f,", n, f, v, -f);
         CheckCompiled(mismatches, "Daily climate at site %.*s in year %d: %s|%10s|%d|%4d|%.3s\n", precision, text, n,
                       text, text, -n, n, text);

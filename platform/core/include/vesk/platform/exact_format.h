@@ -135,7 +135,8 @@ using FormatPiece = unsigned long long;
 
 constexpr FormatPiece MakeFormatPiece(unsigned literalStart, unsigned literalLength, char conversion, unsigned width,
                                 int precision, bool starPrecision) {
-    return FormatPiece{literalStart} | FormatPiece{literalLength} << 16 | FormatPiece{static_cast<unsigned char>(conversion)} << 32 |
+    return FormatPiece{literalStart} | FormatPiece{literalLength} << 16 |
+           FormatPiece{static_cast<unsigned char>(conversion)} << 32 |
            FormatPiece{width} << 40 | FormatPiece{static_cast<unsigned>(precision + 1)} << 52 |
            FormatPiece{starPrecision ? 1u : 0u} << 58;
 }
