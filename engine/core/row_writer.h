@@ -26,7 +26,7 @@ public:
     // Appends what fprintf(file, format, args...) would write.
     template <class... Args>
     void Print(platform::CompiledFormat<std::type_identity_t<Args>...> format, const Args&... args) {
-        platform::AppendCompiled<Args...>(text_, format, args...);
+        platform::AppendCompiledInRow<Args...>(text_, pointIsDot_, format, args...);
         Spill();
     }
     // A format chosen while running (a heading of one unit or another),
@@ -62,6 +62,8 @@ private:
     }
 
     std::FILE* file_;
+    // The locale's decimal point, asked at the row's first %f.
+    int pointIsDot_ = -1;
     platform::FormatBuffer text_;
 };
 

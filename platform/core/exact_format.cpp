@@ -661,10 +661,9 @@ void FormatBuffer::Grow(std::size_t count) {
 }
 
 void AppendFormatPieces(FormatBuffer& out, const char* format, const FormatPiece* pieces, int count,
-                        const FormatArgument* values) {
+                        const FormatArgument* values, int& pointIsDot) {
     // Each conversion goes the way the interpreter takes it, so the bytes
-    // are the interpreter's; the locale is asked once, at the first %f.
-    int pointIsDot = -1;
+    // are the interpreter's.
     for (int p = 0; p < count; ++p) {
         const FormatPiece piece = pieces[p];
         const std::size_t literalLength = static_cast<std::size_t>(piece >> 16 & 0xffff);

@@ -150,9 +150,11 @@ union FormatArgument {
 };
 
 // Appends the text of the `count` pieces of `format`, taking the
-// conversions' arguments from `values` in order.
+// conversions' arguments from `values` in order. `pointIsDot` is whether the
+// locale's decimal point is '.', -1 until asked: the first %f asks and keeps
+// the answer there.
 void AppendFormatPieces(FormatBuffer& out, const char* format, const FormatPiece* pieces, int count,
-                     const FormatArgument* values);
+                        const FormatArgument* values, int& pointIsDot);
 
 namespace compiled_format_detail {
 
@@ -323,15 +325,25 @@ auto Passed(const T& value) {
 
 }  // namespace compiled_format_detail
 
-// Appends what snprintf(format, args...) gives.
+// Appends what snprintf(format, args...) gives. `pointIsDot` (-1 until
+// known) carries the locale's decimal point from one call to the next of a
+// row, which is written under one locale.
 template <class... Args>
-void AppendCompiled(FormatBuffer& out, CompiledFormat<std::type_identity_t<Args>...> format, const Args&... args) {
+void AppendCompiledInRow(FormatBuffer& out, int& pointIsDot, CompiledFormat<std::type_identity_t<Args>...> format,
+                         const Args&... args) {
     if (format.general()) {
         AppendFormat(out, format.text(), compiled_format_detail::Passed(args)...);
     } else {
         const FormatArgument values[sizeof...(Args) + 1] = {MakeFormatArgument(args)..., FormatArgument{0.0}};
-        AppendFormatPieces(out, format.text(), format.pieces(), format.count(), values);
+        AppendFormatPieces(out, format.text(), format.pieces(), format.count(), values, pointIsDot);
     }
+}
+
+// Appends what snprintf(format, args...) gives.
+template <class... Args>
+void AppendCompiled(FormatBuffer& out, CompiledFormat<std::type_identity_t<Args>...> format, const Args&... args) {
+    int pointIsDot = -1;
+    AppendCompiledInRow<Args...>(out, pointIsDot, format, args...);
 }
 
 }  // namespace vesk::platform
