@@ -667,7 +667,17 @@ void AppendFormatPieces(FormatBuffer& out, const char* format, const FormatPiece
     for (int p = 0; p < count; ++p) {
         const FormatPiece piece = pieces[p];
         const std::size_t literalLength = static_cast<std::size_t>(piece >> 16 & 0xffff);
-        if (literalLength != 0) out.Append(format + (piece & 0xffff), literalLength);
+        // Most literals of a row are a separator of one or two characters:
+        // stored directly, without a call to copy them.
+        const char* const literal = format + (piece & 0xffff);
+        if (literalLength == 1) {
+            out.PushBack(literal[0]);
+        } else if (literalLength == 2) {
+            std::memcpy(out.Reserve(2), literal, 2);
+            out.Advance(2);
+        } else if (literalLength != 0) {
+            out.Append(literal, literalLength);
+        }
         const char conversion = static_cast<char>(piece >> 32);
         const int width = static_cast<int>(piece >> 40 & 0xfff);
         int precision = static_cast<int>(piece >> 52 & 0x3f) - 1;
