@@ -385,6 +385,21 @@ bool TryFixed(FormatBuffer& out, double value, int width, int precision, unsigne
     return true;
 }
 
+// "%<width>.<precision>f" without flags or length, the form of nearly every
+// number of the result files: the plain path, the general one where it
+// cannot, snprintf for what neither formats. `pointIsDot` is asked of the
+// locale at the first call and kept (-1 until then). False when the C
+// library reports an error.
+bool UnflaggedFixed(FormatBuffer& out, double value, int width, int precision, int& pointIsDot) {
+    if (pointIsDot < 0) pointIsDot = DecimalPointIsDot() ? 1 : 0;
+    if (pointIsDot == 1) {
+        if (width <= static_cast<int>(kBlock) && PlainFixed(out, value, static_cast<std::size_t>(width), precision))
+            return true;
+        if (TryFixed(out, value, width, precision, 0)) return true;
+    }
+    return AppendBySnprintf(out, 0, width, precision, "", 'f', value);
+}
+
 void Integer(FormatBuffer& out, long long value, int width, int precision, unsigned flags, bool isUnsigned) {
     NormaliseWidth(width, flags);
     const std::uint64_t bits = static_cast<std::uint64_t>(value);
@@ -492,15 +507,7 @@ bool FormatAll(FormatBuffer& out, const char* format, std::va_list& values) {
             if (g[0] == '.' && g[1] >= '0' && g[1] <= '9' && g[2] == 'f') {
                 const int precision = g[1] - '0';
                 f = g + 3;
-                const double value = va_arg(values, double);
-                if (pointIsDot < 0) pointIsDot = DecimalPointIsDot() ? 1 : 0;
-                if (pointIsDot == 1) {
-                    if (width <= static_cast<int>(kBlock) &&
-                        PlainFixed(out, value, static_cast<std::size_t>(width), precision))
-                        continue;
-                    if (TryFixed(out, value, width, precision, 0)) continue;
-                }
-                if (!AppendBySnprintf(out, 0, width, precision, "", 'f', value)) return false;
+                if (!UnflaggedFixed(out, va_arg(values, double), width, precision, pointIsDot)) return false;
                 continue;
             }
         }
@@ -683,16 +690,7 @@ void AppendFormatPieces(FormatBuffer& out, const char* format, const FormatPiece
         int precision = static_cast<int>(piece >> 52 & 0x3f) - 1;
         switch (conversion) {
             case 'f': {
-                const double value = (values++)->real;
-                if (precision < 0) precision = 6;
-                if (pointIsDot < 0) pointIsDot = DecimalPointIsDot() ? 1 : 0;
-                if (pointIsDot == 1) {
-                    if (width <= static_cast<int>(kBlock) &&
-                        PlainFixed(out, value, static_cast<std::size_t>(width), precision))
-                        break;
-                    if (TryFixed(out, value, width, precision, 0)) break;
-                }
-                AppendBySnprintf(out, 0, width, precision, "", 'f', value);
+                UnflaggedFixed(out, (values++)->real, width, precision < 0 ? 6 : precision, pointIsDot);
                 break;
             }
             case 'd': Integer(out, (values++)->integer, width, -1, 0, false); break;
