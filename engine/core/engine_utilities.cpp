@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -186,7 +187,48 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The blank of the C library's locale; the plain space, which the input
+// files pad their columns with, is answered without the call.
+bool IsBlank(char c) { return c == ' ' || std::isspace(static_cast<unsigned char>(c)) != 0; }
+
 }  // namespace
+
+bool ParsePlainDecimal(const char* first, const char* last, float& value) {
+    // Up to 7 digits with the point anywhere and no exponent: the digits are
+    // an integer below 2^24 and the divisor a power of ten up to 10^7, both
+    // exact in float, so the one division rounds the decimal exactly, as
+    // from_chars does.
+    static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+    const char* p = first;
+    const bool negative = p < last && *p == '-';
+    if (p < last && (*p == '-' || *p == '+')) ++p;
+    std::uint32_t digits = 0;
+    int count = 0;
+    int decimals = -1;  // digits after the point; -1 until the point
+    for (; p < last; ++p) {
+        if (IsDigit(*p)) {
+            digits = digits * 10 + static_cast<std::uint32_t>(*p - '0');
+            ++count;
+            if (decimals >= 0) ++decimals;
+        } else if (*p == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    if (p == last && count > 0 && count <= 7) {
+        const float magnitude = static_cast<float>(digits) / kPowersOfTen[decimals > 0 ? decimals : 0];
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
+    // from_chars takes no '+': the value of "+x" is that of "x".
+    const char* const from = first < last && *first == '+' ? first + 1 : first;
+    float parsed = 0.0f;
+    const std::from_chars_result r = std::from_chars(from, last, parsed);
+    if (r.ec != std::errc() || r.ptr != last) return false;
+    value = parsed;
+    return true;
+}
 
 bool ReadPlainNumber(std::FILE* file, float& value) {
 #if defined(__GLIBC__)
@@ -201,11 +243,9 @@ bool ReadPlainNumber(std::FILE* file, float& value) {
     const char* const end = file->_IO_read_end;
     bool taken = false;
     if (p != nullptr && p < end) {
-        while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+        while (p < end && IsBlank(*p)) ++p;
         const char* const start = p;
         if (p < end && (*p == '+' || *p == '-')) ++p;
-        // from_chars takes no '+': the value of "+x" is that of "x".
-        const char* const digits = start < end && *start == '+' ? start + 1 : start;
         int mantissaDigits = 0;
         while (p < end && IsDigit(*p)) ++p, ++mantissaDigits;
         if (p < end && *p == '.') {
@@ -221,14 +261,9 @@ bool ReadPlainNumber(std::FILE* file, float& value) {
             plain = exponentDigits > 0;
         }
         // The number must end, inside what is buffered, at a blank.
-        if (plain && p < end && std::isspace(static_cast<unsigned char>(*p))) {
-            float parsed = 0.0f;
-            const std::from_chars_result r = std::from_chars(digits, p, parsed);
-            if (r.ec == std::errc() && r.ptr == p) {
-                value = parsed;
-                file->_IO_read_ptr = const_cast<char*>(p);
-                taken = true;
-            }
+        if (plain && p < end && IsBlank(*p) && ParsePlainDecimal(start, p, value)) {
+            file->_IO_read_ptr = const_cast<char*>(p);
+            taken = true;
         }
     }
     funlockfile(file);

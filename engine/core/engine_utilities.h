@@ -67,6 +67,11 @@ NumberResult ReadFiniteNumber(std::FILE* file, float& value);
 // else; the caller then reads with fscanf.
 bool ReadPlainNumber(std::FILE* file, float& value);
 
+// The float nearest to the plain decimal [+-]digits[.digits][e[+-]digits]
+// that fills first..last, as std::from_chars gives it; false, with `value`
+// untouched, for text that is not one.
+bool ParsePlainDecimal(const char* first, const char* last, float& value);
+
 // One number of an input file, refused with InputDataError when it is missing
 // or malformed; `what` names the value in the message.
 int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what);

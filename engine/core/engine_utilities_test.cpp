@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -262,6 +264,51 @@ TEST(ReadFiniteNumber, ReadsEveryNumberAsFscanfDoes) {
 TEST(ShowMessageAndExit, ShowsTheTextAndFails) {
     TestDrive drive;
     EXPECT_EQ(FatalMessage(drive, [] { vesk::ShowMessageAndExit("Stop here"); }), "Stop here");
+}
+
+// Short decimals are converted by one float division; every one must give
+// from_chars's bits: every length up to 8 digits (8 goes to from_chars), the
+// point at every place, signs, leading zeros, and binary fractions written
+// to 0 to 7 places, which lie close to the halfway points of the division.
+TEST(ParsePlainDecimal, GivesWhatFromCharsGives) {
+    std::mt19937 random(21);
+    std::vector<std::string> texts = {"0", "-0", "+0", "0.00", "-0.00", "5.", "-5.", ".5", "-.5", "+.5", "0000001",
+                                      "9999999", "16777216", "16777217", "999999.9", "0.0000001", "1.5e3", "-2.5E-3"};
+    for (int i = 0; i < 400000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 8);
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 2)) - 1;  // -1: none
+        std::string number = random() % 4 == 0 ? "-" : (random() % 16 == 0 ? "+" : "");
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) number += '.';
+            number += static_cast<char>('0' + random() % 10);
+        }
+        if (point == digits) number += '.';
+        texts.push_back(number);
+    }
+    for (std::uint32_t odd = 1; odd < 2000000; odd += 2 + 2 * (random() % 50)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 8), odd / 1024.0);
+        texts.push_back(text);
+    }
+    int mismatches = 0;
+    for (const std::string& text : texts) {
+        const char* first = text.data();
+        const char* last = first + text.size();
+        float expected = 0.0f;
+        const char* from = *first == '+' ? first + 1 : first;
+        const std::from_chars_result r = std::from_chars(from, last, expected);
+        ASSERT_TRUE(r.ec == std::errc() && r.ptr == last) << text;
+        float got = 12345.0f;
+        ASSERT_TRUE(vesk::ParsePlainDecimal(first, last, got)) << text;
+        if (std::bit_cast<std::uint32_t>(got) != std::bit_cast<std::uint32_t>(expected) && ++mismatches <= 10)
+            ADD_FAILURE() << text << ": expected " << expected << ", got " << got;
+    }
+    float untouched = 7.0f;
+    EXPECT_FALSE(vesk::ParsePlainDecimal(nullptr, nullptr, untouched));
+    for (const char* bad : {"+", "-", ".", "1x", "1e", "--1"}) {
+        EXPECT_FALSE(vesk::ParsePlainDecimal(bad, bad + std::strlen(bad), untouched)) << bad;
+    }
+    EXPECT_EQ(untouched, 7.0f);
 }
 
 }  // namespace

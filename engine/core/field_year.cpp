@@ -238,7 +238,7 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
                               args.field, ctx.recordFolder, 0);
         SimulateManureChainYear(year, args.regionFlag, ctx.dailyClimatePath, working, args.cropSystemArea,
                                 args.runType, args.facilityValue, ctx.livestockReport.get(), ctx.livestockFolder,
-                                args.field, ctx.recordFolder, 0);
+                                args.field, ctx.recordFolder, 0, &ctx.climateRecord);
     }
 
     // 13. Farm crop table.
@@ -336,8 +336,13 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     }
 
     // 24 and 25. Daily climate and water table.
-    ctx.dailyClimate = vesk::platform::OpenUniqueFile(ctx.dailyClimatePath, "r");
-    if (!ctx.dailyClimate) vesk::FileError(0, ctx.dailyClimatePath);
+    // The chain year has just read the same file whole: its lines are taken
+    // from its record, and the file is opened only if the days go past it.
+    ctx.climateLinesTaken = 0;
+    if (ctx.climateRecord.lines == 0 || std::strcmp(ctx.climateRecord.path, ctx.dailyClimatePath) != 0) {
+        ctx.climateRecord.lines = 0;
+        OpenDailyClimate(ctx, 0);
+    }
     if (waterRegime == 2) {
         vesk::FormatPath(path, sizeof path, "%s\\Inputs\\WaterTable", kResultRoot);
         ctx.waterTable = vesk::platform::OpenUniqueFile(path, "r");
@@ -427,8 +432,26 @@ void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContex
     ctx.yieldDailyFilesOpen = true;
 }
 
+void modelClass::OpenDailyClimate(FieldYearContext& ctx, int linesRead) {
+    ctx.dailyClimate = vesk::platform::OpenUniqueFile(ctx.dailyClimatePath, "r");
+    if (!ctx.dailyClimate) vesk::FileError(0, ctx.dailyClimatePath);
+    // Past the lines that were taken from the record, read as they were.
+    for (int k = 1; k <= linesRead; ++k) {
+        ReadDailyClimateLine(ctx.dailyClimate.get(), ctx.dailyClimatePath, k, nullptr);
+    }
+}
+
 void modelClass::ReadDayClimateLine(const FieldYearArgs& args, FieldYearContext& ctx) {
-    ReadDailyClimateLine(ctx.dailyClimate.get(), ctx.dailyClimatePath, julianDay, nullptr);
+    if (!ctx.dailyClimate && ctx.climateLinesTaken < ctx.climateRecord.lines) {
+        const float* values = ctx.climateRecord.line[static_cast<std::size_t>(ctx.climateLinesTaken)].values;
+        float* const members[] = {&dayTMean,     &dayTMax,          &dayTMin,      &dayRain,
+                                  &dayRadiation, &dayClimateValue7, &dayWindSpeed, &dayHumidity};
+        for (int k = 0; k < 8; ++k) *members[k] = values[k];
+    } else {
+        if (!ctx.dailyClimate) OpenDailyClimate(ctx, ctx.climateLinesTaken);
+        ReadDailyClimateLine(ctx.dailyClimate.get(), ctx.dailyClimatePath, julianDay, nullptr);
+    }
+    ++ctx.climateLinesTaken;
     if (dayRadiation <= 0.0f) dayRadiation = 0.01f;
     if (erosionOn == 1) dayMaxHalfHourRain = dayRain / 5.0f;
 

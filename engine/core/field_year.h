@@ -96,6 +96,20 @@ public:
     virtual void Enter(DayPart part) = 0;
 };
 
+// The daily climate file's lines as the farm's manure-chain year read them,
+// so that the field, which reads the same file a moment later in the same
+// set-up, takes each line's values without parsing the file again. Lines
+// are recorded in the order they were read; the k-th line the field asks
+// for is the k-th line of the file.
+struct DailyClimateRecord {
+    struct Line {
+        float values[8];  // mean, maximum and minimum temperature, rain, radiation, day length, wind, humidity
+    };
+    char path[kPathLength] = "";
+    int lines = 0;  // recorded, from the first line of the file
+    std::array<Line, kDaysPerYear> line;
+};
+
 struct FieldYearContext {
     char recordFolder[kPathLength] = "";
     char fieldFolder[kPathLength] = "";
@@ -124,6 +138,10 @@ struct FieldYearContext {
     std::array<ResultFileBuffer, kDailyFileCount> dailyBuffers;
 
     platform::UniqueFile dailyClimate;
+    // The chain year's reading of the daily climate file; while the field's
+    // days stay within it, dailyClimate is not opened.
+    DailyClimateRecord climateRecord;
+    int climateLinesTaken = 0;
     platform::UniqueFile waterTable;
     platform::UniqueFile fertigation;
     platform::UniqueFile farmManure;

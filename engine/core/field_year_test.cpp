@@ -119,6 +119,33 @@ TEST(DayClimateLine, ModifiersApplyInTheirOrder) {
     }
 }
 
+// The field takes the lines the chain year recorded from the record, and
+// past them reads the file from the first line it did not take.
+TEST(DayClimateLine, RecordedLinesComeFromTheRecordAndTheRestFromTheFile) {
+    TestDrive drive;
+    drive.Write("\\day",
+                "1 10 15 5 1.0 10 12 3 70\n2 11 16 6 0.0 11 13 4 71\n3 12 17 7 0.5 12 14 5 72\n"
+                "4 13 18 8 0.0 13 15 6 73\n");
+    auto model = std::make_unique<modelClass>();
+    FieldYearArgs args = SiteArgs();
+    FieldYearContext context;
+    std::snprintf(context.dailyClimatePath, sizeof context.dailyClimatePath, "\\day");
+    std::snprintf(context.climateRecord.path, sizeof context.climateRecord.path, "\\day");
+    context.climateRecord.lines = 2;
+    context.climateRecord.line[0] = {{-1.0f, 1.0f, -3.0f, 0.0f, 9.0f, 10.0f, 2.0f, 50.0f}};
+    context.climateRecord.line[1] = {{-2.0f, 2.0f, -4.0f, 0.0f, 8.0f, 10.5f, 3.0f, 51.0f}};
+    const float expectedTMean[] = {-1.0f, -2.0f, 12.0f, 13.0f};
+    const float expectedWind[] = {2.0f, 3.0f, 5.0f, 6.0f};
+    for (int day = 1; day <= 4; ++day) {
+        SCOPED_TRACE(day);
+        model->julianDay = day;
+        model->ReadDayClimateLine(args, context);
+        EXPECT_EQ(model->dayTMean, expectedTMean[day - 1]);
+        EXPECT_EQ(model->dayWindSpeed, expectedWind[day - 1]);
+        EXPECT_EQ(static_cast<bool>(context.dailyClimate), day > 2);
+    }
+}
+
 TEST(DayClimateLine, AShortFileEndsTheRunNamingTheDay) {
     TestDrive drive;
     drive.Write("\\day", "1 10 15 5 1.0 10 12 3\n");  // eight values

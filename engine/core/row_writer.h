@@ -3,6 +3,10 @@
 // daily files print a day as many small pieces (a value per layer, a block
 // per crop), and each piece written on its own would pay the stream's lock
 // and bookkeeping.
+//
+// The rows' format strings are literals, read while compiling
+// (platform::CompiledFormat); a format of another form goes to the general
+// interpreter, with the same bytes.
 
 #include <cstdarg>
 #include <cstddef>
@@ -19,14 +23,16 @@ public:
     RowWriter(const RowWriter&) = delete;
     RowWriter& operator=(const RowWriter&) = delete;
 
-    // Appends what fprintf(file, format, ...) would write.
-    [[gnu::format(printf, 2, 3)]] void Print(const char* format, ...) {
-        std::va_list values;
-        va_start(values, format);
-        platform::AppendFormatV(text_, format, values);
-        va_end(values);
+    // Appends what fprintf(file, format, args...) would write.
+    template <class... Args>
+    void Print(platform::CompiledFormat<std::type_identity_t<Args>...> format, const Args&... args) {
+        platform::AppendCompiledInRow<Args...>(text_, pointIsDot_, format, args...);
         Spill();
     }
+    // A format chosen while running (a heading of one unit or another),
+    // without arguments.
+    void Print(const char* format) { PrintGeneral(format); }
+
     void Repeat(char c, int count) {
         for (int i = 0; i < count; ++i) text_.PushBack(c);
         Spill();
@@ -40,6 +46,14 @@ public:
     }
 
 private:
+    void PrintGeneral(const char* format, ...) {
+        std::va_list values;
+        va_start(values, format);
+        platform::AppendFormatV(text_, format, values);
+        va_end(values);
+        Spill();
+    }
+
     // A long row (many crops, the headings of day 1) goes out in pieces so
     // that the text stays in the object's own buffer, off the heap.
     static constexpr std::size_t kSpillSize = 768;
@@ -48,6 +62,8 @@ private:
     }
 
     std::FILE* file_;
+    // The locale's decimal point, asked at the row's first %f.
+    int pointIsDot_ = -1;
     platform::FormatBuffer text_;
 };
 

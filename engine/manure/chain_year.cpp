@@ -109,7 +109,8 @@ void ReadFeedlotDay(std::FILE* file, const char* path, int lot, int day, ManureV
 void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char* climatePath,
                                          vesk::FacilityWorkingValues& working, float cropSystemArea, int runTypeArg,
                                          int facilityValue, std::FILE* livestockReport, const char* livestockFolder,
-                                         int field, const char* recordFolder, int /*extra*/) {
+                                         int field, const char* recordFolder, int /*extra*/,
+                                         vesk::DailyClimateRecord* climateRecord) {
     vesk::FacilityState& s = vesk::facilityState;
     const int n = layerCount;
     if (n < 0 || n > vesk::kMaxSoilLayers) {
@@ -189,6 +190,10 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
     // 7. Climate.
     UniqueFile climate = OpenUniqueFile(climatePath, "r");
     if (!climate) vesk::FileError(0, climatePath);
+    if (climateRecord != nullptr) {
+        std::snprintf(climateRecord->path, sizeof climateRecord->path, "%s", climatePath);
+        climateRecord->lines = 0;
+    }
 
     // The day's extra compost litter comes from the parameters in memory;
     // putting them into the state before day 1 makes that day use this
@@ -212,6 +217,11 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
             ExactSnprintf(text, sizeof text, "Climate data error on day %d", d);
             vesk::platform::FatalExit(std::string(text) + " in " + climatePath + ": the line is of day " +
                                       std::to_string(dayNumber));
+        }
+        if (climateRecord != nullptr && climateRecord->lines == d - 1) {
+            climateRecord->line[d - 1] = {{dayTMean, dayTMax, dayTMin, dayRain, dayRadiation, dayClimateValue7,
+                                           dayWindSpeed, dayHumidity}};
+            climateRecord->lines = d;
         }
         if (d == 1) {
             s.lagoonTemperature1cm = s.lagoonTemperature20cm = s.lagoonTemperature40cm = s.lagoonTemperature60cm =

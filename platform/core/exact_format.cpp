@@ -385,6 +385,21 @@ bool TryFixed(FormatBuffer& out, double value, int width, int precision, unsigne
     return true;
 }
 
+// "%<width>.<precision>f" without flags or length, the form of nearly every
+// number of the result files: the plain path, the general one where it
+// cannot, snprintf for what neither formats. `pointIsDot` is asked of the
+// locale at the first call and kept (-1 until then). False when the C
+// library reports an error.
+bool UnflaggedFixed(FormatBuffer& out, double value, int width, int precision, int& pointIsDot) {
+    if (pointIsDot < 0) pointIsDot = DecimalPointIsDot() ? 1 : 0;
+    if (pointIsDot == 1) {
+        if (width <= static_cast<int>(kBlock) && PlainFixed(out, value, static_cast<std::size_t>(width), precision))
+            return true;
+        if (TryFixed(out, value, width, precision, 0)) return true;
+    }
+    return AppendBySnprintf(out, 0, width, precision, "", 'f', value);
+}
+
 void Integer(FormatBuffer& out, long long value, int width, int precision, unsigned flags, bool isUnsigned) {
     NormaliseWidth(width, flags);
     const std::uint64_t bits = static_cast<std::uint64_t>(value);
@@ -492,15 +507,7 @@ bool FormatAll(FormatBuffer& out, const char* format, std::va_list& values) {
             if (g[0] == '.' && g[1] >= '0' && g[1] <= '9' && g[2] == 'f') {
                 const int precision = g[1] - '0';
                 f = g + 3;
-                const double value = va_arg(values, double);
-                if (pointIsDot < 0) pointIsDot = DecimalPointIsDot() ? 1 : 0;
-                if (pointIsDot == 1) {
-                    if (width <= static_cast<int>(kBlock) &&
-                        PlainFixed(out, value, static_cast<std::size_t>(width), precision))
-                        continue;
-                    if (TryFixed(out, value, width, precision, 0)) continue;
-                }
-                if (!AppendBySnprintf(out, 0, width, precision, "", 'f', value)) return false;
+                if (!UnflaggedFixed(out, va_arg(values, double), width, precision, pointIsDot)) return false;
                 continue;
             }
         }
@@ -658,6 +665,45 @@ void FormatBuffer::Grow(std::size_t count) {
     begin_ = bigger;
     end_ = bigger + used;
     limit_ = bigger + grown;
+}
+
+void AppendFormatPieces(FormatBuffer& out, const char* format, const FormatPiece* pieces, int count,
+                        const FormatArgument* values, int& pointIsDot) {
+    // Each conversion goes the way the interpreter takes it, so the bytes
+    // are the interpreter's.
+    for (int p = 0; p < count; ++p) {
+        const FormatPiece piece = pieces[p];
+        const std::size_t literalLength = static_cast<std::size_t>(piece >> 16 & 0xffff);
+        // Most literals of a row are a separator of one or two characters:
+        // stored directly, without a call to copy them.
+        const char* const literal = format + (piece & 0xffff);
+        if (literalLength == 1) {
+            out.PushBack(literal[0]);
+        } else if (literalLength == 2) {
+            std::memcpy(out.Reserve(2), literal, 2);
+            out.Advance(2);
+        } else if (literalLength != 0) {
+            out.Append(literal, literalLength);
+        }
+        const char conversion = static_cast<char>(piece >> 32);
+        const int width = static_cast<int>(piece >> 40 & 0xfff);
+        int precision = static_cast<int>(piece >> 52 & 0x3f) - 1;
+        switch (conversion) {
+            case 'f': {
+                UnflaggedFixed(out, (values++)->real, width, precision < 0 ? 6 : precision, pointIsDot);
+                break;
+            }
+            case 'd': Integer(out, (values++)->integer, width, -1, 0, false); break;
+            case 's':
+                if ((piece >> 58 & 1) != 0) {
+                    precision = (values++)->integer;
+                    if (precision < 0) precision = -1;
+                }
+                Text(out, (values++)->text, width, precision, 0);
+                break;
+            default: break;
+        }
+    }
 }
 
 void AppendFixed(FormatBuffer& out, double value, int width, int precision, unsigned flags) {

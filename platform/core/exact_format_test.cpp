@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 // Every check compares with the C library's own output. The randomized
@@ -334,6 +336,64 @@ TEST(ExactFormatTest, PlainFixedFormsAtEveryWidthMatchSnprintf) {
             const std::string got = ExactPrinted(format.c_str(), value, -value);
             if (got != expected) mismatches.Add(format + ": expected \"" + expected + "\", got \"" + got + "\"");
         }
+    }
+}
+
+// A compiled format must give snprintf's bytes for its literal, appended
+// after what the buffer holds.
+template <class... Args>
+void CheckCompiled(Mismatches& mismatches, CompiledFormat<std::type_identity_t<Args>...> format,
+                   const Args&... args) {
+    const std::string expected = Printed(format.text(), compiled_format_detail::Passed(args)...);
+    FormatBuffer out;
+    out.Append("<", 1);
+    AppendCompiled<Args...>(out, format, args...);
+    const std::string got(out.data() + 1, out.size() - 1);
+    if (got != expected)
+        mismatches.Add(std::string(format.text()) + ": expected \"" + expected + "\", got \"" + got + "\"");
+}
+
+// The forms read while compiling, at the widths on both sides of the plain
+// path's 32 and the precisions up to 19, over the edge values (ties, -0,
+// 2^64 and above, nan, inf) and random floats; the forms left to the
+// interpreter (flags, %%, %e, length modifiers) and the texts and integers
+// beside them.
+TEST(ExactFormatTest, CompiledFormatsMatchSnprintf) {
+    Mismatches mismatches;
+    std::vector<double> values = EdgeValues();
+    for (double edge : EdgeValues()) values.push_back(-edge);
+    for (double special : {-0.0, -0.004, -0.0049999, 1e300, HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")})
+        values.push_back(special);
+    std::mt19937_64 random(41);
+    const int rounds = 20000 * Scale();
+    for (int i = 0; i < rounds; ++i) {
+        const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        values.push_back(i % 2 == 0 ? value : static_cast<float>(value * 1e-30));
+    }
+    const char* const texts[] = {"", "a", "Seattle", "a name longer than the width of its column", nullptr};
+    const int integers[] = {0, 1, -1, 7, -42, 365, 1000, -2024, 123456789, INT_MAX, INT_MIN};
+    std::size_t k = 0;
+    for (double v : values) {
+        if (mismatches.Stop()) break;
+        const float f = static_cast<float>(v);
+        const int n = integers[k % std::size(integers)];
+        const char* text = texts[k % std::size(texts)];
+        const int precision = static_cast<int>(k % 14) - 3;
+        ++k;
+        CheckCompiled(mismatches, "%7.2f,", v);
+        CheckCompiled(mismatches, "%7.2f,%7.1f,%7.4f,%7.5f,%7.6f,%8.6f,%10.2f,%7.0f\n", v, -v, f, v, f, v, f, v);
+        CheckCompiled(mismatches, "[%f|%.f|%.2f|%1.2f|%3.9f|%.19f|%32.3f|%33.3f|%40.19f]", v, v, f, v, f, v, v,
+                      -v, v);
+        CheckCompiled(mismatches, "%3d,%7.2f,%7.2f,%7.1f,", n, f, v, -f);
+        CheckCompiled(mismatches, "Daily climate at site %.*s in year %d: %s|%10s|%d|%4d|%.3s\n", precision, text, n,
+                      text, text, -n, n, text);
+        CheckCompiled(mismatches, "%7.2f", v);
+        CheckCompiled(mismatches, "no conversion at all, %d", n);
+        // Left to the interpreter whole, with the same bytes.
+        CheckCompiled(mismatches, "%-8s|%07.2f|%+.1f|% 7.2f|%#.0f", text != nullptr ? text : "x", v, v, f, v);
+        CheckCompiled(mismatches, "%e,%7.2f,%g", v, f, v);
+        CheckCompiled(mismatches, "%d%%,%7.2f,%.2d,%05d", n, v, n, n);
+        CheckCompiled(mismatches, "%7.20f|%.25f|%7.2lf", v, v, f);
     }
 }
 

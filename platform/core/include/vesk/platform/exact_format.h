@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace vesk::platform {
 
@@ -124,5 +125,225 @@ bool AppendFormatV(FormatBuffer& out, const char* format, std::va_list values);
 int ExactVfprintf(std::FILE* file, const char* format, std::va_list values);
 [[gnu::format(printf, 3, 4)]] int ExactSnprintf(char* text, std::size_t size, const char* format, ...);
 int ExactVsnprintf(char* text, std::size_t size, const char* format, std::va_list values);
+
+// One piece of a compiled format, packed in one word so that a call sets up its
+// pieces with a store each: literal bytes (start and length in the format),
+// then a conversion ('f', 'd', 's' or none) with its width and precision
+// (stored plus one, 0 when none is written) and whether "%.*s" takes the
+// precision from an argument.
+using FormatPiece = unsigned long long;
+
+constexpr FormatPiece MakeFormatPiece(unsigned literalStart, unsigned literalLength, char conversion, unsigned width,
+                                int precision, bool starPrecision) {
+    return FormatPiece{literalStart} | FormatPiece{literalLength} << 16 |
+           FormatPiece{static_cast<unsigned char>(conversion)} << 32 |
+           FormatPiece{width} << 40 | FormatPiece{static_cast<unsigned>(precision + 1)} << 52 |
+           FormatPiece{starPrecision ? 1u : 0u} << 58;
+}
+
+// An argument of a compiled format, as the conversion reading it takes it: what printf
+// would fetch for it after the default promotions.
+union FormatArgument {
+    double real;
+    int integer;
+    const char* text;
+};
+
+// Appends the text of the `count` pieces of `format`, taking the
+// conversions' arguments from `values` in order. `pointIsDot` is whether the
+// locale's decimal point is '.', -1 until asked: the first %f asks and keeps
+// the answer there.
+void AppendFormatPieces(FormatBuffer& out, const char* format, const FormatPiece* pieces, int count,
+                        const FormatArgument* values, int& pointIsDot);
+
+namespace compiled_format_detail {
+
+// What an argument type gives the conversions: 'f' a floating value, 'i' an
+// int after promotion, 's' a text, '?' anything else.
+template <class T>
+consteval char KindOf() {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, float> || std::is_same_v<U, double>) {
+        return 'f';
+    } else if constexpr (std::is_integral_v<U> && !std::is_same_v<U, bool> && sizeof(U) <= sizeof(int)) {
+        return 'i';
+    } else if constexpr (std::is_convertible_v<const T&, const char*>) {
+        return 's';
+    } else {
+        return '?';
+    }
+}
+
+// A format that does not fit its arguments stops the compilation here.
+inline void FormatDoesNotFitItsArguments() {}
+
+}  // namespace compiled_format_detail
+
+// A printf format read at compile time, for the forms result rows are laid
+// out with: "%7.2f" (width and precision, no flags or length), "%3d", "%s",
+// "%.*s". The call then finds its literal pieces and conversions ready and
+// formats each value straight from its typed argument, with the bytes the
+// interpreter (and snprintf) give. The arguments' types are checked against
+// the conversions while compiling. Every conversion read here takes at
+// least one argument, so a format has at most one piece more than it has
+// arguments. A format outside the forms read here is `general`: it goes to
+// the interpreter whole.
+template <class... Args>
+class CompiledFormat {
+public:
+    static constexpr int kCapacity = static_cast<int>(sizeof...(Args)) + 1;
+
+    // Reads a literal format; consteval, so a format is always a literal and
+    // its pieces are ready before the program runs.
+    template <std::size_t N>
+    consteval CompiledFormat(const char (&text)[N]) : text_(text) {
+        constexpr char kinds[] = {compiled_format_detail::KindOf<Args>()..., 0};
+        int argument = 0;
+        std::size_t i = 0;
+        std::size_t literalStart = 0;
+        const std::size_t length = N - 1;
+        if (length > 60000) {
+            general_ = true;
+            return;
+        }
+        // Takes the next argument, which must be of kind `kind`.
+        auto take = [&](char kind) {
+            if (argument >= static_cast<int>(sizeof...(Args)) || kinds[argument] != kind)
+                compiled_format_detail::FormatDoesNotFitItsArguments();
+            ++argument;
+        };
+        auto add = [&](std::size_t literalEnd, char conversion, int width, int precision, bool star) {
+            if (count_ == kCapacity) {
+                general_ = true;
+                return;
+            }
+            pieces_[count_++] = MakeFormatPiece(static_cast<unsigned>(literalStart),
+                                             static_cast<unsigned>(literalEnd - literalStart), conversion,
+                                             static_cast<unsigned>(width), precision, star);
+        };
+        // Widths stay within the piece's 12 bits.
+        auto readNumber = [&](int& number) {
+            number = 0;
+            while (i < length && text[i] >= '0' && text[i] <= '9') {
+                number = number * 10 + (text[i] - '0');
+                if (number > 4095) return false;
+                ++i;
+            }
+            return true;
+        };
+        while (i < length && !general_) {
+            if (text[i] != '%') {
+                ++i;
+                continue;
+            }
+            const std::size_t literalEnd = i;
+            ++i;
+            int width = 0;
+            // A leading '0' is a flag; flags, "%%" and the rest are left to
+            // the interpreter.
+            if (i < length && text[i] == '0') {
+                general_ = true;
+                break;
+            }
+            if (!readNumber(width)) {
+                general_ = true;
+                break;
+            }
+            int precision = -1;
+            bool star = false;
+            if (i < length && text[i] == '.') {
+                ++i;
+                if (i < length && text[i] == '*') {
+                    star = true;
+                    ++i;
+                } else if (!readNumber(precision)) {
+                    general_ = true;
+                    break;
+                }
+            }
+            const char conversion = i < length ? text[i] : 0;
+            ++i;
+            if (conversion == 'f' && !star && precision <= kMaxExactPrecision) {
+                take('f');
+            } else if (conversion == 'd' && !star && precision < 0) {
+                take('i');
+            } else if (conversion == 's' && precision <= kMaxExactPrecision) {
+                if (star) take('i');
+                take('s');
+            } else {
+                general_ = true;
+                break;
+            }
+            add(literalEnd, conversion, width, precision, star);
+            literalStart = i;
+        }
+        if (general_) return;
+        if (literalStart < length) add(length, 0, 0, -1, false);
+        if (!general_ && argument != static_cast<int>(sizeof...(Args)))
+            compiled_format_detail::FormatDoesNotFitItsArguments();
+    }
+
+    const char* text() const { return text_; }
+    bool general() const { return general_; }
+    const FormatPiece* pieces() const { return pieces_; }
+    int count() const { return count_; }
+
+private:
+    const char* text_;
+    bool general_ = false;
+    int count_ = 0;
+    FormatPiece pieces_[kCapacity] = {};
+};
+
+// The argument of a compiled format that `value` gives its conversion.
+template <class T>
+FormatArgument MakeFormatArgument(const T& value) {
+    FormatArgument argument;
+    constexpr char kind = compiled_format_detail::KindOf<T>();
+    if constexpr (kind == 'f') {
+        argument.real = static_cast<double>(value);
+    } else if constexpr (kind == 'i') {
+        argument.integer = static_cast<int>(value);
+    } else {
+        argument.text = static_cast<const char*>(value);
+    }
+    return argument;
+}
+
+namespace compiled_format_detail {
+
+// An argument as it goes through "...": an array as its first element's
+// address; floats are promoted by the call itself.
+template <class T>
+auto Passed(const T& value) {
+    if constexpr (std::is_array_v<T>) {
+        return static_cast<const std::remove_extent_t<T>*>(value);
+    } else {
+        return value;
+    }
+}
+
+}  // namespace compiled_format_detail
+
+// Appends what snprintf(format, args...) gives. `pointIsDot` (-1 until
+// known) carries the locale's decimal point from one call to the next of a
+// row, which is written under one locale.
+template <class... Args>
+void AppendCompiledInRow(FormatBuffer& out, int& pointIsDot, CompiledFormat<std::type_identity_t<Args>...> format,
+                         const Args&... args) {
+    if (format.general()) {
+        AppendFormat(out, format.text(), compiled_format_detail::Passed(args)...);
+    } else {
+        const FormatArgument values[sizeof...(Args) + 1] = {MakeFormatArgument(args)..., FormatArgument{0.0}};
+        AppendFormatPieces(out, format.text(), format.pieces(), format.count(), values, pointIsDot);
+    }
+}
+
+// Appends what snprintf(format, args...) gives.
+template <class... Args>
+void AppendCompiled(FormatBuffer& out, CompiledFormat<std::type_identity_t<Args>...> format, const Args&... args) {
+    int pointIsDot = -1;
+    AppendCompiledInRow<Args...>(out, pointIsDot, format, args...);
+}
 
 }  // namespace vesk::platform
