@@ -202,7 +202,7 @@ void modelClass::SoilWaterHourly(float hourlyEvaporationDemand, float* layerDrai
         } else if (paddyRice == 1 || (floodOn == 1 && wetEvent == 1)) {
             FloodedPaddyWaterHour(h);
         } else if (profileIce == 0.0f) {
-            UplandWaterHour(h, layerDrainage);
+            UplandWaterHour(h, layerDrainage, false);
         } else {
             soilEvaporates = false;  // a frozen upland profile neither moves nor loses water
         }
@@ -312,7 +312,7 @@ void modelClass::TakeLayerInflows(int i, int hour, double* water, double saturat
     }
 }
 
-void modelClass::UplandWaterHour(int hour, float* layerDrainage) {
+void modelClass::UplandWaterHour(int hour, float* layerDrainage, bool setWfps) {
     if (profileIce != 0.0f) return;
     const int n = LayersOf(layerCount);
     double* water = hourLayerWater[hour];
@@ -374,7 +374,8 @@ void modelClass::UplandWaterHour(int hour, float* layerDrainage) {
         water[i] = std::max(water[i] - drained, 0.0);
         if (layerDrainage != nullptr) layerDrainage[i] += drained;
 
-        layerWfps[i] = static_cast<float>(Wfps(water[i], saturation));
+        // A division per layer-hour: skipped where only the day's value counts.
+        if (setWfps) layerWfps[i] = static_cast<float>(Wfps(water[i], saturation));
 
         if (i == n) {
             if (drained > 0.0f) {

@@ -198,6 +198,30 @@ TEST(HourlyWaterUpland, DrainsLayerByLayerIntoLeachingAndTheDeepPool) {
     EXPECT_NEAR(m->deepWaterPool, 0.1 + 0.0097932701, 1e-7);
 }
 
+// The day's hours leave the WFPS to the day's end; the water moves the same.
+TEST(HourlyWaterUpland, WithoutWfpsMovesTheSameWaterAndLeavesTheWfps) {
+    auto withWfps = NewProfile();
+    auto withoutWfps = NewProfile();
+    for (modelClass* m : {withWfps.get(), withoutWfps.get()}) {
+        m->hourLayerWater[1][1] = 0.04;
+        m->hourLayerWater[1][2] = 0.03;
+        m->hourLayerWater[1][3] = 0.035;
+        m->pondWater = 0.002f;
+        for (int i = 1; i <= 3; ++i) m->layerWfps[i] = 0.25f;
+        m->PrepareWaterDay();
+    }
+    withWfps->UplandWaterHour(1, nullptr);
+    withoutWfps->UplandWaterHour(1, nullptr, false);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(withoutWfps->hourLayerWater[1][i], withWfps->hourLayerWater[1][i]) << i;
+        EXPECT_EQ(withoutWfps->hourLayerDrainage[i][1], withWfps->hourLayerDrainage[i][1]) << i;
+        EXPECT_EQ(withoutWfps->layerWfps[i], 0.25f) << i;
+        EXPECT_NE(withWfps->layerWfps[i], 0.25f) << i;
+    }
+    EXPECT_EQ(withoutWfps->dayWaterLeaching, withWfps->dayWaterLeaching);
+    EXPECT_EQ(withoutWfps->deepWaterPool, withWfps->deepWaterPool);
+}
+
 TEST(HourlyWaterUpland, DeepPoolOverflowLeaches) {
     auto m = NewProfile();
     m->hourLayerWater[1][3] = 0.04;
