@@ -51,6 +51,20 @@ constexpr DigitPairs kDigitPairs;
 // costs one store instead of a library call.
 constexpr std::size_t kBlock = 32;
 
+// A block of spaces and one of zeros: a pad or a run of zero digits is one
+// copy of a block from constant memory, not a block built for the call.
+struct FillBlocks {
+    char spaces[kBlock];
+    char zeros[kBlock];
+    constexpr FillBlocks() : spaces(), zeros() {
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            spaces[i] = ' ';
+            zeros[i] = '0';
+        }
+    }
+};
+constexpr FillBlocks kFillBlocks;
+
 // Number of decimal digits of n (1 for 0).
 int CountDigits(std::uint64_t n) {
     n |= 1;  // the same count, as no power of ten is odd
@@ -207,11 +221,10 @@ void NormaliseWidth(int& width, unsigned& flags) {
     width = width == INT_MIN ? INT_MAX : -width;
 }
 
+// Fills with spaces or zeros (`c` is one of them).
 void Fill(char* to, char c, std::size_t count) {
     if (count <= kBlock) {
-        char block[kBlock];
-        std::memset(block, c, kBlock);
-        std::memcpy(to, block, kBlock);
+        std::memcpy(to, c == '0' ? kFillBlocks.zeros : kFillBlocks.spaces, kBlock);
     } else {
         std::memset(to, c, count);
     }
@@ -318,10 +331,14 @@ bool DecimalPointIsDot() {
 // value is not negative, the integer's digits and the fraction's. False,
 // with nothing appended, for what the general path must take.
 bool PlainFixed(FormatBuffer& out, double value, std::size_t width, int precision) {
+    if (precision > kMaxExactPrecision) return false;
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     FixedParts parts{0, 0};
-    // Zero of either sign needs no splitting.
-    if ((bits << 1) != 0 && !SplitFixed(value, precision, parts)) return false;
+    // Zero of either sign needs no splitting; most other values split in
+    // 64 bits, without the call to the general split.
+    if ((bits << 1) != 0 && !SplitFixedIn64Bits(value, precision, parts) && !SplitFixed(value, precision, parts)) {
+        return false;
+    }
     if (parts.integer > UINT64_MAX) return false;
     const std::uint64_t integer = static_cast<std::uint64_t>(parts.integer);
     const std::size_t sign = bits >> 63;
@@ -330,7 +347,7 @@ bool PlainFixed(FormatBuffer& out, double value, std::size_t width, int precisio
     const std::size_t length = sign + integerDigits + tail;
     const std::size_t pad = width > length ? width - length : 0;
     char* at = out.Reserve(pad + length + kBlock);
-    Fill(at, ' ', kBlock);
+    std::memcpy(at, kFillBlocks.spaces, kBlock);
     at += pad;
     *at = '-';
     char* const integerEnd = at + sign + integerDigits;
@@ -338,7 +355,7 @@ bool PlainFixed(FormatBuffer& out, double value, std::size_t width, int precisio
     if (precision > 0) {
         *integerEnd = '.';
         if (parts.fraction == 0) {
-            Fill(integerEnd + 1, '0', kBlock);
+            std::memcpy(integerEnd + 1, kFillBlocks.zeros, kBlock);
         } else {
             WriteFixedDigits(integerEnd + tail, parts.fraction, precision);
         }
