@@ -5,7 +5,10 @@
 #include "soil_climate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+
+#include <xmmintrin.h>
 
 #include "model_class.h"
 
@@ -64,15 +67,57 @@ void SoilHeatProfile::Set(int layerCount, const float* conductivity, const float
 
 namespace {
 
-// One sweep from the temperatures `before` into `after` (slots 1..n; slots 0
-// and n + 1 hold the surface and the bottom temperature).
-void SweepLayers(const float* __restrict before, float* __restrict after, const float* __restrict conductance,
-                 const float* __restrict inverseHeatCapacity, int n, float lowest, float highest) {
-    for (int i = 1; i <= n; ++i) {
-        const float fluxIn = conductance[i] * (before[i - 1] - before[i]);
-        const float fluxOut = conductance[i + 1] * (before[i] - before[i + 1]);
-        after[i] = std::clamp(before[i] + (fluxIn - fluxOut) * inverseHeatCapacity[i], lowest, highest);
+constexpr int kLanes = 4;
+// Groups of four slots that hold slots 0..kLayerSlots + 1, and one more.
+constexpr int kGroups = (kLayerSlots + 2) / kLanes + 2;
+
+// [p3, c0, c1, c2]: each lane's upper neighbour, from the group above and the group.
+inline __m128 Above(__m128 previous, __m128 current) {
+    const __m128 t = _mm_shuffle_ps(previous, current, _MM_SHUFFLE(0, 0, 3, 3));  // p3 p3 c0 c0
+    return _mm_shuffle_ps(t, current, _MM_SHUFFLE(2, 1, 2, 0));
+}
+
+// [c1, c2, c3, n0]: each lane's lower neighbour, from the group and the group below.
+inline __m128 Below(__m128 current, __m128 next) {
+    const __m128 t = _mm_shuffle_ps(current, next, _MM_SHUFFLE(0, 0, 3, 3));  // c3 c3 n0 n0
+    return _mm_shuffle_ps(current, t, _MM_SHUFFLE(2, 0, 2, 1));
+}
+
+// One group's temperatures after a sweep, from the group, its neighbours'
+// groups and the group's faces and inverse heat capacities:
+//   clamp(t + (c_i (t_{i-1} - t) - c_{i+1} (t - t_{i+1})) / C_i, lowest, highest)
+// in exactly these float operations.
+inline __m128 SweptGroup(__m128 previous, __m128 current, __m128 next, const float* faceIn, const float* faceOut,
+                         const float* inverse, __m128 low, __m128 high) {
+    const __m128 fluxIn = _mm_mul_ps(_mm_load_ps(faceIn), _mm_sub_ps(Above(previous, current), current));
+    const __m128 fluxOut = _mm_mul_ps(_mm_load_ps(faceOut), _mm_sub_ps(current, Below(current, next)));
+    const __m128 raw = _mm_add_ps(current, _mm_mul_ps(_mm_sub_ps(fluxIn, fluxOut), _mm_load_ps(inverse)));
+    // std::clamp: highest when highest < raw, then lowest when raw < lowest; NaN stays.
+    return _mm_max_ps(low, _mm_min_ps(high, raw));
+}
+
+// The sweeps of a profile of `Groups` groups (slots 0..4 Groups - 1) kept in
+// registers from the first sweep to the last: no sweep waits for the
+// stores of the one before. `temps` holds the groups and, after them, a group
+// of the bottom temperature.
+template <int Groups>
+void SweepsInRegisters(float* temps, const float* faceIn, const float* faceOut, const float* inverse, __m128 keep,
+                       __m128 bottom, __m128 low, __m128 high, __m128 surface, int count) {
+    __m128 t[Groups + 1];
+    for (int g = 0; g <= Groups; ++g) t[g] = _mm_load_ps(temps + g * kLanes);
+    for (int sweep = 0; sweep < count; ++sweep) {
+        __m128 u[Groups];
+#pragma GCC unroll 32
+        for (int g = 0; g < Groups; ++g) {
+            u[g] = SweptGroup(g == 0 ? surface : t[g - 1], t[g], t[g + 1], faceIn + g * kLanes, faceOut + g * kLanes,
+                              inverse + g * kLanes, low, high);
+        }
+        u[0] = _mm_move_ss(u[0], surface);
+        u[Groups - 1] = _mm_or_ps(_mm_and_ps(keep, u[Groups - 1]), _mm_andnot_ps(keep, bottom));
+#pragma GCC unroll 32
+        for (int g = 0; g < Groups; ++g) t[g] = u[g];
     }
+    for (int g = 0; g < Groups; ++g) _mm_store_ps(temps + g * kLanes, t[g]);
 }
 
 }  // namespace
@@ -81,26 +126,78 @@ void SoilHeatProfile::Sweep(float* temp, float surfaceTemp, float bottomTemp) co
     Sweeps(temp, surfaceTemp, bottomTemp, 1);
 }
 
+// A sweep reads the temperatures before it from one copy and writes the
+// other, so every flux takes the temperatures before the sweep; the flux
+// through a face is taken for the layer above it and again for the layer
+// below it, the same product both times. Each layer's new temperature is
+//   clamp(t + (c_i (t_{i-1} - t) - c_{i+1} (t - t_{i+1})) / C_i, lowest, highest)
+// in exactly these float operations, four layers at a time. The copies are
+// laid out in groups of four slots, group g holding slots 4g..4g+3, and the
+// neighbours come from the groups in registers: a sweep then reads each
+// group as the previous sweep stored it, never across two stores, which the
+// processor could not forward to the load.
 void SoilHeatProfile::Sweeps(float* temp, float surfaceTemp, float bottomTemp, int count) const {
     const int n = layers;
     if (n == 0 || count <= 0) return;
     const float lowest = std::min(surfaceTemp, bottomTemp);
     const float highest = std::max(surfaceTemp, bottomTemp);
-    // Two copies of the temperatures between the surface (slot 0) and the
-    // bottom (slot n + 1): a sweep reads one and writes the other, so every
-    // flux takes the temperatures before the sweep. The flux through a face
-    // is taken for the layer above it and again for the layer below it, the
-    // same product both times.
-    float first[kLayerSlots + 2];
-    float second[kLayerSlots + 2];
-    first[0] = second[0] = surfaceTemp;
-    first[n + 1] = second[n + 1] = bottomTemp;
+
+    alignas(16) float first[kGroups * kLanes];
+    alignas(16) float second[kGroups * kLanes];
+    alignas(16) float faceIn[kGroups * kLanes] = {};
+    alignas(16) float faceOut[kGroups * kLanes] = {};
+    alignas(16) float inverse[kGroups * kLanes] = {};
+    // Slot 0 is the surface; slot n + 1 and every slot below it the bottom.
+    std::fill(std::begin(first), std::end(first), bottomTemp);
+    first[0] = surfaceTemp;
     std::copy(temp + 1, temp + n + 1, first + 1);
+    std::copy(std::begin(first), std::end(first), std::begin(second));
+    std::copy(conductance + 1, conductance + n + 1, faceIn + 1);
+    std::copy(conductance + 2, conductance + n + 2, faceOut + 1);
+    std::copy(inverseHeatCapacity + 1, inverseHeatCapacity + n + 1, inverse + 1);
+
+    // Groups 0..last hold the layers; lanes past slot n in the last group
+    // get the bottom temperature back after each sweep.
+    const int last = n / kLanes;
+    alignas(16) float keepLane[kLanes];
+    for (int lane = 0; lane < kLanes; ++lane) {
+        keepLane[lane] = std::bit_cast<float>(last * kLanes + lane <= n ? ~0u : 0u);
+    }
+    const __m128 keep = _mm_load_ps(keepLane);
+    const __m128 bottom = _mm_set1_ps(bottomTemp);
+    const __m128 low = _mm_set1_ps(lowest);
+    const __m128 high = _mm_set1_ps(highest);
+    const __m128 surface = _mm_set1_ps(surfaceTemp);
+
     float* before = first;
-    float* after = second;
-    for (int sweep = 0; sweep < count; ++sweep) {
-        SweepLayers(before, after, conductance, inverseHeatCapacity, n, lowest, highest);
-        std::swap(before, after);
+    switch (last + 1) {
+        case 1: SweepsInRegisters<1>(before, faceIn, faceOut, inverse, keep, bottom, low, high, surface, count); break;
+        case 2: SweepsInRegisters<2>(before, faceIn, faceOut, inverse, keep, bottom, low, high, surface, count); break;
+        case 3: SweepsInRegisters<3>(before, faceIn, faceOut, inverse, keep, bottom, low, high, surface, count); break;
+        case 4: SweepsInRegisters<4>(before, faceIn, faceOut, inverse, keep, bottom, low, high, surface, count); break;
+        case 5: SweepsInRegisters<5>(before, faceIn, faceOut, inverse, keep, bottom, low, high, surface, count); break;
+        case 6: SweepsInRegisters<6>(before, faceIn, faceOut, inverse, keep, bottom, low, high, surface, count); break;
+        case 7: SweepsInRegisters<7>(before, faceIn, faceOut, inverse, keep, bottom, low, high, surface, count); break;
+        case 8: SweepsInRegisters<8>(before, faceIn, faceOut, inverse, keep, bottom, low, high, surface, count); break;
+        default: {
+            // Deeper profiles: the groups go through memory from one sweep to the next.
+            float* after = second;
+            for (int sweep = 0; sweep < count; ++sweep) {
+                __m128 previous = surface;
+                __m128 current = _mm_load_ps(before);
+                for (int g = 0; g <= last; ++g) {
+                    const __m128 next = _mm_load_ps(before + (g + 1) * kLanes);
+                    __m128 updated = SweptGroup(previous, current, next, faceIn + g * kLanes, faceOut + g * kLanes,
+                                                inverse + g * kLanes, low, high);
+                    if (g == 0) updated = _mm_move_ss(updated, surface);  // slot 0 stays the surface
+                    if (g == last) updated = _mm_or_ps(_mm_and_ps(keep, updated), _mm_andnot_ps(keep, bottom));
+                    _mm_store_ps(after + g * kLanes, updated);
+                    previous = current;
+                    current = next;
+                }
+                std::swap(before, after);
+            }
+        }
     }
     std::copy(before + 1, before + n + 1, temp + 1);
 }

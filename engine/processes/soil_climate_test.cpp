@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "model_class.h"
 
@@ -255,7 +256,12 @@ TEST(SoilClimateHeat, SnowDampsTheSurfaceFaceAndDeepProfilesKeepABoundaryBelow) 
 TEST(SoilClimateHeat, SweepsInARowGiveTheBitsOfOneFluxPerFace) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    for (int layers : {1, 2, 5, 16, 25, 33, 64, 100, vesk::kMaxSoilLayers}) {
+    // Every count up to 40 (every way the last group of four layers fills,
+    // in registers and through memory), then deep profiles.
+    std::vector<int> layerCounts;
+    for (int layers = 1; layers <= 40; ++layers) layerCounts.push_back(layers);
+    for (int layers : {64, 100, vesk::kMaxSoilLayers}) layerCounts.push_back(layers);
+    for (int layers : layerCounts) {
         SCOPED_TRACE(layers);
         float conductivity[vesk::kLayerSlots] = {};
         float capacity[vesk::kLayerSlots] = {};
