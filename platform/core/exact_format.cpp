@@ -141,9 +141,9 @@ void RoundHalfEven(Rest rest, Rest half, int precision, std::uint64_t scale, std
 
 // SplitFixed for the values most files hold, 2^-11 <= |value| < 2^52 with a
 // fraction whose scaled digits fit 64 bits: the same integer part, digits
-// and remainder without 128-bit arithmetic. False, with `parts` untouched,
+// and remainder without 128-bit arithmetic. False, with the outputs untouched,
 // for any other value.
-inline bool SplitFixedIn64Bits(double value, int precision, FixedParts& parts) {
+inline bool SplitFixedIn64Bits(double value, int precision, std::uint64_t& integerPart, std::uint64_t& fraction) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
     const int shift = 1075 - biased;
@@ -157,7 +157,8 @@ inline bool SplitFixedIn64Bits(double value, int precision, FixedParts& parts) {
     std::uint64_t digits = scaled >> shift;
     const std::uint64_t rest = scaled & low;
     RoundHalfEven(rest, std::uint64_t{1} << (shift - 1), precision, scale, digits, integer);
-    parts = {integer, digits};
+    integerPart = integer;
+    fraction = digits;
     return true;
 }
 
@@ -173,7 +174,12 @@ inline bool SplitFixedIn64Bits(double value, int precision, FixedParts& parts) {
 // half of the last place: it rounds to 0.
 bool SplitFixed(double value, int precision, FixedParts& parts) {
     if (precision > kMaxExactPrecision) return false;
-    if (SplitFixedIn64Bits(value, precision, parts)) return true;
+    std::uint64_t integer64;
+    std::uint64_t fraction64;
+    if (SplitFixedIn64Bits(value, precision, integer64, fraction64)) {
+        parts = {integer64, fraction64};
+        return true;
+    }
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
     if (biased == 0x7ff) return false;
@@ -330,17 +336,19 @@ bool DecimalPointIsDot() {
 // the block of spaces, then a '-' that the first digit overwrites when the
 // value is not negative, the integer's digits and the fraction's. False,
 // with nothing appended, for what the general path must take.
-bool PlainFixed(FormatBuffer& out, double value, std::size_t width, int precision) {
+[[gnu::always_inline]] inline bool PlainFixed(FormatBuffer& out, double value, std::size_t width, int precision) {
     if (precision > kMaxExactPrecision) return false;
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    FixedParts parts{0, 0};
     // Zero of either sign needs no splitting; most other values split in
-    // 64 bits, without the call to the general split.
-    if ((bits << 1) != 0 && !SplitFixedIn64Bits(value, precision, parts) && !SplitFixed(value, precision, parts)) {
-        return false;
+    // 64 bits, in registers, without the call to the general split.
+    std::uint64_t integer = 0;
+    std::uint64_t fraction = 0;
+    if ((bits << 1) != 0 && !SplitFixedIn64Bits(value, precision, integer, fraction)) {
+        FixedParts parts;
+        if (!SplitFixed(value, precision, parts) || parts.integer > UINT64_MAX) return false;
+        integer = static_cast<std::uint64_t>(parts.integer);
+        fraction = parts.fraction;
     }
-    if (parts.integer > UINT64_MAX) return false;
-    const std::uint64_t integer = static_cast<std::uint64_t>(parts.integer);
     const std::size_t sign = bits >> 63;
     const std::size_t integerDigits = static_cast<std::size_t>(CountDigits(integer));
     const std::size_t tail = precision > 0 ? static_cast<std::size_t>(precision) + 1 : 0;
@@ -354,10 +362,10 @@ bool PlainFixed(FormatBuffer& out, double value, std::size_t width, int precisio
     WriteDigits(integerEnd, integer);
     if (precision > 0) {
         *integerEnd = '.';
-        if (parts.fraction == 0) {
+        if (fraction == 0) {
             std::memcpy(integerEnd + 1, kFillBlocks.zeros, kBlock);
         } else {
-            WriteFixedDigits(integerEnd + tail, parts.fraction, precision);
+            WriteFixedDigits(integerEnd + tail, fraction, precision);
         }
     }
     out.Advance(pad + length);
@@ -707,7 +715,14 @@ void AppendFormatPieces(FormatBuffer& out, const char* format, const FormatPiece
         int precision = static_cast<int>(piece >> 52 & 0x3f) - 1;
         switch (conversion) {
             case 'f': {
-                UnflaggedFixed(out, (values++)->real, width, precision < 0 ? 6 : precision, pointIsDot);
+                const double value = (values++)->real;
+                if (precision < 0) precision = 6;
+                // The plain form straight away once the locale's point is known to be '.'.
+                if (pointIsDot == 1 && width <= static_cast<int>(kBlock) &&
+                    PlainFixed(out, value, static_cast<std::size_t>(width), precision)) {
+                    break;
+                }
+                UnflaggedFixed(out, value, width, precision, pointIsDot);
                 break;
             }
             case 'd': Integer(out, (values++)->integer, width, -1, 0, false); break;
