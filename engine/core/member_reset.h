@@ -15,6 +15,21 @@ inline void ZeroMember(T& member) {
     std::memset(static_cast<void*>(&member), 0, sizeof(T));
 }
 
+// Sets `size` bytes at `to` to zero in 32-byte stores of constant size, the
+// last one ending at the end (over bytes already cleared): the day's reset
+// clears some seventy short runs of a length known only at run time, and a
+// library or string-instruction clear of each costs several times the stores.
+inline void ZeroBytes(void* to, std::size_t size) {
+    constexpr std::size_t kChunk = 32;
+    unsigned char* const begin = static_cast<unsigned char*>(to);
+    if (size < kChunk) {
+        std::memset(begin, 0, size);
+        return;
+    }
+    for (std::size_t at = 0; at + kChunk < size; at += kChunk) std::memset(begin + at, 0, kChunk);
+    std::memset(begin + size - kChunk, 0, kChunk);
+}
+
 // Clears slots 0..lastSlot of a per-layer table whose first index is the
 // layer, leaving the slots above it (the facility compartments) untouched.
 template <class T, std::size_t N>
@@ -22,7 +37,7 @@ inline void ZeroLayerSlots(T (&table)[N], int lastSlot) {
     static_assert(N == static_cast<std::size_t>(kLayerSlots), "per-layer tables keep the layer first");
     if (lastSlot < 0) return;
     const std::size_t count = static_cast<std::size_t>(lastSlot) + 1 < N ? static_cast<std::size_t>(lastSlot) + 1 : N;
-    std::memset(static_cast<void*>(&table[0]), 0, count * sizeof(T));
+    ZeroBytes(static_cast<void*>(&table[0]), count * sizeof(T));
 }
 
 // Clears the facility compartment slots layerCount+1..layerCount+8 of a

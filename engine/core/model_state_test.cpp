@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "../manure/facility_state.h"
+#include "member_reset.h"
 #include "model_class.h"
 
 namespace {
@@ -11,6 +12,22 @@ namespace {
 using vesk::facilityState;
 
 std::unique_ptr<modelClass> NewModel() { return std::make_unique<modelClass>(); }
+
+// Every length on both sides of the 32-byte stores, at every alignment:
+// exactly the bytes asked for become zero.
+TEST(ZeroBytes, ClearsExactlyTheRunAskedFor) {
+    for (std::size_t offset = 0; offset < 8; ++offset) {
+        for (std::size_t size = 0; size <= 100; ++size) {
+            unsigned char bytes[128];
+            std::memset(bytes, 0xab, sizeof bytes);
+            vesk::ZeroBytes(bytes + offset, size);
+            for (std::size_t i = 0; i < sizeof bytes; ++i) {
+                const bool inside = i >= offset && i < offset + size;
+                ASSERT_EQ(bytes[i], inside ? 0 : 0xab) << "offset " << offset << " size " << size << " byte " << i;
+            }
+        }
+    }
+}
 
 TEST(LayerIndexAtDepth, FindsLayerAboveTheOneReachingTheDepth) {
     struct Case {
