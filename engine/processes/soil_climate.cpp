@@ -131,11 +131,12 @@ void SoilHeatProfile::Sweep(float* temp, float surfaceTemp, float bottomTemp) co
 // through a face is taken for the layer above it and again for the layer
 // below it, the same product both times. Each layer's new temperature is
 //   clamp(t + (c_i (t_{i-1} - t) - c_{i+1} (t - t_{i+1})) / C_i, lowest, highest)
-// in exactly these float operations, four layers at a time. The copies are
-// laid out in groups of four slots, group g holding slots 4g..4g+3, and the
-// neighbours come from the groups in registers: a sweep then reads each
-// group as the previous sweep stored it, never across two stores, which the
-// processor could not forward to the load.
+// in exactly these float operations. The copies are laid out in groups of
+// four slots, group g holding slots 4g..4g+3. A profile of up to 31 layers
+// stays in registers, four layers at a time, its neighbours shuffled from
+// the groups, so no sweep waits for the stores of the one before; a deeper
+// one runs layer by layer on the copies, where the sweeps' own work, not that
+// wait, sets the pace.
 void SoilHeatProfile::Sweeps(float* temp, float surfaceTemp, float bottomTemp, int count) const {
     const int n = layers;
     if (n == 0 || count <= 0) return;
@@ -180,20 +181,12 @@ void SoilHeatProfile::Sweeps(float* temp, float surfaceTemp, float bottomTemp, i
         case 7: SweepsInRegisters<7>(before, faceIn, faceOut, inverse, keep, bottom, low, high, surface, count); break;
         case 8: SweepsInRegisters<8>(before, faceIn, faceOut, inverse, keep, bottom, low, high, surface, count); break;
         default: {
-            // Deeper profiles: the groups go through memory from one sweep to the next.
             float* after = second;
             for (int sweep = 0; sweep < count; ++sweep) {
-                __m128 previous = surface;
-                __m128 current = _mm_load_ps(before);
-                for (int g = 0; g <= last; ++g) {
-                    const __m128 next = _mm_load_ps(before + (g + 1) * kLanes);
-                    __m128 updated = SweptGroup(previous, current, next, faceIn + g * kLanes, faceOut + g * kLanes,
-                                                inverse + g * kLanes, low, high);
-                    if (g == 0) updated = _mm_move_ss(updated, surface);  // slot 0 stays the surface
-                    if (g == last) updated = _mm_or_ps(_mm_and_ps(keep, updated), _mm_andnot_ps(keep, bottom));
-                    _mm_store_ps(after + g * kLanes, updated);
-                    previous = current;
-                    current = next;
+                for (int i = 1; i <= n; ++i) {
+                    const float fluxIn = faceIn[i] * (before[i - 1] - before[i]);
+                    const float fluxOut = faceOut[i] * (before[i] - before[i + 1]);
+                    after[i] = std::clamp(before[i] + (fluxIn - fluxOut) * inverse[i], lowest, highest);
                 }
                 std::swap(before, after);
             }
