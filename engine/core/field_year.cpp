@@ -397,6 +397,19 @@ void modelClass::ReadSiteMonteCarloInput() {
 
 void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContext& ctx) {
     if (args.regionFlag != 0) return;
+    // The path is kept beside the file so that the year end can name it if
+    // the file cannot be finished.
+    const auto open = [&](int i, const char* format, const char* folder, const char* kind) {
+        char* path = ctx.dailyPaths[i];
+        if (kind == nullptr) {
+            vesk::FormatPath(path, kPathLength, format, folder, year, "csv");
+        } else {
+            vesk::FormatPath(path, kPathLength, format, folder, year, kind, "csv");
+        }
+        ctx.daily[i] = vesk::platform::OpenUniqueFile(path, "w");
+        if (!ctx.daily[i]) vesk::FileError(1, path);
+        ctx.dailyBuffers[i].Attach(ctx.daily[i].get());
+    };
     if (args.yieldMode != 1) {
         if (recordDaily != 1) return;
         static constexpr const char* kNames[vesk::kDailyFileCount] = {
@@ -404,13 +417,7 @@ void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContex
             "%s\\Day_SoilN_%d.%s",   "%s\\Day_Graze_%d.%s",         "%s\\Day_FieldManage_%d.%s",
             "%s\\Day_SoilClimate_%d.%s", "%s\\Day_FieldCrop_%d.%s", "%s\\Day_SoilP_%d.%s",
             "%s\\Day_SoilMicrobe_%d.%s"};
-        for (int i = 0; i < vesk::kDailyFileCount; ++i) {
-            char* path = ctx.dailyPaths[i];
-            vesk::FormatPath(path, kPathLength, kNames[i], ctx.fieldFolder, year, "csv");
-            ctx.daily[i] = vesk::platform::OpenUniqueFile(path, "w");
-            if (!ctx.daily[i]) vesk::FileError(1, path);
-            ctx.dailyBuffers[i].Attach(ctx.daily[i].get());
-        }
+        for (int i = 0; i < vesk::kDailyFileCount; ++i) open(i, kNames[i], ctx.fieldFolder, nullptr);
         ctx.dailyFilesOpen = true;
         return;
     }
@@ -419,16 +426,8 @@ void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContex
     const char* kind = kYearKinds[args.pass - 1];
     // Straight in Record\Site, where the desktop's drought chart reads them.
     vesk::platform::MakeDirectories(ctx.recordFolder);
-    char* path = ctx.dailyPaths[vesk::kDaySoilClimate];
-    vesk::FormatPath(path, kPathLength, "%s\\Day_SoilClimate_%d_%s.%s", ctx.recordFolder, year, kind, "csv");
-    ctx.daily[vesk::kDaySoilClimate] = vesk::platform::OpenUniqueFile(path, "w");
-    if (!ctx.daily[vesk::kDaySoilClimate]) vesk::FileError(1, path);
-    ctx.dailyBuffers[vesk::kDaySoilClimate].Attach(ctx.daily[vesk::kDaySoilClimate].get());
-    path = ctx.dailyPaths[vesk::kDayFieldCrop];
-    vesk::FormatPath(path, kPathLength, "%s\\Day_FieldCrop_%d_%s.%s", ctx.recordFolder, year, kind, "csv");
-    ctx.daily[vesk::kDayFieldCrop] = vesk::platform::OpenUniqueFile(path, "w");
-    if (!ctx.daily[vesk::kDayFieldCrop]) vesk::FileError(1, path);
-    ctx.dailyBuffers[vesk::kDayFieldCrop].Attach(ctx.daily[vesk::kDayFieldCrop].get());
+    open(vesk::kDaySoilClimate, "%s\\Day_SoilClimate_%d_%s.%s", ctx.recordFolder, kind);
+    open(vesk::kDayFieldCrop, "%s\\Day_FieldCrop_%d_%s.%s", ctx.recordFolder, kind);
     ctx.yieldDailyFilesOpen = true;
 }
 
