@@ -135,21 +135,22 @@ def site_fertility(rain_n):
     return f32(7.0 / (f32(rain_n) + 2.1))
 
 
-def fore_file(code, v, age, max_leaf, wood, rain_n, leaf=None):
+def fore_file(code, v, age, max_leaf, wood, rain_n, leaf=None, root=None):
     """Fore-1 from a stand's maximum foliage and wood, with the forest form's
     rules for the reserves and the winter foliage (leaf and root at the
-    minimum foliage unless `leaf` is given)."""
+    minimum foliage unless `leaf` or `root` is given)."""
     s = site_fertility(rain_n)
     max_leaf = f32(max_leaf)
     min_leaf = f32(max_leaf * (1.0 - 1.0 / v[19]))
     leaf = min_leaf if leaf is None else f32(leaf)
+    root = leaf if root is None else f32(root)
     bud = f32(max_leaf - min_leaf)
     wood_c = f32(2.0 * v[48] * bud)
     plant_c = f32(bud + wood_c)
     plant_n = f32(bud / ((v[37] + 15.0) * s) + wood_c / v[44])
     return (c_format("%d  %s  %f\n", code, v["name"], age)
             + c_format("%f %f %f %f %f\n", bud, wood_c, plant_c, plant_n, f32(v[26]))
-            + c_format("%f %f %f %f %f\n", f32(wood), leaf, max_leaf, min_leaf, leaf)
+            + c_format("%f %f %f %f %f\n", f32(wood), root, max_leaf, min_leaf, leaf)
             + c_format("%f\n", s))
 
 

@@ -59,14 +59,17 @@ void CForestModel::SpreadExudation(double carbon) {
 }
 
 void CForestModel::RespireAndGrow(int s) {
-    const double t2 = soilTemperature[std::min(2, std::max(1, layerCount))];
     const double activity = RootActivityFactor();
     plantC[s] = static_cast<float>(Add(plantC[s], netPsn[s]));
 
-    // Wood maintenance: a temperature-dependent share of the wood and a share
-    // of the day's gross photosynthesis.
-    const double q = (0.3215 + 0.0686 * t2 + 0.0042 * t2 * t2) * 0.0001;
-    woodResp[s] = TakeFromPlantC(q * woodBiomass[s] + static_cast<double>(grossPsn[s]) * WoodMRFrc[s], s);
+    // Wood maintenance as a share of the day's gross photosynthesis, as the
+    // species' WoodMRFrc defines it and the evergreen branch pays it. A
+    // temperature-driven charge on all the standing wood would bill the dead
+    // heartwood too: on 160 t C/ha it took half the stand's gross
+    // photosynthesis, where whole-stand woody maintenance is measured at
+    // 50-160 g C/m2 a year. The model keeps no sapwood pool to which such a
+    // charge could be limited.
+    woodResp[s] = TakeFromPlantC(static_cast<double>(grossPsn[s]) * WoodMRFrc[s], s);
     double respired = woodResp[s];
 
     if (GDDWoodStart[s] < degreeDays && degreeDays <= GDDWoodEnd[s]) {

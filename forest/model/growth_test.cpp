@@ -75,6 +75,17 @@ TEST(RespireAndGrow, TheStorysCarbonChangesByItsFluxes) {
     }
 }
 
+// Wood maintenance is the species' share of the day's gross photosynthesis,
+// whatever wood stands: 0.07 x 90 = 6.3 kg C/ha for 120 or 480 t of wood.
+TEST(RespireAndGrow, WoodMaintenanceIsAShareOfGrossPhotosynthesis) {
+    for (float wood : {120000.0f, 480000.0f}) {
+        auto m = GrowingStory();
+        m->woodBiomass[0] = wood;
+        m->RespireAndGrow(0);
+        EXPECT_NEAR(m->woodResp[0], 0.07 * 90.0, 1e-4) << wood;
+    }
+}
+
 TEST(RespireAndGrow, AnEmptyReserveGrowsNoRootsAndPaysNoRespiration) {
     auto m = GrowingStory();
     m->plantC[0] = 0.0f;

@@ -16,6 +16,10 @@ using vesk::forest::AddRealized;
 
 namespace {
 
+// Acid dissociation constant of ammonium (NH4+ = NH3 + H+) at 25 degrees C,
+// as -log10: 9.25 (Bates & Pinching 1949; the figure soil chemistry texts give).
+constexpr double kAmmoniumPKa25 = 9.25;
+
 double Logistic(double x, double middle, double width) { return 1.0 - 1.0 / (1.0 + std::exp((x - middle) / width)); }
 
 }  // namespace
@@ -32,7 +36,9 @@ void CForestModel::NitrifyWetlandLayer(int l) { NitrifyLayerNitrogen(l, true); }
 // soil water (and the reverse), shifting the pH.
 void CForestModel::SettleLayerAmmonia(int l, bool /*wetland*/) {
     const double t = soilTemperature[l];
-    const double k = 0.1 * std::pow(10.0, 8.0 + 0.032 * (25.0 - t) - layerPH[l]);
+    // The ratio NH4+/NH3 at equilibrium is 10^(pKa - pH); ammonium's pKa is
+    // 9.25 at 25 degrees C and rises about 0.032 a degree as the water cools.
+    const double k = std::pow(10.0, kAmmoniumPKa25 + 0.032 * (25.0 - t) - layerPH[l]);
     double moved = 0.8 * (static_cast<double>(nh4[l]) - k * nh3[l]) / (k + 1.0) / l;
     // Never more than either side holds.
     moved = std::clamp(moved, -std::max(0.0, static_cast<double>(nh3[l])), std::max(0.0, static_cast<double>(nh4[l])));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "forest_model.h"
 #include "soil_profile_fixture.h"
 #include "test_drive.h"
@@ -25,26 +27,53 @@ std::unique_ptr<CForestModel> NitrogenLayer(bool wetland) {
 }
 
 TEST(SettleAmmonia, MovesTowardTheEquilibriumLessInDeeperLayers) {
-    // At pH 8 and 25 degrees K = 0.1: layer 1 moves 0.8 / 1.1 of the gap
-    // nh4 - 0.1 nh3, layer 2 half of that.
+    // At pH 9.25 and 25 degrees, ammonium's pKa, K = 1: layer 1 moves
+    // 0.8 / 2 of the gap nh4 - nh3, layer 2 half of that.
     for (int layer : {1, 2}) {
         auto m = MakeProfile(2, 1);
         m->layerThickness[layer] = 0.1f;
         m->porosity[layer] = 0.5f;
         m->wfps[layer] = 0.5f;
         m->soilTemperature[layer] = 25.0f;
-        m->layerPH[layer] = 8.0f;
+        m->layerPH[layer] = 9.25f;
         m->nh4[layer] = 5.0f;
         m->nh3[layer] = 1.0f;
         m->dayNH4Change = m->dayNH3Change = 0.0f;
         m->SettleAmmonia(layer);
-        const double moved = 0.8 * 4.9 / 1.1 / layer;
+        const double moved = 0.8 * 4.0 / 2.0 / layer;
         EXPECT_NEAR(m->nh4[layer], 5.0 - moved, 1e-5);
         EXPECT_NEAR(m->nh3[layer], 1.0 + moved, 1e-5);
         EXPECT_NEAR(m->dayNH4Change, -moved, 1e-5);
         EXPECT_NEAR(m->dayNH3Change, moved, 1e-5);
         // The ammonia formed takes protons: pH falls by F / (0.5 x 20000 x 0.1 x 0.5).
-        EXPECT_NEAR(m->layerPH[layer], 8.0 - moved / 500.0, 1e-5);
+        EXPECT_NEAR(m->layerPH[layer], 9.25 - moved / 500.0, 1e-5);
+    }
+}
+
+// Settled to its end, a layer holds the share of dissolved ammonia that the
+// aqueous equilibrium gives: NH3 / (NH4+ + NH3) = 1 / (1 + 10^(pKa - pH)),
+// with pKa = 0.09018 + 2729.92 / T (Emerson et al. 1975): 0.56 % at pH 7
+// and 25 degrees C, 0.19 % at pH 7 and 10 degrees, 15 % at pH 8.5 and 25.
+// The model's linear slope of 0.032 a degree keeps its pKa within 0.02 of
+// that curve from 5 to 25 degrees (5 % in the share). A dry layer (wfps 0)
+// keeps its pH, so the share is the equilibrium's own.
+TEST(SettleAmmonia, SettlesToTheAqueousEquilibriumOfAmmonium) {
+    struct Case {
+        double ph, celsius;
+    };
+    for (const Case c : {Case{7.0, 25.0}, Case{7.0, 10.0}, Case{8.5, 25.0}, Case{6.0, 5.0}}) {
+        auto m = MakeProfile(1, 1);
+        m->wfps[1] = 0.0f;
+        m->soilTemperature[1] = static_cast<float>(c.celsius);
+        m->layerPH[1] = static_cast<float>(c.ph);
+        m->nh4[1] = 50.0f;
+        m->nh3[1] = 0.0f;
+        for (int step = 0; step < 200; ++step) m->SettleAmmonia(1);
+        const double pka = 0.09018 + 2729.92 / (c.celsius + 273.15);
+        const double share = 1.0 / (1.0 + std::pow(10.0, pka - c.ph));
+        const double modelled = m->nh3[1] / (static_cast<double>(m->nh3[1]) + m->nh4[1]);
+        EXPECT_NEAR(modelled, share, 0.05 * share) << "pH " << c.ph << ", " << c.celsius << " degrees C";
+        EXPECT_FLOAT_EQ(m->layerPH[1], static_cast<float>(c.ph));
     }
 }
 

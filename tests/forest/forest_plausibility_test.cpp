@@ -125,15 +125,18 @@ void ExpectExample(const char* example, const Published& published, const std::v
 TEST(ForestPlausibility, ForestSeattle) {
     // Temperate humid evergreen forests (Luyssaert et al. 2007), temperate
     // coniferous litterfall (Vogt et al. 1986), Douglas-fir and western
-    // hemlock stands of the Pacific Northwest (Gholz 1982).
-    const Published published{{1230, 2290}, {550, 1020}, {2.5, 6.0}, {6.0, 13.0}};
+    // hemlock stands of the Pacific Northwest (Gholz 1982), whose all-sided
+    // leaf area of 6 to 13 is taken to the model's projected leaf area at
+    // 2.3 to 2.6 all-sided per projected (README.md).
+    const Published published{{1230, 2290}, {550, 1020}, {2.5, 6.0}, {2.3, 5.7}};
     ExpectExample("forest-seattle", published,
                   {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
-                  // NPP: the stand spends nearly all it fixes on respiration.
-                  {{false, 21.6, 0.5}, {false, 284.0, 0.15}, {false, 267.7, 0.15}, {false, 239.5, 0.15}},
-                  {{true, 0, 0}, {true, 0, 0}, {false, 1.856, 0.15}, {false, 1.789, 0.15}},
-                  {{false, 4.71, 0.15}, {false, 4.03, 0.15}, {false, 3.56, 0.15}, {false, 3.55, 0.15}},
-                  {{false, 0.519, 0.15}, {false, 0.746, 0.15}, {false, 0.575, 0.15}, {false, 0.534, 0.15}});
+                  // NPP: a reserve that is never spent lets the stand keep
+                  // a little more than published in years 1 to 3.
+                  {{false, 1102.0, 0.15}, {false, 1055.0, 0.15}, {false, 1053.0, 0.15}, {true, 0, 0}},
+                  {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
+                  {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
+                  {{false, 0.519, 0.15}, {false, 0.752, 0.15}, {false, 0.585, 0.15}, {false, 0.539, 0.15}});
 }
 
 TEST(ForestPlausibility, WetlandNewYork) {
@@ -143,11 +146,11 @@ TEST(ForestPlausibility, WetlandNewYork) {
     // stands given in README.md.
     const Published published{{960, 1790}, {520, 960}, {3.0, 6.5}, {3.0, 7.0}};
     ExpectExample("wetland-newyork", published,
-                  {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {false, 870.5, 0.15}},
-                  {{false, 169.6, 0.15}, {false, 241.1, 0.15}, {false, 78.09, 0.15}, {false, -112.8, 0.15}},
-                  {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {false, 2.233, 0.15}},
-                  {{false, 2.57, 0.15}, {false, 2.57, 0.15}, {false, 2.30, 0.15}, {false, 1.33, 0.15}},
-                  {{true, 0, 0}, {true, 0, 0}, {false, 0.653, 0.15}, {false, 0.651, 0.15}});
+                  {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
+                  {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
+                  {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
+                  {{false, 2.57, 0.15}, {false, 2.57, 0.15}, {false, 2.57, 0.15}, {false, 2.58, 0.15}},
+                  {{true, 0, 0}, {true, 0, 0}, {false, 0.692, 0.15}, {true, 0, 0}});
 }
 
 TEST(ForestPlausibility, WetlandNewYorkMethaneAndNitrousOxide) {
@@ -155,7 +158,7 @@ TEST(ForestPlausibility, WetlandNewYorkMethaneAndNitrousOxide) {
     // taken as 10 to 100; forest soils mostly below 1-2 kg N2O-N/ha/yr
     // (Stehfest & Bouwman 2006), taken as 0 to 2.
     const ForestExampleRun& run = SharedForestRun("wetland-newyork");
-    const Held n2o[] = {{false, 5.874, 0.15}, {false, 7.901, 0.15}, {false, 4.236, 0.15}, {false, 4.441, 0.15}};
+    const Held n2o[] = {{false, 6.381, 0.15}, {false, 9.068, 0.15}, {false, 5.858, 0.15}, {false, 7.629, 0.15}};
     ASSERT_EQ(run.years.size(), std::size(n2o));
     for (std::size_t i = 0; i < run.years.size(); ++i) {
         const CForestModel& m = *run.years[i];

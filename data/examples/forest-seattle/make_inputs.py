@@ -49,6 +49,10 @@ UPPER_CODE = 4
 STAND_AGE = 80.0
 MAX_LEAF = 6300.0       # kg C/ha: 14 t/ha dry foliage x 0.45
 WOOD = 160000.0         # kg C/ha: about 355 t/ha dry stem and branch wood
+# Fine roots: the standing crop of fine roots in Douglas-fir stands, about
+# 1.0-1.4 t C/ha (Santantonio & Hermann 1985, recalled); the forest form
+# would set them to the winter foliage, 4725 kg C/ha, three to four times that.
+FINE_ROOTS = 1200.0     # kg C/ha
 
 # Soil: Alderwood gravelly sandy loam over dense glacial till.
 TEXTURE_CLASS = 3
@@ -104,7 +108,7 @@ def all_files():
     fir, none = forms.read_species(LIBRARY, UPPER_CODE), forms.read_species(LIBRARY, 0)
     files[f"tree-{UPPER_CODE}"] = forms.tree_file(fir)
     files["tree-0"] = forms.tree_file(none)
-    files["Fore-1"] = forms.fore_file(UPPER_CODE, fir, STAND_AGE, MAX_LEAF, WOOD, RAIN_N)
+    files["Fore-1"] = forms.fore_file(UPPER_CODE, fir, STAND_AGE, MAX_LEAF, WOOD, RAIN_N, root=FINE_ROOTS)
     files["UnderStory-1"] = forms.understory_file(none)
     files["GroundGrowth-1"] = forms.ground_file()
     soil = soil_parameters()
