@@ -1,0 +1,103 @@
+#include "vesk/regional/region_state.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "vesk/platform/paths.h"
+
+namespace vesk::regional {
+
+std::string Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+    va_end(args);
+    return text;
+}
+
+bool WriteWhole(std::string_view systemPath, std::string_view contents) {
+    // The working folders are the program's own: a drive without them yet
+    // gets them rather than a lost file.
+    if (const std::size_t last = systemPath.find_last_of("\\/"); last != std::string_view::npos && last > 0) {
+        platform::MakeDirectories(systemPath.substr(0, last));
+    }
+    return platform::WriteFileAtomically(systemPath, contents);
+}
+
+std::string RegionYearFilePath(int year) { return Format("%s\\region_yr%d", kInterFolder, year); }
+
+std::string RegionCellFolder(const std::string& databaseName) {
+    return Format("%s\\RegionFiles\\%s", kInterFolder, databaseName.c_str());
+}
+
+std::string RegionCellFilePath(const std::string& databaseName, int cellNumber) {
+    return Format("%s\\%s_%d", RegionCellFolder(databaseName).c_str(), databaseName.c_str(), cellNumber);
+}
+
+RegionDerivation DeriveRegion(std::string_view chosenPath) {
+    std::string path(chosenPath);
+    if (!path.empty() && path.front() == '/') {
+        if (const auto drivePath = platform::DrivePathOf(path)) path = *drivePath;
+    }
+    RegionDerivation result;
+    if (path.find_first_of(" \t") != std::string::npos) {
+        result.problem = "The region file " + path +
+                         " has a blank in its path. The regional files name it as one word: please move the region "
+                         "to folders whose names have no blanks.";
+        return result;
+    }
+    std::vector<std::size_t> separators;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '\\' || path[i] == '/') separators.push_back(i);
+    }
+    if (separators.size() < 3 || separators.back() + 1 >= path.size()) {
+        result.problem = "The region file " + path +
+                         " must lie in the GIS folder of its region, inside the database folder (for example "
+                         "\\ManureVESK\\Database\\Alpha\\GIS\\Alpha_CropArea.txt).";
+        return result;
+    }
+    const std::size_t last = separators.back();
+    const std::string fileName = path.substr(last + 1);
+    std::string databaseName;
+    if (const std::size_t underscore = fileName.rfind('_'); underscore != std::string::npos) {
+        databaseName = fileName.substr(0, underscore);
+    } else {
+        // A file named after the database alone ("Alpha.txt") names it whole.
+        const std::size_t dot = fileName.rfind('.');
+        databaseName = dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+    }
+    if (databaseName.empty()) {
+        result.problem = "The name of the region file " + path +
+                         " does not begin with the database name (<database>_CropArea.txt).";
+        return result;
+    }
+    CurrentRegion region;
+    region.databaseName = databaseName;
+    region.chosenFile = path;
+    region.gisFolder = path.substr(0, last + 1);
+    region.regionFolder = path.substr(0, separators[separators.size() - 2] + 1);
+    region.databaseFolder = path.substr(0, separators[separators.size() - 3] + 1);
+    const std::size_t kept = separators.size() > 19 ? separators.size() - 19 : 0;
+    region.separatorPositions.assign(separators.begin() + static_cast<std::ptrdiff_t>(kept), separators.end());
+    result.region = std::move(region);
+    return result;
+}
+
+RegionState& ProgramRegionState() {
+    static RegionState state;
+    return state;
+}
+
+bool WritePassName(const CurrentRegion& region) {
+    const std::string text =
+        Format("%d %d\n", region.passFirst, region.passSecond) + region.databaseName + "\n" + region.regionFolder +
+        " " + region.databaseFolder + "\n" + region.gisFolder + "\n" + region.chosenFile + "\n";
+    return WriteWhole(kPassNamePath, text);
+}
+
+}  // namespace vesk::regional
