@@ -4,6 +4,7 @@
 
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
 #include "vesk/regional/region_cell_files.h"
 #include "vesk/regional/region_state.h"
@@ -217,8 +218,11 @@ void RegionInputDialog::SelectRegion() {
     const int first = at;
     std::string last;
     for (const std::string& path : chosen) {
-        c.InsertString(kRegionList, at++, path);
-        last = path;
+        // A table inside the drive is named by its drive path, so a saved
+        // data file finds it again on another drive.
+        const std::string named = platform::DrivePathOf(path).value_or(path);
+        c.InsertString(kRegionList, at++, named);
+        last = named;
         if (c.Count(kRegionList) == 1) break;
     }
     c.SetSelection(kRegionList, first);
