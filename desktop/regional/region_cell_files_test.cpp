@@ -168,6 +168,9 @@ TEST(RegionCellFiles, TablesThatDoNotFitAreRefusedNamingTableRowAndValue) {
         {"150 cropping systems", "CropArea",
          [](std::string t) { return t.replace(t.find("\n1 "), 3, "\n150 "); },
          "number of cropping systems 150 is outside 0 to 149", 0},
+        {"60 crop parameter columns", "CropParameter",
+         [](std::string t) { return t.replace(t.find("\n1 Column1"), 3, "\n60 "); },
+         "number of crop parameter columns 60 is outside 0 to 59", 0},
         {"100 farms in a cell", "Livestock", [](std::string t) { return t.replace(t.find("\n101 0"), 6, "\n101 100"); },
          "row 1: the number of farms 100 is outside 0 to 99", 0},
     };

@@ -286,5 +286,26 @@ TEST_F(RegionInputDialogTest, ADamagedDataFileIsRefusedAndChangesNothing) {
     EXPECT_FALSE(platform::FileExists(kRegionInputPath));
 }
 
+TEST_F(RegionInputDialogTest, AcceptOnATableMissingACellEndsTheProgramAfterNamingIt) {
+    TestDrive drive;
+    TinyRegion region;
+    Opened o(drive, region);
+    const std::string path = TablePath("Alpha", "Tillage");
+    std::string text = drive.Read(path);
+    drive.Write(path, text.substr(0, text.rfind("103")));
+    o.d.Controls().SetText(D::kDatabaseName, "Alpha");
+    try {
+        o.d.Notify(D::kAccept, Notification::Clicked);
+        FAIL() << "the build went on";
+    } catch (const platform::ExitRequested& exit) {
+        EXPECT_NE(exit.status, 0);
+    }
+    EXPECT_NE(drive.messages().Messages().back().text.find("Alpha_Tillage.txt, row 3: cell id is missing"),
+              std::string::npos)
+        << drive.messages().Messages().back().text;
+    EXPECT_EQ(ProgramRegionState().cellFilesBuilt, 0);
+    EXPECT_TRUE(platform::FileExists(RegionCellFilePath("Alpha", 2)));
+}
+
 }  // namespace
 }  // namespace vesk::regional
