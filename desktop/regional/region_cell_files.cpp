@@ -19,7 +19,7 @@ constexpr std::size_t kAnyLength = std::numeric_limits<std::size_t>::max();
 int Count(TokenReader& reader, const std::string& what, int most) {
     const int value = reader.Int(what);
     if (value < 0 || value > most) {
-        reader.Fail(Format("the %s %d is outside 0 to %d", what.c_str(), value, most));
+        reader.Fail(FormatText("the %s %d is outside 0 to %d", what.c_str(), value, most));
     }
     return value;
 }
@@ -67,30 +67,30 @@ CellFarmBlock FarmBlockOf(const LivestockRecord& r) {
 
 std::string FormatFarmBlock(const CellFarmBlock& f) {
     std::string text = f.name + "\n";
-    text += Format("%d %f %f %f %f %f\n", f.animalType, f.heads, f.feedRate, f.crudeProtein, f.phosphorus,
+    text += FormatText("%d %f %f %f %f %f\n", f.animalType, f.heads, f.feedRate, f.crudeProtein, f.phosphorus,
                    f.floorArea);
-    text += Format("%d %d %f %f %f %d\n", f.floorType, f.beddingMaterial, f.beddingAmount, f.beddingCn,
+    text += FormatText("%d %d %f %f %f %d\n", f.floorType, f.beddingMaterial, f.beddingAmount, f.beddingCn,
                    f.beddingFrequency, f.ventilation);
-    text += Format("%f %f %f %f\n", f.removalFrequency, f.wasteFractions[0], f.wasteFractions[1],
+    text += FormatText("%f %f %f %f\n", f.removalFrequency, f.wasteFractions[0], f.wasteFractions[1],
                    f.wasteFractions[2]);
-    text += Format("%d\n", f.flushing);
-    text += Format("%d %f %f %f %f %f\n", f.secondAnimalType, f.secondHouse[0], f.secondHouse[1], f.secondHouse[2],
+    text += FormatText("%d\n", f.flushing);
+    text += FormatText("%d %f %f %f %f %f\n", f.secondAnimalType, f.secondHouse[0], f.secondHouse[1], f.secondHouse[2],
                    f.secondHouse[3], f.secondHouse[4]);
-    text += Format("%d %d %f %f %f\n", f.secondFloor[0], f.secondFloor[1], f.secondBedding[0], f.secondBedding[1],
+    text += FormatText("%d %d %f %f %f\n", f.secondFloor[0], f.secondFloor[1], f.secondBedding[0], f.secondBedding[1],
                    f.secondBedding[2]);
-    text += Format("%f %f %f %f\n", f.secondRemoval[0], f.secondRemoval[1], f.secondRemoval[2],
+    text += FormatText("%f %f %f %f\n", f.secondRemoval[0], f.secondRemoval[1], f.secondRemoval[2],
                    f.secondRemoval[3]);
-    text += Format("%f %d %d %f %f\n", f.compostPorosity, f.compostCover, static_cast<int>(f.compostEvents.size()),
+    text += FormatText("%f %d %d %f %f\n", f.compostPorosity, f.compostCover, static_cast<int>(f.compostEvents.size()),
                    f.compostLitter, f.compostLitterCn);
     for (const FacilityEvent& e : f.compostEvents) {
-        text += Format("%d %d %f %f %f\n", e.month, e.day, e.first, e.second, e.remaining);
+        text += FormatText("%d %d %f %f %f\n", e.month, e.day, e.first, e.second, e.remaining);
     }
-    text += Format("%f %f %d %d\n", f.lagoonCapacity, f.lagoonSurface, f.lagoonCover,
+    text += FormatText("%f %f %d %d\n", f.lagoonCapacity, f.lagoonSurface, f.lagoonCover,
                    static_cast<int>(f.lagoonEvents.size()));
     for (const FacilityEvent& e : f.lagoonEvents) {
-        text += Format("%d %d %f %f %f\n", e.month, e.day, e.first, e.second, e.remaining);
+        text += FormatText("%d %d %f %f %f\n", e.month, e.day, e.first, e.second, e.remaining);
     }
-    text += Format("%d %f %f %f %f %f\n", f.digesterClass, f.retentionTime, f.digesterToField, f.digesterToLagoon,
+    text += FormatText("%d %f %f %f %f %f\n", f.digesterClass, f.retentionTime, f.digesterToField, f.digesterToLagoon,
                    f.digesterForBedding, f.fieldArea);
     return text;
 }
@@ -295,12 +295,12 @@ CellBuildResult BuildRegionCellFiles(const CellBuildRequest& request) {
         platform::MakeDirectories(folder);
         std::string header;
         for (const auto* list : {&systemNames, &systemCodes, &parameterNames}) {
-            header += Format("%d\n", static_cast<int>(list->size()));
+            header += FormatText("%d\n", static_cast<int>(list->size()));
             for (const std::string& word : *list) header += word + " ";
             header += "\n";
         }
-        header += Format("%d\n", columns);
-        for (int code : parameterCodes) header += Format("%d ", code);
+        header += FormatText("%d\n", columns);
+        for (int code : parameterCodes) header += FormatText("%d ", code);
         header += "\n";
 
         for (int n = 1; n <= request.totalCells; ++n) {
@@ -317,33 +317,33 @@ CellBuildResult BuildRegionCellFiles(const CellBuildRequest& request) {
             for (float& v : reals) v = climate.Float("climate or soil value");
             int integers[3];  // values 19 to 21
             for (int& v : integers) v = climate.Int("climate or soil integer");
-            text += Format("%d %s %s %f %f  ", cellId, word2.c_str(), name.c_str(), longitude, latitude);
-            text += Format("%s %f %f ", climateName.c_str(), reals[0], reals[11]);
-            text += Format("%f %f %f %f %f %f %f %f  %d %d %d %f %f\n", reals[1], reals[2], reals[3], reals[4],
+            text += FormatText("%d %s %s %f %f  ", cellId, word2.c_str(), name.c_str(), longitude, latitude);
+            text += FormatText("%s %f %f ", climateName.c_str(), reals[0], reals[11]);
+            text += FormatText("%f %f %f %f %f %f %f %f  %d %d %d %f %f\n", reals[1], reals[2], reals[3], reals[4],
                            reals[5], reals[6], reals[7], reals[8], integers[0], integers[1], integers[2], reals[9],
                            reals[10]);
             if (request.droughtMode) {
                 int years[3];
                 for (int& y : years) y = climate.Int("drought year");
-                text += Format("%d %d %d\n", years[0], years[1], years[2]);
+                text += FormatText("%d %d %d\n", years[0], years[1], years[2]);
             }
             text += header;
 
             auto checkId = [&](int kind, int number) {
                 const int id = tables[kind].reader->Int("cell id");
                 if (id != cellId) {
-                    throw BuildStop{Format("%d: GIS data error for grid cell %d in %s", number, cellId,
+                    throw BuildStop{FormatText("%d: GIS data error for grid cell %d in %s", number, cellId,
                                            tables[kind].path.c_str())};
                 }
             };
             checkId(kCropArea, 1);
-            for (int s = 0; s < systems; ++s) text += Format("%f ", cropArea.Float("area"));
+            for (int s = 0; s < systems; ++s) text += FormatText("%f ", cropArea.Float("area"));
             text += "\n";
             if (n == 1) {
-                std::string codes = Format("%d\n", systems);
-                for (const std::string& s : systemNames) codes += Format("%10s\n", s.c_str());
+                std::string codes = FormatText("%d\n", systems);
+                for (const std::string& s : systemNames) codes += FormatText("%10s\n", s.c_str());
                 codes += "\n";
-                for (const std::string& s : systemCodes) codes += Format("%10s\n", s.c_str());
+                for (const std::string& s : systemCodes) codes += FormatText("%10s\n", s.c_str());
                 codes += "\n";
                 if (!WriteWhole(kRegionCropCodePath, codes)) {
                     throw BuildStop{std::string("Can not create file ") + kRegionCropCodePath};
@@ -365,7 +365,7 @@ CellBuildResult BuildRegionCellFiles(const CellBuildRequest& request) {
             text += "\n";
             checkId(kLivestock, 10);
             const int farms = Count(livestock, "number of farms", kMaxFarms);
-            text += Format("%d\n", farms);
+            text += FormatText("%d\n", farms);
             for (int j = 0; j < farms; ++j) {
                 LivestockRecord record;
                 record.farmId = livestock.Int("farm id");
@@ -389,7 +389,7 @@ CellBuildResult BuildRegionCellFiles(const CellBuildRequest& request) {
     } catch (const FileFormatError& error) {
         result.ok = false;
         result.message = row == 0 ? "Error in file " + error.path() + ", header: " + error.detail()
-                                  : Format("Error in file %s, row %d: %s", error.path().c_str(), row,
+                                  : FormatText("Error in file %s, row %d: %s", error.path().c_str(), row,
                                            error.detail().c_str());
     }
     return result;

@@ -41,7 +41,7 @@ constexpr const char* kOpenFilter =
     "VESK data file (*.vrd)|*.vrd|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
 
 void WriteOrExit(const char* path, const std::string& text, const char* message) {
-    if (!WriteWhole(path, text)) platform::FatalExit(Format(message, path));
+    if (!WriteWhole(path, text)) platform::FatalExit(FormatText(message, path));
 }
 
 // A name that region_input and the .vrd file carry as one word.
@@ -69,7 +69,7 @@ struct VrdHeader {
 
 int Bounded(siteinput::TokenReader& r, const char* what, int least, int most) {
     const int value = r.Int(what);
-    if (value < least || value > most) r.Fail(Format("the %s %d is not one of %d to %d", what, value, least, most));
+    if (value < least || value > most) r.Fail(FormatText("the %s %d is not one of %d to %d", what, value, least, most));
     return value;
 }
 
@@ -80,7 +80,7 @@ std::string NameLine(siteinput::TokenReader& r, const char* what) {
     const std::size_t first = line.find_first_not_of(" \t");
     const std::size_t last = line.find_last_not_of(" \t");
     line = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
-    if (line.find_first_of(" \t") != std::string::npos) r.Fail(Format("the %s \"%s\" holds a blank", what, line.c_str()));
+    if (line.find_first_of(" \t") != std::string::npos) r.Fail(FormatText("the %s \"%s\" holds a blank", what, line.c_str()));
     return line;
 }
 
@@ -100,7 +100,7 @@ VrdHeader ParseVrd(siteinput::TokenReader& r) {
     h.simulationOption = Bounded(r, "simulation option", -1, 3);
     h.droughtMode = Bounded(r, "drought mode", 0, 1);
     const int blocks = r.Int("number of year blocks");
-    if (blocks < 0) r.Fail(Format("the number of year blocks %d is below 0", blocks));
+    if (blocks < 0) r.Fail(FormatText("the number of year blocks %d is below 0", blocks));
     // Every block is read before anything is written, so a damaged file
     // changes no year file.
     for (int y = 1; y <= blocks; ++y) h.yearBlocks.push_back(ParseRegionYear(r));
@@ -242,7 +242,7 @@ void RegionInputDialog::CountRegionCells() {
     const std::string& path = ProgramRegionState().region.chosenFile;
     std::optional<siteinput::TokenReader> reader = siteinput::TokenReader::Open(path);
     if (path.empty() || !reader) {
-        MessageBox(Format("Cannot find file %s", path.c_str()));
+        MessageBox(FormatText("Cannot find file %s", path.c_str()));
         return;
     }
     int records = 0;
@@ -308,7 +308,7 @@ bool RegionInputDialog::WriteRegionInput() {
         passRead = true;
     });
     if (!passRead) {
-        MessageBox(Format("Can not open %s", kPassNamePath));
+        MessageBox(FormatText("Can not open %s", kPassNamePath));
         return false;
     }
     if (simulatedYears == 0) {
@@ -322,7 +322,7 @@ bool RegionInputDialog::WriteRegionInput() {
     // The run goes from the start cell to the last: one outside the
     // database would run nothing, or a cell that has no file.
     if (startCell < 1 || startCell > totalCells) {
-        MessageBox(Format("The start grid cell %d is not one of the %d cells of the database", startCell, totalCells),
+        MessageBox(FormatText("The start grid cell %d is not one of the %d cells of the database", startCell, totalCells),
                    "Input Error:");
         return false;
     }
@@ -341,16 +341,16 @@ bool RegionInputDialog::WriteRegionInput() {
     if (concern > 5) concern = 1;
     const int option = Controls().Selection(kSimulationOption);
     state.storedSimulationOption = option;
-    std::string text = Format("%d %d %d\n", 0, state.region.passFirst, state.region.passSecond);
+    std::string text = FormatText("%d %d %d\n", 0, state.region.passFirst, state.region.passSecond);
     text += databaseName + "\n";
     text += state.region.regionFolder + " " + state.region.databaseFolder + "\n";
     text += state.region.chosenFile + "\n";
     text += scenarioName + "\n";
-    text += Format("%d\n", 0);
-    text += Format("%f %f %f\n", 350.0, 0.0, 1.0);
-    text += Format("%d\n%d\n%d\n%d\n", concern, recordDaily, simulatedYears, startYear);
-    text += Format("%d\n%d\n%d\n", 0, 1, databaseFormat);
-    text += Format("%d\n%d\n%d\n%d\n%d\n", startCell, totalCells, cellsThisRun, option, droughtMode);
+    text += FormatText("%d\n", 0);
+    text += FormatText("%f %f %f\n", 350.0, 0.0, 1.0);
+    text += FormatText("%d\n%d\n%d\n%d\n", concern, recordDaily, simulatedYears, startYear);
+    text += FormatText("%d\n%d\n%d\n", 0, 1, databaseFormat);
+    text += FormatText("%d\n%d\n%d\n%d\n%d\n", startCell, totalCells, cellsThisRun, option, droughtMode);
     WriteOrExit(kRegionInputPath, text, "Cannot create %s");
     return true;
 }
@@ -386,27 +386,27 @@ void RegionInputDialog::SaveRegionalInputFile() {
     std::string path = chosen.front();
     if (path.size() < 4 || path.compare(path.size() - 4, 4, ".vrd") != 0) path += ".vrd";
     std::string text = databaseName + "\n" + Controls().ItemText(kRegionList, 0) + "\n" + scenarioName + "\n";
-    text += Format("%d\n", databaseFormat);
-    text += Format("%d %d %d %d\n", Controls().Selection(kMajorConcern), Controls().Selection(kRecordDaily),
+    text += FormatText("%d\n", databaseFormat);
+    text += FormatText("%d %d %d %d\n", Controls().Selection(kMajorConcern), Controls().Selection(kRecordDaily),
                    simulatedYears, startYear);
-    text += Format("%d\n", startCell);
-    text += Format("%d %d %d\n", totalCells, cellsThisRun, ProgramRegionState().storedSimulationOption);
-    text += Format("%d\n\n", droughtMode);
-    text += Format("%d\n\n", simulatedYears);
+    text += FormatText("%d\n", startCell);
+    text += FormatText("%d %d %d\n", totalCells, cellsThisRun, ProgramRegionState().storedSimulationOption);
+    text += FormatText("%d\n\n", droughtMode);
+    text += FormatText("%d\n\n", simulatedYears);
     for (int y = 1; y <= simulatedYears; ++y) {
         std::string problem;
         const auto values = ReadRegionYearFile(y, &problem);
         if (!values) {
             // Nothing is written: the year is defined first, then saved.
             MessageBox(problem.rfind("Cannot open", 0) == 0
-                           ? Format("Cannot open file %s", RegionYearFilePath(y).c_str())
+                           ? FormatText("Cannot open file %s", RegionYearFilePath(y).c_str())
                            : problem,
                        "Input Error:");
             return;
         }
         text += FormatRegionYear(*values);
     }
-    if (!WriteWhole(path, text)) platform::FatalExit(Format("Can not create file %s", path.c_str()));
+    if (!WriteWhole(path, text)) platform::FatalExit(FormatText("Can not create file %s", path.c_str()));
 }
 
 void RegionInputDialog::OpenRegionalInputFile() {
@@ -422,7 +422,7 @@ void RegionInputDialog::OpenRegionalInputFile() {
     const siteinput::ReadOutcome outcome =
         siteinput::ReadChecked(path, [&](siteinput::TokenReader& r) { header = ParseVrd(r); });
     if (outcome.status == siteinput::ReadStatus::kMissing) {
-        platform::FatalExit(Format("Can not open file %s", path.c_str()));
+        platform::FatalExit(FormatText("Can not open file %s", path.c_str()));
     }
     if (!outcome) {
         MessageBox(outcome.message, "Input Error:");
@@ -445,7 +445,7 @@ void RegionInputDialog::OpenRegionalInputFile() {
     for (std::size_t i = 0; i < header.yearBlocks.size(); ++i) {
         const std::string yearPath = RegionYearFilePath(static_cast<int>(i) + 1);
         if (!WriteWhole(yearPath, FormatRegionYear(header.yearBlocks[i]))) {
-            platform::FatalExit(Format("Can not create file %s", yearPath.c_str()));
+            platform::FatalExit(FormatText("Can not create file %s", yearPath.c_str()));
         }
     }
     databaseName = header.databaseName;
@@ -460,7 +460,7 @@ void RegionInputDialog::OpenRegionalInputFile() {
     if (!WritePassName(state.region)) siteinput::FileErrorExit(1, kPassNamePath);
     EnableYearButtons();
     WriteOrExit(kRegionInputFileFlagPath, "1\n", "Can not create file %s");
-    WriteOrExit(kTargetYrPath, Format("%d", startYear), "Cannot create %s");
+    WriteOrExit(kTargetYrPath, FormatText("%d", startYear), "Cannot create %s");
     state.managementDefined = 1;
     WriteRegionInput();
 }
@@ -472,8 +472,8 @@ void RegionInputDialog::CheckManagementDefined() {
 
 void RegionInputDialog::OpenYear(int year) {
     if (year == 1) ProgramRegionState().managementDefined = 1;
-    if (!WriteWhole(kRegionYearPath, Format("%d\n", year))) {
-        MessageBox(Format("Cannot create %s", kRegionYearPath), "Input Error:");
+    if (!WriteWhole(kRegionYearPath, FormatText("%d\n", year))) {
+        MessageBox(FormatText("Cannot create %s", kRegionYearPath), "Input Error:");
         return;
     }
     RegionYearDialog dialog;
@@ -491,7 +491,7 @@ void RegionInputDialog::ChooseDrought(int mode) {
         return;
     }
     droughtMode = mode;
-    WriteOrExit(kTargetYrPath, Format("%d", startYear), "Cannot create %s");
+    WriteOrExit(kTargetYrPath, FormatText("%d", startYear), "Cannot create %s");
     if (ProgramRegionState().yieldPredictionDialog) ProgramRegionState().yieldPredictionDialog();
 }
 

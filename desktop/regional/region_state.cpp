@@ -1,24 +1,8 @@
 #include "vesk/regional/region_state.h"
 
-#include <cstdarg>
-#include <cstdio>
-
 #include "vesk/platform/paths.h"
 
 namespace vesk::regional {
-
-std::string Format(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
-    va_end(args);
-    return text;
-}
 
 bool WriteWhole(std::string_view systemPath, std::string_view contents) {
     // The working folders are the program's own: a drive without them yet
@@ -29,14 +13,14 @@ bool WriteWhole(std::string_view systemPath, std::string_view contents) {
     return platform::WriteFileAtomically(systemPath, contents);
 }
 
-std::string RegionYearFilePath(int year) { return Format("%s\\region_yr%d", kInterFolder, year); }
+std::string RegionYearFilePath(int year) { return FormatText("%s\\region_yr%d", kInterFolder, year); }
 
 std::string RegionCellFolder(const std::string& databaseName) {
-    return Format("%s\\RegionFiles\\%s", kInterFolder, databaseName.c_str());
+    return FormatText("%s\\RegionFiles\\%s", kInterFolder, databaseName.c_str());
 }
 
 std::string RegionCellFilePath(const std::string& databaseName, int cellNumber) {
-    return Format("%s\\%s_%d", RegionCellFolder(databaseName).c_str(), databaseName.c_str(), cellNumber);
+    return FormatText("%s\\%s_%d", RegionCellFolder(databaseName).c_str(), databaseName.c_str(), cellNumber);
 }
 
 RegionDerivation DeriveRegion(std::string_view chosenPath) {
@@ -95,7 +79,7 @@ RegionState& ProgramRegionState() {
 
 bool WritePassName(const CurrentRegion& region) {
     const std::string text =
-        Format("%d %d\n", region.passFirst, region.passSecond) + region.databaseName + "\n" + region.regionFolder +
+        FormatText("%d %d\n", region.passFirst, region.passSecond) + region.databaseName + "\n" + region.regionFolder +
         " " + region.databaseFolder + "\n" + region.gisFolder + "\n" + region.chosenFile + "\n";
     return WriteWhole(kPassNamePath, text);
 }

@@ -10,12 +10,12 @@ using platform::MessageBox;
 using platform::ui::DataExchange;
 
 std::string FormatRegionYear(const RegionYearValues& v) {
-    std::string text = Format("%f %f %f\n", v.co2, v.temperatureChange, v.precipitationFactor);
-    text += Format("%f %f %f\n", v.residueFactor, v.fertilizerFactor, v.manureFactor);
-    text += Format("%d %d %d\n", v.fertilizationMethod, v.floodingMethod, v.tillageMethod);
-    text += Format("%f %f %f\n", v.maximumYieldFactor, v.waterDemandFactor, v.heatToleranceFactor);
-    text += Format("%f %f %f %f %f\n", v.cropCnFactor, v.irrigationIndex, 0.0, 0.0, 0.0);
-    text += Format("%d %d %d %d %d\n", v.uplandIrrigationMethod, v.ricePlantingMethod, 0, 0, 0);
+    std::string text = FormatText("%f %f %f\n", v.co2, v.temperatureChange, v.precipitationFactor);
+    text += FormatText("%f %f %f\n", v.residueFactor, v.fertilizerFactor, v.manureFactor);
+    text += FormatText("%d %d %d\n", v.fertilizationMethod, v.floodingMethod, v.tillageMethod);
+    text += FormatText("%f %f %f\n", v.maximumYieldFactor, v.waterDemandFactor, v.heatToleranceFactor);
+    text += FormatText("%f %f %f %f %f\n", v.cropCnFactor, v.irrigationIndex, 0.0, 0.0, 0.0);
+    text += FormatText("%d %d %d %d %d\n", v.uplandIrrigationMethod, v.ricePlantingMethod, 0, 0, 0);
     return text;
 }
 
@@ -24,7 +24,7 @@ namespace {
 int Method(siteinput::TokenReader& reader, const char* what, int least, int most) {
     const int value = reader.Int(what);
     if (value < least || value > most) {
-        reader.Fail(Format("the %s %d is not one of %d to %d", what, value, least, most));
+        reader.Fail(FormatText("the %s %d is not one of %d to %d", what, value, least, most));
     }
     return value;
 }
@@ -144,7 +144,7 @@ std::optional<int> RegionYearDialog::ReadYear() {
     const siteinput::ReadOutcome outcome = siteinput::ReadChecked(
         kRegionYearPath, [&](siteinput::TokenReader& r) { result = r.Int("year"); });
     if (!outcome) {
-        platform::FatalExit(Format("Cannot open file %s", outcome.path.c_str()));
+        platform::FatalExit(FormatText("Cannot open file %s", outcome.path.c_str()));
     }
     return result;
 }
@@ -153,13 +153,13 @@ bool RegionYearDialog::OnInitDialog() {
     int flag = 0;
     const siteinput::ReadOutcome flagRead = siteinput::ReadChecked(
         kRegionInputFileFlagPath, [&](siteinput::TokenReader& r) { flag = r.Int("flag"); });
-    if (!flagRead) platform::FatalExit(Format("Can not open file %s", kRegionInputFileFlagPath));
+    if (!flagRead) platform::FatalExit(FormatText("Can not open file %s", kRegionInputFileFlagPath));
     year = ReadYear().value_or(0);
     if (flag != 0) {
         std::string problem;
         const auto stored = ReadRegionYearFile(year, &problem);
         if (!stored) platform::FatalExit(problem.rfind("Cannot open", 0) == 0
-                                             ? Format("Can not open file %s", RegionYearFilePath(year).c_str())
+                                             ? FormatText("Can not open file %s", RegionYearFilePath(year).c_str())
                                              : problem);
         values = *stored;
     } else {
@@ -216,14 +216,14 @@ void RegionYearDialog::Load(const RegionYearValues& loaded) {
 void RegionYearDialog::CopyDataOfLastYear() {
     const int current = ReadYear().value_or(0);
     if (current <= 1) {
-        MessageBox(Format("Year %d has no year before it to copy from.", current), "Input Error:");
+        MessageBox(FormatText("Year %d has no year before it to copy from.", current), "Input Error:");
         return;
     }
     std::string problem;
     const auto previous = ReadRegionYearFile(current - 1, &problem);
     if (!previous) {
         MessageBox(problem.rfind("Cannot open", 0) == 0
-                       ? Format("cannot open file %s", RegionYearFilePath(current - 1).c_str())
+                       ? FormatText("cannot open file %s", RegionYearFilePath(current - 1).c_str())
                        : problem,
                    "Input Error:");
         return;

@@ -12,9 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "vesk/siteinput/site_paths.h"
+
 namespace vesk::regional {
 
-inline constexpr const char* kInterFolder = "\\ManureVESK\\Result\\Inter";
+using siteinput::FormatText;
+using siteinput::kInterFolder;
+
 inline constexpr const char* kRegionInputPath = "\\ManureVESK\\Result\\Inter\\region_input";
 inline constexpr const char* kPassNamePath = "\\ManureVESK\\Result\\Inter\\PassName";
 inline constexpr const char* kTargetYrPath = "\\ManureVESK\\Result\\Inter\\TargetYr";
@@ -76,9 +80,6 @@ RegionState& ProgramRegionState();
 // GIS folder and the chosen file. False when it cannot be written (nothing
 // half-written is left).
 bool WritePassName(const CurrentRegion& region);
-
-// Formats like printf into a new string.
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Writes a working file whole through a temporary name; false on failure.
 bool WriteWhole(std::string_view systemPath, std::string_view contents);
