@@ -78,4 +78,21 @@ check "saved, opened and saved again: the same bytes" 'cmp -s "$work/first.vrd" 
 sed '12s/^380/370/' "$work/first.vrd" >"$work/expected.vrd"
 check "the example's data file is what the dialog saves for the same run" 'cmp -s "$work/expected.vrd" "$example/usdemo.vrd"'
 
-[ $failures -eq 0 ] || { cat "$work/err1" "$work/err2" >&2; exit 1; }
+# The drought popup's Input opens the dialog in drought mode.
+cat >"$work/drought.script" <<SCRIPT
+command 32917
+shot $shots/region-input-drought.png
+answer file $drive/ManureVESK/Database/UsDemo/GIS/UsDemo_CropArea.txt
+click 1245
+set 1105 UsDemo
+set 1107 drought
+set 1109 2
+click 1380
+click 2
+SCRIPT
+"$vesk95" --drive "$drive" --script "$work/drought.script" >"$work/out3" 2>"$work/err3"
+status=$?
+check "the drought script exits 0" '[ $status -eq 0 ]'
+check "drought mode reaches region_input" '[ "$(cat "$inter/DroughtMode")" = 1 ] && [ "$(sed -n 19p "$inter/region_input")" = 1 ]'
+
+[ $failures -eq 0 ] || { cat "$work/err1" "$work/err2" "$work/err3" >&2; exit 1; }
