@@ -105,8 +105,9 @@ RegionYearDialog::RegionYearDialog() : Dialog(kTemplate, "Alternative climate/ma
     c.AddEdit(kWaterDemand, "Change in water demand (factor X baseline)").Column(1);
     c.AddEdit(kHeatTolerance, "Change in heat tolerance (factor X baseline)").Column(1);
     c.AddEdit(kCropCn, "Change in crop C/N ratio (factor X baseline)").Column(1);
-    c.AddStatic(kFertilizationLabel, "Fertilization method").Column(1);
-    c.AddComboBox(kFertilizationMethod, "")
+    // The method's label is the combo box's own: its click (a help dialog
+    // on auto-fertilization) never reached a plain label, so none is kept.
+    c.AddComboBox(kFertilizationMethod, "Fertilization method")
         .Items({"1 Conventional (urea)", "2 Slow-release", "3 Nitrification inhibitor", "4 Soil-N-adjusted rate",
                 "5 Precision fertilization", "6 Urease inhibitor", "7 Ammonium sulfate"})
         .Column(1);

@@ -65,7 +65,6 @@ public:
     static constexpr int kUplandIrrigationMethod = 1006;
     static constexpr int kRicePlantingMethod = 1586;
     static constexpr int kCopyLastYear = 1192;
-    static constexpr int kFertilizationLabel = 1400;
     // Hidden, disabled controls that take part in the exchange only.
     static constexpr int kHiddenCombo = 1127;
     static constexpr int kHiddenTillageRadio = 1072;
