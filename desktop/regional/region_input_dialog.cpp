@@ -294,19 +294,7 @@ bool RegionInputDialog::WriteRegionInput() {
     UpdateData(false);
     RegionState& state = ProgramRegionState();
     // Before a region is chosen there is nothing to write; the dialog stays.
-    bool passRead = false;
-    siteinput::ReadChecked(kPassNamePath, [&](siteinput::TokenReader& r) {
-        CurrentRegion region = state.region;
-        region.passFirst = r.Int("first integer");
-        region.passSecond = r.Int("second integer");
-        r.Word("database name", 4096);
-        region.regionFolder = r.Word("region folder", 4096);
-        region.databaseFolder = r.Word("database folder", 4096);
-        region.gisFolder = r.Word("GIS folder", 4096);
-        region.chosenFile = r.Word("region file", 4096);
-        state.region = region;
-        passRead = true;
-    });
+    const bool passRead = ReadPassName(state.region, true);
     if (!passRead) {
         MessageBox(FormatText("Can not open %s", kPassNamePath));
         return false;
@@ -498,17 +486,7 @@ void RegionInputDialog::ChooseDrought(int mode) {
 void RegionInputDialog::OnDatabaseNameFocus() {
     if (!UpdateData(true)) return;
     RegionState& state = ProgramRegionState();
-    siteinput::ReadChecked(kPassNamePath, [&](siteinput::TokenReader& r) {
-        CurrentRegion region = state.region;
-        r.Int("first integer");
-        r.Int("second integer");
-        r.Word("database name", 4096);
-        region.regionFolder = r.Word("region folder", 4096);
-        region.databaseFolder = r.Word("database folder", 4096);
-        region.gisFolder = r.Word("GIS folder", 4096);
-        region.chosenFile = r.Word("region file", 4096);
-        state.region = region;
-    });
+    ReadPassName(state.region, false);
     databaseName = state.region.databaseName;
     UpdateData(false);
 }

@@ -1,6 +1,7 @@
 #include "vesk/regional/region_state.h"
 
 #include "vesk/platform/paths.h"
+#include "vesk/siteinput/token_reader.h"
 
 namespace vesk::regional {
 
@@ -82,6 +83,25 @@ bool WritePassName(const CurrentRegion& region) {
         FormatText("%d %d\n", region.passFirst, region.passSecond) + region.databaseName + "\n" + region.regionFolder +
         " " + region.databaseFolder + "\n" + region.gisFolder + "\n" + region.chosenFile + "\n";
     return WriteWhole(kPassNamePath, text);
+}
+
+bool ReadPassName(CurrentRegion& region, bool withIntegers) {
+    CurrentRegion read = region;
+    const siteinput::ReadOutcome outcome = siteinput::ReadChecked(kPassNamePath, [&](siteinput::TokenReader& r) {
+        const int first = r.Int("first integer");
+        const int second = r.Int("second integer");
+        if (withIntegers) {
+            read.passFirst = first;
+            read.passSecond = second;
+        }
+        r.Word("database name", 4096);
+        read.regionFolder = r.Word("region folder", 4096);
+        read.databaseFolder = r.Word("database folder", 4096);
+        read.gisFolder = r.Word("GIS folder", 4096);
+        read.chosenFile = r.Word("region file", 4096);
+    });
+    if (outcome) region = read;
+    return outcome.ok();
 }
 
 }  // namespace vesk::regional

@@ -80,6 +80,10 @@ RegionState& ProgramRegionState();
 // GIS folder and the chosen file. False when it cannot be written (nothing
 // half-written is left).
 bool WritePassName(const CurrentRegion& region);
+// Reads PassName's folders and chosen file into `region` (its first line's
+// integers too when `withIntegers`); the database name line is skipped.
+// False, with `region` unchanged, when the file is missing or damaged.
+bool ReadPassName(CurrentRegion& region, bool withIntegers);
 
 // Writes a working file whole through a temporary name; false on failure.
 bool WriteWhole(std::string_view systemPath, std::string_view contents);
