@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "region_test_support.h"
 #include "vesk/platform/paths.h"
 
@@ -201,6 +203,38 @@ TEST(RegionCellFiles, AFertilizationHeaderOfAnotherCountIsAcceptedAndAMissingTab
     const CellBuildResult missing = Build(region);
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.message, "Cannot open " + TablePath("Alpha", "Flooding"));
+}
+
+TEST(RegionCellFiles, TheExampleRegionBuildsCellsTheLoopReads) {
+    TestDrive drive;
+    std::filesystem::create_directories(platform::ResolvePath("\\ManureVESK\\Database"));
+    std::filesystem::copy(std::string(VESK_SOURCE_DIR) + "/data/examples/region-usdemo/Database",
+                          platform::ResolvePath("\\ManureVESK\\Database"),
+                          std::filesystem::copy_options::recursive);
+    CellBuildRequest request;
+    request.region = RegionOf("UsDemo");
+    request.databaseName = "UsDemo";
+    request.totalCells = 6;
+    const CellBuildResult result = BuildRegionCellFiles(request);
+    ASSERT_TRUE(result.ok) << result.message;
+    float cropped[7] = {};
+    for (int n = 1; n <= 6; ++n) {
+        std::string problem;
+        const auto cell = ReadRegionCellRecord(RegionCellFilePath("UsDemo", n), false, &problem);
+        ASSERT_TRUE(cell) << problem;
+        EXPECT_EQ(cell->systemCodes, (std::vector<std::string>{"1", "1_3", "5"}));
+        EXPECT_EQ(cell->parameterCodes, (std::vector<int>{1, 3, 5}));
+        for (float area : cell->areas) cropped[n] += area;
+        EXPECT_EQ(cell->farms.size(), n == 2 ? 1u : 0u) << n;
+    }
+    EXPECT_FLOAT_EQ(cropped[1], 1060);
+    EXPECT_FLOAT_EQ(cropped[6], 0);  // Brooklyn: no cropland
+    const auto snohomish = ReadRegionCellRecord(RegionCellFilePath("UsDemo", 2), false, nullptr);
+    EXPECT_EQ(snohomish->line.cellId, 53061);
+    EXPECT_EQ(snohomish->line.climateName, "seattle");
+    EXPECT_FLOAT_EQ(snohomish->farms[0].heads, 120);
+    EXPECT_FLOAT_EQ(snohomish->farms[0].floorArea, 900);
+    EXPECT_EQ(snohomish->management[4][0], "/110_60_15");
 }
 
 }  // namespace
