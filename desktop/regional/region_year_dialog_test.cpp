@@ -1,0 +1,122 @@
+#include "vesk/regional/region_year_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "test_drive.h"
+#include "vesk/platform/paths.h"
+#include "vesk/regional/region_state.h"
+
+namespace vesk::regional {
+namespace {
+
+using platform::ui::Notification;
+using vesk::testing::Lines;
+using vesk::testing::TestDrive;
+using D = RegionYearDialog;
+
+void Prepare(TestDrive& drive, int year, int flag) {
+    drive.Write(kRegionYearPath, std::to_string(year) + "\n");
+    drive.Write(kRegionInputFileFlagPath, std::to_string(flag) + "\n");
+}
+
+std::string RegionInputWithOption(int option) {
+    return "0 -1 0\nAlpha\n\\a\\ \\b\\\n\\a\\GIS\\Alpha_CropArea.txt\nrun1\n0\n350.000000 0.000000 1.000000\n1\n0\n3\n"
+           "2012\n0\n1\n0\n1\n5\n5\n" +
+           std::to_string(option) + "\n0\n";
+}
+
+TEST(RegionYearDialog, MethodsAreWrittenAsTheFileCountsThemAndLoadBackToTheSameItems) {
+    TestDrive drive;
+    Prepare(drive, 2, 0);
+    {
+        D d;
+        d.BeginModal();
+        d.Controls().SetSelection(D::kFertilizationMethod, 2);      // "3 Nitrification inhibitor"
+        d.Controls().SetSelection(D::kUplandIrrigationMethod, 4);   // "4 Film mulch"
+        d.Controls().SetSelection(D::kTillageMethod, 3);
+        d.Controls().SetText(D::kCo2, "400");
+        d.Notify(platform::ui::kIdOk, Notification::Clicked);
+        ASSERT_TRUE(d.Ended());
+    }
+    const std::vector<std::string> lines = Lines(drive.Read(RegionYearFilePath(2)));
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "400.000000 0.000000 1.000000");
+    EXPECT_EQ(lines[2], "3 0 3");
+    EXPECT_EQ(lines[4], "1.000000 0.000000 0.000000 0.000000 0.000000");
+    EXPECT_EQ(lines[5], "5 0 0 0 0");
+
+    Prepare(drive, 2, 1);  // after an opened .vrd the stored year is shown
+    D again;
+    again.BeginModal();
+    EXPECT_EQ(again.Controls().Selection(D::kFertilizationMethod), 2);
+    EXPECT_EQ(again.Controls().Selection(D::kUplandIrrigationMethod), 4);
+    EXPECT_EQ(again.Controls().Selection(D::kTillageMethod), 3);
+    EXPECT_EQ(again.GetDlgItemText(D::kCo2), "400");
+}
+
+TEST(RegionYearDialog, ANewYearIsIrrigatedOnlyForTheOptionsThatSimulateIrrigation) {
+    const std::pair<const char*, float> cases[] = {{"0", 1.0f}, {"1", 1.0f}, {"2", 0.0f}, {"3", 0.0f},
+                                                   {"-1", 0.0f}, {nullptr, 0.0f}};
+    for (const auto& [option, index] : cases) {
+        TestDrive drive;
+        Prepare(drive, 1, 0);
+        if (option) drive.Write(kRegionInputPath, RegionInputWithOption(std::atoi(option)));
+        D d;
+        d.BeginModal();
+        EXPECT_FLOAT_EQ(d.values.irrigationIndex, index) << (option ? option : "no region_input");
+    }
+}
+
+TEST(RegionYearDialog, AFactorAboveOneIsWarnedAboutAndStillSaved) {
+    TestDrive drive;
+    Prepare(drive, 1, 0);
+    D d;
+    d.BeginModal();
+    d.Controls().SetText(D::kFertilizer, "1.5");
+    d.Notify(platform::ui::kIdOk, Notification::Clicked);
+    EXPECT_TRUE(d.Ended());
+    ASSERT_EQ(drive.messages().Messages().size(), 1u);
+    EXPECT_EQ(drive.messages().Messages()[0].text, "Change in fertilizer rate must be a fraction");
+    EXPECT_EQ(Lines(drive.Read(RegionYearFilePath(1)))[1], "1.000000 1.500000 1.000000");
+}
+
+TEST(RegionYearDialog, CopyDataOfLastYearLoadsTheYearBeforeOrSaysWhyNot) {
+    TestDrive drive;
+    // Year 1 has no year before it, and year 3 has no file of year 2 yet:
+    // both are told and the dialog stays open.
+    for (const int year : {1, 3}) {
+        Prepare(drive, year, 0);
+        D d;
+        d.BeginModal();
+        drive.messages().Clear();
+        d.Notify(D::kCopyLastYear, Notification::Clicked);
+        EXPECT_FALSE(d.Ended());
+        ASSERT_EQ(drive.messages().Messages().size(), 1u) << year;
+        EXPECT_EQ(drive.messages().Messages()[0].text,
+                  year == 1 ? "Year 1 has no year before it to copy from."
+                            : "cannot open file " + RegionYearFilePath(2));
+    }
+    RegionYearValues stored;
+    stored.co2 = 420;
+    stored.fertilizationMethod = 6;
+    drive.Write(RegionYearFilePath(2), FormatRegionYear(stored));
+    Prepare(drive, 3, 0);
+    D d;
+    d.BeginModal();
+    d.Notify(D::kCopyLastYear, Notification::Clicked);
+    EXPECT_EQ(d.GetDlgItemText(D::kCo2), "420");
+    EXPECT_EQ(d.Controls().Selection(D::kFertilizationMethod), 5);
+    EXPECT_FALSE(platform::FileExists(RegionYearFilePath(3)));  // nothing written before OK
+}
+
+TEST(RegionYearDialog, ADamagedYearFileIsRefusedNamingIt) {
+    TestDrive drive;
+    drive.Write(RegionYearFilePath(1), "370 0 1\n1 1 1\n9 0 0\n1 1 1\n1 0 0 0 0\n1 0 0 0 0\n");
+    std::string problem;
+    EXPECT_FALSE(ReadRegionYearFile(1, &problem));
+    EXPECT_NE(problem.find(RegionYearFilePath(1)), std::string::npos);
+    EXPECT_NE(problem.find("fertilization method 9 is not one of 1 to 7"), std::string::npos) << problem;
+}
+
+}  // namespace
+}  // namespace vesk::regional
