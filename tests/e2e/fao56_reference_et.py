@@ -31,6 +31,7 @@ Standard library only.
 
 import csv
 import math
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -151,7 +152,8 @@ def main(argv):
     print(f"{'example':24} {'year':>4} {'ET0 mm':>8} {'PET mm':>8} {'ratio':>6}")
     for name, (rel, location, lat, elev, height, years) in SITES.items():
         drive = work / name
-        drive.mkdir(parents=True, exist_ok=True)
+        shutil.rmtree(drive, ignore_errors=True)  # no result of an earlier run is read
+        drive.mkdir(parents=True)
         run = subprocess.run([str(host), "--drive", str(drive), "--examples-dir", str(examples), "--example", name, "--quiet"],
                              capture_output=True, text=True)
         if run.returncode != 0:
