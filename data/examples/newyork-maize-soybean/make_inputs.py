@@ -24,6 +24,13 @@ import sys
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+sys.dont_write_bytecode = True  # leave no cache in the repository
+sys.path.insert(0, str(HERE.parent / "seattle-corn" / "weather"))
+sys.path.insert(0, str(HERE.parent))
+# The FAO-56 astronomy, vapour pressure, wind profile and number format of
+# the seattle-corn climate files; the examples' writer of generated files.
+from make_climate import astronomy, fmt, sat_vapour_pressure, wind_at_2m  # noqa: E402
+from forest_forms import write_files  # noqa: E402
 CSV_PATH = HERE / "weather" / "newyork-weather-2012-2015.csv"
 RESULT = HERE / "drive" / "ManureVESK" / "RESULT"
 
@@ -31,7 +38,6 @@ FIRST_YEAR = 2012
 LAST_YEAR = 2015
 LATITUDE = 40.78          # degrees north (the weather's station, New York City)
 LONGITUDE = -73.97
-GSC = 0.0820              # solar constant, MJ m-2 min-1
 WIND_HEIGHT = 10.0        # m above ground of the source's wind
 
 RAIN_N = 0.8              # mg N/L in precipitation, US Northeast
@@ -77,38 +83,10 @@ SEASONS = {
 }
 
 
-def sat_vapour_pressure(t):
-    """Saturation vapour pressure (kPa) at t degrees C."""
-    return 0.6108 * math.exp(17.27 * t / (t + 237.3))
-
-
-def astronomy(day, latitude):
-    """Extraterrestrial radiation Ra (MJ/m2/day, FAO-56 eq. 21) and day
-    length N (h, eq. 34)."""
-    phi = math.radians(latitude)
-    dr = 1.0 + 0.033 * math.cos(2.0 * math.pi * day / 365.0)
-    delta = 0.409 * math.sin(2.0 * math.pi * day / 365.0 - 1.39)
-    ws = math.acos(max(-1.0, min(1.0, -math.tan(phi) * math.tan(delta))))
-    ra = (24.0 * 60.0 / math.pi) * GSC * dr * (
-        ws * math.sin(phi) * math.sin(delta)
-        + math.cos(phi) * math.cos(delta) * math.sin(ws))
-    return max(ra, 0.0), 24.0 / math.pi * ws
-
-
 def relative_humidity(tmean, tmin):
     """Relative humidity (%) of air at the mean temperature whose dew point
     is Tmin; the engine reads the humidity against the mean temperature."""
     return min(100.0, 100.0 * sat_vapour_pressure(tmin) / sat_vapour_pressure(tmean))
-
-
-def wind_at_2m(wind, height):
-    """FAO-56 eq. 47: wind at 2 m from wind measured at `height` m."""
-    return wind * 4.87 / math.log(67.8 * height - 5.42)
-
-
-def fmt(value, digits):
-    text = f"{value:.{digits}f}"
-    return text[1:] if text.startswith("-") and float(text) == 0.0 else text
 
 
 def read_days():
@@ -240,21 +218,7 @@ def all_files():
 
 
 def main(argv):
-    check = "--check" in argv
-    stale = []
-    for name, text in sorted(all_files().items()):
-        path = RESULT / name
-        old = path.read_text(encoding="utf-8") if path.exists() else None
-        if old == text:
-            continue
-        stale.append(name)
-        if not check:
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(text, encoding="utf-8", newline="\n")
-    if check and stale:
-        print("out of date: " + " ".join(stale))
-        return 1
-    return 0
+    return write_files(RESULT, all_files(), "--check" in argv)
 
 
 if __name__ == "__main__":
