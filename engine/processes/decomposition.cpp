@@ -429,8 +429,9 @@ void modelClass::DecomposeHumus(int slot, int profileLayers, float rateFactor, f
     // thickness, so a soil laid out in thin layers decomposes as the same
     // soil in thick ones; profiles of 0.02 m layers keep their rates.
     // Compartments have no thickness of soil and keep their amount.
+    const bool hasThickness = !compartment && layerDepth[l] > 0.0f;
     const float humusForRate =
-        compartment || !(layerDepth[l] > 0.0f) ? layerHumusC[l] : layerHumusC[l] * kHumusReferenceThickness / layerDepth[l];
+        hasThickness ? layerHumusC[l] * kHumusReferenceThickness / layerDepth[l] : layerHumusC[l];
     const float rate = Clamp01(std::max(0.0f, humusForRate * 1.2e-6f - 0.0013f) * rateFactor * depthClayRate *
                                tillageTerm * clayTerm * depthTerm * adjustedHumusFactor * temperatureTerm);
     const float lost = rate * layerHumusC[l];
