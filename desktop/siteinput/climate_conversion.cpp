@@ -22,8 +22,10 @@ namespace {
 constexpr std::array<int, 13> kMonthDays = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr int kYearDays = 365;
 constexpr float kLayout0Spread = 5.3f;  // maximum and minimum around a mean-only record
-constexpr float kDefaultWind = 2.0f;
-constexpr float kDefaultHumidity = 60.0f;
+constexpr float kDefaultWind = 2.0f;  // m/s at 2 m
+// Measuring heights the wind conversion takes (m above ground).
+constexpr float kLowestWindHeight = 0.5f;
+constexpr float kHighestWindHeight = 100.0f;
 // The band a daily mean temperature must lie in ("Check" mode).
 constexpr float kLowestMean = -50.0f;
 constexpr float kHighestMean = 70.0f;
@@ -81,8 +83,10 @@ struct DayRecord {
     float precipitation = 0;  // cm
     float surfaceRadiation = 0;  // measured at the ground, MJ/m2/day
     float wind = kDefaultWind;
-    float humidity = kDefaultHumidity;
+    float humidity = 0;
     bool hasRadiation = false;
+    bool hasWind = false;
+    bool hasHumidity = false;
 };
 
 bool HasDayNumber(int layout) { return layout != 4; }
@@ -121,12 +125,18 @@ DayRecord ReadRecord(TokenReader& in, int layout, std::optional<int> numberRead)
         d.surfaceRadiation = r.Float("the radiation");
         d.hasRadiation = true;
     }
-    if (layout == 3 || layout == 5 || layout == 6) d.wind = r.Float("the wind speed");
+    if (layout == 3 || layout == 5 || layout == 6) {
+        d.wind = r.Float("the wind speed");
+        d.hasWind = true;
+    }
     if (layout == 5) {
         d.surfaceRadiation = r.Float("the radiation");
         d.hasRadiation = true;
     }
-    if (layout >= 5) d.humidity = r.Float("the relative humidity");
+    if (layout >= 5) {
+        d.humidity = r.Float("the relative humidity");
+        d.hasHumidity = true;
+    }
     d.mean = (d.max + d.min) * 0.5f;
     return d;
 }
@@ -266,6 +276,17 @@ std::string OneWord(std::string name) {
 
 }  // namespace
 
+float HumidityWithDewPointAt(float meanTemperature, float dewPoint) {
+    const auto saturation = [](double t) { return 0.6108 * std::exp(17.27 * t / (t + 237.3)); };
+    const double rh = 100.0 * saturation(dewPoint) / saturation(meanTemperature);
+    return static_cast<float>(std::min(rh, 100.0));
+}
+
+float WindAtTwoMetres(float wind, float height) {
+    if (height == kReferenceWindHeight) return wind;  // the engine's own height: unchanged to the last digit
+    return static_cast<float>(wind * 4.87 / std::log(67.8 * static_cast<double>(height) - 5.42));
+}
+
 double ExtraterrestrialRadiation(int dayOfYear, float latitude) {
     const double pi = std::acos(-1.0);
     const double phi = std::clamp(static_cast<double>(latitude), -90.0, 90.0) * (pi / 180.0);
@@ -370,12 +391,18 @@ int CheckClimateFile(EngineInputSet& set, const ClimateSource& s) {
                 }
             }
             if (count == 1) SiteInput.InitialSoilTemperature = d->mean;
+            // Without a humidity column the air is taken as saturated at the
+            // day's minimum temperature, the usual dew point of a humid site;
+            // the engine reads the humidity against the mean temperature.
+            const float humidity =
+                d->hasHumidity ? d->humidity : HumidityWithDewPointAt(d->mean, std::min(d->max, d->min));
+            const float wind = d->hasWind ? WindAtTwoMetres(d->wind, s.windHeight) : d->wind;
             // The column the engine reads as extraterrestrial radiation.
             const double radiation = d->hasRadiation ? d->surfaceRadiation / kSurfaceShareOfRa
                                                      : ExtraterrestrialRadiation(count, s.latitude);
 
             AppendText(daily, "%3d %5.2f  %5.2f %5.2f %5.2f %5.2f %5.2f %5.2f %5.2f\n", count, d->mean, d->max,
-                       d->min, d->precipitation, radiation, dayLength, d->wind, d->humidity);
+                       d->min, d->precipitation, radiation, dayLength, wind, humidity);
             monthMean[month] += d->mean / static_cast<float>(kMonthDays[month]);
             annualMean += d->mean / static_cast<float>(kYearDays);
             annualPrecipitation += d->precipitation;
@@ -402,7 +429,15 @@ int PlanClimateFile(EngineInputSet& set, int year, const std::string& sourcePath
         return RefuseInput(FormatText("The climate data type %d is not one of the layouts 0 to %d", layout,
                                       kClimateLayouts - 1));
     }
+    const float windHeight = SiteInput.WindHeight;
+    if (!(windHeight >= kLowestWindHeight && windHeight <= kHighestWindHeight)) {
+        return RefuseInput(FormatText("The wind of the climate files is measured at %g m; the height must lie "
+                                      "between %g and %g m",
+                                      static_cast<double>(windHeight), static_cast<double>(kLowestWindHeight),
+                                      static_cast<double>(kHighestWindHeight)));
+    }
     ClimateSource s;
+    s.windHeight = windHeight;
     s.sourcePath = sourcePath;
     s.runType = runType;
     s.layout = layout;

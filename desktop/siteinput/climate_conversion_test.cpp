@@ -137,10 +137,14 @@ TEST_F(ClimateConversion, EachLayoutIsCompletedWithWhatItLacks) {
         float wind;
         float humidity;
     };
-    const Case cases[] = {{0, kRaDay100At30, 2.0f, 60.0f},   {1, kRaDay100At30, 2.0f, 60.0f},
-                          {2, kMeasured15AsRa, 2.0f, 60.0f}, {3, kRaDay100At30, 3.0f, 60.0f},
-                          {4, kRaDay100At30, 2.0f, 60.0f},   {5, kMeasured15AsRa, 3.0f, 70.0f},
-                          {6, kRaDay100At30, 3.0f, 70.0f},   {7, kRaDay100At30, 2.0f, 70.0f}};
+    // Without a humidity column: 100 e0(min) / e0(mean), the air saturated
+    // at the minimum temperature; 100 e0(10) / e0(15) = 72.01 and, for
+    // layout 0's spread of 5.3 around 15, 100 e0(9.7) / e0(15) = 70.57.
+    const float dewAtMin = 72.01f;
+    const Case cases[] = {{0, kRaDay100At30, 2.0f, 70.57f},     {1, kRaDay100At30, 2.0f, dewAtMin},
+                          {2, kMeasured15AsRa, 2.0f, dewAtMin}, {3, kRaDay100At30, 3.0f, dewAtMin},
+                          {4, kRaDay100At30, 2.0f, dewAtMin},   {5, kMeasured15AsRa, 3.0f, 70.0f},
+                          {6, kRaDay100At30, 3.0f, 70.0f},      {7, kRaDay100At30, 2.0f, 70.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE("layout " + std::to_string(c.layout));
         SetUp();
@@ -162,6 +166,43 @@ TEST_F(ClimateConversion, EachLayoutIsCompletedWithWhatItLacks) {
     }
 }
 
+TEST_F(ClimateConversion, WindMeasuredAboveTwoMetresIsBroughtToTwoMetres) {
+    // FAO-56 eq. 47: 3 m/s at 10 m is 3 x 4.87 / ln(67.8 x 10 - 5.42) =
+    // 2.244 m/s at 2 m. A layout without wind keeps the 2 m/s default; at
+    // the default height of 2 m the column is copied as it stands.
+    struct Case {
+        int layout;
+        float height;
+        float wind;
+    };
+    const Case cases[] = {{3, 10.0f, 2.24f}, {6, 10.0f, 2.24f}, {5, 10.0f, 2.24f},
+                          {1, 10.0f, 2.0f},  {3, 2.0f, 3.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("layout " + std::to_string(c.layout) + " at " + std::to_string(c.height) + " m");
+        SetUp();
+        SiteInput.WindHeight = c.height;
+        drive.Write("\\Weather\\w.txt", Source(c.layout));
+        ASSERT_EQ(ConvertClimateFile(1, "\\Weather\\w.txt", 30.0f, c.layout, "Check", 0, "China"), 0);
+        EXPECT_NEAR(DayLine(drive, "w.txt-1.day", 100)[7], c.wind, 0.005);
+    }
+    EXPECT_NEAR(WindAtTwoMetres(1.0f, 10.0f), 0.748f, 0.0005f);
+    EXPECT_EQ(WindAtTwoMetres(3.7f, 2.0f), 3.7f);
+
+    // A height the profile cannot take is refused before anything is written.
+    int k = 0;
+    for (const float height : {0.2f, 0.0f, -10.0f, 500.0f, std::nanf("")}) {
+        SetUp();
+        drive.messages().Clear();
+        SiteInput.WindHeight = height;
+        const std::string source = FormatText("\\Weather\\h%d.txt", ++k);
+        drive.Write(source, Source(3));
+        EXPECT_EQ(ConvertClimateFile(1, source, 30.0f, 3, "Check", 0, "China"), -1) << height;
+        ASSERT_EQ(Messages().size(), 1u) << height;
+        EXPECT_NE(Messages()[0].find("wind"), std::string::npos) << Messages()[0];
+        EXPECT_FALSE(Exists(FormatText("h%d.txt-1.day", k)));
+    }
+}
+
 TEST_F(ClimateConversion, TheDailyAndAnnualFilesHaveTheirExactLayout) {
     UseSources(0, {Source(0, [](int n) {
                        Day d;
@@ -173,7 +214,7 @@ TEST_F(ClimateConversion, TheDailyAndAnnualFilesHaveTheirExactLayout) {
     EXPECT_EQ(drive.Read(InputsFile("clim-1")), "w1.txt-1.day\nw1.txt-1.yr\n");
     EXPECT_EQ(Lines(drive.Read(InputsFile("w1.txt-1.day")))[0],
               FormatText("%3d %5.2f  %5.2f %5.2f %5.2f %5.2f %5.2f %5.2f %5.2f", 1, 0.0, 5.3, -5.3, 0.0, kRaDay1At30,
-                         static_cast<double>(DayLength(1, 30.0f)), 2.0, 60.0));
+                         static_cast<double>(DayLength(1, 30.0f)), 2.0, 67.40));  // 100 e0(-5.3) / e0(0)
     // Monthly means, then the annual mean (334 days of 10), precipitation
     // (364 days of 1 cm), rain N, NH3, CO2, its increase and the layout.
     EXPECT_EQ(drive.Read(InputsFile("w1.txt-1.yr")),

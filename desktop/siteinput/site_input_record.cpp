@@ -18,6 +18,7 @@ SiteInputRecord::SiteInputRecord()
       AirNH3(0.06f),
       AirCO2(350.0f),
       CO2IncreaseRate(0),
+      WindHeight(2.0f),
       SocProfileA(0),
       SocProfileB(0),
       SoilTextureId(0),
@@ -75,6 +76,7 @@ void SiteInputRecord::Reset() {
     SocProfileB = 0;
     AirNH3 = 0.06f;
     AirCO2 = 350.0f;
+    WindHeight = 2.0f;
 }
 
 bool IsStagingIndex(int rotation, int year, int crop) {

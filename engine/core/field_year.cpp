@@ -842,7 +842,12 @@ void modelClass::RunCropDay(int regionFlag) {
                 dayPotentialEvaporation = 0.0f;
             } else {
                 dayCropTranspiration = dayCropWaterUse;
-                dayPotentialEvaporation = dayPET - dayCropWaterUse;
+                // The soil gets what the crop leaves of the day's PET. The
+                // crop's growth-based water use can fall short of the water
+                // it actually took up today (dayWaterUptake, the reported
+                // transpiration); splitting against the smaller would let
+                // evaporation and transpiration together exceed the PET.
+                dayPotentialEvaporation = std::max(0.0f, dayPET - std::max(dayCropWaterUse, dayWaterUptake));
             }
         }
     }

@@ -24,6 +24,8 @@ constexpr float kAssimilatedShare = 0.67f;
 constexpr float kWholePoolShare = 1.0f / (1.0f + kAssimilatedShare);
 // Clay below this makes the clay powers and the profile log term unbounded.
 constexpr float kClayTermFloor = 0.01f;
+// m: the layer thickness at which the humus threshold is stated as an amount.
+constexpr float kHumusReferenceThickness = 0.02f;
 
 float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 
@@ -422,8 +424,15 @@ void modelClass::DecomposeHumus(int slot, int profileLayers, float rateFactor, f
     const float clayTerm = Clamp01(gHumusClayPower(l, clay, -0.471f) * 0.1793f * 20.0f);
     const float depthTerm = Clamp01(gHumusDepthPower(l, 10.0f, 1.0f - 20.0f * bottom));
     const float temperatureTerm = std::clamp(layerTemp[l] / 25.0f, 0.001f, 1.0f);
-    // Only humus above about 1100 kg C/ha is open to decomposition.
-    const float rate = Clamp01(std::max(0.0f, layerHumusC[l] * 1.2e-6f - 0.0013f) * rateFactor * depthClayRate *
+    // Only humus above about 1100 kg C/ha in a layer of the reference
+    // thickness is open to decomposition. The threshold is a content per
+    // thickness, so a soil laid out in thin layers decomposes as the same
+    // soil in thick ones; profiles of 0.02 m layers keep their rates.
+    // Compartments have no thickness of soil and keep their amount.
+    const bool hasThickness = !compartment && layerDepth[l] > 0.0f;
+    const float humusForRate =
+        hasThickness ? layerHumusC[l] * kHumusReferenceThickness / layerDepth[l] : layerHumusC[l];
+    const float rate = Clamp01(std::max(0.0f, humusForRate * 1.2e-6f - 0.0013f) * rateFactor * depthClayRate *
                                tillageTerm * clayTerm * depthTerm * adjustedHumusFactor * temperatureTerm);
     const float lost = rate * layerHumusC[l];
     layerHumusC[l] -= lost;

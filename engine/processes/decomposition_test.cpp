@@ -435,7 +435,8 @@ TEST(Decomposition, LagoonHumadsGoAtOnce) {
 }
 
 TEST(Decomposition, HumusByDepthAndTemperature) {
-    // (5000 x 1.2e-6 - 0.0013) x 0.02 x (T / 25) x depth term.
+    // (5000 x 1.2e-6 - 0.0013) x 0.02 x (T / 25) x depth term, in layers of
+    // the reference thickness 0.02 m.
     struct Case {
         float bottom;
         float temp;
@@ -449,7 +450,7 @@ TEST(Decomposition, HumusByDepthAndTemperature) {
         {0.05f, 20.0f, 1000.0f, 0.0f},  // below the open threshold
     };
     for (const Case& c : cases) {
-        auto m = NewProfile(3);
+        auto m = NewProfile(3, 0.02f);
         m->layerBottomDepth[2] = c.bottom;
         m->layerTemp[2] = c.temp;
         m->layerHumusC[2] = c.humus;
@@ -460,12 +461,38 @@ TEST(Decomposition, HumusByDepthAndTemperature) {
         EXPECT_NEAR(m->layerDOC[2], c.lost, 1e-5f);
         EXPECT_NEAR(m->layerNH4[2], c.lost / 10.0f, 1e-6f);
     }
-    auto m = NewProfile(3);
+    auto m = NewProfile(3, 0.02f);
     m->layerHumusC[2] = -3.0f;
     m->layerDOC[2] = 0.0f;
     m->DecomposeHumus(2, 3, 1.0f, 0.02f, 1.0f);
     EXPECT_EQ(m->layerHumusC[2], 0.0f);
     EXPECT_EQ(m->layerDOC[2], 0.0f);
+}
+
+TEST(Decomposition, HumusThresholdIsPerThickness) {
+    // The same soil (250000 kg C/ha per m of humus) laid out in layers of
+    // 0.008, 0.02 and 0.05 m loses the same share of its humus a day: the
+    // open threshold of 0.0013 / 1.2e-6 kg C/ha holds for 0.02 m and scales
+    // with the thickness. Rate (5000 x 1.2e-6 - 0.0013) x 0.02 x 0.8.
+    const float share = 0.0047f * 0.02f * 0.8f;
+    for (const float thickness : {0.008f, 0.02f, 0.05f}) {
+        auto m = NewProfile(3, thickness);
+        const float humus = 250000.0f * thickness;
+        m->layerBottomDepth[2] = 0.05f;
+        m->layerTemp[2] = 20.0f;
+        m->layerHumusC[2] = humus;
+        m->DecomposeHumus(2, 3, 1.0f, 0.02f, 1.0f);
+        EXPECT_NEAR((humus - m->layerHumusC[2]) / humus, share, 1e-7f) << thickness;
+    }
+    // A manure compartment has no soil thickness: its threshold stays an
+    // amount (clay 0.01, bottom 0.01 m).
+    auto m = NewProfile(3, 0.008f);
+    const int compost = 3 + 4;
+    m->layerDepth[compost] = 0.008f;
+    m->layerTemp[compost] = 25.0f;
+    m->layerHumusC[compost] = 1000.0f;
+    m->DecomposeHumus(compost, 3, 1.0f, 0.02f, 1.0f);
+    EXPECT_EQ(m->layerHumusC[compost], 1000.0f);  // below the threshold as an amount
 }
 
 TEST(Decomposition, RainResetsMicrobesToOnePercent) {

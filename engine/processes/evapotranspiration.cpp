@@ -4,6 +4,7 @@
 
 #include "evapotranspiration.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model_class.h"
@@ -59,8 +60,12 @@ float FacilityPenmanPET(float humidity, float tMean, float tMax, float tMin, flo
 }  // namespace vesk
 
 float modelClass::PenmanMonteithPET(int /*climateDataType*/) {
+    // surfaceAlbedo is a cover factor (crop biomass or snow depth, 0 to 1),
+    // not a reflectance: a bare or cropped field reflects at least what the
+    // reference surface does, and only a deeper snow cover reflects more.
+    const float albedo = std::max(kReferenceAlbedo, surfaceAlbedo);
     dayPET = FacilityPenmanPET(dayHumidity, dayTMean, dayTMax, dayTMin, dayWindSpeed, dayClimateValue7, dayRadiation,
-                               surfaceAlbedo);
+                               albedo);
     if (wetEvent == 1) dayPET *= 1.3f;  // a wet surface evaporates faster than the reference crop
     yrPET += dayPET;
     return dayPET;

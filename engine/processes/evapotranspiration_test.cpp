@@ -65,6 +65,29 @@ TEST(PenmanPET, FormulaCases) {
     }
 }
 
+TEST(PenmanPET, FieldReflectsAtLeastTheReferenceAlbedo) {
+    // The cover factor of a bare field or a full maize canopy (0 .. 0.004)
+    // is no reflectance: the field takes 0.23; a snow cover above it keeps
+    // its own value.
+    const Weather& w = kSummerDay;
+    const auto formula = [&](float albedo) {
+        return FacilityPenmanPET(w.humidity, w.tMean, w.tMax, w.tMin, w.wind, w.dayLength, w.radiation, albedo);
+    };
+    const struct {
+        float cover;
+        float albedoUsed;
+    } cases[] = {{0.0f, 0.23f}, {0.004f, 0.23f}, {0.23f, 0.23f}, {0.6f, 0.6f}, {0.9f, 0.9f}};
+    for (const auto& c : cases) {
+        Weather day = w;
+        day.albedo = c.cover;
+        auto m = ModelWith(day);
+        EXPECT_EQ(m->PenmanMonteithPET(0), formula(c.albedoUsed)) << c.cover;
+    }
+    // The reference albedo lowers the summer day's net short-wave by a
+    // quarter against a cover factor of 0: Rns = 0.77 x 0.54 x 30.
+    EXPECT_LT(formula(0.23f), formula(0.0f));
+}
+
 TEST(PenmanPET, WetEventRaisesTheDayAndTheYearTotal) {
     const Weather& w = kSummerDay;
     const float base = FacilityPenmanPET(w.humidity, w.tMean, w.tMax, w.tMin, w.wind, w.dayLength, w.radiation,

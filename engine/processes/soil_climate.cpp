@@ -295,7 +295,9 @@ void modelClass::SurfaceWaterTemperature() {
 }
 
 float modelClass::SoilTemperatureDay() {
-    // Cover of crop and snow; the larger serves as the surface's albedo.
+    // Cover of crop and snow, 0 to 1; the larger is kept as surfaceAlbedo. It
+    // is a cover factor, not a reflectance: the field's PET takes it only
+    // where it exceeds the reference albedo (a snow cover).
     const float cropCover = (cropLeafC[1] + cropStemC[1] + cropGrainC[1]) / 0.58f / 1000.0f;
     const float cropShare = cropCover / (cropCover + std::exp(7.563f - 0.0001297f * cropCover));
     const float snowDepth = snowpack * 100.0f;

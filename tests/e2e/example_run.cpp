@@ -172,6 +172,7 @@ const std::vector<BudgetExample>& BudgetExamples() {
     static const std::vector<BudgetExample> examples = {
         {"seattle-corn", 4},
         {"dairy-farm", 2},
+        {"newyork-maize-soybean", 4, false},  // soybean in years 2 and 4
         {"seattle-corn/site", 4},  // layout 5, as its record names
         {"seattle-corn/site-layout-0", 4},
         {"seattle-corn/site-layout-1", 4},

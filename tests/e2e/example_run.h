@@ -57,6 +57,7 @@ void ContinueExample(ExampleRun& run, int firstYears, int totalYears);
 struct BudgetExample {
     const char* name;
     int years;
+    bool fertilizedEveryYear = true;  // false: legume years without N
 };
 const std::vector<BudgetExample>& BudgetExamples();
 

@@ -75,14 +75,13 @@ TEST(Plausibility, MaizeGrainYieldAgainstUsAverageYields) {
     const Range published{BushelsPerAcreToKgCPerHa(123.4), BushelsPerAcreToKgCPerHa(171.0)};
     const ExampleRun& run = SharedExampleRun("seattle-corn");
     ASSERT_EQ(run.exitStatus, 0);
-    // The model comes within 6 % of the crop file's yield target (4000 kg
-    // C/ha, about 188 bu/ac) every year, 4-10 % above the best US average of
-    // the period, although the field is rain-fed in a cool, summer-dry
-    // climate; the 2015 drought stops the crop's growth in mid-July and still
-    // leaves 3801 kg C/ha (179 bu/ac).
+    // The model reaches the crop file's yield target (4000 kg C/ha, about
+    // 188 bu/ac) every year, 10 % above the best US average of the period,
+    // although the field is rain-fed in a cool, summer-dry climate; the
+    // crop's water stress does not cut its grain even in the 2015 drought.
     ExpectYearlyFigures("grain yield (kg C/ha)", YearlyFigure(run, "GrainC1"), published,
-                        {{false, 3828.65, 0.05}, {false, 3788.21, 0.05}, {false, 4002.06, 0.05},
-                         {false, 3801.06, 0.05}});
+                        {{false, 4002.4, 0.05}, {false, 4001.4, 0.05}, {false, 4007.0, 0.05},
+                         {false, 4015.1, 0.05}});
 }
 
 // ---------------------------------------------------------------------------
@@ -127,13 +126,13 @@ TEST(Plausibility, FertilizerN2OEmissionFactorAgainstIpccTier1) {
         fertilizerN += fertilizer[i];
     }
     // A Tier 1 factor stands for the mean of several years and sites; single
-    // years scatter widely around it. Years 1 (0.0007) and 2 (0.0006) lie
-    // below the range, year 4 (0.0010) on its lower end.
+    // years scatter widely around it. Year 2 (0.0007) lies below the range,
+    // years 1 (0.0012) and 4 (0.0015) near its lower end.
     ExpectYearlyFigures("N2O emission factor", factors, published,
-                        {{false, 0.000733, 0.3}, {false, 0.0006, 0.3}, {true, 0.0115, 0}, {false, 0.0010, 0.3}});
-    // The four-year factor, 0.0035, lies in the aggregated range but well
+                        {{true, 0.0012, 0}, {false, 0.000733, 0.3}, {true, 0.0123, 0}, {true, 0.0015, 0}});
+    // The four-year factor, 0.0039, lies in the aggregated range but well
     // below 0.016 (0.013-0.019), the factor for synthetic N in wet climates.
-    ExpectFigure("N2O emission factor, years 1-4", extraN2O / fertilizerN, published, {true, 0.0035, 0});
+    ExpectFigure("N2O emission factor, years 1-4", extraN2O / fertilizerN, published, {true, 0.0039, 0});
 }
 
 // ---------------------------------------------------------------------------
@@ -149,14 +148,52 @@ TEST(Plausibility, SoilOrganicCarbonChangeAgainstPublishedRates) {
     for (double& c : change) c /= 1000.0;
     // The run starts bare and year 1's stover enters the soil only with the
     // spring tillage of year 2, so year 1 loses C and year 2, while soil
-    // respiration catches up with the yearly residue, gains 1.25 t C/ha,
-    // above the range. Year 3, +0.68 t C/ha, lies in the range but at the
-    // rate field data give for a change to no-till, far above the Tier 1
-    // expectation of no change. Year 4 gains 1.35 t C/ha, above the range:
-    // the drought of 2015 stopped the crop with 1250 kg C/ha of roots (2.5
-    // times a normal year's), which all become litter at harvest.
+    // respiration catches up with the yearly residue, gains 1.14 t C/ha,
+    // above the range. Years 3 and 4, +0.64 and +0.65 t C/ha, lie in the
+    // range but at the rate field data give for a change to no-till, far
+    // above the Tier 1 expectation of no change.
     ExpectYearlyFigures("SOC change 0-50 cm (t C/ha/yr)", change, published,
-                        {{true, -0.365, 0}, {false, 1.248, 0.25}, {true, 0.679, 0}, {false, 1.350, 0.25}});
+                        {{true, -0.488, 0}, {false, 1.139, 0.25}, {true, 0.640, 0}, {true, 0.647, 0}});
+}
+
+// ---------------------------------------------------------------------------
+// Water and the New York site.
+
+TEST(Plausibility, EvapotranspirationStaysWithinThePotentialEveryYear) {
+    // Soil evaporation takes what the crop leaves of the day's PET, so a
+    // year's evaporation and transpiration together stay below its PET.
+    for (const char* name : {"seattle-corn", "dairy-farm", "newyork-maize-soybean"}) {
+        const ExampleRun& run = SharedExampleRun(name);
+        ASSERT_EQ(run.exitStatus, 0) << name;
+        const std::vector<double> pet = YearlyFigure(run, "PET");
+        const std::vector<double> transpiration = YearlyFigure(run, "Transpiration");
+        const std::vector<double> evaporation = YearlyFigure(run, "Evaporation");
+        const std::vector<double> drainage = YearlyFigure(run, "WaterLeach");
+        ASSERT_EQ(pet.size(), transpiration.size());
+        ASSERT_EQ(pet.size(), evaporation.size());
+        for (std::size_t i = 0; i < pet.size(); ++i) {
+            const double et = transpiration[i] + evaporation[i];
+            std::printf("[ figure   ] %s, year %zu: PET %.0f mm, ET %.0f mm, drainage %.0f mm\n", name, i + 1, pet[i],
+                        et, drainage[i]);
+            EXPECT_LE(et, pet[i]) << name << ", year " << i + 1;
+        }
+    }
+}
+
+TEST(Plausibility, NewYorkMaizeGrainYieldAgainstTheStatesYields) {
+    // New York grows 9 to 11 t/ha of maize grain at 15.5 % moisture (the
+    // figure of the issue that asked for this site; not checked offline
+    // against the state's statistics): 3042 to 3718 kg C/ha at 40 % C.
+    const Range published{9000.0 * kDryMatterShare * kGrainCShare, 11000.0 * kDryMatterShare * kGrainCShare};
+    const ExampleRun& run = SharedExampleRun("newyork-maize-soybean");
+    ASSERT_EQ(run.exitStatus, 0);
+    const std::vector<double> grain = YearlyFigure(run, "GrainC1");
+    ASSERT_EQ(grain.size(), 4u);
+    // Maize in 2012 and 2014 (soybean in 2013 and 2015, 1184 and 1174 kg
+    // C/ha). 2012's 3612 kg C/ha lies in the range; 2014's 4012 reaches the
+    // crop file's target, 8 % above it.
+    ExpectFigure("New York maize grain (kg C/ha), 2012", grain[0], published, {true, 3612.0, 0});
+    ExpectFigure("New York maize grain (kg C/ha), 2014", grain[2], published, {false, 4011.6, 0.05});
 }
 
 }  // namespace

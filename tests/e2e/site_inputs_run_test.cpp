@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -256,6 +257,9 @@ TEST(SiteInputs, EveryClimateLayoutRunsThroughTheEngine) {
         const std::vector<double> pet = YearlyFigure(run, "PET");
         ASSERT_EQ(years.size(), static_cast<std::size_t>(kYears));
         ASSERT_EQ(pet.size(), drivePET.size());
+        std::printf("[ figure   ] layout %d: PET", layout);
+        for (double p : pet) std::printf(" %.1f", p);
+        std::printf(" mm\n");
         for (int y = 0; y < kYears; ++y) {
             // Precipitation, the 7th column, in mm.
             EXPECT_NEAR(years[y].at(6), reference[y].at(6), 0.2) << "year " << y + 1;

@@ -7,7 +7,7 @@ drive/ManureVESK/RESULT/INPUTS/ of this example:
   clim-<y>            the daily file name, then the annual file name
   seattle_<year>.day  365 lines: day, Tmean, Tmax, Tmin (C), precipitation
                       (cm), extraterrestrial radiation Ra (MJ/m2/day), day
-                      length (h), wind (m/s), relative humidity (%)
+                      length (h), wind at 2 m (m/s), relative humidity (%)
   seattle_<year>.yr   twelve monthly mean temperatures, annual mean
                       temperature, annual precipitation (cm), rain N
                       (mg N/L), air NH3 (ug N/m3), base CO2 (ppm), CO2
@@ -46,6 +46,7 @@ AIR_NH3 = 0.06            # ug N/m3 background air NH3
 BASE_CO2 = 393.8          # ppm in simulated year 1 (2012)
 CO2_RATE = 2.1            # ppm per year
 CLIMATE_TYPE = 5          # Tmax, Tmin, precipitation, wind, radiation, humidity
+WIND_HEIGHT = 10.0        # m: the airport anemometer's height above ground
 
 MONTH_DAYS = (31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31)
 
@@ -67,6 +68,11 @@ def astronomy(day, latitude):
         ws * math.sin(phi) * math.sin(delta)
         + math.cos(phi) * math.cos(delta) * math.sin(ws))
     return max(ra, 0.0), 24.0 / math.pi * ws
+
+
+def wind_at_2m(wind, height=WIND_HEIGHT):
+    """FAO-56 eq. 47: the wind at 2 m from the wind measured at `height` m."""
+    return wind * 4.87 / math.log(67.8 * height - 5.42)
 
 
 def relative_humidity(tmax, tmin):
@@ -119,7 +125,7 @@ def year_files(days):
         lines.append(" ".join((
             str(n), fmt(tmean, 2), fmt(tmax, 2), fmt(tmin, 2),
             fmt(rain_cm, 3), fmt(ra, 2), fmt(daylength, 2),
-            fmt(d["wind"], 2), fmt(rh, 1))))
+            fmt(wind_at_2m(d["wind"]), 2), fmt(rh, 1))))
         month_sum[d["month"]] += tmean
         rain_cm_total += rain_cm
     monthly = [month_sum[m] / MONTH_DAYS[m - 1] for m in range(1, 13)]
@@ -166,6 +172,7 @@ def self_test():
         ("e(35)", sat_vapour_pressure(35.0), 5.623, 0.0005),
         ("RH 25/15 C", relative_humidity(25.0, 15.0), 69.99, 0.01),
         ("RH equal temps", relative_humidity(7.0, 7.0), 100.0, 1e-9),
+        ("wind 10 m to 2 m", wind_at_2m(1.0, 10.0), 0.748, 0.0005),
     ]
     failed = 0
     for name, got, want, tol in cases:

@@ -6,7 +6,15 @@
 //
 // Eight source layouts (ClimateDataType 0 to 7), each completed with what it
 // lacks: maximum and minimum from the mean (layout 0), the mean from maximum
-// and minimum, wind 2.0 m/s, humidity 60 %. The radiation column holds what
+// and minimum, wind 2.0 m/s, and the relative humidity whose dew point is
+// the day's minimum temperature (against the mean temperature, which is how
+// the engine reads it). A wind column measured at another height than 2 m
+// (WindHeight of SiteInput) is brought to 2 m by the logarithmic profile of
+// FAO-56 (eq. 47): u2 = u x 4.87 / ln(67.8 h - 5.42).
+//
+// The radiation column: the user's files (layouts 2 and 5) hold the solar
+// radiation measured at the ground, while the engine's evapotranspiration
+// reads its column as the extraterrestrial radiation Ra. The column holds what
 // the engine's evapotranspiration reads there, the extraterrestrial
 // radiation Ra: the day's Ra at the site's latitude where the layout has no
 // radiation, and the measured surface radiation of layouts 2 and 5 divided
@@ -36,6 +44,8 @@ inline constexpr int kClimateLayouts = 8;      // ClimateDataType 0..7
 inline constexpr int kDaymetLayout = 3;        // the gridded service's daily files
 inline constexpr int kDroughtPredictionRun = 10;
 inline constexpr const char* kCheckMode = "Check";
+// m above ground: the height of the wind speed the engine takes.
+inline constexpr float kReferenceWindHeight = 2.0f;
 // The engine reads a climate file name as one word of at most this many
 // characters.
 inline constexpr std::size_t kMaxClimateFileNameLength = 299;
@@ -53,6 +63,7 @@ struct ClimateSource {
     float airNH3 = 0;
     float airCO2 = 0;
     float co2IncreaseRate = 0;
+    float windHeight = kReferenceWindHeight;  // m, of the source's wind column
     // Drought prediction: the prediction site and year, the last observed
     // day, the scenario (0 the library year, 1 dry, 2 middle, 3 wet) and the
     // regional database.
@@ -90,6 +101,14 @@ int PlanClimateFile(EngineInputSet& set, int year, const std::string& sourcePath
 // InitialSoilTemperature of SiteInput to the mean temperature of its first
 // day. 0, or -1 after a message.
 int CheckClimateFile(EngineInputSet& set, const ClimateSource& source);
+
+// The relative humidity (%, at most 100) of air at the mean temperature
+// whose dew point is `dewPoint` (degrees C): e0(dew point) / e0(mean).
+float HumidityWithDewPointAt(float meanTemperature, float dewPoint);
+
+// Wind speed at 2 m (m/s) from the speed measured at `height` m (FAO-56
+// eq. 47); at 2 m itself the speed is returned unchanged.
+float WindAtTwoMetres(float wind, float height);
 
 // The extraterrestrial radiation (MJ/m2/day) of a day of the 365-day year
 // at a latitude (degrees, north positive): the solar constant 0.0820

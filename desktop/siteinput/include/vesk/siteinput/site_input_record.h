@@ -44,6 +44,9 @@ struct SiteInputRecord {
     float AirNH3;
     float AirCO2;
     float CO2IncreaseRate;
+    // Height above ground (m) at which the climate files' wind was measured;
+    // the climate conversion brings it to the 2 m the engine takes.
+    float WindHeight;
 
     // Soil, site values.
     float SocProfileA;
