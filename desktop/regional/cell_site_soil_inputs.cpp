@@ -86,7 +86,7 @@ int PlanCellSiteInputs(EngineInputSet& set, const CellSiteArguments& a) {
     // Line 2: years, the record-daily switch, latitude, two unused values,
     // land use 1 and an unused value; lines 3 and 4 are the monitor's titles.
     std::string site = FormatText("%s\n", a.siteName.c_str());
-    AppendText(site, "%d  %d  %f  %d  %f %d %d\n", a.simulatedYears, 0, a.latitude, 0, a.longitude, 1, 0);
+    AppendText(site, "%d  %d  %f  %d  %f %d %d\n", a.simulatedYears, a.recordDaily, a.latitude, 0, a.longitude, 1, 0);
     AppendText(site, "%s\n%s\n%s\n", a.secondName.c_str(), a.siteName.c_str(), a.databaseName.c_str());
     set.Write(InputsFile("site"), std::move(site));
     set.Write(InputsFile("span"), "1\n");
@@ -110,7 +110,9 @@ int CellTextureClass(float soc, float clay) {
 
 CellSoilLayers CellSoilLayering(float conductivity, float porosity) {
     CellSoilLayers l;
-    float h = std::fmin(conductivity, 0.01f / porosity);
+    // In double, as the site writer divides, so that a cell and a site of
+    // the same soil get the same layers.
+    float h = std::fmin(conductivity, static_cast<float>(0.01 / porosity));
     if (!(h * kThinnestLayers >= kProfileDepth)) h = kProfileDepth / kThinnestLayers;
     int n = static_cast<int>(kProfileDepth / h);
     if (n > kThinnestLayers) {
@@ -212,17 +214,20 @@ int PlanCellSoilInputs(EngineInputSet& set, const CellSoilArguments& a) {
     if (litter < 0 || humads < 0 || humus < 0) {
         return RefuseCell(cell, FormatText("Initial litter < 0 (SOC %g, %s)", static_cast<double>(soc), path.c_str()));
     }
-    const float mass = density * 1000.0f * h * 10000.0f;
-    const float litterC = soc * litter * mass;
-    const float humadsC = soc * humads * mass;
-    const float humusC = soc * humus * mass;
-    const float charC = soc * charFraction * mass;
-    const float nitrateN = nitrate * mass / 1000000.0f;
-    const float ammoniumN = ammonium * mass / 1000000.0f;
+    const float mass = static_cast<float>(static_cast<double>(density) * 1000.0 * h * 10000.0);
+    const auto perHectare = [&](double content, double fraction) {
+        return static_cast<float>(content * fraction * mass);
+    };
+    const float litterC = perHectare(soc, litter);
+    const float humadsC = perHectare(soc, humads);
+    const float humusC = perHectare(soc, humus);
+    const float charC = perHectare(soc, charFraction);
+    const float nitrateN = static_cast<float>(nitrate * static_cast<double>(mass) / 1000000.0);
+    const float ammoniumN = static_cast<float>(ammonium * static_cast<double>(mass) / 1000000.0);
 
     float t1 = 0, ta = 0;
     if (!ReadStartTemperatures(set, cell, t1, ta)) return -1;
-    float temperature = (t1 - ta) / std::sqrt(h * 100.0f) + ta;
+    float temperature = static_cast<float>((t1 - ta) / std::sqrt(static_cast<double>(h) * 100.0) + ta);
     if (t1 < 0.0f && temperature < t1) temperature = t1;
 
     float retention = 9.9f;
@@ -246,7 +251,7 @@ int PlanCellSoilInputs(EngineInputSet& set, const CellSoilArguments& a) {
                library.WiltingPoint(), 1.0);
     AppendText(out, "%.2f %.2f %.2f %.2f %d  %f\n", library.values[6], library.values[7], density, ph, 1, soc);
     AppendText(out, "%.4f  %.4f  %.4f  %.4f  %.4f  %.4f\n", nitrate, ammonium, litter, humads, humus, 0.0);
-    AppendText(out, "%.4f  %.4f  %.4f  %.4f  %d\n", h, kProfileDepth, mass, h * 10000.0f * porosity, layers.count);
+    AppendText(out, "%.4f  %.4f  %.4f  %.4f  %d\n", h, kProfileDepth, mass, static_cast<float>(static_cast<double>(h) * 10000.0 * porosity), layers.count);
     AppendText(out, "%.4f  %.4f\n", std::pow(10.0, -libraryClay / 0.75 - 0.2), libraryClay * 6.0);
     AppendText(out, "%.4f  %.4f  %d  %.4f  %.4f  %.4f  %.4f\n", (libraryClay - 0.01) * 6.45 + 1.0, 0.0, 1, spareCN,
                humadsCN, humusCN, veryLabileCN);
@@ -261,7 +266,7 @@ int PlanCellSoilInputs(EngineInputSet& set, const CellSoilArguments& a) {
     AppendText(out, "%f %f\n", library.FieldCapacity(), library.WiltingPoint());
     AppendText(out, "%f %f\n", profileA, profileB);
     AppendText(out, "%f %f %f %f %f %f %f %f %f\n", 0.0, 0.0, litterC, humadsC, humusC, 0.0, nitrateN,
-               0.7f * ammoniumN, 0.3f * ammoniumN);
+               ammoniumN * 0.7, ammoniumN * 0.3);
     AppendText(out, "%f\n", temperature);
     // The water-table index: the engine holds it to 0..1, so a free-draining
     // profile is 1.

@@ -111,6 +111,9 @@ struct CellSiteArguments {
     std::string databaseName;  // <db>
     std::string secondName;    // the cell name again
     int simulatedYears = 1;    // written as the site's years
+    // The engine's daily result files: a regional run writes none (0); a
+    // cell run as a site (Tools' site mode test) may ask for them.
+    int recordDaily = 0;
 };
 int PlanCellSiteInputs(EngineInputSet& set, const CellSiteArguments& a);
 int WriteCellSiteInputs(const CellSiteArguments& a);
