@@ -255,6 +255,40 @@ TEST(CellClimate, ASouthernCellOfAFormatOneDatabaseStartsAtTheLibrarysDay183) {
     EXPECT_EQ(Words(days[183])[2], FormatText("%.2f", 12.0 + 1 % 7));  // day 184 is the library's day 1
 }
 
+TEST(CellClimate, DroughtModeFollowsTheTargetYearUpToTheTargetDay) {
+    CellDrive d;
+    d.drive.Write(std::string(kInter) + "YieldPrediction", "7 1 2013 180 sys 0 0\nsys x\n");
+    const struct {
+        int year;
+        float offset;
+    } years[] = {{2012, 0}, {2013, 5}, {2010, 10}, {2011, 20}, {2014, 30}};
+    for (const auto& y : years) {
+        d.drive.Write(FormatText("\\ManureVESK\\Database\\Alpha\\lib_clim\\%d\\cellA", y.year), LibraryYear(y.offset));
+    }
+    CellClimateArguments a = Climate();
+    a.droughtMode = 1;
+    a.dryYear = 2010;
+    a.midYear = 2011;
+    a.wetYear = 2014;
+    ASSERT_EQ(WriteCellClimateInputs(a), 0) << d.LastMessage();
+    EXPECT_EQ(d.Read(std::string(kInputs) + "clim-1"), "7-1.day\n7-1.yr\n");
+    EXPECT_EQ(d.Read(std::string(kInputs) + "clim-2"),
+              "7-2-dry.day 7-2-mid.day 7-2-wet.day\n7-2-dry.yr 7-2-mid.yr 7-2-wet.yr\n");
+    // Year 1 is the library year before the target year.
+    EXPECT_EQ(Words(Lines(d.Read(std::string(kInputs) + "7-1.day"))[0])[3], "2.00");
+    const struct {
+        const char* file;
+        const char* after;  // the minimum temperature after the target day
+    } scenarios[] = {{"7-2-dry.day", "12.00"}, {"7-2-mid.day", "22.00"}, {"7-2-wet.day", "32.00"}};
+    for (const auto& sc : scenarios) {
+        const std::vector<std::string> days = Lines(d.Read(std::string(kInputs) + sc.file));
+        ASSERT_EQ(days.size(), 365u) << sc.file;
+        EXPECT_EQ(Words(days[0])[3], "7.00") << sc.file;    // the target year's day 1
+        EXPECT_EQ(Words(days[179])[3], "7.00") << sc.file;  // and its day 180
+        EXPECT_EQ(Words(days[180])[3], sc.after) << sc.file;
+    }
+}
+
 // ---- Crops and management
 
 TEST(CellCrops, AWinterCropGivesACarriedCropAheadOfItself) {
