@@ -255,8 +255,17 @@ TEST(SoilBudget, PhosphorusClosesEveryYearOverSoilResidueAndCrop) {
             const auto days = NumberRows(run.Field(1) / ("Day_SoilP_" + std::to_string(year) + ".csv"));
             ASSERT_EQ(days.size(), 365u);
             constexpr int kUptake = 6, kCropP = 7, kLeached = 8;
+            // The daily file prints leaching to 0.01 kg P/ha: a day that
+            // leaches less shows 0.00. A flooded paddy percolates every day
+            // and loses its P in such amounts, so what the printed days hide
+            // (at most 0.005 each) may leave the soil unseen; nothing hidden
+            // can bring P in.
             double leached = 0.0;
-            for (const auto& d : days) leached += d.at(kLeached);
+            double hiddenLeaching = 0.0;
+            for (const auto& d : days) {
+                leached += d.at(kLeached);
+                if (d.at(kLeached) < 0.005) hiddenLeaching += 0.005;
+            }
             const double cropStart = days.front().at(kCropP) - days.front().at(kUptake);
             const double cropEnd = days.back().at(kCropP);
 
@@ -265,10 +274,11 @@ TEST(SoilBudget, PhosphorusClosesEveryYearOverSoilResidueAndCrop) {
             const double change = (soilEnd - soilStart) + (residueAtEnd - residueAtStart) + (cropEnd - cropStart);
             const double inputs = fertilizer + manure;
             const double outputs = leached + eroded[3] / area;
-            EXPECT_NEAR(change, inputs - outputs, kPhosphorusTolerance)
+            EXPECT_LE(change, inputs - outputs + kPhosphorusTolerance) << "P came from nowhere";
+            EXPECT_GE(change, inputs - outputs - std::max(kPhosphorusTolerance, hiddenLeaching))
                 << "soil " << soilStart << " -> " << soilEnd << ", residue " << residueAtStart << " -> "
                 << residueAtEnd << ", crop " << cropStart << " -> " << cropEnd << ", inputs " << inputs
-                << ", outputs " << outputs;
+                << ", outputs " << outputs << ", leaching hidden by the daily rounding at most " << hiddenLeaching;
             // The crop took P up and the harvest left residue: the check is not empty.
             EXPECT_GT(cropEnd, cropStart);
             EXPECT_GT(residueAtEnd, 0.0);
