@@ -182,10 +182,9 @@ bool CManureCompost::OnInitDialog() {
         litterAmount = file.litterAmount;
         litterCN = file.litterCN;
         for (std::size_t e = 0; e < file.removals.size(); ++e) CompostRemovals()[e + 1] = file.removals[e];
-        if (unitSystem == units::kEnglish) {
-            porosity /= units::kPorosity;
-            litterAmount /= units::kMass;
-        }
+        // The porosity is a fraction of the heap's volume, the same in
+        // every unit system.
+        if (unitSystem == units::kEnglish) litterAmount /= units::kMass;
     }
     // The first removal is the one shown, also of a new file: typed in, it
     // is stored by the arrows and by OK.
@@ -209,7 +208,6 @@ void CManureCompost::Move(int step) {
 void CManureCompost::OnUnit(int unit) {
     const int shown = unitSystem;
     if (!UpdateData(true)) return;
-    porosity = SwitchUnit(porosity, units::kPorosity, shown, unit);
     litterAmount = SwitchUnit(litterAmount, units::kMass, shown, unit);
     unitSystem = unit;
     GreyUnitLabels();
@@ -220,7 +218,7 @@ void CManureCompost::OnOK() {
     if (!UpdateData(true)) return;
     const bool metric = unitSystem == units::kMetric;
     siteinput::CompostFile file;
-    file.porosity = metric ? porosity : porosity * units::kPorosity;
+    file.porosity = porosity;
     file.litterAmount = metric ? litterAmount : litterAmount * units::kMass;
     if (file.porosity == 0) {
         MessageBox("Porosity is not correct");
