@@ -165,4 +165,19 @@ check "the refused OK does not end the program" '[ $status -eq 0 ]'
 check "its message names the missing file" 'grep -q "seattle_2014.txt" "$work/err4"'
 check "nothing of the last inputs was deleted" '[ -s "$drive/ManureVESK/Result/Inputs/site" ] && [ -s "$drive/ManureVESK/Result/Inputs/soil-1" ]'
 
+# --example lays the weather its site file names: opening that file, Accept
+# and OK need no copy step. The dairy farm takes it from the maize example.
+for example in seattle-corn dairy-farm; do
+  cat >"$work/example.script" <<EOF2
+command 32794
+answer file $source/data/examples/$example/$example.vsk
+click 32785
+click 1043
+click 1
+EOF2
+  "$vesk95" --drive "$work/$example" --example $example --script "$work/example.script" >"$work/out5" 2>"$work/err5"
+  status=$?
+  check "$example: its site file opens, accepts and writes on the laid drive" '[ $status -eq 0 ] && [ -z "$(quiet "$work/err5")" ]'
+done
+
 [ $failures -eq 0 ]
