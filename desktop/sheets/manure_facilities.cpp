@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "page_support.h"
+#include "vesk/sheets/dated_events.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
@@ -23,33 +24,8 @@ namespace {
 constexpr int kUnitGroup = 1910;
 constexpr int kRemovalGroup = 1911;
 
-// The shown removal's members.
-struct ShownRemoval {
-    int& month;
-    int& day;
-    float& toField;
-    float& toOther;
-    float& remain;
-};
-
-void Store(RemovalTable& table, int removal, const ShownRemoval& shown) {
-    if (removal < 1 || removal > kMaxRemovals) return;
-    table[static_cast<std::size_t>(removal)] = {shown.month, shown.day, shown.toField, shown.toOther, shown.remain};
-}
-
-void Show(const RemovalTable& table, int removal, const ShownRemoval& shown) {
-    if (removal < 1 || removal > kMaxRemovals) return;
-    const siteinput::RemovalEvent& r = table[static_cast<std::size_t>(removal)];
-    shown.month = r.month;
-    shown.day = r.day;
-    shown.toField = r.toField;
-    shown.toOther = r.toOther;
-    shown.remain = r.remain;
-}
-
-std::vector<siteinput::RemovalEvent> Listed(const RemovalTable& table, int count) {
-    return {table.begin() + 1, table.begin() + 1 + std::clamp(count, 0, kMaxRemovals)};
-}
+using Removals = DatedEvents<siteinput::RemovalEvent, kMaxRemovals + 1, 1>;
+using Grazings = DatedEvents<GrazingApplication, kMaxGrazingApplications>;
 
 // Reads a facility file; one with more removals than the dialog keeps as a
 // refusal naming the file.
@@ -157,12 +133,20 @@ void CManureCompost::DoDataExchange(DataExchange& dx) {
     dx.Text(kDay, day);
 }
 
+siteinput::RemovalEvent CManureCompost::Shown() const { return {month, day, toField, sold, remaining}; }
+
 void CManureCompost::ShowRemoval(int removal) {
     currentRemoval = removal;
-    Show(CompostRemovals(), removal, {month, day, toField, sold, remaining});
+    siteinput::RemovalEvent r = Shown();
+    if (!Removals(CompostRemovals()).Show(removal, r)) return;
+    month = r.month;
+    day = r.day;
+    toField = r.toField;
+    sold = r.toOther;
+    remaining = r.remain;
 }
 
-void CManureCompost::StoreShown() { Store(CompostRemovals(), currentRemoval, {month, day, toField, sold, remaining}); }
+void CManureCompost::StoreShown() { Removals(CompostRemovals()).Store(currentRemoval, Shown()); }
 
 void CManureCompost::GreyUnitLabels() {
     Controls().Enable(kKgDM, unitSystem == units::kMetric);
@@ -181,7 +165,7 @@ bool CManureCompost::OnInitDialog() {
         removals = static_cast<int>(file.removals.size());
         litterAmount = file.litterAmount;
         litterCN = file.litterCN;
-        for (std::size_t e = 0; e < file.removals.size(); ++e) CompostRemovals()[e + 1] = file.removals[e];
+        Removals(CompostRemovals()).Load(file.removals);
         // The porosity is a fraction of the heap's volume, the same in
         // every unit system.
         if (unitSystem == units::kEnglish) litterAmount /= units::kMass;
@@ -200,8 +184,7 @@ void CManureCompost::Move(int step) {
         MessageBox("The sum of fractions of the compost manure effluxes must be equal to 1");
         return;
     }
-    StoreShown();
-    ShowRemoval(std::clamp(currentRemoval + step, 1, std::max(removals, 1)));
+    ShowRemoval(Removals(CompostRemovals()).Step(currentRemoval, step, removals, Shown()));
     UpdateData(false);
 }
 
@@ -227,7 +210,7 @@ void CManureCompost::OnOK() {
     StoreShown();
     file.cover = cover;
     file.litterCN = litterCN;
-    file.removals = Listed(CompostRemovals(), removals);
+    file.removals = Removals(CompostRemovals()).Listed(removals);
     if (!WriteFacility(siteinput::CompostPath(), file)) return;
     EndDialog(platform::ui::kIdOk);
 }
@@ -292,14 +275,20 @@ void CManureLagoon::DoDataExchange(DataExchange& dx) {
     dx.Text(kDay, day);
 }
 
+siteinput::RemovalEvent CManureLagoon::Shown() const { return {month, day, toField, toDigester, remaining}; }
+
 void CManureLagoon::ShowRemoval(int removal) {
     currentRemoval = removal;
-    Show(LagoonRemovals(), removal, {month, day, toField, toDigester, remaining});
+    siteinput::RemovalEvent r = Shown();
+    if (!Removals(LagoonRemovals()).Show(removal, r)) return;
+    month = r.month;
+    day = r.day;
+    toField = r.toField;
+    toDigester = r.toOther;
+    remaining = r.remain;
 }
 
-void CManureLagoon::StoreShown() {
-    Store(LagoonRemovals(), currentRemoval, {month, day, toField, toDigester, remaining});
-}
+void CManureLagoon::StoreShown() { Removals(LagoonRemovals()).Store(currentRemoval, Shown()); }
 
 void CManureLagoon::GreyUnitLabels() {
     const bool metric = unitSystem == units::kMetric;
@@ -318,7 +307,7 @@ bool CManureLagoon::OnInitDialog() {
         coverage = file.cover - 1;
         rain = file.rainFlag;
         removals = static_cast<int>(file.removals.size());
-        for (std::size_t e = 0; e < file.removals.size(); ++e) LagoonRemovals()[e + 1] = file.removals[e];
+        Removals(LagoonRemovals()).Load(file.removals);
         if (unitSystem == units::kEnglish) {
             capacity /= units::kVolume;
             surfaceArea /= units::kArea;
@@ -332,8 +321,7 @@ bool CManureLagoon::OnInitDialog() {
 
 void CManureLagoon::Move(int step) {
     if (!UpdateData(true)) return;
-    StoreShown();
-    ShowRemoval(std::clamp(currentRemoval + step, 1, std::max(removals, 1)));
+    ShowRemoval(Removals(LagoonRemovals()).Step(currentRemoval, step, removals, Shown()));
     UpdateData(false);
 }
 
@@ -369,7 +357,7 @@ void CManureLagoon::OnOK() {
     file.surfaceArea = metric ? surfaceArea : surfaceArea * units::kArea;
     file.cover = coverage + 1;
     file.rainFlag = rain;
-    file.removals = Listed(LagoonRemovals(), removals);
+    file.removals = Removals(LagoonRemovals()).Listed(removals);
     const std::string path = siteinput::LagoonPath();
     const siteinput::WriteOutcome written = siteinput::WriteWorkingFile(path, file);
     if (!written) {
@@ -624,9 +612,13 @@ void CManureGrazing::DoDataExchange(DataExchange& dx) {
     dx.Text(kArea, area);
 }
 
+GrazingApplication CManureGrazing::Shown() const {
+    return {startMonth, startDay, endMonth, endDay, heads, hours};
+}
+
 void CManureGrazing::ShowApplication() {
-    if (current < 1 || current > kMaxGrazingApplications) return;
-    const GrazingApplication& g = GrazingApplications()[static_cast<std::size_t>(current - 1)];
+    GrazingApplication g = Shown();
+    if (!Grazings(GrazingApplications()).Show(current, g)) return;
     startMonth = g.startMonth;
     startDay = g.startDay;
     endMonth = g.endMonth;
@@ -635,11 +627,7 @@ void CManureGrazing::ShowApplication() {
     hours = g.hours;
 }
 
-void CManureGrazing::StoreShown() {
-    if (current < 1 || current > kMaxGrazingApplications) return;
-    GrazingApplications()[static_cast<std::size_t>(current - 1)] = {startMonth, startDay, endMonth,
-                                                                    endDay,     heads,    hours};
-}
+void CManureGrazing::StoreShown() { Grazings(GrazingApplications()).Store(current, Shown()); }
 
 bool CManureGrazing::OnInitDialog() {
     Dialog::OnInitDialog();
@@ -657,7 +645,7 @@ bool CManureGrazing::OnInitDialog() {
     } else {
         Controls().SetSelection(kAnimalTypes, file.animalType - 1);
         applications = static_cast<int>(file.applications.size());
-        std::copy(file.applications.begin(), file.applications.end(), GrazingApplications().begin());
+        Grazings(GrazingApplications()).Load(file.applications);
     }
     area = file.area;
     current = 1;
@@ -668,8 +656,7 @@ bool CManureGrazing::OnInitDialog() {
 
 void CManureGrazing::Move(int step) {
     if (!UpdateData(true)) return;
-    StoreShown();
-    current = std::clamp(current + step, 1, std::max(applications, 1));
+    current = Grazings(GrazingApplications()).Step(current, step, applications, Shown());
     ShowApplication();
     UpdateData(false);
 }
@@ -687,8 +674,7 @@ void CManureGrazing::OnOK() {
     file.mode = mode;
     file.stockFile = GrazingStockFile();
     file.animalType = Controls().Selection(kAnimalTypes) + 1;
-    const auto& table = GrazingApplications();
-    file.applications.assign(table.begin(), table.begin() + std::clamp(applications, 0, kMaxGrazingApplications));
+    file.applications = Grazings(GrazingApplications()).Listed(applications);
     file.area = area;
     if (!WriteFacility(GrazingPlotPath(), file)) return;
     EndDialog(platform::ui::kIdOk);
