@@ -62,6 +62,7 @@ TEST(FeedlotDialog, TheArrowsCountAFeedlotTotalJustTyped) {
     Type(d, kTotalFeedlots, "3");
     Click(d, kNextFeedlot);
     EXPECT_EQ(d.Controls().Get(kCurrentFeedlot).text, "2") << "the first click after a new total moves on";
+    TypeFractions(d);
     Click(d, kPreviousFeedlot);
     EXPECT_EQ(d.Controls().Get(kCurrentFeedlot).text, "1");
 }
