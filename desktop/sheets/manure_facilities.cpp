@@ -27,6 +27,18 @@ constexpr int kRemovalGroup = 1911;
 using Removals = DatedEvents<siteinput::RemovalEvent, kMaxRemovals + 1, 1>;
 using Grazings = DatedEvents<GrazingApplication, kMaxGrazingApplications>;
 
+// Removal k of `table` into a dialog's fields, which stay as they are when k
+// is no removal.
+void ShowRemovalIn(RemovalTable& table, int k, int& month, int& day, float& toField, float& toOther, float& remain) {
+    siteinput::RemovalEvent r;
+    if (!Removals(table).Show(k, r)) return;
+    month = r.month;
+    day = r.day;
+    toField = r.toField;
+    toOther = r.toOther;
+    remain = r.remain;
+}
+
 // Reads a facility file; one with more removals than the dialog keeps as a
 // refusal naming the file.
 template <class File>
@@ -137,13 +149,7 @@ siteinput::RemovalEvent CManureCompost::Shown() const { return {month, day, toFi
 
 void CManureCompost::ShowRemoval(int removal) {
     currentRemoval = removal;
-    siteinput::RemovalEvent r = Shown();
-    if (!Removals(CompostRemovals()).Show(removal, r)) return;
-    month = r.month;
-    day = r.day;
-    toField = r.toField;
-    sold = r.toOther;
-    remaining = r.remain;
+    ShowRemovalIn(CompostRemovals(), removal, month, day, toField, sold, remaining);
 }
 
 void CManureCompost::StoreShown() { Removals(CompostRemovals()).Store(currentRemoval, Shown()); }
@@ -279,13 +285,7 @@ siteinput::RemovalEvent CManureLagoon::Shown() const { return {month, day, toFie
 
 void CManureLagoon::ShowRemoval(int removal) {
     currentRemoval = removal;
-    siteinput::RemovalEvent r = Shown();
-    if (!Removals(LagoonRemovals()).Show(removal, r)) return;
-    month = r.month;
-    day = r.day;
-    toField = r.toField;
-    toDigester = r.toOther;
-    remaining = r.remain;
+    ShowRemovalIn(LagoonRemovals(), removal, month, day, toField, toDigester, remaining);
 }
 
 void CManureLagoon::StoreShown() { Removals(LagoonRemovals()).Store(currentRemoval, Shown()); }
