@@ -175,8 +175,15 @@ void ControlPanel::LayOut(QGridLayout* grid, const std::vector<int>& ids) {
         // A line of a table: control k takes the grid columns 2k (its label)
         // and 2k+1 (its field), so the lines of one table line up.
         int column = 0;
+        int before = 0;  // the static text just before, if any
         for (int id : line) {
             const Control& member = model_.Get(id);
+            if (before != 0 && (member.kind == ControlKind::Edit || member.kind == ControlKind::ComboBox) &&
+                member.label.empty()) {
+                captionOf_[id] = before;
+                fieldOf_[before] = id;
+            }
+            before = member.kind == ControlKind::Static ? id : 0;
             QWidget* widget = Make(member);
             if (TakesSideLabel(member.kind) && !member.label.empty()) {
                 grid->addWidget(MakeSideLabel(member, widget), row, column, Qt::AlignLeft | Qt::AlignVCenter);
@@ -429,6 +436,12 @@ void ControlPanel::Apply(const Control& c) {
     applying_ = true;
     const QSignalBlocker blocker(widget);
     widget->setEnabled(c.enabled);
+    if (const auto field = fieldOf_.find(c.id); field != fieldOf_.end()) {
+        widget->setEnabled(c.enabled && model_.Get(field->second).enabled);
+    }
+    if (const auto caption = captionOf_.find(c.id); caption != captionOf_.end()) {
+        if (QWidget* text = ControlWidget(caption->second)) text->setEnabled(c.enabled && model_.Get(caption->second).enabled);
+    }
     widget->setVisible(c.visible);
     if (QLabel* label = LabelOf(c.id)) {
         label->setText(Q(c.label));
