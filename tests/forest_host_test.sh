@@ -18,7 +18,7 @@ day_rows() { grep -cE '^ *[0-9]' "$1"; }
 "$host" --drive "$work/full" --example forest-seattle >"$work/out1" 2>"$work/err1"
 status=$?
 check "four-year run exits 0" '[ $status -eq 0 ]'
-check "run reported as finished running" 'grep -q "Run finished (run state -1)" "$work/out1"'
+check "run reported as finished running" 'grep -qx "Run finished. Records are in .*" "$work/out1"'
 check "no messages on a clean run" '[ ! -s "$work/err1" ]'
 records=$work/full/DATA/RECORD
 for year in 1 2 3 4; do
@@ -48,7 +48,7 @@ check "no NaN or inf in any file" \
 "$host" --drive "$work/stop" --example forest-seattle --events 100:stop >"$work/out2" 2>"$work/err2"
 status=$?
 check "stopped run exits 0" '[ $status -eq 0 ]'
-check "stopped run reports the stop" 'grep -q "Run finished (run state 0)" "$work/out2"'
+check "stopped run reports the stop" 'grep -q "^Run stopped by request. " "$work/out2"'
 check "stop on day 100 leaves 100 days" '[ "$(day_rows "$work/stop/DATA/RECORD/Day_Climate_1_0")" -eq 100 ]'
 for name in Fore-2 UnderStory-2 GroundGrowth-2 Soil-2 YrPass; do
   check "stopped year writes $name" '[ -s "$work/stop/DATA/INPUTS/$name" ]'

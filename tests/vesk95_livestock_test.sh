@@ -28,8 +28,8 @@
 #    The feedlot dialog has no storage split of its own (all 0, refused until
 #    the user gives one). A barn whose gutter goes to that lagoon is refused
 #    by Site > Input OK, naming the year, the feedlot and ManureLagoon.txt;
-#    Site > Run then has no site to run, and the program goes on. Once the
-#    gutter goes to the field, OK and Site > Run run the farm both years.
+#    the sheet stays open on the livestock page. Once the gutter goes to the
+#    field, OK and Site > Run run the farm both years.
 #
 # VESK_SHOTS=DIR keeps the pictures of every page and dialog.
 set -u
@@ -371,11 +371,11 @@ check "both years ran" '[ -s "$empty/ManureVESK/Result/Record/Site/AnnualReport_
   feedlot
   echo "click 1588"
   feedlot
-  # Site > Input OK is refused, and Site > Run then has no site to run; the
-  # program goes on. Site > Input again: the gutter of both years goes to
-  # the field, and OK and Site > Run run the farm.
-  printf 'click 1\nclick 1\nshot %s\ncommand 32774\n' "$shots/missing-lagoon.png"
-  printf 'command 32794\ntab 1\nclick 1374\nset 1418 0\nset 1427 1\nclick 1588\nset 1418 0\nset 1427 1\nclick 1\n'
+  # Site > Input OK is refused and the sheet stays open on the livestock
+  # page: the gutter of both years goes to the field, and OK and Site > Run
+  # run the farm.
+  printf 'click 1\nclick 1\nshot %s\n' "$shots/missing-lagoon.png"
+  printf 'click 1374\nset 1418 0\nset 1427 1\nclick 1588\nset 1418 0\nset 1427 1\nclick 1\n'
   printf 'shot %s\nclick 1\ncommand 32774\n' "$shots/barn-to-field.png"
 } >"$work/barn.script"
 rm -rf "$empty/ManureVESK/Result/Record/Site"
@@ -385,14 +385,12 @@ check "the barn without a storage split is refused" \
   '[ "$(quiet "$work/err6" | head -1)" = "VESK9.5: The sum of the fractions must be equal to 1 for liquid waste" ]'
 check "its gutter to the missing lagoon is refused by Input OK, naming the year, the feedlot and ManureLagoon.txt" \
   '[ "$(quiet "$work/err6" | sed -n 2p)" = "Input Error:: Year 1, feedlot 1: the liquid fraction to lagoon is 1, but \\ManureVESK\\Result\\Inter\\ManureLagoon.txt gives the lagoon a capacity of 0: the farm has no lagoon" ]'
-check "Site > Run then has no site to run, and says so" \
-  '[ "$(quiet "$work/err6" | sed -n 3p)" = "VESK9.5: Can not open file Site" ]'
 for picture in "$shots/missing-lagoon.png" "$shots/barn-to-field.png"; do
   size=$(png_size "$picture")
   check "$(basename "$picture") ($size)" '[ "${size%x*}" -ge 200 ] && [ "${size#*x}" -ge 100 ]'
 done
 check "with the gutter sent to the field the session goes on and the farm runs: exit 0, no other message" \
-  '[ $status -eq 0 ] && [ "$(quiet "$work/err6" | wc -l)" -eq 3 ]'
+  '[ $status -eq 0 ] && [ "$(quiet "$work/err6" | wc -l)" -eq 2 ]'
 check "the feedlot files the engine read send the gutter to the field" \
   '[ "$(sed -n 8p "$empty/ManureVESK/Result/Inputs/ManureHouse_1_1.txt")" = "0.000000 0.000000 0.000000 1.000000 0.000000" ] &&
   [ "$(sed -n 8p "$empty/ManureVESK/Result/Inputs/ManureHouse_2_1.txt")" = "0.000000 0.000000 0.000000 1.000000 0.000000" ]'

@@ -1,5 +1,6 @@
 #include "vesk/sheets/management_page.h"
 
+#include "vesk/platform/messages.h"
 #include "vesk/siteinput/site_paths.h"
 
 namespace vesk::sheets {
@@ -36,7 +37,61 @@ void ManagementPage::AddEventControls(int previousId, int nextId, int acceptId, 
     ui::ControlModel& c = Controls();
     c.AddButton(acceptId, "Accept");
     c.AddListView(listId, "", {});
-    OnClicked(acceptId, onAccept);
+    acceptId_ = acceptId;
+    onAccept_ = onAccept;
+    OnClicked(acceptId, [this] {
+        if (RunAccept()) typed_ = false;
+    });
+}
+
+namespace {
+
+// Passes every message on and counts them: an Accept that showed one has
+// refused (or failed to write).
+class CountingMessageHost : public platform::MessageHost {
+public:
+    explicit CountingMessageHost(platform::MessageHost& inner) : inner_(inner) {}
+    int Show(std::string_view text, std::string_view caption, int buttons) override {
+        ++shown;
+        return inner_.Show(text, caption, buttons);
+    }
+    int shown = 0;
+
+private:
+    platform::MessageHost& inner_;
+};
+
+}  // namespace
+
+bool ManagementPage::RunAccept() {
+    if (!onAccept_) return true;
+    CountingMessageHost counter(platform::CurrentMessageHost());
+    {
+        const platform::ScopedMessageHost counting(&counter);
+        onAccept_();
+    }
+    return counter.shown == 0;
+}
+
+void ManagementPage::Notify(int id, ui::Notification n) {
+    if (id != acceptId_) {
+        const ui::Control* control = Controls().Find(id);
+        const bool choice = control != nullptr && (control->kind == ui::ControlKind::RadioButton ||
+                                                    control->kind == ui::ControlKind::CheckBox);
+        if (n == ui::Notification::EditChange || n == ui::Notification::SelChange ||
+            (n == ui::Notification::Clicked && choice)) {
+            typed_ = true;
+        }
+    }
+    PropertyPage::Notify(id, n);
+}
+
+bool ManagementPage::OnKillActive() {
+    if (!PropertyPage::OnKillActive()) return false;
+    if (!typed_) return true;
+    if (!RunAccept()) return false;
+    typed_ = false;
+    return true;
 }
 
 void ManagementPage::AddStepButtons(int previousId, int nextId, const std::function<void(bool forward)>& onStep,

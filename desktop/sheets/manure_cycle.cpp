@@ -50,7 +50,7 @@ ManureCycle::ManureCycle() : PropertyPage(kTemplate, "Livestock") {
     c.AddText("Manure removed from the feedlots goes to storage and treatment:");
     c.AddButton(kCompost, "Compost");
     c.AddButton(kLagoon, "Lagoon");
-    c.AddButton(kDigester, "Didgester");
+    c.AddButton(kDigester, "Digester");
     c.AddText("and from there to the farm's fields:");
     c.AddButton(kLandApplication, "Land application");
     // Facilities the farm's chain does not offer yet: their handlers are

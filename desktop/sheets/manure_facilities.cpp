@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "page_support.h"
+#include "vesk/sheets/dated_events.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
@@ -23,32 +24,19 @@ namespace {
 constexpr int kUnitGroup = 1910;
 constexpr int kRemovalGroup = 1911;
 
-// The shown removal's members.
-struct ShownRemoval {
-    int& month;
-    int& day;
-    float& toField;
-    float& toOther;
-    float& remain;
-};
+using Removals = DatedEvents<siteinput::RemovalEvent, kMaxRemovals + 1, 1>;
+using Grazings = DatedEvents<GrazingApplication, kMaxGrazingApplications>;
 
-void Store(RemovalTable& table, int removal, const ShownRemoval& shown) {
-    if (removal < 1 || removal > kMaxRemovals) return;
-    table[static_cast<std::size_t>(removal)] = {shown.month, shown.day, shown.toField, shown.toOther, shown.remain};
-}
-
-void Show(const RemovalTable& table, int removal, const ShownRemoval& shown) {
-    if (removal < 1 || removal > kMaxRemovals) return;
-    const siteinput::RemovalEvent& r = table[static_cast<std::size_t>(removal)];
-    shown.month = r.month;
-    shown.day = r.day;
-    shown.toField = r.toField;
-    shown.toOther = r.toOther;
-    shown.remain = r.remain;
-}
-
-std::vector<siteinput::RemovalEvent> Listed(const RemovalTable& table, int count) {
-    return {table.begin() + 1, table.begin() + 1 + std::clamp(count, 0, kMaxRemovals)};
+// Removal k of `table` into a dialog's fields, which stay as they are when k
+// is no removal.
+void ShowRemovalIn(RemovalTable& table, int k, int& month, int& day, float& toField, float& toOther, float& remain) {
+    siteinput::RemovalEvent r;
+    if (!Removals(table).Show(k, r)) return;
+    month = r.month;
+    day = r.day;
+    toField = r.toField;
+    toOther = r.toOther;
+    remain = r.remain;
 }
 
 // Reads a facility file; one with more removals than the dialog keeps as a
@@ -157,12 +145,14 @@ void CManureCompost::DoDataExchange(DataExchange& dx) {
     dx.Text(kDay, day);
 }
 
+siteinput::RemovalEvent CManureCompost::Shown() const { return {month, day, toField, sold, remaining}; }
+
 void CManureCompost::ShowRemoval(int removal) {
     currentRemoval = removal;
-    Show(CompostRemovals(), removal, {month, day, toField, sold, remaining});
+    ShowRemovalIn(CompostRemovals(), removal, month, day, toField, sold, remaining);
 }
 
-void CManureCompost::StoreShown() { Store(CompostRemovals(), currentRemoval, {month, day, toField, sold, remaining}); }
+void CManureCompost::StoreShown() { Removals(CompostRemovals()).Store(currentRemoval, Shown()); }
 
 void CManureCompost::GreyUnitLabels() {
     Controls().Enable(kKgDM, unitSystem == units::kMetric);
@@ -181,11 +171,10 @@ bool CManureCompost::OnInitDialog() {
         removals = static_cast<int>(file.removals.size());
         litterAmount = file.litterAmount;
         litterCN = file.litterCN;
-        for (std::size_t e = 0; e < file.removals.size(); ++e) CompostRemovals()[e + 1] = file.removals[e];
-        if (unitSystem == units::kEnglish) {
-            porosity /= units::kPorosity;
-            litterAmount /= units::kMass;
-        }
+        Removals(CompostRemovals()).Load(file.removals);
+        // The porosity is a fraction of the heap's volume, the same in
+        // every unit system.
+        if (unitSystem == units::kEnglish) litterAmount /= units::kMass;
     }
     // The first removal is the one shown, also of a new file: typed in, it
     // is stored by the arrows and by OK.
@@ -201,15 +190,13 @@ void CManureCompost::Move(int step) {
         MessageBox("The sum of fractions of the compost manure effluxes must be equal to 1");
         return;
     }
-    StoreShown();
-    ShowRemoval(std::clamp(currentRemoval + step, 1, std::max(removals, 1)));
+    ShowRemoval(Removals(CompostRemovals()).Step(currentRemoval, step, removals, Shown()));
     UpdateData(false);
 }
 
 void CManureCompost::OnUnit(int unit) {
     const int shown = unitSystem;
     if (!UpdateData(true)) return;
-    porosity = SwitchUnit(porosity, units::kPorosity, shown, unit);
     litterAmount = SwitchUnit(litterAmount, units::kMass, shown, unit);
     unitSystem = unit;
     GreyUnitLabels();
@@ -220,7 +207,7 @@ void CManureCompost::OnOK() {
     if (!UpdateData(true)) return;
     const bool metric = unitSystem == units::kMetric;
     siteinput::CompostFile file;
-    file.porosity = metric ? porosity : porosity * units::kPorosity;
+    file.porosity = porosity;
     file.litterAmount = metric ? litterAmount : litterAmount * units::kMass;
     if (file.porosity == 0) {
         MessageBox("Porosity is not correct");
@@ -229,7 +216,7 @@ void CManureCompost::OnOK() {
     StoreShown();
     file.cover = cover;
     file.litterCN = litterCN;
-    file.removals = Listed(CompostRemovals(), removals);
+    file.removals = Removals(CompostRemovals()).Listed(removals);
     if (!WriteFacility(siteinput::CompostPath(), file)) return;
     EndDialog(platform::ui::kIdOk);
 }
@@ -294,14 +281,14 @@ void CManureLagoon::DoDataExchange(DataExchange& dx) {
     dx.Text(kDay, day);
 }
 
+siteinput::RemovalEvent CManureLagoon::Shown() const { return {month, day, toField, toDigester, remaining}; }
+
 void CManureLagoon::ShowRemoval(int removal) {
     currentRemoval = removal;
-    Show(LagoonRemovals(), removal, {month, day, toField, toDigester, remaining});
+    ShowRemovalIn(LagoonRemovals(), removal, month, day, toField, toDigester, remaining);
 }
 
-void CManureLagoon::StoreShown() {
-    Store(LagoonRemovals(), currentRemoval, {month, day, toField, toDigester, remaining});
-}
+void CManureLagoon::StoreShown() { Removals(LagoonRemovals()).Store(currentRemoval, Shown()); }
 
 void CManureLagoon::GreyUnitLabels() {
     const bool metric = unitSystem == units::kMetric;
@@ -320,7 +307,7 @@ bool CManureLagoon::OnInitDialog() {
         coverage = file.cover - 1;
         rain = file.rainFlag;
         removals = static_cast<int>(file.removals.size());
-        for (std::size_t e = 0; e < file.removals.size(); ++e) LagoonRemovals()[e + 1] = file.removals[e];
+        Removals(LagoonRemovals()).Load(file.removals);
         if (unitSystem == units::kEnglish) {
             capacity /= units::kVolume;
             surfaceArea /= units::kArea;
@@ -334,8 +321,7 @@ bool CManureLagoon::OnInitDialog() {
 
 void CManureLagoon::Move(int step) {
     if (!UpdateData(true)) return;
-    StoreShown();
-    ShowRemoval(std::clamp(currentRemoval + step, 1, std::max(removals, 1)));
+    ShowRemoval(Removals(LagoonRemovals()).Step(currentRemoval, step, removals, Shown()));
     UpdateData(false);
 }
 
@@ -371,7 +357,7 @@ void CManureLagoon::OnOK() {
     file.surfaceArea = metric ? surfaceArea : surfaceArea * units::kArea;
     file.cover = coverage + 1;
     file.rainFlag = rain;
-    file.removals = Listed(LagoonRemovals(), removals);
+    file.removals = Removals(LagoonRemovals()).Listed(removals);
     const std::string path = siteinput::LagoonPath();
     const siteinput::WriteOutcome written = siteinput::WriteWorkingFile(path, file);
     if (!written) {
@@ -626,9 +612,13 @@ void CManureGrazing::DoDataExchange(DataExchange& dx) {
     dx.Text(kArea, area);
 }
 
+GrazingApplication CManureGrazing::Shown() const {
+    return {startMonth, startDay, endMonth, endDay, heads, hours};
+}
+
 void CManureGrazing::ShowApplication() {
-    if (current < 1 || current > kMaxGrazingApplications) return;
-    const GrazingApplication& g = GrazingApplications()[static_cast<std::size_t>(current - 1)];
+    GrazingApplication g = Shown();
+    if (!Grazings(GrazingApplications()).Show(current, g)) return;
     startMonth = g.startMonth;
     startDay = g.startDay;
     endMonth = g.endMonth;
@@ -637,11 +627,7 @@ void CManureGrazing::ShowApplication() {
     hours = g.hours;
 }
 
-void CManureGrazing::StoreShown() {
-    if (current < 1 || current > kMaxGrazingApplications) return;
-    GrazingApplications()[static_cast<std::size_t>(current - 1)] = {startMonth, startDay, endMonth,
-                                                                    endDay,     heads,    hours};
-}
+void CManureGrazing::StoreShown() { Grazings(GrazingApplications()).Store(current, Shown()); }
 
 bool CManureGrazing::OnInitDialog() {
     Dialog::OnInitDialog();
@@ -659,7 +645,7 @@ bool CManureGrazing::OnInitDialog() {
     } else {
         Controls().SetSelection(kAnimalTypes, file.animalType - 1);
         applications = static_cast<int>(file.applications.size());
-        std::copy(file.applications.begin(), file.applications.end(), GrazingApplications().begin());
+        Grazings(GrazingApplications()).Load(file.applications);
     }
     area = file.area;
     current = 1;
@@ -670,8 +656,7 @@ bool CManureGrazing::OnInitDialog() {
 
 void CManureGrazing::Move(int step) {
     if (!UpdateData(true)) return;
-    StoreShown();
-    current = std::clamp(current + step, 1, std::max(applications, 1));
+    current = Grazings(GrazingApplications()).Step(current, step, applications, Shown());
     ShowApplication();
     UpdateData(false);
 }
@@ -689,8 +674,7 @@ void CManureGrazing::OnOK() {
     file.mode = mode;
     file.stockFile = GrazingStockFile();
     file.animalType = Controls().Selection(kAnimalTypes) + 1;
-    const auto& table = GrazingApplications();
-    file.applications.assign(table.begin(), table.begin() + std::clamp(applications, 0, kMaxGrazingApplications));
+    file.applications = Grazings(GrazingApplications()).Listed(applications);
     file.area = area;
     if (!WriteFacility(GrazingPlotPath(), file)) return;
     EndDialog(platform::ui::kIdOk);

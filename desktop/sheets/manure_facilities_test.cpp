@@ -58,7 +58,7 @@ TEST(CompostDialog, EnglishUnitsAndTheRemovalLimit) {
     CManureCompost d;
     d.BeginModal();
     EXPECT_EQ(d.Controls().CheckedRadioIndex(CManureCompost::kMetric), 1) << "the unit shown also without a file";
-    Type(d, CManureCompost::kPorosity, "0.05");
+    Type(d, CManureCompost::kPorosity, "0.5");
     Type(d, CManureCompost::kRemovals, "10");
     Click(d, kIdOk);
     EXPECT_FALSE(d.Ended());
@@ -67,7 +67,13 @@ TEST(CompostDialog, EnglishUnitsAndTheRemovalLimit) {
     Click(d, kIdOk);
     siteinput::CompostFile file;
     ASSERT_TRUE(siteinput::ReadWorkingFile(siteinput::CompostPath(), file));
-    EXPECT_NEAR(file.porosity, 0.80075, 1e-5);
+    EXPECT_FLOAT_EQ(file.porosity, 0.5f) << "a porosity is a fraction in every unit system";
+    {
+        CManureCompost again;
+        again.BeginModal();
+        EXPECT_EQ(again.Controls().Get(CManureCompost::kPorosity).text, "0.5");
+        Click(again, platform::ui::kIdCancel);
+    }
 
     // A file holding more removals than the dialog keeps is refused whole.
     siteinput::CompostFile ten = file;

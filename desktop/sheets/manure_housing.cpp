@@ -509,7 +509,7 @@ void CManureHousing::OnFeedCalculator() {
     UpdateData(false);
 }
 
-void CManureHousing::Navigate(int& number, int step, int last) {
+void CManureHousing::Navigate(int& number, int step, const int& last) {
     if (!UpdateData(true)) return;
     // A feedlot whose values were refused stays shown, so the user can mend
     // them instead of losing them to the next feedlot.

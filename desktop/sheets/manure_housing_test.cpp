@@ -54,6 +54,19 @@ TEST(FeedlotDialog, AFirstOpeningMakesTheCountFileAndShowsTheFirstValues) {
     EXPECT_EQ(again.Controls().Get(kFeedRate).text, "10");
 }
 
+TEST(FeedlotDialog, TheArrowsCountAFeedlotTotalJustTyped) {
+    LivestockDrive drive;
+    CManureHousing d;
+    d.BeginModal();
+    TypeFractions(d);
+    Type(d, kTotalFeedlots, "3");
+    Click(d, kNextFeedlot);
+    EXPECT_EQ(d.Controls().Get(kCurrentFeedlot).text, "2") << "the first click after a new total moves on";
+    TypeFractions(d);
+    Click(d, kPreviousFeedlot);
+    EXPECT_EQ(d.Controls().Get(kCurrentFeedlot).text, "1");
+}
+
 TEST(FeedlotDialog, RefusedFractionsKeepTheDialogAndTheFeedlotShownAndWriteNothing) {
     LivestockDrive drive;
     CManureHousing d;

@@ -4,8 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "vesk/platform/exit.h"
 #include "vesk/platform/ui/control_model.h"
 #include "vesk/platform/ui/data_exchange.h"
 
@@ -51,6 +53,21 @@ void RemoveSelectedEntry(platform::ui::ControlModel& controls, int listId);
 // engine's buffer). "" when it can; `what` names the file ("fertigation
 // file").
 std::string PathWordProblem(const std::string& path, std::string_view what, std::size_t maxLength);
+
+// Runs a check of the site input library whose failures may end the
+// program (after their message): here such an end ends only the check,
+// which then returns false, so that the user can mend what it named. True
+// when `check` returned true.
+template <class Check>
+bool CheckWithoutEnding(Check&& check) {
+    struct Ended {};
+    const platform::ScopedExitHandler refuse([](int) { throw Ended{}; });
+    try {
+        return std::forward<Check>(check)();
+    } catch (const Ended&) {
+        return false;
+    }
+}
 
 // Writes a working file, or ends the program with "Cannot create <path>".
 void WriteWorkingTextOrExit(const std::string& systemPath, const std::string& text);

@@ -1,5 +1,5 @@
-// Site > Input (32794, also on the toolbar): the view runs the site sheet
-// and, on OK, writes the engine's inputs through the site input library.
+// Site > Input (32794, also on the toolbar): the view runs the site sheet,
+// whose OK writes the engine's inputs through the site input library.
 #include "vesk/platform/ui/command_table.h"
 #include "vesk/sheets/site_sheet.h"
 #include "vesk/shell/command_ids.h"
@@ -10,8 +10,9 @@ namespace {
 
 void Install(vesk::platform::ui::CommandTable& table, vesk::shell::CPlotterView& view) {
     table.SetHandler(vesk::shell::cmd::kSiteInput, [&view] {
-        view.OnSiteInput([] {
+        view.OnSiteInput([&view] {
             vesk::sheets::CSitePSheet sheet;
+            sheet.SetInputWriter([&view] { return view.WriteSiteInputs(); });
             return sheet.DoModal();
         });
     });

@@ -4,10 +4,13 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/ui/file_dialog.h"
 #include "vesk/sheets/sheet_services.h"
+#include "vesk/siteinput/climate_conversion.h"
+#include "vesk/siteinput/engine_input_set.h"
 #include "vesk/siteinput/facility_files.h"
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/management_files.h"
 #include "vesk/siteinput/site_input_record.h"
+#include "vesk/siteinput/site_model_inputs.h"
 #include "vesk/siteinput/site_paths.h"
 #include "vesk/siteinput/string_list.h"
 
@@ -58,7 +61,7 @@ SitePage1::SitePage1() : PropertyPage(kTemplate, "Climate") {
     c.AddEdit(kInitialMonth, "").Hidden();
     c.AddEdit(kInitialDay, "").Hidden();
 
-    c.AddGroupBox(kFormatGroup, "Select a fornat matching your climate file(s)").Column(1);
+    c.AddGroupBox(kFormatGroup, "Select a format matching your climate file(s)").Column(1);
     c.BeginGroup(kFormatGroup);
     static const char* const kFormatCaptions[] = {
         "Jday, MeanT, Prec",
@@ -255,6 +258,22 @@ void SitePage1::OnAccept() {
         return;
     }
 
+    // Each climate file is read through now, as the run's inputs will read
+    // it: a wrong layout, a missing day or a value out of range is told
+    // naming file and day, and the page keeps what was entered.
+    for (int i = 0; i < files; ++i) {
+        const std::string path = SystemPathOfPick(c.ItemText(kFileList, i));
+        const bool readable = CheckWithoutEnding([&] {
+            siteinput::EngineInputSet scratch;
+            return siteinput::PlanClimateFile(scratch, i + 1, path, latitude, climateFormat, siteinput::kCheckMode, 0,
+                                              siteinput::kSheetDatabase) == 0;
+        });
+        if (!readable) {
+            c.SetSelection(kFileList, i);
+            return;
+        }
+    }
+
     siteinput::SetSiteText(SiteInput.SiteName, sizeof SiteInput.SiteName, siteName);
     if (co2FromFile != 0) co2Rate = -99.9f;
     SiteInput.Latitude = latitude;
@@ -290,20 +309,23 @@ void SitePage1::OnOpenInputFile() {
     const std::vector<std::string> chosen = platform::ui::ChooseFiles(request);
     if (chosen.empty() || chosen.front().empty()) return;
 
+    if (LoadSiteFile(SystemPathOfPick(chosen.front()))) OnSetActive();
+}
+
+bool SitePage1::LoadSiteFile(const std::string& path) {
     // The farm's working files are reset only once the whole file has been
     // read and found sound, so a refused file leaves the old site whole.
-    const siteinput::SiteFileOutcome outcome =
-        SheetServices().loadSiteFile(SystemPathOfPick(chosen.front()), [] {
-            siteinput::ResetFarmWorkingFiles();
-            WriteRotationPlaceholders();
-        });
+    const siteinput::SiteFileOutcome outcome = SheetServices().loadSiteFile(path, [] {
+        siteinput::ResetFarmWorkingFiles();
+        WriteRotationPlaceholders();
+    });
     if (!outcome) {
         MessageBox(outcome.message, "Input Error:", platform::kMbOk | platform::kMbIconExclamation);
-        return;
+        return false;
     }
     WriteWorkingTextOrExit(kOpenFilePath, "1");
     if (const auto& defaults = SheetServices().loadSoilTextureDefaults) defaults("UnDefault");
-    OnSetActive();
+    return true;
 }
 
 }  // namespace vesk::sheets

@@ -87,13 +87,15 @@ TEST_F(IrrigationTest, EventsAreEnteredInTurnAndAYearWithEventsOpensAsEvents) {
     EXPECT_EQ(Row(P::kList, 2), "3rd Irr.|7|1|     4.25|3");
 }
 
-TEST_F(IrrigationTest, TheEventFieldsComeBackWhenAnUnacceptedIndexModeIsLeft) {
+// What is chosen and not accepted is accepted when the tab is left: the
+// index mode is the year's when the page is shown again.
+TEST_F(IrrigationTest, AnIndexModeChosenAndLeftIsAccepted) {
     Open();
     Click(P::kIndexMode);
     Revisit();
-    EXPECT_EQ(c().CheckedRadioIndex(P::kEventMode), P::kEvents);
-    EXPECT_TRUE(EventEntryEnabled());
-    EXPECT_FALSE(Enabled(P::kIndex));
+    EXPECT_EQ(c().CheckedRadioIndex(P::kEventMode), 1);
+    EXPECT_FALSE(EventEntryEnabled());
+    EXPECT_TRUE(Enabled(P::kIndex));
 }
 
 TEST_F(IrrigationTest, AnEventEachDayOfTheYearIsHeldAndNoMore) {

@@ -38,8 +38,18 @@ protected:
         Set(kLatitude, "47.61");
         Set(kSimulatedYears, years);
         for (int i = 0; i < files; ++i) {
-            Page().Controls().AddString(kFileList, (drive.Path() / "Weather" / ("seattle_" + std::to_string(i))).string());
+            const std::filesystem::path file = drive.Path() / "Weather" / ("seattle_" + std::to_string(i));
+            LayWeather(file);
+            Page().Controls().AddString(kFileList, file.string());
         }
+    }
+    // A year of the example's weather (layout 5) at `file`, which Accept
+    // reads through.
+    static void LayWeather(const std::filesystem::path& file) {
+        std::filesystem::create_directories(file.parent_path());
+        std::filesystem::copy_file(
+            std::filesystem::path(VESK_SOURCE_DIR) / "data/examples/seattle-corn/site/drive/Weather/layout-5/seattle_2012.txt",
+            file, std::filesystem::copy_options::overwrite_existing);
     }
 
     TestDrive drive;
@@ -112,12 +122,17 @@ TEST_F(ClimatePage, AcceptStoresThePageAndItsFlagFiles) {
     EXPECT_EQ(TestDrive::Read(kDaymetFlagPath), "0");
     EXPECT_EQ(TestDrive::Read(kObservedLaiPath), "0 ");
 
-    Page().Controls().SetItems(kFileList, {"/elsewhere/seattle_0", "\\ManureVESK\\Climate\\seattle_1"});
+    const std::string elsewhere = (drive.Path().parent_path() / (drive.Path().filename().string() + "-elsewhere") /
+                                   "seattle_0").string();
+    LayWeather(elsewhere);
+    LayWeather(drive.Path() / "ManureVESK" / "Climate" / "seattle_1");
+    Page().Controls().SetItems(kFileList, {elsewhere, "\\ManureVESK\\Climate\\seattle_1"});
     Page().OnAccept();
-    EXPECT_STREQ(ClimateFileList.GetAt(1), "/elsewhere/seattle_0") << "a file elsewhere by its host path";
+    std::filesystem::remove_all(std::filesystem::path(elsewhere).parent_path());
+    EXPECT_EQ(ClimateFileList.GetAt(1), elsewhere) << "a file elsewhere by its host path";
     EXPECT_STREQ(ClimateFileList.GetAt(2), "\\ManureVESK\\Climate\\seattle_1");
     Page().OnSetActive();
-    EXPECT_EQ(Files(), (std::vector<std::string>{"/elsewhere/seattle_0", "\\ManureVESK\\Climate\\seattle_1"}));
+    EXPECT_EQ(Files(), (std::vector<std::string>{elsewhere, "\\ManureVESK\\Climate\\seattle_1"}));
 
     // Unchecking the box leaves -99.9 in the enabled field.
     Page().Controls().SetCheck(kCO2FromFile, 0);
@@ -133,6 +148,44 @@ TEST_F(ClimatePage, AcceptStoresThePageAndItsFlagFiles) {
     Page().OnAccept();
     EXPECT_EQ(ClimateFileList.count, 0);
     EXPECT_EQ(SiteInput.ClimateFileMode, 1);
+}
+
+// Accept reads each climate file through: a wrong layout or a missing day
+// is told naming the file and the day, the page keeps what was entered and
+// the program goes on.
+TEST_F(ClimatePage, AcceptReadsTheClimateFilesAndTellsWhatIsWrongWithoutEnding) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> spoil;
+        int layout;  // index of the format button
+        const char* expected;  // a part of the message
+    };
+    const Case cases[] = {
+        {"cut short", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 2000); }, 5, "ends at day"},
+        {"a word for a number",
+         [](const std::filesystem::path& f) {
+             std::string text = TestDrive::Read(f.string());
+             text.replace(text.find("\n3 ") + 1, 1, "x");
+             std::ofstream(f, std::ios::binary) << text;
+         },
+         5, "at day 3 in climate data file"},
+        {"the wrong layout", [](const std::filesystem::path&) {}, 0, "at day 2 in climate data file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive.Sink().Clear();
+        Page().OnSetActive();
+        Page().Controls().ResetContent(kFileList);
+        Fill("2", 2);
+        c.spoil(drive.Path() / "Weather" / "seattle_1");
+        Page().Controls().CheckRadio(kFormatButtons[static_cast<std::size_t>(c.layout)]);
+        Page().OnAccept();
+        ASSERT_EQ(drive.Messages().size(), 1u);
+        EXPECT_NE(drive.Messages()[0].find(c.expected), std::string::npos) << drive.Messages()[0];
+        EXPECT_NE(drive.Messages()[0].find("seattle_"), std::string::npos) << drive.Messages()[0];
+        EXPECT_STREQ(SiteInput.SiteName, "") << "nothing stored";
+        EXPECT_EQ(Page().Controls().Get(kSiteName).text, "seattle-corn") << "what was typed stays";
+    }
 }
 
 TEST_F(ClimatePage, ChangedYearsRewriteOpenFileAndTheRotationPlaceholdersAtOnce) {

@@ -59,16 +59,16 @@ SitePage2::SitePage2() : PropertyPage(kTemplate, "Soil") {
     c.AddGroupBox(kProfileGroup, "Soil properties by");
     c.BeginGroup(kProfileGroup);
     c.AddRadio(kTopSoilTexture, "top soil (0-10cm) texture", kTopSoilTexture);
-    // Nothing reads a heterogeneous profile when the engine's inputs are
-    // written, so the choice stays disabled.
-    c.AddRadio(kHeterogeneousProfile, "Heterogeneous profile", kTopSoilTexture).Disabled();
+    // The profile dialog's top layer becomes the site's soil, which the
+    // engine's soil file carries.
+    c.AddRadio(kHeterogeneousProfile, "Heterogeneous profile", kTopSoilTexture);
     c.EndGroup();
     c.AddEdit(kClay, "Clay fraction (0-1) ");
     c.AddEdit(kBulkDensity, "Bulk density (g/cm^3) ");
     c.AddEdit(kPH, "Soil pH ");
     c.AddEdit(kFieldCapacity, "Field capacity (wfps) ");
     c.AddEdit(kWiltingPoint, "Wilting point (wfps)");
-    c.AddEdit(kConductivity, "Conductitivity (m/hr)");
+    c.AddEdit(kConductivity, "Conductivity (m/hr)");
     c.AddEdit(kPorosity, "Porosity (0-1)");
     c.AddEdit(kSalinity, "Soil salinity index (0-100)");
     c.AddEdit(kSlope, "Slope (0-90 degree)");
@@ -450,7 +450,9 @@ void SitePage2::OnTopSoilTexture() {
 
 void SitePage2::OnHeterogeneousProfile() {
     profileMode = 1;
-    if (const auto& run = SheetServices().runSoilProfileDialog) run();
+    const auto& run = SheetServices().runSoilProfileDialog;
+    // The page shows the soil the profile gave the site.
+    if (run && run() == platform::ui::kIdOk) OnSetActive();
 }
 
 void SitePage2::OnUseScs() {

@@ -8,6 +8,7 @@
 #include "sheet_test_support.h"
 #include "vesk/platform/paths.h"
 #include "vesk/sheets/scs_dialog.h"
+#include "vesk/sheets/sheet_services.h"
 #include "vesk/sheets/site_sheet.h"
 #include "vesk/siteinput/farm_files.h"
 
@@ -306,6 +307,22 @@ TEST(ScsDialogLayout, EachTableButtonStandsBesideItsField) {
         EXPECT_EQ(std::prev(at(button))->id, field) << "the button " << button << " follows its field";
         EXPECT_TRUE(at(button)->beside) << "the button " << button << " stands on its field's line";
     }
+}
+
+TEST_F(SoilPage, TheHeterogeneousProfileDialogIsReachedAndItsTopLayerShown) {
+    EXPECT_TRUE(Page().Controls().Get(kHeterogeneousProfile).enabled);
+    auto& services = SheetServices();
+    const auto saved = services.runSoilProfileDialog;
+    services.runSoilProfileDialog = [] {
+        SiteInput.BulkDensity = 1.45f;  // what the dialog's top layer gives the site
+        SiteInput.SoilPH = 5.5f;
+        return static_cast<int>(platform::ui::kIdOk);
+    };
+    Page().Controls().CheckRadio(kHeterogeneousProfile);
+    sheet.Notify(kHeterogeneousProfile, Notification::Clicked);
+    services.runSoilProfileDialog = saved;
+    EXPECT_EQ(Text(kBulkDensity), "1.45");
+    EXPECT_EQ(Text(kPH), "5.5");
 }
 
 }  // namespace

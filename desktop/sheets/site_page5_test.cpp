@@ -148,5 +148,36 @@ TEST(TillageList, OrdinalsBeyondThreeTakeTh) {
     }
 }
 
+// What is typed and not accepted is accepted when the user leaves the tab
+// or presses OK; an Accept that refuses keeps the user on the page, with
+// what was typed, and writes nothing. Cancel stores nothing.
+TEST_F(TillageTest, WhatIsTypedIsAcceptedOnLeavingOrRefusedThere) {
+    const auto typed = [this](const char* count, int month, int day, int method) {
+        c().SetText(P::kCount, count);
+        page().Notify(P::kCount, Notification::EditChange);
+        Type(month, day, method);
+    };
+    typed("1", 4, 20, 2);
+    EXPECT_TRUE(sheet.SelectPage(2));
+    EXPECT_EQ(sheet.ActiveIndex(), 2) << "left";
+    EXPECT_EQ(File(), "1\n4  20  3\n") << "accepted on leaving";
+    EXPECT_TRUE(drive.Messages().empty());
+
+    sheet.SelectPage(1);
+    typed("1", 0, 0, -1);  // no date, no method: Accept refuses
+    sheet.SelectPage(2);
+    EXPECT_EQ(sheet.ActiveIndex(), 1) << "the refused Accept keeps the page";
+    EXPECT_EQ(drive.Messages().size(), 1u);
+    EXPECT_EQ(File(), "1\n4  20  3\n") << "nothing written";
+    Click(platform::ui::kIdOk);
+    sheet.Notify(platform::ui::kIdOk, Notification::Clicked);
+    EXPECT_FALSE(sheet.Ended()) << "nor does OK end the sheet on it";
+
+    typed("1", 5, 2, 0);
+    sheet.Notify(platform::ui::kIdOk, Notification::Clicked);
+    EXPECT_TRUE(sheet.Ended());
+    EXPECT_EQ(File(), "1\n5  2  1\n") << "accepted by OK";
+}
+
 }  // namespace
 }  // namespace vesk::sheets

@@ -81,18 +81,18 @@ SitePage6::SitePage6() : ManagementPage(kTemplate, "Fertilization") {
     c.EndGroup();
     c.AddGroupBox(kAlternativeGroup, "Additional alternative method").Column(1);
     c.BeginGroup(kAlternativeGroup);
-    c.AddRadio(kControlledRelease, "Controlled release fertlizer", kControlledRelease);
+    c.AddRadio(kControlledRelease, "Controlled release fertilizer", kControlledRelease);
     c.AddStatic(kReleaseDaysLabel, "Days for total N release");
     c.AddEdit(kReleaseDays, "").Beside();
     c.AddRadio(kNitrificationInhibitor, "Using nitrification inhibitor", kNitrificationInhibitor);
     c.AddStatic(kNitrificationEfficiencyLabel, "Efficiency (0-1)");
     c.AddEdit(kNitrificationEfficiency, "").Beside();
-    c.AddStatic(kNitrificationDurationLabel, "Effective durartion (days)").Beside();
+    c.AddStatic(kNitrificationDurationLabel, "Effective duration (days)").Beside();
     c.AddEdit(kNitrificationDuration, "").Beside();
     c.AddRadio(kUreaseInhibitor, "Using urease inhibitor", kUreaseInhibitor);
     c.AddStatic(kUreaseEfficiencyLabel, "Efficiency (0-1)");
     c.AddEdit(kUreaseEfficiency, "").Beside();
-    c.AddStatic(kUreaseDurationLabel, "Effective durartion (days)").Beside();
+    c.AddStatic(kUreaseDurationLabel, "Effective duration (days)").Beside();
     c.AddEdit(kUreaseDuration, "").Beside();
     c.EndGroup();
     AddEventControls(kPrevious, kNext, kAccept, kList, [this](bool forward) { OnStep(forward); },

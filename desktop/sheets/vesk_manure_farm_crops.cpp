@@ -87,8 +87,9 @@ vesk_ManureFarmCrops::vesk_ManureFarmCrops() : PropertyPage(kTemplate, "Crop") {
     std::vector<std::string> types;
     for (int i = 0; i < kFieldCropTypes; ++i) types.push_back(std::to_string(i) + " " + kFieldCropTypeNames[i]);
     for (int k = 0; k < kFarmCropFields; ++k) {
-        c.AddRadio(RadioId(k), "", RadioId(0));
-        c.AddEdit(AreaId(k), "Crop field " + std::to_string(k + 1)).Beside();
+        // The button carries the field's name, so it stands beside it.
+        c.AddRadio(RadioId(k), "Crop field " + std::to_string(k + 1), RadioId(0));
+        c.AddEdit(AreaId(k), "").Beside();
         c.AddEdit(ManureId(k), "% of manure produced").Beside();
         c.AddComboBox(TypeListId(k), "Crop type").Items(types).Hidden().Disabled();
     }
@@ -130,11 +131,39 @@ void vesk_ManureFarmCrops::DoDataExchange(ui::DataExchange& dx) {
 }
 
 void vesk_ManureFarmCrops::ReadUnitAndTotal() {
-    // A missing unit file ends the program ("Cannot open %s").
-    unit = ReadOrExit<siteinput::UnitSystemFile>(siteinput::UnitSystemPath()).unit;
-    totalArea = ReadOrExit<siteinput::FieldAreaFile>(siteinput::FieldAreaPath()).area;
+    // A farm whose livestock pages were never opened has written neither
+    // file: its units are metric and it has no manure field, so the total
+    // is the sum of the fields (see OnDefineField).
+    unit = 0;
+    if (platform::FileExists(siteinput::UnitSystemPath())) {
+        unit = ReadOrExit<siteinput::UnitSystemFile>(siteinput::UnitSystemPath()).unit;
+    }
+    siteinput::FieldAreaFile field;
+    if (const siteinput::ReadOutcome read = siteinput::ReadFacilityOrAbsent(siteinput::FieldAreaPath(), field); !read) {
+        platform::FatalExit(read.message);
+    }
+    totalArea = field.area;
     if (unit == 1) totalArea /= kHectaresPerAcre;
 }
+
+namespace {
+
+// Whether any feedlot of the simulated years holds animals (or takes them
+// from a herd file): only then does the farm have manure to share out.
+bool FarmKeepsAnimals(int years) {
+    for (int y = 1; y <= years; ++y) {
+        siteinput::FeedlotCountFile count;
+        if (!siteinput::ReadWorkingFile(siteinput::FeedlotCountPath(y), count)) continue;
+        for (int j = 1; j <= count.count; ++j) {
+            siteinput::FeedlotFile feedlot;
+            if (!siteinput::ReadWorkingFile(siteinput::FeedlotPath(y, j), feedlot)) continue;
+            if (!feedlot.HasHerdLine() || feedlot.heads > 0) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 void vesk_ManureFarmCrops::EnableUnitLabels() {
     const bool english = unit == 1;
@@ -234,13 +263,20 @@ void vesk_ManureFarmCrops::OnDefineField() {
         sumArea += area[static_cast<std::size_t>(k)];
         sumManure += manurePercent[static_cast<std::size_t>(k)];
     }
+    // No total given (no manure field) makes the fields the whole farm.
+    if (!(totalArea > 0.0f)) {
+        totalArea = sumArea;
+        UpdateData(false);
+    }
     if (!SameSum(sumArea, totalArea)) {
         platform::MessageBox(
             siteinput::FormatText("Sum of the defined cropfield areas (%5.2f) is not equal to the total area (%5.2f)",
                                   static_cast<double>(sumArea), static_cast<double>(totalArea)));
         return;
     }
-    if (!SameSum(sumManure, 100.0f)) {
+    // A farm without animals has no manure to share: no shares is right.
+    const bool noManure = sumManure == 0.0f && !FarmKeepsAnimals(siteinput::SiteInput.SimulatedYears);
+    if (!SameSum(sumManure, 100.0f) && !noManure) {
         platform::MessageBox(
             siteinput::FormatText("The sum of manure percents is not 100 but %f", static_cast<double>(sumManure)));
         return;

@@ -4,6 +4,7 @@
 
 #include "farm_test_support.h"
 #include "vesk/sheets/site_sheet.h"
+#include "vesk/siteinput/facility_files.h"
 
 namespace vesk::sheets {
 namespace {
@@ -215,15 +216,42 @@ TEST_F(FarmPageTest, NewSimulatedYearsRewriteTheRotationsOfFieldOne) {
     EXPECT_EQ(FarmDrive::Read(folder + "\\CropRotation_2.txt"), "1 1 1");
 }
 
-TEST(FarmPage, MissingFlagFilesEndTheProgramNamingThem) {
-    for (const std::string& missing : {siteinput::UnitSystemPath(), siteinput::InterFile("ManureField.txt"),
-                                       std::string("\\ManureVESK\\Result\\inter\\OpenFile.txt")}) {
-        FarmDrive drive;
-        std::filesystem::remove(platform::ResolvePath(missing));
-        FarmPageTest::Sheet sheet;
-        EXPECT_THROW(sheet.BeginModal(), platform::ExitRequested) << missing;
-        EXPECT_EQ(drive.Messages().back(), "Cannot open " + missing);
-    }
+TEST(FarmPage, AMissingOpenFlagEndsTheProgramNamingIt) {
+    const std::string missing = "\\ManureVESK\\Result\\inter\\OpenFile.txt";
+    FarmDrive drive;
+    std::filesystem::remove(platform::ResolvePath(missing));
+    FarmPageTest::Sheet sheet;
+    EXPECT_THROW(sheet.BeginModal(), platform::ExitRequested) << missing;
+    EXPECT_EQ(drive.Messages().back(), "Cannot open " + missing);
+}
+
+// A farm whose livestock pages were never opened: metric, no manure field,
+// no manure to share. Its fields are the whole farm and take no manure;
+// once a feedlot holds animals, the manure must be shared out again.
+TEST_F(FarmPageTest, AFarmWithoutLivestockNeedsNeitherItsFilesNorManureShares) {
+    std::filesystem::remove(platform::ResolvePath(siteinput::UnitSystemPath()));
+    std::filesystem::remove(platform::ResolvePath(siteinput::InterFile("ManureField.txt")));
+    for (int y = 0; y <= 10; ++y) std::filesystem::remove(platform::ResolvePath(siteinput::FeedlotCountPath(y)));
+    Open();
+    EXPECT_TRUE(drive.Messages().empty());
+    EXPECT_EQ(c().CheckedRadioIndex(F::kMetric), 0);
+    EXPECT_EQ(c().Get(F::kTotalArea).text, "0");
+    Fields({{"10", "0"}});
+    Click(F::RadioId(0));
+    Click(F::kDefineField);
+    ASSERT_TRUE(drive.Messages().empty()) << drive.Messages().back();
+    EXPECT_EQ(c().Get(F::kTotalArea).text, "10") << "the fields make the farm";
+    EXPECT_EQ(sheetsRun, 1);
+    EXPECT_EQ(Inter("ManureFieldCrops"), "1\n1  -1  10.000000  0.000000\n");
+
+    siteinput::FeedlotFile cows;
+    cows.heads = 50;
+    ASSERT_TRUE(siteinput::WriteWorkingFile(siteinput::FeedlotCountPath(1), siteinput::FeedlotCountFile{1}));
+    ASSERT_TRUE(siteinput::WriteWorkingFile(siteinput::FeedlotPath(1, 1), cows));
+    Click(F::kDefineField);
+    ASSERT_EQ(drive.Messages().size(), 1u);
+    EXPECT_EQ(drive.Messages()[0].rfind("The sum of manure percents is not 100", 0), 0u);
+    EXPECT_EQ(sheetsRun, 1);
 }
 
 TEST(FarmPage, IsTheSiteSheetsCropTab) {

@@ -4,6 +4,7 @@
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
 #include "page_support.h"
+#include "vesk/sheets/site_sheet.h"
 #include "vesk/siteinput/labelled_site_file.h"
 
 namespace vesk::sheets {
@@ -71,6 +72,8 @@ void vesk_save::OnSaveInputData() {
                              platform::kMbYesNo | platform::kMbIconExclamation) != platform::kIdYes) {
         return;
     }
+    // Years nobody defined are saved as the fallow years a run takes them for.
+    if (!FillUndefinedYearsAsFallow()) return;
     const siteinput::SiteFileOutcome outcome = siteinput::WriteSiteInputFile(path);
     if (!outcome) platform::MessageBox(outcome.message, "Save As", platform::kMbOk | platform::kMbIconStop);
 }

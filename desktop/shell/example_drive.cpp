@@ -1,7 +1,10 @@
 #include "vesk/shell/example_drive.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "vesk/platform/paths.h"
 
@@ -18,6 +21,47 @@ fs::path BundledExamplesDir() { return VESK_EXAMPLES_DIR; }
 bool IsExampleName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
+
+namespace {
+
+// The weather the example's site file names (\ManureVESK\Climate\<file>),
+// in the layout it names, from the example's own site weather or a sibling
+// example's: opening the site file then finds it. Nothing when the example
+// has no site file.
+std::error_code LayNamedWeather(const fs::path& examples, const fs::path& source, const std::string& name) {
+    std::ifstream site(source / (name + ".vsk"));
+    if (!site) return {};
+    constexpr std::string_view kClimateFolder = "\\ManureVESK\\Climate\\";
+    std::string layout = "5";
+    std::vector<std::string> files;
+    std::string line;
+    while (std::getline(site, line)) {
+        std::istringstream words(line);
+        std::string first;
+        std::string last;
+        words >> first;
+        for (std::string w; words >> w;) last = w;
+        if (first.find("Climate_data_type") != std::string::npos && !last.empty()) layout = last;
+        if (last.rfind(kClimateFolder, 0) == 0) files.push_back(last.substr(kClimateFolder.size()));
+    }
+    std::vector<fs::path> folders{source};
+    std::error_code error;
+    for (const auto& sibling : fs::directory_iterator(examples, error)) folders.push_back(sibling.path());
+    for (const std::string& file : files) {
+        for (const fs::path& folder : folders) {
+            const fs::path weather = folder / "site" / "drive" / "Weather" / ("layout-" + layout) / (file + ".txt");
+            if (!fs::is_regular_file(weather, error)) continue;
+            const fs::path target = platform::ResolvePath(std::string(kClimateFolder) + file + ".txt");
+            fs::create_directories(target.parent_path(), error);
+            if (!error) fs::copy_file(weather, target, fs::copy_options::overwrite_existing, error);
+            if (error) return error;
+            break;
+        }
+    }
+    return {};
+}
+
+}  // namespace
 
 bool LayExample(const fs::path& examples, const std::string& name, const char* program) {
     if (!IsExampleName(name)) {
@@ -44,6 +88,7 @@ bool LayExample(const fs::path& examples, const std::string& name, const char* p
         if (!error) fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, error);
         if (error) break;
     }
+    if (!error) error = LayNamedWeather(examples, source, name);
     if (error) {
         std::fprintf(stderr, "%s: cannot lay example %s into %s: %s\n", program, source.string().c_str(),
                      drive.string().c_str(), error.message().c_str());

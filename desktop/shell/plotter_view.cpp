@@ -140,19 +140,19 @@ void CPlotterView::OnSiteInput(const std::function<int()>& runSiteSheet) {
     };
     writeDaymetFlag();
 
-    if (runSiteSheet() == platform::ui::kIdOk) {
-        int daymetFlag = 0;
-        if (platform::FileExists(kDaymetFlagPath)) {
-            daymetFlag = ReadFirstInteger(kDaymetFlagPath).value_or(0);
-        } else {
-            writeDaymetFlag();
-        }
-        const auto& write = SiteInputServices().writeSiteModelInputs;
-        // A writer that failed has said why; the site file of the run goes,
-        // so Site > Run refuses instead of running on stale inputs.
-        if (write && write(daymetFlag, 0, "China", 1) != 0) platform::RemoveFile(kSiteFilePath);
-    }
+    (void)runSiteSheet();
     WriteSoilNewIni(1);
+}
+
+int CPlotterView::WriteSiteInputs() {
+    int daymetFlag = 0;
+    if (platform::FileExists(kDaymetFlagPath)) {
+        daymetFlag = ReadFirstInteger(kDaymetFlagPath).value_or(0);
+    } else if (!WriteTextFile(kDaymetFlagPath, "0")) {
+        platform::FatalExit(std::string("Can not create file ") + kDaymetFlagPath);
+    }
+    const auto& write = SiteInputServices().writeSiteModelInputs;
+    return write ? write(daymetFlag, 0, "China", 1) : 0;
 }
 
 void CPlotterView::OnRegionRun(const PrepareRegionRun& prepareRegionRun) {

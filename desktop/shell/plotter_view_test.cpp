@@ -206,8 +206,10 @@ TEST_F(ViewTest, SiteInputWritesItsFlagsWhetherTheSheetEndsWithOkOrCancel) {
     EXPECT_EQ(Read(vesk::shell::kSoilNewIniPath), "1");
 
     vesk::shell::WriteTextFile(vesk::shell::kSoilNewIniPath, "2");
+    // The sheet writes the inputs at its OK, through the view.
     view.OnSiteInput([&]() {
         vesk::platform::RemoveFile(vesk::shell::kDaymetFlagPath);  // the page took it away
+        EXPECT_EQ(view.WriteSiteInputs(), 0);
         return ui::kIdOk;
     });
     ASSERT_EQ(writes.size(), 1u);
@@ -215,11 +217,15 @@ TEST_F(ViewTest, SiteInputWritesItsFlagsWhetherTheSheetEndsWithOkOrCancel) {
     EXPECT_EQ(Read(vesk::shell::kDaymetFlagPath), "0") << "a missing flag is written back as 0";
     EXPECT_EQ(Read(vesk::shell::kSoilNewIniPath), "1");
 
-    // A writer that fails leaves no site file for a run on stale inputs.
+    // A writer that refuses has written nothing, and nothing already written
+    // is deleted: the last accepted site's inputs stay.
     vesk::shell::WriteTextFile("\\ManureVESK\\Result\\INPUTS\\Site", "site\n1\n");
     services.writeSiteModelInputs = [](int, int, const std::string&, int) { return -1; };
-    view.OnSiteInput([]() { return ui::kIdOk; });
-    EXPECT_FALSE(vesk::platform::FileExists("\\ManureVESK\\Result\\INPUTS\\Site"));
+    view.OnSiteInput([&]() {
+        EXPECT_NE(view.WriteSiteInputs(), 0);
+        return ui::kIdCancel;
+    });
+    EXPECT_EQ(Read("\\ManureVESK\\Result\\INPUTS\\Site"), "site\n1\n");
     services.writeSiteModelInputs = saved;
 }
 

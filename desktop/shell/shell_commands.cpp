@@ -59,7 +59,7 @@ std::vector<MenuEntry> Menu128() {
              MenuEntry::Popup("Farm facility", {I(kFarmCompost, "Compost"), I(kFarmLagoon, "Lagoon"),
                                                 I(kFarmDigester, "Anaerobic digester"),
                                                 I(kFarmLandApplication, "Land application"), I(kFarmRun, "Run")})}),
-        MenuEntry::Popup("E&xit", {I(kExit, "Exit"), I(kFrequencyDistribution, ""), I(32822, ""), I(32818, ""),
+        MenuEntry::Popup("E&xit", {I(kExit, "Exit"), I(kFrequencyDistribution, "Show frequency distribution"), I(32822, ""), I(32818, ""),
                                    I(kSelectCounty, "")}),
         MenuEntry::Popup("", {I(kRegionMap, "Region"), I(kGasFluxMap, "Gas flux"), I(kDrawMap, "Draw")}),
         MenuEntry::Popup("",

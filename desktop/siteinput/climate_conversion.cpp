@@ -371,22 +371,28 @@ int CheckClimateFile(EngineInputSet& set, const ClimateSource& s) {
 
             if (s.checkMode == kCheckMode) {
                 if (d->precipitation < 0.0f || d->precipitation > kHighestRain) {
-                    return RefuseInput(FormatText("Rainfall in %dth line of <%s>", count, dailyPath.c_str()),
+                    return RefuseInput(FormatText("Rainfall in %dth line of <%s>: %g cm on day %d of %s", count, dailyPath.c_str(),
+                                                  static_cast<double>(d->precipitation), count, sourcePath.c_str()),
                                        kClimateErrorCaption);
                 }
                 const bool meanOutside = d->mean < kLowestMean || d->mean > kHighestMean;
                 const bool extremeOutside = d->max < kLowestTemperature || d->max > kHighestTemperature ||
                                             d->min < kLowestTemperature || d->min > kHighestTemperature;
                 if (meanOutside || extremeOutside) {
-                    return RefuseInput(FormatText("Temperature in %dth line of <%s>", count, dailyPath.c_str()),
+                    return RefuseInput(FormatText("Temperature in %dth line of <%s>: mean %g, max %g, min %g C on day %d of %s", count,
+                                                  dailyPath.c_str(), static_cast<double>(d->mean),
+                                                  static_cast<double>(d->max), static_cast<double>(d->min), count,
+                                                  sourcePath.c_str()),
                                        kClimateErrorCaption);
                 }
                 if (d->wind < 0.0f || d->wind > kHighestWind) {
-                    return RefuseInput(FormatText("Wind speed in %dth line of <%s>", count, dailyPath.c_str()),
+                    return RefuseInput(FormatText("Wind speed in %dth line of <%s>: %g m/s on day %d of %s", count, dailyPath.c_str(),
+                                                  static_cast<double>(d->wind), count, sourcePath.c_str()),
                                        kClimateErrorCaption);
                 }
                 if (d->surfaceRadiation < 0.0f) {
-                    return RefuseInput(FormatText("Radiation in %dth line of <%s>", count, dailyPath.c_str()),
+                    return RefuseInput(FormatText("Radiation in %dth line of <%s>: %g MJ/m2 on day %d of %s", count, dailyPath.c_str(),
+                                                  static_cast<double>(d->surfaceRadiation), count, sourcePath.c_str()),
                                        kClimateErrorCaption);
                 }
             }

@@ -333,7 +333,7 @@ TEST_F(ClimateConversion, ABadRecordStopsTheConversionAndLeavesNoFile) {
     };
     const Case cases[] = {
         {"negative rain", [](int n) { Day d; if (n == 5) d.precipitation = -1; return d; }, 365,
-         "Climate Data Error: Rainfall in 5th line of <\\ManureVESK\\Result\\Inputs\\w2.txt-2.day>"},
+         "Climate Data Error: Rainfall in 5th line of <\\ManureVESK\\Result\\Inputs\\w2.txt-2.day>: -1 cm on day 5 of "},
         {"mean too hot", [](int n) { Day d; if (n == 7) d.max = d.min = 75; return d; }, 365,
          "Climate Data Error: Temperature in 7th line of <\\ManureVESK\\Result\\Inputs\\w2.txt-2.day>"},
         {"extreme minimum", [](int n) { Day d; if (n == 8) { d.max = 99; d.min = -101; } return d; }, 365,
@@ -354,7 +354,10 @@ TEST_F(ClimateConversion, ABadRecordStopsTheConversionAndLeavesNoFile) {
         SiteInput.SimulatedYears = 2;
         UseSources(c.layout, {Source(c.layout), Source(c.layout, c.weather, c.days)});
         EXPECT_EQ(Write(), -1);
-        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+        // The message names the line, then the value, the day and the source.
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0].rfind(c.message, 0), 0u) << Messages()[0];
+        EXPECT_NE(Messages()[0].find("\\Weather\\w2.txt"), std::string::npos) << Messages()[0];
         for (const char* name : {"clim-1", "clim-2", "w1.txt-1.day", "w1.txt-1.yr", "w2.txt-2.day", "w2.txt-2.yr"}) {
             EXPECT_FALSE(Exists(name)) << name;
         }
@@ -402,7 +405,8 @@ TEST_F(ClimateConversion, AWindSpeedBeyondTheEnginesRangeIsRefused) {
     drive.Write("\\Weather\\w.txt", Source(3, [](int n) { Day d; if (n == 3) d.wind = -2; return d; }));
     EXPECT_EQ(ConvertClimateFile(1, "\\Weather\\w.txt", 30.0f, 3, "Check", 0, "China"), -1);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Climate Data Error: Wind speed in 3th line of "
-                                                   "<\\ManureVESK\\Result\\Inputs\\w.txt-1.day>"});
+                                                   "<\\ManureVESK\\Result\\Inputs\\w.txt-1.day>: -2 m/s on day 3 "
+                                                   "of \\Weather\\w.txt"});
 }
 
 TEST_F(ClimateConversion, WithoutTheCheckModeValuesPassUnchecked) {

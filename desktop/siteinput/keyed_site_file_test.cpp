@@ -488,8 +488,10 @@ TEST(KeyedSiteFile, SavesThatCannotBeReadBackAreRefusedAndTheOldFileStays) {
     ASSERT_TRUE(back.OpenKeyed("\\long.vsk"));
     EXPECT_EQ(back.climate.GetAt(2), std::string(225, 'c'));
 
-    vesk::platform::RemoveFile(CompostPath());
-    EXPECT_EQ(site.SaveKeyed("\\site").message, "Cannot open " + CompostPath());
+    // A missing facility file is a facility the farm does not have; one that
+    // cannot be read stops the save.
+    drive.Write(CompostPath(), "porous\n");
+    EXPECT_EQ(site.SaveKeyed("\\site").message.rfind("Error in file " + CompostPath(), 0), 0u);
     EXPECT_EQ(drive.Read("\\site.vsk"), "the old save");
     drive.Write(CompostPath(), "0.4  2  0  5  30\n");
     EXPECT_EQ(site.SaveKeyed("\\no folder\\site").message, "Cannot create \\no folder\\site.vsk");

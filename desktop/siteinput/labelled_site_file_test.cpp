@@ -543,8 +543,10 @@ TEST(LabelledSiteFile, SavesThatCannotBeReadBackAreRefusedAndTheOldFileStays) {
     site.climate.RemoveAt(2);
     site.climate.InsertAt(2, "second");
 
-    vesk::platform::RemoveFile(LagoonPath());
-    EXPECT_EQ(site.Save("\\site.vsk").message, "Cannot open " + LagoonPath());
+    // A missing facility file is a facility the farm does not have; one that
+    // cannot be read stops the save.
+    drive.Write(LagoonPath(), "deep\n");
+    EXPECT_EQ(site.Save("\\site.vsk").message.rfind("Error in file " + LagoonPath(), 0), 0u);
     EXPECT_EQ(drive.Read("\\site.vsk"), "the old save");
 
     Lay(LagoonPath(), LagoonFile{});

@@ -181,10 +181,10 @@ SiteFileOutcome GatherSiteFileContents(SiteInputRecord& record, const StringList
             if (ReadOutcome o = ReadWorkingFile(FeedlotPath(y, j), year.feedlots.emplace_back()); !o) return Failed(o);
         }
     }
-    if (ReadOutcome o = ReadWorkingFile(LagoonPath(), c.lagoon); !o) return Failed(o);
-    if (ReadOutcome o = ReadWorkingFile(CompostPath(), c.compost); !o) return Failed(o);
-    if (ReadOutcome o = ReadWorkingFile(DigesterPath(), c.digester); !o) return Failed(o);
-    if (ReadOutcome o = ReadWorkingFile(FieldAreaPath(), c.fieldArea); !o) return Failed(o);
+    if (ReadOutcome o = ReadFacilityOrAbsent(LagoonPath(), c.lagoon); !o) return Failed(o);
+    if (ReadOutcome o = ReadFacilityOrAbsent(CompostPath(), c.compost); !o) return Failed(o);
+    if (ReadOutcome o = ReadFacilityOrAbsent(DigesterPath(), c.digester); !o) return Failed(o);
+    if (ReadOutcome o = ReadFacilityOrAbsent(FieldAreaPath(), c.fieldArea); !o) return Failed(o);
     if (ReadOutcome o = ReadWorkingFile(FieldCropsPath(), c.fieldCrops); !o) return Failed(o);
     if (record.UseScsCurve == 1) {
         if (ReadOutcome o = ReadWorkingFile(ScsParametersPath(), c.scs.emplace()); !o) return Failed(o);

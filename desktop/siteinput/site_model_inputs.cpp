@@ -154,21 +154,21 @@ bool ScsParametersReady() {
     return true;
 }
 
-// Plans the copy of a facility file from Inter to Inputs after checking it
-// as the engine reads it, leaving what it read in `file`; a missing file
-// ends the process as a failed copy does.
+// Plans the copy of a feedlot or facility file from Inter to Inputs after
+// checking it as the engine reads it, leaving what it read in `file`. A
+// facility file the livestock pages never wrote is a facility the farm does
+// not have: its empty form goes to Inputs. A missing feedlot the count names
+// is refused.
 template <class File>
 bool CopyChecked(EngineInputSet& set, const std::string& source, const std::string& target,
-                 const std::string& where, File& file) {
-    const ReadOutcome outcome = ReadWorkingFile(source, file);
-    if (outcome.status == ReadStatus::kMissing) platform::FatalExit("1. Source file does not exist: " + source);
+                 const std::string& where, File& file, bool absentIsEmpty = false) {
+    const ReadOutcome outcome = absentIsEmpty ? ReadFacilityOrAbsent(source, file) : ReadWorkingFile(source, file);
     if (!outcome) {
         RefuseInput(where + ": " + outcome.message);
         return false;
     }
     std::optional<std::string> bytes = ReadFileText(source);
-    if (!bytes) platform::FatalExit("1. Source file does not exist: " + source);
-    set.Write(target, std::move(*bytes));
+    set.Write(target, bytes ? std::move(*bytes) : Format(file, FileLayout::kSheet));
     return true;
 }
 
@@ -428,10 +428,10 @@ int PlanManureFacilityFiles(EngineInputSet& set) {
     FarmFacilities farm;
     FieldAreaFile field;
     const bool copied =
-        CopyChecked(set, LagoonPath(), InputsNameOf(LagoonPath()), "Farm, lagoon", farm.lagoon) &&
-        CopyChecked(set, CompostPath(), InputsNameOf(CompostPath()), "Farm, compost", farm.compost) &&
-        CopyChecked(set, DigesterPath(), InputsNameOf(DigesterPath()), "Farm, digester", farm.digester) &&
-        CopyChecked(set, FieldAreaPath(), InputsNameOf(FieldAreaPath()), "Farm, manure field", field);
+        CopyChecked(set, LagoonPath(), InputsNameOf(LagoonPath()), "Farm, lagoon", farm.lagoon, true) &&
+        CopyChecked(set, CompostPath(), InputsNameOf(CompostPath()), "Farm, compost", farm.compost, true) &&
+        CopyChecked(set, DigesterPath(), InputsNameOf(DigesterPath()), "Farm, digester", farm.digester, true) &&
+        CopyChecked(set, FieldAreaPath(), InputsNameOf(FieldAreaPath()), "Farm, manure field", field, true);
     if (!copied) return -1;
     // Manure sent to a facility the farm does not have stops the run; it is
     // refused here so that the user can mend the route.
@@ -473,20 +473,36 @@ int PlanFieldSummary(EngineInputSet& set) {
 
 // ---- The whole site
 
+namespace {
+SiteInputPart refusedPart = SiteInputPart::kNone;
+}  // namespace
+
+SiteInputPart LastRefusedSiteInputPart() { return refusedPart; }
+
 int WriteSiteModelInputs(int daymetFlag, int runType, const std::string& databaseName, int siteMode) {
-    return WritePlanned([&](EngineInputSet& set) {
+    using enum SiteInputPart;
+    SiteInputPart& part = refusedPart;
+    const int result = WritePlanned([&](EngineInputSet& set) {
+        part = kSite;
         if (PlanEngineSiteAndSpan(set, siteMode) != 0) return -1;
+        part = kClimate;
         if (PlanClimateInputs(set, 1, daymetFlag, runType, databaseName) != 0) return -1;
         // The soil starts from the first simulated year's weather: its first
         // day and its annual mean.
         ReadClimateHeader(set, 1);
+        part = kSoil;
         if (ComputeSoilLayers() != 0) return -1;
         if (PlanEngineSoilFile(set, 1) != 0) return -1;
+        part = kFields;
         if (PlanEngineYearFiles(set) != 0) return -1;
         if (PlanEngineCropFiles(set) != 0) return -1;
+        part = kFarm;
         if (PlanManureFacilityFiles(set) != 0) return -1;
+        part = kFields;
         return PlanFieldSummary(set);
     });
+    if (result == 0) part = kNone;
+    return result;
 }
 
 int ReadDaymetFlag() {

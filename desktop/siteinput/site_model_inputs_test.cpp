@@ -289,6 +289,19 @@ TEST_F(SiteWriter, FacilityFilesAreCopiedAndAYearWithoutFeedlotsHasNone) {
     EXPECT_FALSE(Exists(InputsFile("ManureHouse_11_1.txt")));
 }
 
+// A farm whose livestock pages were never opened has written none of its
+// facility files: it has none of the facilities, and the engine is told so.
+TEST_F(SiteWriter, FacilityFilesNeverWrittenAreFacilitiesTheFarmDoesNotHave) {
+    for (const std::string& path : {LagoonPath(), CompostPath(), DigesterPath(), FieldAreaPath()}) {
+        vesk::platform::RemoveFile(path);
+    }
+    ASSERT_EQ(CopyManureFacilityFiles(), 0) << drive.messages().Messages().back().text;
+    EXPECT_EQ(drive.Read(InputsFile("ManureLagoon.txt")), Format(LagoonFile{}));
+    EXPECT_EQ(drive.Read(InputsFile("ManureCompost.txt")), Format(CompostFile{}));
+    EXPECT_EQ(drive.Read(InputsFile("ManureDigester.txt")), Format(DigesterFile{}));
+    EXPECT_EQ(drive.Read(InputsFile("ManureField.txt")), Format(FieldAreaFile{}));
+}
+
 TEST_F(SiteWriter, FacilityFilesTheEngineCannotTakeAreRefused) {
     drive.Write(InterFile("TotalFeedLots_2"), "11");
     EXPECT_EQ(CopyManureFacilityFiles(), -1);
@@ -299,9 +312,9 @@ TEST_F(SiteWriter, FacilityFilesTheEngineCannotTakeAreRefused) {
 
     drive.Write(InterFile("TotalFeedLots_2"), "2");
     vesk::platform::RemoveFile(FeedlotPath(2, 2));
-    EXPECT_THROW(CopyManureFacilityFiles(), vesk::platform::ExitRequested);
+    EXPECT_EQ(CopyManureFacilityFiles(), -1) << "refused, the program goes on";
     EXPECT_EQ(drive.messages().Messages().back().text,
-              "1. Source file does not exist: \\ManureVESK\\Result\\Inter\\ManureHouse_2_2.txt");
+              "Year 2, feedlot 2: Cannot open \\ManureVESK\\Result\\Inter\\ManureHouse_2_2.txt");
 
     // A value the model's reader would stop the run for: nothing is written.
     drive.messages().Clear();

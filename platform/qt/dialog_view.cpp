@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QStyle>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -174,8 +175,15 @@ void ControlPanel::LayOut(QGridLayout* grid, const std::vector<int>& ids) {
         // A line of a table: control k takes the grid columns 2k (its label)
         // and 2k+1 (its field), so the lines of one table line up.
         int column = 0;
+        int before = 0;  // the static text just before, if any
         for (int id : line) {
             const Control& member = model_.Get(id);
+            if (before != 0 && (member.kind == ControlKind::Edit || member.kind == ControlKind::ComboBox) &&
+                member.label.empty()) {
+                captionOf_[id] = before;
+                fieldOf_[before] = id;
+            }
+            before = member.kind == ControlKind::Static ? id : 0;
             QWidget* widget = Make(member);
             if (TakesSideLabel(member.kind) && !member.label.empty()) {
                 grid->addWidget(MakeSideLabel(member, widget), row, column, Qt::AlignLeft | Qt::AlignVCenter);
@@ -428,6 +436,12 @@ void ControlPanel::Apply(const Control& c) {
     applying_ = true;
     const QSignalBlocker blocker(widget);
     widget->setEnabled(c.enabled);
+    if (const auto field = fieldOf_.find(c.id); field != fieldOf_.end()) {
+        widget->setEnabled(c.enabled && model_.Get(field->second).enabled);
+    }
+    if (const auto caption = captionOf_.find(c.id); caption != captionOf_.end()) {
+        if (QWidget* text = ControlWidget(caption->second)) text->setEnabled(c.enabled && model_.Get(caption->second).enabled);
+    }
     widget->setVisible(c.visible);
     if (QLabel* label = LabelOf(c.id)) {
         label->setText(Q(c.label));
@@ -440,6 +454,11 @@ void ControlPanel::Apply(const Control& c) {
             if (auto* line = qobject_cast<QLineEdit*>(widget)) {
                 if (line->text() != Q(c.text)) line->setText(Q(c.text));
                 line->setReadOnly(c.readOnly);
+                // A field the user cannot type into does not look like one.
+                line->setFrame(!c.readOnly);
+                QPalette palette = QApplication::palette(line);
+                if (c.readOnly) palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+                line->setPalette(palette);
                 if (c.range.maxChars) line->setMaxLength(std::max(*c.range.maxChars, static_cast<int>(c.text.size())));
             } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
                 if (plain->toPlainText() != Q(c.text)) plain->setPlainText(Q(c.text));
@@ -553,12 +572,15 @@ void ControlPanel::ApplyListView(const Control& c, QTreeWidget* tree) {
         needed += width;
     }
     tree->header()->setStretchLastSection(stretch);
-    // A table shows its columns whole and its rows, up to a screen's worth.
+    // A table shows its columns whole and its rows, up to a screen's worth,
+    // and room for a few rows even while it holds none or one, so that an
+    // event list reads as a list.
+    constexpr int kLeastRowsShown = 4;
     const int frame = 2 * tree->frameWidth();
-    const int rowHeight = tree->topLevelItemCount() > 0 ? tree->sizeHintForRow(0) : 0;
-    tree->setMinimumSize(
-        std::min(900, needed + frame + 20),
-        std::min(480, tree->header()->sizeHint().height() + rowHeight * tree->topLevelItemCount() + frame + 4));
+    const int rowHeight = tree->topLevelItemCount() > 0 ? tree->sizeHintForRow(0) : tree->fontMetrics().height() + 4;
+    const int rows = std::max(kLeastRowsShown, tree->topLevelItemCount());
+    tree->setMinimumSize(std::min(900, needed + frame + 20),
+                         std::min(480, tree->header()->sizeHint().height() + rowHeight * rows + frame + 4));
 }
 
 QtDialogView::QtDialogView(ui::Dialog& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {

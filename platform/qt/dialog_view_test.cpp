@@ -356,6 +356,9 @@ public:
         c.AddEdit(1112, "Month =").Digits();
         c.AddEdit(1113, "Day =").Digits().Beside();
         c.AddStatic(1561, "kg N/ha").Beside();
+        c.AddStatic(1402, "Efficiency (0-1)");
+        c.AddEdit(1403, "").Beside();
+        c.AddEdit(1404, "Tilling # =").ReadOnly();
         c.AddListView(1092, "", {});
         AddOkCancel(c);
     }
@@ -415,6 +418,18 @@ TEST(QtDialogView, DigitsOnlyEditsTablesOnOneLineAndCentredReportColumns) {
     dialog.Controls().DeleteAllItems(1092);
     EXPECT_EQ(report->topLevelItemCount(), 0);
     EXPECT_EQ(report->columnCount(), 4);
+    EXPECT_GE(report->minimumHeight(), 4 * report->fontMetrics().height()) << "an empty list still reads as a list";
+
+    // A text standing before a field on its line greys with it; a field the
+    // user cannot type into shows no frame.
+    QWidget* caption = view.Panel().ControlWidget(1402);
+    EXPECT_TRUE(caption->isEnabled());
+    dialog.Controls().Enable(1403, false);
+    EXPECT_FALSE(caption->isEnabled());
+    dialog.Controls().Enable(1403, true);
+    EXPECT_TRUE(caption->isEnabled());
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(view.Panel().ControlWidget(1404))->hasFrame());
+    EXPECT_TRUE(count->hasFrame());
 
     // In a wide window the last column stretches; refilling the rows keeps
     // the table's least width to what its columns need.

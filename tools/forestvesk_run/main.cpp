@@ -221,7 +221,10 @@ int main(int argc, char** argv) {
 
     if (!options.quiet) {
         const fs::path records = vesk::platform::ResolvePath("\\DATA\\RECORD");
-        std::printf("Run finished (run state %d). Records are in %s\n", document.RunState, records.string().c_str());
+        // A run stopped by an event leaves the run state at 0.
+        std::printf(document.RunState == 0 ? "Run stopped by request. Records of the days run are in %s\n"
+                                           : "Run finished. Records are in %s\n",
+                    records.string().c_str());
     }
     return 0;
 }

@@ -195,6 +195,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path results = vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\RECORD\\Site");
-    std::printf("Run finished (run state %d). Results are in %s\n", doc.runState, results.string().c_str());
+    // A run the user stopped with events leaves the run state at 0.
+    std::printf(doc.runState == 0 ? "Run stopped by request. Results of the days run are in %s\n"
+                                  : "Run finished. Results are in %s\n",
+                results.string().c_str());
     return 0;
 }

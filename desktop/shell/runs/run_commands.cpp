@@ -114,7 +114,9 @@ void InstallRunCommands(CommandTable& table, CPlotterView& view) {
     Install(
         table, cmd::kRunMonteCarlo, [&view]() { RunGridCellMonteCarlo(view); },
         []() { return static_cast<bool>(RegionalServices().writeCellSoilInputs); });
-    table.SetHandler(cmd::kSiteModeTest, [&view]() { RunSiteModeTest(view); });
+    // Each is offered only once the files it runs on are on the drive.
+    Install(
+        table, cmd::kSiteModeTest, [&view]() { RunSiteModeTest(view); }, &SiteModeTestReady);
     Install(
         table, cmd::kDroughtPrediction, [&view]() { RunDroughtPrediction(view); },
         []() {
@@ -123,7 +125,9 @@ void InstallRunCommands(CommandTable& table, CPlotterView& view) {
                    RegionalServices().prepareRegionRun;
         });
     table.SetHandler(cmd::kFarmRun, [&view]() { RunFarmFacility(view); });
-    table.SetHandler(cmd::kFrequencyDistribution, [&view]() { ShowFrequencyDistribution(view); });
+    Install(
+        table, cmd::kFrequencyDistribution, [&view]() { ShowFrequencyDistribution(view); },
+        &FrequencyDistributionReady);
 
     InstallUncertaintyCommands(table, view);
 }

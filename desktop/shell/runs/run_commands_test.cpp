@@ -26,9 +26,9 @@ TEST_F(RunCommands, ACommandIsEnabledOnceWhatItNeedsIsThere) {
         {cmd::kSiteResult, true},
         {cmd::kExtractData, true},
         {cmd::kSelectTestedParameters, true},
-        {cmd::kSiteModeTest, true},
+        {cmd::kSiteModeTest, false},
         {cmd::kFarmRun, true},
-        {cmd::kFrequencyDistribution, true},
+        {cmd::kFrequencyDistribution, false},
         {cmd::kCombineFiles, true},
         {cmd::kRunBatch, false},
         {cmd::kDroughtPrediction, false},
@@ -58,6 +58,13 @@ TEST_F(RunCommands, ACommandIsEnabledOnceWhatItNeedsIsThere) {
     tools.drawCaliforniaCountyMap = tools.drawCropAreaMap = [](CPlotterView&, int) {};
     RegionalServices().prepareRegionRun = [](RunControl*, vesk::shell::CPlotterDoc&, int) {};
     RegionalServices().writeCellSoilInputs = [](const vesk::shell::CellSoilArguments&) {};
+    // The site mode test and the frequency distribution once their files are there.
+    for (const char* path : {"\\ManureVESK\\Result\\Inputs\\Site", "\\ManureVESK\\Result\\Inputs\\Soil-A1",
+                             "\\ManureVESK\\Result\\Inter\\SelectSite.txt"}) {
+        vesk::platform::MakeDirectories("\\ManureVESK\\Result\\Inputs");
+        vesk::platform::MakeDirectories("\\ManureVESK\\Result\\Inter");
+        ASSERT_TRUE(vesk::platform::WriteFileAtomically(path, "x\n"));
+    }
     for (const auto& [id, enabled] : now) EXPECT_TRUE(table.IsEnabled(id)) << id;
 }
 

@@ -201,6 +201,11 @@ void RunSiteModeTest(CPlotterView& view) {
     view.RunSiteSimulation(kRunTypeSiteModeTest, 0, 0, "NULL");
 }
 
+bool SiteModeTestReady() {
+    return platform::FileExists("\\ManureVESK\\Result\\Inputs\\Soil-A1") &&
+           platform::FileExists("\\ManureVESK\\Result\\Inputs\\Site");
+}
+
 void RunDroughtPrediction(CPlotterView& view) {
     const UncertaintyServiceTable& tools = UncertaintyServices();
     if (view.IsRunning() || !tools.runYieldPredict || !tools.runDrawDrought) return;
@@ -263,8 +268,14 @@ void AddToHistogram(FrequencyHistogram& histogram, float value) {
     histogram.binCount = static_cast<int>(2 * 3000 / kWidth);
 }
 
+namespace {
+constexpr const char* kSelectSitePath = "\\ManureVESK\\Result\\inter\\SelectSite.txt";
+}  // namespace
+
+bool FrequencyDistributionReady() { return platform::FileExists(kSelectSitePath); }
+
 void ShowFrequencyDistribution(CPlotterView& view) {
-    const std::string selectPath = "\\ManureVESK\\Result\\inter\\SelectSite.txt";
+    const std::string selectPath = kSelectSitePath;
     TokenReader select = OpenOrExit(selectPath, "Can not open ", ".");
     std::string resultName;
     const bool named = ReadOrRefuse(select, [&resultName](TokenReader& r) {
@@ -278,7 +289,10 @@ void ShowFrequencyDistribution(CPlotterView& view) {
     histogram = FrequencyHistogram{};
     const std::string resultPath = "\\ManureVESK\\Result\\record\\Uncertainty_" + resultName;
     platform::UniqueFile result = platform::OpenUniqueFile(resultPath, "r");
-    if (!result) platform::FatalExit("Can not open file " + resultPath);
+    if (!result) {
+        platform::MessageBox("Can not open file " + resultPath);
+        return;
+    }
     for (int line = 0; line < 3; ++line) {
         int c = 0;
         while ((c = std::fgetc(result.get())) != EOF && c != '\n') {

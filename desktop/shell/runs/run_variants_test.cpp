@@ -131,12 +131,10 @@ TEST_F(Runs, TheFarmFacilityRunReturnsToTheShell) {
 
 TEST_F(Runs, TheSiteModeTestRunsOnTheRegionalCellSoil) {
     LayExample();
-    try {
-        table.Execute(cmd::kSiteModeTest);
-        ADD_FAILURE() << "went on";
-    } catch (const ExitRequested&) {
-    }
-    EXPECT_EQ(drive.Messages().back(), "1. Source file does not exist: \\ManureVESK\\Result\\Inputs\\Soil-A1");
+    // Without the regional cell soil the command is not offered at all.
+    const std::size_t told = drive.Messages().size();
+    EXPECT_FALSE(table.Execute(cmd::kSiteModeTest));
+    EXPECT_EQ(drive.Messages().size(), told);
 
     const std::string soil = TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1");
     WriteSystemFile("\\ManureVESK\\Result\\Inputs\\Soil-A1", soil);
@@ -191,6 +189,11 @@ TEST_F(Runs, TheDroughtPredictionRunsTheSiteOrTheRegionThenDraws) {
 }
 
 TEST_F(Runs, TheFrequencyDistributionCountsValuesOutsideItsBinsApart) {
+    // A result file that is gone is told; the program goes on.
+    WriteSystemFile("\\ManureVESK\\Result\\Inter\\SelectSite.txt", "12 corn 8 more\n");
+    EXPECT_TRUE(table.Execute(cmd::kFrequencyDistribution));
+    EXPECT_EQ(drive.Messages().back(), "Can not open file \\ManureVESK\\Result\\record\\Uncertainty_8");
+
     WriteSystemFile("\\ManureVESK\\Result\\Inter\\SelectSite.txt", "12 corn 7 more\n");
     WriteSystemFile("\\ManureVESK\\Result\\Record\\Uncertainty_7",
                     "Monte Carlo result\nheading\nunits\n"
@@ -299,10 +302,9 @@ TEST_F(Runs, MissingInputsOfTheVariantsEndTheProgramWithTheirMessages) {
         {cmd::kRunMonteCarlo, nullptr, "Can not open \\ManureVESK\\Result\\Inter\\MonteCarlo_index."},
         {cmd::kRunMonteCarlo, "\\ManureVESK\\Result\\Inter\\MonteCarlo_index",
          "Cannot open \\ManureVESK\\Result\\Inter\\Combination_1."},
-        {cmd::kFrequencyDistribution, nullptr, "Can not open \\ManureVESK\\Result\\inter\\SelectSite.txt."},
-        {cmd::kFrequencyDistribution, "\\ManureVESK\\Result\\inter\\SelectSite.txt",
-         "Can not open file \\ManureVESK\\Result\\record\\Uncertainty_w3"},
     };
+    // The frequency distribution is offered only with its selection file, and
+    // a result file that is gone is told (TheFrequencyDistribution...).
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         if (c.file != nullptr) WriteSystemFile(c.file, "1 w2 w3 4.0\n");

@@ -15,8 +15,10 @@
 //   - "Accept" stores the shown event, rereads CR.txt and writes the file
 //     anew (WriteWorkingTextOrFail of page_support.h with the page's "Can
 //     not create file "), then refills the event list;
-//   - leaving the tab, OK and Cancel store nothing, so every return to a
-//     tab shows the file again.
+//   - what was typed on a page and not accepted is accepted when the user
+//     leaves the tab or presses OK; an Accept that refuses (its message
+//     shown) keeps the user on the page. Cancel stores nothing, and every
+//     return to a tab shows the file again.
 //
 // A page holds its events in fixed slots (EventSlots): event k in slot k,
 // slot 0 holding none. The count field carries a range up to the page's
@@ -176,9 +178,23 @@ protected:
     // no file holds. True when the number changed (show it then).
     static bool NumberTheFirstEvent(int count, int& current);
 
+    // Accepts what was typed and not accepted; false keeps the page.
+    bool OnKillActive() override;
+
+public:
+    // Marks typed values, clicked choices and list selections as not yet
+    // accepted.
+    void Notify(int id, platform::ui::Notification n) override;
+
 private:
+    // Runs the page's Accept; true when it showed no message (it wrote).
+    bool RunAccept();
+
     int field_ = 0;
     std::string folder_;
+    int acceptId_ = 0;
+    std::function<void()> onAccept_;
+    bool typed_ = false;
 };
 
 // The event lists' cells: whole numbers ("%d") and reals ("%f", or the

@@ -42,7 +42,6 @@ inline constexpr float kMass = 0.4535f;       // lb -> kg
 inline constexpr float kArea = 0.0929f;       // ft2 -> m2
 inline constexpr float kVolume = 0.0283f;     // ft3 -> m3
 inline constexpr float kLand = 0.405f;        // acre -> ha
-inline constexpr float kPorosity = 16.015f;   // the compost dialog's porosity field
 }  // namespace units
 
 // The unit system in UnitSystem; a missing file ends the program with

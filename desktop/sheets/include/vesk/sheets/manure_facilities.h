@@ -74,6 +74,8 @@ protected:
 
 private:
     void Move(int step);
+    // The removal shown in the fields, stored, and shown from the table.
+    siteinput::RemovalEvent Shown() const;
     void StoreShown();
     void ShowRemoval(int removal);
     void OnUnit(int unit);
@@ -130,6 +132,8 @@ protected:
 
 private:
     void Move(int step);
+    // The removal shown in the fields, stored, and shown from the table.
+    siteinput::RemovalEvent Shown() const;
     void StoreShown();
     void ShowRemoval(int removal);
     void OnUnit(int unit);
@@ -257,6 +261,8 @@ protected:
 
 private:
     void Move(int step);
+    // The application shown in the fields, stored, and shown from the table.
+    GrazingApplication Shown() const;
     void StoreShown();
     void ShowApplication();
     void OnSelectFile();

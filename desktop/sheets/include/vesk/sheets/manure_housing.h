@@ -145,7 +145,8 @@ private:
     void OnFanRateLeft();
     void OnUnit(int unit);
     void OnFeedCalculator();
-    void Navigate(int& number, int step, int last);
+    // `last` is read after the exchange: a total just typed counts.
+    void Navigate(int& number, int step, const int& last);
     void EnableHerdFields(bool averageNumbers);
     void GreyUnitLabels();
     void ResetToFirstValues();

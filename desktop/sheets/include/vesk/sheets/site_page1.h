@@ -90,6 +90,9 @@ public:
     void OnSelectClimateFiles();
     void OnRemoveClimateFile();
     void OnOpenInputFile();
+    // Replaces the whole site from a site file (a host or drive path); false
+    // after a message, the old site kept.
+    bool LoadSiteFile(const std::string& path);
     void OnAccept();
     void OnMoveDown();
     void OnMoveUp();

@@ -36,6 +36,17 @@ using SitePageFactory = std::function<std::unique_ptr<platform::ui::PropertyPage
 // initialiser). A later registration for the same slot replaces the first.
 bool RegisterSitePage(SitePageSlot slot, SitePageFactory factory);
 
+// The site of the last OK, kept on the drive as a site file, from which a
+// later session's sheet opens again on that site.
+std::string AcceptedSitePath();
+
+// Gives every cycle year of every crop field that Define field never opened
+// its default files, a fallow year, so that the engine's inputs and the
+// site file have a whole cropping system; a field nobody defined is fallow
+// over all simulated years. Files already there are kept. False after a
+// message naming the file that could not be read or created.
+bool FillUndefinedYearsAsFallow();
+
 class CSitePSheet : public platform::ui::PropertySheet {
 public:
     CSitePSheet();
@@ -50,8 +61,16 @@ public:
     // The tab index of a slot, -1 when the slot has no page.
     int TabOf(SitePageSlot slot) const;
 
+    // Writes the engine's inputs when OK is pressed: 0, or nonzero after a
+    // message. The sheet ends only when it succeeds; otherwise it stays
+    // open on the page that holds the fault, and nothing is deleted. A check
+    // of the writer that would end the program ends only the write.
+    using InputWriter = std::function<int()>;
+    void SetInputWriter(InputWriter writer) { writer_ = std::move(writer); }
+
 protected:
     bool OnInitDialog() override;
+    void OnOK() override;
 
 private:
     // Constructed in this order, destroyed in the reverse one.
@@ -60,6 +79,7 @@ private:
     vesk_save save_;
     std::unique_ptr<platform::ui::PropertyPage> crop_;
     std::unique_ptr<platform::ui::PropertyPage> livestock_;
+    InputWriter writer_;
 };
 
 }  // namespace vesk::sheets

@@ -15,7 +15,8 @@ std::filesystem::path BundledExamplesDir();
 bool IsExampleName(const std::string& name);
 
 // Copies <examples>/<name>/drive into the drive root, replacing files of the
-// same name; folders are matched without regard to case, as every path of
+// same name, and the weather the example's site file <name>.vsk names into
+// \ManureVESK\Climate (from an example's site/drive/Weather/layout-<n>); folders are matched without regard to case, as every path of
 // the system is. False, after a message on standard error naming `program`,
 // when the name is not an example's or the copy fails.
 bool LayExample(const std::filesystem::path& examples, const std::string& name, const char* program);

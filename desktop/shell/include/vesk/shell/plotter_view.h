@@ -81,8 +81,13 @@ public:
     // run is under way.
     bool RunSiteSimulation(int runType, int quietFlag, int sampleIndex, const std::string& batchFolder);
     // Site > Input (32794), with the site sheet given by the sheets' module:
-    // it returns 1 (OK) or 2 (Cancel).
+    // it returns 1 (OK) or 2 (Cancel). The sheet writes the engine's inputs
+    // itself at OK (WriteSiteInputs), so that a refused site keeps it open.
     void OnSiteInput(const std::function<int()>& runSiteSheet);
+    // The engine's inputs of the site the sheet holds, with the daymet flag
+    // of the working folder: 0, or nonzero after a message, having written
+    // nothing (the inputs of the last accepted site stay).
+    int WriteSiteInputs();
     // Region > Run (32778), the view's side, with the regional run object's
     // preparation given by the regional module.
     using PrepareRegionRun = std::function<void(RunControl* control, CPlotterDoc& doc, int watchFlag)>;

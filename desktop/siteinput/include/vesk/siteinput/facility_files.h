@@ -171,6 +171,19 @@ std::string RouteProblem(const FeedlotFile& feedlot, const FarmFacilities& farm)
 // to the digester, the digester effluent's share to the lagoon.
 std::string RouteProblem(const FarmFacilities& farm);
 
+// Reads a compost, lagoon, digester or field-area file. One the livestock
+// pages never wrote (a farm whose user never opened them) is the facility
+// the farm does not have, its empty form, as the engine takes it.
+template <class File>
+ReadOutcome ReadFacilityOrAbsent(const std::string& path, File& file) {
+    ReadOutcome outcome = ReadWorkingFile(path, file);
+    if (outcome.status == ReadStatus::kMissing) {
+        file = File{};
+        return ReadOutcome::Ok();
+    }
+    return outcome;
+}
+
 // Writes the empty state of the farm into Inter before a site file is
 // opened: ManureHouse_<y>_<j>.txt for y and j 0 to 10 and TotalFeedLots_<y>
 // holding 1 for y 0 to 10, ManureGraze.txt, ManureLagoon.txt,

@@ -40,6 +40,12 @@ inline constexpr const char* kBatchDatabase = "r_Country";
 // climate library).
 int WriteSiteModelInputs(int daymetFlag, int runType, const std::string& databaseName, int siteMode);
 
+// The part of the site at which the last WriteSiteModelInputs stopped, so
+// that the site sheet can show the page that holds the fault: kNone after a
+// whole write. A check that ends the process leaves the part it was in.
+enum class SiteInputPart { kNone, kSite, kClimate, kSoil, kFields, kFarm };
+SiteInputPart LastRefusedSiteInputPart();
+
 // The three call forms. The sheet's form reads Inter\DaymetFlag (0 when
 // there is none).
 int WriteSiteModelInputsForSheet();

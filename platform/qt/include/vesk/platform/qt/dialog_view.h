@@ -63,6 +63,10 @@ private:
     std::set<int> footButtons_;
     std::map<int, QWidget*> widgets_;
     std::map<int, QLabel*> labels_;
+    // A static text standing just before a field on a line of a table is
+    // that field's caption: it greys with the field. Field -> text, and back.
+    std::map<int, int> captionOf_;
+    std::map<int, int> fieldOf_;
     std::map<QObject*, int> watched_;
     bool applying_ = false;
 };

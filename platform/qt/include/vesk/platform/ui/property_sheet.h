@@ -122,14 +122,15 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
     virtual void OnApplyNow();
+    // The active page's OnKillActive, then every created page's OnApply;
+    // false when one refused (the sheet then shows that page).
+    bool ApplyPages();
 
 private:
     friend class PropertyPage;
     // Activates `index` without leaving the old page; false when the page
     // refused its activation.
     bool Activate(int index);
-    // The active page's OnKillActive, then every created page's OnApply.
-    bool ApplyPages();
 
     int templateId_;
     std::string caption_;

@@ -39,6 +39,9 @@ void RunGridCellMonteCarlo(CPlotterView& view);
 // Region > Site mode test (32910): the site on the first regional cell soil
 // file (Inputs\Soil-A1 copied over Inputs\Soil-1).
 void RunSiteModeTest(CPlotterView& view);
+// Whether the site mode test has its inputs: the site's Inputs\Site and the
+// regional cell soil Inputs\Soil-A1.
+bool SiteModeTestReady();
 
 // Tools > Drought prediction (32914): the yield prediction's dialog, then a
 // regional run or the site run in yield mode on the prediction's site file,
@@ -53,7 +56,10 @@ void RunFarmFacility(CPlotterView& view);
 // Carlo result named by Inter\SelectSite.txt, drawn on the view. Values
 // outside the 300 bins (below -3000 or from 27000, or not finite) are
 // counted apart and told under the chart.
+// A missing result file is told, and the view stays as it was.
 void ShowFrequencyDistribution(CPlotterView& view);
+// Whether Inter\SelectSite.txt names a Monte Carlo result to show.
+bool FrequencyDistributionReady();
 
 // Adds a value to the histogram: bins of 100 from -3000, 300 of them.
 void AddToHistogram(FrequencyHistogram& histogram, float value);
