@@ -1,5 +1,6 @@
 #include "vesk/platform/qt/backing_store.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace vesk::platform {
@@ -35,6 +36,27 @@ void BackingStoreView::paintEvent(QPaintEvent*) {
     } else {
         painter.fillRect(rect(), Qt::white);
     }
+}
+
+namespace {
+
+Point At(const QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    return {p.x(), p.y()};
+}
+
+}  // namespace
+
+void BackingStoreView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) store_.Mouse(ui::MouseAction::Down, At(event));
+}
+
+void BackingStoreView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) store_.Mouse(ui::MouseAction::Move, At(event));
+}
+
+void BackingStoreView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) store_.Mouse(ui::MouseAction::Up, At(event));
 }
 
 }  // namespace vesk::platform

@@ -70,9 +70,18 @@ private:
 // any time, outside any paint handler, and what it drew stays until drawn
 // over, so every repaint of a rendering shows it again. A dialog shows one
 // through a canvas control (ControlModel::AddCanvas).
+enum class MouseAction { Down, Up, Move };
+
 class BackingStore : public CanvasWindow {
 public:
     void Enable(bool) override {}
+    // The left mouse button on the area, in the store's pixels: a rendering
+    // (or a script) reports it, the dialog that owns the store handles it.
+    using MouseHandler = std::function<void(MouseAction, platform::Point)>;
+    void SetMouseHandler(MouseHandler handler) { mouse_ = std::move(handler); }
+    void Mouse(MouseAction action, platform::Point at) {
+        if (mouse_) mouse_(action, at);
+    }
     // Tells the rendering that shows the store to repaint.
     void Invalidate() override;
     // The rendering's repaint; an empty function detaches it.
@@ -80,6 +89,7 @@ public:
 
 private:
     std::function<void()> listener_;
+    MouseHandler mouse_;
 };
 
 // Makes the stores of a program: the Qt programs install one that paints on

@@ -14,6 +14,8 @@
 //   leave ID                   moves the focus off control ID
 //   click ID                   presses button ID (1 OK, 2 Cancel)
 //   tab N                      chooses page N (from 0) of the top property sheet
+//   mouse ID X Y [X2 Y2]       presses the left button on drawing area ID at X Y (its own
+//                              pixels) and lets go there, or at X2 Y2 after dragging
 //   events D:pause,D:stop,...  run-control events of the next run, by simulated day
 //   shot FILE.png              saves the top window as a picture
 //
