@@ -30,14 +30,17 @@ function signedArea(ring) {
   return -s / 2;
 }
 
-// Outer rings clockwise, holes counter-clockwise, every ring closed.
-function shapeRings(geometry) {
+// Outer rings clockwise, holes counter-clockwise, every ring closed. With
+// `west`, eastern longitudes (the Aleutians beyond the 180th meridian) are
+// written west of it, so Alaska stays in one piece and the map's extent
+// does not span the globe.
+function shapeRings(geometry, west = false) {
   if (!geometry) return [];
   const polygons = geometry.type === "Polygon" ? [geometry.coordinates] : geometry.coordinates;
   const rings = [];
   for (const polygon of polygons) {
     polygon.forEach((ring, k) => {
-      const r = ring.map((p) => [Math.round(p[0] * 1e5) / 1e5, Math.round(p[1] * 1e5) / 1e5]);
+      const r = ring.map((p) => [Math.round((west && p[0] > 0 ? p[0] - 360 : p[0]) * 1e5) / 1e5, Math.round(p[1] * 1e5) / 1e5]);
       const first = r[0], last = r[r.length - 1];
       if (first[0] !== last[0] || first[1] !== last[1]) r.push([first[0], first[1]]);
       const clockwise = signedArea(r) > 0;
@@ -181,6 +184,9 @@ const orgMax = (lon, lat) => 0.005 + 0.035 * Math.exp(-(((lat - 47) / 6) ** 2)) 
 // --- the maps ----------------------------------------------------------------
 fs.mkdirSync(out, { recursive: true });
 const us = readJson("us-atlas-3.0.1/package/counties-10m.json");
+// The Pacific island territories (American Samoa, Guam, the Northern
+// Marianas) lie a third of the globe away and are left out.
+const pacific = new Set([60, 66, 69]);
 const stateNames = new Map(us.objects.states.geometries.map((g) => [Number(g.id), g.properties.name]));
 
 const countyFields = [
@@ -194,7 +200,8 @@ const countyFields = [
   ...crops.map((_, k) => ({ name: `CROP_${String(k).padStart(2, "0")}`, type: "N", length: 9 })),
 ];
 const counties = topojson.feature(us, us.objects.counties).features
-  .map((f) => ({ f, rings: shapeRings(f.geometry) }))
+  .filter((f) => !pacific.has(Math.floor(Number(f.id) / 1000)))
+  .map((f) => ({ f, rings: shapeRings(f.geometry, true) }))
   .filter(({ rings }) => rings.length > 0)
   .sort((a, b) => Number(a.f.id) - Number(b.f.id))
   .map(({ f, rings }) => {
@@ -213,7 +220,8 @@ const counties = topojson.feature(us, us.objects.counties).features
 writeShapefile(path.join(out, "us_counties"), countyFields, counties);
 
 const states = topojson.feature(us, us.objects.states).features
-  .map((f) => ({ rings: shapeRings(f.geometry), values: { STATE: Number(f.id), NAME: f.properties.name } }))
+  .filter((f) => !pacific.has(Number(f.id)))
+  .map((f) => ({ rings: shapeRings(f.geometry, true), values: { STATE: Number(f.id), NAME: f.properties.name } }))
   .sort((a, b) => a.values.STATE - b.values.STATE);
 writeShapefile(path.join(out, "us_states"),
   [{ name: "STATE", type: "N", length: 2 }, { name: "NAME", type: "C", length: 48 }], states);

@@ -23,6 +23,17 @@ std::string Trim(const char* text) {
     return s.substr(b, e - b + 1);
 }
 
+// The reader reports its own failures, naming the file; shapelib's own
+// messages to standard error would only repeat them.
+void Quiet(const char*) {}
+
+SAHooks QuietHooks() {
+    SAHooks hooks;
+    SASetupDefaultHooks(&hooks);
+    hooks.Error = &Quiet;
+    return hooks;
+}
+
 bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 // Whether p lies on the segment a-b, allowing for the rounding of points
@@ -83,7 +94,8 @@ bool Shape::Contains(MapPoint p) const {
 
 std::optional<ShapeFile> ShapeFile::Read(const std::string& base, std::string& error) {
     const std::string shpPath = base + ".shp";
-    SHPHandle shp = SHPOpen(shpPath.c_str(), "rb");
+    SAHooks hooks = QuietHooks();
+    SHPHandle shp = SHPOpenLL(shpPath.c_str(), "rb", &hooks);
     if (shp == nullptr) {
         error = "Cannot open the shape file " + shpPath;
         return std::nullopt;
@@ -134,7 +146,7 @@ std::optional<ShapeFile> ShapeFile::Read(const std::string& base, std::string& e
 
     // The attribute table is optional: a map without one still draws.
     const std::string dbfPath = base + ".dbf";
-    if (DBFHandle dbf = DBFOpen(dbfPath.c_str(), "rb"); dbf != nullptr) {
+    if (DBFHandle dbf = DBFOpenLL(dbfPath.c_str(), "rb", &hooks); dbf != nullptr) {
         const int fields = DBFGetFieldCount(dbf);
         for (int f = 0; f < fields; ++f) {
             char name[XBASE_FLDNAME_LEN_READ + 1] = {};

@@ -99,7 +99,7 @@ std::vector<ParsedEvent> ParseEvents(const std::string& list, int line) {
 void CheckStep(const ScriptStep& s) {
     const auto& w = s.words;
     const int line = s.line;
-    if (s.verb == "command" || s.verb == "leave" || s.verb == "click") {
+    if (s.verb == "command" || s.verb == "invoke" || s.verb == "leave" || s.verb == "click") {
         ExpectCount(w, 1, line, s.verb);
         IntWord(w, 0, line, "control or command id");
     } else if (s.verb == "answer") {
@@ -316,6 +316,16 @@ void ScriptRunner::Apply(const ScriptStep& step) {
             case CommandTable::Outcome::Disabled: Fail("command " + w[0] + " is disabled");
             case CommandTable::Outcome::Unreachable: Fail("command " + w[0] + " is on no menu, toolbar or key");
         }
+        return;
+    }
+    if (step.verb == "invoke") {
+        if (!surfaces_.empty()) {
+            Fail("command " + w[0] + " cannot be invoked while dialog " +
+                 std::to_string(surfaces_.back().surface->TemplateId()) + " is open");
+        }
+        if (main_ == nullptr) Fail("there is no main window to invoke command " + w[0] + " in");
+        if (!main_->Commands().HasHandler(id(0))) Fail("command " + w[0] + " has no handler");
+        if (!main_->Commands().Execute(id(0))) Fail("command " + w[0] + " is disabled");
         return;
     }
     if (step.verb == "answer") {

@@ -307,6 +307,16 @@ TEST(ScriptRunner, PressesAndDragsOnADrawingArea) {
     EXPECT_EQ(main.events, (std::vector<std::string>{"down 5,6", "up 5,6", "down 1,2", "up 39,29"}));
 }
 
+TEST(ScriptRunner, InvokesHandlersNoMenuCarries) {
+    FakeMain main;
+    ASSERT_EQ(RunScript("invoke 105\n", main).status, 0);
+    const Outcome none = RunScript("invoke 106\n", main);
+    EXPECT_EQ(none.status, kScriptFailureStatus);
+    EXPECT_EQ(none.failure, "command 106 has no handler");
+    const Outcome open = RunScript("command 100\ninvoke 105\n", main);
+    EXPECT_EQ(open.failure, "command 105 cannot be invoked while dialog 200 is open");
+}
+
 TEST(ScriptRunner, TakesPicturesOfTheMainWindow) {
     FakeMain main;
     ASSERT_EQ(RunScript("shot /tmp/start.png\n", main).status, 0);

@@ -4,6 +4,9 @@
 // or to the modal dialog on top of it:
 //
 //   command ID                 chooses a menu, toolbar or key command as a user would
+//   invoke ID                  runs the handler of command ID that no menu, toolbar or key a
+//                              user sees carries (a grayed popup's item, a command of a menu the
+//                              program never installs), for tests and pictures of it
 //   answer message ID          queues the button (1 OK, 2 Cancel, 6 Yes, 7 No) for the next message box
 //   answer file [PATH...]      queues the answer of the next open or save dialog (no path: Cancel)
 //   answer dialog ID BUTTON    closes the next modal dialog ID with BUTTON, without driving it
