@@ -214,11 +214,4 @@ void DrawCaliforniaCountyMap(platform::Canvas& canvas, int stateCode) {
     }
 }
 
-bool ReadPassNameStateCode(int& stateCode) {
-    platform::UniqueFile f = platform::OpenUniqueFile(siteinput::InterFile("PassName"), "r");
-    if (!f) return false;
-    int first = 0;
-    return std::fscanf(f.get(), "%d %d", &first, &stateCode) == 2;
-}
-
 }  // namespace vesk::maps

@@ -6,7 +6,6 @@
 
 #include "test_drive.h"
 #include "vesk/maps/lay_maps.h"
-#include "vesk/maps/map_commands.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/recording_canvas.h"
 #include "vesk/siteinput/site_formulas.h"
@@ -109,24 +108,19 @@ TEST(DrawCropAreaMap, FillsEachCountyInItsClassAndSkipsAlaskaMissingAndOversizeO
     EXPECT_THROW(DrawCropAreaMap(canvas, 0, 1), platform::ExitRequested);
 }
 
-TEST(SelectCountyCommand, DrawsCaliforniaAndRefusesOtherStatesWithoutEndingTheProgram) {
+TEST(DrawCaliforniaCountyMap, DrawsCaliforniaAndRefusesOtherStatesWithoutEndingTheProgram) {
     TestDrive drive;
     RecordingCanvas canvas({0, 0, 1200, 700});
-    OnSelectCounty(canvas);
-    EXPECT_TRUE(canvas.Ops().empty()) << "no PassName: nothing";
-
-    // The region dialog writes "-1 0": state 0 has no county map.
-    Write("\\ManureVESK\\Result\\Inter\\PassName", "-1 0\nZazevazed\n");
-    OnSelectCounty(canvas);
+    // The region dialog writes "-1 0" to PassName: state 0 has no county map.
+    DrawCaliforniaCountyMap(canvas, 0);
     ASSERT_EQ(drive.Messages().size(), 1u);
     EXPECT_EQ(drive.Messages()[0], "There is no county map of state 0: only California (6) has one.");
 
-    Write("\\ManureVESK\\Result\\Inter\\PassName", "-1 6\nZazevazed\n");
     Write("\\ManureVESK\\Database\\California\\GIS\\CA_5.txt", "Alameda 1\nAlpine 2\n");
     Write("\\ManureVESK\\Database\\California\\lib_map\\1", Outline(1, kSquare));
     Write("\\ManureVESK\\Database\\California\\lib_map\\2", Outline(2, kSquare, 9));
     canvas.ClearOps();
-    OnSelectCounty(canvas);
+    DrawCaliforniaCountyMap(canvas, 6);
     const auto lines = canvas.OpsOfKind(CanvasOpKind::Polyline);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].points.size(), 4u) << "a short outline draws the points it holds";
@@ -136,7 +130,7 @@ TEST(SelectCountyCommand, DrawsCaliforniaAndRefusesOtherStatesWithoutEndingThePr
 
     platform::ScopedExitHandler exits(&platform::ThrowingExitHandler);
     Write("\\ManureVESK\\Database\\California\\GIS\\CA_5.txt", "Alameda 1\nAmador 3\n");
-    EXPECT_THROW(OnSelectCounty(canvas), platform::ExitRequested);
+    EXPECT_THROW(DrawCaliforniaCountyMap(canvas, 6), platform::ExitRequested);
     EXPECT_NE(drive.Messages().back().find("Can not open file"), std::string::npos);
 }
 
@@ -147,7 +141,7 @@ TEST(LayCountyDatabase, WritesTablesTheCropMapsDrawFromTheBundledShapes) {
     const std::string ids = TestDrive::Read("\\ManureVESK\\Database\\USA\\Map\\CountyID_MapID.txt");
     EXPECT_NE(ids.find("\n8031 "), std::string::npos) << "Denver";
     const std::string corn = TestDrive::Read("\\ManureVESK\\Database\\USA\\Land_cover\\US_corn_area_97.txt");
-    EXPECT_EQ(std::count(corn.begin(), corn.end(), '\n'), 3224) << "a heading and 3223 counties";
+    EXPECT_EQ(std::count(corn.begin(), corn.end(), '\n'), 3143) << "a heading and the 3142 counties of the states and DC";
     const std::string ca = TestDrive::Read("\\ManureVESK\\Database\\California\\GIS\\CA_5.txt");
     EXPECT_EQ(std::count(ca.begin(), ca.end(), '\n'), 58);
     EXPECT_NE(ca.find("Los_Angeles "), std::string::npos);

@@ -79,6 +79,10 @@ bool LayCountyDatabase(const std::string& shapes, std::string& error) {
     int caId = 0;
     for (int r = 0; r < counties->RecordCount(); ++r) {
         const long county = std::strtol(counties->Value(r, "CNTY_CODE").c_str(), nullptr, 10);
+        // The crop maps cover the states and DC, as the census of
+        // agriculture's county tables do; Puerto Rico and the Virgin
+        // Islands would sit on the legend.
+        if (county / 1000 > 56) continue;
         const auto rings = OuterRings(counties->Shapes()[r]);
         for (const auto& ring : rings) {
             ++mapId;
@@ -118,6 +122,7 @@ bool LayCountyDatabase(const std::string& shapes, std::string& error) {
         std::string text = "County_ID  Area_ha  (illustrative values, not census figures)\n";
         const std::string field = FormatText("CROP_%02d", k);
         for (int r = 0; r < counties->RecordCount(); ++r) {
+            if (std::strtol(counties->Value(r, "CNTY_CODE").c_str(), nullptr, 10) / 1000 > 56) continue;
             text += FormatText("%s %s\n", counties->Value(r, "CNTY_CODE").c_str(), counties->Value(r, field).c_str());
         }
         if (!writeWhole(landCover + "\\" + CropArea(k).areaFile, text)) return false;

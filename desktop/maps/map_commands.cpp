@@ -11,6 +11,7 @@
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/command_table.h"
 #include "vesk/shell/plotter_view.h"
+#include "vesk/shell/runs/run_services.h"
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/site_paths.h"
 
@@ -65,34 +66,21 @@ void SplitMapPath(const std::string& path, std::string& folder, std::string& nam
     if (name.size() > 4) name.resize(name.size() - 4);
 }
 
-void DrawOnView(shell::CPlotterView& view, void (*draw)(platform::Canvas&, int), int arg) {
-    platform::Canvas& canvas = view.Window().NewDeviceContext();
-    draw(canvas, arg);
-    view.Window().Invalidate();
-}
-
-void Install(platform::ui::CommandTable& table, shell::CPlotterView& view) {
+void Install(platform::ui::CommandTable& table, shell::CPlotterView&) {
     table.SetHandler(map_cmd::kShapeFiles, [] { OnShapeFiles(); });
     table.SetHandler(map_cmd::kCountyShapeMap, [] { OnCountyShapeMap(); });
     table.SetHandler(map_cmd::kExampleRegionMap, [] { OnExampleRegionMap(); });
-    table.SetHandler(map_cmd::kSelectCounty, [&view] {
-        platform::Canvas& canvas = view.Window().NewDeviceContext();
-        OnSelectCounty(canvas);
+    // The shell's county map (32817) and crop map commands draw through
+    // these, on the view's fresh device context.
+    auto& tools = shell::UncertaintyServices();
+    tools.drawCaliforniaCountyMap = [](shell::CPlotterView& view, int stateCode) {
+        DrawCaliforniaCountyMap(view.Window().NewDeviceContext(), stateCode);
         view.Window().Invalidate();
-    });
-    // Six crop commands share their numbers with earlier commands of the
-    // view, which keep them.
-    for (int k = 0; k < kCropCount; ++k) {
-        const int command = CropArea(k).command;
-        if (table.HasHandler(command)) continue;
-        if (command == 32778 || command == 32781 || command == 32789 || command == 32791 || command == 32793 ||
-            command == 32795) {
-            continue;
-        }
-        table.SetHandler(command, [&view, k] {
-            DrawOnView(view, [](platform::Canvas& canvas, int crop) { DrawCropAreaMap(canvas, 0, crop); }, k);
-        });
-    }
+    };
+    tools.drawCropAreaMap = [](shell::CPlotterView& view, int cropIndex) {
+        DrawCropAreaMap(view.Window().NewDeviceContext(), 0, cropIndex);
+        view.Window().Invalidate();
+    };
 }
 
 const bool registered = platform::ui::CommandModules<shell::CPlotterView>::Add("maps", &Install);
@@ -132,12 +120,6 @@ void OnExampleRegionMap() {
     dialog.AddLayer(kExampleRegion, 1, MakeRgb(10, 100, 200), true, MakeRgb(20, 220, 255));
     dialog.SetFieldNames(kExampleRegion, "PYNAME", "CNTY_CODE", "Y_COORD", "X_COORD");
     dialog.DoModal();
-}
-
-void OnSelectCounty(platform::Canvas& canvas) {
-    int stateCode = 0;
-    if (!ReadPassNameStateCode(stateCode)) return;
-    DrawCaliforniaCountyMap(canvas, stateCode);
 }
 
 }  // namespace vesk::maps

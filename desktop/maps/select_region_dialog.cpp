@@ -63,16 +63,17 @@ SelectRegionDialog::SelectRegionDialog()
       store_(platform::ui::MakeBackingStore(kMapWidth, kMapHeight, MakeRgb(255, 255, 255))),
       map_({0, 0, kMapWidth, kMapHeight}) {
     auto& c = Controls();
+    // The map's tools in a row over it, as a map window's toolbar.
+    c.AddButton(ids::kZoomIn, "Zoom In");
+    c.AddButton(ids::kZoomOut, "Zoom Out").Beside();
+    c.AddButton(ids::kPan, "Pan").Beside();
+    c.AddButton(ids::kFullMap, "Full Map").Beside();
+    c.AddButton(ids::kSelect, "Select").Beside();
+    c.AddButton(ids::kLandUse, "Land-use").Beside();
     c.AddCanvas(ids::kMap, *store_);
     c.AddStatic(ids::kLocation, "");
     c.AddEdit(ids::kSelectedCell, "Selected grid cell");
     c.AddComboBox(ids::kCroppingSystem, "Select a cropping system").Items(kCroppingSystems);
-    c.AddButton(ids::kZoomIn, "Zoom In").Column(1);
-    c.AddButton(ids::kZoomOut, "Zoom Out").Column(1);
-    c.AddButton(ids::kPan, "Pan").Column(1);
-    c.AddButton(ids::kFullMap, "Full Map").Column(1);
-    c.AddButton(ids::kSelect, "Select").Column(1);
-    c.AddButton(ids::kLandUse, "Land-use").Column(1);
     platform::ui::AddOkCancel(c);
 
     OnClicked(ids::kZoomIn, [this] { mode_ = kZoomInMode; });

@@ -43,8 +43,4 @@ void DrawStateOutlines(platform::Canvas& canvas);
 // has no county map and is refused with a message.
 void DrawCaliforniaCountyMap(platform::Canvas& canvas, int stateCode);
 
-// The second number of Inter\PassName's first line (the state code the
-// county map command draws); nullopt-like -1 when the file cannot be read.
-bool ReadPassNameStateCode(int& stateCode);
-
 }  // namespace vesk::maps

@@ -1,10 +1,9 @@
 #pragma once
 
 // The view's map commands: ShapeFiles (32863) and the county shape map it
-// leads to (32833), the example region's county map (1258), the county map
-// of the state in Inter\PassName (32817) and the crop area maps.
-
-#include "vesk/platform/canvas.h"
+// leads to (32833) and the example region's county map (1258). The shell's
+// county map (32817) and crop area map commands get their drawings from
+// this module through its uncertainty tools' seam.
 
 namespace vesk::maps {
 
@@ -12,7 +11,6 @@ namespace map_cmd {
 inline constexpr int kShapeFiles = 32863;
 inline constexpr int kCountyShapeMap = 32833;
 inline constexpr int kExampleRegionMap = 1258;
-inline constexpr int kSelectCounty = 32817;
 }  // namespace map_cmd
 
 // The example region whose county map command 1258 shows.
@@ -25,8 +23,5 @@ void OnShapeFiles();
 void OnCountyShapeMap();
 // 1258: the map dialog on the example region's county map.
 void OnExampleRegionMap();
-// 32817: the county map of the state code in Inter\PassName; nothing when
-// PassName cannot be read.
-void OnSelectCounty(platform::Canvas& canvas);
 
 }  // namespace vesk::maps
