@@ -226,9 +226,21 @@ const states = topojson.feature(us, us.objects.states).features
 writeShapefile(path.join(out, "us_states"),
   [{ name: "STATE", type: "N", length: 2 }, { name: "NAME", type: "C", length: 48 }], states);
 
+// A ring that crosses the 180th meridian (Russia's far east, Fiji) jumps
+// from one edge of the map to the other; its points are moved to the side
+// where most of them lie, so no line runs across the world. Antarctica's
+// ring runs along the meridian on purpose and stays.
+function unwrap(rings) {
+  return rings.map((r) => {
+    if (!r.some((p, i) => i > 0 && Math.abs(p[0] - r[i - 1][0]) > 180)) return r;
+    const east = r.filter((p) => p[0] > 0).length * 2 > r.length;
+    return r.map(([x, y]) => [east && x < 0 ? x + 360 : !east && x > 0 ? x - 360 : x, y]);
+  });
+}
+
 const world = readJson("world-atlas-2.0.2/package/countries-110m.json");
 const countries = topojson.feature(world, world.objects.countries).features
-  .map((f) => ({ rings: shapeRings(f.geometry), values: {
+  .map((f) => ({ rings: f.id === "010" ? shapeRings(f.geometry) : unwrap(shapeRings(f.geometry)), values: {
     COUNTRY_CO: f.id ?? "", COUNTRY_NA: f.properties.name, GLOBAL_ID: Number(f.id ?? 0), CH4_K: f.id ?? "" } }))
   .filter(({ rings }) => rings.length > 0);
 writeShapefile(path.join(out, "world_countries"), [

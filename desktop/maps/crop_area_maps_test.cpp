@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "test_drive.h"
+#include "vesk/map/map_control.h"
 #include "vesk/maps/lay_maps.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/recording_canvas.h"
@@ -145,6 +146,14 @@ TEST(LayCountyDatabase, WritesTablesTheCropMapsDrawFromTheBundledShapes) {
     const std::string ca = TestDrive::Read("\\ManureVESK\\Database\\California\\GIS\\CA_5.txt");
     EXPECT_EQ(std::count(ca.begin(), ca.end(), '\n'), 58);
     EXPECT_NE(ca.find("Los_Angeles "), std::string::npos);
+
+    std::string shapeError;
+    const auto region = map::ShapeFile::Read(
+        platform::ResolvePath("\\ManureVESK\\Database\\Zazevazed\\lib_Map\\Zazevazed.shp").replace_extension().string(), shapeError);
+    ASSERT_TRUE(region.has_value()) << shapeError;
+    EXPECT_EQ(region->RecordCount(), 99) << "Iowa's counties stand for the example region";
+    EXPECT_EQ(region->Value(0, "CNTY_CODE"), "19001");
+    EXPECT_EQ(region->Value(0, "PYNAME"), "Adair");
 
     RecordingCanvas canvas({0, 0, 1200, 700});
     DrawCropAreaMap(canvas, 0, 0);

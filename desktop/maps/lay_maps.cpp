@@ -1,5 +1,7 @@
 #include "vesk/maps/lay_maps.h"
 
+#include <shapefil.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,9 @@ using siteinput::FormatText;
 using siteinput::kVeskRoot;
 
 constexpr int kCalifornia = 6;
+constexpr const char* kExampleRegionName = "Zazevazed";
+// Iowa's 99 counties stand for the example region.
+constexpr long kExampleRegionState = 19;
 
 double TwiceArea(const std::vector<map::MapPoint>& ring) {
     double s = 0;
@@ -49,6 +54,53 @@ bool WriteOutline(const std::string& path, const char* head, long id, const std:
         if (k++ == static_cast<std::size_t>(kMaxMapPoints)) break;
         std::fprintf(f.get(), "%.5f %.5f\n", p.x, p.y);
     }
+    return true;
+}
+
+// The example region's county map: the counties of one state, with the
+// fields the example's map dialog reads (PYNAME, CNTY_CODE, X_COORD,
+// Y_COORD).
+bool WriteExampleRegion(const map::ShapeFile& counties, std::string& error) {
+    const std::string folder = FormatText("%s\\Database\\%s\\lib_Map", kVeskRoot, kExampleRegionName);
+    if (!platform::MakeDirectories(folder)) {
+        error = "Cannot create the folder " + platform::ResolvePath(folder).string();
+        return false;
+    }
+    const std::string base = (platform::ResolvePath(folder) / kExampleRegionName).string();
+    SHPHandle shp = SHPCreate((base + ".shp").c_str(), SHPT_POLYGON);
+    DBFHandle dbf = DBFCreate((base + ".dbf").c_str());
+    if (shp == nullptr || dbf == nullptr) {
+        if (shp != nullptr) SHPClose(shp);
+        if (dbf != nullptr) DBFClose(dbf);
+        error = "Cannot create the shape file " + base + ".shp";
+        return false;
+    }
+    DBFAddField(dbf, "PYNAME", FTString, 40, 0);
+    DBFAddField(dbf, "CNTY_CODE", FTInteger, 5, 0);
+    DBFAddField(dbf, "X_COORD", FTDouble, 11, 5);
+    DBFAddField(dbf, "Y_COORD", FTDouble, 11, 5);
+    int row = 0;
+    for (int r = 0; r < counties.RecordCount(); ++r) {
+        const long code = std::strtol(counties.Value(r, "CNTY_CODE").c_str(), nullptr, 10);
+        if (code / 1000 != kExampleRegionState) continue;
+        const map::Shape& shape = counties.Shapes()[r];
+        std::vector<double> x, y;
+        for (const map::MapPoint& p : shape.points) {
+            x.push_back(p.x);
+            y.push_back(p.y);
+        }
+        SHPObject* object = SHPCreateObject(SHPT_POLYGON, -1, shape.PartCount(), shape.partStart.data(), nullptr,
+                                            static_cast<int>(x.size()), x.data(), y.data(), nullptr, nullptr);
+        SHPWriteObject(shp, -1, object);
+        SHPDestroyObject(object);
+        DBFWriteStringAttribute(dbf, row, 0, counties.Value(r, "NAME").c_str());
+        DBFWriteIntegerAttribute(dbf, row, 1, static_cast<int>(code));
+        DBFWriteDoubleAttribute(dbf, row, 2, std::strtod(counties.Value(r, "X_COORD").c_str(), nullptr));
+        DBFWriteDoubleAttribute(dbf, row, 3, std::strtod(counties.Value(r, "Y_COORD").c_str(), nullptr));
+        ++row;
+    }
+    SHPClose(shp);
+    DBFClose(dbf);
     return true;
 }
 
@@ -117,6 +169,8 @@ bool LayCountyDatabase(const std::string& shapes, std::string& error) {
             return false;
         }
     }
+
+    if (!WriteExampleRegion(*counties, error)) return false;
 
     for (int k = 0; k < kCropCount; ++k) {
         std::string text = "County_ID  Area_ha  (illustrative values, not census figures)\n";
