@@ -7,7 +7,7 @@
 set -u
 vesk95=$1
 lay=$2
-shapes=$3
+shapes=$(cd "$3" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 shots=${VESK_SHOTS:-$work/shots}
