@@ -69,15 +69,6 @@ bool ReadOutline(const std::string& path, const siteinput::MapLayout& layout, st
     return true;
 }
 
-void AnisotropicMapping(platform::Canvas& canvas) {
-    canvas.SetMapMode(platform::kMmAnisotropic);
-    canvas.SetWindowExt(1500, 3000);
-    canvas.SetViewportExt(1500, 3000);
-    canvas.SetWindowOrg(0, 0);
-    canvas.SetViewportOrg(0, 0);
-    canvas.SetBkMode(platform::kTransparent);
-}
-
 void FillClient(platform::Canvas& canvas, platform::ColorRef color) {
     const platform::Rect r = canvas.ClientRect();
     canvas.FillRect(r, platform::Brush::Solid(color));
@@ -135,7 +126,7 @@ void DrawCropAreaMap(platform::Canvas& canvas, int stateCode, int cropIndex) {
     if (cropIndex < 0 || cropIndex >= kCropCount) {
         platform::FatalExit(FormatText("The selected crop type %d is wrong", cropIndex));
     }
-    AnisotropicMapping(canvas);
+    siteinput::SetCountyMapMapping(canvas);
     const platform::Pen white{platform::kPsSolid, 1, MakeRgb(255, 255, 255)};
     const platform::Pen previous = canvas.State().pen;
     canvas.SelectPen(white);
@@ -189,7 +180,7 @@ void DrawStateOutlines(platform::Canvas& canvas) {
 }
 
 void DrawCaliforniaCountyMap(platform::Canvas& canvas, int stateCode) {
-    AnisotropicMapping(canvas);
+    siteinput::SetCountyMapMapping(canvas);
     FillClient(canvas, MakeRgb(100, 150, 180));
     if (stateCode != 6) {
         // Only California has a county map; the region dialog's "-1 0" asks
