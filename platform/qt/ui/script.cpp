@@ -328,16 +328,6 @@ void ScriptRunner::Apply(const ScriptStep& step) {
         if (!main_->Commands().Execute(id(0))) Fail("command " + w[0] + " is disabled");
         return;
     }
-    if (step.verb == "invoke") {
-        if (!surfaces_.empty()) {
-            Fail("command " + w[0] + " cannot be invoked while dialog " +
-                 std::to_string(surfaces_.back().surface->TemplateId()) + " is open");
-        }
-        if (main_ == nullptr) Fail("there is no main window to invoke command " + w[0] + " in");
-        if (!main_->Commands().HasHandler(id(0))) Fail("command " + w[0] + " has no handler");
-        if (!main_->Commands().Execute(id(0))) Fail("command " + w[0] + " is disabled");
-        return;
-    }
     if (step.verb == "answer") {
         if (w[0] == "message") {
             messageAnswers_.push_back({step.line, id(1)});
