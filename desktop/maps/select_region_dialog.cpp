@@ -76,9 +76,9 @@ SelectRegionDialog::SelectRegionDialog()
     c.AddComboBox(ids::kCroppingSystem, "Select a cropping system").Items(kCroppingSystems);
     platform::ui::AddOkCancel(c);
 
-    OnClicked(ids::kZoomIn, [this] { mode_ = kZoomInMode; });
-    OnClicked(ids::kPan, [this] { mode_ = kPanMode; });
-    OnClicked(ids::kSelect, [this] { mode_ = kSelectMode; });
+    OnClicked(ids::kZoomIn, [this] { SetMode(kZoomInMode); });
+    OnClicked(ids::kPan, [this] { SetMode(kPanMode); });
+    OnClicked(ids::kSelect, [this] { SetMode(kSelectMode); });
     OnClicked(ids::kZoomOut, [this] {
         map_.SetExtent(map_.Extent().Scaled(1.5));
         Redraw();
@@ -92,6 +92,7 @@ SelectRegionDialog::SelectRegionDialog()
         UpdateData(true);
         croppingSystem_ = comboIndex_ + 1;
     });
+    store_->SetCursor(platform::ui::CursorShape::Cross);
     store_->SetMouseHandler([this](platform::ui::MouseAction action, platform::Point at) {
         if (action == platform::ui::MouseAction::Down) MapMouseDown(at);
         if (action == platform::ui::MouseAction::Up) MapMouseUp(at);
@@ -99,6 +100,12 @@ SelectRegionDialog::SelectRegionDialog()
 }
 
 SelectRegionDialog::~SelectRegionDialog() { store_->SetMouseHandler(nullptr); }
+
+void SelectRegionDialog::SetMode(int mode) {
+    mode_ = mode;
+    // Picking and boxing show a cross hair, dragging the map a hand.
+    store_->SetCursor(mode == kPanMode ? platform::ui::CursorShape::Hand : platform::ui::CursorShape::Cross);
+}
 
 void SelectRegionDialog::AddLayer(std::string name, int outline, platform::ColorRef outlineColor, bool fill,
                                   platform::ColorRef fillColor) {

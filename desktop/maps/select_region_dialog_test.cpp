@@ -91,8 +91,10 @@ TEST(SelectRegionDialog, ZoomsPansAndGoesBackToSelecting) {
     EXPECT_NEAR(dialog.Map().Extent().top, 45, 0.2);
     EXPECT_TRUE(drive.Messages().empty()) << "zooming identifies nothing";
 
+    EXPECT_EQ(dialog.MapStore().Cursor(), platform::ui::CursorShape::Cross);
     // Pan: dragging by 100 pixels moves the map with the pointer.
     dialog.Notify(ids::kPan, Notification::Clicked);
+    EXPECT_EQ(dialog.MapStore().Cursor(), platform::ui::CursorShape::Hand);
     const platform::Point denver = DeviceOf(dialog, -104.99, 39.74);
     dialog.MapStore().Mouse(platform::ui::MouseAction::Down, {300, 200});
     dialog.MapStore().Mouse(platform::ui::MouseAction::Up, {400, 200});

@@ -25,9 +25,19 @@ BackingStoreView::BackingStoreView(ui::BackingStore& store, QWidget* parent) : Q
     setFixedSize(area.Width(), area.Height());
     setAttribute(Qt::WA_OpaquePaintEvent);
     store_.SetInvalidateListener([this]() { update(); });
+    const auto show = [this](ui::CursorShape shape) {
+        setCursor(shape == ui::CursorShape::Cross  ? Qt::CrossCursor
+                  : shape == ui::CursorShape::Hand ? Qt::OpenHandCursor
+                                                   : Qt::ArrowCursor);
+    };
+    show(store_.Cursor());
+    store_.SetCursorListener(show);
 }
 
-BackingStoreView::~BackingStoreView() { store_.SetInvalidateListener(nullptr); }
+BackingStoreView::~BackingStoreView() {
+    store_.SetInvalidateListener(nullptr);
+    store_.SetCursorListener(nullptr);
+}
 
 void BackingStoreView::paintEvent(QPaintEvent*) {
     QPainter painter(this);

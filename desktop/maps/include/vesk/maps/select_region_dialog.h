@@ -86,6 +86,7 @@ private:
         platform::ColorRef fillColor = 0;
     };
 
+    void SetMode(int mode);
     void Identify(platform::Point at);
     void LookUpChinaCounty();
     void OnLandUse();

@@ -71,6 +71,9 @@ private:
 // over, so every repaint of a rendering shows it again. A dialog shows one
 // through a canvas control (ControlModel::AddCanvas).
 enum class MouseAction { Down, Up, Move };
+// The pointer over a drawing area: the arrow, a cross hair for picking and
+// boxing, a hand for dragging.
+enum class CursorShape { Arrow, Cross, Hand };
 
 class BackingStore : public CanvasWindow {
 public:
@@ -82,6 +85,13 @@ public:
     void Mouse(MouseAction action, platform::Point at) {
         if (mouse_) mouse_(action, at);
     }
+    void SetCursor(CursorShape shape) {
+        cursor_ = shape;
+        if (cursorListener_) cursorListener_(shape);
+    }
+    CursorShape Cursor() const { return cursor_; }
+    // The rendering's cursor; an empty function detaches it.
+    void SetCursorListener(std::function<void(CursorShape)> listener) { cursorListener_ = std::move(listener); }
     // Tells the rendering that shows the store to repaint.
     void Invalidate() override;
     // The rendering's repaint; an empty function detaches it.
@@ -90,6 +100,8 @@ public:
 private:
     std::function<void()> listener_;
     MouseHandler mouse_;
+    CursorShape cursor_ = CursorShape::Arrow;
+    std::function<void(CursorShape)> cursorListener_;
 };
 
 // Makes the stores of a program: the Qt programs install one that paints on
