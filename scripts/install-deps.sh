@@ -12,6 +12,7 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   qt6-base-dev
+  libshp-dev
   libgl-dev
   xvfb
   xauth

@@ -188,18 +188,22 @@ bool ParseReal(const std::string& token, float& value) {
 
 }  // namespace
 
-void DrawLandUseBoundary(platform::Canvas& canvas, std::string_view polygonName, int landUseClass) {
-    const std::string path = FormatText("%s\\Database\\%s\\Lib_map\\%s_landuse_boundary.txt", kVeskRoot,
-                                        kBoundaryWatershed, kBoundaryWatershed);
-    std::optional<TokenReader> reader = TokenReader::Open(path);
-    if (!reader) platform::FatalExit("Can not open file " + path);
-
+void SetCountyMapMapping(platform::Canvas& canvas) {
     canvas.SetMapMode(platform::kMmAnisotropic);
     canvas.SetWindowExt(1500, 3000);
     canvas.SetViewportExt(1500, 3000);
     canvas.SetWindowOrg(0, 0);
     canvas.SetViewportOrg(0, 0);
     canvas.SetBkMode(platform::kTransparent);
+}
+
+void DrawLandUseBoundary(platform::Canvas& canvas, std::string_view polygonName, int landUseClass) {
+    const std::string path = FormatText("%s\\Database\\%s\\Lib_map\\%s_landuse_boundary.txt", kVeskRoot,
+                                        kBoundaryWatershed, kBoundaryWatershed);
+    std::optional<TokenReader> reader = TokenReader::Open(path);
+    if (!reader) platform::FatalExit("Can not open file " + path);
+
+    SetCountyMapMapping(canvas);
 
     try {
         std::vector<platform::Point> points;

@@ -1,5 +1,6 @@
 #include "vesk/platform/qt/backing_store.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace vesk::platform {
@@ -24,9 +25,19 @@ BackingStoreView::BackingStoreView(ui::BackingStore& store, QWidget* parent) : Q
     setFixedSize(area.Width(), area.Height());
     setAttribute(Qt::WA_OpaquePaintEvent);
     store_.SetInvalidateListener([this]() { update(); });
+    const auto show = [this](ui::CursorShape shape) {
+        setCursor(shape == ui::CursorShape::Cross  ? Qt::CrossCursor
+                  : shape == ui::CursorShape::Hand ? Qt::OpenHandCursor
+                                                   : Qt::ArrowCursor);
+    };
+    show(store_.Cursor());
+    store_.SetCursorListener(show);
 }
 
-BackingStoreView::~BackingStoreView() { store_.SetInvalidateListener(nullptr); }
+BackingStoreView::~BackingStoreView() {
+    store_.SetInvalidateListener(nullptr);
+    store_.SetCursorListener(nullptr);
+}
 
 void BackingStoreView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -35,6 +46,27 @@ void BackingStoreView::paintEvent(QPaintEvent*) {
     } else {
         painter.fillRect(rect(), Qt::white);
     }
+}
+
+namespace {
+
+Point At(const QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    return {p.x(), p.y()};
+}
+
+}  // namespace
+
+void BackingStoreView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) store_.Mouse(ui::MouseAction::Down, At(event));
+}
+
+void BackingStoreView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) store_.Mouse(ui::MouseAction::Move, At(event));
+}
+
+void BackingStoreView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) store_.Mouse(ui::MouseAction::Up, At(event));
 }
 
 }  // namespace vesk::platform

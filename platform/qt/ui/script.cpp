@@ -1,5 +1,7 @@
 #include "vesk/platform/ui/script.h"
 
+#include "vesk/platform/ui/canvas_window.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -97,7 +99,7 @@ std::vector<ParsedEvent> ParseEvents(const std::string& list, int line) {
 void CheckStep(const ScriptStep& s) {
     const auto& w = s.words;
     const int line = s.line;
-    if (s.verb == "command" || s.verb == "leave" || s.verb == "click") {
+    if (s.verb == "command" || s.verb == "invoke" || s.verb == "leave" || s.verb == "click") {
         ExpectCount(w, 1, line, s.verb);
         IntWord(w, 0, line, "control or command id");
     } else if (s.verb == "answer") {
@@ -132,6 +134,9 @@ void CheckStep(const ScriptStep& s) {
         std::string joined;
         for (const auto& word : w) joined += word;
         ParseEvents(joined, line);
+    } else if (s.verb == "mouse") {
+        if (w.size() != 3 && w.size() != 5) throw ScriptError(line, "`mouse` takes a control id and X Y, or X1 Y1 X2 Y2");
+        for (std::size_t i = 0; i < w.size(); ++i) IntWord(w, i, line, i == 0 ? "control id" : "position");
     } else if (s.verb == "shot") {
         ExpectCount(w, 1, line, s.verb);
     } else {
@@ -313,6 +318,16 @@ void ScriptRunner::Apply(const ScriptStep& step) {
         }
         return;
     }
+    if (step.verb == "invoke") {
+        if (!surfaces_.empty()) {
+            Fail("command " + w[0] + " cannot be invoked while dialog " +
+                 std::to_string(surfaces_.back().surface->TemplateId()) + " is open");
+        }
+        if (main_ == nullptr) Fail("there is no main window to invoke command " + w[0] + " in");
+        if (!main_->Commands().HasHandler(id(0))) Fail("command " + w[0] + " has no handler");
+        if (!main_->Commands().Execute(id(0))) Fail("command " + w[0] + " is disabled");
+        return;
+    }
     if (step.verb == "answer") {
         if (w[0] == "message") {
             messageAnswers_.push_back({step.line, id(1)});
@@ -407,6 +422,25 @@ void ScriptRunner::Apply(const ScriptStep& step) {
         if (surface.Ended()) return;
         controls.SetSelection(cid, index);
         surface.Notify(cid, Notification::SelChange);
+        return;
+    }
+    if (step.verb == "mouse") {
+        if (c.kind != ControlKind::Canvas || c.store == nullptr) {
+            Fail("control " + w[0] + " (" + KindName(c.kind) + ") is no drawing area");
+        }
+        const platform::Point down{id(1), id(2)};
+        const platform::Point up = w.size() == 5 ? platform::Point{id(3), id(4)} : down;
+        const platform::Rect area = c.store->ClientRect();
+        for (const platform::Point p : {down, up}) {
+            if (p.x < area.left || p.x >= area.right || p.y < area.top || p.y >= area.bottom) {
+                Fail("(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") lies outside control " + w[0]);
+            }
+        }
+        UserFocus(surface, cid);
+        if (surface.Ended()) return;
+        c.store->Mouse(MouseAction::Down, down);
+        if (surface.Ended()) return;
+        c.store->Mouse(MouseAction::Up, up);
         return;
     }
     if (step.verb == "click") {

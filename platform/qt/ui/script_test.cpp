@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "vesk/platform/exit.h"
+#include "vesk/platform/ui/canvas_window.h"
 
 namespace {
 
@@ -46,7 +47,12 @@ public:
         c.AddEdit(8, "Year").Digits();
         c.AddButton(10, "More...");
         c.AddButton(11, "Off").Disabled();
+        c.AddCanvas(12, area);
         AddOkCancel(c);
+        area.SetMouseHandler([this](MouseAction a, vesk::platform::Point p) {
+            const char* what = a == MouseAction::Down ? "down" : a == MouseAction::Up ? "up" : "move";
+            events.push_back(std::string(what) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+        });
         OnClicked(10, [this]() {
             InnerDialog inner;
             innerResult = inner.DoModal();
@@ -64,6 +70,7 @@ public:
     int innerResult = 0;
     int innerCount = 0;
     std::vector<std::string> events;
+    RecordingBackingStore area{40, 30};
 
 protected:
     void DoDataExchange(DataExchange& dx) override {
@@ -164,6 +171,8 @@ TEST(ScriptParse, RefusesBadStepsWithTheirLineNumbers) {
         {"events 0:stop\n", 1},
         {"tab -1\n", 1},
         {"answer file \"/no/end\n", 1},
+        {"mouse 12 1\n", 1},
+        {"mouse 12 1 2 3\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -278,6 +287,8 @@ TEST(ScriptRunner, AStepThatCannotBeAppliedEndsTheRunWithItsLine) {
          "dialog 300 has no usable button 10"},
         {"dialog picture without a window", "command 100\nshot /tmp/x.png\n", 2,
          "dialog 200 has no window to take a picture of"},
+        {"mouse on no drawing area", "command 100\nmouse 21 1 1\n", 2, "control 21 (edit) is no drawing area"},
+        {"mouse off the area", "command 100\nmouse 12 1 1 40 5\n", 2, "(40, 5) lies outside control 12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,6 +298,23 @@ TEST(ScriptRunner, AStepThatCannotBeAppliedEndsTheRunWithItsLine) {
         EXPECT_EQ(o.line, c.line);
         EXPECT_EQ(o.failure, c.reason);
     }
+}
+
+TEST(ScriptRunner, PressesAndDragsOnADrawingArea) {
+    FakeMain main;
+    const Outcome o = RunScript("command 100\nmouse 12 5 6\nmouse 12 1 2 39 29\nclick 2\n", main);
+    ASSERT_EQ(o.status, 0) << o.failure;
+    EXPECT_EQ(main.events, (std::vector<std::string>{"down 5,6", "up 5,6", "down 1,2", "up 39,29"}));
+}
+
+TEST(ScriptRunner, InvokesHandlersNoMenuCarries) {
+    FakeMain main;
+    ASSERT_EQ(RunScript("invoke 105\n", main).status, 0);
+    const Outcome none = RunScript("invoke 106\n", main);
+    EXPECT_EQ(none.status, kScriptFailureStatus);
+    EXPECT_EQ(none.failure, "command 106 has no handler");
+    const Outcome open = RunScript("command 100\ninvoke 105\n", main);
+    EXPECT_EQ(open.failure, "command 105 cannot be invoked while dialog 200 is open");
 }
 
 TEST(ScriptRunner, TakesPicturesOfTheMainWindow) {

@@ -57,6 +57,9 @@ struct MapLayout {
 };
 // Region 0 (whole country) and 6 set their layouts; other codes change nothing.
 void SetStateMapLayout(MapLayout& layout, int regionCode);
+// The mapping the county and boundary maps draw in: anisotropic, window and
+// viewport 1500 by 3000 from (0, 0), text on a transparent background.
+void SetCountyMapMapping(platform::Canvas& canvas);
 
 // The watershed whose land-use boundaries DrawLandUseBoundary reads:
 // \ManureVESK\Database\<name>\Lib_map\<name>_landuse_boundary.txt.

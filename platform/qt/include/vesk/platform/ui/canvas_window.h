@@ -70,9 +70,28 @@ private:
 // any time, outside any paint handler, and what it drew stays until drawn
 // over, so every repaint of a rendering shows it again. A dialog shows one
 // through a canvas control (ControlModel::AddCanvas).
+enum class MouseAction { Down, Up, Move };
+// The pointer over a drawing area: the arrow, a cross hair for picking and
+// boxing, a hand for dragging.
+enum class CursorShape { Arrow, Cross, Hand };
+
 class BackingStore : public CanvasWindow {
 public:
     void Enable(bool) override {}
+    // The left mouse button on the area, in the store's pixels: a rendering
+    // (or a script) reports it, the dialog that owns the store handles it.
+    using MouseHandler = std::function<void(MouseAction, platform::Point)>;
+    void SetMouseHandler(MouseHandler handler) { mouse_ = std::move(handler); }
+    void Mouse(MouseAction action, platform::Point at) {
+        if (mouse_) mouse_(action, at);
+    }
+    void SetCursor(CursorShape shape) {
+        cursor_ = shape;
+        if (cursorListener_) cursorListener_(shape);
+    }
+    CursorShape Cursor() const { return cursor_; }
+    // The rendering's cursor; an empty function detaches it.
+    void SetCursorListener(std::function<void(CursorShape)> listener) { cursorListener_ = std::move(listener); }
     // Tells the rendering that shows the store to repaint.
     void Invalidate() override;
     // The rendering's repaint; an empty function detaches it.
@@ -80,6 +99,9 @@ public:
 
 private:
     std::function<void()> listener_;
+    MouseHandler mouse_;
+    CursorShape cursor_ = CursorShape::Arrow;
+    std::function<void(CursorShape)> cursorListener_;
 };
 
 // Makes the stores of a program: the Qt programs install one that paints on

@@ -4,6 +4,9 @@
 // or to the modal dialog on top of it:
 //
 //   command ID                 chooses a menu, toolbar or key command as a user would
+//   invoke ID                  runs the handler of command ID that no menu, toolbar or key a
+//                              user sees carries (a grayed popup's item, a command of a menu the
+//                              program never installs), for tests and pictures of it
 //   answer message ID          queues the button (1 OK, 2 Cancel, 6 Yes, 7 No) for the next message box
 //   answer file [PATH...]      queues the answer of the next open or save dialog (no path: Cancel)
 //   answer dialog ID BUTTON    closes the next modal dialog ID with BUTTON, without driving it
@@ -14,6 +17,8 @@
 //   leave ID                   moves the focus off control ID
 //   click ID                   presses button ID (1 OK, 2 Cancel)
 //   tab N                      chooses page N (from 0) of the top property sheet
+//   mouse ID X Y [X2 Y2]       presses the left button on drawing area ID at X Y (its own
+//                              pixels) and lets go there, or at X2 Y2 after dragging
 //   events D:pause,D:stop,...  run-control events of the next run, by simulated day
 //   shot FILE.png              saves the top window as a picture
 //
