@@ -72,6 +72,12 @@ float AgeFactor(double t, float phi) {
     return F32(std::log(t) * (0.3305 - 0.001443 * phi) + (0.3637 - 0.00426 * phi));
 }
 
+// The upperstory's maximum foliage: its product is taken in double
+// precision as written and rounded once.
+[[gnu::noinline]] float MaximumFoliage(float base, double retention, float quality, float ageFactor) {
+    return F32(base * retention * quality * ageFactor);
+}
+
 }  // namespace
 
 const char* SpeciesName(int code) {
@@ -284,7 +290,7 @@ void ForestInputDialog::DeriveUpperstoryStand() {
         wood = F32(0.99 * wood + 100000.0 * g * q * F32(ShownPhysiology[WoodMaxGrow]) / phi);
     }
     UpperWoodSum = wood;
-    UpperMaxLeaf = F32(base * foliageRetention * q * AgeFactor(UpperAge, phi));
+    UpperMaxLeaf = MaximumFoliage(base, foliageRetention, q, AgeFactor(UpperAge, phi));
     UpperMinLeaf = F32(UpperMaxLeaf * (1.0 - 1.0 / ShownPhysiology[FolReten]));
     float leaf = UpperMinLeaf, root = UpperMinLeaf;
     if (UpperCode == 11) {
