@@ -35,7 +35,10 @@ float ComputeDailyRadiation(int day, float latitude, float& dayLength) {
     const double delta = std::atan(s / std::sqrt(1.0 - s * s));
     // At the poles the tangent has no value: keep the sign of the latitude,
     // so a southern site stays southern.
-    if (std::fabs(phi) >= p / 2) phi = std::copysign(p / 2 - 0.01, phi);
+    // The limit is taken from its own value up: 3.1416 / 2 lies just above
+    // a right angle, and a latitude between the two would put its tangent,
+    // and the sun, on the other side of the earth.
+    if (std::fabs(phi) >= p / 2 - 0.01) phi = std::copysign(p / 2 - 0.01, phi);
     const double t = -std::tan(delta) * std::tan(phi);
     double h;
     if (t >= 1.0) {

@@ -89,7 +89,7 @@ HydrologyInputDialog::HydrologyInputDialog() : Dialog(kId, "Input Hydrological P
     c.BeginGroup(1051);
     c.AddButton(kObservedButton, "Observed water table data file");
     c.AddListBox(kObservedList, "");
-    c.AddButton(kGridButton, "Grided watershed WT data");
+    c.AddButton(kGridButton, "Gridded watershed WT data");
     c.AddListBox(kGridList, "");
     c.AddButton(kEmpiricalButton, "Empirical hydrological parameters");
     c.AddListBox(kEmpiricalList, "");

@@ -77,7 +77,7 @@ SoilInputDialog::SoilInputDialog() : Dialog(kId, "Input Soil Parameters") {
     auto& c = Controls();
     c.AddEdit(1030, "Soil profile thickness (m)").Range(0, 100);
     c.AddEdit(1034, "Total layers").ReadOnly();
-    c.AddComboBox(kHumus, "Humus type").Sorted().Items({"1  Rohhumus", "2  Moder", "3  Mulls", "   "});
+    c.AddComboBox(kHumus, "Humus type").Sorted().Items({"   ", "1  Rohhumus", "2  Moder", "3  Mulls"});
     c.AddComboBox(kTexture, "Mineral soil texture")
         .Sorted()
         .Items({"01  Sand                0.03", "02  Loamy sand          0.06", "03  Sandy loam          0.09",
