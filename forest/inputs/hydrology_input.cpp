@@ -61,13 +61,13 @@ std::string WatershedDatabaseText(const std::vector<std::string>& paths) {
 
 std::vector<std::string> ReadWatershedDatabase() {
     InputReader file(InputFile("WatershedDatabase"), "Can not find file %s");
-    const int count = file.Int("the number of water-table files");
-    if (count < 0 || count > HydrologyInputDialog::kMaxYears) {
-        file.Fail(Text("%d water-table files; it lists 0 to %d", count, HydrologyInputDialog::kMaxYears));
+    char line[4096];
+    int count = 0;
+    if (!file.Line(line, sizeof line, "the count line") || !ParseInt(line, count) || count < 0 ||
+        count > HydrologyInputDialog::kMaxYears) {
+        file.Fail(Text("the first line is not a count of 0 to %d water-table files", HydrologyInputDialog::kMaxYears));
     }
     std::vector<std::string> paths;
-    char line[4096];
-    file.Line(line, sizeof line, "the end of the count line");
     for (int i = 0; i < count; ++i) {
         if (!file.Line(line, sizeof line, "a water-table file")) file.Fail(Text("it lists %d of %d files", i, count));
         paths.emplace_back(line);
@@ -147,6 +147,7 @@ std::string HydrologyInputDialog::EhpText() const {
 }
 
 void HydrologyInputDialog::WriteHydroSaveSection() {
+    UpdateData(false);
     if (!UpdateData(true)) return;
     if (landType == 1) years = SiteYears();
     std::string t = Text("%8d              -land-use type\n", landType);
@@ -235,9 +236,9 @@ void HydrologyInputDialog::RemoveEntry(int list) {
 }
 
 void HydrologyInputDialog::OnUpland() {
+    if (!UpdateData(true)) return;
     landType = 0;
     approach = 0;
-    if (!UpdateData(true)) return;
     MakeInputFolders();
     WriteInputFile(InputFile("land"), Text("%d\n%d\n", 0, 0));
     WriteHydroSaveSection();
