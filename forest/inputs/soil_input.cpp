@@ -121,7 +121,7 @@ SoilInputDialog::SoilInputDialog() : Dialog(kId, "Input Soil Parameters") {
     c.AddButton(kReview, "Review and modify");
     ui::AddOkCancel(c, "Confirm");
     c.SetRange(1013, 0, kMaxSoilLayers - 1);
-    c.SetRange(1014, 1, kMaxMineralLayers);
+    c.SetRange(1014, 0, kMaxMineralLayers);
     c.SetRange(1044, 0, 0.99);
     c.SetRange(1045, 0, 0.99);
 
