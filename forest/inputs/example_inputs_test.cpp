@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -95,7 +96,19 @@ void ConfirmGround(ForestInputDialog& forest, int biomassEdit, int confirm, cons
 
 constexpr int kUpperEdits[9] = {1014, 1013, 1043, 1055, 1054, 1056, 1058, 1057, 1059};
 
+// With VESK_WRITTEN_INPUTS set, keeps the drive the dialogs wrote as an
+// example of that folder, for a model run on it (example_inputs_run_test.sh).
+void KeepWrittenDrive(InputsDrive& drive, const std::string& example) {
+    const char* folder = std::getenv("VESK_WRITTEN_INPUTS");
+    if (folder == nullptr || *folder == '\0') return;
+    const std::filesystem::path target = std::filesystem::path(folder) / example / "drive";
+    std::filesystem::remove_all(target);
+    std::filesystem::create_directories(target);
+    std::filesystem::copy(drive.root() / "DATA", target / "DATA", std::filesystem::copy_options::recursive);
+}
+
 void ExpectSameFiles(InputsDrive& drive, const std::string& example, const std::vector<std::string>& names) {
+    KeepWrittenDrive(drive, example);
     for (const std::string& name : names) {
         const std::string want = ExampleFile(example, "DATA/INPUTS/" + name);
         ASSERT_FALSE(want.empty()) << name;
