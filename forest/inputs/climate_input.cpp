@@ -240,10 +240,7 @@ void ClimateInputDialog::OnSelectClimateFiles() {
         platform::MessageBox("Please specify number of simulated years");
         return;
     }
-    ui::FileDialogRequest request;
-    request.multiSelect = true;
-    request.filter = "All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
-    const std::vector<std::string> chosen = ui::ChooseFiles(request);
+    const std::string chosen = ChooseInputFile();
     auto& c = Controls();
     const int count = c.Count(kList);
     if (count >= years) return;
@@ -253,9 +250,9 @@ void ClimateInputDialog::OnSelectClimateFiles() {
     }
     const int selected = c.Selection(kList);
     const int position = selected >= 0 ? selected + 1 : count;
-    if (chosen.empty() || chosen.front().empty()) return;
-    climateFiles.insert(climateFiles.begin() + position, chosen.front());
-    c.InsertString(kList, position, chosen.front());
+    if (chosen.empty()) return;
+    climateFiles.insert(climateFiles.begin() + position, chosen);
+    c.InsertString(kList, position, chosen);
     c.SetSelection(kList, position);
     UpdateData(false);
 }
@@ -273,12 +270,6 @@ void ClimateInputDialog::OnOneClimateFile() {
     UpdateData(false);
 }
 
-void ClimateInputDialog::OnUseSelectedInputSet() {
-    const ModeFile mode = ReadModeFile();
-    if (mode.flag != 1) return;
-    // Input sets are read by the forest program's input-set files, which
-    // are not part of this library yet.
-    platform::MessageBox(Text("Reading the input set %s is not available yet", mode.path.c_str()));
-}
+void ClimateInputDialog::OnUseSelectedInputSet() { UseSelectedInputSet(); }
 
 }  // namespace vesk::forest::inputs

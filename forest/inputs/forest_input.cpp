@@ -78,6 +78,18 @@ float AgeFactor(double t, float phi) {
     return F32(base * retention * quality * ageFactor);
 }
 
+// The model reads a stand file's name as one word: a name it would split
+// would shift every value after it. False, with a message, for one it
+// cannot take.
+bool IsOneWordName(const std::string& name, const char* story, int code) {
+    if (!name.empty() && name.find_first_of(" \t") == std::string::npos &&
+        name.size() <= static_cast<std::size_t>(ForestInputDialog::kMaxSpeciesName)) {
+        return true;
+    }
+    platform::MessageBox(Text("The %s species %d has no one-word name; please choose its type again", story, code));
+    return false;
+}
+
 }  // namespace
 
 const char* SpeciesName(int code) {
@@ -210,11 +222,7 @@ ForestInputDialog::ForestInputDialog() : Dialog(kId, "Input Forest Parameters") 
     On(kUnderLeafEdit, ui::Notification::KillFocus, [this] { OnKillfocusUnderstoryLeaf(); });
     On(kDrainedYears, ui::Notification::KillFocus, [this] { OnKillfocusYearsAfterDrainage(); });
     On(kSedgeBiomass, ui::Notification::KillFocus, [this] { OnKillfocusSedgeBiomass(); });
-    OnClicked(kUseSet, [] {
-        const ModeFile mode = ReadModeFile();
-        if (mode.flag != 1) return;
-        platform::MessageBox(Text("Reading the input set %s is not available yet", mode.path.c_str()));
-    });
+    OnClicked(kUseSet, &UseSelectedInputSet);
 }
 
 void ForestInputDialog::DoDataExchange(ui::DataExchange& dx) {
@@ -539,14 +547,7 @@ void ForestInputDialog::OnConfirmUpperstory() {
     }
     if (!UpdateData(true)) return;
     if (UpperName.empty()) UpperName = NameOf(UpperCode);
-    // The model reads the name as one word: a name it would split would
-    // shift every value after it.
-    if (UpperName.empty() || UpperName.find_first_of(" \t") != std::string::npos ||
-        UpperName.size() > static_cast<std::size_t>(kMaxSpeciesName)) {
-        platform::MessageBox(Text("The upperstory species %d has no one-word name; please choose its type again",
-                                  UpperCode));
-        return;
-    }
+    if (!IsOneWordName(UpperName, "upperstory", UpperCode)) return;
     WriteForeFile();
     UpdateData(true);
     WriteUpperTreeFile();
@@ -567,12 +568,7 @@ void ForestInputDialog::OnConfirmUnderstory() {
         return;
     }
     if (UnderName.empty()) UnderName = NameOf(UnderCode);
-    if (UnderName.empty() || UnderName.find_first_of(" \t") != std::string::npos ||
-        UnderName.size() > static_cast<std::size_t>(kMaxSpeciesName)) {
-        platform::MessageBox(Text("The understory species %d has no one-word name; please choose its type again",
-                                  UnderCode));
-        return;
-    }
+    if (!IsOneWordName(UnderName, "understory", UnderCode)) return;
     WriteUnderStoryFile();
     UpdateData(true);
     WriteUnderTreeFile();

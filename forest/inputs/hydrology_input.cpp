@@ -111,11 +111,7 @@ HydrologyInputDialog::HydrologyInputDialog() : Dialog(kId, "Input Hydrological P
     for (int list : {kObservedList, kGridList, kEmpiricalList}) {
         On(list, ui::Notification::DoubleClick, [this, list] { RemoveEntry(list); });
     }
-    OnClicked(kUseSet, [] {
-        const ModeFile mode = ReadModeFile();
-        if (mode.flag != 1) return;
-        platform::MessageBox(Text("Reading the input set %s is not available yet", mode.path.c_str()));
-    });
+    OnClicked(kUseSet, &UseSelectedInputSet);
 }
 
 void HydrologyInputDialog::DoDataExchange(ui::DataExchange& dx) {
@@ -197,11 +193,7 @@ void HydrologyInputDialog::AddFile(int button) {
                                   kMaxYears));
         return;
     }
-    ui::FileDialogRequest request;
-    request.multiSelect = true;
-    request.filter = "All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
-    const std::vector<std::string> chosen = ui::ChooseFiles(request);
-    const std::string path = chosen.empty() ? std::string() : chosen.front();
+    const std::string path = ChooseInputFile();
     const int list = button == kObservedButton ? kObservedList : button == kEmpiricalButton ? kEmpiricalList : kGridList;
     std::vector<std::string>& slots =
         button == kObservedButton ? observedFiles : button == kEmpiricalButton ? empiricalFiles : watershedFiles;

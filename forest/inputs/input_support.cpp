@@ -3,7 +3,9 @@
 #include <cstdarg>
 
 #include "forest_files.h"
+#include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/ui/file_dialog.h"
 
 namespace vesk::forest::inputs {
 
@@ -65,6 +67,22 @@ ModeFile ReadModeFile() {
     file.Word(word, sizeof word, "the input-set path");
     mode.path = word;
     return mode;
+}
+
+void UseSelectedInputSet() {
+    const ModeFile mode = ReadModeFile();
+    if (mode.flag != 1) return;
+    // Input sets are read by the forest program's input-set files, which
+    // are not part of this library yet.
+    platform::MessageBox(Text("Reading the input set %s is not available yet", mode.path.c_str()));
+}
+
+std::string ChooseInputFile() {
+    platform::ui::FileDialogRequest request;
+    request.multiSelect = true;
+    request.filter = "All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
+    const std::vector<std::string> chosen = platform::ui::ChooseFiles(request);
+    return chosen.empty() ? std::string() : chosen.front();
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

@@ -47,11 +47,7 @@ ManagementInputDialog::ManagementInputDialog() : Dialog(kId, "Input Management P
         plantingTreeType = Controls().Selection(kTreeType);
         UpdateData(false);
     });
-    OnClicked(kUseSet, [] {
-        const ModeFile mode = ReadModeFile();
-        if (mode.flag != 1) return;
-        platform::MessageBox(Text("Reading the input set %s is not available yet", mode.path.c_str()));
-    });
+    OnClicked(kUseSet, &UseSelectedInputSet);
 }
 
 void ManagementInputDialog::DoDataExchange(ui::DataExchange& dx) {

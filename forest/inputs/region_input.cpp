@@ -14,13 +14,6 @@ namespace {
 constexpr int kRegionalButton = 1072, kRegionalList = 1073, kWaterTableButton = 1006, kWaterTableList = 1007;
 constexpr int kYears = 1088, kNo = 1098, kYes = 1018, kUpland = 1046, kWetland = 1019;
 
-std::string ChooseOneFile() {
-    ui::FileDialogRequest request;
-    request.multiSelect = true;
-    request.filter = "All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
-    const std::vector<std::string> chosen = ui::ChooseFiles(request);
-    return chosen.empty() ? std::string() : chosen.front();
-}
 }  // namespace
 
 ForestRegionInputDialog::ForestRegionInputDialog() : Dialog(kId, "Region Selection") {
@@ -77,7 +70,7 @@ void ForestRegionInputDialog::OnSelectRegionalInput() {
     landTypeCopy = landType;
     MakeInputFolders();
     WriteLandTypeFile();
-    const std::string path = ChooseOneFile();
+    const std::string path = ChooseInputFile();
     auto& c = Controls();
     const int n = c.Count(kRegionalList);
     if (n >= 1) return;
@@ -97,7 +90,7 @@ void ForestRegionInputDialog::OnSelectWaterTableDatabase() {
         platform::MessageBox("Please define simulated years first");
         return;
     }
-    const std::string path = ChooseOneFile();
+    const std::string path = ChooseInputFile();
     auto& c = Controls();
     const int n = c.Count(kWaterTableList);
     if (n >= years) return;
