@@ -136,9 +136,7 @@ SoilInputDialog::SoilInputDialog() : Dialog(kId, "Input Soil Parameters") {
     On(1044, ui::Notification::KillFocus, [this] { ApplyStoneFraction(true); });
     On(1045, ui::Notification::KillFocus, [this] { ApplyStoneFraction(false); });
     OnClicked(kUseSet, [this] { OnUseSelectedInputSet(); });
-    OnClicked(kReview, [] {
-        platform::MessageBox("Deriving the soil parameters from the stand is not available yet; please enter them");
-    });
+    OnClicked(kReview, [this] { OnReviewAndModify(); });
 }
 
 void SoilInputDialog::DoDataExchange(ui::DataExchange& dx) {
@@ -456,7 +454,10 @@ void SoilInputDialog::OnOK() {
     textureClass = texture + 1;
     humusType = Controls().Selection(kHumus);
     MakeInputFolders();
-    if (!WriteSoilFiles()) return;
+    // An upland whose carbon pools this showing derived from its stand is
+    // set up from them; a profile the user described is written as given.
+    const bool setUp = poolsDerived_ && ReadLandFile().landType == 0;
+    if (setUp ? !SetupRegionalSoil("", 0) : !WriteSoilFiles()) return;
     WriteSoilSaveSection();
     EndDialog(ui::kIdOk);
 }
@@ -519,8 +520,13 @@ void SoilInputDialog::OnUseSelectedInputSet() {
         return;
     }
     callerMode = 1;
+    inputSetFlag = mode.flag;
     if (land.landType != 1) {
-        platform::MessageBox("Library soil data for an upland stand are not available yet; please enter them");
+        if (!UpdateData(true)) return;
+        humusType = Controls().Selection(kHumus);
+        textureClass = Controls().Selection(kTexture) + 1;
+        if (LoadVegetationForSoil(0)) poolsEstimated_ = true;
+        UpdateData(false);
         return;
     }
     profileThickness = 1.521f;

@@ -35,6 +35,10 @@ struct MeasuredFloorLayer {
     float litter = 0, humads = 0, humus = 0, bulkDensity = 0, temperature = 0;
 };
 
+// Splits an amount x of litter with C/N ratio r into very labile, labile
+// and resistant litter; the three parts add up to x.
+std::array<double, 3> LitterPartition(double x, double r);
+
 // A horizon of `WetSoil`, the daily hydrology's soil table.
 struct WetSoilHorizon {
     float depth, bulkDensity, clay, conductivity, porosity, fieldCapacity, wiltingPoint, upperRoots, underRoots, pH,
@@ -82,6 +86,42 @@ public:
     float wetSoilAlbedo = 0.2f;
     std::vector<WetSoilHorizon> wetSoilHorizons;
 
+    // The stand the soil set-up derives from (Fore-1, the species library,
+    // `site`) and what it derives: pools in the order VLL, LL, RL, Humad,
+    // humus (kg C/ha), their totals and shares, the forest floor's values.
+    int landType = 0, approach = 0, inputSetFlag = 0;
+    int upperCode = 0;
+    std::string upperName;
+    float standAge = 0, latitude = 0;
+    float speciesK = 0, folReten = 0, folCNR = 0, woodMaxGrow = 0, woodCNR = 0;
+    std::array<float, 5> floorPools{}, mineralPools{}, floorFractions{}, mineralFractions{};
+    float floorTotal = 0, mineralTotal = 0, retainedFoliage = 0, floorQ = 0;
+    float floorCarbon = 0, floorBulk = 0, floorPorosity = 0, floorDepth = 0;
+    // An agricultural soil profile, as ReadAgriculturalSoilProfile read it.
+    struct ProfileLayer {
+        float pools[5];
+        float c[6];
+        float d[3];
+        float carbon;
+    };
+    static constexpr int kMaxProfileLayers = 79;
+    std::vector<ProfileLayer> profileLayers;
+    float profileBulk = 0, profilePorosity = 0, profileW = 0;
+
+    // Reads `fore-1` into the stand; returns the site fertility.
+    float ReadForeFile();
+    void LoadSpeciesLibrary();
+    // The soil review and the upland and regional set-up (headless 1: the
+    // object has no window to read). False, with a message, when the stand
+    // or the site gives nothing to derive from.
+    bool LoadVegetationForSoil(int headless);
+    bool EstimateCarbonPools(int headless);
+    bool DeriveSoilParameters(int headless, const std::string& polygon, int variant);
+    void WriteCarbonPoolFile(const std::string& polygon, int variant);
+    void ReadAgriculturalSoilProfile(const std::string& polygon, int variant);
+    bool SetupRegionalSoil(const std::string& polygon, int variant);
+    void AdjustMineralDensity();
+
     // The layer rule on a wetland; false, with a message and nothing
     // changed, when the profile would not fit the tables.
     bool ApplyLayerRule();
@@ -109,7 +149,13 @@ private:
     void CheckFractions(bool organic);
     void ApplyStoneFraction(bool mineral);
     void OnUseSelectedInputSet();
+    void OnReviewAndModify();
     float previousMineralSoc_ = 0;
+    // True once this showing derived the carbon pools (Review and modify,
+    // or the library data of an upland): Confirm then sets the upland soil
+    // up from them, else it writes the profile the user described.
+    bool poolsDerived_ = false;
+    bool poolsEstimated_ = false;
     float appliedMineralStone_ = 0, appliedOrganicStone_ = 0;
 };
 
