@@ -7,6 +7,7 @@
 
 #include "vesk/platform/paths.h"
 #include "vesk/siteinput/file_helpers.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/siteinput/site_paths.h"
 #include "site_file_walk.h"
 
@@ -92,13 +93,18 @@ public:
                          "\": not a labelled site file");
         }
     }
-    void Rule() { reader_.Word(where_ + "the rule line", kMaxLabelLength); }
-    void Title(const char* title) { reader_.Word(where_ + "the title " + Quoted(TitleWord(title)), kMaxLabelLength); }
+    void Rule() { Expect(TitleWord(kRuleLine), "the rule line"); }
+    void Title(const char* title) { Expect(TitleWord(title), "the title " + Quoted(TitleWord(title))); }
     void Heading(const char* heading) { Title(heading); }
     void Where(std::string where) { where_ = where.empty() ? where : where + ": "; }
 
-    void Int(const char* label, int& value, Form = Form::kLine) {
-        Label(label);
+    void Int(const char* label, int& value, Form form = Form::kLine) {
+        // The swine model choice stands under its label with one dash more.
+        if (form == Form::kShifted) {
+            Expect(std::string("-") + label, "the " + Quoted(label) + " line");
+        } else {
+            Label(label);
+        }
         value = reader_.Int(ValueWhat(label));
     }
     void Float(const char* label, float& value) {
@@ -127,7 +133,7 @@ public:
     }
     void ClimateFile(int position, std::string& name) {
         const std::string what = where_ + "climate file line " + std::to_string(position);
-        reader_.Word(what, kMaxLabelLength);
+        Expect("--" + std::to_string(position), "climate file line " + std::to_string(position));
         std::string rest = reader_.RestOfLine(what, kMaxClimateLineRest);
         TrimBlanks(rest.data());
         rest.resize(std::strlen(rest.c_str()));
@@ -142,7 +148,17 @@ private:
         while (!word.empty() && std::isspace(static_cast<unsigned char>(word.back()))) word.pop_back();
         return word;
     }
-    void Label(const char* label) { reader_.Word(where_ + "the " + Quoted(label) + " line", kMaxLabelLength); }
+    void Label(const char* label) { Expect(label, "the " + Quoted(label) + " line"); }
+    // Each line is taken only under its own label: a line deleted, repeated
+    // or moved would otherwise put its value into the wrong field.
+    void Expect(const std::string& expected, const std::string& what) {
+        const std::string word = reader_.Word(where_ + what, kMaxLabelLength);
+        if (word != expected) Fail(Quoted(expected) + " expected, " + Quoted(Shortened(word)) + " found");
+    }
+    static std::string Shortened(const std::string& word) {
+        constexpr std::size_t kShown = 60;
+        return word.size() <= kShown ? word : word.substr(0, kShown) + "...";
+    }
     std::string ValueWhat(const char* label) const { return where_ + "the value of " + Quoted(label); }
 
     TokenReader& reader_;
@@ -590,13 +606,14 @@ void SiteFile(IO& io, C& c) {
     if constexpr (!IO::kReading) io.Rule();
 }
 
-// The loaders' corrections of the soil values.
+// The loaders raise a low hydraulic conductivity to the floor the soil
+// page and the save hold it at, so that a save and an opening give the
+// same run. A drainage efficiency above 1 is refused by the limits, as the
+// soil page refuses it, not lowered.
 void CorrectSoilValues(SiteFileContents& c) {
-    if (SiteFieldValue* v = FindFieldValue(c, "HydroConductivity"); v != nullptr && v->floatValue < 0.015f) {
-        v->floatValue = 0.015f;
-    }
-    if (SiteFieldValue* v = FindFieldValue(c, "DrainageEfficiency"); v != nullptr && v->floatValue > 1.0f) {
-        v->floatValue = 1.0f;
+    if (SiteFieldValue* v = FindFieldValue(c, "HydroConductivity");
+        v != nullptr && v->floatValue >= 0.0f && v->floatValue < kLeastHydroConductivity) {
+        v->floatValue = kLeastHydroConductivity;
     }
 }
 
@@ -653,6 +670,9 @@ SiteFileOutcome ReadSiteInputFileContents(const std::string& path, SiteFileConte
     const ReadOutcome parsed = ReadChecked(path, [&](TokenReader& reader) {
         ParseSiteInputFile(reader, contents);
         if (std::string problem = CheckSiteFileContents(contents); !problem.empty()) reader.Fail(problem);
+        if (std::string problem = SiteContentsLimitProblem(contents, SiteLayout::kLabelled); !problem.empty()) {
+            reader.Fail(problem);
+        }
     });
     if (!parsed) return {false, parsed.path, parsed.message};
     out = std::move(contents);

@@ -60,7 +60,7 @@ std::string FormatKeyedSiteFile(const SiteFileContents& contents);
 // line ("Error in Input data"). Applies the loader's corrections: the
 // passive soil C/N becomes 500, a lateral influx index below 1 (or keyed
 // "Temperature") becomes 1, the hydraulic block's conductivity is raised
-// to 0.015 and its drainage efficiency lowered to 1 (or the block's
+// to the one floor of kLeastHydroConductivity (or the block's
 // defaults by land use when it is missing), a leaf fraction of 0 becomes
 // half the stem fraction (as does the stem fraction), a leaf C/N of 0 the
 // stem C/N, an irrigation event method outside 0 to 10 becomes 0, and a

@@ -36,7 +36,7 @@ std::string FormatSiteInputFile(const SiteFileContents& contents);
 // through the reader, naming the label whose value is missing or malformed,
 // or a count beyond its table). Applies the loaders' corrections: a unit
 // system other than 0 and 1 becomes 0, HydroConductivity is raised to
-// 0.015, DrainageEfficiency lowered to 1.0; the crop field list gets the
+// the one floor of kLeastHydroConductivity; the crop field list gets the
 // crop type 0, ManureCropNumber names the last crop field loaded, and the
 // values the layout does not carry (the digester's factor, each crop's
 // first and second unlabelled values and its photosynthesis efficiency)
