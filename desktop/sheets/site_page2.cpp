@@ -599,6 +599,27 @@ void SitePage2::OnAccept() {
         MessageBox("Please set Lateral influx index as a number > 0");
         return;
     }
+    // The ranges the site files and the engine-input writer hold the soil to.
+    if (RefusedByLimits(siteinput::SoilPageProblem({{"SoilPH", ph},
+                                                     {"BulkDensity", bulkDensity},
+                                                     {"ClayFraction", clay},
+                                                     {"TopSoilSOC", soc},
+                                                     {"Porosity", porosity},
+                                                     {"FieldCapacity", fieldCapacity},
+                                                     {"WiltingPoint", wiltingPoint},
+                                                     {"HydroConductivity", conductivity},
+                                                     {"SoilSlope", slope},
+                                                     {"InitialNitrate", nitrate},
+                                                     {"InitialAmmonium", ammonium},
+                                                     {"BypassFlow", bypassRate},
+                                                     {"MicrobialIndex", microbialIndex},
+                                                     {"RetentionLayerDepth", retentionDepth},
+                                                     {"LateralInfluxIndex", rainCollection},
+                                                     {"SoilSalinity", salinity},
+                                                     {"HumadsCN", humadsCN},
+                                                     {"HumusCN", humusCN}}))) {
+        return;
+    }
 
     WriteWorkingTextOrFail(kWaterPhPath, siteinput::FormatText("%f", 7.0), "can not create file ");
     StoreIntoRecord();

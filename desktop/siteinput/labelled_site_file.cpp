@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -62,7 +64,14 @@ public:
                                                    "%-40s %30d\n\n"};
         AppendText(out, kFormats[static_cast<int>(form)], label, value);
     }
-    void Float(const char* label, float value) { AppendText(out, "%-40s %30.4f\n", label, value); }
+    // Four decimals where they give the value back; a value they would
+    // round (a bulk density the soil page derives) is written whole, so
+    // that the file reopens to the run it was saved from.
+    void Float(const char* label, float value) {
+        const std::string fixed = FormatText("%.4f", value);
+        const bool whole = std::strtof(fixed.c_str(), nullptr) == value || !std::isfinite(value);
+        AppendText(out, whole ? "%-40s %30.4f\n" : "%-40s %30.9g\n", label, value);
+    }
     // An empty word would vanish from the file and shift every later value.
     void Word(const char* label, const std::string& value, std::size_t) {
         AppendText(out, "%-40s %30s\n", label, value.empty() ? "None" : value.c_str());

@@ -5,7 +5,9 @@
 
 #include "members/event_members.h"  // the engine's event tables
 #include "model_slots.h"
+#include "vesk/siteinput/crop_engine_files.h"
 #include "vesk/siteinput/crop_library.h"
+#include "vesk/siteinput/event_engine_files.h"
 #include "vesk/siteinput/site_formulas.h"
 #include "vesk/siteinput/site_paths.h"
 
@@ -29,7 +31,7 @@ constexpr ValueLimit kLimits[] = {
     {"ClimateFileMode", 0, 1, "the climate file mode", "--Climate_file_mode", "Climate_file_mode"},
     {"CO2IncreaseRate", 0, 100, "the CO2 increase rate (ppm a year)", "--CO2_increase_rate", "CO2_increase_rate"},
     // Soil.
-    {"LandUseId", 1, 7, "the land use", "--Land_use_ID", "Landuse_Type"},
+    {"LandUseId", 1, 6, "the land use", "--Land_use_ID", "Landuse_Type"},
     {"SoilTextureId", 1, 14, "the soil texture", "--Soil_texture_ID", "Soil_Texture"},
     {"BulkDensity", 0.1, 3, "the bulk density (g/cm3)", "--Bulk_density", "Density"},
     {"SoilPH", 1, 14, "the soil pH", "--pH", "Soil_pH"},
@@ -97,8 +99,14 @@ constexpr ValueLimit kLimits[] = {
     {"Tillage.method", 0, 20, "the tillage method", "------Till_method", "Month/Day/method="},
     {"Fertilizer.method", 0, 20, "the fertilizing method", "------Fertilizing_method", "Month/Day/method="},
     {"Fertilizer.depth", 0, 100, "the fertilizing depth (cm)", "------Fertilizing_depth", "Depth="},
-    {"Fertilizer.amount", 0, 5000, "the fertilizer amount (kg N/ha)", "------Nitrate ... ------Phosphate",
-     "Nitrate= ... NH4HPO4="},
+    {"Fertilizer.nitrate", 0, 5000, "the nitrate (kg N/ha)", "------Nitrate", "Nitrate="},
+    {"Fertilizer.ammoniumBicarbonate", 0, 5000, "the ammonium bicarbonate (kg N/ha)", "------Ammonium_bicarbonate",
+     "AmmBic="},
+    {"Fertilizer.urea", 0, 5000, "the urea (kg N/ha)", "------Urea", "Urea="},
+    {"Fertilizer.anhydrousAmmonia", 0, 5000, "the anhydrous ammonia (kg N/ha)", "------Anhydrous_ammonia", "Anh="},
+    {"Fertilizer.ammoniumNitrate", 0, 5000, "the ammonium nitrate (kg N/ha)", "------Ammonium", "NH4NO3="},
+    {"Fertilizer.ammoniumSulphate", 0, 5000, "the ammonium sulphate (kg N/ha)", "------Sulphate", "NH42SO4="},
+    {"Fertilizer.ammoniumPhosphate", 0, 5000, "the ammonium phosphate (kg N/ha)", "------Phosphate", "NH4HPO4="},
     {"Fertilizer.releaseDays", 0, 3650, "the slow-release time (days)", "------Slow_release_rate", "Release_rate="},
     {"Fertilizer.nitrificationEfficiency", 0, 1, "the nitrification inhibitor efficiency",
      "------Nitrification_inhibitor_efficiency", "Inhibitor_efficiency="},
@@ -110,12 +118,12 @@ constexpr ValueLimit kLimits[] = {
      "Urease_duration="},
     {"Fertilizer.option", 0, 1, "the fertilization unit option", "----Fertilization_option", "FertilizationOption="},
     {"Manure.amount", 0, 100000, "the manure amount (kg C/ha)", "------Manure_amount", "Amount/C|N_ratio="},
-    {"Manure.cnRatio", 0.1, 1000, "the manure C/N", "------Manure_C/N", "Amount/C|N_ratio="},
+    {"Manure.cnRatio", 0, 1000, "the manure C/N", "------Manure_C/N", "Amount/C|N_ratio="},
     {"Manure.type", 0, 20, "the manure type", "------Manure_type", "Type="},
     {"Manure.method", 0, 20, "the manuring method", "------Manuring_method", "Method="},
     {"Plastic.method", 0, 2, "the film method", "----Method", "Ventilation="},
     {"Plastic.coveredFraction", 0, 1, "the covered fraction", "------Cover_fraction", "CoverFraction="},
-    {"Flood.waterControl", 0, 10, "the water control", "----Water_control", "Water_control="},
+    {"Flood.waterControl", 0, 3, "the water control", "----Water_control", "Water_control="},
     {"Flood.floodWaterN", 0, 1000, "the flood water N (mg N/l)", "----Flood_water_N", "FloodWaterN="},
     {"Flood.leakRate", 0, 1000, "the leak rate", "----Leak_rate", "Leak_rate="},
     {"Flood.gatherIndex", 0, 100, "the water gather index", "----Water_gather_index", "Water_gather="},
@@ -127,8 +135,11 @@ constexpr ValueLimit kLimits[] = {
     {"Irrigation.method", 0, 10, "the irrigation method", "----Irrigation_method", "Irrigation_Method="},
     {"Irrigation.amount", 0, 1000, "the water amount (cm)", "------Water_amount", "Water_amount/Method="},
     {"Irrigation.eventMethod", 0, 10, "the irrigation method", "------Irri_method", "Water_amount/Method="},
-    {"Grazing.heads", 0, 99999, "the heads per ha", "------Dairy_heads ... ------Horse_heads",
-     "Dairy_Head_per_ha= ... Horse_Head_per_ha_="},
+    {"Grazing.dairy", 0, 99999, "the dairy heads per ha", "------Dairy_heads", "Dairy_Head_per_ha="},
+    {"Grazing.beef", 0, 99999, "the beef heads per ha", "------Beef_heads", "Beef_Head_per_ha="},
+    {"Grazing.pig", 0, 99999, "the pig heads per ha", "------Pig_heads", "Pig_Head_per_ha="},
+    {"Grazing.sheep", 0, 99999, "the sheep heads per ha", "------Sheep_heads", "Sheep_Head_per_ha_="},
+    {"Grazing.horse", 0, 99999, "the horse heads per ha", "------Horse_heads", "Horse_Head_per_ha_="},
     {"Grazing.hours", 0, 24, "the grazing hours per day", "------Grazing_hours/day", "Graz_Hours_Per_day="},
     {"Grazing.feed", 0, 100000, "the additional feed (kg dry matter/ha)", "------Additional_feed",
      "Additional_feed="},
@@ -136,13 +147,14 @@ constexpr ValueLimit kLimits[] = {
     {"Grazing.excreta", 0, 2, "the excreta handling", "------Excreta_handling", "Excreta="},
     {"Cutting.fraction", 0, 1, "the cut fraction", "------Cut_fraction", "Cut_amount="},
     {"Cutting.part", 0, 10, "the cut part", "------Cut_part", "Cut_part="},
-    {"Month", 1, 12, "the month", "------..._month", "Month/Day="},
-    {"Day", 1, 31, "the day", "------..._day", "Month/Day="},
+    // The date of an event, named by the event.
+    {"Month", 1, 12, "the month", "", ""},
+    {"Day", 1, 31, "the day", "", ""},
 };
 
 std::string Shown(double value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.9g", value);
+    std::snprintf(text, sizeof text, "%.7g", value);
     return text;
 }
 
@@ -152,6 +164,7 @@ std::string Outside(const ValueLimit& limit, double value, const std::string& na
 }
 
 std::string NameIn(const ValueLimit& limit, SiteLayout layout) {
+    if (layout == SiteLayout::kPage) return limit.what;
     const char* text = layout == SiteLayout::kLabelled ? limit.label : limit.key;
     if (text == nullptr || *text == '\0') return limit.what;
     return std::string("the value of \"") + text + "\"";
@@ -175,7 +188,11 @@ struct Checker {
 std::string DateProblem(const Checker& check, int month, int day, const char* what) {
     if (std::string p = check("Month", month); !p.empty()) return std::string(what) + ": " + p;
     if (std::string p = check("Day", day); !p.empty()) return std::string(what) + ": " + p;
-    if (JulianDay(month, day) == -1) return FormatText("%s: month %d has no day %d", what, month, day);
+    // The model's years have 365 days.
+    static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (day > kDaysInMonth[month - 1] || JulianDay(month, day) == -1) {
+        return FormatText("%s: month %d has no day %d", what, month, day);
+    }
     return {};
 }
 
@@ -256,8 +273,22 @@ std::string SoilRecordProblem(const SiteInputRecord& r, SiteLayout layout) {
     return {};
 }
 
-std::string SoilRecordProblem(const SiteInputRecord& record) {
-    return SoilRecordProblem(record, SiteLayout::kLabelled);
+std::string SoilRecordProblem(const SiteInputRecord& record) { return SoilRecordProblem(record, SiteLayout::kPage); }
+
+std::string SoilPageProblem(std::initializer_list<std::pair<const char*, float>> values) {
+    float fieldCapacity = 0.0f;
+    float wiltingPoint = 0.0f;
+    for (const auto& [name, value] : values) {
+        if (value == 0.0f) continue;
+        if (std::string p = LimitProblem(name, value); !p.empty()) return p;
+        if (std::string_view(name) == "FieldCapacity") fieldCapacity = value;
+        if (std::string_view(name) == "WiltingPoint") wiltingPoint = value;
+    }
+    if (fieldCapacity > 0.0f && wiltingPoint > 0.0f && !(wiltingPoint < fieldCapacity)) {
+        return FormatText("the wilting point %g is not below the field capacity %g", static_cast<double>(wiltingPoint),
+                          static_cast<double>(fieldCapacity));
+    }
+    return {};
 }
 
 std::string CropLimitProblem(const CropRecord& c, SiteLayout layout) {
@@ -315,8 +346,12 @@ std::string EventLimitProblem(const FertilizationFile& file, SiteLayout layout) 
     if (std::string p = check("Fertilizer.option", file.option); !p.empty()) return p;
     return EventsProblem(file.events, EventKind::kFertilization, "fertilization", [&](const FertilizerEvent& e) {
         if (std::string p = DateProblem(check, e.month, e.day, "the date"); !p.empty()) return p;
-        for (float amount : e.amounts) {
-            if (std::string p = check("Fertilizer.amount", amount); !p.empty()) return p;
+        static constexpr const char* kAmounts[] = {
+            "Fertilizer.nitrate",        "Fertilizer.ammoniumBicarbonate", "Fertilizer.urea",
+            "Fertilizer.anhydrousAmmonia", "Fertilizer.ammoniumNitrate",   "Fertilizer.ammoniumSulphate",
+            "Fertilizer.ammoniumPhosphate"};
+        for (std::size_t k = 0; k < e.amounts.size(); ++k) {
+            if (std::string p = check(kAmounts[k], e.amounts[k]); !p.empty()) return p;
         }
         const std::pair<const char*, double> values[] = {
             {"Fertilizer.method", e.method},
@@ -393,8 +428,10 @@ std::string EventLimitProblem(const GrazingFile& file, SiteLayout layout) {
     return EventsProblem(file.events, EventKind::kGrazing, "grazing", [&](const GrazingEvent& e) {
         if (std::string p = DateProblem(check, e.startMonth, e.startDay, "the start"); !p.empty()) return p;
         if (std::string p = DateProblem(check, e.endMonth, e.endDay, "the end"); !p.empty()) return p;
-        for (float heads : e.heads) {
-            if (std::string p = check("Grazing.heads", heads); !p.empty()) return p;
+        static constexpr const char* kHeads[] = {"Grazing.dairy", "Grazing.beef", "Grazing.pig", "Grazing.sheep",
+                                                 "Grazing.horse"};
+        for (std::size_t k = 0; k < e.heads.size(); ++k) {
+            if (std::string p = check(kHeads[k], e.heads[k]); !p.empty()) return p;
         }
         return First([&] { return check("Grazing.hours", e.hours); }, [&] { return check("Grazing.feed", e.feed); },
                      [&] { return check("Grazing.feedCN", e.feedCN); },
@@ -464,15 +501,22 @@ std::string SiteContentsLimitProblem(const SiteFileContents& c, SiteLayout layou
                                            vesk::kMaxCrops);
                 }
                 for (std::size_t k = 0; k < year.crops.crops.size(); ++k) {
-                    if (std::string p = CropLimitProblem(year.crops.crops[k], layout); !p.empty()) {
-                        return at + FormatText(", crop %zu: ", k + 1) + p;
+                    // The limits, then what the engine-input writer derives
+                    // from the crop (its season, biomass and plant C/N).
+                    CropSeason season;
+                    const CropRecord& crop = year.crops.crops[k];
+                    for (const std::string& p : {CropLimitProblem(crop, layout), CropSeasonOf(crop, season)}) {
+                        if (!p.empty()) return at + FormatText(", crop %zu: ", k + 1) + p;
                     }
                 }
+                // The limits named by label or key, then the rest of what the
+                // engine-input writer refuses (file names the engine reads).
                 for (const std::string& p :
                      {EventLimitProblem(year.tillage, layout), EventLimitProblem(year.fertilization, layout),
                       EventLimitProblem(year.manure, layout), EventLimitProblem(year.plastic, layout),
                       EventLimitProblem(year.flooding, layout), EventLimitProblem(year.irrigation, layout),
-                      EventLimitProblem(year.grazing, layout), EventLimitProblem(year.cutting, layout)}) {
+                      EventLimitProblem(year.grazing, layout), EventLimitProblem(year.cutting, layout),
+                      EngineEventProblem(year.fertilization), EngineEventProblem(year.flooding)}) {
                     if (!p.empty()) return at + ": " + p;
                 }
             }

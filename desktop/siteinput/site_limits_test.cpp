@@ -17,5 +17,30 @@ TEST(SiteLimits, NamesTheValueByWhatLabelOrKey) {
     EXPECT_NE(LimitProblem("NoSuchValue", 1), "");
 }
 
+TEST(SiteLimits, TheSoilPageChecksRangesAndTheWaterLimitsTogether) {
+    EXPECT_EQ(SoilPageProblem({{"FieldCapacity", 0.7f}, {"WiltingPoint", 0.3f}, {"SoilPH", 0.0f}}), "")
+        << "0 keeps the record's value";
+    EXPECT_EQ(SoilPageProblem({{"FieldCapacity", 0.7f}, {"WiltingPoint", 0.9f}}),
+              "the wilting point 0.9 is not below the field capacity 0.7");
+    EXPECT_EQ(SoilPageProblem({{"SoilSlope", 120.0f}}), "the slope (degrees) 120 is outside 0 to 90");
+}
+
+TEST(SiteLimits, EventsAreHeldToTheEnginesTablesAndToDatesThatExist) {
+    const struct {
+        const char* what;
+        std::string problem;
+        const char* expected;
+    } cases[] = {
+        {"30 February", EventLimitProblem(TillageFile{{{2, 30, 1}}}), "tillage 1: the date: month 2 has no day 30"},
+        {"a day of 0", EventLimitProblem(TillageFile{{{4, 0, 1}}}),
+         "tillage 1: the date: the day 0 is outside 1 to 31"},
+        {"8 grazings", EventLimitProblem(GrazingFile{std::vector<GrazingEvent>(8, {5, 1, 5, 2})}),
+         "8 grazing events; the model holds at most 7 a year"},
+        {"a key named", EventLimitProblem(CuttingFile{{{8, 1, 2.0f, 1}}}, SiteLayout::kKeyed),
+         "cutting 1: the value of \"Cut_amount=\" 2 is outside 0 to 1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.problem, c.expected) << c.what;
+}
+
 }  // namespace
 }  // namespace vesk::siteinput

@@ -5,8 +5,10 @@
 // entry names its quantity, its range, how a page names it, and the label
 // and key that carry it in the labelled and keyed site files.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "vesk/siteinput/management_files.h"
 #include "vesk/siteinput/site_file_contents.h"
@@ -27,8 +29,10 @@ struct ValueLimit {
     const char* key;
 };
 
-// The site layouts, for naming a value by its label or by its key.
-enum class SiteLayout { kLabelled, kKeyed };
+// How a message names a value: by its label in a labelled site file, by
+// its key in a keyed one, or by what it is (the pages and the engine-input
+// writer).
+enum class SiteLayout { kLabelled, kKeyed, kPage };
 
 // The hydraulic conductivity (m/hour) below which the soil page, the
 // site-file save and the readers all raise it: one floor, so that a save
@@ -55,22 +59,27 @@ std::string LimitProblem(std::string_view name, double value, SiteLayout layout)
 // site file by its label or key.
 std::string SoilRecordProblem(const SiteInputRecord& record);
 std::string SoilRecordProblem(const SiteInputRecord& record, SiteLayout layout);
+// The soil page's Accept: each of its values (record field name and value)
+// within its range, named by what it is, and the wilting point below the
+// field capacity. A value of 0 passes: the page keeps the record's, the
+// texture's or a derived value in its place.
+std::string SoilPageProblem(std::initializer_list<std::pair<const char*, float>> values);
 
 // A crop of a cycle year: dates that exist, flags of 0 or 1, and for a
 // crop other than type 0 (none) its values within range (the C/N of an
 // organ only when it has a share).
-std::string CropLimitProblem(const CropRecord& crop, SiteLayout layout = SiteLayout::kLabelled);
+std::string CropLimitProblem(const CropRecord& crop, SiteLayout layout = SiteLayout::kPage);
 
 // The per-year event files: the count within the engine's table, dates
 // that exist, values within range.
-std::string EventLimitProblem(const TillageFile& file, SiteLayout layout = SiteLayout::kLabelled);
-std::string EventLimitProblem(const FertilizationFile& file, SiteLayout layout = SiteLayout::kLabelled);
-std::string EventLimitProblem(const ManureFile& file, SiteLayout layout = SiteLayout::kLabelled);
-std::string EventLimitProblem(const PlasticFile& file, SiteLayout layout = SiteLayout::kLabelled);
-std::string EventLimitProblem(const FloodFile& file, SiteLayout layout = SiteLayout::kLabelled);
-std::string EventLimitProblem(const IrrigationFile& file, SiteLayout layout = SiteLayout::kLabelled);
-std::string EventLimitProblem(const GrazingFile& file, SiteLayout layout = SiteLayout::kLabelled);
-std::string EventLimitProblem(const CuttingFile& file, SiteLayout layout = SiteLayout::kLabelled);
+std::string EventLimitProblem(const TillageFile& file, SiteLayout layout = SiteLayout::kPage);
+std::string EventLimitProblem(const FertilizationFile& file, SiteLayout layout = SiteLayout::kPage);
+std::string EventLimitProblem(const ManureFile& file, SiteLayout layout = SiteLayout::kPage);
+std::string EventLimitProblem(const PlasticFile& file, SiteLayout layout = SiteLayout::kPage);
+std::string EventLimitProblem(const FloodFile& file, SiteLayout layout = SiteLayout::kPage);
+std::string EventLimitProblem(const IrrigationFile& file, SiteLayout layout = SiteLayout::kPage);
+std::string EventLimitProblem(const GrazingFile& file, SiteLayout layout = SiteLayout::kPage);
+std::string EventLimitProblem(const CuttingFile& file, SiteLayout layout = SiteLayout::kPage);
 
 // Everything of a parsed site file the pages and the engine-input writer
 // would refuse, checked before anything is committed: the record values
