@@ -408,15 +408,33 @@ void CropLines(IO& io, int k, Crop& crop) {
     if constexpr (IO::kReading) crop.order = k;
 }
 
+// The walk of a per-year event block: its count line, the lines that stand
+// between the count and the events, then per event its position line, its
+// values and its reserved lines.
+template <class IO, class Events, class Header, class Each>
+void EventBlock(IO& io, Events& events, const char* countLabel, int most, Header&& header, const char* position,
+                Each&& each, int reserved = 5) {
+    const int n = io.Count(countLabel, SizeOf(events), 0, most);
+    header();
+    Items(io, events, n, [&](int i, auto& e) {
+        io.Position(position, i);
+        each(e);
+        io.Reserved("------None", reserved);
+    });
+}
+
+constexpr auto kNoHeader = [] {};
+
 template <class IO, class File>
 void TillageBlock(IO& io, File& file) {
-    const int n = io.Count("----Till_applications", SizeOf(file.events), 0, kMaxTillageEntries);
-    Items(io, file.events, n, [&](int i, auto& e) {
-        io.Position("------Till", i);
-        io.Int("------Till_month", e.month);
-        io.Int("------Till_day", e.day);
-        io.Int("------Till_method", e.method);
-    });
+    EventBlock(
+        io, file.events, "----Till_applications", kMaxTillageEntries, kNoHeader, "------Till",
+        [&](auto& e) {
+            io.Int("------Till_month", e.month);
+            io.Int("------Till_day", e.day);
+            io.Int("------Till_method", e.method);
+        },
+        0);
 }
 
 template <class IO, class File>
@@ -450,102 +468,95 @@ void FertilizationBlock(IO& io, File& file) {
 
 template <class IO, class File>
 void ManureBlock(IO& io, File& file) {
-    const int n = io.Count("----Manure_applications", SizeOf(file.events), 0, kMaxManureEntries);
-    Items(io, file.events, n, [&](int i, auto& e) {
-        io.Position("------Manuring", i);
-        io.Int("------Manuring_month", e.month);
-        io.Int("------Manuring_day", e.day);
-        io.Float("------Manure_amount", e.amount);
-        io.Float("------Manure_C/N", e.cnRatio);
-        io.Int("------Manure_type", e.type);
-        io.Int("------Manuring_method", e.method);
-        io.Reserved("------None", 5);
-    });
+    EventBlock(io, file.events, "----Manure_applications", kMaxManureEntries, kNoHeader, "------Manuring",
+               [&](auto& e) {
+                   io.Int("------Manuring_month", e.month);
+                   io.Int("------Manuring_day", e.day);
+                   io.Float("------Manure_amount", e.amount);
+                   io.Float("------Manure_C/N", e.cnRatio);
+                   io.Int("------Manure_type", e.type);
+                   io.Int("------Manuring_method", e.method);
+               });
+}
+
+// A start and an end date, as film, flooding and grazing events give them.
+template <class IO, class Event>
+void StartAndEnd(IO& io, Event& e) {
+    io.Int("------Start_month", e.startMonth);
+    io.Int("------Start_day", e.startDay);
+    io.Int("------End_month", e.endMonth);
+    io.Int("------End_day", e.endDay);
 }
 
 template <class IO, class File>
 void FilmBlock(IO& io, File& file) {
-    const int n = io.Count("----Film_applications", SizeOf(file.events), 0, kMaxPlasticEntries);
-    io.Int("----Method", file.method);
-    Items(io, file.events, n, [&](int i, auto& e) {
-        io.Position("------Filming", i);
-        io.Int("------Start_month", e.startMonth);
-        io.Int("------Start_day", e.startDay);
-        io.Int("------End_month", e.endMonth);
-        io.Int("------End_day", e.endDay);
-        io.Float("------Cover_fraction", e.coveredFraction);
-        io.Reserved("------None", 5);
-    });
+    EventBlock(
+        io, file.events, "----Film_applications", kMaxPlasticEntries, [&] { io.Int("----Method", file.method); },
+        "------Filming", [&](auto& e) {
+            StartAndEnd(io, e);
+            io.Float("------Cover_fraction", e.coveredFraction);
+        });
 }
 
 template <class IO, class File>
 void FloodingBlock(IO& io, File& file) {
-    const int n = io.Count("----Flood_applications", SizeOf(file.events), 0, kMaxFloodEntries);
-    io.Int("----Water_control", file.waterControl);
-    io.Float("----Flood_water_N", file.floodWaterN);
-    io.Float("----Leak_rate", file.leakRate);
-    io.Float("----Water_gather_index", file.gatherIndex);
-    io.Word("----Watertable_file", file.waterTableFile, kMaxWaterTableNameLength);
     static constexpr const char* kParameters[] = {"----Empirical_para_1", "----Empirical_para_2",
                                                   "----Empirical_para_3", "----Empirical_para_4",
                                                   "----Empirical_para_5", "----Empirical_para_6"};
-    for (std::size_t k = 0; k < file.parameters.size(); ++k) io.Float(kParameters[k], file.parameters[k]);
-    Items(io, file.events, n, [&](int i, auto& e) {
-        io.Position("------Flooding", i);
-        io.Int("------Start_month", e.startMonth);
-        io.Int("------Start_day", e.startDay);
-        io.Int("------End_month", e.endMonth);
-        io.Int("------End_day", e.endDay);
-        io.Float("------Water_N", e.waterN);
-        io.Int("------Alter_wet_dry", e.alternateWetDry);
-        io.Reserved("------None", 5);
-    });
+    EventBlock(
+        io, file.events, "----Flood_applications", kMaxFloodEntries,
+        [&] {
+            io.Int("----Water_control", file.waterControl);
+            io.Float("----Flood_water_N", file.floodWaterN);
+            io.Float("----Leak_rate", file.leakRate);
+            io.Float("----Water_gather_index", file.gatherIndex);
+            io.Word("----Watertable_file", file.waterTableFile, kMaxWaterTableNameLength);
+            for (std::size_t k = 0; k < file.parameters.size(); ++k) io.Float(kParameters[k], file.parameters[k]);
+        },
+        "------Flooding", [&](auto& e) {
+            StartAndEnd(io, e);
+            io.Float("------Water_N", e.waterN);
+            io.Int("------Alter_wet_dry", e.alternateWetDry);
+        });
 }
 
 template <class IO, class File>
 void IrrigationBlock(IO& io, File& file) {
-    const int n = io.Count("----Irrigation_applications", SizeOf(file.events), 0, kMaxIrrigationEntries);
-    io.Int("----Irrigation_control", file.control);
-    io.Float("----Irrigation_index", file.index);
-    io.Int("----Irrigation_method", file.method);
-    Items(io, file.events, n, [&](int i, auto& e) {
-        io.Position("------Irrigation", i);
-        io.Int("------Irri_month", e.month);
-        io.Int("------Irri_day", e.day);
-        io.Float("------Water_amount", e.amount);
-        io.Int("------Irri_method", e.method);
-        io.Reserved("------None", 5);
-    });
+    EventBlock(
+        io, file.events, "----Irrigation_applications", kMaxIrrigationEntries,
+        [&] {
+            io.Int("----Irrigation_control", file.control);
+            io.Float("----Irrigation_index", file.index);
+            io.Int("----Irrigation_method", file.method);
+        },
+        "------Irrigation", [&](auto& e) {
+            io.Int("------Irri_month", e.month);
+            io.Int("------Irri_day", e.day);
+            io.Float("------Water_amount", e.amount);
+            io.Int("------Irri_method", e.method);
+        });
 }
 
 template <class IO, class File>
 void GrazingBlock(IO& io, File& file) {
-    const int n = io.Count("----Grazing_applications", SizeOf(file.events), 0, kMaxGrazingEntries);
-    Items(io, file.events, n, [&](int i, auto& e) {
-        io.Position("------Grazing", i);
-        io.Int("------Start_month", e.startMonth);
-        io.Int("------Start_day", e.startDay);
-        io.Int("------End_month", e.endMonth);
-        io.Int("------End_day", e.endDay);
-        for (std::size_t k = 0; k < e.heads.size(); ++k) io.Float(kGrazingHeadLabels[k], e.heads[k]);
-        io.Float("------Grazing_hours/day", e.hours);
-        io.Float("------Additional_feed", e.feed);
-        io.Float("------Additional_feed_C/N", e.feedCN);
-        io.Int("------Excreta_handling", e.excreta);
-        io.Reserved("------None", 5);
-    });
+    EventBlock(io, file.events, "----Grazing_applications", kMaxGrazingEntries, kNoHeader, "------Grazing",
+               [&](auto& e) {
+                   StartAndEnd(io, e);
+                   for (std::size_t k = 0; k < e.heads.size(); ++k) io.Float(kGrazingHeadLabels[k], e.heads[k]);
+                   io.Float("------Grazing_hours/day", e.hours);
+                   io.Float("------Additional_feed", e.feed);
+                   io.Float("------Additional_feed_C/N", e.feedCN);
+                   io.Int("------Excreta_handling", e.excreta);
+               });
 }
 
 template <class IO, class File>
 void CuttingBlock(IO& io, File& file) {
-    const int n = io.Count("----Cut_applications", SizeOf(file.events), 0, kMaxCuttingEntries);
-    Items(io, file.events, n, [&](int i, auto& e) {
-        io.Position("------Cut", i);
+    EventBlock(io, file.events, "----Cut_applications", kMaxCuttingEntries, kNoHeader, "------Cut", [&](auto& e) {
         io.Int("------Cut_month", e.month);
         io.Int("------Cut_day", e.day);
         io.Float("------Cut_fraction", e.fraction);
         io.Int("------Cut_part", e.part);
-        io.Reserved("------None", 5);
     });
 }
 
