@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "vesk/platform/exit.h"
+#include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
 #include "vesk/siteinput/file_helpers.h"
@@ -70,6 +71,12 @@ void WriteWorkingTextOrExit(const std::string& systemPath, const std::string& te
 
 void WriteWorkingTextOrFail(const std::string& systemPath, const std::string& text, const std::string& prefix) {
     if (!siteinput::WriteTextFile(systemPath, text)) platform::FatalExit(prefix + systemPath);
+}
+
+bool RefusedByLimits(const std::string& problem) {
+    if (problem.empty()) return false;
+    platform::MessageBox(problem, "Input Error:", platform::kMbOk | platform::kMbIconExclamation);
+    return true;
 }
 
 }  // namespace vesk::sheets

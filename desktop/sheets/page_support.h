@@ -76,4 +76,10 @@ void WriteWorkingTextOrExit(const std::string& systemPath, const std::string& te
 // a failure (the pages' own "Can not create file %s").
 void WriteWorkingTextOrFail(const std::string& systemPath, const std::string& text, const std::string& prefix);
 
+// Accept's check against the limits the pages, the site files and the
+// engine-input writer share: shows `problem` ("Input Error:") and returns
+// true when there is one, so that nothing the writer would refuse at OK is
+// written; false when `problem` is empty.
+bool RefusedByLimits(const std::string& problem);
+
 }  // namespace vesk::sheets

@@ -1,6 +1,7 @@
 #include "vesk/sheets/site_page10.h"
 
 #include "page_support.h"
+#include "vesk/siteinput/site_limits.h"
 
 namespace vesk::sheets {
 
@@ -117,6 +118,7 @@ void SitePage10::OnAccept() {
     file.index = index;
     file.method = slots_[0].event.method;
     file.events = EventsOfSlots(slots_, count);
+    if (RefusedByLimits(siteinput::EventLimitProblem(file))) return;
     WriteWorkingTextOrFail(YearFilePath("CropIrri", ry.rotation, ry.year), siteinput::Format(file),
                            "Can not create file ");
     FillList();

@@ -1,6 +1,7 @@
 #include "vesk/sheets/site_page11.h"
 
 #include "page_support.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/platform/messages.h"
 
 namespace vesk::sheets {
@@ -223,6 +224,10 @@ void SitePage11::OnAccept() {
     grazingFile.events = EventsOfSlots(grazings_, grazingCount);
     siteinput::CuttingFile cuttingFile;
     cuttingFile.events = EventsOfSlots(cuttings_, cuttingCount);
+    if (RefusedByLimits(siteinput::EventLimitProblem(grazingFile)) ||
+        RefusedByLimits(siteinput::EventLimitProblem(cuttingFile))) {
+        return;
+    }
     WriteWorkingTextOrFail(YearFilePath("CropGraz", ry.rotation, ry.year), siteinput::Format(grazingFile),
                            kCannotCreate);
     WriteWorkingTextOrFail(YearFilePath("GrassCut", ry.rotation, ry.year), siteinput::Format(cuttingFile),

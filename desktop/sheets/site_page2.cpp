@@ -10,6 +10,7 @@
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/site_formulas.h"
 #include "vesk/siteinput/site_input_record.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/siteinput/site_paths.h"
 
 namespace vesk::sheets {
@@ -216,7 +217,9 @@ bool SitePage2::OnInitDialog() {
     bypassOff = 1;
     soc = 0.01f;
     useScs = SiteInput.UseScsCurve;
-    if (SiteInput.HydroConductivity < 0.008f) SiteInput.HydroConductivity = 0.008f;
+    if (SiteInput.HydroConductivity < siteinput::kLeastHydroConductivity) {
+        SiteInput.HydroConductivity = siteinput::kLeastHydroConductivity;
+    }
     Controls().Enable(kHydroParameters, useScs == 1);
     UpdateData(false);
     return true;
@@ -596,6 +599,27 @@ void SitePage2::OnAccept() {
     }
     if (rainCollection < 0) {
         MessageBox("Please set Lateral influx index as a number > 0");
+        return;
+    }
+    // The ranges the site files and the engine-input writer hold the soil to.
+    if (RefusedByLimits(siteinput::SoilPageProblem({{"SoilPH", ph},
+                                                     {"BulkDensity", bulkDensity},
+                                                     {"ClayFraction", clay},
+                                                     {"TopSoilSOC", soc},
+                                                     {"Porosity", porosity},
+                                                     {"FieldCapacity", fieldCapacity},
+                                                     {"WiltingPoint", wiltingPoint},
+                                                     {"HydroConductivity", conductivity},
+                                                     {"SoilSlope", slope},
+                                                     {"InitialNitrate", nitrate},
+                                                     {"InitialAmmonium", ammonium},
+                                                     {"BypassFlow", bypassRate},
+                                                     {"MicrobialIndex", microbialIndex},
+                                                     {"RetentionLayerDepth", retentionDepth},
+                                                     {"LateralInfluxIndex", rainCollection},
+                                                     {"SoilSalinity", salinity},
+                                                     {"HumadsCN", humadsCN},
+                                                     {"HumusCN", humusCN}}))) {
         return;
     }
 

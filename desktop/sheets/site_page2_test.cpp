@@ -146,6 +146,11 @@ TEST_F(SoilPage, AcceptChecksThePageThenStoresAndDerives) {
         {"pH", kPH, "", "No Soil pH data! Please input it"},
         {"a word for a number", kClay, "clay", "Please enter a number."},
         {"less than no carbon", kSoc, "-0.01", "SOC content must be > 0 kg C/kg soil"},
+        // The ranges the site files and the engine-input writer share.
+        {"pH 15", kPH, "15", "the soil pH 15 is outside 1 to 14"},
+        {"field capacity 1.5", kFieldCapacity, "1.5", "the field capacity (water-filled porosity) 1.5 is outside 0.01 to 1"},
+        {"slope 120", kSlope, "120", "the slope (degrees) 120 is outside 0 to 90"},
+        {"porosity -1", kPorosity, "-1", "the porosity -1 is outside 0.01 to 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "page_support.h"
 #include "vesk/platform/messages.h"
 #include "vesk/sheets/new_crop.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/siteinput/crop_engine_files.h"
 #include "vesk/siteinput/site_formulas.h"
 #include "vesk/siteinput/site_input_record.h"
@@ -38,7 +39,8 @@ std::string ForestMatureAgePath() { return siteinput::InterFile("ForestMatureAge
 
 SitePage4::SitePage4() : ManagementPage(kTemplate, "Crop"), grid_(std::make_unique<Grid>()) {
     ui::ControlModel& c = Controls();
-    c.AddEdit(kCount, "Number of new crops planted in this year =").Digits().Range(0, kCropGridCrops - 1);
+    // A site file carries at most this many crops a year.
+    c.AddEdit(kCount, "Number of new crops planted in this year =").Digits().Range(0, siteinput::kMaxStagedCropsPerYear);
     c.AddEdit(kNumber, "Crop # =").Digits().Range(0, kCropGridCrops - 1);
     c.AddComboBox(kCropType, "Crop type:");
     c.AddEdit(kPlantMonth, "Planting month:").Digits();
@@ -492,6 +494,7 @@ void SitePage4::OnAccept() {
     for (int k = 1; k <= count; ++k) {
         file.crops.push_back(Slot(r, y, k));
         file.crops.back().order = k;
+        if (RefusedByLimits(siteinput::CropLimitProblem(file.crops.back()))) return;
     }
     WriteWorkingTextOrExit(siteinput::CropYearPath(Folder(), r, y), siteinput::Format(file));
     WriteWorkingTextOrExit(siteinput::CycleCropPath(Folder(), r, y),

@@ -194,9 +194,10 @@ TEST_F(CropPageTest, CropsTheEngineCouldNotGrowAreRefusedNamingTheCrop) {
         EXPECT_EQ(drive.Messages().back(), k.message);
         EXPECT_EQ(CropFile(), "0\n");
     }
-    Set(P::kCount, "8");
+    // No more crops a year than a site file carries.
+    Set(P::kCount, "6");
     Click(P::kAccept);
-    EXPECT_EQ(drive.Messages().back(), "Please enter an integer between 0 and 7.");
+    EXPECT_EQ(drive.Messages().back(), "Please enter an integer between 0 and 5.");
 }
 
 TEST_F(CropPageTest, NavigationStoresTheShownCropAndReloadingShowsTheFile) {

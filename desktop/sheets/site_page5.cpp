@@ -2,6 +2,7 @@
 
 #include "page_support.h"
 #include "vesk/platform/messages.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/siteinput/management_files.h"
 #include "vesk/siteinput/site_formulas.h"
 
@@ -118,6 +119,7 @@ void SitePage5::OnAccept() {
     if (!CheckEvents()) return;
     siteinput::TillageFile file;
     for (int k = 1; k <= count; ++k) file.events.push_back({slots_[k].month, slots_[k].day, slots_[k].method});
+    if (RefusedByLimits(siteinput::EventLimitProblem(file))) return;
     WriteWorkingTextOrFail(YearFilePath("CropTill", ry.rotation, ry.year), siteinput::Format(file),
                            "Can not create file ");
     FillList();

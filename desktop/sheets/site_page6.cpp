@@ -3,6 +3,7 @@
 #include "page_support.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/ui/file_dialog.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/siteinput/management_files.h"
 #include "vesk/siteinput/site_paths.h"
 
@@ -339,6 +340,7 @@ void SitePage6::OnAccept() {
         case kPrecisionOption: file.mode = siteinput::kPrecisionFertilization; break;
         default: break;
     }
+    if (RefusedByLimits(siteinput::EventLimitProblem(file))) return;
     const std::string path = YearFilePath("CropFert", ry.rotation, ry.year);
     const bool known = option >= kManualOption && option <= kPrecisionOption;
     WriteWorkingTextOrFail(path, known ? siteinput::Format(file) : std::string(), "Can not create file ");

@@ -198,5 +198,34 @@ TEST_F(FertilizationTest, AManualCountMustFitTheSlots) {
     EXPECT_EQ(drive.Messages().back(), "Please enter an integer between 0 and 290.");
 }
 
+TEST_F(FertilizationTest, AcceptRefusesWhatTheEngineInputWriterWouldRefuse) {
+    struct Case {
+        const char* what;
+        const char* count;
+        const char* month;
+        const char* day;
+        const char* urea;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a negative amount", "1", "4", "20", "-150", "fertilization 1: the urea (kg N/ha) -150 is outside 0 to 5000"},
+        {"30 February", "1", "2", "30", "10", "fertilization 1: the date: month 2 has no day 30"},
+        {"a day of 0", "1", "4", "0", "10", "fertilization 1: the date: the day 0 is outside 1 to 31"},
+        {"more events than the engine holds", "30", "4", "20", "10",
+         "30 fertilization events; the model holds at most 29 a year"},
+    };
+    Open();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c().SetText(P::kCount, k.count);
+        c().SetText(P::kMonth, k.month);
+        c().SetText(P::kDay, k.day);
+        c().SetText(P::kUrea, k.urea);
+        Click(P::kAccept);
+        EXPECT_EQ(drive.Messages().back(), k.message);
+        EXPECT_EQ(File(), "0") << "nothing written";
+    }
+}
+
 }  // namespace
 }  // namespace vesk::sheets

@@ -1,6 +1,7 @@
 #include "vesk/sheets/site_page7.h"
 
 #include "page_support.h"
+#include "vesk/siteinput/site_limits.h"
 
 namespace vesk::sheets {
 
@@ -130,6 +131,7 @@ void SitePage7::OnAccept() {
     const siteinput::RotationYearSelection ry = ReadRotationYear(kCannotOpen);
     siteinput::ManureFile file;
     file.events = EventsOfSlots(slots_, count);
+    if (RefusedByLimits(siteinput::EventLimitProblem(file))) return;
     WriteWorkingTextOrFail(YearFilePath("CropManu", ry.rotation, ry.year), siteinput::Format(file),
                            "Can not create file ");
     UpdateData(false);

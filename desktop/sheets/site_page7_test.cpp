@@ -15,7 +15,7 @@ struct ManureTest : testing::ManagementSheetTest {
     std::string File() { return Read("CropManu"); }
 };
 
-TEST_F(ManureTest, ANewYearShowsApplicationOneOfZerosAndRaisedCountsWriteZeros) {
+TEST_F(ManureTest, ANewYearShowsApplicationOneOfZerosAndRaisedCountsWithoutDatesAreRefused) {
     Open();
     EXPECT_EQ(sheet.Page(CCropPSheet::kManureTab).Caption(), "Manure Amendment");
     EXPECT_EQ(Text(P::kNumber), "1");
@@ -32,11 +32,13 @@ TEST_F(ManureTest, ANewYearShowsApplicationOneOfZerosAndRaisedCountsWriteZeros) 
     Click(P::kAccept);
     EXPECT_EQ(File(), "0\n");
 
+    // Applications without a date are what the engine-input writer would
+    // refuse at OK: Accept refuses them and writes nothing.
     Set(P::kCount, "3");
     Click(P::kAccept);
-    EXPECT_EQ(File(), "3\n0 0\n0.000000 0.000000 0 0\n0 0\n0.000000 0.000000 0 0\n0 0\n0.000000 0.000000 0 0\n");
-    EXPECT_EQ(c().Count(P::kList), 3);
-    EXPECT_EQ(Row(P::kList, 2), "3rd |0|0|0|    0.000|    0.000|    0.000");
+    EXPECT_EQ(LastMessage(), "manure application 1: the date: the month 0 is outside 1 to 12");
+    EXPECT_EQ(File(), "0\n");
+    EXPECT_EQ(c().Count(P::kList), 0);
 }
 
 TEST_F(ManureTest, ATypeBringsItsCNRatioAndTheNitrogenFollowsTheAmounts) {

@@ -1,6 +1,7 @@
 #include "vesk/sheets/site_page8.h"
 
 #include "page_support.h"
+#include "vesk/siteinput/site_limits.h"
 
 namespace vesk::sheets {
 
@@ -93,6 +94,7 @@ void SitePage8::OnAccept() {
     siteinput::PlasticFile file;
     file.method = method;
     file.events = EventsOfSlots(slots_, count);
+    if (RefusedByLimits(siteinput::EventLimitProblem(file))) return;
     WriteWorkingTextOrFail(YearFilePath("CropPlastic", ry.rotation, ry.year), siteinput::Format(file),
                            "Can not create file ");
     FillList();

@@ -3,6 +3,7 @@
 #include "page_support.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/ui/file_dialog.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/siteinput/site_input_record.h"
 #include "vesk/siteinput/site_paths.h"
 #include "vesk/siteinput/string_list.h"
@@ -253,6 +254,7 @@ void SitePage9::OnAccept() {
     file.gatherIndex = gathering;
     file.waterTableFile = name;
     file.parameters = parameters;
+    if (RefusedByLimits(siteinput::EventLimitProblem(file))) return;
     waterTableFile_ = name;
     siteinput::WaterTableFileList.RemoveAll();
     siteinput::WaterTableFileList.InsertAt(1, name);

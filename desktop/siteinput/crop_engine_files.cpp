@@ -9,6 +9,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/siteinput/crop_library.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/siteinput/event_engine_files.h"
 #include "vesk/siteinput/site_formulas.h"
 #include "vesk/siteinput/site_input_record.h"
@@ -112,10 +113,14 @@ bool LoadCycleYear(const CropLibrary& library, const std::string& folder, int fi
                                    cropWhere.c_str(), crop.cropType, name.c_str(), kMaxEngineCropName));
             return false;
         }
+        // The limits the crop page and the site files share, then what the
+        // engine derives from the crop.
         CropSeason season;
-        if (const std::string problem = CropSeasonOf(crop, season); !problem.empty()) {
-            RefuseInput(cropWhere + ": " + problem);
-            return false;
+        for (const std::string& problem : {CropLimitProblem(crop), CropSeasonOf(crop, season)}) {
+            if (!problem.empty()) {
+                RefuseInput(cropWhere + ": " + problem);
+                return false;
+            }
         }
         cycle.names.push_back(name.empty() ? std::string("NONE") : name);
     }

@@ -100,26 +100,26 @@ TEST_F(EngineFiles, EventFilesTheEngineCannotReadAreRefusedNamingFieldSystemYear
     };
     const Case cases[] = {
         {EventKind::kTillage, [](const std::string& p) { WriteFile(p, TillageFile{std::vector<TillageEvent>(50, {4, 1, 2})}); },
-         "50 tillage events; the model holds at most 49"},
+         "50 tillage events; the model holds at most 49 a year"},
         {EventKind::kFertilization,
          [](const std::string& p) { FertilizationFile f; f.events.resize(30, FertilizerEvent{4, 1}); WriteFile(p, f); },
-         "30 fertilizer events; the model holds at most 29"},
+         "30 fertilization events; the model holds at most 29 a year"},
         {EventKind::kManure, [](const std::string& p) { WriteFile(p, ManureFile{{{2, 0, 1000, 15, 1, 1}}}); },
-         "manure application 1 has no valid date (month 2, day 0)"},
+         "manure application 1: the date: the day 0 is outside 1 to 31"},
         {EventKind::kGrazing,
          [](const std::string& p) { WriteFile(p, GrazingFile{std::vector<GrazingEvent>(8, {5, 1, 5, 2})}); },
-         "8 grazing events; the model holds at most 7"},
+         "8 grazing events; the model holds at most 7 a year"},
         {EventKind::kFlooding, [](const std::string& p) { FloodFile f; f.waterControl = 4; WriteFile(p, f); },
-         "the water control 4 is not 0, 1, 2 or 3"},
+         "the water control 4 is outside 0 to 3"},
         {EventKind::kPlastic, [](const std::string& p) { WriteFile(p, PlasticFile{0, {{4, 1, 13, 1, 1}}}); },
-         "film end 1 has no valid date (month 13, day 1)"},
+         "plastic film 1: the end: the month 13 is outside 1 to 12"},
         // Amounts, depths, shares and days the model cannot stand for.
         {EventKind::kFertilization,
          [](const std::string& p) { FertilizerEvent e{4, 1}; e.amounts[2] = -5; WriteFertilization(p, {e}); },
-         "fertilization 1: the urea -5 kg N/ha is outside 0 to 100000"},
+         "fertilization 1: the urea (kg N/ha) -5 is outside 0 to 5000"},
         {EventKind::kFertilization,
          [](const std::string& p) { FertilizerEvent e{4, 1}; e.depth = 1500; WriteFertilization(p, {e}); },
-         "fertilization 1: the depth 1500 cm is outside 0 to 1000"},
+         "fertilization 1: the fertilizing depth (cm) 1500 is outside 0 to 100"},
         {EventKind::kFertilization,
          [](const std::string& p) {
              FertilizerEvent e{4, 1};
@@ -134,7 +134,7 @@ TEST_F(EngineFiles, EventFilesTheEngineCannotReadAreRefusedNamingFieldSystemYear
              late.releaseDays = -40000;
              WriteFertilization(p, {e, late});
          },
-         "fertilization 2: the slow-release time -40000 days is outside -36500 to 36500"},
+         "fertilization 2: the slow-release time (days) -40000 is outside 0 to 3650"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(EventKindName(c.kind));

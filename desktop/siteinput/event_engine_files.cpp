@@ -5,6 +5,7 @@
 #include "members/event_members.h"   // the engine's event lists
 #include "model_slots.h"
 #include "value_checks.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/siteinput/farm_files.h"
 #include "vesk/siteinput/site_formulas.h"
 
@@ -15,16 +16,6 @@ namespace {
 // The engine reads a water-table file name into a buffer of 300 characters.
 constexpr std::size_t kEngineWaterTableNameLength = 299;
 
-// What the model takes a fertilizer event's values to stand for: a depth
-// within 10 m, N amounts a field can hold, shares, and times within a
-// century.
-constexpr float kDeepestFertilizerCm = 1000.0f;
-constexpr float kMostFertilizerN = 100000.0f;  // kg N/ha
-constexpr float kLongestFertilizerDays = 36500.0f;
-constexpr const char* kFertilizerNames[] = {"nitrate",          "ammonium bicarbonate", "urea",
-                                            "anhydrous ammonia", "ammonium nitrate",     "ammonium sulphate",
-                                            "ammonium phosphate"};
-
 constexpr const char* kConvertedPatterns[] = {"ti-%d_%d", "fe-%d_%d", "ma-%d_%d", "pl-%d_%d",
                                               "fl-%d_%d", "ir-%d_%d", "gr-%d_%d", "cut-%d_%d"};
 constexpr const char* kYearlyPatterns[] = {"till-%d", "fert-%d", "manu-%d", "plastic-%d",
@@ -33,49 +24,6 @@ constexpr const char* kKindNames[] = {"tillage", "fertilization", "manure", "pla
                                       "flooding", "irrigation",   "grazing", "cutting"};
 
 int Count(const auto& events) { return static_cast<int>(events.size()); }
-
-std::string TooMany(int count, const char* what, int most) {
-    if (count <= most) return {};
-    return std::to_string(count) + " " + what + " events; the model holds at most " + std::to_string(most);
-}
-
-// The day of year of an event's date; "" or why it is no date.
-std::string DateProblem(int month, int day, const char* what, std::size_t index) {
-    if (JulianDay(month, day) != -1) return {};
-    return FormatText("%s %zu has no valid date (month %d, day %d)", what, index + 1, month, day);
-}
-
-std::string FertilizerValueProblem(const FertilizerEvent& e, std::size_t index) {
-    const std::string at = FormatText("fertilization %zu: ", index + 1);
-    std::string problem = RangeProblem(e.depth, 0.0f, kDeepestFertilizerCm, at + "the depth", " cm");
-    for (std::size_t k = 0; problem.empty() && k < e.amounts.size(); ++k) {
-        problem = RangeProblem(e.amounts[k], 0.0f, kMostFertilizerN, at + "the " + kFertilizerNames[k], " kg N/ha");
-    }
-    const struct {
-        float value;
-        float low, high;
-        const char* what;
-        const char* unit;
-    } others[] = {{e.releaseDays, -kLongestFertilizerDays, kLongestFertilizerDays, "the slow-release time", " days"},
-                  {e.nitrificationEfficiency, 0.0f, 1.0f, "the nitrification inhibitor efficiency", ""},
-                  {e.nitrificationDuration, 0.0f, kLongestFertilizerDays, "the nitrification inhibitor duration",
-                   " days"},
-                  {e.ureaseEfficiency, 0.0f, 1.0f, "the urease inhibitor efficiency", ""},
-                  {e.ureaseDuration, 0.0f, kLongestFertilizerDays, "the urease inhibitor duration", " days"}};
-    for (const auto& v : others) {
-        if (problem.empty()) problem = RangeProblem(v.value, v.low, v.high, at + v.what, v.unit);
-    }
-    return problem;
-}
-
-template <class Events, class DateCheck>
-std::string EventsProblem(const Events& events, const char* what, int most, DateCheck&& dates) {
-    if (std::string p = TooMany(Count(events), what, most); !p.empty()) return p;
-    for (std::size_t k = 0; k < events.size(); ++k) {
-        if (std::string p = dates(events[k], k); !p.empty()) return p;
-    }
-    return {};
-}
 
 std::string OneWordProblem(const std::string& word, const char* what, std::size_t most) {
     if (word.empty()) return std::string(what) + " is empty";
@@ -199,77 +147,33 @@ std::string EngineEventText(const CuttingFile& file) {
 
 // ---- What the engine's readers would refuse
 
-std::string EngineEventProblem(const TillageFile& file) {
-    return EventsProblem(file.events, "tillage", vesk::kMaxTillageEvents, [](const TillageEvent& e, std::size_t k) {
-        return DateProblem(e.month, e.day, "tillage", k);
-    });
-}
+// The limits the pages and the site files share, and the file names the
+// engine reads into buffers of their own.
+std::string EngineEventProblem(const TillageFile& file) { return EventLimitProblem(file); }
 
 std::string EngineEventProblem(const FertilizationFile& file) {
     if (file.mode == kFertigation) {
         return OneWordProblem(file.fertigationFile, "the fertigation file name",
                               static_cast<std::size_t>(vesk::kFertigationFileNameLength - 1));
     }
-    if (file.mode < 0) return {};
-    return EventsProblem(file.events, "fertilizer", vesk::kMaxFertilizerEvents,
-                         [](const FertilizerEvent& e, std::size_t k) {
-                             if (std::string p = DateProblem(e.month, e.day, "fertilization", k); !p.empty()) return p;
-                             return FertilizerValueProblem(e, k);
-                         });
+    return EventLimitProblem(file);
 }
 
-std::string EngineEventProblem(const ManureFile& file) {
-    return EventsProblem(file.events, "manure", vesk::kMaxManureEvents, [](const ManureEvent& e, std::size_t k) {
-        return DateProblem(e.month, e.day, "manure application", k);
-    });
-}
+std::string EngineEventProblem(const ManureFile& file) { return EventLimitProblem(file); }
 
-std::string EngineEventProblem(const PlasticFile& file) {
-    return EventsProblem(file.events, "plastic film", vesk::kMaxPlasticEvents,
-                         [](const PlasticEvent& e, std::size_t k) {
-                             if (std::string p = DateProblem(e.startMonth, e.startDay, "film start", k); !p.empty()) {
-                                 return p;
-                             }
-                             return DateProblem(e.endMonth, e.endDay, "film end", k);
-                         });
-}
+std::string EngineEventProblem(const PlasticFile& file) { return EventLimitProblem(file); }
 
 std::string EngineEventProblem(const FloodFile& file) {
-    std::string problem = EventsProblem(file.events, "flooding", vesk::kMaxFloodEvents,
-                                        [](const FloodEvent& e, std::size_t k) {
-                                            if (std::string p = DateProblem(e.startMonth, e.startDay, "flood start", k);
-                                                !p.empty()) {
-                                                return p;
-                                            }
-                                            return DateProblem(e.endMonth, e.endDay, "flood end", k);
-                                        });
-    if (!problem.empty()) return problem;
-    if (file.waterControl < 0 || file.waterControl > 3) {
-        return "the water control " + std::to_string(file.waterControl) + " is not 0, 1, 2 or 3";
-    }
+    if (std::string problem = EventLimitProblem(file); !problem.empty()) return problem;
     return OneWordProblem(file.waterTableFile, "the water-table file name (\"None\" for none)",
                           kEngineWaterTableNameLength);
 }
 
-std::string EngineEventProblem(const IrrigationFile& file) {
-    return EventsProblem(file.events, "irrigation", vesk::kMaxIrrigationEvents,
-                         [](const IrrigationEvent& e, std::size_t k) {
-                             return DateProblem(e.month, e.day, "irrigation", k);
-                         });
-}
+std::string EngineEventProblem(const IrrigationFile& file) { return EventLimitProblem(file); }
 
-std::string EngineEventProblem(const GrazingFile& file) {
-    return EventsProblem(file.events, "grazing", vesk::kMaxGrazingEvents, [](const GrazingEvent& e, std::size_t k) {
-        if (std::string p = DateProblem(e.startMonth, e.startDay, "grazing start", k); !p.empty()) return p;
-        return DateProblem(e.endMonth, e.endDay, "grazing end", k);
-    });
-}
+std::string EngineEventProblem(const GrazingFile& file) { return EventLimitProblem(file); }
 
-std::string EngineEventProblem(const CuttingFile& file) {
-    return EventsProblem(file.events, "cutting", vesk::kMaxCutEvents, [](const CuttingEvent& e, std::size_t k) {
-        return DateProblem(e.month, e.day, "cutting", k);
-    });
-}
+std::string EngineEventProblem(const CuttingFile& file) { return EventLimitProblem(file); }
 
 // ---- Whole farm
 

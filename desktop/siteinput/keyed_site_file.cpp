@@ -9,6 +9,7 @@
 #include "vesk/platform/paths.h"
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/labelled_site_file.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/siteinput/site_paths.h"
 
 namespace vesk::siteinput {
@@ -25,8 +26,10 @@ using walk::Items;
 using walk::kRuleLine;
 using walk::SizeOf;
 
-// What the reader does with the word in a key's place.
-enum class Key { kCompared, kSkipped };
+// What the reader does with the word in a key's place. Every key is
+// compared (a line deleted, repeated or moved would otherwise put its value
+// into the wrong field) but where an older form words it freely.
+enum class Key { kCompared, kSkipped, kAnyWord };
 
 constexpr const char* kCropModelApproach = "Crop_model_approach";
 
@@ -104,7 +107,7 @@ public:
     void Line(Key mode, const char* format, V&... values) {
         const std::string key = KeyOf(format);
         const std::string word = Next("the key " + Quoted(key));
-        if (mode == Key::kCompared && word != key) Mismatch(key, word);
+        if (mode != Key::kAnyWord && word != key) Mismatch(key, word);
         (Value(key, values), ...);
     }
     template <class... V>
@@ -277,7 +280,7 @@ void LagoonLines(IO& io, Lagoon& lagoon) {
         if (io.Next("the key \"SlurryRemovalTimes\"") == "SlurryRemovalFrequency") {
             float unused = 0;
             io.Value("SlurryRemovalFrequency", unused);
-            for (int k = 0; k < 3; ++k) io.Line(kSkip, "   Slurry_fraction\t\t%f\n", unused);
+            for (int k = 0; k < 3; ++k) io.Line(Key::kAnyWord, "   Slurry_fraction\t\t%f\n", unused);
             removals = 0;
         } else {
             io.Value(KeyOf(kSlurryRemovalCount), removals);
@@ -521,10 +524,13 @@ void SoilBlock(IO& io, C& c) {
             SetField(c, "SoilSalinity", 0.0f);
             io.Value(salinityKey, scs);
         }
+        // The one floor of the soil page, the save and both readers; a
+        // negative value is left for the limits to refuse, and so is a
+        // drainage efficiency above 1.
         SiteFieldValue& conductivity = Field<IO>(c, "HydroConductivity");
-        conductivity.floatValue = std::max(conductivity.floatValue, 0.015f);
-        SiteFieldValue& drainage = Field<IO>(c, "DrainageEfficiency");
-        drainage.floatValue = std::min(drainage.floatValue, 1.0f);
+        if (conductivity.floatValue >= 0.0f && conductivity.floatValue < kLeastHydroConductivity) {
+            conductivity.floatValue = kLeastHydroConductivity;
+        }
     } else {
         io.Line(kSkip, kLateralInflux, Field<IO>(c, "LateralInfluxIndex").floatValue);
         io.Line(kSkip, kFieldCapacity, Field<IO>(c, "FieldCapacity").floatValue);
@@ -751,8 +757,8 @@ void GrazingLines(IO& io, File& file) {
                 // The older form: beef, horse and sheep, each behind a word.
                 e.heads = {};
                 io.Value(word, e.heads[1]);
-                io.Line(kSkip, "        Horse_heads= %f\n", e.heads[4]);
-                io.Line(kSkip, "        Sheep_heads= %f\n", e.heads[3]);
+                io.Line(Key::kAnyWord, "        Horse_heads= %f\n", e.heads[4]);
+                io.Line(Key::kAnyWord, "        Sheep_heads= %f\n", e.heads[3]);
             } else {
                 io.Value(word, e.heads[0]);
             }
@@ -945,6 +951,9 @@ SiteFileOutcome ReadKeyedSiteFileContents(const std::string& path, SiteFileConte
     try {
         ParseKeyedSiteFile(*reader, contents);
         if (std::string problem = CheckSiteFileContents(contents); !problem.empty()) reader->Fail(problem);
+        if (std::string problem = SiteContentsLimitProblem(contents, SiteLayout::kKeyed); !problem.empty()) {
+            reader->Fail(problem);
+        }
     } catch (const KeyedLayoutError&) {
         return {false, path, OldSiteFileMessage(path)};
     } catch (const FileFormatError& error) {

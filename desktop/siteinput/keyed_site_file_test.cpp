@@ -1,4 +1,5 @@
 #include "vesk/siteinput/keyed_site_file.h"
+#include "vesk/siteinput/site_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -88,18 +89,17 @@ TEST(KeyedSiteFile, EveryBlockIsWrittenExactly) {
     EXPECT_EQ(saved.path, "\\every.vsk");
     EXPECT_EQ(drive.Read("\\every.vsk"), FixtureText(kKeyedEveryBlockFixture));
     // The record keeps the raised conductivity and the last crop field's
-    // cropping systems (none); the farm summary is the labelled save's.
+    // cropping systems (one); the farm summary is the labelled save's.
     EXPECT_EQ(site.record->HydroConductivity, 0.008f);
-    EXPECT_EQ(site.record->RotationCount, 0);
+    EXPECT_EQ(site.record->RotationCount, 1);
     EXPECT_FALSE(vesk::platform::FileExists(FieldSummaryPath()));
 }
 
 TEST(KeyedSiteFile, SaveOpenSaveGivesTheSameBytes) {
-    // The every-block site was saved with a conductivity of 0.008, which an
-    // opening raises to 0.015; everything else comes back as it was.
+    // The every-block site was saved with a conductivity of 0.008, the one
+    // floor the save and the readers share: it comes back as it was.
     const std::pair<std::string, std::string> files[] = {
-        {"every_block.vsk", WithLine(FixtureText(kKeyedEveryBlockFixture), "Hydro_conductivity",
-                                     "\tHydro_conductivity       0.015000")},
+        {"every_block.vsk", FixtureText(kKeyedEveryBlockFixture)},
         {"seattle-corn-keyed.vsk", KeyedExample()},
     };
     for (const auto& [name, text] : files) {
@@ -132,8 +132,8 @@ TEST(KeyedSiteFile, ALabelledSiteSavedKeyedOpensToTheSameWorkingFiles) {
         return text.replace(line, text.find('\n', line) - line, FormatText("%-40s %30s", label, value));
     };
     std::string mended = set(everyBlock, "------Leaf_fraction", "0.0000");
+    mended = set(mended, "------Stem_fraction", "0.4000");
     mended = set(mended, "------Leaf_C/N", "0.0000");
-    mended = set(mended, "------Irri_method", "12");
     mended = set(mended, "--Black_C_C/N", "25.0000");
     mended = set(mended, "--Lateral_influx_index", "0.5000");
     mended = set(mended, "--Hydro_conductivity", "0.0150");
@@ -173,13 +173,13 @@ TEST(KeyedSiteFile, ALabelledSiteSavedKeyedOpensToTheSameWorkingFiles) {
             };
             const std::string crops = key("CropRotation_1_1.txt");
             const std::string irrigation = key("CropIrri_1_1.txt");
-            // Wheat: leaf and stem fractions half the stem fraction 0.2, leaf
-            // C/N the stem's 80; the irrigation event's method 12 becomes 0.
-            const std::string wheat = "0.400000 0.100000 0.100000 0.200000\n40.000000 80.000000 80.000000";
-            const std::string labelledWheat = "0.400000 0.000000 0.200000 0.200000\n40.000000 0.000000 80.000000";
+            // Wheat: leaf and stem fractions half the stem fraction 0.4, leaf
+            // C/N the stem's 80.
+            const std::string wheat = "0.400000 0.200000 0.200000 0.200000\n40.000000 80.000000 80.000000";
+            const std::string labelledWheat = "0.400000 0.000000 0.400000 0.200000\n40.000000 0.000000 80.000000";
             ASSERT_NE(fromLabelled[crops].find(labelledWheat), std::string::npos);
             EXPECT_EQ(fromKeyed[crops], Replaced(fromLabelled[crops], labelledWheat, wheat));
-            EXPECT_EQ(fromKeyed[irrigation], Replaced(fromLabelled[irrigation], "3.500000 12\n", "3.500000 0\n"));
+            EXPECT_EQ(fromKeyed[irrigation], fromLabelled[irrigation]);
             fromKeyed.erase(crops);
             fromKeyed.erase(irrigation);
             fromLabelled.erase(crops);
@@ -259,11 +259,11 @@ TEST(KeyedSiteFile, OlderFormsAndMissingLinesLoad) {
          [](auto&, auto& r, auto&) { EXPECT_EQ(r.LateralInfluxIndex, 1.0f); }},
         {"corrections", WithLine(WithLine(WithLine(WithLine(every, "Lateral_influx_index", "\tLateral_influx_index 0.5"),
                                                    "Soil_PassiveCN", "\tSoil_PassiveCN 25"),
-                                          "Hydro_conductivity", "\tHydro_conductivity 0.01"),
-                                 "Highest_WT_depth", "\tHighest_WT_depth 1.5"),
+                                          "Hydro_conductivity", "\tHydro_conductivity 0.005"),
+                                 "Highest_WT_depth", "\tHighest_WT_depth 0.5"),
          [](auto&, auto& r, auto&) {
              EXPECT_EQ((std::tuple{r.LateralInfluxIndex, r.BlackCCN, r.HydroConductivity, r.DrainageEfficiency}),
-                       (std::tuple{1.0f, 500.0f, 0.015f, 1.0f}));
+                       (std::tuple{1.0f, 500.0f, kLeastHydroConductivity, 0.5f}));
          }},
         {"a removal frequency for the lagoon",
          Replaced(WithoutLines(every, "   SlurryRemovalTimes", "   Slurry_remain"), "Compost\t",
@@ -342,14 +342,6 @@ TEST(KeyedSiteFile, OlderFormsAndMissingLinesLoad) {
              EXPECT_EQ(d.Read(FieldCropsPath()), "2\n1  3  5.000000  0.600000\n2  0  7.500000  0.400000\n");
              EXPECT_EQ(d.Read(DigesterPath()), "2  0.600000  25.000000\n0.500000  0.300000  0.200000\n");
          }},
-        {"a farm without crop fields",
-         WithLine(WithoutLines(WithoutLines(every, "      CroppingSystem", "      ManureShareFraction\t\t0.4"),
-                               "----------------------------------------\nCrop_data:", "Rotation_Number=            0"),
-                  "CroppingSystems", "   CroppingSystems 0"),
-         [&](auto& d, auto&, auto&) {
-             EXPECT_EQ(d.Read(FieldCropsPath()), "0\n");
-             EXPECT_EQ(d.Read(CropNumberPath()), "0  0  0\n");
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -401,9 +393,18 @@ TEST(KeyedSiteFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"a fertilization mode -4", WithLine(every, "Fertil_number=", "Fertil_number= -4"), "-4 is outside -3 to 290"},
         {"11 crop fields", WithLine(every, "CroppingSystems", "CroppingSystems 11"),
          "land application: the value of \"CroppingSystems\" 11 is outside 0 to 10"},
+        // The engine runs no farm without a crop field.
+        {"a farm without crop fields",
+         [&] {
+             const std::string t = WithLine(WithoutLines(every, "      CroppingSystem", "      ManureShareFraction\t\t0.4"),
+                                            "CroppingSystems", "   CroppingSystems 0");
+             return t.substr(0, t.find("----------------------------------------\nCrop_data:")) +
+                    "Crop_model_approach         0\nUnit:\t\t\t1\n";
+         }(),
+         "the site has no crop field"},
         {"fewer crop data blocks than crop fields",
-         WithoutLines(every, "----------------------------------------\nCrop_data:\nRotation_Number=            0",
-                      "Rotation_Number="),
+         WithoutLines(every, "----------------------------------------\nCrop_data:\nRotation_Number=            1",
+                      "    Cut_number="),
          "the farm has 2 crop fields but 1 hold crop data"},
         {"a word beyond 255 characters", WithLine(every, "Site_info:", std::string(256, 'w')), "is longer than 255 characters"},
         {"a site name beyond 254 characters", WithLine(every, "Site_name:", "Site_name: " + std::string(255, 'n')),

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "vesk/platform/paths.h"
 #include "vesk/siteinput/file_helpers.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/siteinput/site_paths.h"
 #include "site_file_walk.h"
 
@@ -61,7 +64,14 @@ public:
                                                    "%-40s %30d\n\n"};
         AppendText(out, kFormats[static_cast<int>(form)], label, value);
     }
-    void Float(const char* label, float value) { AppendText(out, "%-40s %30.4f\n", label, value); }
+    // Four decimals where they give the value back; a value they would
+    // round (a bulk density the soil page derives) is written whole, so
+    // that the file reopens to the run it was saved from.
+    void Float(const char* label, float value) {
+        const std::string fixed = FormatText("%.4f", value);
+        const bool whole = std::strtof(fixed.c_str(), nullptr) == value || !std::isfinite(value);
+        AppendText(out, whole ? "%-40s %30.4f\n" : "%-40s %30.9g\n", label, value);
+    }
     // An empty word would vanish from the file and shift every later value.
     void Word(const char* label, const std::string& value, std::size_t) {
         AppendText(out, "%-40s %30s\n", label, value.empty() ? "None" : value.c_str());
@@ -92,13 +102,18 @@ public:
                          "\": not a labelled site file");
         }
     }
-    void Rule() { reader_.Word(where_ + "the rule line", kMaxLabelLength); }
-    void Title(const char* title) { reader_.Word(where_ + "the title " + Quoted(TitleWord(title)), kMaxLabelLength); }
+    void Rule() { Expect(TitleWord(kRuleLine), "the rule line"); }
+    void Title(const char* title) { Expect(TitleWord(title), "the title " + Quoted(TitleWord(title))); }
     void Heading(const char* heading) { Title(heading); }
     void Where(std::string where) { where_ = where.empty() ? where : where + ": "; }
 
-    void Int(const char* label, int& value, Form = Form::kLine) {
-        Label(label);
+    void Int(const char* label, int& value, Form form = Form::kLine) {
+        // The swine model choice stands under its label with one dash more.
+        if (form == Form::kShifted) {
+            Expect(std::string("-") + label, "the " + Quoted(label) + " line");
+        } else {
+            Label(label);
+        }
         value = reader_.Int(ValueWhat(label));
     }
     void Float(const char* label, float& value) {
@@ -127,7 +142,7 @@ public:
     }
     void ClimateFile(int position, std::string& name) {
         const std::string what = where_ + "climate file line " + std::to_string(position);
-        reader_.Word(what, kMaxLabelLength);
+        Expect("--" + std::to_string(position), "climate file line " + std::to_string(position));
         std::string rest = reader_.RestOfLine(what, kMaxClimateLineRest);
         TrimBlanks(rest.data());
         rest.resize(std::strlen(rest.c_str()));
@@ -142,7 +157,17 @@ private:
         while (!word.empty() && std::isspace(static_cast<unsigned char>(word.back()))) word.pop_back();
         return word;
     }
-    void Label(const char* label) { reader_.Word(where_ + "the " + Quoted(label) + " line", kMaxLabelLength); }
+    void Label(const char* label) { Expect(label, "the " + Quoted(label) + " line"); }
+    // Each line is taken only under its own label: a line deleted, repeated
+    // or moved would otherwise put its value into the wrong field.
+    void Expect(const std::string& expected, const std::string& what) {
+        const std::string word = reader_.Word(where_ + what, kMaxLabelLength);
+        if (word != expected) Fail(Quoted(expected) + " expected, " + Quoted(Shortened(word)) + " found");
+    }
+    static std::string Shortened(const std::string& word) {
+        constexpr std::size_t kShown = 60;
+        return word.size() <= kShown ? word : word.substr(0, kShown) + "...";
+    }
     std::string ValueWhat(const char* label) const { return where_ + "the value of " + Quoted(label); }
 
     TokenReader& reader_;
@@ -383,15 +408,33 @@ void CropLines(IO& io, int k, Crop& crop) {
     if constexpr (IO::kReading) crop.order = k;
 }
 
+// The walk of a per-year event block: its count line, the lines that stand
+// between the count and the events, then per event its position line, its
+// values and its reserved lines.
+template <class IO, class Events, class Header, class Each>
+void EventBlock(IO& io, Events& events, const char* countLabel, int most, Header&& header, const char* position,
+                Each&& each, int reserved = 5) {
+    const int n = io.Count(countLabel, SizeOf(events), 0, most);
+    header();
+    Items(io, events, n, [&](int i, auto& e) {
+        io.Position(position, i);
+        each(e);
+        io.Reserved("------None", reserved);
+    });
+}
+
+constexpr auto kNoHeader = [] {};
+
 template <class IO, class File>
 void TillageBlock(IO& io, File& file) {
-    const int n = io.Count("----Till_applications", SizeOf(file.events), 0, kMaxTillageEntries);
-    Items(io, file.events, n, [&](int i, auto& e) {
-        io.Position("------Till", i);
-        io.Int("------Till_month", e.month);
-        io.Int("------Till_day", e.day);
-        io.Int("------Till_method", e.method);
-    });
+    EventBlock(
+        io, file.events, "----Till_applications", kMaxTillageEntries, kNoHeader, "------Till",
+        [&](auto& e) {
+            io.Int("------Till_month", e.month);
+            io.Int("------Till_day", e.day);
+            io.Int("------Till_method", e.method);
+        },
+        0);
 }
 
 template <class IO, class File>
@@ -425,102 +468,95 @@ void FertilizationBlock(IO& io, File& file) {
 
 template <class IO, class File>
 void ManureBlock(IO& io, File& file) {
-    const int n = io.Count("----Manure_applications", SizeOf(file.events), 0, kMaxManureEntries);
-    Items(io, file.events, n, [&](int i, auto& e) {
-        io.Position("------Manuring", i);
-        io.Int("------Manuring_month", e.month);
-        io.Int("------Manuring_day", e.day);
-        io.Float("------Manure_amount", e.amount);
-        io.Float("------Manure_C/N", e.cnRatio);
-        io.Int("------Manure_type", e.type);
-        io.Int("------Manuring_method", e.method);
-        io.Reserved("------None", 5);
-    });
+    EventBlock(io, file.events, "----Manure_applications", kMaxManureEntries, kNoHeader, "------Manuring",
+               [&](auto& e) {
+                   io.Int("------Manuring_month", e.month);
+                   io.Int("------Manuring_day", e.day);
+                   io.Float("------Manure_amount", e.amount);
+                   io.Float("------Manure_C/N", e.cnRatio);
+                   io.Int("------Manure_type", e.type);
+                   io.Int("------Manuring_method", e.method);
+               });
+}
+
+// A start and an end date, as film, flooding and grazing events give them.
+template <class IO, class Event>
+void StartAndEnd(IO& io, Event& e) {
+    io.Int("------Start_month", e.startMonth);
+    io.Int("------Start_day", e.startDay);
+    io.Int("------End_month", e.endMonth);
+    io.Int("------End_day", e.endDay);
 }
 
 template <class IO, class File>
 void FilmBlock(IO& io, File& file) {
-    const int n = io.Count("----Film_applications", SizeOf(file.events), 0, kMaxPlasticEntries);
-    io.Int("----Method", file.method);
-    Items(io, file.events, n, [&](int i, auto& e) {
-        io.Position("------Filming", i);
-        io.Int("------Start_month", e.startMonth);
-        io.Int("------Start_day", e.startDay);
-        io.Int("------End_month", e.endMonth);
-        io.Int("------End_day", e.endDay);
-        io.Float("------Cover_fraction", e.coveredFraction);
-        io.Reserved("------None", 5);
-    });
+    EventBlock(
+        io, file.events, "----Film_applications", kMaxPlasticEntries, [&] { io.Int("----Method", file.method); },
+        "------Filming", [&](auto& e) {
+            StartAndEnd(io, e);
+            io.Float("------Cover_fraction", e.coveredFraction);
+        });
 }
 
 template <class IO, class File>
 void FloodingBlock(IO& io, File& file) {
-    const int n = io.Count("----Flood_applications", SizeOf(file.events), 0, kMaxFloodEntries);
-    io.Int("----Water_control", file.waterControl);
-    io.Float("----Flood_water_N", file.floodWaterN);
-    io.Float("----Leak_rate", file.leakRate);
-    io.Float("----Water_gather_index", file.gatherIndex);
-    io.Word("----Watertable_file", file.waterTableFile, kMaxWaterTableNameLength);
     static constexpr const char* kParameters[] = {"----Empirical_para_1", "----Empirical_para_2",
                                                   "----Empirical_para_3", "----Empirical_para_4",
                                                   "----Empirical_para_5", "----Empirical_para_6"};
-    for (std::size_t k = 0; k < file.parameters.size(); ++k) io.Float(kParameters[k], file.parameters[k]);
-    Items(io, file.events, n, [&](int i, auto& e) {
-        io.Position("------Flooding", i);
-        io.Int("------Start_month", e.startMonth);
-        io.Int("------Start_day", e.startDay);
-        io.Int("------End_month", e.endMonth);
-        io.Int("------End_day", e.endDay);
-        io.Float("------Water_N", e.waterN);
-        io.Int("------Alter_wet_dry", e.alternateWetDry);
-        io.Reserved("------None", 5);
-    });
+    EventBlock(
+        io, file.events, "----Flood_applications", kMaxFloodEntries,
+        [&] {
+            io.Int("----Water_control", file.waterControl);
+            io.Float("----Flood_water_N", file.floodWaterN);
+            io.Float("----Leak_rate", file.leakRate);
+            io.Float("----Water_gather_index", file.gatherIndex);
+            io.Word("----Watertable_file", file.waterTableFile, kMaxWaterTableNameLength);
+            for (std::size_t k = 0; k < file.parameters.size(); ++k) io.Float(kParameters[k], file.parameters[k]);
+        },
+        "------Flooding", [&](auto& e) {
+            StartAndEnd(io, e);
+            io.Float("------Water_N", e.waterN);
+            io.Int("------Alter_wet_dry", e.alternateWetDry);
+        });
 }
 
 template <class IO, class File>
 void IrrigationBlock(IO& io, File& file) {
-    const int n = io.Count("----Irrigation_applications", SizeOf(file.events), 0, kMaxIrrigationEntries);
-    io.Int("----Irrigation_control", file.control);
-    io.Float("----Irrigation_index", file.index);
-    io.Int("----Irrigation_method", file.method);
-    Items(io, file.events, n, [&](int i, auto& e) {
-        io.Position("------Irrigation", i);
-        io.Int("------Irri_month", e.month);
-        io.Int("------Irri_day", e.day);
-        io.Float("------Water_amount", e.amount);
-        io.Int("------Irri_method", e.method);
-        io.Reserved("------None", 5);
-    });
+    EventBlock(
+        io, file.events, "----Irrigation_applications", kMaxIrrigationEntries,
+        [&] {
+            io.Int("----Irrigation_control", file.control);
+            io.Float("----Irrigation_index", file.index);
+            io.Int("----Irrigation_method", file.method);
+        },
+        "------Irrigation", [&](auto& e) {
+            io.Int("------Irri_month", e.month);
+            io.Int("------Irri_day", e.day);
+            io.Float("------Water_amount", e.amount);
+            io.Int("------Irri_method", e.method);
+        });
 }
 
 template <class IO, class File>
 void GrazingBlock(IO& io, File& file) {
-    const int n = io.Count("----Grazing_applications", SizeOf(file.events), 0, kMaxGrazingEntries);
-    Items(io, file.events, n, [&](int i, auto& e) {
-        io.Position("------Grazing", i);
-        io.Int("------Start_month", e.startMonth);
-        io.Int("------Start_day", e.startDay);
-        io.Int("------End_month", e.endMonth);
-        io.Int("------End_day", e.endDay);
-        for (std::size_t k = 0; k < e.heads.size(); ++k) io.Float(kGrazingHeadLabels[k], e.heads[k]);
-        io.Float("------Grazing_hours/day", e.hours);
-        io.Float("------Additional_feed", e.feed);
-        io.Float("------Additional_feed_C/N", e.feedCN);
-        io.Int("------Excreta_handling", e.excreta);
-        io.Reserved("------None", 5);
-    });
+    EventBlock(io, file.events, "----Grazing_applications", kMaxGrazingEntries, kNoHeader, "------Grazing",
+               [&](auto& e) {
+                   StartAndEnd(io, e);
+                   for (std::size_t k = 0; k < e.heads.size(); ++k) io.Float(kGrazingHeadLabels[k], e.heads[k]);
+                   io.Float("------Grazing_hours/day", e.hours);
+                   io.Float("------Additional_feed", e.feed);
+                   io.Float("------Additional_feed_C/N", e.feedCN);
+                   io.Int("------Excreta_handling", e.excreta);
+               });
 }
 
 template <class IO, class File>
 void CuttingBlock(IO& io, File& file) {
-    const int n = io.Count("----Cut_applications", SizeOf(file.events), 0, kMaxCuttingEntries);
-    Items(io, file.events, n, [&](int i, auto& e) {
-        io.Position("------Cut", i);
+    EventBlock(io, file.events, "----Cut_applications", kMaxCuttingEntries, kNoHeader, "------Cut", [&](auto& e) {
         io.Int("------Cut_month", e.month);
         io.Int("------Cut_day", e.day);
         io.Float("------Cut_fraction", e.fraction);
         io.Int("------Cut_part", e.part);
-        io.Reserved("------None", 5);
     });
 }
 
@@ -590,13 +626,14 @@ void SiteFile(IO& io, C& c) {
     if constexpr (!IO::kReading) io.Rule();
 }
 
-// The loaders' corrections of the soil values.
+// The loaders raise a low hydraulic conductivity to the floor the soil
+// page and the save hold it at, so that a save and an opening give the
+// same run. A drainage efficiency above 1 is refused by the limits, as the
+// soil page refuses it, not lowered.
 void CorrectSoilValues(SiteFileContents& c) {
-    if (SiteFieldValue* v = FindFieldValue(c, "HydroConductivity"); v != nullptr && v->floatValue < 0.015f) {
-        v->floatValue = 0.015f;
-    }
-    if (SiteFieldValue* v = FindFieldValue(c, "DrainageEfficiency"); v != nullptr && v->floatValue > 1.0f) {
-        v->floatValue = 1.0f;
+    if (SiteFieldValue* v = FindFieldValue(c, "HydroConductivity");
+        v != nullptr && v->floatValue >= 0.0f && v->floatValue < kLeastHydroConductivity) {
+        v->floatValue = kLeastHydroConductivity;
     }
 }
 
@@ -653,6 +690,9 @@ SiteFileOutcome ReadSiteInputFileContents(const std::string& path, SiteFileConte
     const ReadOutcome parsed = ReadChecked(path, [&](TokenReader& reader) {
         ParseSiteInputFile(reader, contents);
         if (std::string problem = CheckSiteFileContents(contents); !problem.empty()) reader.Fail(problem);
+        if (std::string problem = SiteContentsLimitProblem(contents, SiteLayout::kLabelled); !problem.empty()) {
+            reader.Fail(problem);
+        }
     });
     if (!parsed) return {false, parsed.path, parsed.message};
     out = std::move(contents);

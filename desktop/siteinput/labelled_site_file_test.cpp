@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "test_drive.h"
+#include "vesk/siteinput/site_limits.h"
 #include "site_file_test_support.h"
 #include "working_file_test_support.h"
 #include "vesk/platform/paths.h"
@@ -51,9 +52,9 @@ TEST(LabelledSiteFile, EveryBlockIsWrittenExactly) {
     EXPECT_EQ(drive.Read(FieldSummaryPath()), "2 1.000000\n");
     EXPECT_EQ(drive.Read(FieldAreaPath()), "0.000000");
     // The record keeps the raised conductivity; its staging area holds the
-    // last crop field, which has no cropping systems.
+    // last crop field, which has one cropping system.
     EXPECT_EQ(site.record->HydroConductivity, 0.008f);
-    EXPECT_EQ(site.record->RotationCount, 0);
+    EXPECT_EQ(site.record->RotationCount, 1);
 }
 
 TEST(LabelledSiteFile, SaveOpenSaveGivesTheSameBytes) {
@@ -360,10 +361,10 @@ TEST(LabelledSiteFile, LoadingMendsWhatWouldGoStale) {
     const std::string dairy = ExampleSiteFile("dairy-farm");
     TestDrive drive;
     drive.Write(FieldAreaPath(), "12.000000\n");
-    drive.Write(FeedlotCountPath(3), "4");
-    // One livestock year in a site of three, no crop land area, crop fields
+    drive.Write(FeedlotCountPath(2), "4");
+    // One livestock year in a site of two, no crop land area, crop fields
     // numbered 5 and 7, a climate file name with blanks.
-    std::string text = WithValue(dairy, "--Simulated_years", "3");
+    std::string text = dairy;
     const std::size_t year2 = text.find(FormatText("%-40s %30d\n", "----Year", 2));
     const std::size_t lagoon = text.find("------Lagoon_capacity");
     text.erase(year2, lagoon - year2);
@@ -378,7 +379,6 @@ TEST(LabelledSiteFile, LoadingMendsWhatWouldGoStale) {
     ASSERT_TRUE(opened) << opened.message;
     EXPECT_EQ(drive.Read(FeedlotCountPath(1)), "1");
     EXPECT_EQ(drive.Read(FeedlotCountPath(2)), "0");
-    EXPECT_EQ(drive.Read(FeedlotCountPath(3)), "0");
     EXPECT_EQ(drive.Read(FieldAreaPath()), "12.000000\n");
     EXPECT_EQ(drive.Read(FieldSummaryPath()), "1 1.000000\n") << "no land area is 1, as a save has it";
     EXPECT_EQ(drive.Read(CropNumberPath()), "1  1  0\n");
@@ -386,8 +386,7 @@ TEST(LabelledSiteFile, LoadingMendsWhatWouldGoStale) {
 
     // The loaders' corrections and the fertilization modes without events.
     text = WithValue(dairy, "--Unit_system", "2");
-    text = WithValue(text, "--Hydro_conductivity", "0.0100");
-    text = WithValue(text, "--Watertable_depth", "1.5000");
+    text = WithValue(text, "--Hydro_conductivity", "0.0050");
     const std::string manual =
         text.substr(text.find("----Fertilizer_applications"), text.find("----Fertilization_option") -
                                                                       text.find("----Fertilizer_applications"));
@@ -395,8 +394,7 @@ TEST(LabelledSiteFile, LoadingMendsWhatWouldGoStale) {
     drive.Write("\\corrected.vsk", text);
     ASSERT_TRUE(site.Open("\\corrected.vsk"));
     EXPECT_EQ(drive.Read(UnitSystemPath()), "0");
-    EXPECT_EQ(site.record->HydroConductivity, 0.015f);
-    EXPECT_EQ(site.record->DrainageEfficiency, 1.0f);
+    EXPECT_EQ(site.record->HydroConductivity, kLeastHydroConductivity);
     EXPECT_EQ(drive.Read(EventFilePath(ManagementFolder(1), EventKind::kFertilization, 1, 1)), "-2\n");
 }
 
@@ -410,7 +408,7 @@ TEST(LabelledSiteFile, FertigationAndFieldsNumberedByPosition) {
     ASSERT_TRUE(site.Open("\\every.vsk"));
     EXPECT_EQ(drive.Read(CropNumberPath()), "2  2  0\n");
     EXPECT_EQ(drive.Read(FieldCropsPath()), "2\n1  0  5.000000  0.600000\n2  0  7.500000  0.400000\n");
-    EXPECT_EQ(drive.Read(RotationCountPath(ManagementFolder(2))), "0\n");
+    EXPECT_EQ(drive.Read(RotationCountPath(ManagementFolder(2))), "1\n");
     EXPECT_EQ(drive.Read(EventFilePath(ManagementFolder(1), EventKind::kFertilization, 2, 1)),
               "-1\nfertigation.txt\n");
     EXPECT_EQ(drive.Read(FeedlotPath(1, 4)).substr(0, 4), "3\n4\n");
@@ -439,7 +437,7 @@ TEST(LabelledSiteFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"not labelled", replaced("VESK_Input_Parameters", "Input_Parameters:"), "not a labelled site file"},
         {"a word for a number", WithValue(dairy, "--Latitude", "north"), "the value of \"--Latitude\" \"north\""},
         {"a value that is no number", WithValue(dairy, "--Latitude", "nan"), "is not a finite number"},
-        {"a site name with a blank", replaced("  dairy-farm", "dairy farm"), "is not a whole number"},
+        {"a site name with a blank", replaced("  dairy-farm", "dairy farm"), "\"--Simulated_years\" expected, \"farm\" found"},
         {"a label beyond 255 characters", replaced("--Latitude", std::string(256, '-')), "longer than 255"},
         {"a site name beyond 254 characters", WithValue(dairy, "--Site_name", std::string(255, 'n')),
          "longer than 254"},
@@ -453,13 +451,13 @@ TEST(LabelledSiteFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"600 climate files", WithValue(dairy, "--Climate_files", "600"), "600 is outside 0 to 599"},
         {"a climate file without a name", replaced("\\ManureVESK\\Climate\\seattle_2012", ""),
          "climate file 1 has no name"},
-        {"10 crop fields", WithValue(dairy, "------Crop_fields", "10"), "\"--------Crop_field\" \"Climate_data\""},
+        {"10 crop fields", WithValue(dairy, "------Crop_fields", "10"), "\"--------Crop_field\" expected, \"----------------------------------------\" found"},
         {"21 cropping systems", WithValue(dairy, "Cropping_systems", "21"), "21 is outside 0 to 20"},
         {"21 cycle years", WithValue(dairy, "--Years_of_a_cycle", "21"), "21 is outside 0 to 20"},
         {"6 crops", WithValue(dairy, "----Crops", "6"), "6 is outside 0 to 5"},
         {"291 tillages", WithValue(dairy, "----Till_applications", "291"), "291 is outside 0 to 290"},
         {"a fertilization mode -4", WithValue(dairy, "----Fertilizer_applications", "-4"), "-4 is outside -3"},
-        {"the SCS lines missing", erased("----SCS_curve_number", "--None"), "\"----Land_management_factor\""},
+        {"the SCS lines missing", erased("----SCS_curve_number", "--None"), "\"----SCS_curve_number\" expected, \"--None\" found"},
         {"a negative cycle", WithValue(dairy, "--Total_years", "-2"), "negative number of years"},
         // Values the model's facility readers would stop a run for.
         {"a lagoon removal on 31 September", WithValue(dairy, "--------Lagoon_slurry_removal_day", "31", 2),

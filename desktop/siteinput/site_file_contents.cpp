@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "vesk/platform/paths.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/siteinput/site_paths.h"
 
 namespace vesk::siteinput {
@@ -279,7 +280,7 @@ SiteFileOutcome PrepareSiteFileSave(const std::string& path, SiteInputRecord& re
     SiteFileContents named;
     named.recordValues.push_back(SiteFieldValue{FindSiteField("SiteName"), 0, 0.0f, record.SiteName});
     if (std::string p = CheckSiteFileContents(named); !p.empty()) return cannotSave(p);
-    if (record.HydroConductivity < 0.008f) record.HydroConductivity = 0.008f;
+    if (record.HydroConductivity < kLeastHydroConductivity) record.HydroConductivity = kLeastHydroConductivity;
 
     SiteFileContents contents;
     if (SiteFileOutcome gathered = GatherSiteFileContents(record, climateFiles, contents); !gathered) {

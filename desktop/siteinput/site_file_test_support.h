@@ -166,19 +166,27 @@ inline void LayEveryBlockSite(SiteInputRecord& r, StringList& climate) {
     Lay(EventFilePath(folder, EventKind::kGrazing, 1, 1),
         GrazingFile{{{5, 1, 6, 30, 8, {1, 2, 3, 4, 5}, 10, 20, 1}}});
     Lay(EventFilePath(folder, EventKind::kCutting, 1, 1), CuttingFile{{{8, 1, 0.7f, 2}}});
-    Lay(CropYearPath(folder, 2, 1), CropYearFile{});
-    FertilizationFile fertigation;
-    fertigation.mode = kFertigation;
-    fertigation.fertigationFile = "fertigation.txt";
-    Lay(EventFilePath(folder, EventKind::kFertilization, 2, 1), fertigation);
-    Lay(EventFilePath(folder, EventKind::kTillage, 2, 1), TillageFile{});
-    Lay(EventFilePath(folder, EventKind::kManure, 2, 1), ManureFile{});
-    Lay(EventFilePath(folder, EventKind::kPlastic, 2, 1), PlasticFile{});
-    Lay(EventFilePath(folder, EventKind::kFlooding, 2, 1), FloodFile{});
-    Lay(EventFilePath(folder, EventKind::kIrrigation, 2, 1), IrrigationFile{});
-    Lay(EventFilePath(folder, EventKind::kGrazing, 2, 1), GrazingFile{});
-    Lay(EventFilePath(folder, EventKind::kCutting, 2, 1), CuttingFile{});
-    Lay(RotationCountPath(ManagementFolder(2)), RotationCountFile{0});
+    // A fallow year fertigated: the second system of field 1 for one year,
+    // and all of field 2 for both simulated years.
+    auto layFallow = [&](const std::string& in, int r) {
+        Lay(CropYearPath(in, r, 1), CropYearFile{});
+        FertilizationFile fertigation;
+        fertigation.mode = kFertigation;
+        fertigation.fertigationFile = "fertigation.txt";
+        Lay(EventFilePath(in, EventKind::kFertilization, r, 1), fertigation);
+        Lay(EventFilePath(in, EventKind::kTillage, r, 1), TillageFile{});
+        Lay(EventFilePath(in, EventKind::kManure, r, 1), ManureFile{});
+        Lay(EventFilePath(in, EventKind::kPlastic, r, 1), PlasticFile{});
+        Lay(EventFilePath(in, EventKind::kFlooding, r, 1), FloodFile{});
+        Lay(EventFilePath(in, EventKind::kIrrigation, r, 1), IrrigationFile{});
+        Lay(EventFilePath(in, EventKind::kGrazing, r, 1), GrazingFile{});
+        Lay(EventFilePath(in, EventKind::kCutting, r, 1), CuttingFile{});
+    };
+    layFallow(folder, 2);
+    const std::string second = ManagementFolder(2);
+    Lay(RotationCountPath(second), RotationCountFile{1});
+    Lay(RotationFilePath(second, 1), RotationFile{1, 2, 1});
+    layFallow(second, 1);
 }
 
 inline const char* const kEveryBlockFixture = VESK_SITEINPUT_TESTDATA "/labelled/every_block.vsk";

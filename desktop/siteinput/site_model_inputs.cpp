@@ -17,6 +17,7 @@
 #include "vesk/siteinput/farm_files.h"
 #include "vesk/siteinput/site_formulas.h"
 #include "vesk/siteinput/site_input_record.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/siteinput/soil_library.h"
 
 namespace vesk::siteinput {
@@ -90,28 +91,15 @@ bool ReadSocPartition(SocPartition& p) {
 // would divide by 0 and a negative microbial activity. "" when it takes the
 // soil.
 std::string ModelSoilProblem(const SiteInputRecord& s, const SocPartition& partition) {
-    const struct {
-        const char* name;
-        float value;
-        float low, high;
-    } bounded[] = {{"ClayFraction", s.ClayFraction, 0.0f, 1.0f},
-                   {"Porosity", s.Porosity, 0.0f, 1.0f},
-                   {"HydroConductivity", s.HydroConductivity, 0.0f, 1.0e4f},
-                   {"FieldCapacity", s.FieldCapacity, 0.0f, 1.0f},
-                   {"WiltingPoint", s.WiltingPoint, 0.0f, 1.0f},
-                   {"LateralInfluxIndex", s.LateralInfluxIndex, 0.0f, 100.0f},
-                   {"BulkDensity", s.BulkDensity, 0.0f, 5.0f},
-                   {"SoilPH", s.SoilPH, 0.0f, 14.0f},
-                   {"TopSoilSOC", s.TopSoilSOC, 0.0f, 1.0f},
-                   {"InitialNitrate", s.InitialNitrate, 0.0f, 1.0e5f},
-                   {"InitialAmmonium", s.InitialAmmonium, 0.0f, 1.0e5f},
-                   {"LitterFraction", s.LitterFraction, 0.0f, 1.0f},
-                   {"HumadsFraction", s.HumadsFraction, 0.0f, 1.0f},
-                   {"HumusFraction", s.HumusFraction, 0.0f, 1.0f}};
-    for (const auto& b : bounded) {
-        if (b.value < b.low || b.value > b.high) {
-            return FormatText("Site: the soil value %s %g is outside %g to %g", b.name, static_cast<double>(b.value),
-                              static_cast<double>(b.low), static_cast<double>(b.high));
+    // Within the ranges the soil page and the site files share.
+    for (const char* name : {"ClayFraction", "Porosity", "HydroConductivity", "FieldCapacity", "WiltingPoint",
+                             "LateralInfluxIndex", "BulkDensity", "SoilPH", "TopSoilSOC", "InitialNitrate",
+                             "InitialAmmonium", "LitterFraction", "HumadsFraction", "HumusFraction", "SoilSlope"}) {
+        const float value = FindSiteField(name)->Float(s);
+        const ValueLimit& limit = *FindLimit(name);
+        if (value < limit.low || value > limit.high) {
+            return FormatText("Site: the soil value %s %g is outside %g to %g", name, static_cast<double>(value),
+                              limit.low, limit.high);
         }
     }
     // The soil file's humads and humus ratios replace the partition's.

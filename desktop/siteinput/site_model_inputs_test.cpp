@@ -135,8 +135,8 @@ TEST_F(SiteWriter, SoilValuesTheFileCannotCarryAreRefusedBeforeItIsWritten) {
                           // What the model refuses in a first year's soil.
                           {&SiteInputRecord::ClayFraction, 1.2f,
                            "Site: the soil value ClayFraction 1.2 is outside 0 to 1"},
-                          {&SiteInputRecord::BulkDensity, 6.0f, "Site: the soil value BulkDensity 6 is outside 0 to 5"},
-                          {&SiteInputRecord::SoilPH, 15.0f, "Site: the soil value SoilPH 15 is outside 0 to 14"},
+                          {&SiteInputRecord::BulkDensity, 6.0f, "Site: the soil value BulkDensity 6 is outside 0.1 to 3"},
+                          {&SiteInputRecord::SoilPH, 15.0f, "Site: the soil value SoilPH 15 is outside 1 to 14"},
                           {&SiteInputRecord::LateralInfluxIndex, 150.0f,
                            "Site: the soil value LateralInfluxIndex 150 is outside 0 to 100"},
                           {&SiteInputRecord::HumusFraction, 1.5f,
@@ -476,8 +476,8 @@ TEST_F(SiteWriter, ARefusedSiteLeavesThePreviousInputsWhole) {
     drive.Write(InputsFile("site"), "previous\n");
     WriteFile(EventFilePath(ManagementFolder(1), EventKind::kTillage, 1, 1), TillageFile{{{13, 1, 3}}});
     EXPECT_EQ(WriteSiteModelInputs(0, 0, "China", 1), -1);
-    EXPECT_EQ(Shown(drive), Messages{"Input Error: Crop field 1, cropping system 1, year 1, tillage: tillage 1 has "
-                                     "no valid date (month 13, day 1) "
+    EXPECT_EQ(Shown(drive), Messages{"Input Error: Crop field 1, cropping system 1, year 1, tillage: tillage 1: the date: "
+                                     "the month 13 is outside 1 to 12 "
                                      "(\\ManureVESK\\Result\\Inter\\Management_1\\CropTill_1_1.txt)"});
     EXPECT_EQ(drive.Read(InputsFile("site")), "previous\n");
     for (const char* file : {"SPAN", "clim-1", "y1.txt-1.day", "soil-1"}) EXPECT_FALSE(Exists(InputsFile(file)));

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 #include <string_view>
 
 #include "model_class.h"
@@ -28,6 +30,15 @@ using vesk::platform::Canvas;
 using vesk::platform::ColorRef;
 
 int AtLeastZero(int y) { return y < 0 ? 0 : y; }
+
+// Pixel lengths laid end to end, added wide and clamped: each is clamped
+// already, but a damaged pool of a billion pixels three times over would
+// overflow an int.
+int Stacked(std::initializer_list<int> lengths) {
+    long long sum = 0;
+    for (int length : lengths) sum += length;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 struct Swatch {
     int x, y, w, h;
@@ -405,7 +416,7 @@ void modelClass::DrawMonitorDay(RunControl* runControl, int /*regionFlag*/, int 
     b.Fill(120, 35, 910, 600, Rgb(0, 0, 0));
     int y = 34;
     for (int i = 1; i <= layers; ++i) {
-        const int height = static_cast<int>(layerDepth[i] * 475.0f);
+        const int height = ToY(layerDepth[i] * 475.0f);
         float c = 0.0f;
         if (layerTexture[i] >= 12) {
             c = 0.025f;
@@ -417,11 +428,11 @@ void modelClass::DrawMonitorDay(RunControl* runControl, int /*regionFlag*/, int 
             (layerLabileMicrobeC[i] + layerResistantMicrobeC[i] + layerLabileHumadsC[i] + layerResistantHumadsC[i]) *
             c);
         const int humus = ToY((layerHumusC[i] + layerCharC[i]) * c);
-        b.Fill(120, y, litter + humads + humus, height, Rgb(100, 100, 255));
-        b.Fill(120, y, humads + humus, height, Rgb(0, 50, 155));
+        b.Fill(120, y, Stacked({litter, humads, humus}), height, Rgb(100, 100, 255));
+        b.Fill(120, y, Stacked({humads, humus}), height, Rgb(0, 50, 155));
         b.Fill(120, y, humus, height, Rgb(100, 50, 155));
         const int available = std::min(900, ToY((layerNO3[i] + layerNH4[i]) * 50.0f));
         b.Segment(120, y + 5, 120 + available, y + 5, Rgb(255, 255, 0));
-        y += height + 2;
+        y = Stacked({y, height, 2});
     }
 }

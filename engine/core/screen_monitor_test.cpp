@@ -564,6 +564,21 @@ TEST_F(ScreenMonitorTest, TheProfileShowsEachLayersCarbonAndAvailableN) {
     EXPECT_EQ(n[2].to, Point(120, 61));
 }
 
+TEST_F(ScreenMonitorTest, HugePoolsDrawClampedBarsWithoutOverflow) {
+    // Three pools each past the clamp of a billion pixels: stacked, they
+    // would pass the largest int.
+    model->layerCount = 1;
+    model->layerVeryLabileLitterC[1] = 1.0e30f;
+    model->layerLabileMicrobeC[1] = 1.0e30f;
+    model->layerHumusC[1] = 1.0e30f;
+    const Drawing d = Day(5);
+    std::vector<int> widths;
+    for (const Filled& f : d.fills) {
+        if (f.viewport == kProfile && f.color != Rgb(0, 0, 0)) widths.push_back(f.w);
+    }
+    EXPECT_EQ(widths, (std::vector<int>{std::numeric_limits<int>::max(), 2000000000, 1000000000}));
+}
+
 TEST_F(ScreenMonitorTest, ShownLayersStayOnTheProfile) {
     struct Case {
         float topThickness;

@@ -30,6 +30,7 @@
 
 #include "example_run.h"
 #include "vesk/siteinput/facility_files.h"
+#include "vesk/siteinput/labelled_site_file.h"
 #include "vesk/siteinput/library_install.h"
 #include "vesk/siteinput/load_site_file.h"
 #include "vesk/siteinput/site_input_record.h"
@@ -62,8 +63,8 @@ std::string RunName(const SiteFileExample& e) { return e.runName; }
 fs::path Examples() { return fs::path(VESK_SOURCE_DIR) / "data" / "examples"; }
 
 // The library laid, the weather the site file names laid as the user keeps
-// it, the site file opened over an empty record, then Site > Input, OK.
-bool OpenAndWrite(const fs::path& drive, const SiteFileExample& e) {
+// it, the site file opened over an empty record.
+bool Open(const fs::path& drive, const SiteFileExample& e) {
     const fs::path weather = Examples() / "seattle-corn" / "site" / "drive" / "Weather" / "layout-5";
     fs::create_directories(drive / "ManureVESK" / "Climate");
     for (int year = 0; year < e.years; ++year) {
@@ -80,15 +81,70 @@ bool OpenAndWrite(const fs::path& drive, const SiteFileExample& e) {
     // run with its message.
     si::LoadSiteFile("\\" + siteFile);
     si::LoadSoilTextureDefaults("UnDefault");
+    return true;
+}
+
+// Then Site > Input, OK.
+bool OpenAndWrite(const fs::path& drive, const SiteFileExample& e) {
+    return Open(drive, e) && si::WriteSiteModelInputsForSheet() == 0;
+}
+
+// The soil as the soil page can leave it: a texture's low conductivity
+// and a derived bulk density, values the labelled layout's four decimals
+// and a reader's floor above the page's did not give back.
+void EditSoil() {
+    si::SiteInput.HydroConductivity = 0.0106f;
+    si::SiteInput.BulkDensity = 1.324377f;
+}
+
+// The edited site written and run ("<run>-edited"), or first saved under a
+// new name and opened again ("<run>-reopened").
+bool EditAndWrite(const fs::path& drive, const SiteFileExample& e, bool reopen) {
+    if (!Open(drive, e)) return false;
+    EditSoil();
+    if (reopen) {
+        if (!si::WriteSiteInputFile("\\saved")) return false;
+        si::SiteInput = si::SiteInputRecord();
+        si::ClimateFileList.RemoveAll();
+        si::ResetFarmWorkingFiles();
+        si::LoadSiteFile("\\saved.vsk");
+        si::LoadSoilTextureDefaults("UnDefault");
+    }
     return si::WriteSiteModelInputsForSheet() == 0;
 }
 
 const bool kRegistered = [] {
     for (const SiteFileExample& e : kSiteFiles) {
         RegisterExample(RunName(e), [e](const fs::path& drive) { return OpenAndWrite(drive, e); });
+        RegisterExample(RunName(e) + "-edited", [e](const fs::path& drive) { return EditAndWrite(drive, e, false); });
+        RegisterExample(RunName(e) + "-reopened",
+                        [e](const fs::path& drive) { return EditAndWrite(drive, e, true); });
     }
     return true;
 }();
+
+// Every file of the engine's inputs and of the site's records is the same in
+// both runs, but the annual field report's second line, which carries the
+// time it was written.
+void ExpectSameInputsAndRecords(const ExampleRun& expected, const ExampleRun& run) {
+    for (const std::string folder : {"\\ManureVESK\\RESULT\\INPUTS", "\\ManureVESK\\RESULT\\RECORD\\Site"}) {
+        SCOPED_TRACE(folder);
+        std::set<std::string> names;
+        for (const ExampleRun* r : {&expected, &run}) {
+            for (const auto& entry : fs::recursive_directory_iterator(r->File(folder))) {
+                if (entry.is_regular_file()) names.insert(fs::relative(entry.path(), r->File(folder)).generic_string());
+            }
+        }
+        EXPECT_GT(names.size(), 40u);
+        for (const std::string& name : names) {
+            std::vector<std::string> lines[2] = {ReadLines(expected.File(folder) / name), ReadLines(run.File(folder) / name)};
+            if (name.find("AnnualReport_CroppingSystem_Yr") != std::string::npos) {
+                for (auto& report : lines) report.at(1).clear();
+            }
+            EXPECT_EQ(lines[1], lines[0]) << name;
+        }
+    }
+}
 
 std::set<std::string> RecordFiles(const ExampleRun& run) {
     std::set<std::string> files;
@@ -139,25 +195,21 @@ TEST(SiteFileRun, TheKeyedSiteFileGivesTheLabelledFilesInputsAndRun) {
     const ExampleRun& labelled = SharedExampleRun("seattle-corn/vsk");
     ASSERT_EQ(keyed.exitStatus, 0) << (keyed.messages.empty() ? "" : keyed.messages.front());
     ASSERT_EQ(labelled.exitStatus, 0);
-    for (const std::string folder : {"\\ManureVESK\\RESULT\\INPUTS", "\\ManureVESK\\RESULT\\RECORD\\Site"}) {
-        SCOPED_TRACE(folder);
-        std::set<std::string> names;
-        for (const ExampleRun* run : {&labelled, &keyed}) {
-            for (const auto& entry : fs::recursive_directory_iterator(run->File(folder))) {
-                if (entry.is_regular_file()) names.insert(fs::relative(entry.path(), run->File(folder)).generic_string());
-            }
-        }
-        EXPECT_GT(names.size(), 40u);
-        for (const std::string& name : names) {
-            std::vector<std::string> lines[2] = {ReadLines(labelled.File(folder) / name),
-                                                 ReadLines(keyed.File(folder) / name)};
-            // The annual field report's second line carries the time it was
-            // written.
-            if (name.find("AnnualReport_CroppingSystem_Yr") != std::string::npos) {
-                for (auto& report : lines) report.at(1).clear();
-            }
-            EXPECT_EQ(lines[1], lines[0]) << name;
-        }
+    ExpectSameInputsAndRecords(labelled, keyed);
+}
+
+// A site edited on the soil page, saved, opened again and run gives the
+// run of the site as it was edited: the readers keep the page's floor of
+// the conductivity, and the save writes a value four decimals would round
+// whole. Every example site file, either layout.
+TEST(SiteFileRun, ASavedSiteReopensToTheSameRun) {
+    for (const SiteFileExample& e : kSiteFiles) {
+        SCOPED_TRACE(e.siteFile);
+        const ExampleRun& edited = SharedExampleRun(RunName(e) + "-edited");
+        const ExampleRun& reopened = SharedExampleRun(RunName(e) + "-reopened");
+        ASSERT_EQ(edited.exitStatus, 0) << (edited.messages.empty() ? "" : edited.messages.front());
+        ASSERT_EQ(reopened.exitStatus, 0) << (reopened.messages.empty() ? "" : reopened.messages.front());
+        ExpectSameInputsAndRecords(edited, reopened);
     }
 }
 

@@ -3,7 +3,9 @@
 // value a line behind a label, in a fixed order (header and site,
 // livestock and facilities, climate, soil, then the crop data of every crop
 // field). Readers go by position; labels are written exactly, misspellings
-// included, and never compared.
+// included, and each is compared with the one its position expects, so a
+// line deleted, repeated or moved is refused rather than read into the
+// wrong field.
 //
 // WriteSiteInputFile gathers the site, formats it whole and replaces the
 // file through a temporary file, so a failed save leaves the old file as it
@@ -36,7 +38,7 @@ std::string FormatSiteInputFile(const SiteFileContents& contents);
 // through the reader, naming the label whose value is missing or malformed,
 // or a count beyond its table). Applies the loaders' corrections: a unit
 // system other than 0 and 1 becomes 0, HydroConductivity is raised to
-// 0.015, DrainageEfficiency lowered to 1.0; the crop field list gets the
+// the one floor of kLeastHydroConductivity; the crop field list gets the
 // crop type 0, ManureCropNumber names the last crop field loaded, and the
 // values the layout does not carry (the digester's factor, each crop's
 // first and second unlabelled values and its photosynthesis efficiency)
@@ -57,7 +59,9 @@ SiteFileOutcome WriteSiteInputFile(const std::string& path, SiteInputRecord& rec
 SiteFileOutcome WriteSiteInputFile(const std::string& path);
 
 // Parses and checks a labelled site file whole into `out`, writing nothing:
-// "Cannot open <path>" or "Error in file <path>: ..." when it cannot be read.
+// "Cannot open <path>" or "Error in file <path>: ..." when it cannot be read
+// or holds what the pages or the engine-input writer would refuse
+// (SiteContentsLimitProblem, naming the label and the value).
 SiteFileOutcome ReadSiteInputFileContents(const std::string& path, SiteFileContents& out);
 
 // Opens a labelled site file: parses and checks it whole, then commits it
