@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,15 +102,23 @@ BENCHMARK(BM_RegionRunWorkers)->Apply(WorkerCounts)->UseManualTime()->Unit(bench
 // The engine's share of a serial run: the loop calls the engine through a
 // timer, and what is left of the run's time is the loop's own (reading cell
 // files, writing the cell's inputs, the tables).
+// Processor time, not wall time: on a shared machine the wall clock counts
+// the waits for other programs too.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 double engineSeconds = 0;
 int TimedModelLink(RunControl* a1, int a2, const char* a3, int a4, int a5, int a6, const char* a7, const char* a8,
                    const char* a9, float a10, int a11, int a12, int a13, int a14, int a15, int a16, int a17, int a18,
                    int a19, int a20, const char* a21, int a22, int a23, int a24, const char* a25, int a26, int a27,
                    int a28, char* a29, const char* a30, int a31, const char* a32) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     const int r = Model_link(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19,
                              a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31, a32);
-    engineSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    engineSeconds += CpuSeconds() - start;
     return r;
 }
 
@@ -127,11 +136,11 @@ void BM_CellLoopOverEngine(benchmark::State& state) {
         rg::RegionalRun run;
         run.options.modelLink = &TimedModelLink;
         run.options.showEndMessage = false;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         run.PrepareRegionRun(&control, document, 1);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += CpuSeconds() - start;
     }
-    state.counters["cells_per_s"] = kCells * static_cast<double>(state.iterations()) / total;
+    state.counters["cells_per_cpu_s"] = kCells * static_cast<double>(state.iterations()) / total;
     state.counters["loop_over_engine"] = (total - engineSeconds) / engineSeconds;
 }
 BENCHMARK(BM_CellLoopOverEngine)->Unit(benchmark::kMillisecond)->Iterations(2);
