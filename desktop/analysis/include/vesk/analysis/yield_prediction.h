@@ -103,7 +103,7 @@ class CDrawDrought : public platform::ui::Dialog {
 public:
     static constexpr int kTemplateId = 274;
     static constexpr int kChartArea = 2740;
-    static constexpr int kChartWidth = 1000;
+    static constexpr int kChartWidth = 1100;
     static constexpr int kChartHeight = 600;
 
     CDrawDrought();
