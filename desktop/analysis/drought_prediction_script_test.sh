@@ -9,22 +9,10 @@
 set -u
 vesk95=$1
 example=$2
-work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-shots=${VESK_SHOTS:-$work/shots}
-mkdir -p "$shots"
-export QT_QPA_PLATFORM=offscreen
-failures=0
-check() { if eval "$2"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi; }
-
-drive=$work/drive
-mkdir -p "$drive/ManureVESK"
-cp -r "$example/Database" "$drive/ManureVESK/"
+. "$(dirname "$0")/../regional/script_test_common.sh"
 gis=$drive/ManureVESK/Database/UsDemo/GIS
 # Drought mode reads the climate-and-soil table with the scenario years.
 cp "$gis/UsDemo_ClimateSoil.drought.txt" "$gis/UsDemo_ClimateSoil.txt"
-inter=$drive/ManureVESK/Result/Inter
-record=$drive/ManureVESK/Result/Record
 
 cat >"$work/input.script" <<SCRIPT
 command 32917

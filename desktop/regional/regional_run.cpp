@@ -306,6 +306,10 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
     bool stopped = false;
     const auto stopAsked = [&document] { return document.runState == shell::kRunStateStop; };
     std::vector<std::string> tables;
+    const auto finishCell = [this](int cell) {
+        result_.lastCellDone = cell;
+        if (options.cellDone) options.cellDone(cell);
+    };
 
     for (int c = firstCell; c <= lastCell && !stopped; ++c) {
         if (drawBar) {
@@ -369,18 +373,19 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         CellSoilRange soil = RepairCellSoil({line.socMax, line.socMin, line.clayMax, line.clayMin, line.phMax,
                                              line.phMin, line.densityMax, line.densityMin});
 
-        const bool passOver = croppedArea <= 0 ||
-                              (s.droughtMode == 1 && target.cell != 0 && target.cell != 10000 &&
-                               target.cell != line.cellId);
+        // 0 and 10000 ask for every cell, and so does 60000, which the
+        // target dialog and the drought prediction use for the whole region.
+        const bool everyCell = target.cell == 0 || target.cell == 10000 || target.cell == 60000;
+        const bool passOver =
+            croppedArea <= 0 || (s.droughtMode == 1 && !everyCell && target.cell != line.cellId);
         if (passOver) {
-            result_.lastCellDone = c;
-            if (options.cellDone) options.cellDone(c);
+            finishCell(c);
             continue;
         }
         ++result_.cellsSimulated;
 
         if (WriteCellSiteInputs({line.name, line.longitude, line.latitude, s.databaseName, line.name}) != 0) {
-            result_.lastCellDone = c;
+            finishCell(c);
             continue;
         }
         CellClimateArguments climate;
@@ -399,8 +404,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         if (climateWritten != 0) {
             // 1: the library file is missing, the cell is passed over; -1:
             // the cell was refused with its message. The run goes on.
-            result_.lastCellDone = c;
-            if (options.cellDone) options.cellDone(c);
+            finishCell(c);
             continue;
         }
 
@@ -454,8 +458,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         };
         if (refused || systems < 1 || WriteCellSoilInputs(soilArguments(1, 1, 0, 0)) != 0 ||
             WriteCellCropInputs(cropOf(1)) != 0) {
-            result_.lastCellDone = c;
-            if (options.cellDone) options.cellDone(c);
+            finishCell(c);
             continue;
         }
 
@@ -535,8 +538,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
             options.cellEnd(s.simulatedYears, result_.cellsSimulated, s.databaseName.c_str(), s.scenarioName.c_str(),
                             line.cellId, systems, s.databaseName.c_str(), lastIrrigation, option);
         }
-        result_.lastCellDone = c;
-        if (options.cellDone) options.cellDone(c);
+        finishCell(c);
         if (stopAsked()) stopped = true;
     }
 

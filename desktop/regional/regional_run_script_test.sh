@@ -10,19 +10,8 @@ set -u
 vesk95=$1
 regionrun=$2
 example=$3
-work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-shots=${VESK_SHOTS:-$work/shots}
-mkdir -p "$shots"
-export QT_QPA_PLATFORM=offscreen
-failures=0
-check() { if eval "$2"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi; }
-
-drive=$work/drive
-mkdir -p "$drive/ManureVESK"
-cp -r "$example/Database" "$drive/ManureVESK/"
-inter=$drive/ManureVESK/Result/Inter
-record=$drive/ManureVESK/Result/Record/Region/UsDemo/baseline
+. "$(dirname "$0")/script_test_common.sh"
+record=$record/Region/UsDemo/baseline
 table=$record/UsDemo_ZeroIrri_ave_flux.csv
 
 input_script() {  # $1: the simulation option's index

@@ -189,6 +189,44 @@ TEST_F(RegionalRunTest, ASecondRunWhileOneIsInProgressDoesNothing) {
     EXPECT_TRUE(Texts().empty());
 }
 
+TEST_F(RegionalRunTest, DroughtModeRunsTheTargetSystemOfTheTargetCellOrOfEveryCell) {
+    const std::string gis = "\\ManureVESK\\Database\\UsDemo\\GIS\\";
+    drive_.Write(gis + "UsDemo_ClimateSoil.txt", drive_.Read(gis + "UsDemo_ClimateSoil.drought.txt"));
+    CellBuildRequest request;
+    request.region = *DeriveRegion(gis + "UsDemo_CropArea.txt").region;
+    request.databaseName = "UsDemo";
+    request.totalCells = 6;
+    request.droughtMode = true;
+    ASSERT_TRUE(BuildRegionCellFiles(request).ok);
+    struct Case {
+        int area;
+        std::size_t variantCalls;
+    } cases[] = {{53061, 2}, {60000, 10}, {0, 10}, {10000, 10}, {12345, 0}};
+    for (const Case& c : cases) {
+        calls.clear();
+        drive_.Write("\\ManureVESK\\Result\\Inter\\YieldPrediction",
+                     std::to_string(c.area) + "  2  2014  182  Area  7  1\nMaize_soybean 1_3\n");
+        std::string input = RegionInput(0);
+        input.replace(input.size() - 2, 1, "1");  // drought mode, whatever the option
+        drive_.Write(kRegionInputPath, input);
+        RegionalRun run;
+        run.options.modelLink = &RecordingModelLink;
+        document_.runState = shell::kRunStatePause;
+        run.PrepareRegionRun(&control_, document_, 1);
+        std::size_t variants = 0;
+        for (const Call& call : calls) {
+            if (call.farm != 0) continue;
+            ++variants;
+            EXPECT_EQ(call.soil, 0);
+        }
+        EXPECT_EQ(variants, c.variantCalls) << c.area;
+        ASSERT_EQ(run.Result().tables.size(), 3u) << c.area;
+        EXPECT_EQ(run.Result().tables[2], kRecord + "UsDemo_Maize_soybean_yield_Year2014_Day182.csv");
+        EXPECT_EQ(vesk::testing::Lines(drive_.Read(run.Result().tables[2]))[0],
+                  "VESK-predicted yields for Maize_soybean in UsDemo");
+    }
+}
+
 TEST(RegionalRunParts, VariantRangesByOptionAndDroughtMode) {
     struct Case {
         int option, drought, count, soilFirst, irrigationLast;
