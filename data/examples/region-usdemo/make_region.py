@@ -14,6 +14,16 @@ Writes, beside this script:
   Database/UsDemo/lib_clim/<year>/<name>   the climate library: daily Tmax,
                                            Tmin (C) and precipitation (cm)
   usdemo.vrd                               a regional input data file
+  Database/UsDemo/GIS/China_GridList.txt, China_CropArea.txt
+                                           the target areas and crops of
+                                           the yield prediction dialog
+  Database/King/King_Maize_2013_2014.vsk, Database/China/King/Lib_clim/,
+  Database/DroughtPrediction/China/King/  a drought prediction of King
+                                           county's maize in 2014: the site
+                                           (the seattle-corn example for two
+                                           years), the year before, the
+                                           observed year and the dry, mid
+                                           and wet scenarios
 
 The tarballs' and the used files' sha256 are checked against SOURCE.md's.
 Cell positions are the area-weighted centroids of the counties of
@@ -183,6 +193,47 @@ def header(title):
     return f"{title}\n{len(SYSTEMS)} {names}\nSystemCode {codes}\n"
 
 
+PREDICTION_AREA = "King"
+PREDICTION_YEAR = 2014
+
+
+def write_drought_prediction(weather, drought_years):
+    """The yield prediction dialog's lists and a site drought prediction for
+    King county's maize: the site run of Tools > Drought prediction reads
+    the year before the target year from Database/China/<area>/Lib_clim and
+    the observed target year and the three scenarios from
+    Database/DroughtPrediction/China/<area>."""
+    gis = f"Database/{DB}/GIS/"
+    areas = [(fips, *name.split("_")) for fips, name, _, _ in CELLS]
+    write(gis + "China_GridList.txt",
+          f"{len(areas)}\n" + "".join(f"{int(f)} {n} {c}\n" for f, n, c in areas))
+    names = " ".join(name for name, _ in SYSTEMS).replace("Maize_soybean", "Soybean")
+    write(gis + "China_CropArea.txt",
+          f"UsDemo crops of the yield prediction\n{len(SYSTEMS)}\n{names}\nCropCode\n"
+          + " ".join(str(c) for c in CROP_CODES) + "\n")
+
+    area = PREDICTION_AREA
+    days = lambda year: [f"{d} {tmax:.1f} {tmin:.1f} {prec:.2f}"
+                         for d, (tmax, tmin, prec) in enumerate(weather[("Seattle", year)], 1)]
+    # The scenario and library files open with a title line, the observed
+    # year with a one-word title.
+    write(f"Database/China/{area}/Lib_clim/{area}_{PREDICTION_YEAR - 1}",
+          "\n".join(["Day Tmax Tmin Prec"] + days(PREDICTION_YEAR - 1)) + "\n")
+    folder = f"Database/DroughtPrediction/China/{area}/{area}_"
+    for kind, year in zip(("dry", "mid", "wet"), drought_years["seattle"]):
+        write(folder + kind, "\n".join(["Day Tmax Tmin Prec"] + days(year)) + "\n")
+    write(folder + str(PREDICTION_YEAR), "\n".join(["Observed"] + days(PREDICTION_YEAR)) + "\n")
+
+    # The site: the seattle-corn example for two years, on the library's
+    # weather layout.
+    with open(os.path.join(HERE, "..", "seattle-corn", "seattle-corn.vsk")) as f:
+        lines = f.read().split("\n")
+    assert lines[5].startswith("--Simulated_years") and lines[48].startswith("--Climate_data_type")
+    lines[5] = lines[5][:-1] + "2"
+    lines[48] = lines[48][:-1] + "1"
+    write(f"Database/{area}/{area}_Maize_{PREDICTION_YEAR - 1}_{PREDICTION_YEAR}.vsk", "\n".join(lines))
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -250,6 +301,7 @@ def main():
     vrd = (f"{DB}\n\\ManureVESK\\Database\\{DB}\\GIS\\{DB}_CropArea.txt\nbaseline\n0\n"
            f"0 0 {len(YEARS)} {YEARS[0]}\n1\n{len(CELLS)} {len(CELLS)} 3\n0\n\n{len(YEARS)}\n\n")
     write("usdemo.vrd", vrd + year_block * len(YEARS))
+    write_drought_prediction(weather, drought_years)
     for station, years in drought_years.items():
         print(f"{station}: dry {years[0]}, mid {years[1]}, wet {years[2]}")
     for fips, name, _, _ in CELLS:

@@ -1,0 +1,119 @@
+#pragma once
+
+// The regional run (Region > Run): for every grid cell of the region it
+// rebuilds the engine's inputs from the cell file, calls the engine once per
+// livestock farm and once per cropping system and variant, and collects the
+// engine's yearly rows in one flux table per irrigation and soil variant
+// (and, in drought mode, the yield table). No Qt: the progress bar is drawn
+// on the run-control block's canvas, when there is one.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "veskgo.h"
+
+namespace vesk::shell {
+class CPlotterDoc;
+}
+
+namespace vesk::regional {
+
+inline constexpr const char* kIrrigationVariantNames[2] = {"ZeroIrri", "FullIrri"};
+inline constexpr const char* kSoilVariantNames[3] = {"ave", "max", "min"};
+// The engine takes the flux table names 150 characters apart, six of them.
+inline constexpr int kFluxPathLength = 150;
+inline constexpr int kFluxPathEntries = 6;
+inline constexpr int kYieldPathLength = 300;
+inline constexpr int kRunCropNames = 250;
+
+inline constexpr const char* kWrongVariantMessage = "Wrong irrigation-soil type combination";
+inline constexpr const char* kInterruptedMessage = "The simulation is interrupted";
+inline constexpr const char* kAccomplishedMessage = "The simulation is accomplished";
+
+// The soil (outer) and irrigation (inner) variants a simulation option runs.
+struct VariantRanges {
+    bool defined = false;
+    int soilFirst = 0, soilLast = -1;
+    int irrigationFirst = 0, irrigationLast = -1;
+    int Count() const { return defined ? (soilLast - soilFirst + 1) * (irrigationLast - irrigationFirst + 1) : 0; }
+};
+// Drought mode runs option 3 with both irrigation variants. An option
+// outside 0 to 3 has no variants.
+VariantRanges VariantRangesOf(int simulationOption, int droughtMode);
+
+// The two heading lines of a flux table and the three of the yield table.
+std::string FluxTableHeading();
+std::string YieldTableHeading(const std::string& targetSystemName, const std::string& databaseName);
+
+// The eight soil values of a cell, maximum then minimum of each.
+struct CellSoilRange {
+    float maxSOC = 0, minSOC = 0, maxClay = 0, minClay = 0, maxPH = 0, minPH = 0, maxDensity = 0, minDensity = 0;
+};
+// A missing minimum from its maximum, missing values by defaults, then the
+// working copies limited (SOC at most 0.4, clay 0.8, each pair in order).
+CellSoilRange RepairCellSoil(CellSoilRange soil);
+// Each pair replaced by its mean, in both places.
+CellSoilRange AverageCellSoil(CellSoilRange soil);
+
+// "\ManureVESK\Result\RECORD\REGION\<db>\<scenario>" and the tables in it.
+std::string RegionalRecordFolder(const std::string& databaseName, const std::string& scenarioName);
+std::string FluxTablePath(const std::string& recordFolder, const std::string& databaseName, int irrigation,
+                          int soil);
+
+using ModelLinkFunction = decltype(&::Model_link);
+using CellEndFunction = decltype(&::Cell_end);
+
+// What a caller may change about a run: the cells (a worker runs a chunk of
+// the region), the engine's two entry points (tests) and the closing message.
+struct RegionalRunOptions {
+    int firstCell = 0;  // 0: region_input's first cell
+    int lastCell = 0;   // 0: region_input's last cell
+    ModelLinkFunction modelLink = &::Model_link;
+    CellEndFunction cellEnd = &::Cell_end;
+    bool showEndMessage = true;
+    // Told after each cell with its number.
+    std::function<void(int cell)> cellDone;
+};
+
+// What a run did.
+struct RegionalRunResult {
+    bool ran = false;          // the loop started
+    bool interrupted = false;  // Stop ended it
+    int cellsSimulated = 0;
+    int lastCellDone = 0;      // the last cell whose every call ran
+    std::vector<std::string> tables;  // flux tables, then the yield table
+};
+
+// The regional run object, dialog-less: it keeps the run's start year and a
+// copy of the crop type names, which other tools look up by crop code.
+class RegionalRun {
+public:
+    // Creates the working folders (errors ignored) and copies the names.
+    RegionalRun();
+
+    // Region > Run: refuses while a run is in progress, reads region_input,
+    // makes the record folders and runs the cell loop. The watch flag is 0
+    // when the engine draws its monitor, 1 for the loop's progress bar.
+    void PrepareRegionRun(RunControl* control, shell::CPlotterDoc& document, int watchFlag);
+    // The cell loop.
+    void RunRegionalSimulation(RunControl* control, shell::CPlotterDoc& document, int databaseFormat,
+                               int watchFlag);
+
+    const std::string& CropName(int code) const;
+    int StartYear() const { return startYear_; }
+
+    RegionalRunOptions options;
+    const RegionalRunResult& Result() const { return result_; }
+
+private:
+    int startYear_ = 0;
+    std::array<std::string, kRunCropNames> cropNames_;
+    RegionalRunResult result_;
+};
+
+// Region > Run for the program's view: the run object's preparation.
+void RunRegionForView(RunControl* control, shell::CPlotterDoc& document, int watchFlag);
+
+}  // namespace vesk::regional

@@ -1,0 +1,558 @@
+#include "vesk/regional/regional_run.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "vesk/platform/canvas.h"
+#include "vesk/platform/exit.h"
+#include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
+#include "vesk/regional/cell_writers.h"
+#include "vesk/regional/region_cell_files.h"
+#include "vesk/regional/region_state.h"
+#include "vesk/sheets/vesk_save.h"
+#include "vesk/shell/plotter_doc.h"
+#include "vesk/siteinput/field_parsers.h"
+#include "vesk/siteinput/file_helpers.h"
+#include "vesk/siteinput/token_reader.h"
+
+namespace vesk::regional {
+
+namespace {
+
+using siteinput::FileErrorExitStr;
+
+constexpr const char* kResultRoot = "\\ManureVESK\\Result";
+
+void MakeFolders(std::initializer_list<const char*> folders) {
+    for (const char* folder : folders) (void)platform::MakeDirectory(folder);
+}
+
+// The working folders of the run object, in the order it makes them.
+void MakeWorkingFolders() {
+    MakeFolders({"\\ManureVESK", "\\ManureVESK\\Result", "\\ManureVESK\\Result\\Inputs", "\\ManureVESK\\Result\\Inter",
+                 "\\ManureVESK\\Result\\Inter\\Management_1", "\\ManureVESK\\Result\\Inter\\RegionFiles",
+                 "\\ManureVESK\\Result\\Record", "\\ManureVESK\\Result\\Record\\Region",
+                 "\\ManureVESK\\Result\\Record\\Site", "\\ManureVESK\\Result\\Record\\MonteCarlo"});
+}
+
+// region_input, or the end of the program: missing with the message the
+// caller gives, unreadable after the reader's message naming the value.
+RegionRunSettings ReadSettingsOrExit(const char* missingFormat) {
+    if (!platform::FileExists(kRegionInputPath)) {
+        platform::FatalExit(FormatText(missingFormat, platform::ResolvePath(kRegionInputPath).string().c_str()));
+    }
+    RegionRunSettings settings;
+    if (!ReadRegionRunSettings(settings)) platform::ExitProcess(platform::kFatalExitStatus);
+    return settings;
+}
+
+// What the loop reads of YieldPrediction for a drought-mode cell.
+struct YieldTarget {
+    int cell = 0;
+    int system = 0;
+    int year = 0;
+    int day = 0;
+    std::string systemName;
+};
+
+YieldTarget ReadYieldTarget() {
+    const std::string path = std::string(kResultRoot) + "\\Inter\\YieldPrediction";
+    std::optional<siteinput::TokenReader> reader = siteinput::TokenReader::Open(path);
+    if (!reader) FileErrorExitStr(0, path);
+    YieldTarget target;
+    try {
+        target.cell = reader->Int("the target cell");
+        target.system = reader->Int("the target system");
+        target.year = reader->Int("the target year");
+        target.day = reader->Int("the target day");
+        (void)reader->Word("the area name", 149);
+        (void)reader->Int("the present month");
+        (void)reader->Int("the present day");
+        target.systemName = reader->Word("the target system name", 49);
+        (void)reader->Word("the crop code", 29);
+    } catch (const siteinput::FileFormatError& error) {
+        platform::FatalExit(FormatText("%s: %s", error.path().c_str(), error.detail().c_str()));
+    }
+    return target;
+}
+
+// Creates a table with its heading; a table that cannot be created ends the
+// program after "Cannot create %s".
+void CreateTable(const std::string& path, const std::string& heading) {
+    platform::UniqueFile file = platform::OpenUniqueFile(path, "w");
+    if (!file || std::fwrite(heading.data(), 1, heading.size(), file.get()) != heading.size() ||
+        std::fclose(file.release()) != 0) {
+        FileErrorExitStr(1, path);
+    }
+}
+
+void WriteSmallFile(const std::string& path, const std::string& text) {
+    platform::UniqueFile file = platform::OpenUniqueFile(path, "w");
+    if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
+        std::fclose(file.release()) != 0) {
+        FileErrorExitStr(1, path);
+    }
+}
+
+std::uintmax_t SizeOf(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(platform::ResolvePath(path), error);
+    return error ? 0 : size;
+}
+
+// The cell's farm block as the manure writer takes it.
+CellFarm ManureFarmOf(const CellFarmBlock& b) {
+    CellFarm f;
+    f.name = b.name;
+    f.r1 = {static_cast<float>(b.animalType), b.heads, b.feedRate, b.crudeProtein, b.phosphorus, b.floorArea};
+    f.r2 = {static_cast<float>(b.floorType), static_cast<float>(b.beddingMaterial), b.beddingAmount, b.beddingCn,
+            b.beddingFrequency, static_cast<float>(b.ventilation)};
+    f.r3 = {b.removalFrequency, b.wasteFractions[0], b.wasteFractions[1], b.wasteFractions[2]};
+    f.r4 = b.flushing;
+    f.r8 = {b.compostPorosity, static_cast<float>(b.compostCover), static_cast<float>(b.compostEvents.size()),
+            b.compostLitter, b.compostLitterCn};
+    for (const FacilityEvent& e : b.compostEvents) f.compostEvents.push_back({e.month, e.day, e.first, e.second, e.remaining});
+    f.r9 = {b.lagoonCapacity, b.lagoonSurface, static_cast<float>(b.lagoonCover), static_cast<float>(b.lagoonEvents.size())};
+    for (const FacilityEvent& e : b.lagoonEvents) f.lagoonEvents.push_back({e.month, e.day, e.first, e.second, e.remaining});
+    f.r10 = {static_cast<float>(b.digesterClass), b.retentionTime, b.digesterToField, b.digesterToLagoon,
+             b.digesterForBedding, b.fieldArea};
+    return f;
+}
+
+}  // namespace
+
+VariantRanges VariantRangesOf(int option, int droughtMode) {
+    if (droughtMode == 1) option = 3;
+    VariantRanges r;
+    switch (option) {
+        case 0: r = {true, 1, 2, 0, 1}; break;
+        case 1: r = {true, 0, 0, 0, 1}; break;
+        case 2: r = {true, 1, 2, 0, 0}; break;
+        case 3: r = {true, 0, 0, 0, 0}; break;
+        default: return r;
+    }
+    if (droughtMode == 1) r.irrigationLast = 1;
+    return r;
+}
+
+std::string FluxTableHeading() {
+    static const char* const kNames[61] = {
+        "Grid_ID", "System_ID", "SystemName", "Area", "Year", "Stub", "SOC0-10cm", "SOC10-20cm", "SOC20-30cm",
+        "SOC30-40cm", "SOC40-50cm", "Total-SOC", "ManureC", "LitterC", "Soil-CO2", "dSOC", "CropID_1", "CropID_2",
+        "CropID_3", "GrainC_1", "GrainC_2", "GrainC_3", "ShootC_1", "ShootC_2", "ShootC_3", "RootC_1", "RootC_2",
+        "RootC_3", "CH4", "N2O", "NO", "N2", "NH3", "CropN", "LeachN", "DepositN", "FixedN", "Miner_N",
+        "FertilizerN", "ManureN", "LitterN", "dSON", "H2Otran", "H2Oevap", "H2Orunof", "H2Oleach", "H2Oirri",
+        "H2Oprec", "dSoilH2O", "MeanT", "CountryID", "WaterStress", "N_Stress", "T_stress", "LOS_CH4", "LOS_N2O",
+        "LOS_NH3", "Manure_Runoff_IN", "Manure_Runoff_ON", "Manure_to_field_C", "Manure_to_field_N"};
+    std::vector<std::string> units = {"Grid_ID", "System_ID", "SystemName", "ha", "Year"};
+    for (int k = 0; k < 11; ++k) units.push_back("kgC/ha");
+    for (const char* id : {"CropID_1", "CropID_2", "CropID_3"}) units.push_back(id);
+    for (int k = 0; k < 10; ++k) units.push_back("kgC/ha");
+    for (int k = 0; k < 13; ++k) units.push_back("kgN/ha");
+    for (int k = 0; k < 7; ++k) units.push_back("mm");
+    for (const char* u : {"DegreeC", "CountryID", "WaterStress", "N_Stress", "T_stress", "kgC/LOS", "kgN/LOS",
+                          "kgN/LOS", "kgN/LOS", "kgN/LOS", "kgC/LOS", "kgN/LOS"}) {
+        units.push_back(u);
+    }
+    std::string text;
+    for (int k = 0; k < 61; ++k) text += FormatText(k == 2 ? "%-11s , " : "%-8s , ", kNames[k]);
+    text += "\n";
+    for (int k = 0; k < 61; ++k) text += FormatText(k == 3 ? "%-11s , " : "%-8s , ", units[static_cast<std::size_t>(k)].c_str());
+    text += "\n";
+    return text;
+}
+
+std::string YieldTableHeading(const std::string& systemName, const std::string& databaseName) {
+    static const char* const kNames[16] = {"Grid_ID",          "DryYr_yield",   "MidYr_yield",    "WetYr_yield",
+                                           "NoRain_0days",     "NoRain_5days",  "NoRain_10days",  "NoRain_20days",
+                                           "NoRain_30days",    "NoRain_50days", "DryYr_rain",     "DryYr_WaterDeficit",
+                                           "MidYr_rain",       "MidYr_WaterDeficit", "WetYr_rain", "WetYr_WaterDeficit"};
+    std::string text = FormatText("VESK-predicted yields for %s in %s\n", systemName.c_str(), databaseName.c_str());
+    const auto row = [&text](auto unitOf) {
+        for (int k = 0; k < 16; ++k) text += FormatText("%-8s", unitOf(k)) + (k == 15 ? "\n" : ", ");
+    };
+    row([](int k) { return kNames[k]; });
+    row([](int k) { return k == 0 ? "Unit" : k <= 9 ? "kg DM/ha" : "mm"; });
+    return text;
+}
+
+CellSoilRange RepairCellSoil(CellSoilRange s) {
+    if (s.minSOC <= 0) s.minSOC = s.maxSOC * 0.5f;
+    if (s.minClay <= 0) s.minClay = s.maxClay * 0.5f;
+    if (s.minPH <= 0) s.minPH = s.maxPH * 0.8f;
+    if (s.minDensity <= 0) s.minDensity = s.maxDensity * 0.8f;
+    const auto orDefault = [](float& v, float fallback) {
+        if (v <= 0) v = fallback;
+    };
+    orDefault(s.maxSOC, 0.002f);
+    orDefault(s.minSOC, 0.001f);
+    orDefault(s.maxClay, 0.02f);
+    orDefault(s.minClay, 0.01f);
+    orDefault(s.maxPH, 7.0f);
+    orDefault(s.minPH, 6.5f);
+    orDefault(s.maxDensity, 1.5f);
+    orDefault(s.minDensity, 1.4f);
+    if (s.maxSOC > 0.4f) s.maxSOC = 0.4f;
+    if (s.maxClay > 0.8f) s.maxClay = 0.8f;
+    const auto order = [](float& high, float& low) {
+        if (low > high) std::swap(low, high);
+    };
+    order(s.maxSOC, s.minSOC);
+    order(s.maxClay, s.minClay);
+    order(s.maxPH, s.minPH);
+    order(s.maxDensity, s.minDensity);
+    return s;
+}
+
+CellSoilRange AverageCellSoil(CellSoilRange s) {
+    const auto mean = [](float& high, float& low) { high = low = (low + high) * 0.5f; };
+    mean(s.maxSOC, s.minSOC);
+    mean(s.maxClay, s.minClay);
+    mean(s.maxPH, s.minPH);
+    mean(s.maxDensity, s.minDensity);
+    return s;
+}
+
+std::string RegionalRecordFolder(const std::string& db, const std::string& scenario) {
+    return FormatText("%s\\RECORD\\REGION\\%s\\%s", kResultRoot, db.c_str(), scenario.c_str());
+}
+
+std::string FluxTablePath(const std::string& folder, const std::string& db, int irrigation, int soil) {
+    return FormatText("%s\\%s_%s_%s_flux.csv", folder.c_str(), db.c_str(), kIrrigationVariantNames[irrigation],
+                      kSoilVariantNames[soil]);
+}
+
+RegionalRun::RegionalRun() {
+    MakeWorkingFolders();
+    for (int k = 0; k < kRunCropNames; ++k) {
+        cropNames_[static_cast<std::size_t>(k)] = FormatText("%s", sheets::CropNameTable[static_cast<std::size_t>(k)].c_str());
+    }
+}
+
+const std::string& RegionalRun::CropName(int code) const {
+    static const std::string none;
+    return code >= 0 && code < kRunCropNames ? cropNames_[static_cast<std::size_t>(code)] : none;
+}
+
+void RegionalRun::PrepareRegionRun(RunControl* control, shell::CPlotterDoc& document, int watchFlag) {
+    if (document.runInProgress == 1) return;
+    document.RemoveAllItems();
+    document.runInProgress = 1;
+    MakeFolders({"\\ManureVESK", "\\ManureVESK\\Result", "\\ManureVESK\\Result\\Inputs", "\\ManureVESK\\Result\\Inter",
+                 "\\ManureVESK\\Result\\Inter\\Management_1", "\\ManureVESK\\Result\\Inter\\Region",
+                 "\\ManureVESK\\Result\\Record", "\\ManureVESK\\Result\\Record\\Region"});
+    const RegionRunSettings settings = ReadSettingsOrExit("Can not open %s.");
+    startYear_ = settings.startYear;
+    const std::string db = FormatText("%s\\Record\\Region\\%s", kResultRoot, settings.databaseName.c_str());
+    (void)platform::MakeDirectory(db);
+    (void)platform::MakeDirectory(db + "\\" + settings.scenarioName);
+    MakeFolders({"\\ManureVESK\\Result\\Record\\Site", "\\ManureVESK\\Result\\Record\\MonteCarlo"});
+    RunRegionalSimulation(control, document, settings.databaseFormat, watchFlag);
+}
+
+void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc& document, int databaseFormat,
+                                        int watchFlag) {
+    result_ = RegionalRunResult{};
+    const RegionRunSettings s = ReadSettingsOrExit("Can not open file %s");
+    startYear_ = s.startYear;
+    const int option = s.droughtMode == 1 ? 3 : s.simulationOption;
+    const std::string recordFolder = RegionalRecordFolder(s.databaseName, s.scenarioName);
+
+    // The engine takes the names in fixed buffers: a name that does not fit
+    // is refused before anything is written, not cut to another file's name.
+    const VariantRanges ranges = VariantRangesOf(option, s.droughtMode);
+    std::array<char, kFluxPathEntries * kFluxPathLength> fluxNames{};
+    std::strcpy(fluxNames.data(), "NULL");
+    std::strcpy(fluxNames.data() + kFluxPathLength, "NULL");
+    if (ranges.defined) {
+        for (int soil = ranges.soilFirst; soil <= ranges.soilLast; ++soil) {
+            for (int irrigation = ranges.irrigationFirst; irrigation <= ranges.irrigationLast; ++irrigation) {
+                const std::string path = FluxTablePath(recordFolder, s.databaseName, irrigation, soil);
+                if (path.size() >= static_cast<std::size_t>(kFluxPathLength)) {
+                    platform::MessageBox(FormatText("The flux table path %s is longer than %d characters; "
+                                                    "shorten the database or scenario name.",
+                                                    path.c_str(), kFluxPathLength - 1));
+                    document.runState = shell::kRunStateNone;
+                    document.runInProgress = 0;
+                    return;
+                }
+            }
+        }
+    }
+    std::array<char, kYieldPathLength> yieldName{};
+    std::array<char, 300> batchRoot{};
+    std::strcpy(batchRoot.data(), "NULL");
+
+    RegionalRun loopObject;  // re-creates the working folders, as the run always has
+
+    platform::Canvas* canvas = control != nullptr ? static_cast<platform::Canvas*>(control->canvas) : nullptr;
+    const bool drawBar = watchFlag == 1 && canvas != nullptr;
+    if (drawBar) {
+        canvas->SetMapMode(platform::kMmAnisotropic);
+        canvas->SetWindowExt(1500, 3000);
+        canvas->SetViewportOrg(0, 0);
+        canvas->SetViewportExt(1500, 1500);
+    }
+
+    const int firstCell = options.firstCell > 0 ? options.firstCell : s.firstCell;
+    const int lastCell = options.lastCell > 0 ? options.lastCell : s.lastCell;
+    result_.ran = true;
+    int firstCellNumber = 0;
+    bool wrongOptionShown = false;
+    bool stopped = false;
+    const auto stopAsked = [&document] { return document.runState == shell::kRunStateStop; };
+    std::vector<std::string> tables;
+    const auto finishCell = [this](int cell) {
+        result_.lastCellDone = cell;
+        if (options.cellDone) options.cellDone(cell);
+    };
+
+    for (int c = firstCell; c <= lastCell && !stopped; ++c) {
+        if (drawBar) {
+            canvas->FillSolidRect(100, 250, 850, 21, platform::MakeRgb(230, 220, 180));
+            const int width = s.lastCell > 0 ? static_cast<int>(static_cast<double>(c) * 850.0 / s.lastCell) : 0;
+            canvas->FillSolidRect(100, 250, width, 20, platform::MakeRgb(155, 160, 64));
+        }
+        int k = 0;
+        YieldTarget target;
+        if (s.droughtMode == 1) {
+            target = ReadYieldTarget();
+            if (c == firstCell) {
+                const std::string path =
+                    FormatText("%s\\%s_%s_yield_Year%d_Day%d.csv", recordFolder.c_str(), s.databaseName.c_str(),
+                               target.systemName.c_str(), target.year, target.day);
+                if (path.size() >= yieldName.size()) {
+                    platform::FatalExit(FormatText("The yield table path %s is too long.", path.c_str()));
+                }
+                std::strcpy(yieldName.data(), path.c_str());
+                CreateTable(path, YieldTableHeading(target.systemName, s.databaseName));
+                tables.push_back(path);
+            }
+        }
+        if (!ranges.defined && !wrongOptionShown) {
+            // Shown once: the run goes on, but no cell has a variant to run.
+            platform::MessageBox(kWrongVariantMessage);
+            wrongOptionShown = true;
+        }
+        if (ranges.defined) {
+            for (int soil = ranges.soilFirst; soil <= ranges.soilLast; ++soil) {
+                for (int irrigation = ranges.irrigationFirst; irrigation <= ranges.irrigationLast; ++irrigation) {
+                    ++k;
+                    const std::string path = FluxTablePath(recordFolder, s.databaseName, irrigation, soil);
+                    std::strcpy(fluxNames.data() + k * kFluxPathLength, path.c_str());
+                    if (c == firstCell) {
+                        firstCellNumber = c;
+                        CreateTable(path, FluxTableHeading());
+                        tables.insert(tables.end() - (s.droughtMode == 1 ? 1 : 0), path);
+                    }
+                }
+            }
+        }
+        result_.tables = tables;
+
+        const std::string cellPath = FormatText("%s\\Inter\\RegionFiles\\%s\\%s_%d", kResultRoot,
+                                                s.databaseName.c_str(), s.databaseName.c_str(), c);
+        if (!platform::FileExists(cellPath)) FileErrorExitStr(0, cellPath);
+        std::string problem;
+        const std::optional<RegionCellRecord> read = ReadRegionCellRecord(cellPath, s.droughtMode == 1, &problem);
+        if (!read) platform::FatalExit(problem);
+        const RegionCellRecord& cell = *read;
+        const CellLine& line = cell.line;
+        float croppedArea = 0;
+        for (float a : cell.areas) croppedArea += a;
+        const int systems = static_cast<int>(cell.areas.size());
+        const int farms = static_cast<int>(cell.farms.size());
+
+        WriteSmallFile(FormatText("%s\\Inter\\FarmNumber_%d", kResultRoot, line.cellId),
+                       FormatText("%d %f\n", farms, croppedArea));
+
+        CellSoilRange soil = RepairCellSoil({line.socMax, line.socMin, line.clayMax, line.clayMin, line.phMax,
+                                             line.phMin, line.densityMax, line.densityMin});
+
+        // 0 and 10000 ask for every cell, and so does 60000, which the
+        // target dialog and the drought prediction use for the whole region.
+        const bool everyCell = target.cell == 0 || target.cell == 10000 || target.cell == 60000;
+        const bool passOver =
+            croppedArea <= 0 || (s.droughtMode == 1 && !everyCell && target.cell != line.cellId);
+        if (passOver) {
+            finishCell(c);
+            continue;
+        }
+        ++result_.cellsSimulated;
+
+        if (WriteCellSiteInputs({line.name, line.longitude, line.latitude, s.databaseName, line.name}) != 0) {
+            finishCell(c);
+            continue;
+        }
+        CellClimateArguments climate;
+        climate.climateFileName = line.climateName;
+        climate.latitude = line.latitude;
+        climate.rainN = line.rainN;
+        climate.co2 = s.co2;
+        climate.cellId = line.cellId;
+        climate.databaseFormat = databaseFormat;
+        climate.startYear = s.startYear;
+        climate.droughtMode = s.droughtMode;
+        climate.dryYear = cell.droughtYears[0];
+        climate.midYear = cell.droughtYears[1];
+        climate.wetYear = cell.droughtYears[2];
+        const int climateWritten = WriteCellClimateInputs(climate);
+        if (climateWritten != 0) {
+            // 1: the library file is missing, the cell is passed over; -1:
+            // the cell was refused with its message. The run goes on.
+            finishCell(c);
+            continue;
+        }
+
+        const auto soilArguments = [&](int file, int landUse, float first, float second) {
+            CellSoilArguments a;
+            a.soilFile = file;
+            a.maxSOC = soil.maxSOC;
+            a.minSOC = soil.minSOC;
+            a.maxClay = soil.maxClay;
+            a.minClay = soil.minClay;
+            a.maxPH = soil.maxPH;
+            a.minPH = soil.minPH;
+            a.maxDensity = soil.maxDensity;
+            a.minDensity = soil.minDensity;
+            a.landUse = landUse;
+            a.name14 = line.name;
+            a.databaseFormat = databaseFormat;
+            a.latitude = std::fabs(line.latitude);
+            a.line9Value = line.soilValue;
+            a.mode = 0;
+            a.line14First = first;
+            a.line14Second = second;
+            return a;
+        };
+        CellCropArguments crop;
+        crop.name = line.name;
+        crop.croppedArea = croppedArea;
+        crop.latitude = line.latitude;
+        bool refused = false;
+        for (std::size_t p = 0; p < cell.cropParameters.size() && p < cell.parameterCodes.size(); ++p) {
+            const int code = cell.parameterCodes[p];
+            if (!siteinput::ParseCropParameterField(cell.cropParameters[p], crop.maxGrain, crop.unusedX,
+                                                    crop.waterDemand, code)) {
+                platform::MessageBox(FormatText("Cell %s: the crop parameter word %s of crop code %d cannot be read.",
+                                                line.name.c_str(), cell.cropParameters[p].c_str(), code));
+                refused = true;
+                break;
+            }
+        }
+        const auto cropOf = [&](int system) {
+            CellCropArguments a = crop;
+            const std::size_t i = static_cast<std::size_t>(system - 1);
+            a.systemCode = cell.systemCodes[i];
+            a.plantingHarvest = cell.management[0][i];
+            a.residue = cell.management[1][i];
+            a.tillage = cell.management[2][i];
+            a.fertilization = cell.management[3][i];
+            a.manure = cell.management[4][i];
+            a.flooding = cell.management[5][i];
+            return a;
+        };
+        if (refused || systems < 1 || WriteCellSoilInputs(soilArguments(1, 1, 0, 0)) != 0 ||
+            WriteCellCropInputs(cropOf(1)) != 0) {
+            finishCell(c);
+            continue;
+        }
+
+        const auto callEngine = [&](const char* code, int soilVariant, const char* rowText, float area, int entry,
+                                    int irrigation, int farm, int fluxEntry) {
+            options.modelLink(control, 1, code, soilVariant, 0, s.simulatedYears, s.databaseName.c_str(), rowText,
+                              s.scenarioName.c_str(), area, 0, c, line.cellId, entry, s.startYear, s.recordDaily, 0,
+                              0, 0, databaseFormat, s.regionFolder.c_str(), 0, firstCellNumber, irrigation,
+                              line.codeWord.c_str(), farm, watchFlag, s.droughtMode, fluxNames.data(),
+                              yieldName.data(), fluxEntry, batchRoot.data());
+        };
+
+        // Farms: the engine only checks SoilNewIni with these arguments.
+        for (int j = 1; j <= farms; ++j) {
+            std::vector<CellFarm> manureFarms;
+            for (const CellFarmBlock& b : cell.farms) manureFarms.push_back(ManureFarmOf(b));
+            if (WriteCellManureInputs(j, manureFarms, line.name, s.simulatedYears) != 0) continue;
+            callEngine(cell.systemCodes[0].c_str(), 1, "", cell.areas[0], 1, 1, j, 1);
+        }
+        if (farms == 0) (void)WriteCellManureInputs(0, {}, line.name, s.simulatedYears);
+
+        int lastIrrigation = 0;
+        for (int sys = 1; sys <= systems && !stopped; ++sys) {
+            if (s.droughtMode == 1 && sys != target.system) continue;
+            if (cell.areas[static_cast<std::size_t>(sys - 1)] <= 0) {
+                if (stopAsked()) stopped = true;
+                continue;
+            }
+            const std::string& code = cell.systemCodes[static_cast<std::size_t>(sys - 1)];
+            const int landUse = code == "11" ? 3 : 1;
+            int soilFiles = 1;
+            if (option == 0 || option == 2) {
+                soilFiles = 2;
+            } else {
+                soil = AverageCellSoil(soil);
+            }
+            WriteSmallFile(FormatText("%s\\ManureCropNumber", (std::string(kResultRoot) + "\\Inter").c_str()),
+                           FormatText("%d  %d  %d\n", systems, sys, 0));
+            bool written = true;
+            for (int v = 1; v <= soilFiles && written; ++v) {
+                written = WriteCellSoilInputs(soilArguments(v, landUse, line.soilLine14a, line.soilLine14b)) == 0;
+            }
+            if (!written || WriteCellCropInputs(cropOf(sys)) != 0) continue;
+            if (!ranges.defined) continue;
+            int k2 = 0;
+            for (int soilVariant = ranges.soilFirst; soilVariant <= ranges.soilLast && !stopped; ++soilVariant) {
+                for (int irrigation = ranges.irrigationFirst; irrigation <= ranges.irrigationLast; ++irrigation) {
+                    ++k2;
+                    // A stop that came during the call leaves a part-year
+                    // row (the engine still writes the year end): the table
+                    // goes back to what it held before the call, so a
+                    // stopped run leaves whole rows only.
+                    const std::string table = fluxNames.data() + k2 * kFluxPathLength;
+                    const std::uintmax_t before = SizeOf(table);
+                    const std::uintmax_t yieldBefore = s.droughtMode == 1 ? SizeOf(yieldName.data()) : 0;
+                    callEngine(code.c_str(), soilVariant, "6", cell.areas[static_cast<std::size_t>(sys - 1)], sys,
+                               irrigation, 0, k2);
+                    lastIrrigation = irrigation;
+                    if (stopAsked()) {
+                        std::error_code error;
+                        std::filesystem::resize_file(platform::ResolvePath(table), before, error);
+                        if (s.droughtMode == 1) {
+                            std::filesystem::resize_file(platform::ResolvePath(yieldName.data()), yieldBefore, error);
+                        }
+                        stopped = true;
+                        break;
+                    }
+                }
+            }
+            if (stopAsked()) stopped = true;
+        }
+        if (stopped || stopAsked()) {
+            stopped = true;
+            break;
+        }
+        if (s.recordDaily == 1) {
+            options.cellEnd(s.simulatedYears, result_.cellsSimulated, s.databaseName.c_str(), s.scenarioName.c_str(),
+                            line.cellId, systems, s.databaseName.c_str(), lastIrrigation, option);
+        }
+        finishCell(c);
+        if (stopAsked()) stopped = true;
+    }
+
+    result_.interrupted = stopped || stopAsked();
+    if (options.showEndMessage) platform::MessageBox(result_.interrupted ? kInterruptedMessage : kAccomplishedMessage);
+    if (document.runState != shell::kRunStateNone) {
+        document.runState = shell::kRunStateNone;
+        document.runInProgress = 0;
+    }
+}
+
+void RunRegionForView(RunControl* control, shell::CPlotterDoc& document, int watchFlag) {
+    RegionalRun run;
+    run.PrepareRegionRun(control, document, watchFlag);
+}
+
+}  // namespace vesk::regional

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Region > Run on the example region UsDemo, headless: Region > Input builds
+# the cells (two years, option "4 No irrigation + Soil average"), then
+# Region > Run in vesk95 with the progress bar writes the flux table; the
+# headless host gives the same bytes with 1, 2 and 3 workers, each cell's
+# rows equal a run of that cell alone, option "1" gives four tables in
+# variant order, and a stopped run leaves a prefix of the table.
+# Pictures are kept in $VESK_SHOTS when it names a folder.
+set -u
+vesk95=$1
+regionrun=$2
+example=$3
+. "$(dirname "$0")/script_test_common.sh"
+record=$record/Region/UsDemo/baseline
+table=$record/UsDemo_ZeroIrri_ave_flux.csv
+
+input_script() {  # $1: the simulation option's index
+cat <<SCRIPT
+command 32795
+answer file $drive/ManureVESK/Database/UsDemo/GIS/UsDemo_CropArea.txt
+click 1245
+set 1105 UsDemo
+leave 1105
+set 1107 baseline
+set 1109 2
+leave 1109
+set 1111 2012
+select 1126 0
+select 1129 $1
+click 1380
+click 1169
+click 1
+click 1170
+click 1
+click 1386
+click 1
+SCRIPT
+}
+input_script 3 >"$work/input.script"
+"$vesk95" --drive "$drive" --script "$work/input.script" >/dev/null 2>"$work/err0"
+check "Region > Input builds the cells" '[ -s "$inter/RegionFiles/UsDemo/UsDemo_6" ]'
+
+cat >"$work/run.script" <<SCRIPT
+answer dialog 262 2
+answer message 1
+command 32778
+shot $shots/region-run.png
+SCRIPT
+"$vesk95" --drive "$drive" --script "$work/run.script" >/dev/null 2>"$work/err1"
+status=$?
+check "Region > Run exits 0" '[ $status -eq 0 ]'
+check "the run says it is accomplished" 'grep -q ": The simulation is accomplished$" "$work/err1"'
+check "two heading lines of 61 names and units" \
+  '[ "$(head -2 "$table" | awk -F" , " "{print NF}" | sort -u)" = 62 ] && head -1 "$table" | grep -q "^Grid_ID  , System_ID , SystemName  , Area "'
+# Five cropped cells x three systems x two years; Kings has no cropland.
+check "one row per cell, system and year, 61 columns each" \
+  '[ "$(tail -n +3 "$table" | wc -l)" = 30 ] && [ "$(tail -n +3 "$table" | awk -F"," "{print NF}" | sort -u)" = 62 ]'
+check "the city cell is passed over" '! grep -q "^   36047 " "$table"'
+check "the dairy cell has manure on its maize" 'grep "^   53061 , 1  " "$table" | head -1 | awk -F" , " "{exit !(\$13 > 0)}"'
+cp "$table" "$work/serial.csv"
+
+for n in 1 2 3; do
+  rm -rf "$record"
+  "$regionrun" --drive "$drive" --region --workers $n >/dev/null 2>"$work/err-w$n"
+  status=$?
+  check "region-run with $n worker(s) exits 0" '[ $status -eq 0 ]'
+  check "region-run with $n worker(s) gives the serial table" 'cmp -s "$table" "$work/serial.csv"'
+done
+
+# Each cell alone gives its rows of the whole run.
+alone=0
+for cell in 1 3 4; do
+  rm -rf "$record"
+  "$regionrun" --drive "$drive" --region --workers 1 --cells $cell-$cell >/dev/null 2>&1
+  id=$(awk 'NR==1{print $1}' "$inter/RegionFiles/UsDemo/UsDemo_$cell")
+  if ! diff -q <(tail -n +3 "$table") <(grep "^ *$id , " "$work/serial.csv") >/dev/null; then alone=1; fi
+done
+check "each cell's rows equal a run of that cell alone" '[ $alone -eq 0 ]'
+
+# A stop, sent while the workers run, leaves whole rows that begin the table.
+rm -rf "$record"
+"$regionrun" --drive "$drive" --region --workers 3 >/dev/null 2>"$work/err-stop" &
+pid=$!
+sleep 0.7
+kill -TERM $pid
+wait $pid
+status=$?
+check "a stopped run ends with status 0 or 3" '[ $status -eq 3 ] || [ $status -eq 0 ]'
+check "a stopped run leaves a prefix of the serial table" \
+  '[ -s "$table" ] && cmp -s "$table" <(head -c "$(stat -c %s "$table")" "$work/serial.csv") && [ -z "$(tail -c 1 "$table" | tr -d "\n")" ]'
+
+# Option "1 Full/No irrigation + Soil max/min": four tables in variant order.
+input_script 0 >"$work/input0.script"
+"$vesk95" --drive "$drive" --script "$work/input0.script" >/dev/null 2>&1
+rm -rf "$record"
+"$regionrun" --drive "$drive" --region --workers 2 >/dev/null 2>"$work/err-four"
+check "option 1 gives the four variants' tables" \
+  'for v in ZeroIrri_max FullIrri_max ZeroIrri_min FullIrri_min; do [ "$(tail -n +3 "$record/UsDemo_${v}_flux.csv" | wc -l)" = 30 ] || exit 1; done'
+
+[ $failures -eq 0 ] || { cat "$work/err1" "$work/err-w2" "$work/err-stop" >&2; exit 1; }

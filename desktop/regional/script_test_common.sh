@@ -1,0 +1,17 @@
+# Sourced by the regional script tests: a scratch folder (kept with KEEP=1),
+# the pictures' folder ($VESK_SHOTS or one in the scratch folder), a fresh
+# drive holding the example region's databases, and `check NAME TEST`.
+# Expects $example to name the example region's folder.
+work=$(mktemp -d)
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+shots=${VESK_SHOTS:-$work/shots}
+mkdir -p "$shots"
+export QT_QPA_PLATFORM=offscreen
+failures=0
+check() { if eval "$2"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi; }
+
+drive=$work/drive
+mkdir -p "$drive/ManureVESK"
+cp -r "$example/Database" "$drive/ManureVESK/"
+inter=$drive/ManureVESK/Result/Inter
+record=$drive/ManureVESK/Result/Record
