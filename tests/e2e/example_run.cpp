@@ -143,6 +143,15 @@ const ExampleRun& SharedExampleRun(const std::string& name) {
     return *run;
 }
 
+ExampleRun RunOnExampleDrive(const std::string& name, const std::function<void()>& body) {
+    ExampleRun run = PrepareDrive(name);
+    if (run.exitStatus != 0) return run;
+    RunOnDrive(run, body);
+    return run;
+}
+
+void RunOnExistingDrive(ExampleRun& run, const std::function<void()>& body) { RunOnDrive(run, body); }
+
 ExampleRun RunExampleContinued(const std::string& name, int firstYears, int totalYears) {
     ExampleRun run = PrepareDrive(name);
     if (run.exitStatus != 0) return run;
@@ -183,6 +192,24 @@ const std::vector<BudgetExample>& BudgetExamples() {
         {"seattle-corn/site-layout-7", 4},
         {"seattle-corn/vsk", 4},  // the examples' labelled site files, opened and written
         {"dairy-farm/vsk", 2},
+        // Grid cells of a regional run (regional_cell_run_test.cpp).
+        {"regional-cell/seattle", 1},
+        {"regional-cell/tillage-0", 1},
+        {"regional-cell/tillage-1", 1},
+        {"regional-cell/tillage-2", 1},
+        {"regional-cell/tillage-3", 1},
+        {"regional-cell/fertilizer-1", 1},
+        {"regional-cell/fertilizer-2", 1},
+        {"regional-cell/fertilizer-3", 1},
+        {"regional-cell/fertilizer-4", 1},
+        {"regional-cell/fertilizer-5", 1},
+        {"regional-cell/fertilizer-6", 1},
+        {"regional-cell/fertilizer-7", 1},
+        {"regional-cell/flooding-0", 1},
+        {"regional-cell/flooding-1", 1},
+        {"regional-cell/flooding-2", 1},
+        {"regional-cell/flooding-3", 1},
+        {"regional-cell/farm", 1},
     };
     return examples;
 }

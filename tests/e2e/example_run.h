@@ -42,6 +42,13 @@ bool RegisterExample(const std::string& name, DriveLayer lay);
 // The unedited example, run once per test program and shared by its tests.
 const ExampleRun& SharedExampleRun(const std::string& name);
 
+// Prepares the drive of `name` as RunExample does and runs `body` on it
+// (messages recorded, a fatal exit turned into the run's exit status) in
+// place of the site run: for runs the engine makes in other modes.
+ExampleRun RunOnExampleDrive(const std::string& name, const std::function<void()>& body);
+// Runs `body` on an existing run's drive in the same way.
+void RunOnExistingDrive(ExampleRun& run, const std::function<void()>& body);
+
 // Runs `firstYears` years, then a second call that continues to `totalYears`
 // starting at year firstYears + 1 from what the first call left on the drive.
 ExampleRun RunExampleContinued(const std::string& name, int firstYears, int totalYears);
@@ -53,7 +60,8 @@ void ContinueExample(ExampleRun& run, int firstYears, int totalYears);
 // the seattle-corn site as the desktop's site writer writes it from each of
 // the eight climate layouts (registered by site_inputs_run_test.cpp); and
 // both examples' labelled site files, opened and written
-// (site_file_run_test.cpp).
+// (site_file_run_test.cpp); and grid cells of a regional run written by the
+// cell writers and run as a site (regional_cell_run_test.cpp).
 struct BudgetExample {
     const char* name;
     int years;

@@ -353,8 +353,13 @@ TEST(SoilBudget, TermsOutsideTheBudgetAreWhatItTakesThemToBe) {
         }
 
         // Dissolved CH4 and the methanogens' DOC lie outside the printed SOC.
-        // Without a flooded day no methane is made and the CH4 pool stays empty.
+        // Without a flooded day no methane is made and the CH4 pool stays empty
+        // (a year whose flood file lists floods makes some: the carbon budget
+        // above closes for it all the same).
         for (int year = 1; year <= e.years; ++year) {
+            const std::string floods = ReadText(run.File("\\ManureVESK\\Result\\Inputs\\FarmCrop_1\\flood-" +
+                                                         std::to_string(year)));
+            if (std::atoi(floods.c_str()) > 0) continue;
             const auto lines = ReadLines(run.Field(1) / ("Day_SoilC_" + std::to_string(year) + ".csv"));
             ASSERT_GT(lines.size(), 2u) << e.name << " year " << year;
             const std::vector<std::string> heads = SplitCells(lines[1]);

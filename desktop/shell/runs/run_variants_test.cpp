@@ -8,6 +8,7 @@
 #include "vesk/platform/rand_time.h"
 #include "vesk/shell/command_ids.h"
 #include "vesk/shell/example_drive.h"
+#include "vesk/siteinput/library_install.h"
 
 namespace {
 
@@ -269,6 +270,23 @@ TEST_F(Runs, AGridCellMonteCarloRunsEachCombinationOnItsOwnSoil) {
 }  // namespace
 
 namespace {
+
+TEST_F(Runs, TheCellSoilServiceWritesTheAveragedSoilTheGridCellRunReads) {
+    LayExample();
+    ASSERT_TRUE(vesk::siteinput::LayBundledLibrary());
+    vesk::shell::CellSoilArguments a;
+    a.maxSOC = a.minSOC = 0.02f;
+    a.maxClay = 0.10f;
+    a.minClay = 0.14f;  // the mean 0.12 is texture class 4
+    a.maxPH = a.minPH = 6.5f;
+    a.maxDensity = a.minDensity = 1.3f;
+    a.name14 = "cellA";
+    a.latitude = 42.5f;
+    a.mode = 1;
+    vesk::shell::RegionalServices().writeCellSoilInputs(a);
+    const std::string soil = TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1");
+    EXPECT_EQ(soil.substr(0, 4), "  4\n") << soil;
+}
 
 TEST_F(Runs, MissingInputsOfTheVariantsEndTheProgramWithTheirMessages) {
     vesk::shell::RegionalServices().writeCellSoilInputs = [](const vesk::shell::CellSoilArguments&) {};
