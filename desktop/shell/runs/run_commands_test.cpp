@@ -21,15 +21,16 @@ TEST_F(RunCommands, ACommandIsEnabledOnceWhatItNeedsIsThere) {
     // Nothing of the tools, the regional run or the site writers yet.
     SiteFileServices().loadSoilTextureDefaults = nullptr;
     SiteFileServices().writeSiteModelInputs = nullptr;
+    RegionalServices().writeCellSoilInputs = nullptr;
     const std::map<int, bool> now = {
         {cmd::kSiteResult, true},
         {cmd::kExtractData, true},
-        {cmd::kSelectTestedParameters, true},
         {cmd::kSiteModeTest, true},
         {cmd::kFarmRun, true},
         {cmd::kFrequencyDistribution, true},
         {cmd::kCombineFiles, true},
         {cmd::kRunBatch, false},
+        {cmd::kSelectTestedParameters, false},
         {cmd::kDroughtPrediction, false},
         {cmd::kRunMonteCarlo, false},
         {cmd::kSelectGridCell, false},
@@ -52,7 +53,7 @@ TEST_F(RunCommands, ACommandIsEnabledOnceWhatItNeedsIsThere) {
     SiteFileServices().writeSiteModelInputs = [](int, int, const std::string&, int) { return 0; };
     auto& tools = UncertaintyServices();
     tools.runMonteCarloRegionSelect = tools.runMonteCarlo = tools.runWizardUncertainty = tools.runYieldPredict =
-        tools.runDrawDrought = [] { return 2; };
+        tools.runDrawDrought = tools.runMonteCarloParameters = [] { return 2; };
     tools.prepareMonteCarloSamples = [](int) {};
     tools.drawCaliforniaCountyMap = tools.drawCropAreaMap = [](CPlotterView&, int) {};
     RegionalServices().prepareRegionRun = [](RunControl*, vesk::shell::CPlotterDoc&, int) {};
@@ -74,6 +75,7 @@ TEST_F(RunCommands, TheToolsDialogsRunFromTheirCommands) {
 
     // A cell chosen: its samples are prepared (the grid-cell run itself
     // waits for the regional soil writer).
+    RegionalServices().writeCellSoilInputs = nullptr;
     EXPECT_TRUE(table.Execute(cmd::kSelectGridCell));
     EXPECT_TRUE(table.Execute(cmd::kSelectGridCell));
     EXPECT_TRUE(table.Execute(cmd::kMostSensitiveFactor));
