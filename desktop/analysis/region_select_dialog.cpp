@@ -145,8 +145,11 @@ MonteCarloRegionSelectDialog::MonteCarloRegionSelectDialog() : Dialog(kTemplateI
     auto& c = Controls();
     c.AddButton(kSelectGisFile, "Select a GIS file");
     c.AddListBox(kGisList, "");
-    c.AddComboBox(kCells, "Select a grid cell");
-    c.AddComboBox(kSystems, "Select a cropping system");
+    // Labels above the lists, so a system's name and area show whole.
+    c.AddText("Select a grid cell");
+    c.AddComboBox(kCells, "");
+    c.AddText("Select a cropping system");
+    c.AddComboBox(kSystems, "");
     c.AddButton(kFindClimate, "Find the climate file location");
     c.AddListBox(kClimateList, "");
     c.AddEdit(kYear, "Year (A.D.)").Range(1, 9999);
