@@ -220,26 +220,41 @@ std::string MonteCarloRegionSelectDialog::TablePath(const char* suffix) const {
     return root + "GIS\\" + s.regionName + suffix;
 }
 
-void MonteCarloRegionSelectDialog::OnSelectGisFile() {
+namespace {
+
+// The first file the user picks, as a drive path, when `list` holds none
+// yet: one file at a time, the listed one is first removed by a double-click.
+std::optional<std::string> PickFile(platform::ui::ControlModel& c, int list, const char* title) {
     platform::ui::FileDialogRequest request;
     request.open = true;
     request.multiSelect = true;
-    request.title = "Select a GIS file";
+    request.title = title;
     request.filter = kFilter;
     const std::vector<std::string> chosen = platform::ui::ChooseFiles(request);
-    if (chosen.empty() || chosen.front().empty()) return;
+    if (chosen.empty() || chosen.front().empty() || c.Count(list) == 1) return std::nullopt;
+    return platform::DrivePathOf(chosen.front()).value_or(chosen.front());
+}
+
+// Lists the path after the selected entry (or last) and selects it.
+void ListPath(platform::ui::ControlModel& c, int list, const std::string& path) {
+    const int at = c.Selection(list) >= 0 ? c.Selection(list) + 1 : c.Count(list);
+    c.SetSelection(list, c.InsertString(list, at, path));
+}
+
+}  // namespace
+
+void MonteCarloRegionSelectDialog::OnSelectGisFile() {
     auto& c = Controls();
-    // One cell list at a time: the user first removes the listed one.
-    if (c.Count(kGisList) == 1) return;
-    const std::string path = platform::DrivePathOf(chosen.front()).value_or(chosen.front());
+    const std::optional<std::string> picked = PickFile(c, kGisList, "Select a GIS file");
+    if (!picked) return;
+    const std::string& path = *picked;
     const std::size_t sep = path.find_last_of("\\/");
     const std::size_t underscore = path.rfind('_');
     if (sep == std::string::npos || sep < 4 || underscore == std::string::npos || underscore <= sep + 1) {
         platform::MessageBox(path + " is not the cell list of a database (<database>\\GIS\\<region>_1.txt).");
         return;
     }
-    const int at = c.Selection(kGisList) >= 0 ? c.Selection(kGisList) + 1 : c.Count(kGisList);
-    c.SetSelection(kGisList, c.InsertString(kGisList, at, path));
+    ListPath(c, kGisList, path);
 
     RegionSelectState& s = ProgramRegionSelectState();
     s.databaseRoot = path.substr(0, sep - 3);
@@ -424,19 +439,10 @@ void MonteCarloRegionSelectDialog::OnSelectCropSystem() {
 }
 
 void MonteCarloRegionSelectDialog::OnFindClimateFile() {
-    platform::ui::FileDialogRequest request;
-    request.open = true;
-    request.multiSelect = true;
-    request.title = "Find the climate file location";
-    request.filter = kFilter;
-    const std::vector<std::string> chosen = platform::ui::ChooseFiles(request);
-    if (chosen.empty() || chosen.front().empty()) return;
-    auto& c = Controls();
-    if (c.Count(kClimateList) == 1) return;
-    const std::string path = platform::DrivePathOf(chosen.front()).value_or(chosen.front());
-    const int at = c.Selection(kClimateList) >= 0 ? c.Selection(kClimateList) + 1 : c.Count(kClimateList);
-    c.SetSelection(kClimateList, c.InsertString(kClimateList, at, path));
-    ProgramRegionSelectState().climateLocation = path;
+    const std::optional<std::string> picked = PickFile(Controls(), kClimateList, "Find the climate file location");
+    if (!picked) return;
+    ListPath(Controls(), kClimateList, *picked);
+    ProgramRegionSelectState().climateLocation = *picked;
 }
 
 void MonteCarloRegionSelectDialog::OnOK() {
