@@ -174,6 +174,18 @@ TEST(CellSoil, VariantsTakeTheirEndOfTheRangeAndTheEngineReadsEachPosition) {
     EXPECT_EQ(d.Read(std::string(kInter) + "SoilNewIni"), "0\n");
 }
 
+TEST(CellSoil, AProfileOfThinLayersIsLaidInTheEnginesHundredAndOne) {
+    CellDrive d;
+    // Class 5 with a conductivity that would give 179 layers.
+    d.drive.Write("\\ManureVESK\\Library\\lib_soil\\soil_5",
+                  "Loam name\n0.19 clay\n0.45 porosity\n0.0001 Ks\n0.7 fc\n0.3 wp\n1.3 bd\n0 a\n0 b\n");
+    ASSERT_EQ(WriteCellClimateInputs(Climate()), 0);
+    ASSERT_EQ(WriteCellSoilInputs(Soil(1)), 0);
+    const std::vector<std::string> layers = Words(Lines(d.Read(std::string(kInputs) + "soil-A1"))[5]);
+    EXPECT_EQ(layers[0], "0.0050");
+    EXPECT_EQ(layers[4], "101");
+}
+
 TEST(CellSoil, AnExistingMarkerStaysAndARefusedSoilLeavesTheOldFile) {
     CellDrive d;
     d.drive.Write(std::string(kInter) + "SoilNewIni", "2\n");

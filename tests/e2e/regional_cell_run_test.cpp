@@ -222,9 +222,14 @@ const bool kRegistered = [] {
 
 // The regional loop's call for cropping system 1 of cell 1, soil variant
 // "ave" and the rain-fed variant, its row going to flux table 1.
-void CallRegionalModelLink(const std::string& fluxTable) {
+void CallRegionalModelLink(const std::string& fluxTable, bool farm) {
     RunControl control{nullptr, nullptr, 0, -1};
     char fluxFileNames[6 * 150] = {};
+    if (farm) {
+        // The farm's call comes first; it only looks for Inter\SoilNewIni.
+        Model_link(&control, 1, "1", 1, 0, 1, "Alpha", "", "base", kArea, 0, 1, 1, 1, 2012, 0, 0, 0, 0, 0,
+                   "\\ManureVESK\\Database\\Alpha\\", 0, 1, 1, "x", 1, 1, 0, fluxFileNames, "NULL", 1, "NULL");
+    }
     std::strncpy(fluxFileNames + 150, fluxTable.c_str(), 149);
     platform::MakeDirectories(si::FolderOf(fluxTable));
     // The run object makes the record folders before the cell loop starts.
@@ -239,7 +244,7 @@ TEST(RegionalCell, EveryCaseRunsAsARegionalCellAndAddsOneRowToItsFluxTable) {
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const std::string name = CaseName(cases[k], k);
         SCOPED_TRACE(name);
-        const ExampleRun run = RunOnExampleDrive(name, [&] { CallRegionalModelLink(flux); });
+        const ExampleRun run = RunOnExampleDrive(name, [&] { CallRegionalModelLink(flux, cases[k].farm); });
         ASSERT_EQ(run.exitStatus, 0) << (run.messages.empty() ? "" : run.messages.back());
         EXPECT_TRUE(run.messages.empty()) << run.messages.front();
         const std::vector<std::vector<double>> rows = NumberRows(run.File(flux));

@@ -18,10 +18,10 @@ using vesk::shell::UncertaintyServices;
 class RunCommands : public vesk::shell::testing::RunsShell {};
 
 TEST_F(RunCommands, ACommandIsEnabledOnceWhatItNeedsIsThere) {
-    // Nothing of the tools, the regional run or the site writers yet.
+    // Nothing of the tools, the regional run or the site writers yet, but
+    // the regional soil writer the grid-cell Monte Carlo runs on.
     SiteFileServices().loadSoilTextureDefaults = nullptr;
     SiteFileServices().writeSiteModelInputs = nullptr;
-    RegionalServices().writeCellSoilInputs = nullptr;
     const std::map<int, bool> now = {
         {cmd::kSiteResult, true},
         {cmd::kExtractData, true},
@@ -32,7 +32,7 @@ TEST_F(RunCommands, ACommandIsEnabledOnceWhatItNeedsIsThere) {
         {cmd::kRunBatch, false},
         {cmd::kSelectTestedParameters, false},
         {cmd::kDroughtPrediction, false},
-        {cmd::kRunMonteCarlo, false},
+        {cmd::kRunMonteCarlo, true},
         {cmd::kSelectGridCell, false},
         {cmd::kPrepareMonteCarlo, false},
         {cmd::kMostSensitiveFactor, false},
@@ -73,9 +73,9 @@ TEST_F(RunCommands, TheToolsDialogsRunFromTheirCommands) {
     tools.drawCropAreaMap = [&maps](CPlotterView&, int crop) { maps.push_back({1, crop}); };
     tools.drawCaliforniaCountyMap = [&maps](CPlotterView&, int county) { maps.push_back({2, county}); };
 
-    // A cell chosen: its samples are prepared (the grid-cell run itself
-    // waits for the regional soil writer).
-    RegionalServices().writeCellSoilInputs = nullptr;
+    // A cell chosen: its samples are prepared and run (here none: the
+    // preparation is a stand-in that leaves no combination).
+    vesk::shell::testing::WriteSystemFile("\\ManureVESK\\Result\\Inter\\MonteCarlo_index", "0 cellA cropB 1.0\n");
     EXPECT_TRUE(table.Execute(cmd::kSelectGridCell));
     EXPECT_TRUE(table.Execute(cmd::kSelectGridCell));
     EXPECT_TRUE(table.Execute(cmd::kMostSensitiveFactor));
