@@ -48,14 +48,17 @@ check "the main window's picture with the progress bar ($size)" '[ "${size%x*}" 
 
 # A site Monte Carlo run: two parameters (air temperature +-1.5, rain
 # +-0.2), three samples.
+# The note first, then the tested parameters' dialog: the two boxes
+# checked, their ranges confirmed and changed, three samples.
 cat >"$work/mc.script" <<SCRIPT
 command 32882
-set 1001 2
-set 1002 3
-set 1011 1
-set 1021 1.5
-set 1012 2
-set 1022 0.2
+click 1
+check 1152 1
+check 1153 1
+click 1346
+set 1296 1.5
+set 1297 0.2
+set 1347 3
 shot $shots/monte-carlo-dialog.png
 click 1
 SCRIPT

@@ -25,12 +25,12 @@ TEST_F(RunCommands, ACommandIsEnabledOnceWhatItNeedsIsThere) {
     const std::map<int, bool> now = {
         {cmd::kSiteResult, true},
         {cmd::kExtractData, true},
-        {cmd::kSelectTestedParameters, true},
         {cmd::kSiteModeTest, false},
         {cmd::kFarmRun, true},
         {cmd::kFrequencyDistribution, false},
         {cmd::kCombineFiles, true},
         {cmd::kRunBatch, false},
+        {cmd::kSelectTestedParameters, false},
         {cmd::kDroughtPrediction, false},
         {cmd::kRunMonteCarlo, true},
         {cmd::kSelectGridCell, false},
@@ -53,7 +53,7 @@ TEST_F(RunCommands, ACommandIsEnabledOnceWhatItNeedsIsThere) {
     SiteFileServices().writeSiteModelInputs = [](int, int, const std::string&, int) { return 0; };
     auto& tools = UncertaintyServices();
     tools.runMonteCarloRegionSelect = tools.runMonteCarlo = tools.runWizardUncertainty = tools.runYieldPredict =
-        tools.runDrawDrought = [] { return 2; };
+        tools.runDrawDrought = tools.runMonteCarloParameters = [] { return 2; };
     tools.prepareMonteCarloSamples = [](int) {};
     tools.drawCaliforniaCountyMap = tools.drawCropAreaMap = [](CPlotterView&, int) {};
     RegionalServices().prepareRegionRun = [](RunControl*, vesk::shell::CPlotterDoc&, int) {};

@@ -1,7 +1,6 @@
 #include "vesk/shell/runs/run_services.h"
 
 #include "vesk/regional/cell_writers.h"
-#include "vesk/shell/runs/monte_carlo_parameters.h"
 #include "vesk/siteinput/load_site_file.h"
 #include "vesk/siteinput/site_model_inputs.h"
 
@@ -22,14 +21,7 @@ SiteFileServiceTable& SiteFileServices() {
 }
 
 UncertaintyServiceTable& UncertaintyServices() {
-    static UncertaintyServiceTable table = [] {
-        UncertaintyServiceTable t;
-        t.runMonteCarloParameters = [] {
-            CMonteCarloParameters parameters;
-            return parameters.DoModal();
-        };
-        return t;
-    }();
+    static UncertaintyServiceTable table;
     return table;
 }
 

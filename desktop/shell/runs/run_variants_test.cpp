@@ -54,11 +54,11 @@ TEST_F(Runs, ASiteMonteCarloRunsEverySampleWithItsOwnOffsets) {
     LayExample();
     vesk::platform::SetTimeSource([] { return std::time_t{1700000000}; });
     vesk::platform::SeedRand(7);
-    const auto messages = RunScript(
-        "command 32882\nset 1001 2\nset 1002 3\nset 1011 1\nset 1021 1.5\nset 1012 2\nset 1022 0.2\nclick 1\n");
+    // Air temperature +-1.5 and precipitation +-0.2, three samples.
+    Settings("2 3\n1 1.500000\n2 0.200000\n1 365\n");
+    EXPECT_TRUE(table.Execute(cmd::kSelectTestedParameters));
     vesk::platform::SetTimeSource(nullptr);
-    EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(TestDrive::Read(vesk::shell::kSiteMonteCarloPath), "2 3\n1 1.500000\n2 0.200000\n1 365\n");
+    EXPECT_TRUE(drive.Messages().empty());
 
     // Three engine calls, four years each: one heading block and twelve rows.
     const std::string table = MonteCarloTable();

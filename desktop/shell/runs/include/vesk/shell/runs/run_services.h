@@ -61,7 +61,6 @@ struct UncertaintyServiceTable {
     // Inter\MonteCarlo_index; method 0 random levels, 1 most sensitive factor.
     std::function<void(int method)> prepareMonteCarloSamples;
     // Dialog 233: the tested site parameters (writes Inter\SiteMonteCarlo).
-    // Until the tools come, the shell's own form of it.
     std::function<int()> runMonteCarloParameters;
     // Dialog 177: OK chooses the Monte Carlo method, Cancel the most
     // sensitive factor.
