@@ -99,12 +99,13 @@ void CDailyHydrology::ComputeSoilTemperature() {
     float coverConductivity = 0.0f;
     float coverCapacity = 0.0f;
     if (snowDepth > 5.0f) {
-        m = std::min(static_cast<int>(snowDepth / 5.0f), kMaxCoverLayers);
+        // Bounded before the cast: a depth beyond an int is no layer count.
+        m = static_cast<int>(std::min(snowDepth / 5.0f, static_cast<float>(kMaxCoverLayers)));
         h = snowDepth / m;
         coverConductivity = 0.00022f;
         coverCapacity = snowDensity * 1.9f;
     } else if (water > 5.0f) {
-        m = std::min(static_cast<int>(water), kMaxCoverLayers);
+        m = static_cast<int>(std::min(water, static_cast<float>(kMaxCoverLayers)));
         h = water / m;
         coverConductivity = 0.0057f;
         coverCapacity = 4.2f;

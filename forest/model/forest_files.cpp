@@ -156,6 +156,26 @@ float InputReader::Float(const char* what) {
     return value;
 }
 
+int InputReader::Int(const char* what, int low, int high) {
+    const int value = Int(what);
+    if (value < low || value > high) Fail(Format("%s is %d; it must lie between %d and %d", what, value, low, high));
+    return value;
+}
+
+float InputReader::Float(const char* what, float low, float high) {
+    const float value = Float(what);
+    if (!(value >= low && value <= high)) {
+        Fail(Format("%s is %g; it must lie between %g and %g", what, value, low, high));
+    }
+    return value;
+}
+
+void RequireRange(const std::string& path, const std::string& what, float value, float low, float high) {
+    if (value >= low && value <= high) return;
+    platform::FatalExit(Format("Error in file %s: %s is %g; it must lie between %g and %g", path.c_str(), what.c_str(),
+                               value, low, high));
+}
+
 void InputReader::Word(char* buffer, std::size_t size, const char* what) {
     if (!Token(buffer, size, what)) Fail(std::string(what) + " is missing");
 }

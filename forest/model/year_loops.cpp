@@ -11,6 +11,7 @@
 
 #include "forest_files.h"
 #include "forest_model.h"
+#include "input_bounds.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 
@@ -48,8 +49,8 @@ void CForestModel::RunYear(ForestRunDocument* doc, const char* name, int variant
     int approach = 0;
     {
         InputReader file(InputPath("land"), "Can not find file %s");
-        land = file.Int("the land type");
-        approach = file.Int("the water-table approach");
+        land = file.Int("the land type", 0, 1);
+        approach = file.Int("the water-table approach", 0, vesk::forest::kMaxWaterTableApproach);
     }
     if (land != 1) {
         RunUplandYear(doc, name, variant);
@@ -111,8 +112,8 @@ bool CForestModel::PollRunState(ForestRunDocument* doc) {
 
 void CForestModel::ReadLandType(const char* missingMessage) {
     InputReader file(InputPath("land"), missingMessage);
-    landType = file.Int("the land type");
-    file.Int("the water-table approach");
+    landType = file.Int("the land type", 0, 1);
+    file.Int("the water-table approach", 0, vesk::forest::kMaxWaterTableApproach);
 }
 
 void CForestModel::OpenDayClimateFile() {

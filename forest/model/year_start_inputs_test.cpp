@@ -24,7 +24,8 @@ TEST(DayOfYear, CountsTheMonthsOfA365DayYear) {
 TEST(ReadSpeciesParameters, TakesTheFortyValuesInTheFilesOrder) {
     ForestSiteDrive drive;
     std::string text;
-    for (int i = 1; i <= 40; ++i) text += i == 22 ? "22 " : Format("%d.5 ", i);
+    // Each value its position in hundredths, within every value's bounds.
+    for (int i = 1; i <= 40; ++i) text += i == 22 ? "22 " : Format("%.2f ", i / 100.0);
     drive.WriteInput("tree-4", text);
     CForestModel m;
     m.upperstoryType = 4;
@@ -33,11 +34,11 @@ TEST(ReadSpeciesParameters, TakesTheFortyValuesInTheFilesOrder) {
         float value;
         float expected;
     } cases[] = {
-        {m.BaseFolRespFrac[0], 1.5f}, {m.HalfSat[0], 5.5f},      {m.CFracB[0], 8.5f},       {m.GRespFrac[0], 11.5f},
-        {m.WUEConst[0], 14.5f},       {m.FolNRetrans[0], 16.5f}, {m.MaxNStore[0], 17.5f},   {m.WoodMRFrc[0], 23.5f},
-        {m.AmaxA[0], 24.5f},          {m.SLWmax[0], 28.5f},      {m.SLWdel[0], 29.5f},      {m.GDDWoodEnd[0], 33.5f},
-        {m.k[0], 34.5f},              {m.FolRelGrowMax[0], 35.5f}, {m.MinWoodFolRatio[0], 36.5f},
-        {m.FolCNR[0], 37.5f},         {m.WoodCNR[0], 38.5f},     {m.RootCNR[0], 39.5f},     {m.LeafGeo[0], 40.5f},
+        {m.BaseFolRespFrac[0], 0.01f}, {m.HalfSat[0], 0.05f},      {m.CFracB[0], 0.08f},       {m.GRespFrac[0], 0.11f},
+        {m.WUEConst[0], 0.14f},       {m.FolNRetrans[0], 0.16f}, {m.MaxNStore[0], 0.17f},   {m.WoodMRFrc[0], 0.23f},
+        {m.AmaxA[0], 0.24f},          {m.SLWmax[0], 0.28f},      {m.SLWdel[0], 0.29f},      {m.GDDWoodEnd[0], 0.33f},
+        {m.k[0], 0.34f},              {m.FolRelGrowMax[0], 0.35f}, {m.MinWoodFolRatio[0], 0.36f},
+        {m.FolCNR[0], 0.37f},         {m.WoodCNR[0], 0.38f},     {m.RootCNR[0], 0.39f},     {m.LeafGeo[0], 0.40f},
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(c.value, c.expected);
     EXPECT_EQ(m.SenescStart[0], 22);
