@@ -3,7 +3,7 @@
 
     scripts/damage_forest_inputs.py FORESTVESK_RUN [--examples NAME...]
                                     [--sample N] [--jobs N] [--timeout S]
-                                    [--keep DIR] [--list]
+                                    [--keep DIR] [--match REGEX] [--list]
 
 The ways of damage are those of scripts/damage_inputs.py (the file removed,
 emptied or truncated; lines deleted, duplicated, swapped or made 5,000
@@ -152,12 +152,15 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--timeout", type=float, default=120.0)
     parser.add_argument("--keep", help="folder to copy the drives of faulty cases into")
+    parser.add_argument("--match", help="keep only the cases whose description holds this regular expression")
     parser.add_argument("--list", action="store_true", help="list the cases and run none")
     args = parser.parse_args()
 
     examples_dir = pathlib.Path(args.examples_dir).resolve()
     run = str(pathlib.Path(args.run).resolve())
     chosen = [c for i, c in enumerate(cases(examples_dir, args.examples)) if i % args.sample == 0]
+    if args.match:
+        chosen = [c for c in chosen if re.search(args.match, f"{c[0]} {c[1]}: {c[2]}")]
     if args.list:
         for name, rel, label, _ in chosen:
             print(f"{name} {rel}: {label}")

@@ -496,13 +496,21 @@ struct ClimateLine {
 ClimateLine ReadClimateLine(InputReader& climate, int line) {
     ClimateLine values;
     const std::string where = Format("line %d", line);
-    values.day = climate.Int(("the day of " + where).c_str());
-    values.maxTemperature = climate.Float(("the maximum temperature of " + where).c_str());
-    values.minTemperature = climate.Float(("the minimum temperature of " + where).c_str());
-    climate.Float(("the mean temperature of " + where).c_str());
-    values.precipitation = climate.Float(("the precipitation of " + where).c_str());
-    climate.Float(("the radiation of " + where).c_str());
-    climate.Float(("the day length of " + where).c_str());
+    float read[7];
+    for (int i = 0; i < 7; ++i) {
+        const ValueBound& bound = kDayWeatherBounds[i];
+        const std::string what = Format("%s of %s", bound.what, where.c_str());
+        read[i] = i == 0 ? static_cast<float>(climate.Int(what.c_str(), static_cast<int>(bound.low),
+                                                            static_cast<int>(bound.high)))
+                         : climate.Float(what.c_str(), bound.low, bound.high);
+    }
+    if (read[1] < read[2]) {
+        climate.Fail(Format("the maximum temperature %g of %s lies below the minimum %g", read[1], where.c_str(), read[2]));
+    }
+    values.day = static_cast<int>(read[0]);
+    values.maxTemperature = read[1];
+    values.minTemperature = read[2];
+    values.precipitation = read[4];
     return values;
 }
 

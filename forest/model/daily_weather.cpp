@@ -37,25 +37,11 @@ void CForestModel::ReadDayWeather() {
     if (std::fgets(line, sizeof line, dayClimateFile.get()) == nullptr) fail("the file has no line for this day");
     if (!vesk::forest::ParseLineFloats(line, values, 7)) fail("the line does not hold seven numbers");
     if (!WholeDay(values[0], day) || day != expected) fail("the line is for another day");
-    // What a real day's weather can take: the coldest and hottest air
-    // measured, the wettest day on record (182 cm), a day's length, and the
-    // daytime radiation, which the top of the atmosphere bounds (about 1,400
-    // W/m2 for the converter's figure; a user's MJ/m2/day stays far below).
-    static constexpr struct {
-        const char* what;
-        float low;
-        float high;
-    } kBounds[7] = {{"the day", 1.0f, 366.0f},
-                    {"the maximum temperature", vesk::forest::kMinTemperature, vesk::forest::kMaxTemperature},
-                    {"the minimum temperature", vesk::forest::kMinTemperature, vesk::forest::kMaxTemperature},
-                    {"the mean temperature", vesk::forest::kMinTemperature, vesk::forest::kMaxTemperature},
-                    {"the precipitation", 0.0f, 200.0f},
-                    {"the radiation", 0.0f, 1500.0f},
-                    {"the day length", 0.0f, 24.0f}};
+    const auto& bounds = vesk::forest::kDayWeatherBounds;
     for (int i = 1; i < 7; ++i) {
-        if (!(values[i] >= kBounds[i].low && values[i] <= kBounds[i].high)) {
-            fail(Format("%s is %g; it must lie between %g and %g", kBounds[i].what, values[i], kBounds[i].low,
-                        kBounds[i].high)
+        if (!(values[i] >= bounds[i].low && values[i] <= bounds[i].high)) {
+            fail(Format("%s is %g; it must lie between %g and %g", bounds[i].what, values[i], bounds[i].low,
+                        bounds[i].high)
                      .c_str());
         }
     }

@@ -40,14 +40,30 @@ inline constexpr float kMaxProfileDepth = 50.0f;  // m
 inline constexpr float kMinTemperature = -90.0f;
 inline constexpr float kMaxTemperature = 60.0f;
 
-// The thirteen values of the empirical hydrology file EHP, in file order,
-// with their bounds. Depths in cm; the factors are shares of a level
-// difference that flow in a day, so 1 empties it at once.
 struct ValueBound {
     const char* what;
     float low;
     float high;
 };
+
+// The seven values of a line of a daily weather file clim_<y>.day: what a
+// real day can bring. The coldest and hottest air measured, the wettest day
+// on record (182 cm), a day's hours, and the daytime radiation, which the
+// top of the atmosphere bounds (about 1,400 W/m2 for the converter's
+// figure; a user's MJ/m2/day stays far below).
+inline constexpr ValueBound kDayWeatherBounds[7] = {
+    {"the day", 1.0f, 366.0f},
+    {"the maximum temperature", kMinTemperature, kMaxTemperature},
+    {"the minimum temperature", kMinTemperature, kMaxTemperature},
+    {"the mean temperature", kMinTemperature, kMaxTemperature},
+    {"the precipitation", 0.0f, 200.0f},
+    {"the radiation", 0.0f, 1500.0f},
+    {"the day length", 0.0f, 24.0f},
+};
+
+// The thirteen values of the empirical hydrology file EHP, in file order,
+// with their bounds. Depths in cm; the factors are shares of a level
+// difference that flow in a day, so 1 empties it at once.
 inline constexpr int kEhpValues = 13;
 inline constexpr ValueBound kEhpBounds[kEhpValues] = {
     {"the initial water-table depth (value 1)", -2000.0f, 2000.0f},

@@ -328,7 +328,7 @@ TEST_F(WetlandYear, AStoryRunsOnlyWhenItsLoopFindsItThere) {
         const char* understory;
         bool grows;
     } cases[] = {
-        {"0\n0\n", "0  None  0\n0 0 0 0 1.2\n2000 300 600 400 500\n", false},
+        {"0\n0\n", "0  None  0\n0 0 0 0 1.2\n0 0 0 0 0\n", false},
         {"0\n0\n", "4  Fir  10\n0 0 0 10 1.2\n0 300 600 400 500\n", true},
         {"1\n0\n", "4  Fir  10\n100 100 100 10 1.2\n0 300 600 400 500\n", false},
         {"1\n0\n", "4  Fir  10\n100 100 100 10 1.2\n2000 300 600 400 500\n", true},

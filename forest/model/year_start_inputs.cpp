@@ -32,8 +32,7 @@ struct StoryValues {
     float* leaf;
 };
 
-void ReadStoryLines(InputReader& file, int code, bool wetland, char* name, std::size_t nameSize,
-                    const StoryValues& v) {
+void ReadStoryLines(InputReader& file, int code, char* name, std::size_t nameSize, const StoryValues& v) {
     file.Word(name, nameSize, "the species name");
     *v.age = file.Float("the stand age", 0.0f, kMaxStandAge);
     *v.budC = file.Float("the bud carbon", 0.0f, kMaxBiomass);
@@ -47,12 +46,15 @@ void ReadStoryLines(InputReader& file, int code, bool wetland, char* name, std::
     *v.maxLeaf = file.Float("the maximum leaf biomass", 0.0f, kMaxBiomass);
     *v.minLeaf = file.Float("the minimum leaf biomass", 0.0f, kMaxBiomass);
     *v.leaf = file.Float("the leaf biomass", 0.0f, kMaxBiomass);
-    // A story of code 0 has no species whose physiology could grow it (the
-    // file of code 0 holds zeros where a species has its divisors), yet a
-    // wetland year runs the canopy of any story with wood.
-    if (wetland && code == 0 && *v.wood > 0.0f) {
-        file.Fail(Format("a story without a species (code 0) holds %g kg/ha of wood; in a wetland it can hold none",
-                         *v.wood));
+    // A story of code 0 has no species: the file of code 0 holds zeros where
+    // a species has its divisors and -1 as its leaves' water capacity, yet a
+    // wetland year runs the canopy of any story with wood, and leaves on it
+    // would hold less than no water. The forms write it empty, and no event
+    // empties a story's species.
+    if (code == 0 && (*v.wood > 0.0f || *v.root > 0.0f || *v.leaf > 0.0f || *v.maxLeaf > 0.0f)) {
+        file.Fail(Format("a story without a species (code 0) holds %g kg/ha of wood, %g of roots and %g of leaves; "
+                         "it can hold none",
+                         *v.wood, *v.root, *v.leaf));
     }
 }
 
@@ -142,7 +144,7 @@ void CForestModel::TakeStoryStartValues(int s) {
 void CForestModel::ReadUpperstoryState() {
     InputReader file(InputPath(Format("Fore-%d", year)), kMissing);
     upperstoryType = file.Int("the upperstory species code", 0, kMaxSpeciesCode);
-    ReadStoryLines(file, upperstoryType, landType == 1, upperstoryName, sizeof upperstoryName,
+    ReadStoryLines(file, upperstoryType, upperstoryName, sizeof upperstoryName,
                    {&standAge[0], &budC[0], &woodC[0], &plantC[0], &plantN[0], &leafNContent[0], &woodBiomass[0],
                     &rootBiomass[0], &maxLeafBiomass[0], &minLeafBiomass[0], &leafBiomass[0]});
     // 1 fertile to 5 poor; the forest form derives it as 7 / (N in rain + 2.1),
@@ -154,7 +156,7 @@ void CForestModel::ReadUpperstoryState() {
 void CForestModel::ReadUnderstoryState() {
     InputReader file(InputPath(Format("UnderStory-%d", year)), kMissing);
     understoryType = file.Int("the understory species code", 0, kMaxSpeciesCode);
-    ReadStoryLines(file, understoryType, landType == 1, understoryName, sizeof understoryName,
+    ReadStoryLines(file, understoryType, understoryName, sizeof understoryName,
                    {&standAge[1], &budC[1], &woodC[1], &plantC[1], &plantN[1], &leafNContent[1], &woodBiomass[1],
                     &rootBiomass[1], &maxLeafBiomass[1], &minLeafBiomass[1], &leafBiomass[1]});
     TakeStoryStartValues(1);

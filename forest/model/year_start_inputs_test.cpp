@@ -168,6 +168,62 @@ TEST(YearStartReaders, RefuseDamagedInput) {
     }
 }
 
+// A value no stand, soil or weather can hold is refused by name, with the
+// file and the value, before it drives a step to NaN, past a table or into a
+// loop without end: the damaged site's values, one file at a time.
+TEST(YearStartReaders, RefuseValuesNoStandSoilOrWeatherHolds) {
+    const struct {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* phrase;
+    } cases[] = {
+        {"Fore-1", "120000.000000", "99999999", "the wood biomass is 1e+08; it must lie between 0 and 1e+07"},
+        {"Fore-1", "4  Fir", "-1  Fir", "the upperstory species code is -1; it must lie between 0 and 16"},
+        // An ice content below 0 opened more air than the pores hold, and the
+        // oxygen diffusion took hundreds of thousands of steps an hour.
+        {"Soil-1", "0.8 0.5 0.0 4.8", "0.8 0.5 -1 4.8", "the ice of layer 1 is -1; it must lie between 0 and 1"},
+        {"Soil_P", "5.500000", "-2147483648", "the mineral pH is -2.14748e+09; it must lie between 2 and 12"},
+        {"GroundGrowth-1", "150.000000", "-1", "the moss biomass is -1"},
+        {"tree-4", "200.000\n", "0\n", "HalfSat is 0; a species' HalfSat must be above 0"},
+        {"Management", "0.000000  0.000000", "0.000000  99999999", "the fertilizer P is 1e+08"},
+        {"site", "45.00", "99.00", "the latitude is 99; it must lie between -90 and 90"},
+        {"land", "0\n0\n", "2\n0\n", "the land type is 2; it must lie between 0 and 1"},
+        {"CLIM_1.yr", "100.00", "99999999", "the annual precipitation is 1e+08"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.phrase);
+        ForestSiteDrive drive;
+        std::string contents = drive.ReadInput(c.file);
+        const auto at = contents.find(c.from);
+        ASSERT_NE(at, std::string::npos) << contents;
+        contents.replace(at, std::string(c.from).size(), c.to);
+        drive.WriteInput(c.file, contents);
+        const std::string message = FatalMessage(drive, [] {
+            auto m = LoadYear(1);
+            m->ReadManagement();
+        });
+        EXPECT_NE(message.find(std::string("Error in file \\DATA\\INPUTS\\") + c.file + ": "), std::string::npos)
+            << message;
+        EXPECT_NE(message.find(c.phrase), std::string::npos) << message;
+    }
+}
+
+// A story without a species (code 0) holds nothing: tree-0 has no
+// physiology to grow it in a wetland, whose loop grows any story with wood,
+// and -1 as its leaves' water capacity.
+TEST(YearStartReaders, AStoryWithoutASpeciesHoldsNoBiomass) {
+    for (const char* land : {"0\n0\n", "1\n2\n"}) {
+        ForestSiteDrive drive;
+        drive.WriteInput("land", land);
+        drive.WriteInput("UnderStory-1", "0  None  0.000000\n0 0 0 0 1.2\n10 0 0 0 0\n");
+        EXPECT_EQ(FatalMessage(drive, [] { LoadYear(1); }),
+                  "Error in file \\DATA\\INPUTS\\UnderStory-1: a story without a species (code 0) holds 10 kg/ha of "
+                  "wood, 0 of roots and 0 of leaves; it can hold none")
+            << land;
+    }
+}
+
 TEST(YearStartReaders, AMissingFileIsNamed) {
     ForestSiteDrive drive;
     vesk::platform::RemoveFile("\\DATA\\INPUTS\\Fore-1");
