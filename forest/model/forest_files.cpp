@@ -176,6 +176,17 @@ void RequireRange(const std::string& path, const std::string& what, float value,
                                value, low, high));
 }
 
+bool InputReader::HasMore() {
+    std::FILE* f = file_.get();
+    int c;
+    do {
+        c = std::fgetc(f);
+    } while (c != EOF && std::isspace(c));
+    if (c == EOF) return false;
+    std::ungetc(c, f);
+    return true;
+}
+
 void InputReader::Word(char* buffer, std::size_t size, const char* what) {
     if (!Token(buffer, size, what)) Fail(std::string(what) + " is missing");
 }

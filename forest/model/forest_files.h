@@ -51,6 +51,8 @@ public:
     // with a message naming the file, what the value is and the value.
     int Int(const char* what, int low, int high);
     float Float(const char* what, float low, float high);
+    // True when a value follows (white space skipped).
+    bool HasMore();
     // One word into buffer (size counts the terminator).
     void Word(char* buffer, std::size_t size, const char* what);
 

@@ -69,6 +69,9 @@ void CForestModel::ReadSiteAndLand() {
         // ppm; the most polluted rain holds a few ppm.
         rainNConcentration = site.Float("the N in precipitation", 0.0f, 100.0f);
         site.Float("the atmospheric CO2", 0.0f, kMaxCO2);
+        // The climate form's one-climate-file flag: no step uses it, but a
+        // site file that holds it holds 0 or 1.
+        if (site.HasMore()) site.Int("the one-climate-file flag", 0, 1);
     }
     InputReader land(InputPath("land"), kMissing);
     landType = land.Int("the land type", 0, 1);
