@@ -183,6 +183,18 @@ TEST(DailyHydrologyTemperature, CoverOfSnowOrStandingWater) {
     h.coverTemperature[4] = -3.0f;
     h.ComputeSoilTemperature();
     EXPECT_EQ(h.coverLayerCount, 20);
+    // Water or snow deeper than an int holds layers is capped the same way,
+    // not cast first (the cast overflowed and the steps wrote past the
+    // cover table).
+    h.waterTableDepth = -3.0e9f;
+    h.snowpack = 0.0f;
+    h.ComputeSoilTemperature();
+    EXPECT_EQ(h.coverLayerCount, 20);
+    h.snowpack = 1.0e9f;
+    h.ComputeSoilTemperature();
+    EXPECT_EQ(h.coverLayerCount, 20);
+    h.waterTableDepth = 30.0f;
+    h.snowpack = 30.0f;
 
     // Growing from 3 to 5 layers: the new ones start at layer 2's -1.5, not
     // at the warmer soil, and conduction keeps the interior layer 3 between
