@@ -198,6 +198,19 @@ void CDailyHydrology::ReadWetSoil() {
     }
     const int listed = soil.Int("the number of horizons");
     if (listed < 1) platform::FatalExit(Format("Error in file %s: it lists %d horizons", soil.Path().c_str(), listed));
+    // Depth (cm), bulk density (g/cm3; below 0 asks for one derived from
+    // clay and carbon), clay %, Ks (cm/h), porosity, field capacity,
+    // wilting point, the two stories' root shares, pH, total carbon %,
+    // litter %, litter C/N, humads %, humus %.
+    static constexpr ValueBound kBounds[15] = {
+        {"depth", 0.0f, 2000.0f},          {"bulk density", -100.0f, kMaxBulkDensity},
+        {"clay", 0.0f, 100.0f},            {"saturated conductivity", 0.0f, 10000.0f},
+        {"porosity", 0.0f, 1.0f},          {"field capacity", 0.0f, 1.0f},
+        {"wilting point", 0.0f, 1.0f},     {"upperstory root share", 0.0f, 1.0f},
+        {"understory root share", 0.0f, 1.0f}, {"pH", 0.0f, 14.0f},
+        {"total carbon", 0.0f, 100.0f},    {"litter", 0.0f, 100.0f},
+        {"litter C/N", 0.0f, kMaxCN},      {"humads", 0.0f, 100.0f},
+        {"humus", 0.0f, 100.0f}};
     horizonCount = 0;
     for (int j = 0; j < listed; ++j) {
         if (j == kWetSoilMaxHorizons) {
@@ -206,19 +219,6 @@ void CDailyHydrology::ReadWetSoil() {
                                   soil.Path().c_str(), kWetSoilMaxHorizons, bottomDepth, kWetSoilMaxHorizons));
         }
         float* h = horizon[j];
-        // Depth (cm), bulk density (g/cm3; below 0 asks for one derived from
-        // clay and carbon), clay %, Ks (cm/h), porosity, field capacity,
-        // wilting point, the two stories' root shares, pH, total carbon %,
-        // litter %, litter C/N, humads %, humus %.
-        static constexpr ValueBound kBounds[15] = {
-            {"depth", 0.0f, 2000.0f},          {"bulk density", -100.0f, kMaxBulkDensity},
-            {"clay", 0.0f, 100.0f},            {"saturated conductivity", 0.0f, 10000.0f},
-            {"porosity", 0.0f, 1.0f},          {"field capacity", 0.0f, 1.0f},
-            {"wilting point", 0.0f, 1.0f},     {"upperstory root share", 0.0f, 1.0f},
-            {"understory root share", 0.0f, 1.0f}, {"pH", 0.0f, 14.0f},
-            {"total carbon", 0.0f, 100.0f},    {"litter", 0.0f, 100.0f},
-            {"litter C/N", 0.0f, kMaxCN},      {"humads", 0.0f, 100.0f},
-            {"humus", 0.0f, 100.0f}};
         for (int c = 0; c < 15; ++c) {
             h[c] = soil.Float(Format("the %s, column %d of horizon %d", kBounds[c].what, c + 1, j + 1).c_str(),
                               kBounds[c].low, kBounds[c].high);
@@ -267,6 +267,13 @@ void CDailyHydrology::ReadWetSoil() {
             break;
         }
         horizonCount = j + 1;
+    }
+    // The rows the profile does not take (the soil form writes a fixed
+    // table) still hold a horizon's values.
+    for (int k = 0; soil.HasMore(); ++k) {
+        const ValueBound& bound = kBounds[k % 15];
+        soil.Float(Format("the %s, column %d of a row the profile does not take", bound.what, k % 15 + 1).c_str(),
+                   bound.low, bound.high);
     }
 }
 

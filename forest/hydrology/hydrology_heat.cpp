@@ -111,10 +111,13 @@ void CDailyHydrology::ComputeSoilTemperature() {
         coverCapacity = 4.2f;
     }
     if (m > 0 && n < 2) {
-        platform::FatalExit(Format("Error in file %s: the profile has one computational layer, too few to carry "
-                                   "the cover of snow or standing water of year %d, day %d; give it at least two "
-                                   "horizons",
-                                   InputPath("WetSoil").c_str(), currentYear, currentDay));
+        // The horizons of WetSoil down to the bottom depth of EHP make the
+        // profile: either file can be the one to mend.
+        platform::FatalExit(Format("Error in file %s: the profile, down to the bottom depth of %.1f cm that %s gives, "
+                                   "has one computational layer, too few to carry the cover of snow or standing "
+                                   "water of year %d, day %d; give it at least two horizons",
+                                   InputPath("WetSoil").c_str(), bottomDepth, InputPath("EHP").c_str(), currentYear,
+                                   currentDay));
     }
 
     float* cover = coverTemperature;

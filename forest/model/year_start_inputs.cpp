@@ -51,6 +51,10 @@ void ReadStoryLines(InputReader& file, int code, char* name, std::size_t nameSiz
     // wetland year runs the canopy of any story with wood, and leaves on it
     // would hold less than no water. The forms write it empty, and no event
     // empties a story's species.
+    // Living foliage holds nitrogen: about 0.5 % at the poorest.
+    if (code != 0 && *v.leafNContent < 0.1f) {
+        file.Fail(Format("a leaf N content of %g %%; a species' leaves hold 0.1 %% or more", *v.leafNContent));
+    }
     if (code == 0 && (*v.wood > 0.0f || *v.root > 0.0f || *v.leaf > 0.0f || *v.maxLeaf > 0.0f)) {
         file.Fail(Format("a story without a species (code 0) holds %g kg/ha of wood, %g of roots and %g of leaves; "
                          "it can hold none",
@@ -262,6 +266,8 @@ void CForestModel::ReadSpeciesParameters(int story) {
     if (!(FolCNR[s] > 0.0f)) file.Fail(Format("a foliar C/N ratio of %g; it must be above 0", FolCNR[s]));
     RequireRange(file.Path(), "FolReten", FolReten[s], 0.0f, 100.0f);
     RequireRange(file.Path(), "FolCNR", FolCNR[s], 0.0f, kMaxCN);
+    // A species' leaves hold water: -1 marks the file of no species.
+    if (code != 0 && LeafGeo[s] < 0.0f) file.Fail(Format("LeafGeo is %g; a species' leaves hold 0 or more", LeafGeo[s]));
     // A species' canopy divides by these (leaf respiration by the carbon
     // fraction, the leaf area by the leaf weight, the light use by the half
     // saturation, transpiration by the water use efficiency, and raises the
@@ -403,6 +409,12 @@ void CForestModel::ReadManagement() {
         if (month < 0 || month > 12) {
             file.Fail(Format("month %d of the %s date; a month is 1 to 12 (0 for no date)", month, event));
         }
+        // An event of a year on day 0 of the year would never take place.
+        if (yearOut > 0 && (month < 1 || day < 1)) {
+            file.Fail(Format("the %s date of year %d is month %d, day %d; an event that takes place needs a month "
+                             "and a day from 1",
+                             event, yearOut, month, day));
+        }
         dayOut = DayOfYear(month, day);
     };
     date("cutting", cutYear, cutDay);
@@ -425,8 +437,10 @@ void CForestModel::ReadManagement() {
     date("planting", replantYear, replantDay);
     replantType = file.Int("the planted species code");
     // A planting that can take place needs a species with a name.
-    if (replantYear > 0 && vesk::forest::PlantedSpeciesName(replantType) == nullptr) {
-        file.Fail(Format("planted species code %d; the species that can be planted are 0 to 12", replantType));
+    // Code 0 is no species: the stand planted with it would hold trees
+    // without a species.
+    if (replantYear > 0 && (replantType == 0 || vesk::forest::PlantedSpeciesName(replantType) == nullptr)) {
+        file.Fail(Format("planted species code %d; the species that can be planted are 1 to 12", replantType));
     }
     if (replantType < 0 || replantType > kMaxSpeciesCode) {
         file.Fail(Format("planted species code %d; species codes are 0 to %d", replantType, kMaxSpeciesCode));
