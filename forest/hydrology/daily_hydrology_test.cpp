@@ -714,6 +714,9 @@ TEST(DailyHydrologyInputs, RefusedInputs) {
         {"shallower horizon", "1\n0.2\n2\n20 0.1 2 12 0.9 0.4 0.1 1 1 5 40 40 40 10 10\n15 0.1 2 12 0.9 0.4 0.1 1 1 5 40 40 40 10 10\n", ehp,
          "horizon 2 ends at 15.00 cm, not below 20.00 cm"},
         {"short line", "1\n0.2\n1\n20 0.1 2 12 0.9 0.4\n", ehp, "column 7 of horizon 1 is missing"},
+        // The rows after the listed horizons are not taken, yet bounded.
+        {"spare row", "1\n0.2\n1\n60 0.1 2 12 0.9 0.4 0.1 1 1 5 40 40 40 10 10\n0 0 0 0 0 0 0 0 0 0 1e9 0 0 0 0\n",
+         ehp, "the total carbon, column 11 of a row the profile does not take is 1e+09"},
         // The water table moves by water over the drainable pore space, the
         // roots' wetness by water over the available range: neither may be 0.
         {"no drainable pores", "1\n0.2\n2\n10 0.1 2 12 0.9 0.4 0.1 1 1 5 40 40 40 10 10\n"

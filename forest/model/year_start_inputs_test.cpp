@@ -186,6 +186,10 @@ TEST(YearStartReaders, RefuseValuesNoStandSoilOrWeatherHolds) {
         {"Soil_P", "5.500000", "-2147483648", "the mineral pH is -2.14748e+09; it must lie between 2 and 12"},
         {"GroundGrowth-1", "150.000000", "-1", "the moss biomass is -1"},
         {"tree-4", "200.000\n", "0\n", "HalfSat is 0; a species' HalfSat must be above 0"},
+        // -1 marks the file of no species; a species' leaves with it held
+        // less than no water.
+        {"tree-4", "45.000      0.400", "45.000 -1", "LeafGeo is -1; a species' leaves hold 0 or more"},
+        {"Fore-1", "15.000000 1.100000", "15.000000 0", "a leaf N content of 0 %; a species' leaves hold 0.1 % or more"},
         {"Management", "0.000000  0.000000", "0.000000  99999999", "the fertilizer P is 1e+08"},
         {"site", "45.00", "99.00", "the latitude is 99; it must lie between -90 and 90"},
         {"land", "0\n0\n", "2\n0\n", "the land type is 2; it must lie between 0 and 1"},
