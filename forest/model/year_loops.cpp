@@ -70,7 +70,9 @@ void CForestModel::RunWatershedCells(ForestRunDocument* doc, int variant) {
     int columns = 0;
     int rows = 0;
     {
-        InputReader size("\\DATA\\Inputs\\WT-size", "Cannot open %s");
+        // The land file's approach is what asks for the grid.
+        InputReader size("\\DATA\\Inputs\\WT-size",
+                         "Cannot open %s, which the gridded water-table approach (1) of \\DATA\\INPUTS\\land asks for");
         columns = size.Int("the number of columns");
         rows = size.Int("the number of rows");
         if (columns < 0 || rows < 0) size.Fail(Format("a grid of %d columns and %d rows", columns, rows));
