@@ -122,12 +122,9 @@ void InputReader::Fail(const std::string& detail) const {
 }
 
 bool InputReader::Token(char* buffer, std::size_t size, const char* what) {
+    if (!HasMore()) return false;
     std::FILE* f = file_.get();
-    int c;
-    do {
-        c = std::fgetc(f);
-    } while (c != EOF && std::isspace(c));
-    if (c == EOF) return false;
+    int c = std::fgetc(f);
     std::size_t length = 0;
     while (c != EOF && !std::isspace(c)) {
         if (length + 1 >= size) Fail(std::string(what) + " is longer than " + std::to_string(size - 1) + " characters");
