@@ -55,13 +55,13 @@ def spread(count, limit):
     return sorted({round(i * (count - 1) / (limit - 1)) for i in range(limit)})
 
 
-def damages(data):
+def damages(data, line_limit=LINE_LIMIT, number_limit=NUMBER_LIMIT):
     """Yields (label, damaged bytes or None for a removed file)."""
     yield "removed", None
     yield "emptied", b""
     yield "truncated to half", data[: len(data) // 2]
     lines = data.splitlines(keepends=True)
-    for i in spread(len(lines), LINE_LIMIT):
+    for i in spread(len(lines), line_limit):
         yield f"line {i + 1} deleted", b"".join(lines[:i] + lines[i + 1:])
         yield f"line {i + 1} duplicated", b"".join(lines[: i + 1] + lines[i:])
         if i + 1 < len(lines):
@@ -70,7 +70,7 @@ def damages(data):
     for i in spread(len(data), 4):
         yield f"junk bytes at byte {i}", data[:i] + JUNK + data[i:]
     numbers = list(NUMBER.finditer(data))
-    for i in spread(len(numbers), NUMBER_LIMIT):
+    for i in spread(len(numbers), number_limit):
         m = numbers[i]
         for r in REPLACEMENTS:
             shown = r.decode() if r else "nothing"

@@ -8,6 +8,7 @@
 
 #include "forest_files.h"
 #include "hydrology_files.h"
+#include "input_bounds.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
@@ -87,33 +88,35 @@ void CDailyHydrology::ResetCarriedState() {
 void CDailyHydrology::ReadSiteFile() {
     InputReader site(InputPath("Site"), "Can not open file %s");
     siteName = ReadWord(site, "the site name");
-    simulatedYears = site.Int("the number of simulated years");
-    latitude = site.Float("the latitude");
-    precipitationN = site.Float("N in precipitation");
-    atmosphericCO2 = site.Float("the atmospheric CO2");
+    simulatedYears = site.Int("the number of simulated years", 1, kMaxSimulatedYears);
+    latitude = site.Float("the latitude", -90.0f, 90.0f);
+    precipitationN = site.Float("N in precipitation", 0.0f, 100.0f);
+    atmosphericCO2 = site.Float("the atmospheric CO2", 0.0f, kMaxCO2);
 }
 
 void CDailyHydrology::ReadLandFile() {
     // Only the approach that brought the run here depends on it; the values
     // are read to make sure the site's hydrology inputs are whole.
     InputReader land(InputPath("land"), "Can not open file %s");
-    land.Int("the land type");
-    land.Int("the water-table approach");
+    land.Int("the land type", 0, 1);
+    land.Int("the water-table approach", 0, kMaxWaterTableApproach);
 }
 
 void CDailyHydrology::ReadWetForest() {
     InputReader forest(InputPath("WetForest"), "Can not open file %s");
-    speciesCode[0] = forest.Int("the upperstory species code");
-    speciesCode[1] = forest.Int("the understory species code");
+    speciesCode[0] = forest.Int("the upperstory species code", 0, kMaxSpeciesCode);
+    speciesCode[1] = forest.Int("the understory species code", 0, kMaxSpeciesCode);
     for (int story = 0; story < 2; ++story) {
         const char* name = story == 0 ? "upperstory" : "understory";
-        standAge[story] = forest.Float(Format("the %s age", name).c_str());
-        wetForestLeafAreaIndex[story] = forest.Float(Format("the %s leaf area index", name).c_str());
-        leafCarbon[story] = forest.Float(Format("the %s leaf carbon", name).c_str());
-        woodCarbon[story] = forest.Float(Format("the %s wood carbon", name).c_str());
-        sapwood[story] = forest.Float(Format("the %s sapwood value", name).c_str());
+        // The leaf area spin-up steps once a year of age.
+        standAge[story] = forest.Float(Format("the %s age", name).c_str(), 0.0f, kMaxStandAge);
+        wetForestLeafAreaIndex[story] = forest.Float(Format("the %s leaf area index", name).c_str(), 0.0f, 20.0f);
+        leafCarbon[story] = forest.Float(Format("the %s leaf carbon", name).c_str(), 0.0f, kMaxBiomass);
+        woodCarbon[story] = forest.Float(Format("the %s wood carbon", name).c_str(), 0.0f, kMaxBiomass);
+        // m3 of sapwood per 100 kg C of wood: a share of the wood's volume.
+        sapwood[story] = forest.Float(Format("the %s sapwood value", name).c_str(), 0.0f, 10.0f);
     }
-    groundBiomass = forest.Float("the ground biomass");
+    groundBiomass = forest.Float("the ground biomass", 0.0f, kMaxBiomass);
 }
 
 void CDailyHydrology::ReadSpeciesParameters(int code, int story) {
@@ -176,32 +179,38 @@ void CDailyHydrology::ReadGroundVegetation(int flag) {
 
 void CDailyHydrology::ReadEHP() {
     InputReader ehp(InputPath("EHP"), "Can not open file %s");
-    initialWaterTableDepth = ehp.Float("the initial water-table depth (value 1)");
-    bottomDepth = ehp.Float("the bottom depth (value 2)");
-    bypassFlowFraction = ehp.Float("the bypass flow fraction (value 3)");
-    peatFloatingFactor = ehp.Float("the peat floating factor (value 4)");
-    surfaceInflowFraction = ehp.Float("the surface inflow fraction (value 5)");
-    surfaceInflowN = ehp.Float("the surface inflow N (value 6)");
-    surfaceInflowPH = ehp.Float("the surface inflow pH (value 7)");
-    groundwaterInflowFactor = ehp.Float("the groundwater inflow factor (value 8)");
-    groundwaterInflowDepth = ehp.Float("the groundwater inflow depth (value 9)");
-    surfaceOutflowFactor = ehp.Float("the surface outflow factor (value 10)");
-    surfaceOutflowDepth = ehp.Float("the surface outflow depth (value 11)");
-    groundOutflowFactor = ehp.Float("the ground outflow factor (value 12)");
-    groundOutflowDepth = ehp.Float("the ground outflow depth (value 13)");
+    float* const targets[kEhpValues] = {&initialWaterTableDepth,  &bottomDepth,          &bypassFlowFraction,
+                                        &peatFloatingFactor,      &surfaceInflowFraction, &surfaceInflowN,
+                                        &surfaceInflowPH,         &groundwaterInflowFactor, &groundwaterInflowDepth,
+                                        &surfaceOutflowFactor,    &surfaceOutflowDepth,  &groundOutflowFactor,
+                                        &groundOutflowDepth};
+    for (int i = 0; i < kEhpValues; ++i) *targets[i] = ehp.Float(kEhpBounds[i].what, kEhpBounds[i].low, kEhpBounds[i].high);
     waterTableDepth = initialWaterTableDepth;
 }
 
 void CDailyHydrology::ReadWetSoil() {
     InputReader soil(InputPath("WetSoil"), "Can not open file %s");
-    decompositionRateFactor = soil.Int("the decomposition rate factor");
-    soilAlbedo = soil.Float("the soil albedo");
+    decompositionRateFactor = soil.Int("the decomposition rate factor", -kUnusedLimitInt, kUnusedLimitInt);
+    soilAlbedo = soil.Float("the soil albedo", 0.0f, 1.0f);
     if (!(bottomDepth > 0.0f)) {
         platform::FatalExit(Format("Error in file %s: the bottom depth (value 2, %.2f cm) must be positive",
                                    InputPath("EHP").c_str(), bottomDepth));
     }
     const int listed = soil.Int("the number of horizons");
     if (listed < 1) platform::FatalExit(Format("Error in file %s: it lists %d horizons", soil.Path().c_str(), listed));
+    // Depth (cm), bulk density (g/cm3; below 0 asks for one derived from
+    // clay and carbon), clay %, Ks (cm/h), porosity, field capacity,
+    // wilting point, the two stories' root shares, pH, total carbon %,
+    // litter %, litter C/N, humads %, humus %.
+    static constexpr ValueBound kBounds[15] = {
+        {"depth", 0.0f, 2000.0f},          {"bulk density", -100.0f, kMaxBulkDensity},
+        {"clay", 0.0f, 100.0f},            {"saturated conductivity", 0.0f, 10000.0f},
+        {"porosity", 0.0f, 1.0f},          {"field capacity", 0.0f, 1.0f},
+        {"wilting point", 0.0f, 1.0f},     {"upperstory root share", 0.0f, 1.0f},
+        {"understory root share", 0.0f, 1.0f}, {"pH", 0.0f, 14.0f},
+        {"total carbon", 0.0f, 100.0f},    {"litter", 0.0f, 100.0f},
+        {"litter C/N", 0.0f, kMaxCN},      {"humads", 0.0f, 100.0f},
+        {"humus", 0.0f, 100.0f}};
     horizonCount = 0;
     for (int j = 0; j < listed; ++j) {
         if (j == kWetSoilMaxHorizons) {
@@ -210,7 +219,10 @@ void CDailyHydrology::ReadWetSoil() {
                                   soil.Path().c_str(), kWetSoilMaxHorizons, bottomDepth, kWetSoilMaxHorizons));
         }
         float* h = horizon[j];
-        for (int c = 0; c < 15; ++c) h[c] = soil.Float(Format("column %d of horizon %d", c + 1, j + 1).c_str());
+        for (int c = 0; c < 15; ++c) {
+            h[c] = soil.Float(Format("the %s, column %d of horizon %d", kBounds[c].what, c + 1, j + 1).c_str(),
+                              kBounds[c].low, kBounds[c].high);
+        }
         const float above = j == 0 ? 0.0f : horizon[j - 1][kDepth];
         if (!(h[kDepth] > above)) {
             platform::FatalExit(Format("Error in file %s: horizon %d ends at %.2f cm, not below %.2f cm",
@@ -255,6 +267,13 @@ void CDailyHydrology::ReadWetSoil() {
             break;
         }
         horizonCount = j + 1;
+    }
+    // The rows the profile does not take (the soil form writes a fixed
+    // table) still hold a horizon's values.
+    for (int k = 0; soil.HasMore(); ++k) {
+        const ValueBound& bound = kBounds[k % 15];
+        soil.Float(Format("the %s, column %d of a row the profile does not take", bound.what, k % 15 + 1).c_str(),
+                   bound.low, bound.high);
     }
 }
 
@@ -484,13 +503,21 @@ struct ClimateLine {
 ClimateLine ReadClimateLine(InputReader& climate, int line) {
     ClimateLine values;
     const std::string where = Format("line %d", line);
-    values.day = climate.Int(("the day of " + where).c_str());
-    values.maxTemperature = climate.Float(("the maximum temperature of " + where).c_str());
-    values.minTemperature = climate.Float(("the minimum temperature of " + where).c_str());
-    climate.Float(("the mean temperature of " + where).c_str());
-    values.precipitation = climate.Float(("the precipitation of " + where).c_str());
-    climate.Float(("the radiation of " + where).c_str());
-    climate.Float(("the day length of " + where).c_str());
+    float read[7];
+    for (int i = 0; i < 7; ++i) {
+        const ValueBound& bound = kDayWeatherBounds[i];
+        const std::string what = Format("%s of %s", bound.what, where.c_str());
+        read[i] = i == 0 ? static_cast<float>(climate.Int(what.c_str(), static_cast<int>(bound.low),
+                                                            static_cast<int>(bound.high)))
+                         : climate.Float(what.c_str(), bound.low, bound.high);
+    }
+    if (read[1] < read[2]) {
+        climate.Fail(Format("the maximum temperature %g of %s lies below the minimum %g", read[1], where.c_str(), read[2]));
+    }
+    values.day = static_cast<int>(read[0]);
+    values.maxTemperature = read[1];
+    values.minTemperature = read[2];
+    values.precipitation = read[4];
     return values;
 }
 

@@ -183,6 +183,18 @@ TEST(DailyHydrologyTemperature, CoverOfSnowOrStandingWater) {
     h.coverTemperature[4] = -3.0f;
     h.ComputeSoilTemperature();
     EXPECT_EQ(h.coverLayerCount, 20);
+    // Water or snow deeper than an int holds layers is capped the same way,
+    // not cast first (the cast overflowed and the steps wrote past the
+    // cover table).
+    h.waterTableDepth = -3.0e9f;
+    h.snowpack = 0.0f;
+    h.ComputeSoilTemperature();
+    EXPECT_EQ(h.coverLayerCount, 20);
+    h.snowpack = 1.0e9f;
+    h.ComputeSoilTemperature();
+    EXPECT_EQ(h.coverLayerCount, 20);
+    h.waterTableDepth = 30.0f;
+    h.snowpack = 30.0f;
 
     // Growing from 3 to 5 layers: the new ones start at layer 2's -1.5, not
     // at the warmer soil, and conduction keeps the interior layer 3 between
@@ -702,6 +714,9 @@ TEST(DailyHydrologyInputs, RefusedInputs) {
         {"shallower horizon", "1\n0.2\n2\n20 0.1 2 12 0.9 0.4 0.1 1 1 5 40 40 40 10 10\n15 0.1 2 12 0.9 0.4 0.1 1 1 5 40 40 40 10 10\n", ehp,
          "horizon 2 ends at 15.00 cm, not below 20.00 cm"},
         {"short line", "1\n0.2\n1\n20 0.1 2 12 0.9 0.4\n", ehp, "column 7 of horizon 1 is missing"},
+        // The rows after the listed horizons are not taken, yet bounded.
+        {"spare row", "1\n0.2\n1\n60 0.1 2 12 0.9 0.4 0.1 1 1 5 40 40 40 10 10\n0 0 0 0 0 0 0 0 0 0 1e9 0 0 0 0\n",
+         ehp, "the total carbon, column 11 of a row the profile does not take is 1e+09"},
         // The water table moves by water over the drainable pore space, the
         // roots' wetness by water over the available range: neither may be 0.
         {"no drainable pores", "1\n0.2\n2\n10 0.1 2 12 0.9 0.4 0.1 1 1 5 40 40 40 10 10\n"

@@ -15,13 +15,7 @@ void SkipRestOfLine(InputReader& reader) {
 }
 
 bool ReadDayRecord(InputReader& reader, int number, int& day, float& level) {
-    std::FILE* f = reader.File();
-    int c;
-    do {
-        c = std::fgetc(f);
-    } while (c != EOF && std::isspace(c));
-    if (c == EOF) return false;
-    std::ungetc(c, f);
+    if (!reader.HasMore()) return false;
     char dayText[64];
     char levelText[64];
     const std::string what = Format("record %d", number);

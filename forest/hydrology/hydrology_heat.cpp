@@ -99,21 +99,25 @@ void CDailyHydrology::ComputeSoilTemperature() {
     float coverConductivity = 0.0f;
     float coverCapacity = 0.0f;
     if (snowDepth > 5.0f) {
-        m = std::min(static_cast<int>(snowDepth / 5.0f), kMaxCoverLayers);
+        // Bounded before the cast: a depth beyond an int is no layer count.
+        m = static_cast<int>(std::min(snowDepth / 5.0f, static_cast<float>(kMaxCoverLayers)));
         h = snowDepth / m;
         coverConductivity = 0.00022f;
         coverCapacity = snowDensity * 1.9f;
     } else if (water > 5.0f) {
-        m = std::min(static_cast<int>(water), kMaxCoverLayers);
+        m = static_cast<int>(std::min(water, static_cast<float>(kMaxCoverLayers)));
         h = water / m;
         coverConductivity = 0.0057f;
         coverCapacity = 4.2f;
     }
     if (m > 0 && n < 2) {
-        platform::FatalExit(Format("Error in file %s: the profile has one computational layer, too few to carry "
-                                   "the cover of snow or standing water of year %d, day %d; give it at least two "
-                                   "horizons",
-                                   InputPath("WetSoil").c_str(), currentYear, currentDay));
+        // The horizons of WetSoil down to the bottom depth of EHP make the
+        // profile: either file can be the one to mend.
+        platform::FatalExit(Format("Error in file %s: the profile, down to the bottom depth of %.1f cm that %s gives, "
+                                   "has one computational layer, too few to carry the cover of snow or standing "
+                                   "water of year %d, day %d; give it at least two horizons",
+                                   InputPath("WetSoil").c_str(), bottomDepth, InputPath("EHP").c_str(), currentYear,
+                                   currentDay));
     }
 
     float* cover = coverTemperature;

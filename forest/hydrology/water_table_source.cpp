@@ -67,7 +67,9 @@ void ImportObservedWaterTable(int year) {
     std::string observedPath;
     {
         const std::string listPath = InputPath(Format("WTfile_%d", year));
-        InputReader list(listPath, "Can not find file %s");
+        // The land file's approach is what asks for this file.
+        InputReader list(listPath, "Can not find file %s, which the observed water-table approach (0) of "
+                                   "\\DATA\\INPUTS\\land asks for");
         char path[1024];
         list.Word(path, sizeof path, "the path of the observed water-table file");
         observedPath = path;

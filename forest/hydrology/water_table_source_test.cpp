@@ -98,7 +98,8 @@ TEST(ObservedWaterTable, PathsAndMissingFiles) {
     EXPECT_EQ(Lines(drive.Read(WaterTablePath(1)))[0], "   1       12.35");
 
     EXPECT_THROW(ImportObservedWaterTable(2), platform::ExitRequested);
-    EXPECT_EQ(LastMessage(drive), "Can not find file \\DATA\\INPUTS\\WTfile_2");
+    EXPECT_EQ(LastMessage(drive), "Can not find file \\DATA\\INPUTS\\WTfile_2, which the observed water-table "
+                                  "approach (0) of \\DATA\\INPUTS\\land asks for");
     drive.Write("\\DATA\\INPUTS\\WTfile_2", "\\missing.txt\n");
     EXPECT_THROW(ImportObservedWaterTable(2), platform::ExitRequested);
     EXPECT_EQ(LastMessage(drive), "Can not find file \\missing.txt");

@@ -6,6 +6,7 @@
 
 #include "forest_files.h"
 #include "forest_model.h"
+#include "input_bounds.h"
 #include "vesk/platform/exit.h"
 
 using vesk::forest::Format;
@@ -36,6 +37,15 @@ void CForestModel::ReadDayWeather() {
     if (std::fgets(line, sizeof line, dayClimateFile.get()) == nullptr) fail("the file has no line for this day");
     if (!vesk::forest::ParseLineFloats(line, values, 7)) fail("the line does not hold seven numbers");
     if (!WholeDay(values[0], day) || day != expected) fail("the line is for another day");
+    const auto& bounds = vesk::forest::kDayWeatherBounds;
+    for (int i = 1; i < 7; ++i) {
+        if (!(values[i] >= bounds[i].low && values[i] <= bounds[i].high)) {
+            fail(Format("%s is %g; it must lie between %g and %g", bounds[i].what, values[i], bounds[i].low,
+                        bounds[i].high)
+                     .c_str());
+        }
+    }
+    if (values[1] < values[2]) fail(Format("the maximum temperature %g lies below the minimum %g", values[1], values[2]).c_str());
 
     dayOfYear = day;
     maxTemperature = values[1];
@@ -75,8 +85,9 @@ void CForestModel::ReadDayWaterTable() {
     if (landType == 1 && waterTableApproach == 2) {
         if (dayOfYear == 1) {
             vesk::forest::InputReader file(InputPath("EHP"), "Can not open file %s");
-            for (int i = 1; i <= 13; ++i) {
-                const float value = file.Float(Format("value %d", i).c_str());
+            for (int i = 1; i <= vesk::forest::kEhpValues; ++i) {
+                const auto& bound = vesk::forest::kEhpBounds[i - 1];
+                const float value = file.Float(bound.what, bound.low, bound.high);
                 if (i == 10) surfaceOutflowFactor = value;
                 if (i == 11) surfaceOutflowDepth = static_cast<float>(value * -0.01);
             }

@@ -85,6 +85,28 @@ TEST(ReadDayWeather, StopsOnAMissingShortOrStrayLine) {
     }
 }
 
+// A day no weather can bring stops the run with the value and its bounds.
+TEST(ReadDayWeather, RefusesWeatherNoDayBrings) {
+    const struct {
+        const char* line;
+        const char* phrase;
+    } cases[] = {
+        {"2 99999999 1 3 0 100 10\n", "the maximum temperature is 1e+08; it must lie between -90 and 60"},
+        {"2 5 -2147483648 3 0 100 10\n", "the minimum temperature is -2.14748e+09; it must lie between -90 and 60"},
+        {"2 5 1 3 -1 100 10\n", "the precipitation is -1; it must lie between 0 and 200"},
+        {"2 5 1 3 0 1e5 10\n", "the radiation is 100000; it must lie between 0 and 1500"},
+        {"2 5 1 3 0 100 25\n", "the day length is 25; it must lie between 0 and 24"},
+        {"2 1 5 3 0 100 10\n", "the maximum temperature 1 lies below the minimum 5"},
+    };
+    for (const auto& c : cases) {
+        ForestSiteDrive drive;
+        WeatherYear w(drive, std::string("1 5 1 3 0 100 10\n") + c.line);
+        w.Day(1);
+        EXPECT_EQ(FatalMessage(drive, [&] { w.Day(2); }),
+                  std::string("Error in file \\DATA\\INPUTS\\CLIM_1.day on day 2: ") + c.phrase);
+    }
+}
+
 // A wetland year's water table for day 1 of a year, from `line`.
 std::unique_ptr<CForestModel> WaterTableDay(ForestSiteDrive& drive, const std::string& line, int approach,
                                             float drained) {
@@ -102,12 +124,23 @@ std::unique_ptr<CForestModel> WaterTableDay(ForestSiteDrive& drive, const std::s
 
 TEST(ReadDayWaterTable, LowersASurfaceAboveTheOutflowThreshold) {
     ForestSiteDrive drive;
-    drive.WriteInput("EHP", "1 2 3 4 5 6 7 8 9 0.2 5 12 13\n");
+    // Values 10 and 11 are the outflow's; the others those of a real swamp.
+    drive.WriteInput("EHP", "10 500 0 0 0.3 0.06 7 0 200 0.2 5 0.01 40\n");
     const auto m = WaterTableDay(drive, "   1       15.00\n", 2, 999.9f);
     EXPECT_FLOAT_EQ(m->surfaceOutflowDepth, -0.05f);
     EXPECT_NEAR(m->runoffHour, 0.04, 1e-6);
     EXPECT_NEAR(m->waterTableDepth, 0.11, 1e-6);
     EXPECT_EQ(m->floodedFlag, 1);
+}
+
+// An outflow depth beyond an int once drove the soil heat's cover layers
+// past their table; it is refused where it is read.
+TEST(ReadDayWaterTable, RefusesAnOutflowNoSwampHas) {
+    ForestSiteDrive drive;
+    drive.WriteInput("EHP", "10 500 0 0 0.3 0.06 7 0 200 0.2 -2147483648 0.01 40\n");
+    EXPECT_EQ(FatalMessage(drive, [&] { WaterTableDay(drive, "   1       15.00\n", 2, 999.9f); }),
+              "Error in file \\DATA\\INPUTS\\EHP: the surface outflow depth (value 11) is -2.14748e+09; it must lie "
+              "between -2000 and 2000");
 }
 
 TEST(ReadDayWaterTable, DrainageCapsTheTableAndOtherApproachesHaveNoOutflow) {

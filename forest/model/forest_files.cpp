@@ -122,12 +122,9 @@ void InputReader::Fail(const std::string& detail) const {
 }
 
 bool InputReader::Token(char* buffer, std::size_t size, const char* what) {
+    if (!HasMore()) return false;
     std::FILE* f = file_.get();
-    int c;
-    do {
-        c = std::fgetc(f);
-    } while (c != EOF && std::isspace(c));
-    if (c == EOF) return false;
+    int c = std::fgetc(f);
     std::size_t length = 0;
     while (c != EOF && !std::isspace(c)) {
         if (length + 1 >= size) Fail(std::string(what) + " is longer than " + std::to_string(size - 1) + " characters");
@@ -154,6 +151,37 @@ float InputReader::Float(const char* what) {
         Fail(std::string(what) + " is missing or not a number");
     }
     return value;
+}
+
+int InputReader::Int(const char* what, int low, int high) {
+    const int value = Int(what);
+    if (value < low || value > high) Fail(Format("%s is %d; it must lie between %d and %d", what, value, low, high));
+    return value;
+}
+
+float InputReader::Float(const char* what, float low, float high) {
+    const float value = Float(what);
+    if (!(value >= low && value <= high)) {
+        Fail(Format("%s is %g; it must lie between %g and %g", what, value, low, high));
+    }
+    return value;
+}
+
+void RequireRange(const std::string& path, const std::string& what, float value, float low, float high) {
+    if (value >= low && value <= high) return;
+    platform::FatalExit(Format("Error in file %s: %s is %g; it must lie between %g and %g", path.c_str(), what.c_str(),
+                               value, low, high));
+}
+
+bool InputReader::HasMore() {
+    std::FILE* f = file_.get();
+    int c;
+    do {
+        c = std::fgetc(f);
+    } while (c != EOF && std::isspace(c));
+    if (c == EOF) return false;
+    std::ungetc(c, f);
+    return true;
 }
 
 void InputReader::Word(char* buffer, std::size_t size, const char* what) {

@@ -47,6 +47,12 @@ public:
 
     int Int(const char* what);
     float Float(const char* what);
+    // A value that must lie within [low, high]: one outside ends the run
+    // with a message naming the file, what the value is and the value.
+    int Int(const char* what, int low, int high);
+    float Float(const char* what, float low, float high);
+    // True when a value follows (white space skipped).
+    bool HasMore();
     // One word into buffer (size counts the terminator).
     void Word(char* buffer, std::size_t size, const char* what);
 
@@ -62,6 +68,10 @@ private:
     std::string path_;
     platform::UniqueFile file_;
 };
+
+// Ends the run when `value` lies outside [low, high] (or is not a number),
+// naming the file, what the value is and the value itself.
+void RequireRange(const std::string& path, const std::string& what, float value, float low, float high);
 
 // Parses the numbers of one line: exactly `count` of them, each ending at
 // white space. False when the line holds fewer, more, or a malformed one.

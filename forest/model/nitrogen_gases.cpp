@@ -263,7 +263,10 @@ void CForestModel::DiffuseOxygen(int hour) {
     // At least one step: a profile without air space (int(2000 a^2) = 0)
     // would otherwise keep its oxygen however much is used, leaving a
     // waterlogged soil aerobic.
-    const int steps = std::max(1, static_cast<int>(2000.0 * widest * widest));
+    // The readers keep the air space within the porosity (at most 1, so at
+    // most 2,000 steps); the bound before the cast only keeps a value no
+    // soil holds from overflowing the count.
+    const int steps = std::max(1, static_cast<int>(std::min(2000.0 * widest * widest, 1.0e6)));
     // Explicit steps on the levels held in double precision, stored once.
     std::array<double, vesk::forest::kLayerSlots + 1> coefficient{};
     std::array<double, vesk::forest::kLayerSlots + 1> use{};

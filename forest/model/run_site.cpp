@@ -6,6 +6,7 @@
 
 #include "forest_files.h"
 #include "forest_model.h"
+#include "input_bounds.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 
@@ -22,8 +23,8 @@ void CForestModel::RunSiteYears(ForestRunDocument* doc, const char* name, int va
     vesk::forest::RequireVariant(variant);
     {
         InputReader land(InputPath("land"), "Can not find file %s");
-        land.Int("the land type");
-        land.Int("the water-table approach");
+        land.Int("the land type", 0, 1);
+        land.Int("the water-table approach", 0, vesk::forest::kMaxWaterTableApproach);
     }
     if (doc != nullptr) doc->RunState = kRunRunning;
     int years = 0;
@@ -31,10 +32,10 @@ void CForestModel::RunSiteYears(ForestRunDocument* doc, const char* name, int va
         InputReader site(InputPath("site"), "Can not find file %s");
         char word[vesk::forest::kNameSize];
         site.Word(word, sizeof word, "the site name");
-        years = site.Int("the number of simulated years");
+        // A site of no years would end the run at once, as if it had run.
+        years = site.Int("the number of simulated years", 1, vesk::forest::kMaxSimulatedYears);
     }
-    // The whole site: its year count bounds the loop, and a site of no
-    // simulated years runs none.
+    // The whole site: its year count bounds the loop.
     const bool wholeSite = firstYear == 1 && lastYear == 0;
     if (lastYear == 0) lastYear = years;
     if (!wholeSite && (firstYear < 1 || firstYear > lastYear || lastYear > years)) {

@@ -183,7 +183,10 @@ void CForestModel::FertilizeStand() {
 
 void CForestModel::ReplantStand() {
     if (woodBiomass[0] > 0.0f) {
-        vesk::platform::FatalExit("You need to cut the currently existing trees first before planting new trees");
+        // The planting the Management file asks for is what cannot be done.
+        vesk::platform::FatalExit(Format("You need to cut the currently existing trees first before planting new trees "
+                                         "(the planting of %s on day %d of year %d)",
+                                         InputPath("Management").c_str(), dayOfYear, year));
     }
     const char* name = vesk::forest::PlantedSpeciesName(replantType);
     if (name == nullptr) {

@@ -180,7 +180,8 @@ TEST(ReplantStand, RefusesToPlantUnderStandingTrees) {
     m->CutStand();
     m->replantType = 4;
     EXPECT_EQ(FatalMessage(drive, [&] { m->ReplantStand(); }),
-              "You need to cut the currently existing trees first before planting new trees");
+              "You need to cut the currently existing trees first before planting new trees (the planting of "
+              "\\DATA\\INPUTS\\Management on day 120 of year 1)");
 }
 
 TEST(ReadManagement, RefusesAPlantingWithoutASpeciesNameAndNegativeFertilizer) {
@@ -196,6 +197,8 @@ TEST(ReadManagement, RefusesAPlantingWithoutASpeciesNameAndNegativeFertilizer) {
         {"0  0  0\n13\n", "0.000000  0.000000\n", false, ""},  // never planted
         {"2  3  1\n12\n", "0.000000  0.000000\n", false, ""},
         {"0  0  0\n0\n", "-5.000000  0.000000\n", true, "fertilizer N of -5 kg/ha"},
+        // Day 0 of a year never comes: the planting would be dropped.
+        {"2  3  0\n4\n", "0.000000  0.000000\n", true, "the planting date of year 2 is month 3, day 0"},
     };
     for (const Case& c : cases) {
         ManagedSite drive;

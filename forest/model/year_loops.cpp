@@ -11,6 +11,7 @@
 
 #include "forest_files.h"
 #include "forest_model.h"
+#include "input_bounds.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 
@@ -48,8 +49,8 @@ void CForestModel::RunYear(ForestRunDocument* doc, const char* name, int variant
     int approach = 0;
     {
         InputReader file(InputPath("land"), "Can not find file %s");
-        land = file.Int("the land type");
-        approach = file.Int("the water-table approach");
+        land = file.Int("the land type", 0, 1);
+        approach = file.Int("the water-table approach", 0, vesk::forest::kMaxWaterTableApproach);
     }
     if (land != 1) {
         RunUplandYear(doc, name, variant);
@@ -69,7 +70,9 @@ void CForestModel::RunWatershedCells(ForestRunDocument* doc, int variant) {
     int columns = 0;
     int rows = 0;
     {
-        InputReader size("\\DATA\\Inputs\\WT-size", "Cannot open %s");
+        // The land file's approach is what asks for the grid.
+        InputReader size("\\DATA\\Inputs\\WT-size",
+                         "Cannot open %s, which the gridded water-table approach (1) of \\DATA\\INPUTS\\land asks for");
         columns = size.Int("the number of columns");
         rows = size.Int("the number of rows");
         if (columns < 0 || rows < 0) size.Fail(Format("a grid of %d columns and %d rows", columns, rows));
@@ -111,8 +114,8 @@ bool CForestModel::PollRunState(ForestRunDocument* doc) {
 
 void CForestModel::ReadLandType(const char* missingMessage) {
     InputReader file(InputPath("land"), missingMessage);
-    landType = file.Int("the land type");
-    file.Int("the water-table approach");
+    landType = file.Int("the land type", 0, 1);
+    file.Int("the water-table approach", 0, vesk::forest::kMaxWaterTableApproach);
 }
 
 void CForestModel::OpenDayClimateFile() {

@@ -250,20 +250,19 @@ TEST_F(YearLoops, AContinuedRunNeedsTheCarryOverFiles) {
               "Years 2 to 3 cannot be run: the site has 2 simulated years");
 }
 
-// The site's year count bounds the run: a site of no simulated years runs
-// none, yet starts a run as any other (run state, drain file).
-TEST_F(YearLoops, ASiteOfNoSimulatedYearsRunsNoYear) {
+// A site of no simulated years is refused before anything is written: a run
+// that ends at once would look like one that ran.
+TEST_F(YearLoops, ASiteOfNoSimulatedYearsIsRefused) {
     ForestSiteDrive drive;
     drive.WriteInput("site", "TestSite\n    0\n45.00\n 1.00  400.00\n    0\n");
     drive.WriteInput("drain", "0.100000");
     ScriptedDocument doc;
-    CForestModel().RunSite(&doc, "0", 2);
-    EXPECT_EQ(doc.RunState, kRunRunning);
+    EXPECT_EQ(FatalMessage(drive, [&] { CForestModel().RunSite(&doc, "0", 2); }),
+              "Error in file \\DATA\\INPUTS\\site: the number of simulated years is 0; it must lie between 1 and "
+              "1000");
     EXPECT_EQ(doc.pumps, 0);
-    EXPECT_EQ(drive.ReadInput("drain"), "999.900000");
+    EXPECT_EQ(drive.ReadInput("drain"), "0.100000");
     EXPECT_FALSE(drive.RecordExists("Day_Climate_1_0"));
-    EXPECT_FALSE(drive.InputExists("Fore-2"));
-    EXPECT_TRUE(drive.messages().Messages().empty());
 }
 
 TEST_F(YearLoops, AVariantWithoutALabelIsRefused) {
@@ -329,7 +328,7 @@ TEST_F(WetlandYear, AStoryRunsOnlyWhenItsLoopFindsItThere) {
         const char* understory;
         bool grows;
     } cases[] = {
-        {"0\n0\n", "0  None  0\n0 0 0 0 1.2\n2000 300 600 400 500\n", false},
+        {"0\n0\n", "0  None  0\n0 0 0 0 1.2\n0 0 0 0 0\n", false},
         {"0\n0\n", "4  Fir  10\n0 0 0 10 1.2\n0 300 600 400 500\n", true},
         {"1\n0\n", "4  Fir  10\n100 100 100 10 1.2\n0 300 600 400 500\n", false},
         {"1\n0\n", "4  Fir  10\n100 100 100 10 1.2\n2000 300 600 400 500\n", true},

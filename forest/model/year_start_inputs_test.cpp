@@ -24,7 +24,8 @@ TEST(DayOfYear, CountsTheMonthsOfA365DayYear) {
 TEST(ReadSpeciesParameters, TakesTheFortyValuesInTheFilesOrder) {
     ForestSiteDrive drive;
     std::string text;
-    for (int i = 1; i <= 40; ++i) text += i == 22 ? "22 " : Format("%d.5 ", i);
+    // Each value its position in hundredths, within every value's bounds.
+    for (int i = 1; i <= 40; ++i) text += i == 22 ? "22 " : Format("%.2f ", i / 100.0);
     drive.WriteInput("tree-4", text);
     CForestModel m;
     m.upperstoryType = 4;
@@ -33,11 +34,11 @@ TEST(ReadSpeciesParameters, TakesTheFortyValuesInTheFilesOrder) {
         float value;
         float expected;
     } cases[] = {
-        {m.BaseFolRespFrac[0], 1.5f}, {m.HalfSat[0], 5.5f},      {m.CFracB[0], 8.5f},       {m.GRespFrac[0], 11.5f},
-        {m.WUEConst[0], 14.5f},       {m.FolNRetrans[0], 16.5f}, {m.MaxNStore[0], 17.5f},   {m.WoodMRFrc[0], 23.5f},
-        {m.AmaxA[0], 24.5f},          {m.SLWmax[0], 28.5f},      {m.SLWdel[0], 29.5f},      {m.GDDWoodEnd[0], 33.5f},
-        {m.k[0], 34.5f},              {m.FolRelGrowMax[0], 35.5f}, {m.MinWoodFolRatio[0], 36.5f},
-        {m.FolCNR[0], 37.5f},         {m.WoodCNR[0], 38.5f},     {m.RootCNR[0], 39.5f},     {m.LeafGeo[0], 40.5f},
+        {m.BaseFolRespFrac[0], 0.01f}, {m.HalfSat[0], 0.05f},      {m.CFracB[0], 0.08f},       {m.GRespFrac[0], 0.11f},
+        {m.WUEConst[0], 0.14f},       {m.FolNRetrans[0], 0.16f}, {m.MaxNStore[0], 0.17f},   {m.WoodMRFrc[0], 0.23f},
+        {m.AmaxA[0], 0.24f},          {m.SLWmax[0], 0.28f},      {m.SLWdel[0], 0.29f},      {m.GDDWoodEnd[0], 0.33f},
+        {m.k[0], 0.34f},              {m.FolRelGrowMax[0], 0.35f}, {m.MinWoodFolRatio[0], 0.36f},
+        {m.FolCNR[0], 0.37f},         {m.WoodCNR[0], 0.38f},     {m.RootCNR[0], 0.39f},     {m.LeafGeo[0], 0.40f},
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(c.value, c.expected);
     EXPECT_EQ(m.SenescStart[0], 22);
@@ -164,6 +165,66 @@ TEST(YearStartReaders, RefuseDamagedInput) {
         });
         EXPECT_NE(message.find(std::string("\\DATA\\INPUTS\\") + c.file), std::string::npos) << message;
         EXPECT_NE(message.find(c.phrase), std::string::npos) << message;
+    }
+}
+
+// A value no stand, soil or weather can hold is refused by name, with the
+// file and the value, before it drives a step to NaN, past a table or into a
+// loop without end: the damaged site's values, one file at a time.
+TEST(YearStartReaders, RefuseValuesNoStandSoilOrWeatherHolds) {
+    const struct {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* phrase;
+    } cases[] = {
+        {"Fore-1", "120000.000000", "99999999", "the wood biomass is 1e+08; it must lie between 0 and 1e+07"},
+        {"Fore-1", "4  Fir", "-1  Fir", "the upperstory species code is -1; it must lie between 0 and 16"},
+        // An ice content below 0 opened more air than the pores hold, and the
+        // oxygen diffusion took hundreds of thousands of steps an hour.
+        {"Soil-1", "0.8 0.5 0.0 4.8", "0.8 0.5 -1 4.8", "the ice of layer 1 is -1; it must lie between 0 and 1"},
+        {"Soil_P", "5.500000", "-2147483648", "the mineral pH is -2.14748e+09; it must lie between 2 and 12"},
+        {"GroundGrowth-1", "150.000000", "-1", "the moss biomass is -1"},
+        {"tree-4", "200.000\n", "0\n", "HalfSat is 0; a species' HalfSat must be above 0"},
+        // -1 marks the file of no species; a species' leaves with it held
+        // less than no water.
+        {"tree-4", "45.000      0.400", "45.000 -1", "LeafGeo is -1; a species' leaves hold 0 or more"},
+        {"Fore-1", "15.000000 1.100000", "15.000000 0", "a leaf N content of 0 %; a species' leaves hold 0.1 % or more"},
+        {"Management", "0.000000  0.000000", "0.000000  99999999", "the fertilizer P is 1e+08"},
+        {"site", "45.00", "99.00", "the latitude is 99; it must lie between -90 and 90"},
+        {"land", "0\n0\n", "2\n0\n", "the land type is 2; it must lie between 0 and 1"},
+        {"CLIM_1.yr", "100.00", "99999999", "the annual precipitation is 1e+08"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.phrase);
+        ForestSiteDrive drive;
+        std::string contents = drive.ReadInput(c.file);
+        const auto at = contents.find(c.from);
+        ASSERT_NE(at, std::string::npos) << contents;
+        contents.replace(at, std::string(c.from).size(), c.to);
+        drive.WriteInput(c.file, contents);
+        const std::string message = FatalMessage(drive, [] {
+            auto m = LoadYear(1);
+            m->ReadManagement();
+        });
+        EXPECT_NE(message.find(std::string("Error in file \\DATA\\INPUTS\\") + c.file + ": "), std::string::npos)
+            << message;
+        EXPECT_NE(message.find(c.phrase), std::string::npos) << message;
+    }
+}
+
+// A story without a species (code 0) holds nothing: tree-0 has no
+// physiology to grow it in a wetland, whose loop grows any story with wood,
+// and -1 as its leaves' water capacity.
+TEST(YearStartReaders, AStoryWithoutASpeciesHoldsNoBiomass) {
+    for (const char* land : {"0\n0\n", "1\n2\n"}) {
+        ForestSiteDrive drive;
+        drive.WriteInput("land", land);
+        drive.WriteInput("UnderStory-1", "0  None  0.000000\n0 0 0 0 1.2\n10 0 0 0 0\n");
+        EXPECT_EQ(FatalMessage(drive, [] { LoadYear(1); }),
+                  "Error in file \\DATA\\INPUTS\\UnderStory-1: a story without a species (code 0) holds 10 kg/ha of "
+                  "wood, 0 of roots and 0 of leaves; it can hold none")
+            << land;
     }
 }
 

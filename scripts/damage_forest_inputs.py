@@ -1,0 +1,191 @@
+#!/usr/bin/env python3
+"""Damages every input file of the forest examples and runs each through forestvesk-run.
+
+    scripts/damage_forest_inputs.py FORESTVESK_RUN [--examples NAME...]
+                                    [--sample N] [--jobs N] [--timeout S]
+                                    [--keep DIR] [--match REGEX] [--list]
+
+The ways of damage are those of scripts/damage_inputs.py (the file removed,
+emptied or truncated; lines deleted, duplicated, swapped or made 5,000
+characters long; junk bytes; number tokens replaced by -1, 0, 1e40, nan,
+-2147483648, 99999999, a word or nothing), applied to every file under
+DATA/INPUTS of each example drive. A file that is byte for byte the same as
+one an earlier example already had damaged is not damaged again (the
+clear-cut example differs from the plain stand in its Management file only).
+Long files (the daily weather, the soil state) have fewer of their lines
+and numbers damaged one by one than short ones, whose every line is.
+
+Each damaged copy runs on a drive of its own and its outcome is classified:
+
+  refused       non-zero exit and the output names the damaged file
+  ran clean     exit 0, no message, every year's report written, all finite
+  and the faults:
+  unnamed       non-zero exit, but the output does not name the damaged file
+  error-exit-0  a message was shown, yet the run exited 0
+  silent        exit 0 without a message, but nothing written, or the run
+                stopped before the last year of its site file
+  non-finite    exit 0 with nan or inf in a file the run wrote
+  absurd        exit 0 although a number was replaced by 1e40, 99999999 or
+                -2147483648, which no stand, soil or weather can hold
+  crash         killed by a signal, or a sanitizer report
+  hang          still running after the time-out
+
+Every case is fixed by its file, way and position, so two runs of the
+campaign try the same cases; --sample N keeps every N-th case (a fixed
+sample, as CI runs it under the sanitizers). Exits 1 when any fault was
+found, 0 otherwise; prints the counts and every faulty case (with the tail
+of its output) at the end.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from damage_inputs import NONFINITE, SOURCE, damages  # noqa: E402
+
+EXAMPLES = ["forest-seattle", "forest-seattle-harvest", "wetland-newyork"]
+LONG_FILE = 40  # lines; a longer file has only LONG_LINE_LIMIT of its lines damaged one by one
+LONG_LINE_LIMIT = 8
+LINE_LIMIT = 40
+NUMBER_LIMIT = 16  # number positions of one file tried with every replacement
+LONG_NUMBER_LIMIT = 8
+ABSURD = ("1e40", "99999999", "-2147483648")
+ORDER = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "non-finite", "absurd", "crash", "hang"]
+
+
+def input_files(drive):
+    return sorted(p for p in (drive / "DATA" / "INPUTS").rglob("*") if p.is_file())
+
+
+def cases(examples_dir, examples):
+    seen = set()
+    for name in examples:
+        drive = examples_dir / name / "drive"
+        for path in input_files(drive):
+            data = path.read_bytes()
+            rel = path.relative_to(drive)
+            if (rel, data) in seen:
+                continue
+            seen.add((rel, data))
+            lines = data.count(b"\n")
+            long = lines > LONG_FILE
+            limits = (LONG_LINE_LIMIT, LONG_NUMBER_LIMIT) if long else (LINE_LIMIT, NUMBER_LIMIT)
+            for label, damaged in damages(data, *limits):
+                yield name, rel, label, damaged
+
+
+def names_file(output, name):
+    """True when the output names the file as a path component (not as part of a longer name)."""
+    pattern = rb"(?:^|[\\/\s'\"`])" + re.escape(name.encode()) + rb"(?![A-Za-z0-9_.-])"
+    return re.search(pattern, output, re.IGNORECASE | re.MULTILINE) is not None
+
+
+def site_years(drive):
+    """The number of years the drive's site file asks for, or None when it cannot be read."""
+    try:
+        lines = (drive / "DATA" / "INPUTS" / "site").read_text(errors="replace").splitlines()
+        return int(lines[1].split()[0])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def classify(rc, out, drive, rel, label, start_ns):
+    if rc < 0 or rc == 86 or b"runtime error:" in out or b"Sanitizer" in out:
+        return "crash"
+    if rc != 0:
+        return "refused" if names_file(out, rel.name) else "unnamed"
+    if out.strip():
+        return "error-exit-0"
+    records = drive / "DATA" / "RECORD"
+    written = [p for p in drive.rglob("*") if p.is_file() and p.stat().st_mtime_ns >= start_ns]
+    years = site_years(drive)
+    if not any(records in p.parents for p in written) or (years and not (records / f"Year{years}_0").exists()):
+        return "silent"
+    if any(NONFINITE.search(p.read_bytes()) for p in written if p != drive / rel):
+        return "non-finite"
+    if any(f"replaced by {a}" in label for a in ABSURD):
+        return "absurd"
+    return "ran clean"
+
+
+def run_case(run, examples_dir, case, timeout, keep):
+    name, rel, label, damaged = case
+    work = pathlib.Path(tempfile.mkdtemp(prefix="vesk-forest-damage-"))
+    try:
+        drive = work / "drive"
+        shutil.copytree(examples_dir / name / "drive", drive)
+        target = drive / rel
+        if damaged is None:
+            target.unlink()
+        else:
+            target.write_bytes(damaged)
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:exitcode=86",
+                   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86")
+        start_ns = max(p.stat().st_mtime_ns for p in drive.rglob("*"))
+        try:
+            proc = subprocess.run([run, "--drive", str(drive), "--quiet"], stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout, env=env)
+        except subprocess.TimeoutExpired as e:
+            return "hang", (e.stdout or b"")[-600:]
+        verdict = classify(proc.returncode, proc.stdout, drive, rel, label, start_ns)
+        if keep and verdict not in ("refused", "ran clean"):
+            dest = pathlib.Path(keep) / f"{name}-{str(rel).replace('/', '_')}-{re.sub(r'[^A-Za-z0-9]+', '_', label)}"
+            shutil.copytree(work, dest, dirs_exist_ok=True)
+        return verdict, proc.stdout[-600:]
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("run", help="the forestvesk-run to test")
+    parser.add_argument("--examples", nargs="+", default=EXAMPLES)
+    parser.add_argument("--examples-dir", default=str(SOURCE / "data" / "examples"))
+    parser.add_argument("--sample", type=int, default=1, help="keep every N-th case")
+    parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--timeout", type=float, default=120.0)
+    parser.add_argument("--keep", help="folder to copy the drives of faulty cases into")
+    parser.add_argument("--match", help="keep only the cases whose description holds this regular expression")
+    parser.add_argument("--list", action="store_true", help="list the cases and run none")
+    args = parser.parse_args()
+
+    examples_dir = pathlib.Path(args.examples_dir).resolve()
+    run = str(pathlib.Path(args.run).resolve())
+    chosen = [c for i, c in enumerate(cases(examples_dir, args.examples)) if i % args.sample == 0]
+    if args.match:
+        chosen = [c for c in chosen if re.search(args.match, f"{c[0]} {c[1]}: {c[2]}")]
+    if args.list:
+        for name, rel, label, _ in chosen:
+            print(f"{name} {rel}: {label}")
+        print(f"{len(chosen)} cases")
+        return 0
+
+    counts = {}
+    faults = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        futures = {pool.submit(run_case, run, examples_dir, c, args.timeout, args.keep): c for c in chosen}
+        for future in concurrent.futures.as_completed(futures):
+            name, rel, label, _ = futures[future]
+            verdict, tail = future.result()
+            counts[verdict] = counts.get(verdict, 0) + 1
+            if verdict not in ("refused", "ran clean"):
+                faults.append((verdict, f"{name} {rel}: {label}", tail))
+
+    for verdict, case, tail in sorted(faults):
+        print(f"[{verdict}] {case}")
+        for line in tail.decode(errors="replace").strip().splitlines()[-4:]:
+            print(f"    {line}")
+    print(f"{len(chosen)} cases: " + ", ".join(f"{counts.get(k, 0)} {k}" for k in ORDER))
+    print(f"campaign: {len(chosen) - len(faults)} passed, {len(faults)} failed")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
