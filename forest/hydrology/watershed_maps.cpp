@@ -92,10 +92,11 @@ void Watershed::DrawGrids(Canvas* canvas) {
     const platform::Brush previousBrush = dc.State().brush;
     for (const int originX : {10, 510}) {
         MapMapping(dc, originX, 50);
+        // The client rectangle's size, taken as logical units from the map's
+        // origin: the map's background, leaving the legend below it.
         const platform::Rect client = dc.ClientRect();
-        const platform::Point a = dc.State().DeviceToLogical({client.left, client.top});
-        const platform::Point b = dc.State().DeviceToLogical({client.right, client.bottom});
-        dc.FillRect({a.x, a.y, b.x, b.y}, platform::Brush::Solid(MakeRgb(190, 190, 190)));
+        dc.FillRect({0, 0, client.right - client.left, client.bottom - client.top},
+                    platform::Brush::Solid(MakeRgb(190, 190, 190)));
         dc.SelectPen(platform::kPsSolid, 1, MakeRgb(255, 255, 255));
         for (int i = 0; i <= RowCount; ++i) {
             dc.MoveTo(40, 40 + i * CellSize);

@@ -329,3 +329,42 @@ TEST(Watershed, StopBetweenDays) {
 
 }  // namespace
 }  // namespace vesk::forest
+
+namespace vesk::forest {
+namespace {
+
+TEST(Watershed, MapCellsAndClasses) {
+    // The cell size divides 600 by the smaller count; cells sit at the
+    // map's margin, row 1 raised by 105 units into the grid's top band.
+    struct Case {
+        int rows, columns, cellSize;
+    } cases[] = {{50, 70, 12}, {10, 10, 60}, {8, 10, 75}, {1, 1, 600}};
+    for (const Case& c : cases) {
+        auto w = std::make_unique<Watershed>();
+        w->RowCount = c.rows;
+        w->ColumnCount = c.columns;
+        platform::RecordingCanvas canvas;
+        w->DrawGrids(&canvas);
+        EXPECT_EQ(w->CellSize, c.cellSize);
+        EXPECT_EQ(w->MapMargin, 40);
+    }
+    auto w = std::make_unique<Watershed>();
+    w->RowCount = 8;
+    w->ColumnCount = 10;
+    w->DrawGrids(nullptr);
+    platform::RecordingCanvas canvas;
+    w->DrawLandUseCell(&canvas, 0, 1, 1);   // no data: grey stays
+    w->DrawWaterTableCell(&canvas, 9, 1, 1);    // 95 cm: above the scale
+    w->DrawWaterTableCell(&canvas, -100, 1, 1);
+    EXPECT_TRUE(canvas.Ops().empty());
+    w->DrawWaterTableCell(&canvas, -1, 2, 3);  // -0.5 cm
+    ASSERT_FALSE(canvas.Ops().empty());
+    const auto& fill = canvas.Ops().back();
+    EXPECT_EQ(fill.kind, platform::CanvasOpKind::FillSolidRect);
+    EXPECT_EQ(fill.args[0], 2 * 75 + 40);
+    EXPECT_EQ(fill.args[1], 75 - 105 + 40);
+    EXPECT_EQ(fill.args[4], static_cast<int>(platform::MakeRgb(150, 200, 255)));
+}
+
+}  // namespace
+}  // namespace vesk::forest
