@@ -14,6 +14,7 @@
 
 #include "climate_input.h"
 #include "forest_input.h"
+#include "grid_site_input.h"
 #include "hydrology_input.h"
 #include "management_input.h"
 #include "region_input.h"
@@ -127,5 +128,13 @@ int main(int argc, char** argv) {
     soil.Controls().SetSelection(1040, 2);
     soil.Controls().SetSelection(1041, 2);
     failed += !Shoot(soil, out, "soil_133");
+
+    GridSiteDialog site;
+    site.BeginModal();
+    for (auto [id, text] : {std::pair{1074, "4"}, {1075, "3"}, {1076, "24"}, {1078, "Hardwoods"}, {1079, "12.500"},
+                            {1080, "-48.300"}}) {
+        Set(site, id, text);
+    }
+    failed += !Shoot(site, out, "grid_site_141");
     return failed == 0 ? 0 : 1;
 }

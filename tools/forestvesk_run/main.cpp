@@ -5,6 +5,10 @@
 //   forestvesk-run [--drive DIR] [--example NAME] [--examples-dir DIR]
 //                  [--library-dir DIR] [--quiet] [--years A-B]
 //                  [--events N:pause,M:continue,K:stop,...]
+//                  [--watershed]
+//
+// --watershed runs the gridded watershed model instead of the site, as the
+// forest program's Run > Hydro does.
 //
 // --years runs only years A to B of the site; a span that starts after
 // year 1 continues from the year-to-year files an earlier run left in
@@ -21,6 +25,7 @@
 
 #include "forest_files.h"
 #include "forest_model.h"
+#include "watershed.h"
 #include "run_document.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/locale.h"
@@ -46,6 +51,7 @@ struct Options {
     fs::path examplesDir = VESK_EXAMPLES_DIR;
     fs::path libraryDir = VESK_FOREST_LIBRARY_DIR;
     bool quiet = false;
+    bool watershed = false;
     std::string events;
     int firstYear = 1;
     int lastYear = 0;  // 0: the site's last year
@@ -55,7 +61,7 @@ int Usage(const char* message) {
     std::fprintf(stderr, "forestvesk-run: %s\n", message);
     std::fprintf(stderr,
                  "usage: forestvesk-run [--drive DIR] [--example NAME] [--examples-dir DIR] [--library-dir DIR]\n"
-                 "                      [--quiet] [--years A-B] [--events N:pause,N:continue,N:stop]\n");
+                 "                      [--quiet] [--years A-B] [--events N:pause,N:continue,N:stop] [--watershed]\n");
     return 2;
 }
 
@@ -170,6 +176,8 @@ int main(int argc, char** argv) {
             const char* v = value();
             if (v == nullptr) return Usage("--library-dir needs a folder");
             options.libraryDir = v;
+        } else if (arg == "--watershed") {
+            options.watershed = true;
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (arg == "--events") {
@@ -213,6 +221,16 @@ int main(int argc, char** argv) {
         return Usage("events are N:pause, N:continue or N:stop (N a simulated day from 1), separated by commas");
     }
     vesk::platform::InstallPump(&pump);
+
+    if (options.watershed) {
+        vesk::forest::RunHydroCommand(&document, nullptr);
+        vesk::platform::InstallPump(nullptr);
+        if (!options.quiet) {
+            std::printf("Watershed run ended. Records are in %s\n",
+                        vesk::platform::ResolvePath("\\DATA\\RECORD").string().c_str());
+        }
+        return 0;
+    }
 
     // The driver object of a run command; every year runs on its own object.
     CForestModel driver;

@@ -1,0 +1,468 @@
+// The watershed's daily processes: interception, snow and frozen soil,
+// runoff and percolation, evapotranspiration and the water-table step with
+// the fixed-head exchange that feeds the stream.
+
+#include <algorithm>
+#include <cmath>
+
+#include "forest_files.h"
+#include "watershed.h"
+
+namespace vesk::forest {
+
+namespace {
+
+struct Fractions {
+    float conifer, hardwoods, mixed, agricultural, residential, commercial, water, area;
+};
+
+Fractions CellFractions(const float (&landUse)[9][Watershed::kMaxRows + 1][Watershed::kMaxColumns + 1], int r, int c) {
+    return {landUse[1][r][c] * 0.01f, landUse[2][r][c] * 0.01f, landUse[3][r][c] * 0.01f, landUse[4][r][c] * 0.01f,
+            landUse[5][r][c] * 0.01f, landUse[6][r][c] * 0.01f, landUse[7][r][c] * 0.01f, landUse[8][r][c]};
+}
+
+}  // namespace
+
+void Watershed::Interception(int& dayIndex) {
+    const float p = PhenologyIndex[dayIndex];
+    for (int r = 1; r <= kMaxRows; ++r)
+        for (int c = 1; c <= kMaxColumns; ++c) InterceptionToday[r][c] = 0;
+    for (int r = 1; r <= RowCount; ++r) {
+        for (int c = 1; c <= ColumnCount; ++c) {
+            const Fractions f = CellFractions(LandUse, r, c);
+            const float rain = Precipitation[dayIndex];
+            RainCell[r][c] = rain;
+            const float cap = ((f.mixed * 0.5f + f.conifer) * 0.3f * (p * 0.1f + 1) +
+                               (f.mixed * 0.5f + f.hardwoods) * (p + 0.1f) +
+                               (1 - f.hardwoods - f.conifer - f.mixed - f.water) * 0.05f) *
+                              25.4f;
+            float i = (f.mixed * 0.5f + f.conifer) * (rain * 0.12f + 0.02f) * 3 * (p * 0.1f + 1) +
+                      (f.mixed * 0.5f + f.hardwoods) * (rain * 0.024f + 0.02f) * (p + 0.1f) +
+                      (1 - f.conifer - f.hardwoods - f.mixed - f.water) * 0.5f;
+            ImperviousRunoff[r][c] = rain * 0.95f * (f.residential + f.commercial) * f.area * 1000;
+            i = std::min(i, cap);
+            i = std::min(i, rain);
+            const float room = std::max(cap - InterceptionStore[r][c], 0.0f);
+            i = std::min(i, room);
+            InterceptionStore[r][c] += i;
+            InterceptionToday[r][c] = i;
+        }
+    }
+}
+
+void Watershed::CapacityCurveRunoff(float imperviousFraction, float wm, float w, float p, float curveShape,
+                                    float& runoff) {
+    const float b = curveShape;
+    const float wmm = (b + 1) * wm;
+    const float a = w >= wm ? wmm : wmm * (1 - std::pow(1 - w / wm, 1 / (b + 1)));
+    float r0 = 0;
+    if (p <= 0) {
+        r0 = 0;
+        p = 0;
+    } else if (a + p >= wmm) {
+        r0 = p + w - wm;
+    } else {
+        const float u = std::fabs(1 - a / wmm);
+        const float v = std::fabs(1 - (a + p) / wmm);
+        const float uu = u > 0 ? std::pow(u, b + 1) : 0.0f;
+        const float vv = v > 0 ? std::pow(v, b + 1) : 0.0f;
+        r0 = (a + p - a) + (vv - uu) * wm;
+        if (r0 < 0) r0 = 0;
+    }
+    runoff = (1 - imperviousFraction) * r0 + p * imperviousFraction;
+    if (runoff < 0) runoff = 0;
+}
+
+void Watershed::SnowAndInfiltration(int& dayIndex) {
+    const float t = Temperature[dayIndex];
+    const float l1 = Layer1Thickness, l2 = Layer2Thickness, l3 = Layer3Thickness;
+    for (int r = 1; r <= RowCount; ++r) {
+        for (int c = 1; c <= ColumnCount; ++c) {
+            if (IBOUND[r][c] == 0) continue;
+            DeepDrainage[r][c] = 0;
+            Recharge[r][c] = 0;
+            NetInput[r][c] = RainCell[r][c] == 0 ? 0.0f : RainCell[r][c] - InterceptionToday[r][c];
+            if (t < SnowTemperature) {
+                Snowpack[r][c] += NetInput[r][c];
+                NetInput[r][c] = 0;
+            }
+            if (t < FreezeTemperature) {
+                const float frost =
+                    FreezeFactor * (FreezeTemperature - t) / ((Snowpack[r][c] + FrozenWater[r][c]) * 0.05f + 1);
+                FrozenWater[r][c] += frost;
+                SoilWater1[r][c] -= frost;
+                if (SoilWater1[r][c] < ThetaWilting * l1) {
+                    SoilWater2[r][c] += SoilWater1[r][c] - l1 * ThetaWilting;
+                    SoilWater1[r][c] = l1 * ThetaWilting;
+                }
+                if (SoilWater2[r][c] < ThetaWilting * l2) {
+                    const float g = SoilWater2[r][c] - l2 * ThetaWilting;
+                    DeepDrainage[r][c] = g * 0.8f;
+                    SoilWater3[r][c] = SoilWater3[r][c] - g * 0.2f;
+                    SoilWater2[r][c] = ThetaWilting * l2;
+                }
+            }
+            if (t > SnowTemperature && Snowpack[r][c] > 0) {
+                const float melt = std::min((t - SnowTemperature) * MeltFactor, Snowpack[r][c]);
+                Snowpack[r][c] -= melt;
+                NetInput[r][c] += melt;
+            }
+            if (t > FreezeTemperature && FrozenWater[r][c] > 0) {
+                const float thaw = std::min((t - FreezeTemperature) * MeltFactor, FrozenWater[r][c]);
+                FrozenWater[r][c] -= thaw;
+                DeepDrainage[r][c] = thaw * BypassFraction;
+                SoilWater2[r][c] += (1 - BypassFraction) * thaw;
+            }
+            if (Snowpack[r][c] > 0) {
+                const float e = SnowEvaporationFactor * PET[dayIndex];
+                Snowpack[r][c] = e < Snowpack[r][c] ? Snowpack[r][c] - e : 0.0f;
+            }
+        }
+    }
+
+    for (int r = 1; r <= RowCount; ++r) {
+        for (int c = 1; c <= ColumnCount; ++c) {
+            if (IBOUND[r][c] == 0) continue;
+            const Fractions f = CellFractions(LandUse, r, c);
+            if (IBOUND[r][c] == -1) {
+                const float full = (l1 + l2 + l3) * ThetaSat;
+                SoilWater1[r][c] = SoilWater2[r][c] = SoilWater3[r][c] = full;
+                Recharge[r][c] = BypassFraction * NetInput[r][c];
+                SurfaceRunoff[r][c] = (1 - BypassFraction) * NetInput[r][c];
+                continue;
+            }
+            if (HNEW[r][c] > TopElevation[r][c] - 0.02f) {
+                Recharge[r][c] = BypassFraction * NetInput[r][c];
+                SurfaceRunoff[r][c] = (1 - BypassFraction) * NetInput[r][c];
+                NetInput[r][c] = 0;
+            } else {
+                const float depth = std::max((TopElevation[r][c] - HNEW[r][c]) * 1000, 20.0f);
+                const int zone = depth <= l1 ? 1 : depth <= l1 + l2 ? 2 : depth <= l1 + l2 + l3 ? 3 : 4;
+                const float wm = depth * ThetaSat;
+                float w = 0;
+                switch (zone) {
+                    case 1: w = SoilWater1[r][c] - (l1 - depth) * ThetaSat; break;
+                    case 2: w = SoilWater1[r][c] + SoilWater2[r][c] - (l1 + l2 - depth) * ThetaSat; break;
+                    case 3:
+                        w = SoilWater1[r][c] + SoilWater2[r][c] + SoilWater3[r][c] - (l1 + l2 + l3 - depth) * ThetaSat;
+                        break;
+                    default: w = SoilWater1[r][c] + SoilWater2[r][c] + SoilWater3[r][c]; break;
+                }
+                const float input = NetInput[r][c];
+                float runoff = input;
+                if (wm > 1) CapacityCurveRunoff(f.residential + f.commercial + f.water, wm, w, input, CurveShape, runoff);
+                SurfaceRunoff[r][c] = runoff;
+                NetInput[r][c] = input - runoff;
+
+                float* water[3] = {&SoilWater1[r][c], &SoilWater2[r][c], &SoilWater3[r][c]};
+                const float thickness[3] = {l1, l2, l3};
+                const float unsaturated[3] = {std::min(depth, l1), std::min(depth - l1, l2),
+                                              std::min(depth - l1 - l2, l3)};
+                float q = NetInput[r][c];
+                for (int k = 0; k < 3; ++k) {
+                    if (zone < k + 1) continue;  // below the water table: passes its input on
+                    const float lk = thickness[k], x = unsaturated[k];
+                    const float bypass = BypassFraction * q;
+                    float s = *water[k] + q - bypass;
+                    float out = 0;
+                    if (s > ThetaSat * lk) {
+                        out = s - ThetaSat * lk;
+                        s = ThetaSat * lk;
+                    }
+                    if (s > ThetaFieldCapacity * lk) {
+                        float theta = (s - (lk - x) * ThetaSat) / x;
+                        theta = std::clamp(theta, ThetaFieldCapacity, ThetaSat);
+                        const float drain =
+                            (theta - ThetaFieldCapacity) * DrainageCoefficient / (ThetaSat - ThetaFieldCapacity);
+                        *water[k] = s - drain;
+                        out += drain + bypass;
+                    } else {
+                        *water[k] = s;
+                        out += bypass;
+                    }
+                    q = out;
+                }
+                Recharge[r][c] = q + DeepDrainage[r][c];
+            }
+            Recharge[r][c] =
+                (1 - f.water - f.residential - f.commercial) * Recharge[r][c] + f.water * RainCell[r][c];
+        }
+    }
+}
+
+void Watershed::Evapotranspiration(int& dayIndex) {
+    const float pet = PET[dayIndex];
+    const float p = PhenologyIndex[dayIndex];
+    const float l1 = Layer1Thickness, l2 = Layer2Thickness;
+    for (int r = 1; r <= RowCount; ++r) {
+        for (int c = 1; c <= ColumnCount; ++c) {
+            if (IBOUND[r][c] == 0) continue;
+            const Fractions f = CellFractions(LandUse, r, c);
+            const float depth = (TopElevation[r][c] - HNEW[r][c]) * 1000;
+            int zone = 0;
+            float u = depth - l1 - l2;
+            if (u > 0) {
+                zone = 3;
+            } else if ((u = depth - l1) > 0) {
+                zone = 2;
+            } else if ((u = depth) > 0) {
+                zone = 1;
+            }
+            const float openWater = pet * OpenWaterFactor * f.water;
+            if (InterceptionStore[r][c] >= pet) {
+                TotalET[r][c] = (1 - f.water - f.commercial) * pet + openWater;
+                InterceptionStore[r][c] -= pet;
+                GroundwaterET[r][c] = 0;
+                continue;
+            }
+            const float ei = InterceptionStore[r][c];
+            const float e = pet - ei;
+            InterceptionStore[r][c] = 0;
+            if (zone == 0) {
+                // Ponded: the cell evaporates as open water and the saturated
+                // zone supplies what the canopy did not.
+                TotalET[r][c] = (1 - f.water - f.commercial) * pet + openWater;
+                GroundwaterET[r][c] = TotalET[r][c] - ei;
+                continue;
+            }
+            const float n = e > 0 ? std::min(UptakeShape / e, 31.0f) : 31.0f;
+            auto supply = [&](float content) {
+                if (ThetaFieldCapacity - content < 0) return 1.0f;
+                if (content <= ThetaWilting) return 0.0f;
+                return 1 - std::pow((ThetaFieldCapacity - content) / (ThetaFieldCapacity - ThetaWilting), n);
+            };
+            float t = 0;
+            if (zone == 3 || zone == 2) {
+                const float g3 = SoilWater3[r][c] / Layer3Reference;
+                const float f2 = supply(SoilWater2[r][c] / (zone == 3 ? l2 : u));
+                const float f1 = supply(SoilWater1[r][c] / l1);
+                float t2 = f2 * UptakeCoefficient2 * e;
+                SoilWater2[r][c] -= t2;
+                const float t1 = f1 * UptakeCoefficient1 * e;
+                SoilWater1[r][c] -= t1;
+                t = t1 + t2 + e * UptakeCoefficient3;
+                GroundwaterET[r][c] = e * UptakeCoefficient3;
+                if (zone == 3 && SinkQ[r][c] == 0) {
+                    const float t3 = g3 * UptakeCoefficient3 * e;
+                    t = t1 + t2 + t3;
+                    SoilWater3[r][c] -= t3;
+                    GroundwaterET[r][c] = 0;
+                    if (SoilWater2[r][c] / l2 < ThetaWilting) {
+                        t2 = g3 * UptakeCoefficient2 * DeepUptakeFactor * e;
+                        t = t1 + t2 + t3;
+                        SoilWater3[r][c] -= t2;
+                    }
+                }
+            } else {
+                t = UptakeCoefficient1 * e + UptakeCoefficient2 * e + e * UptakeCoefficient3;
+                GroundwaterET[r][c] = t;
+            }
+            const float ds = zone == 1 ? depth : 200.0f;
+            float c1 = SoilEvaporationCoefficient, c2 = 1;
+            if (ds > 20) {
+                const float s = SoilWater1[r][c] / ds;
+                const float mid = (ThetaWilting + ThetaFieldCapacity) * 0.5f;
+                c1 = s < ThetaWilting ? s / ThetaWilting * SoilEvaporationCoefficient : SoilEvaporationCoefficient;
+                c2 = mid < s ? (s - mid) / (ThetaFieldCapacity - mid) : 0.0f;
+            }
+            const float er = e - t;
+            float es = er * c1 + (er - er * c1) * c2 * (1 - p);
+            if (es >= SoilWater1[r][c]) {
+                es = SoilWater1[r][c];
+                SoilWater1[r][c] = 0;
+            } else {
+                SoilWater1[r][c] -= es;
+            }
+            const float pf = p + 0.1f;
+            const float tv = (f.mixed * 0.5f + f.hardwoods) * e * pf + t * f.agricultural * pf +
+                             (f.mixed * 0.5f + f.conifer) * t * (pf * 0.2f + 1);
+            const float limit = (1 - f.water) * pet + openWater;
+            const float land = 1 - f.water - f.commercial;
+            TotalET[r][c] = std::min((tv + es) * land + land * ei + openWater, limit);
+            GroundwaterET[r][c] = std::max(land * GroundwaterET[r][c], 0.0f);
+            if (SinkQ[r][c] == 0) GroundwaterET[r][c] = 0;
+        }
+    }
+}
+
+void Watershed::GroundwaterDay(platform::Canvas* canvas, int& dayIndex, std::FILE* waterTable) {
+    // Each pass moves the heads by its share of the day's flux, so more
+    // passes refine the step without adding water.
+    const float share = PassCount > 0 ? 1.0f / static_cast<float>(PassCount) : 0.0f;
+    for (int pass = 1; pass <= PassCount; ++pass) {
+        for (int r = 1; r <= RowCount; ++r)
+            for (int c = 1; c <= ColumnCount; ++c) HeadStart[r][c] = HNEW[r][c];
+        SinkTerms(dayIndex);
+        UpdateWaterTable(share);
+    }
+    FixedHeadExchange(canvas, dayIndex, waterTable);
+}
+
+void Watershed::SinkTerms(int& /*dayIndex*/) {
+    for (int r = 1; r <= RowCount; ++r) {
+        for (int c = 1; c <= ColumnCount; ++c) {
+            const float depth = std::max(TopElevation[r][c] - HNEW[r][c], 0.0f);
+            const float decay = std::exp(-SinkDecay * depth);
+            SinkS[r][c] = -SinkSRate * decay;
+            SinkQ[r][c] = -(LandUse[8][r][c] / AreaTotal) * SinkQRate * decay;
+        }
+    }
+}
+
+void Watershed::UpdateWaterTable(float fluxShare) {
+    const float l1 = Layer1Thickness * 0.001f, l2 = Layer2Thickness * 0.001f, l3 = Layer3Thickness * 0.001f;
+    const float tsu = ThetaSat * 1.1f;
+    const float sy = tsu - ThetaFieldCapacity;
+    for (int r = 1; r <= RowCount; ++r) {
+        for (int c = 1; c <= ColumnCount; ++c) {
+            if (IBOUND[r][c] == 0) continue;
+            float& hs = HeadStart[r][c];
+            float& hn = HNEW[r][c];
+            const float top = TopElevation[r][c];
+            float f = (Recharge[r][c] - GroundwaterET[r][c] - SinkS[r][c] - SinkQ[r][c]) * 0.001f * fluxShare;
+            const float d0 = top - hs;
+            int state = d0 <= 0 ? 0 : d0 <= l1 ? 1 : d0 <= l1 + l2 ? 2 : d0 <= l1 + l2 + l3 ? 3 : 4;
+            if (state <= 2) SoilWater3[r][c] = l3 * tsu * 1000;
+            if (state <= 1) SoilWater2[r][c] = l2 * tsu * 1000;
+            if (state == 0) SoilWater1[r][c] = l1 * tsu * 1000;
+            auto move = [&](float delta) {
+                hn = hs + delta;
+                hs = hn;
+            };
+            if (f > 0) {
+                if (state == 4) {
+                    const float content = SoilWater3[r][c] / l3 / 1000;
+                    const float gap = tsu - content;
+                    float delta = gap > 0 ? f / gap : 2.0f;
+                    if (hs + delta >= top - (l1 + l2 + l3)) {
+                        delta = top - (l1 + l2 + l3) - hs;
+                        state = 3;
+                    }
+                    f -= delta * gap;
+                    move(delta);
+                }
+                // The water table rising through layer k (3, 2, 1).
+                auto rise = [&](float& water, float thickness, float above, float fallback, int next) {
+                    const float d = top - hs;
+                    const float x = std::min(d - above, thickness);
+                    const float content = (water * 0.001f - (thickness - x) * tsu) / x;
+                    const float gap = tsu - content;
+                    float delta = gap <= 0 ? fallback : f / gap;
+                    if (hs + delta >= top - above) {
+                        delta = (top - hs) - above;
+                        f -= gap * delta;
+                        state = next;
+                    } else {
+                        f = 0;
+                    }
+                    water += delta * 1000 * gap;
+                    move(delta);
+                };
+                if (state == 3) rise(SoilWater3[r][c], l3, l1 + l2, 2.0f, 2);
+                if (state == 2) rise(SoilWater2[r][c], l2, l1, 1.0f, 1);
+                if (state == 1) rise(SoilWater1[r][c], l1, 0.0f, 1.0f, 0);
+                if (state == 0) move(f);
+            } else {
+                f = -f;
+                if (state == 0) {
+                    float delta = f;
+                    if (hs - delta < top) {
+                        delta = hs - top;
+                        state = 1;
+                    }
+                    f -= delta;
+                    move(-delta);
+                }
+                if (state == 1) {
+                    float delta = f / sy;
+                    if (hs - delta < top - l1) {
+                        delta = l1 - (top - hs);
+                        state = 2;
+                    }
+                    f -= sy * delta;
+                    SoilWater1[r][c] -= delta * 1000 * sy;
+                    move(-delta);
+                }
+                if (state == 2) {
+                    float delta = f / sy;
+                    const float room = (l1 + l2) - (top - hs);
+                    if (delta > room) {
+                        delta = room;
+                        state = 3;
+                    }
+                    f -= sy * delta;
+                    SoilWater2[r][c] -= delta * 1000 * sy;
+                    const float floor = ThetaWilting * 0.5f * l2 * 1000;
+                    if (SoilWater2[r][c] < floor) {
+                        f = f - ThetaWilting * 0.5f * l2 - SoilWater2[r][c] * 0.001f;
+                        SoilWater2[r][c] = floor;
+                    }
+                    move(-delta);
+                }
+                if (state == 3) {
+                    float delta = f / sy;
+                    if (hs - delta < top - (l1 + l2 + l3)) {
+                        delta = (l1 + l2 + l3) - (top - hs);
+                        state = 4;
+                    }
+                    f -= sy * delta;
+                    SoilWater3[r][c] -= delta * 1000 * sy;
+                    move(-delta);
+                }
+                if (state == 4) move(-(f / sy));
+            }
+        }
+    }
+}
+
+void Watershed::FixedHeadExchange(platform::Canvas* canvas, int& dayIndex, std::FILE* waterTable) {
+    float exchange = 0;
+    for (int r = 1; r <= RowCount; ++r) {
+        for (int c = 1; c <= ColumnCount; ++c) {
+            if (IBOUND[r][c] != -1 || c >= ColumnCount) continue;
+            float q = 0;
+            const float difference = std::fabs(HNEW[r][c + 1] - HNEW[r][c]);
+            if (c == 1 && IBOUND[r][c + 1] == 1 && SpacingB[r][c] != 0) {
+                q = difference * Conductivity[r][c] / SpacingB[r][c];
+            } else if (c > 1 && IBOUND[r][c - 1] == 0 && IBOUND[r][c + 1] == 1 && SpacingA[r][c] != 0) {
+                q = difference * Conductivity[r][c] / SpacingA[r][c];
+            }
+            exchange += q;
+        }
+    }
+    ExchangeFlow[dayIndex] = exchange / (AreaTotal * 1000);
+
+    InputReader in(WatershedFile("dat06.06"), "1. Can not find file %s");
+    in.Float("aquifer setting");
+    int modes[4];
+    float values[4];
+    for (int k = 0; k < 4; ++k) {
+        modes[k] = in.Int("control mode");
+        values[k] = in.Float("control value");
+    }
+    if (modes[3] == 0) {
+        for (int r = 1; r <= RowCount; ++r) {
+            for (int c = 1; c <= ColumnCount; ++c) {
+                SpacingA[r][c] = values[0];
+                SpacingB[r][c] = values[1];
+            }
+        }
+    }
+    in.Int("bottom control mode");
+    in.Float("bottom control value");
+    for (int r = 1; r <= RowCount; ++r)
+        for (int c = 1; c <= ColumnCount; ++c) LevelReference[r][c] = in.Float("level reference");
+    in.Close();
+
+    for (int r = 1; r <= RowCount; ++r) {
+        for (int c = 1; c <= ColumnCount; ++c) {
+            WaterTableLevel = (HNEW[r][c] - LevelReference[r][c]) * 100.0f;
+            if (waterTable != nullptr) std::fprintf(waterTable, "%8.3f ", WaterTableLevel);
+            WaterTableClass = static_cast<int>(std::floor(WaterTableLevel / 10));
+            DrawWaterTableCell(canvas, WaterTableClass, r, c);
+        }
+        if (waterTable != nullptr) std::fprintf(waterTable, "\n ");
+    }
+}
+
+}  // namespace vesk::forest

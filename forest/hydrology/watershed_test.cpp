@@ -1,0 +1,370 @@
+// The watershed model on small synthetic grids written to a scratch drive:
+// hand values of its formulas, the refusals of its readers, and whole runs.
+
+#include "watershed.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "forest_files.h"
+#include "test_drive.h"
+#include "vesk/platform/paths.h"
+#include "vesk/platform/recording_canvas.h"
+
+namespace vesk::forest {
+namespace {
+
+using testing::Lines;
+using testing::TestDrive;
+
+struct Grid {
+    int rows = 3, columns = 4, years = 1, passCount = 1;
+    float latitude = 42.0f;
+    // Land-use percentages of every cell (conifer .. water) and its area.
+    float landUse[8] = {20, 30, 10, 20, 10, 0, 10, 1.0f};
+    float head = 98.5f, top = 100.0f;
+    bool fixedHeadColumn = false;  // column 1 fixed head
+    int climateDays = -1;          // -1: the whole year
+    float sinkQRate = 0.1f;
+};
+
+std::string ClimateYear(int days) {
+    std::string text = "2012 12 1 1\n";
+    for (int d = 1; d <= days; ++d) {
+        const float t = 10.0f - 15.0f * std::cos(2 * 3.14159f * (d - 15) / 366.0f);
+        const float p = d % 4 == 0 ? 12.0f : 0.0f;
+        Appendf(text, "2012 %d 0 0 %.1f %.2f %.3f\n", d, p, t, 0.5f + 0.3f * std::sin(d * 0.1f));
+    }
+    return text;
+}
+
+void WriteWatershed(TestDrive& drive, const Grid& g) {
+    drive.Write("\\DATA\\INPUTS\\WatershedDatabase", "1\nC:\\data\\Lib_HX\\index.txt\n");
+    drive.Write("C:\\data\\Lib_HX\\index.txt", "Synthetic\n");
+    drive.Write("C:\\data\\wetland\\data.01",
+                Format("synthetic watershed\n%.2f 1.2 %d %d %d %d 0 0 0 0 0 0 0 0 0 0 0 0\n", g.latitude, g.rows,
+                       g.columns, g.rows * g.columns, g.years));
+    std::string landUse, boundary, heads, grid, top;
+    int n = 0;
+    for (int r = 1; r <= g.rows; ++r) {
+        for (int c = 1; c <= g.columns; ++c) {
+            ++n;
+            Appendf(landUse, "%d", n);
+            for (float v : g.landUse) Appendf(landUse, " %.2f", v);
+            Appendf(landUse, " %d\n", n);
+            Appendf(boundary, " %d", g.fixedHeadColumn && c == 1 ? -1 : 1);
+            Appendf(heads, " %.3f", g.fixedHeadColumn && c == 1 ? g.head - 0.5f : g.head);
+            Appendf(grid, " %.3f", 90.0f);
+            Appendf(top, " %.3f", g.top);
+        }
+        boundary += "\n";
+        heads += "\n";
+        grid += "\n";
+        top += "\n";
+    }
+    drive.Write("C:\\data\\wetland\\data.02", landUse + "110 150 260 300\n");
+    drive.Write("C:\\data\\Lib_HX\\Synthetic\\dat03.03", "0.3 0.3 0.2 2.0 1.0 0.5 0.5\n");
+    drive.Write("C:\\data\\Lib_HX\\Synthetic\\dat04.04", "60 90 150 150\n");
+    drive.Write("C:\\data\\Lib_HX\\Synthetic\\dat05.05",
+                boundary + Format("%d 0 0 0\n0 0 0\n", g.passCount) + heads);
+    drive.Write("C:\\data\\Lib_HX\\Synthetic\\dat06.06",
+                "0\n0 100 0 100 0 0.1 0 5\n0 0\n" + grid + "0 0\n" + top);
+    drive.Write("C:\\data\\Lib_HX\\Synthetic\\dat07.07",
+                Format("0.3 0.9 0.95 %.2f 0.1 1.0\n", g.sinkQRate) + "3 0.1 0.1 0.5 0 -1\n0.45 0.3 0.12 200 300 500 5\n");
+    drive.Write("C:\\data\\Lib_HX\\Synthetic\\dat10.10", ClimateYear(g.climateDays < 0 ? 366 : g.climateDays));
+    drive.Write("\\DATA\\INPUTS\\LandType", "1\n");
+    drive.Write("\\DATA\\RECORD\\Landuse", "");
+    // The outside program's level grids: 365 days a year of levels 20 cm
+    // below the surface, rising by a millimetre a day.
+    std::string levels;
+    for (int y = 1; y <= g.years; ++y) {
+        for (int d = 1; d <= 365; ++d) {
+            Appendf(levels, "2012-%d-%d\n", 1 + d / 31, 1 + d % 28);
+            for (int r = 1; r <= g.rows; ++r) {
+                for (int c = 1; c <= g.columns; ++c) Appendf(levels, " %.3f", g.top - 0.2f + 0.001f * d);
+                levels += "\n";
+            }
+        }
+    }
+    drive.Write("C:\\data\\Wetland\\output\\WLEVEL.txt", levels);
+    drive.Write("C:\\data\\Wetland\\topelev.05", top);
+}
+
+std::string LastMessage(TestDrive& drive) {
+    const auto& messages = drive.messages().Messages();
+    return messages.empty() ? std::string() : messages.back().text;
+}
+
+TEST(Watershed, PotentialEvapotranspirationHandValues) {
+    // 15 June at 42 degrees north, 20 degrees C, coefficient 1.2.
+    const float a = 15 + 70;
+    const double dec = 0.41014315 * std::sin(a * 0.0174529);
+    const double phi = 42 * 0.0174529;
+    const double x = std::tan(phi) * -std::tan(dec);
+    const double h = (std::atan(std::sqrt(1 - x * x) / x) + 3.1416) / 0.26175;
+    const double e = 6.108 * std::exp(17.269388 * 20 / (20 + 237.3));
+    const double expected = 1.2 * 0.1651 * (2 * h / 12) * (e * 216.7 / (20 + 273.3));
+    float pet = 0;
+    Watershed::PotentialEvapotranspiration(20, 6, 15, 42, 1.2f, pet);
+    EXPECT_NEAR(pet, expected, 1e-4);
+    EXPECT_NEAR(h, 7.53, 0.01);  // half of a 15-hour day
+
+    // Beyond the polar circles the day is 24 or 0 hours, never undefined.
+    float polarDay = 0, polarNight = 0;
+    Watershed::PotentialEvapotranspiration(10, 6, 21, 85, 1.0f, polarDay);
+    Watershed::PotentialEvapotranspiration(10, 12, 21, 85, 1.0f, polarNight);
+    const float rho = 6.108f * std::exp(17.269388f * 10 / 247.3f) * 216.7f / 283.3f;
+    EXPECT_NEAR(polarDay, 0.1651f * 2 * rho, 1e-3);  // 24 hours
+    EXPECT_EQ(polarNight, 0.0f);
+}
+
+TEST(Watershed, CapacityCurveCases) {
+    struct Case {
+        float fi, wm, w, p, expected;
+    } cases[] = {
+        {0, 100, 100, 10, 10},   // a full store sheds all input
+        {0, 100, 50, 0, 0},      // no input, no runoff
+        {0.5f, 100, 100, 10, 10},
+        {1, 100, 0, 10, 10},     // sealed surface
+    };
+    for (const Case& c : cases) {
+        float r = -1;
+        Watershed::CapacityCurveRunoff(c.fi, c.wm, c.w, c.p, 0.3f, r);
+        EXPECT_NEAR(r, c.expected, 1e-4) << c.fi << " " << c.w;
+    }
+    // Partly filled store: R0 = P + (V - U) WM with b 0.3.
+    const float b = 0.3f, wm = 100, w = 40, p = 20, wmm = (b + 1) * wm;
+    const float a = wmm * (1 - std::pow(1 - w / wm, 1 / (b + 1)));
+    const float expected = p + (std::pow(1 - (a + p) / wmm, b + 1) - std::pow(1 - a / wmm, b + 1)) * wm;
+    float r = 0;
+    Watershed::CapacityCurveRunoff(0, wm, w, p, b, r);
+    EXPECT_NEAR(r, expected, 1e-4);
+    EXPECT_GT(r, 0.0f);
+    EXPECT_LT(r, p);
+}
+
+TEST(Watershed, FlowStatisticsLines) {
+    auto w = std::make_unique<Watershed>();
+    for (int d = 1; d <= 10; ++d) {
+        w->ObservedFlow[d] = static_cast<float>(d);
+        w->SimulatedFlow[d] = static_cast<float>(d);
+        w->MeanPrecipitation[d] = 2;
+    }
+    TestDrive drive;
+    auto text = [&](int span, int last, bool year) {
+        platform::UniqueFile f = platform::OpenUniqueFile("\\stat", "w");
+        w->FlowStatistics(span, last, year, f.get());
+        f.reset();
+        return drive.Read("\\stat");
+    };
+    // Identical varying flows: no difference, no spread, correlation 1.
+    EXPECT_EQ(text(10, 10, false),
+              "    10   5.500   5.500   0.000   0.000   1.000  55.000  55.000  20.000   0.000   0.000   0.000   0.000");
+    // The year line takes its first day; a one-day span has no spread, and a
+    // constant flow no correlation (shown as 0.99).
+    EXPECT_EQ(text(3, 3, true).substr(0, 6), "    1 ");
+    EXPECT_NE(text(3, 3, true).find("   0.000   0.990"), std::string::npos);
+}
+
+TEST(Watershed, WholeRunWritesItsFilesAndDrawsTheMaps) {
+    TestDrive drive;
+    Grid g;
+    g.fixedHeadColumn = true;
+    WriteWatershed(drive, g);
+    platform::RecordingCanvas canvas({0, 0, 1200, 900});
+    RunHydroCommand(nullptr, &canvas);
+
+    const auto result = Lines(drive.Read("\\DATA\\INPUTS\\result.out"));
+    int dayLines = 0;
+    for (const auto& line : result) dayLines += line.find("2012  ") != std::string::npos;
+    EXPECT_EQ(dayLines, 366);
+    const std::string statistic = drive.Read("\\DATA\\RECORD\\Statistic");
+    for (int m = 1; m <= 12; ++m) EXPECT_NE(statistic.find(Format("\n%d/2012    ", m)), std::string::npos) << m;
+    EXPECT_NE(statistic.find("    366"), std::string::npos);
+    // The range of the outside levels: 20 cm below the surface rising by
+    // 0.1 cm a day over 365 days.
+    const auto maxima = Lines(drive.Read("\\DATA\\INPUTS\\GridMaxWaterTable"));
+    ASSERT_EQ(maxima.size(), 3u);
+    EXPECT_EQ(maxima[0].substr(0, 9), "  16.500 ");
+    EXPECT_EQ(Lines(drive.Read("\\DATA\\INPUTS\\GridMinWaterTable"))[2].substr(0, 9), " -19.900 ");
+    EXPECT_EQ(drive.Read("\\DATA\\INPUTS\\landuseID"), "2 2 2 2 \n2 2 2 2 \n2 2 2 2 \n");
+
+    // Both maps and the legend were drawn: the hardwood fill on the left and
+    // day cells on the right.
+    int landCells = 0, waterCells = 0, legend = 0;
+    for (const auto& op : canvas.Ops()) {
+        if (op.kind == platform::CanvasOpKind::FillSolidRect && op.args.size() >= 5 &&
+            op.args[4] == static_cast<int>(platform::MakeRgb(0, 175, 0)))
+            ++landCells;
+        if (op.kind == platform::CanvasOpKind::TextOut && op.strings[0] == "Water Table Dynamics") ++legend;
+        if (op.kind == platform::CanvasOpKind::FillSolidRect && op.device.size() >= 1 && op.device[0].x > 500) ++waterCells;
+    }
+    EXPECT_EQ(legend, 1);
+    EXPECT_EQ(landCells, 12 + 1);  // twelve cells and the legend's box
+    EXPECT_GT(waterCells, 365 * 12);
+}
+
+TEST(Watershed, OneCellGridRunsAsAnyCellOfAUniformGrid) {
+    // Cells exchange no water laterally: a grid of identical cells gives the
+    // watershed means of one cell alone. (The area-weighted sink is left out:
+    // it shares its rate over the cells by their area.)
+    auto run = [](int rows, int columns) {
+        TestDrive drive;
+        Grid g;
+        g.rows = rows;
+        g.columns = columns;
+        g.sinkQRate = 0;
+        WriteWatershed(drive, g);
+        auto w = std::make_unique<Watershed>();
+        w->RunWatershed(nullptr, nullptr);
+        // The day lines without the hydraulic head, which adds the flow
+        // shared over the cells.
+        std::string flows;
+        for (const auto& line : Lines(drive.Read("\\DATA\\INPUTS\\result.out"))) {
+            if (line.find("2012  ") == std::string::npos) continue;
+            flows += line.substr(0, line.size() - 16) + line.substr(line.size() - 8) + "\n";
+        }
+        return std::make_pair(flows, w->SoilWater2[1][1]);
+    };
+    const auto one = run(1, 1);
+    const auto many = run(4, 5);
+    const auto a = Lines(one.first), b = Lines(many.first);
+    ASSERT_EQ(a.size(), b.size());
+    // The means sum the cells in single precision: the last printed digit
+    // may differ.
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        int dayA = 0, dayB = 0, yearA = 0, yearB = 0;
+        float fa[3], fb[3];
+        ASSERT_EQ(std::sscanf(a[i].c_str(), "%d %d %f %f %f", &dayA, &yearA, &fa[0], &fa[1], &fa[2]), 5);
+        ASSERT_EQ(std::sscanf(b[i].c_str(), "%d %d %f %f %f", &dayB, &yearB, &fb[0], &fb[1], &fb[2]), 5);
+        EXPECT_EQ(dayA, dayB);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(fa[k], fb[k], 2e-3 + 1e-5 * std::fabs(fa[k])) << a[i];
+    }
+    EXPECT_EQ(Lines(one.first).size(), 366u);
+    EXPECT_FLOAT_EQ(one.second, many.second);
+}
+
+TEST(Watershed, PassCountRefinesWithoutMultiplyingTheFlux) {
+    // On a cell deep in the water table's lowest zone the head moves by the
+    // day's flux over the specific yield, whatever the count of passes.
+    auto run = [](int passes) {
+        TestDrive drive;
+        Grid g;
+        g.rows = g.columns = 1;
+        g.passCount = passes;
+        g.head = 90.0f;
+        WriteWatershed(drive, g);
+        auto w = std::make_unique<Watershed>();
+        w->RunWatershed(nullptr, nullptr);
+        return w->HNEW[1][1];
+    };
+    EXPECT_NEAR(run(1), run(4), 2e-3);
+}
+
+TEST(Watershed, DatabaseRefusals) {
+    struct Case {
+        const char* name;
+        void (*change)(Grid&, TestDrive&);
+        const char* message;
+    } cases[] = {
+        {"rows above 50", [](Grid& g, TestDrive&) { g.rows = 51; }, "C:\\data\\wetland\\data.01"},
+        {"columns above 70", [](Grid& g, TestDrive&) { g.columns = 71; }, "data.01: a grid of 3 rows and 71 columns"},
+        {"no area", [](Grid& g, TestDrive&) { g.landUse[7] = 0; }, "data.02: no cell of the grid has an area"},
+        {"short climate", [](Grid& g, TestDrive&) { g.climateDays = 200; }, "dat10.10"},
+        {"negative passes", [](Grid& g, TestDrive&) { g.passCount = -1; }, "dat05.05: a pass count of -1"},
+    };
+    for (const Case& c : cases) {
+        TestDrive drive;
+        Grid g;
+        c.change(g, drive);
+        WriteWatershed(drive, g);
+        auto w = std::make_unique<Watershed>();
+        EXPECT_THROW(w->RunWatershed(nullptr, nullptr), platform::ExitRequested) << c.name;
+        EXPECT_NE(LastMessage(drive).find(c.message), std::string::npos) << c.name << ": " << LastMessage(drive);
+    }
+}
+
+TEST(Watershed, HydroCommandChecksItsOutsideFilesFirst) {
+    TestDrive drive;
+    Grid g;
+    WriteWatershed(drive, g);
+    std::filesystem::remove(platform::ResolvePath("C:\\data\\Wetland\\output\\WLEVEL.txt"));
+    EXPECT_THROW(RunHydroCommand(nullptr, nullptr), platform::ExitRequested);
+    EXPECT_EQ(LastMessage(drive), "Can not find file C:\\data\\Wetland\\output\\WLEVEL.txt");
+    EXPECT_FALSE(std::filesystem::exists(platform::ResolvePath("\\DATA\\INPUTS\\result.out")));
+
+    drive.Write("\\DATA\\INPUTS\\LandType", "0\n");
+    RunHydroCommand(nullptr, nullptr);
+    EXPECT_EQ(LastMessage(drive), "You don't have to run hydrological model for this upland ecosystem");
+}
+
+class StopAfter : public ForestRunDocument {
+public:
+    explicit StopAfter(int days) : days_(days) {}
+    void PumpMessage() override {
+        if (--days_ == 0) RunState = kRunStopRequested;
+    }
+    bool WaitMessage() override { return false; }
+
+private:
+    int days_;
+};
+
+TEST(Watershed, StopBetweenDays) {
+    TestDrive drive;
+    Grid g;
+    WriteWatershed(drive, g);
+    StopAfter document(40);
+    auto w = std::make_unique<Watershed>();
+    w->RunWatershed(&document, nullptr);
+    EXPECT_TRUE(w->Stopped);
+    EXPECT_EQ(document.RunState, kRunStopped);
+    int dayLines = 0;
+    for (const auto& line : Lines(drive.Read("\\DATA\\INPUTS\\result.out"))) dayLines += line.find("2012  ") != std::string::npos;
+    EXPECT_EQ(dayLines, 40);
+}
+
+}  // namespace
+}  // namespace vesk::forest
+
+namespace vesk::forest {
+namespace {
+
+TEST(Watershed, MapCellsAndClasses) {
+    // The cell size divides 600 by the smaller count; cells sit at the
+    // map's margin, row 1 raised by 105 units into the grid's top band.
+    struct Case {
+        int rows, columns, cellSize;
+    } cases[] = {{50, 70, 12}, {10, 10, 60}, {8, 10, 75}, {1, 1, 600}};
+    for (const Case& c : cases) {
+        auto w = std::make_unique<Watershed>();
+        w->RowCount = c.rows;
+        w->ColumnCount = c.columns;
+        platform::RecordingCanvas canvas;
+        w->DrawGrids(&canvas);
+        EXPECT_EQ(w->CellSize, c.cellSize);
+        EXPECT_EQ(w->MapMargin, 40);
+    }
+    auto w = std::make_unique<Watershed>();
+    w->RowCount = 8;
+    w->ColumnCount = 10;
+    w->DrawGrids(nullptr);
+    platform::RecordingCanvas canvas;
+    w->DrawLandUseCell(&canvas, 0, 1, 1);   // no data: grey stays
+    w->DrawWaterTableCell(&canvas, 9, 1, 1);    // 95 cm: above the scale
+    w->DrawWaterTableCell(&canvas, -100, 1, 1);
+    EXPECT_TRUE(canvas.Ops().empty());
+    w->DrawWaterTableCell(&canvas, -1, 2, 3);  // -0.5 cm
+    ASSERT_FALSE(canvas.Ops().empty());
+    const auto& fill = canvas.Ops().back();
+    EXPECT_EQ(fill.kind, platform::CanvasOpKind::FillSolidRect);
+    EXPECT_EQ(fill.args[0], 2 * 75 + 40);
+    EXPECT_EQ(fill.args[1], 75 - 105 + 40);
+    EXPECT_EQ(fill.args[4], static_cast<int>(platform::MakeRgb(150, 200, 255)));
+}
+
+}  // namespace
+}  // namespace vesk::forest

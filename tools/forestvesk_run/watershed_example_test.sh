@@ -1,0 +1,25 @@
+#!/bin/sh
+# Runs the watershed example headless and checks the files of the run:
+# Statistic with its twelve month lines and the year's line, result.out
+# with a line for every day of 2012, and the two range grids of 8 rows.
+set -eu
+run="$1"
+examples="$2"
+drive=$(mktemp -d)
+trap 'rm -rf "$drive"' EXIT
+"$run" --drive "$drive" --examples-dir "$examples" --example watershed-synthetic --watershed --quiet
+inputs="$drive/DATA/INPUTS"
+statistic="$drive/DATA/RECORD/Statistic"
+fail() { echo "watershed example: $1" >&2; exit 1; }
+for m in 1 2 3 4 5 6 7 8 9 10 11 12; do
+    grep -q "^$m/2012    3[01]\|^$m/2012    29" "$statistic" || fail "no statistics for month $m"
+done
+grep -q "    366 " "$statistic" || fail "no year line over 366 days"
+days=$(grep -c "^[0-9]* 2012  " "$inputs/result.out")
+[ "$days" -eq 366 ] || fail "result.out has $days day lines"
+for f in GridMaxWaterTable GridMinWaterTable; do
+    [ "$(wc -l < "$inputs/$f")" -eq 8 ] || fail "$f is not one grid of 8 rows"
+done
+# The outside levels of the stream column lie above the ground at times.
+head -1 "$inputs/GridMaxWaterTable" | grep -q "^  [0-9]" || fail "the stream cell never rose above the surface"
+echo "watershed example: ok"
