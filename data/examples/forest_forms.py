@@ -5,6 +5,14 @@ layout the forest program's form writes, computed the way the form computes
 it, from values the caller gives. The generators of forest-seattle and
 wetland-newyork choose the values; this module holds the forms' layouts and
 rules once. Standard library only.
+
+The forest program's input dialogs (forest/inputs) write the same files:
+their tests enter both examples through the dialogs and compare every file
+with the ones this module wrote. Where the two differ in rule, the dialogs
+hold: a forest floor of several layers described by the carbon profile
+carries the stock the soil dialog shows (the profile at 0.12 m a layer), not
+soil_layer_file's profile at 12 x i; the examples' floors (one layer, or
+measured layers) are the same under both.
 """
 
 import csv

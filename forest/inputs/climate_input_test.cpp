@@ -1,0 +1,166 @@
+#include "climate_input.h"
+
+#include <gtest/gtest.h>
+
+#include "input_support.h"
+#include "inputs_test_support.h"
+#include "vesk/platform/paths.h"
+
+namespace vesk::forest::inputs {
+namespace {
+
+using namespace testing;
+
+std::string UserFile(int days, int format, const std::string& row) {
+    std::string text = "header\n";
+    for (int d = 1; d <= days; ++d) {
+        text += std::to_string(d) + " " + row + "\n";
+    }
+    (void)format;
+    return text;
+}
+
+TEST(ClimateRadiation, DaysAndLatitudesGiveTheRadiationAndDayLengthOfTheAstronomy) {
+    struct Case {
+        int day;
+        float latitude;
+        const char* radiation;
+        const char* length;
+    } cases[] = {
+        {172, 40.0f, "771.95", " 14.84"},
+        {355, 80.0f, "  0.00", "  0.00"},
+        {172, 80.0f, nullptr, " 24.00"},
+        // A pole keeps its side: the southern summer has the sun.
+        {355, -90.0f, nullptr, " 24.00"},
+        {172, -90.0f, "  0.00", "  0.00"},
+        {172, 89.99995f, nullptr, " 24.00"},
+    };
+    for (const Case& c : cases) {
+        float length = 0;
+        const float radiation = ComputeDailyRadiation(c.day, c.latitude, length);
+        if (c.radiation != nullptr) {
+            EXPECT_EQ(Text("%6.2f", radiation), c.radiation) << c.day << " " << c.latitude;
+        }
+        EXPECT_EQ(Text("%6.2f", length), c.length) << c.day << " " << c.latitude;
+    }
+}
+
+TEST(ClimateConversion, EachLayoutGivesTheDayLineOfTheModel) {
+    InputsDrive drive;
+    float length = 0;
+    const float radiation = ComputeDailyRadiation(1, 40.0f, length);
+    struct Case {
+        int format;
+        const char* row;
+        std::string first;
+    } cases[] = {
+        {2, "10.0 0.5", Text("   1  13.00   7.00  10.00   0.50 %6.2f %6.2f\n", radiation, length)},
+        // A maximum below the minimum is exchanged; the mean stays.
+        {0, "2.0 8.0 0.1", Text("   1   8.00   2.00   5.00   0.10 %6.2f %6.2f\n", radiation, length)},
+        // The user's daily amount (MJ/m2) over the hours of daylight, in W/m2.
+        {1, "8.0 2.0 0.0 10.0",
+         Text("   1   8.00   2.00   5.00   0.00 %6.2f %6.2f\n", 10.0e6 / (length * 3600.0), length)},
+    };
+    for (const Case& c : cases) {
+        drive.Write("\\user.txt", UserFile(365, c.format, c.row));
+        const ConvertedClimateYear year = ConvertClimateYear("\\user.txt", c.format, 40.0f, 0.5f, 350.0f);
+        EXPECT_EQ(SplitLines(year.day).size(), 365u);
+        EXPECT_EQ(year.day.substr(0, year.day.find('\n') + 1), c.first) << c.format;
+    }
+    drive.Write("\\user.txt", UserFile(366, 2, "10.0 0.5"));
+    EXPECT_EQ(ConvertClimateYear("\\user.txt", 2, 40.0f, 0.5f, 350.0f).annual,
+              "10.00\n182.50\n0.50\n 0.060\n350.00\n");
+}
+
+TEST(ClimateDialog, ABadUserFileStopsWithItsDayAndLeavesTheOldFilesWhole) {
+    InputsDrive drive;
+    drive.Write("\\DATA\\INPUTS\\clim_1.day", "old");
+    drive.Write("\\user.txt", UserFile(364, 2, "10.0 0.5"));
+    ClimateInputDialog climate;
+    climate.siteName = "Site";
+    climate.climateFileFormat = 2;
+    climate.climateFiles = {"\\user.txt"};
+    EXPECT_THROW(climate.ConvertClimateFiles(), platform::ExitRequested);
+    EXPECT_NE(drive.messages().Messages().back().text.find("Error in climate data on day 365 in file"),
+              std::string::npos)
+        << drive.messages().Messages().back().text;
+    EXPECT_EQ(drive.Read("\\DATA\\INPUTS\\clim_1.day"), "old");
+}
+
+TEST(ClimateDialog, OkRefusesWhatTheReadersCannotTakeAndWritesNothing) {
+    struct Case {
+        const char* name;
+        const char* latitude;
+        const char* rain;
+        const char* co2;
+        const char* years;
+        bool file;
+        const char* message;
+    } cases[] = {
+        {"", "40", "0.5", "350", "1", true, "Site name is missing"},
+        {"Two words", "40", "0.5", "350", "1", true, "The site name must be one word, without blanks"},
+        {"Site", "40", "0.5", "350", "1", false, "Climate file is missing"},
+        {"Site", "0", "0.5", "350", "1", true, "Latitude is missing"},
+        {"Site", "40", "0", "350", "1", true, "N in precipitation is missing"},
+        {"Site", "40", "0.5", "0", "1", true, "Atmospheric CO2 concentration is missing"},
+        {"Site", "40", "0.5", "350", "51", true,
+         "Each year can have its own climate file for at most 50 years; use 1 climate file for all of the years"},
+        {"Site", "40", "0.5", "350", "2", true, "You need 2 climate files, one a year; 1 are selected"},
+    };
+    for (const Case& c : cases) {
+        InputsDrive drive;
+        drive.Write("\\user.txt", UserFile(365, 0, "10 5 0.1"));
+        ClimateInputDialog climate;
+        climate.BeginModal();
+        Type(climate, 1003, c.name);
+        Type(climate, 1004, c.latitude);
+        Type(climate, 1005, c.rain);
+        Type(climate, 1006, c.co2);
+        Type(climate, 1026, c.years);
+        if (c.file) {
+            drive.files.Answer({"\\user.txt"});
+            Click(climate, 1056);
+        }
+        Click(climate, 1);
+        EXPECT_FALSE(climate.Ended()) << c.message;
+        ASSERT_FALSE(drive.messages().Messages().empty());
+        EXPECT_EQ(drive.messages().Messages().back().text, c.message);
+        EXPECT_FALSE(platform::FileExists("\\DATA\\INPUTS\\site")) << c.message;
+    }
+}
+
+TEST(ClimateDialog, OneFileServesEveryYearAndTheListKeepsItsOrder) {
+    InputsDrive drive;
+    drive.Write("\\user.txt", UserFile(365, 0, "10 5 0.1"));
+    ClimateInputDialog climate;
+    climate.BeginModal();
+    Type(climate, 1003, "Site");
+    Type(climate, 1004, "0.01");
+    Type(climate, 1026, "0");
+    Click(climate, 1056);
+    EXPECT_EQ(drive.messages().Messages().back().text, "Please specify number of simulated years");
+    EXPECT_FALSE(climate.Ended());
+    Type(climate, 1026, "3");
+    for (const char* path : {"\\a.txt", "\\b.txt", "\\c.txt", "\\d.txt"}) {
+        drive.files.Answer({path});
+        Click(climate, 1056);
+    }
+    // The list holds one file a year; the fourth is not taken.
+    EXPECT_EQ(climate.climateFiles, (std::vector<std::string>{"\\a.txt", "\\b.txt", "\\c.txt"}));
+    climate.Controls().SetSelection(1034, 1);
+    climate.Notify(1034, platform::ui::Notification::DoubleClick);
+    EXPECT_EQ(climate.climateFiles, (std::vector<std::string>{"\\a.txt", "\\c.txt"}));
+    climate.climateFiles = {"\\user.txt"};
+    Click(climate, 1027);
+    Click(climate, 1);
+    ASSERT_TRUE(climate.Ended());
+    EXPECT_EQ(drive.Read("\\DATA\\INPUTS\\climate"), "\\user.txt\n\\user.txt\n\\user.txt\n");
+    EXPECT_EQ(drive.Read("\\DATA\\INPUTS\\clim_3.day"), drive.Read("\\DATA\\INPUTS\\clim_1.day"));
+    EXPECT_EQ(drive.Read("\\DATA\\INPUTS\\site"), "Site\n    3\n 0.01\n 0.50  350.00\n    1\n");
+    const auto save = SplitLines(drive.Read("\\DATA\\INPUTS\\save\\save_climate.txt"));
+    ASSERT_EQ(save.size(), 8u);
+    EXPECT_EQ(save[7], "\\user.txt            -climate file name for year 1");
+}
+
+}  // namespace
+}  // namespace vesk::forest::inputs

@@ -1,0 +1,128 @@
+#pragma once
+// The forest dialog (132, "Input Forest Parameters") and its species
+// library and stand files: an upperstory and an understory ("shrubs"), each
+// a species of the library with age and carbon pools, the biomass and
+// growth parameters of sedges and mosses, and the physiology of the species
+// shown one story at a time. Its buttons derive starting stands and write
+// the model's year-1 stand files `Fore-1`, `UnderStory-1`, `tree-<code>`,
+// `GroundGrowth-1` and `WetForest`.
+
+#include <array>
+#include <string>
+
+#include "vesk/platform/ui/dialog.h"
+
+namespace vesk::forest::inputs {
+
+// The species codes the type lists offer: 0 (none) to 16.
+inline constexpr int kSpeciesCodes = 17;
+// The name a code gives in the stand files ("None", "Pine", ...).
+const char* SpeciesName(int code);
+
+// One species file of the library, "\DATA\lib_forest\Forest<code>.txt":
+// line n's value in value[n] (lines 3..50), line 2's word in name. Values
+// are kept as the library writes them; the stand derivation rounds them to
+// single precision where the model's do.
+struct SpeciesFile {
+    std::string name;
+    std::array<double, 51> value{};
+    double PsnTOpt() const { return value[41]; }
+};
+// Reads a species file; a missing or short one shows "Can not open file %s"
+// or names the line, and ends the program.
+SpeciesFile ReadSpeciesFile(int code);
+
+// The 34 physiology values the dialog shows, in the order of its edits.
+enum Physiology {
+    FolNCon, AmaxA, AmaxB, PsnTOpt, PsnTMin, AmaxFrac, GRespFrac, BaseFolRespFrac, WoodMRFrc, RootMRespFrc,
+    HalfSat, RespQ10, kLight, WUEConst, DVPD1, DVPD2, FolRelGrowMax, WoodMaxGrow, GDDFolStart, GDDWoodStart,
+    GDDFolEnd, GDDWoodEnd, FolNRetrans, SenescStart, FolCNR, WoodCNR, FolReten, PlantCReserveFrac, CFracB, SLWmax,
+    MinWoodFolRatio, LeafGeo, MaxNStore, SLWdel, kPhysiologyCount
+};
+using PhysiologySet = std::array<double, kPhysiologyCount>;
+// The shown values of a species file (MaxNStore 200).
+PhysiologySet PhysiologyOf(const SpeciesFile& species);
+// The text of `tree-<code>` from a species' physiology (leaf C/N 35 when
+// the set gives 0 or less).
+std::string TreeFileText(const PhysiologySet& set);
+
+// The eight growth parameters of sedges or mosses.
+using GroundSet = std::array<double, 8>;
+
+class ForestInputDialog : public platform::ui::Dialog {
+public:
+    static constexpr int kId = 132;
+    // The model reads a species name as one word into a buffer this long.
+    static constexpr int kMaxSpeciesName = 99;
+
+    ForestInputDialog();
+
+    // The stand record.
+    int UpperCode = 0, UnderCode = 0, GroundCode = 0;
+    std::string UpperName, UnderName;
+    float UpperAge = 0, UnderAge = 0;
+    float UpperLeaf = 0, UpperWood = 0, UpperRoot = 0, UnderLeaf = 0, UnderWood = 0, UnderRoot = 0;
+    float UpperMaxLeaf = 0, UpperMinLeaf = 0, UnderMaxLeaf = 0, UnderMinLeaf = 0;
+    float UpperBudC = 0, UpperWoodC = 0, UpperPlantC = 0, UpperPlantN = 0;
+    float UnderBudC = 0, UnderWoodC = 0, UnderPlantC = 0, UnderPlantN = 0;
+    float UpperWoodSum = 0;
+    float SiteFertility = 1;
+    float Latitude = 0, RainN = 0;
+    float SedgeBiomass = 0, MossBiomass = 0;
+    GroundSet SedgeSet{}, MossSet{};
+    int UseStoredCodes = 0;
+    // The dialog's own.
+    PhysiologySet ShownPhysiology{};
+    GroundSet ShownGround{};
+    std::string PhysiologyHeading;
+    int ShownStory = 0;
+    float YearsAfterDrainage = 0;
+    int ConfirmedUpper = 0, ConfirmedShrubs = 0, ConfirmedSedge = 0, ConfirmedMoss = 0;
+    // The species values last read (either story).
+    SpeciesFile species;
+
+    // The operations the regional drivers call without a window.
+    void LoadUpperstoryLibrary();
+    void LoadUnderstoryLibrary();
+    void SetGroundBiomassDefault();
+    void WriteForeFile();
+    void WriteUpperTreeFile();
+    void WriteUnderTreeFile();
+    void WriteUnderStoryFile();
+    void WriteGroundGrowthFile();
+    void WriteWetForestFile();
+
+    void DeriveUpperstoryStand();
+    void DeriveUnderstoryStand();
+    void ReadSiteValues();
+
+protected:
+    void DoDataExchange(platform::ui::DataExchange& dx) override;
+    void OnOK() override;
+
+private:
+    void OnSelchangeUpperstoryType();
+    void OnSelchangeUnderstoryType();
+    void OnReviewUpperstory();
+    void OnReviewUnderstory();
+    void OnReviewSedge();
+    void OnReviewMoss();
+    void OnConfirmUpperstory();
+    void OnConfirmUnderstory();
+    void OnConfirmSedge();
+    void OnConfirmMoss();
+    void OnKillfocusSiteFertility();
+    void OnKillfocusUnderstoryLeaf();
+    void OnKillfocusYearsAfterDrainage();
+    void OnKillfocusSedgeBiomass();
+    void WriteTreeFile(int code);
+    void WriteStorySaveSection(const char* file, float bud, float wood, float plant, float plantN, float maxLeaf,
+                               float minLeaf);
+    void WriteGroundSaveSection(const char* file, const char* label, float biomass);
+    void WriteForestSaveSection();
+    // The name a story's code gives, from the table or, for the codes it
+    // has none for, the species file; empty when neither gives one word.
+    std::string NameOf(int code);
+};
+
+}  // namespace vesk::forest::inputs

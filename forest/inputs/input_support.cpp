@@ -1,0 +1,102 @@
+#include "input_support.h"
+
+#include <cstdarg>
+
+#include "forest_files.h"
+#include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
+#include "vesk/platform/ui/file_dialog.h"
+
+namespace vesk::forest::inputs {
+
+std::string InputFile(const std::string& name) { return "\\DATA\\INPUTS\\" + name; }
+
+std::string SaveFile(const std::string& name) { return "\\DATA\\INPUTS\\save\\" + name; }
+
+void MakeInputFolders() {
+    for (const char* folder : {"\\DATA", "\\DATA\\INPUTS", "\\DATA\\RECORD", "\\DATA\\INPUTS\\SAVE"}) {
+        platform::MakeDirectories(folder);
+    }
+}
+
+void WriteInputFile(const std::string& path, std::string_view text) {
+    const std::string folder = path.substr(0, path.find_last_of('\\'));
+    if (!folder.empty()) platform::MakeDirectories(folder);
+    ReplaceFile(path, text, "Can not create file %s");
+}
+
+std::string Text(const char* format, ...) {
+    std::va_list values;
+    va_start(values, format);
+    std::va_list copy;
+    va_copy(copy, values);
+    const int size = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, values);
+    va_end(values);
+    return text;
+}
+
+LandChoice ReadLandFile() {
+    InputReader file(InputFile("land"), "Can not open file %s");
+    LandChoice land;
+    land.landType = file.Int("the land type");
+    land.approach = file.Int("the water-table approach");
+    return land;
+}
+
+SiteValues ReadSiteFile(const char* missingFormat) {
+    InputReader file(InputFile("site"), missingFormat);
+    SiteValues site;
+    char word[256];
+    file.Word(word, sizeof word, "the site name");
+    site.name = word;
+    site.years = file.Int("the simulated years");
+    site.latitude = file.Float("the latitude");
+    site.rainN = file.Float("the N in precipitation");
+    site.co2 = file.Float("the atmospheric CO2");
+    return site;
+}
+
+ModeFile ReadModeFile() {
+    InputReader file(InputFile("mode"), "Can not open file %s");
+    ModeFile mode;
+    mode.flag = file.Int("the input-set flag");
+    char word[1024];
+    file.Word(word, sizeof word, "the input-set path");
+    mode.path = word;
+    return mode;
+}
+
+void UseSelectedInputSet() {
+    const ModeFile mode = ReadModeFile();
+    if (mode.flag != 1) return;
+    // Input sets are read by the forest program's input-set files, which
+    // are not part of this library yet.
+    platform::MessageBox(Text("Reading the input set %s is not available yet", mode.path.c_str()));
+}
+
+std::string ChooseInputFile() {
+    platform::ui::FileDialogRequest request;
+    request.multiSelect = true;
+    request.filter = "All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
+    const std::vector<std::string> chosen = platform::ui::ChooseFiles(request);
+    return chosen.empty() ? std::string() : chosen.front();
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(start, end - start));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace vesk::forest::inputs
