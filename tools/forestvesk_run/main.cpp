@@ -111,40 +111,6 @@ bool LayExample(const fs::path& source, const fs::path& drive) {
     return true;
 }
 
-// A drive without a species library gets the bundled one, with the ground
-// vegetation file of the daily hydrology.
-bool LayLibrary(const fs::path& source) {
-    const fs::path target = vesk::platform::ResolvePath("\\DATA\\lib_forest");
-    std::error_code error;
-    if (fs::exists(target, error)) return true;
-    if (!vesk::platform::MakeDirectories("\\DATA\\lib_forest")) {
-        std::fprintf(stderr, "forestvesk-run: cannot make %s\n", target.string().c_str());
-        return false;
-    }
-    for (const auto& entry : fs::directory_iterator(source, error)) {
-        const std::string name = entry.path().filename().string();
-        const bool libraryFile = name.rfind("Forest", 0) == 0 || name.rfind("Ground_", 0) == 0;
-        if (!libraryFile || entry.path().extension() != ".txt") continue;
-        fs::copy_file(entry.path(), target / name, fs::copy_options::overwrite_existing, error);
-        if (error) break;
-    }
-    if (error) {
-        std::fprintf(stderr, "forestvesk-run: cannot lay the species library %s into %s: %s\n",
-                     source.string().c_str(), target.string().c_str(), error.message().c_str());
-        return false;
-    }
-    return true;
-}
-
-// What the forest program's document does when it starts: its folder tree
-// and the input-set choice reset to none.
-void StartDocument() {
-    for (const char* folder : {"\\DATA", "\\DATA\\INPUTS", "\\DATA\\RECORD", "\\DATA\\INPUTS\\SAVE"}) {
-        vesk::platform::MakeDirectories(folder);
-    }
-    vesk::forest::ReplaceFile("\\DATA\\INPUTS\\mode", "0\nno_call\n", "Can not create file %s");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,8 +170,8 @@ int main(int argc, char** argv) {
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
 
-    StartDocument();
-    if (!LayLibrary(options.libraryDir)) return 1;
+    vesk::host::StartForestDocument();
+    if (!vesk::host::LayForestLibrary(options.libraryDir)) return 1;
 
     vesk::host::ForestRunView document;
     vesk::platform::ScriptedPump pump([&document](RunEvent event) { document.Handle(event); });
