@@ -3,6 +3,7 @@
 #include <set>
 
 #include "forest_view.h"
+#include "input_set_files.h"
 #include "input_commands.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/ui/dialog.h"
@@ -87,6 +88,14 @@ void InstallForestCommands(CommandTable& table, ForestView& view) {
     table.SetHandler(kRunPause, [&view] { view.OnRunPause(); });
     table.SetUpdateHandler(kRunPause, [&view](CommandState& s) { s.check = view.PauseChecked() ? 1 : 0; });
     table.SetHandler(kRunStop, [&view] { view.OnRunStop(); });
+    // File > Save and File > Read show the same dialog, with its own Save
+    // and Read buttons.
+    for (int id : {kFileSave, kFileRead}) {
+        table.SetHandler(id, [] {
+            InputSetFiles dialog;
+            dialog.DoModal();
+        });
+    }
     table.SetHandler(kAppExit, [&view] { CloseMainWindow(view); });
     table.SetHandler(kAbout, [] {
         AboutDialog about;

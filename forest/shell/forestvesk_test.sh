@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The forest program driven by script, headless: a stand entered through
-# Input > Climate, Hydrology, Forest, Soil and Management, then Run > Site
+# Input > Climate, Hydrology, Forest, Soil and Management, saved as an
+# input set by File > Save, chosen by File > Read and taken back by the
+# management dialog, then Run > Site
 # with a pause, a continue and a stop. The records equal those of
 # forestvesk-run on the inputs the dialogs wrote, stopped on the same day.
 #   forestvesk_test.sh FORESTVESK FORESTVESK_RUN TESTDATA_DIR EXAMPLES_DIR
@@ -26,6 +28,8 @@ check "the stand is entered through the Input commands" '[ $status -eq 0 ]'
 for file in site land clim_2.day Fore-1 Soil-1 Soil_P Management; do
   check "the dialogs wrote $file" '[ -s "$work/drive/DATA/INPUTS/$file" ]'
 done
+check "File > Save wrote the input set under a new name" 'grep -q "Seattle               -site name" "$work/seattle_stand.vsk"'
+check "File > Read chose it" '[ "$(cat "$work/drive/DATA/INPUTS/mode")" = "$(printf "1\n%s" "$work/seattle_stand.vsk")" ]'
 cp -r "$work/drive" "$work/headless"
 
 cat >"$work/run.script" <<SCRIPT
