@@ -5,7 +5,9 @@
 #include <new>
 #include <span>
 
+#include "forest_files.h"
 #include "forest_model.h"
+#include "regional_runs.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/run_events.h"
@@ -117,6 +119,27 @@ void ForestView::OnRunSite() {
         const platform::ui::RunScope told;
         CForestModel model;
         model.RunSite(&doc_, "0", 2);
+    }
+    running_ = false;
+    window_.Invalidate();
+}
+
+void ForestView::OnRunRegion() {
+    if (running_) return;
+    int landType = 0;
+    {
+        forest::InputReader file("\\DATA\\INPUTS\\LandType", "Can not open file %s");
+        landType = file.Int("the land type");
+    }
+    running_ = true;
+    window_.NewDeviceContext();
+    {
+        const platform::ui::RunScope told;
+        if (landType == 0) {
+            RunRegion(&doc_, 0);
+        } else {
+            RunGridRegion(&doc_, 0);
+        }
     }
     running_ = false;
     window_.Invalidate();

@@ -88,6 +88,9 @@ public:
     // Run > Site: every simulated year of the inputs in \DATA\INPUTS, drawn
     // day by day on the view.
     void OnRunSite();
+    // Run > Region: the polygons of the Region file when \DATA\INPUTS\LandType
+    // holds 0, else the gridded cell of GridInputs.
+    void OnRunRegion();
     void OnRunPause() { doc_.OnRunPause(); }
     void OnRunStop() { doc_.OnRunStop(); }
     // Run > Pause's check mark.

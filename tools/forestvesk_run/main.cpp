@@ -5,6 +5,12 @@
 //   forestvesk-run [--drive DIR] [--example NAME] [--examples-dir DIR]
 //                  [--library-dir DIR] [--quiet] [--years A-B]
 //                  [--events N:pause,M:continue,K:stop,...]
+//                  [--region | --monte-carlo | --grid]
+//
+// --region runs the polygons the Region file names (each with both soil
+// profiles), --monte-carlo the samples of the polygon in MonteCarlo.txt,
+// --grid the gridded cell of GridInputs, all in \DATA\INPUTS, as the
+// forest program's Run > Region and Run > Monte Carlo do.
 //
 // --years runs only years A to B of the site; a span that starts after
 // year 1 continues from the year-to-year files an earlier run left in
@@ -21,6 +27,7 @@
 
 #include "forest_files.h"
 #include "forest_model.h"
+#include "regional_runs.h"
 #include "run_document.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/locale.h"
@@ -46,6 +53,7 @@ struct Options {
     fs::path examplesDir = VESK_EXAMPLES_DIR;
     fs::path libraryDir = VESK_FOREST_LIBRARY_DIR;
     bool quiet = false;
+    enum class Driver { Site, Region, MonteCarlo, Grid } driver = Driver::Site;
     std::string events;
     int firstYear = 1;
     int lastYear = 0;  // 0: the site's last year
@@ -55,7 +63,8 @@ int Usage(const char* message) {
     std::fprintf(stderr, "forestvesk-run: %s\n", message);
     std::fprintf(stderr,
                  "usage: forestvesk-run [--drive DIR] [--example NAME] [--examples-dir DIR] [--library-dir DIR]\n"
-                 "                      [--quiet] [--years A-B] [--events N:pause,N:continue,N:stop]\n");
+                 "                      [--quiet] [--years A-B] [--events N:pause,N:continue,N:stop]\n"
+                 "                      [--region | --monte-carlo | --grid]\n");
     return 2;
 }
 
@@ -136,6 +145,12 @@ int main(int argc, char** argv) {
             const char* v = value();
             if (v == nullptr) return Usage("--library-dir needs a folder");
             options.libraryDir = v;
+        } else if (arg == "--region") {
+            options.driver = Options::Driver::Region;
+        } else if (arg == "--monte-carlo") {
+            options.driver = Options::Driver::MonteCarlo;
+        } else if (arg == "--grid") {
+            options.driver = Options::Driver::Grid;
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (arg == "--events") {
@@ -181,8 +196,16 @@ int main(int argc, char** argv) {
     vesk::platform::InstallPump(&pump);
 
     // The driver object of a run command; every year runs on its own object.
-    CForestModel driver;
-    driver.RunSiteYears(&document, "0", 2, options.firstYear, options.lastYear);
+    switch (options.driver) {
+        case Options::Driver::Site: {
+            CForestModel driver;
+            driver.RunSiteYears(&document, "0", 2, options.firstYear, options.lastYear);
+            break;
+        }
+        case Options::Driver::Region: vesk::forest::shell::RunRegion(&document, 0); break;
+        case Options::Driver::MonteCarlo: vesk::forest::shell::RunRegion(&document, 1); break;
+        case Options::Driver::Grid: vesk::forest::shell::RunGridRegion(&document, 0); break;
+    }
     vesk::platform::InstallPump(nullptr);
 
     if (!options.quiet) {
