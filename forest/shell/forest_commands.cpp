@@ -86,6 +86,7 @@ void InstallForestCommands(CommandTable& table, ForestView& view) {
     using namespace cmd;
     table.SetHandler(kRunSite, [&view] { view.OnRunSite(); });
     table.SetHandler(kRunRegion, [&view] { view.OnRunRegion(); });
+    table.SetHandler(kRunMonteCarlo, [&view] { view.OnRunMonteCarlo(); });
     table.SetHandler(kRunPause, [&view] { view.OnRunPause(); });
     table.SetUpdateHandler(kRunPause, [&view](CommandState& s) { s.check = view.PauseChecked() ? 1 : 0; });
     table.SetHandler(kRunStop, [&view] { view.OnRunStop(); });

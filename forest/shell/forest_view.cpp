@@ -7,6 +7,7 @@
 
 #include "forest_files.h"
 #include "forest_model.h"
+#include "polygon_monte_carlo.h"
 #include "regional_runs.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
@@ -124,7 +125,16 @@ void ForestView::OnRunSite() {
     window_.Invalidate();
 }
 
-void ForestView::OnRunRegion() {
+void ForestView::OnRunMonteCarlo() {
+    if (running_) return;
+    PolygonMonteCarloDialog choice;
+    if (choice.DoModal() != platform::ui::kIdOk) return;
+    RunRegionDrivers(1);
+}
+
+void ForestView::OnRunRegion() { RunRegionDrivers(0); }
+
+void ForestView::RunRegionDrivers(int monteCarlo) {
     if (running_) return;
     int landType = 0;
     {
@@ -136,9 +146,9 @@ void ForestView::OnRunRegion() {
     {
         const platform::ui::RunScope told;
         if (landType == 0) {
-            RunRegion(&doc_, 0);
+            RunRegion(&doc_, monteCarlo);
         } else {
-            RunGridRegion(&doc_, 0);
+            RunGridRegion(&doc_, monteCarlo);
         }
     }
     running_ = false;

@@ -91,12 +91,17 @@ public:
     // Run > Region: the polygons of the Region file when \DATA\INPUTS\LandType
     // holds 0, else the gridded cell of GridInputs.
     void OnRunRegion();
+    // Run > Monte Carlo: the polygon choice, then, after OK, as Run > Region
+    // with the samples of that polygon.
+    void OnRunMonteCarlo();
     void OnRunPause() { doc_.OnRunPause(); }
     void OnRunStop() { doc_.OnRunStop(); }
     // Run > Pause's check mark.
     bool PauseChecked() const { return doc_.PauseLabel() == "Pause"; }
 
 private:
+    void RunRegionDrivers(int monteCarlo);
+
     ForestDocument& doc_;
     platform::ui::CanvasWindow& window_;
     std::unique_ptr<platform::ui::Picture> picture_;

@@ -31,5 +31,15 @@ done
 for table in MultiYrC_P1_Fir_min MultiYrC_P1_Fir_max MultiYrC_P2_Spruce_min MultiYrC_P2_Spruce_max; do
   check "both soil profiles ran: $table" '[ -s "$drive/DATA/RECORD/$table" ]'
 done
+
+# The polygon Monte Carlo: two samples of P1, each an upland run as the
+# Region file says; the program goes on after its closing message.
+printf 'P1\n2\n' >"$drive/DATA/INPUTS/MonteCarlo.txt"
+"$run" --drive "$drive" --monte-carlo >"$work/mc.out" 2>"$work/mc.err"
+status=$?
+check "the Monte Carlo run ends cleanly" '[ $status -eq 0 ] && grep -q "Run finished" "$work/mc.out"'
+check "it says so" 'grep -q "The Monte Carlo test is accomplished" "$work/mc.err"'
+check "the last sample kept the polygon's land type" '[ "$(head -c 1 "$drive/DATA/INPUTS/land")" = 0 ]'
+cat "$work/mc.err" >>"$work/err"
 [ $failures -eq 0 ] || cat "$work/err"
 [ $failures -eq 0 ]
