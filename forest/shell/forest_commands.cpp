@@ -4,6 +4,7 @@
 
 #include "forest_view.h"
 #include "input_set_files.h"
+#include "result_map.h"
 #include "input_commands.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/ui/dialog.h"
@@ -98,6 +99,10 @@ void InstallForestCommands(CommandTable& table, ForestView& view) {
             dialog.DoModal();
         });
     }
+    table.SetHandler(kFileMapping, [] {
+        ResultMapDialog map;
+        map.DoModal();
+    });
     table.SetHandler(kAppExit, [&view] { CloseMainWindow(view); });
     table.SetHandler(kAbout, [] {
         AboutDialog about;
