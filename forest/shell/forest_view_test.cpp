@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "forest_model.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
@@ -128,6 +130,33 @@ TEST(ForestView, ASiteRunPausesAndStopsFromTheWindowAndDrawsItsDays) {
     // Only year 1 has records: the stop ended the run.
     std::ifstream daily(drive.root / "DATA/RECORD");
     EXPECT_TRUE(fs::is_directory(drive.root / "DATA/RECORD"));
+}
+
+// A profile of one or two layers draws its deep moisture from layer 1, not
+// from a layer before the first; the summary band's totals run on.
+TEST(RunDisplay, AShallowProfileDrawsItsDeepMoistureFromItsFirstLayer) {
+    ScratchDrive drive;
+    ForestDocument doc;
+    ui::RecordingWindow window;
+    ForestView view(doc, window);
+    auto model = std::make_unique<CForestModel>();
+    model->layerCount = 1;
+    model->wfps[1] = 0.5f;
+    model->dayOfYear = 1;
+    model->dayEcosystemGrossPsn = 12.0f;
+    window.Recording().ClearOps();
+    model->DrawDailyCurves(&doc);
+    model->DrawDailySummary(&doc);
+    model->dayOfYear = 2;
+    model->DrawDailySummary(&doc);
+    EXPECT_FLOAT_EQ(model->cumGrossPsnDisplay, 24.0f);
+    EXPECT_TRUE(Drew(window, "jday = 2"));
+    // Both moisture series start at 650 - 0.5 x 500 = 400 on day 1.
+    int moistureSegments = 0;
+    for (const auto& op : window.Recording().OpsOfKind(platform::CanvasOpKind::LineTo)) {
+        if (op.args.size() >= 2 && op.args[0] == 2 && op.args[1] == 400) ++moistureSegments;
+    }
+    EXPECT_EQ(moistureSegments, 2);
 }
 
 }  // namespace
