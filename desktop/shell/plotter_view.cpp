@@ -59,30 +59,8 @@ void CPlotterView::ResetWorkingFiles() {
 }
 
 bool CPlotterView::LoadWelcomePicture() {
-    picture_.reset();
-    platform::UniqueFile file = platform::OpenUniqueFile(kWelcomePicturePath, "rb");
-    long size = -1;
-    if (file && std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
-    if (!file || size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-        platform::MessageBox(kPictureMissing);
-        return false;
-    }
-    // A picture whose memory cannot be had (an empty file leaves nothing to
-    // hold, a huge one more than there is) is passed over without a word.
-    if (size == 0) return false;
-    const auto length = static_cast<std::size_t>(size);
-    const std::unique_ptr<std::byte[]> bytes(new (std::nothrow) std::byte[length]);
-    if (!bytes) return false;
-    if (std::fread(bytes.get(), 1, length, file.get()) != length) {
-        platform::MessageBox(kPictureMissing);
-        return false;
-    }
-    picture_ = platform::ui::DecodePicture(std::span<const std::byte>(bytes.get(), length));
-    if (!picture_) {
-        platform::MessageBox(kPictureNotLoaded);
-        return false;
-    }
-    return true;
+    picture_ = platform::ui::LoadPictureFile(kWelcomePicturePath, kPictureMissing, kPictureNotLoaded);
+    return picture_ != nullptr;
 }
 
 void CPlotterView::OnDraw() {

@@ -1,5 +1,7 @@
 #include "climate_input.h"
 
+#include "input_set.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -270,6 +272,23 @@ void ClimateInputDialog::OnOneClimateFile() {
     UpdateData(false);
 }
 
-void ClimateInputDialog::OnUseSelectedInputSet() { UseSelectedInputSet(); }
+void ClimateInputDialog::OnUseSelectedInputSet() {
+    const InputSet* set = UseSelectedSet();
+    if (set == nullptr) return;
+    TakeInputSet(*set);
+    Controls().SetItems(kList, climateFiles);
+    UpdateData(false);
+}
+
+void ClimateInputDialog::TakeInputSet(const InputSet& set) {
+    siteName = set.siteName;
+    latitude = set.latitude;
+    rainN = set.rainN;
+    co2 = set.co2;
+    years = set.years;
+    oneClimateFile = set.oneClimateFile;
+    climateFileFormat = set.climateFormat;
+    climateFiles = set.climateFiles;
+}
 
 }  // namespace vesk::forest::inputs

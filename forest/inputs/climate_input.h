@@ -12,6 +12,8 @@
 
 namespace vesk::forest::inputs {
 
+struct InputSet;
+
 // Radiation (W/m2 over the hours of daylight, the unit of the model's
 // clim_<n>.day) and day length in hours, for day 1..365 at a latitude in
 // degrees.
@@ -40,6 +42,8 @@ public:
     static constexpr int kMaxSiteName = 99;
 
     ClimateInputDialog();
+    // Copies this dialog's values of an input set into its members.
+    void TakeInputSet(const InputSet& set);
 
     std::vector<std::string> climateFiles;  // entry n-1 serves year n
     std::string siteName;

@@ -1,5 +1,7 @@
 #include "forest_input.h"
 
+#include "input_set.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -222,7 +224,12 @@ ForestInputDialog::ForestInputDialog() : Dialog(kId, "Input Forest Parameters") 
     On(kUnderLeafEdit, ui::Notification::KillFocus, [this] { OnKillfocusUnderstoryLeaf(); });
     On(kDrainedYears, ui::Notification::KillFocus, [this] { OnKillfocusYearsAfterDrainage(); });
     On(kSedgeBiomass, ui::Notification::KillFocus, [this] { OnKillfocusSedgeBiomass(); });
-    OnClicked(kUseSet, &UseSelectedInputSet);
+    OnClicked(kUseSet, [this] {
+        if (const InputSet* set = UseSelectedSet()) {
+            TakeInputSet(*set);
+            UpdateData(false);
+        }
+    });
 }
 
 void ForestInputDialog::DoDataExchange(ui::DataExchange& dx) {
@@ -702,6 +709,34 @@ void ForestInputDialog::OnOK() {
     WriteForestSaveSection();
     if (!UpdateData(true)) return;
     EndDialog(ui::kIdOk);
+}
+
+void ForestInputDialog::TakeInputSet(const InputSet& set) {
+    const auto& c = set.forest;
+    SiteFertility = c[0];
+    UpperAge = c[1];
+    UpperCode = static_cast<int>(c[2]);
+    UpperLeaf = c[3];
+    UpperWood = c[4];
+    UpperRoot = c[5];
+    UnderAge = c[6];
+    UnderCode = static_cast<int>(c[7]);
+    UnderLeaf = c[8];
+    UnderWood = c[9];
+    UnderRoot = c[10];
+    for (int i = 0; i < kPhysiologyCount && i < kStoryLines; ++i) ShownPhysiology[i] = set.upper[i];
+    float* upper[6] = {&UpperBudC, &UpperWoodC, &UpperPlantC, &UpperPlantN, &UpperMaxLeaf, &UpperMinLeaf};
+    float* under[6] = {&UnderBudC, &UnderWoodC, &UnderPlantC, &UnderPlantN, &UnderMaxLeaf, &UnderMinLeaf};
+    for (int i = 0; i < 6; ++i) {
+        *upper[i] = set.upper[kPhysiologyCount + i];
+        *under[i] = set.under[kPhysiologyCount + i];
+    }
+    SedgeBiomass = set.sedge[0];
+    MossBiomass = set.moss[0];
+    for (int i = 0; i < 8; ++i) {
+        SedgeSet[i] = set.sedge[i + 1];
+        MossSet[i] = set.moss[i + 1];
+    }
 }
 
 }  // namespace vesk::forest::inputs

@@ -14,6 +14,8 @@
 
 namespace vesk::forest::inputs {
 
+struct InputSet;
+
 // The species codes the type lists offer: 0 (none) to 16.
 inline constexpr int kSpeciesCodes = 17;
 // The name a code gives in the stand files ("None", "Pine", ...).
@@ -56,6 +58,8 @@ public:
     static constexpr int kMaxSpeciesName = 99;
 
     ForestInputDialog();
+    // Copies this dialog's values of an input set into its members.
+    void TakeInputSet(const InputSet& set);
 
     // The stand record.
     int UpperCode = 0, UnderCode = 0, GroundCode = 0;

@@ -1,5 +1,7 @@
 #include "hydrology_input.h"
 
+#include "input_set.h"
+
 #include <cstdio>
 
 #include "forest_files.h"
@@ -111,7 +113,12 @@ HydrologyInputDialog::HydrologyInputDialog() : Dialog(kId, "Input Hydrological P
     for (int list : {kObservedList, kGridList, kEmpiricalList}) {
         On(list, ui::Notification::DoubleClick, [this, list] { RemoveEntry(list); });
     }
-    OnClicked(kUseSet, &UseSelectedInputSet);
+    OnClicked(kUseSet, [this] {
+        if (const InputSet* set = UseSelectedSet()) {
+            TakeInputSet(*set);
+            UpdateData(false);
+        }
+    });
 }
 
 void HydrologyInputDialog::DoDataExchange(ui::DataExchange& dx) {
@@ -276,6 +283,15 @@ void HydrologyInputDialog::OnOK() {
     }
     WriteHydroSaveSection();
     EndDialog(ui::kIdOk);
+}
+
+void HydrologyInputDialog::TakeInputSet(const InputSet& set) {
+    landType = set.landType;
+    years = set.years;
+    if (set.landType != 1) return;
+    approach = set.approach;
+    std::vector<std::string>& files = approach == 0 ? observedFiles : approach == 1 ? watershedFiles : empiricalFiles;
+    for (std::size_t i = 0; i < set.hydrologyFiles.size() && i < files.size(); ++i) files[i] = set.hydrologyFiles[i];
 }
 
 }  // namespace vesk::forest::inputs

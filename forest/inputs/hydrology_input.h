@@ -13,6 +13,8 @@
 
 namespace vesk::forest::inputs {
 
+struct InputSet;
+
 // A gridded water-table file: columns A and rows B, then 365 day blocks of
 // a day label (rest of its line skipped) and B rows of A values.
 inline constexpr int kMaxGridRows = 26;
@@ -47,6 +49,8 @@ public:
     static constexpr int kMaxYears = 200;
 
     HydrologyInputDialog();
+    // Copies this dialog's values of an input set into its members.
+    void TakeInputSet(const InputSet& set);
 
     int years = 0;
     std::vector<std::string> observedFiles, watershedFiles, empiricalFiles;  // 200 slots each

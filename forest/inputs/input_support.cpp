@@ -69,14 +69,6 @@ ModeFile ReadModeFile() {
     return mode;
 }
 
-void UseSelectedInputSet() {
-    const ModeFile mode = ReadModeFile();
-    if (mode.flag != 1) return;
-    // Input sets are read by the forest program's input-set files, which
-    // are not part of this library yet.
-    platform::MessageBox(Text("Reading the input set %s is not available yet", mode.path.c_str()));
-}
-
 std::string ChooseInputFile() {
     platform::ui::FileDialogRequest request;
     request.multiSelect = true;

@@ -60,10 +60,6 @@ struct ModeFile {
 };
 ModeFile ReadModeFile();
 
-// "Use data from the selected input file": reads `mode`; with an input set
-// selected, says that reading input sets is not available yet.
-void UseSelectedInputSet();
-
 // The first file a user picks in the open-file dialog of the input dialogs
 // (several may be picked; one is taken), or empty when cancelled.
 std::string ChooseInputFile();

@@ -1,5 +1,9 @@
 #include "management_input.h"
 
+#include <type_traits>
+
+#include "input_set.h"
+
 #include "forest_files.h"
 #include "input_support.h"
 #include "vesk/platform/messages.h"
@@ -47,7 +51,12 @@ ManagementInputDialog::ManagementInputDialog() : Dialog(kId, "Input Management P
         plantingTreeType = Controls().Selection(kTreeType);
         UpdateData(false);
     });
-    OnClicked(kUseSet, &UseSelectedInputSet);
+    OnClicked(kUseSet, [this] {
+        if (const InputSet* set = UseSelectedSet()) {
+            TakeInputSet(*set);
+            UpdateData(false);
+        }
+    });
 }
 
 void ManagementInputDialog::DoDataExchange(ui::DataExchange& dx) {
@@ -101,6 +110,29 @@ std::string ManagementInputDialog::ManagementText() const {
 
 void ManagementInputDialog::WriteManagementFile() { WriteInputFile(InputFile("Management"), ManagementText()); }
 
+namespace {
+// The saved members in the order of the save section and the input set.
+template <class Dialog, class Visit>
+void VisitSavedMembers(Dialog& m, Visit&& v) {
+    v(m.harvestYear), v(m.harvestMonth), v(m.harvestDay), v(m.cutFraction);
+    v(m.choppingYear), v(m.choppingMonth), v(m.choppingDay), v(m.choppedFraction);
+    v(m.burningYear), v(m.burningMonth), v(m.burningDay), v(m.burnedFraction);
+    v(m.drainStartYear), v(m.drainStartMonth), v(m.drainStartDay);
+    v(m.drainEndYear), v(m.drainEndMonth), v(m.drainEndDay), v(m.waterTableHeight);
+    v(m.fertilizingYear), v(m.fertilizingMonth), v(m.fertilizingDay), v(m.fertilizerN), v(m.fertilizerP);
+    v(m.plantingYear), v(m.plantingMonth), v(m.plantingDay), v(m.plantingTreeType);
+}
+}  // namespace
+
+void ManagementInputDialog::TakeInputSet(const InputSet& set) {
+    int i = 0;
+    VisitSavedMembers(*this, [&](auto& member) {
+        // A set saved without the planting lines leaves the planting as it is.
+        if (i < set.manageCount) member = static_cast<std::remove_reference_t<decltype(member)>>(set.manage[i]);
+        ++i;
+    });
+}
+
 void ManagementInputDialog::WriteManageSaveSection() {
     std::string t;
     const char* pad = "               -";
@@ -130,6 +162,11 @@ void ManagementInputDialog::WriteManageSaveSection() {
     d(fertilizingDay, "fertlizing day");
     f(fertilizerN, "fertilizer N");
     f(fertilizerP, "fertilizer P");
+    // The planting is kept too, so a set read back plants what was entered.
+    d(plantingYear, "planting year");
+    d(plantingMonth, "planting month");
+    d(plantingDay, "planting day");
+    d(plantingTreeType, "planting tree type");
     WriteInputFile(SaveFile("save_manage.txt"), t);
 }
 

@@ -10,11 +10,15 @@
 
 namespace vesk::forest::inputs {
 
+struct InputSet;
+
 class ManagementInputDialog : public platform::ui::Dialog {
 public:
     static constexpr int kId = 134;
 
     ManagementInputDialog();
+    // Copies this dialog's values of an input set into its members.
+    void TakeInputSet(const InputSet& set);
 
     int plantingTreeType = 0;
     int harvestYear = 0, harvestMonth = 0, harvestDay = 0;

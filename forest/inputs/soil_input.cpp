@@ -1,5 +1,7 @@
 #include "soil_input.h"
 
+#include "input_set.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -516,7 +518,10 @@ void SoilInputDialog::OnUseSelectedInputSet() {
     const ModeFile mode = ReadModeFile();
     const LandChoice land = ReadLandFile();
     if (mode.flag == 1) {
-        platform::MessageBox(Text("Reading the input set %s is not available yet", mode.path.c_str()));
+        if (const InputSet* set = UseSelectedSet()) {
+            TakeInputSet(*set);
+            UpdateData(false);
+        }
         return;
     }
     callerMode = 1;
@@ -538,6 +543,20 @@ void SoilInputDialog::OnUseSelectedInputSet() {
     organicSoc = SetLayerProfile();
     mineralSoc = SumLayerSeries(mineralTopSoc);
     UpdateData(false);
+}
+
+void SoilInputDialog::TakeInputSet(const InputSet& set) {
+    int i = 0;
+    auto f = [&](float& member) { member = set.soil[i++]; };
+    auto d = [&](int& member) { member = static_cast<int>(set.soil[i++]); };
+    f(profileThickness), d(totalLayers), f(organicThickness), d(organicLayers), f(mineralThickness);
+    d(mineralLayers), f(organicPH), f(mineralPH), d(humusType), d(textureClass);
+    f(organicTopSoc), f(mineralTopSoc), f(organicSoc), f(mineralSoc), d(bypassFlow);
+    f(organicBulk), f(mineralBulk), f(organicClay), f(mineralClay), f(organicConductivity);
+    f(mineralConductivity), f(organicPorosity), f(mineralPorosity), f(organicFieldCapacity);
+    f(mineralFieldCapacity), f(organicWiltingPoint), f(mineralWiltingPoint), f(organicLitter), f(mineralLitter);
+    f(organicHumads), f(mineralHumads), f(organicHumus), f(mineralHumus), f(organicRoot1), f(mineralRoot1);
+    f(organicRoot2), f(mineralRoot2), f(mineralStone), f(organicStone), f(drainedYears);
 }
 
 }  // namespace vesk::forest::inputs

@@ -13,6 +13,8 @@
 
 namespace vesk::forest::inputs {
 
+struct InputSet;
+
 // One row of the texture table, classes 1 to 12.
 struct TextureRow {
     const char* name;
@@ -53,6 +55,8 @@ public:
     static constexpr int kId = 133;
 
     SoilInputDialog();
+    // Copies this dialog's values of an input set into its members.
+    void TakeInputSet(const InputSet& set);
 
     // The 38 exchanged values, in the dialog's order.
     float profileThickness = 0, organicThickness = 0, organicPH = 0, mineralThickness = 0, mineralPH = 0;

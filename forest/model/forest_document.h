@@ -4,7 +4,9 @@
 // lets those commands through while the run holds the user-interface thread.
 // The windowed program's document and the headless host implement it.
 
-
+namespace vesk::platform {
+class Canvas;
+}
 
 // Values of ForestRunDocument::RunState.
 inline constexpr int kRunStopped = 0;
@@ -27,6 +29,12 @@ public:
     // instead of spinning: blocks until a message may be waiting. False when
     // no message can ever arrive (a headless run whose script is spent).
     virtual bool WaitMessage() = 0;
+
+    // The device context of the document's first view, where the run
+    // display draws; null when no view shows the run (the headless host).
+    virtual vesk::platform::Canvas* FirstViewCanvas() { return nullptr; }
+    // Tells that view that the run display drew on it.
+    virtual void FirstViewDrawn() {}
 };
 
 

@@ -309,6 +309,17 @@ public:
     vesk::platform::UniqueFile regionDailyRecord;
     vesk::platform::UniqueFile nCheckFile;
 
+    // The run display's own state of the year: each soil layer's drawn bar
+    // width and the running totals of the summary band.
+    int profileBarWidth[vesk::forest::kLayerSlots]{};
+    float cumGrossPsnDisplay = 0.0f;
+    float cumAutoResp = 0.0f;
+    float cumNPPDisplay = 0.0f;
+    float cumHeteroResp = 0.0f;
+    float cumNEEDisplay = 0.0f;
+    float cumBiomassProduction = 0.0f;
+    float plantAvailableC = 0.0f;
+
 private:
     // Day steps of the loops that the two loops share.
     bool PollRunState(ForestRunDocument* doc);

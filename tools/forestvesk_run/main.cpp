@@ -5,10 +5,13 @@
 //   forestvesk-run [--drive DIR] [--example NAME] [--examples-dir DIR]
 //                  [--library-dir DIR] [--quiet] [--years A-B]
 //                  [--events N:pause,M:continue,K:stop,...]
-//                  [--watershed]
+//                  [--region | --monte-carlo | --grid | --watershed]
 //
-// --watershed runs the gridded watershed model instead of the site, as the
-// forest program's Run > Hydro does.
+// --region runs the polygons the Region file names (each with both soil
+// profiles), --monte-carlo the samples of the polygon in MonteCarlo.txt,
+// --grid the gridded cell of GridInputs, all in \DATA\INPUTS, as the
+// forest program's Run > Region and Run > Monte Carlo do; --watershed runs
+// the gridded watershed model instead of the site, as Run > Hydro does.
 //
 // --years runs only years A to B of the site; a span that starts after
 // year 1 continues from the year-to-year files an earlier run left in
@@ -26,6 +29,7 @@
 #include "forest_files.h"
 #include "forest_model.h"
 #include "watershed.h"
+#include "regional_runs.h"
 #include "run_document.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/locale.h"
@@ -51,7 +55,7 @@ struct Options {
     fs::path examplesDir = VESK_EXAMPLES_DIR;
     fs::path libraryDir = VESK_FOREST_LIBRARY_DIR;
     bool quiet = false;
-    bool watershed = false;
+    enum class Driver { Site, Region, MonteCarlo, Grid, Watershed } driver = Driver::Site;
     std::string events;
     int firstYear = 1;
     int lastYear = 0;  // 0: the site's last year
@@ -61,7 +65,8 @@ int Usage(const char* message) {
     std::fprintf(stderr, "forestvesk-run: %s\n", message);
     std::fprintf(stderr,
                  "usage: forestvesk-run [--drive DIR] [--example NAME] [--examples-dir DIR] [--library-dir DIR]\n"
-                 "                      [--quiet] [--years A-B] [--events N:pause,N:continue,N:stop] [--watershed]\n");
+                 "                      [--quiet] [--years A-B] [--events N:pause,N:continue,N:stop]\n"
+                 "                      [--region | --monte-carlo | --grid | --watershed]\n");
     return 2;
 }
 
@@ -117,40 +122,6 @@ bool LayExample(const fs::path& source, const fs::path& drive) {
     return true;
 }
 
-// A drive without a species library gets the bundled one, with the ground
-// vegetation file of the daily hydrology.
-bool LayLibrary(const fs::path& source) {
-    const fs::path target = vesk::platform::ResolvePath("\\DATA\\lib_forest");
-    std::error_code error;
-    if (fs::exists(target, error)) return true;
-    if (!vesk::platform::MakeDirectories("\\DATA\\lib_forest")) {
-        std::fprintf(stderr, "forestvesk-run: cannot make %s\n", target.string().c_str());
-        return false;
-    }
-    for (const auto& entry : fs::directory_iterator(source, error)) {
-        const std::string name = entry.path().filename().string();
-        const bool libraryFile = name.rfind("Forest", 0) == 0 || name.rfind("Ground_", 0) == 0;
-        if (!libraryFile || entry.path().extension() != ".txt") continue;
-        fs::copy_file(entry.path(), target / name, fs::copy_options::overwrite_existing, error);
-        if (error) break;
-    }
-    if (error) {
-        std::fprintf(stderr, "forestvesk-run: cannot lay the species library %s into %s: %s\n",
-                     source.string().c_str(), target.string().c_str(), error.message().c_str());
-        return false;
-    }
-    return true;
-}
-
-// What the forest program's document does when it starts: its folder tree
-// and the input-set choice reset to none.
-void StartDocument() {
-    for (const char* folder : {"\\DATA", "\\DATA\\INPUTS", "\\DATA\\RECORD", "\\DATA\\INPUTS\\SAVE"}) {
-        vesk::platform::MakeDirectories(folder);
-    }
-    vesk::forest::ReplaceFile("\\DATA\\INPUTS\\mode", "0\nno_call\n", "Can not create file %s");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,7 +148,13 @@ int main(int argc, char** argv) {
             if (v == nullptr) return Usage("--library-dir needs a folder");
             options.libraryDir = v;
         } else if (arg == "--watershed") {
-            options.watershed = true;
+            options.driver = Options::Driver::Watershed;
+        } else if (arg == "--region") {
+            options.driver = Options::Driver::Region;
+        } else if (arg == "--monte-carlo") {
+            options.driver = Options::Driver::MonteCarlo;
+        } else if (arg == "--grid") {
+            options.driver = Options::Driver::Grid;
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (arg == "--events") {
@@ -212,8 +189,8 @@ int main(int argc, char** argv) {
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
 
-    StartDocument();
-    if (!LayLibrary(options.libraryDir)) return 1;
+    vesk::host::StartForestDocument();
+    if (!vesk::host::LayForestLibrary(options.libraryDir)) return 1;
 
     vesk::host::ForestRunView document;
     vesk::platform::ScriptedPump pump([&document](RunEvent event) { document.Handle(event); });
@@ -222,7 +199,7 @@ int main(int argc, char** argv) {
     }
     vesk::platform::InstallPump(&pump);
 
-    if (options.watershed) {
+    if (options.driver == Options::Driver::Watershed) {
         vesk::forest::RunHydroCommand(&document, nullptr);
         vesk::platform::InstallPump(nullptr);
         if (!options.quiet) {
@@ -233,8 +210,17 @@ int main(int argc, char** argv) {
     }
 
     // The driver object of a run command; every year runs on its own object.
-    CForestModel driver;
-    driver.RunSiteYears(&document, "0", 2, options.firstYear, options.lastYear);
+    switch (options.driver) {
+        case Options::Driver::Site: {
+            CForestModel driver;
+            driver.RunSiteYears(&document, "0", 2, options.firstYear, options.lastYear);
+            break;
+        }
+        case Options::Driver::Region: vesk::forest::shell::RunRegion(&document, 0); break;
+        case Options::Driver::MonteCarlo: vesk::forest::shell::RunRegion(&document, 1); break;
+        case Options::Driver::Grid: vesk::forest::shell::RunGridRegion(&document, 0); break;
+        case Options::Driver::Watershed: break;  // ran above
+    }
     vesk::platform::InstallPump(nullptr);
 
     if (!options.quiet) {

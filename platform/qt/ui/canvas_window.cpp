@@ -1,6 +1,11 @@
 #include "vesk/platform/ui/canvas_window.h"
 
 #include <atomic>
+#include <cstdio>
+#include <new>
+
+#include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
 
 namespace vesk::platform::ui {
 
@@ -16,6 +21,30 @@ void InstallPictureDecoder(PictureDecoder decoder) { gDecoder.store(decoder); }
 std::unique_ptr<Picture> DecodePicture(std::span<const std::byte> bytes) {
     const PictureDecoder decoder = gDecoder.load();
     return decoder != nullptr ? decoder(bytes) : nullptr;
+}
+
+std::unique_ptr<Picture> LoadPictureFile(std::string_view path, std::string_view missing,
+                                         std::string_view notLoaded) {
+    platform::UniqueFile file = platform::OpenUniqueFile(path, "rb");
+    long size = -1;
+    if (file && std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
+    if (!file || size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+        platform::MessageBox(missing);
+        return nullptr;
+    }
+    // A picture whose memory cannot be had (an empty file leaves nothing to
+    // hold, a huge one more than there is) is passed over without a word.
+    if (size == 0) return nullptr;
+    const auto length = static_cast<std::size_t>(size);
+    const std::unique_ptr<std::byte[]> bytes(new (std::nothrow) std::byte[length]);
+    if (!bytes) return nullptr;
+    if (std::fread(bytes.get(), 1, length, file.get()) != length) {
+        platform::MessageBox(missing);
+        return nullptr;
+    }
+    auto picture = DecodePicture(std::span<const std::byte>(bytes.get(), length));
+    if (!picture) platform::MessageBox(notLoaded);
+    return picture;
 }
 
 void ResetDeviceContext(platform::Canvas& canvas) {

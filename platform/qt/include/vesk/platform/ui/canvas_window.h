@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "vesk/platform/canvas.h"
 #include "vesk/platform/recording_canvas.h"
@@ -44,6 +45,12 @@ using PictureDecoder = std::unique_ptr<Picture> (*)(std::span<const std::byte> b
 void InstallPictureDecoder(PictureDecoder decoder);
 // nullptr without a decoder or for bytes that are no picture.
 std::unique_ptr<Picture> DecodePicture(std::span<const std::byte> bytes);
+// Reads and decodes a picture file (a drive or host path). A file that
+// cannot be opened or read shows `missing`, bytes that are no picture
+// `notLoaded`; an empty file, or one whose memory cannot be had, gives
+// nullptr without a word.
+std::unique_ptr<Picture> LoadPictureFile(std::string_view path, std::string_view missing,
+                                         std::string_view notLoaded);
 
 // A window for tests: records what is drawn.
 class RecordingWindow : public CanvasWindow {

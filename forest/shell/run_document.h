@@ -1,9 +1,11 @@
 #pragma once
-// The headless stand-in for the forest program's document and view during a
-// run: it holds the run state, carries out the Pause and Stop commands on it
-// as the view's handlers do, and pumps the platform's message pump, which
-// the host fills with scripted events.
+// The forest program's document and view during a run, as the windowed
+// program and the headless host share them: the run state, the Pause and
+// Stop commands on it as the view's handlers carry them out, and the
+// platform's message pump (the Qt pump in the window, scripted events in
+// the headless host).
 
+#include <filesystem>
 #include <string>
 
 #include "forest_document.h"
@@ -32,5 +34,14 @@ public:
 private:
     std::string pauseLabel_;
 };
+
+// What the document does when it is made: the folder tree under \DATA and
+// the input-set choice reset to none ("0" and "no_call" in \DATA\INPUTS\mode).
+// A mode file that cannot be written ends the program as a failure.
+void StartForestDocument();
+
+// Lays the bundled species library (its Forest* and Ground_* text files)
+// into \DATA\lib_forest when the drive has none; false after saying why.
+bool LayForestLibrary(const std::filesystem::path& source);
 
 }  // namespace vesk::host

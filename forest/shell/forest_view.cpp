@@ -1,0 +1,159 @@
+#include "forest_view.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <new>
+#include <span>
+
+#include "forest_files.h"
+#include "forest_model.h"
+#include "polygon_monte_carlo.h"
+#include "regional_runs.h"
+#include "watershed.h"
+#include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
+#include "vesk/platform/ui/run_events.h"
+
+namespace vesk::forest::shell {
+
+namespace {
+
+using platform::MakeRgb;
+
+// The picture is drawn at 100/65 of its nominal size.
+constexpr int kPictureScaleDivisor = 65;
+
+int PictureExtent(int himetric, int pixels, int millimetres) {
+    if (pixels <= 0 || millimetres <= 0) {
+        pixels = 96;
+        millimetres = 25;
+    }
+    return static_cast<int>(static_cast<std::int64_t>(himetric) * pixels /
+                            (static_cast<std::int64_t>(millimetres) * kPictureScaleDivisor));
+}
+
+constexpr const char* kCreditLines[6] = {
+    "Carbon, nitrogen and water of forests and wetlands",
+    "simulated day by day",
+    "Input: climate, hydrology, forest, soil and management",
+    "Run: a site, a region of polygons or a gridded watershed",
+    "Pause and Stop reach a run at the start of its next day",
+    "Records are written to \\DATA\\RECORD",
+};
+
+}  // namespace
+
+ForestDocument::ForestDocument() { host::StartForestDocument(); }
+
+platform::Canvas* ForestDocument::FirstViewCanvas() { return view_ != nullptr ? view_->GetCanvas() : nullptr; }
+
+void ForestDocument::FirstViewDrawn() {
+    if (view_ != nullptr) view_->Invalidate();
+}
+
+ForestView::ForestView(ForestDocument& doc, platform::ui::CanvasWindow& window) : doc_(doc), window_(window) {
+    doc_.SetFirstView(&window_);
+}
+
+ForestView::~ForestView() { doc_.SetFirstView(nullptr); }
+
+void ForestView::OnInitialUpdate() {
+    LoadWelcomePicture();
+    OnDraw();
+}
+
+bool ForestView::LoadWelcomePicture() {
+    picture_ = platform::ui::LoadPictureFile(kWelcomePicturePath, kPictureMissing, kPictureNotLoaded);
+    return picture_ != nullptr;
+}
+
+void ForestView::OnDraw() {
+    platform::Canvas& dc = window_.NewDeviceContext();
+    dc.FillRect(dc.ClientRect(), platform::Brush::Solid(kViewBackground));
+    if (picture_) {
+        const int cx = PictureExtent(picture_->WidthHimetric(), dc.GetDeviceCaps(platform::kHorzRes),
+                                     dc.GetDeviceCaps(platform::kHorzSize));
+        const int cy = PictureExtent(picture_->HeightHimetric(), dc.GetDeviceCaps(platform::kVertRes),
+                                     dc.GetDeviceCaps(platform::kVertSize));
+        if (!picture_->Render(dc, -5, -5, cx, cy)) platform::MessageBox(kPictureNotRendered);
+    }
+    dc.SetBkMode(platform::kTransparent);
+    dc.SetTextAlign(platform::kTaCenter);
+    dc.SetTextColor(MakeRgb(200, 250, 220));
+    dc.SelectFont(55, platform::kFwBold, "Courie New");
+    dc.TextOut(510, 140, kWelcomeText);
+    const int lineY[6] = {350, 380, 440, 470, 530, 560};
+    for (int i = 0; i < 6; ++i) {
+        dc.SelectFont(30, platform::kFwBold, "Courie New");
+        dc.TextOut(510, lineY[i], kCreditLines[i]);
+    }
+    window_.Invalidate();
+}
+
+void ForestView::OnRunSite() {
+    // A run command that the pump lets through during a run would start a
+    // second model inside the running one.
+    if (running_) return;
+    running_ = true;
+    window_.NewDeviceContext();
+    {
+        const platform::ui::RunScope told;
+        CForestModel model;
+        model.RunSite(&doc_, "0", 2);
+    }
+    running_ = false;
+    window_.Invalidate();
+}
+
+void ForestView::OnHydroRun() {
+    if (running_) return;
+    running_ = true;
+    platform::Canvas& dc = window_.NewDeviceContext();
+    {
+        const platform::ui::RunScope told;
+        vesk::forest::RunHydroCommand(&doc_, &dc);
+    }
+    running_ = false;
+    window_.Invalidate();
+}
+
+void ForestView::OnRunMonteCarlo() {
+    if (running_) return;
+    PolygonMonteCarloDialog choice;
+    if (choice.DoModal() != platform::ui::kIdOk) return;
+    RunRegionDrivers(1);
+}
+
+void ForestView::OnRunRegion() { RunRegionDrivers(0); }
+
+void ForestView::RunRegionDrivers(int monteCarlo) {
+    if (running_) return;
+    int landType = 0;
+    {
+        forest::InputReader file("\\DATA\\INPUTS\\LandType", "Can not open file %s");
+        landType = file.Int("the land type");
+    }
+    running_ = true;
+    window_.NewDeviceContext();
+    {
+        const platform::ui::RunScope told;
+        if (landType == 0) {
+            RunRegion(&doc_, monteCarlo);
+        } else {
+            RunGridRegion(&doc_, monteCarlo);
+        }
+    }
+    running_ = false;
+    window_.Invalidate();
+}
+
+void LayWelcomePicture(const std::filesystem::path& bundled) {
+    namespace fs = std::filesystem;
+    if (platform::FileExists(kWelcomePicturePath)) return;
+    std::error_code error;
+    if (!fs::exists(bundled, error)) return;
+    platform::MakeDirectories("\\DATA\\Lib_Picture");
+    fs::copy_file(bundled, platform::ResolvePath(kWelcomePicturePath), fs::copy_options::skip_existing, error);
+}
+
+}  // namespace vesk::forest::shell

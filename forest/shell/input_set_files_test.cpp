@@ -1,0 +1,195 @@
+// Input sets: the text a set is saved as and read back, the dialog's Save
+// and Read buttons, and the dialogs taking their values from a set.
+#include "input_set_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "input_set.h"
+#include "management_input.h"
+#include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
+#include "vesk/platform/ui/queued_file_dialogs.h"
+
+namespace vesk::forest::shell {
+namespace {
+
+namespace fs = std::filesystem;
+using inputs::InputSet;
+
+struct SetDrive {
+    SetDrive() {
+        root = fs::temp_directory_path() /
+               ("forest_set_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root);
+        fs::create_directories(root / "DATA/INPUTS/SAVE");
+        platform::SetDriveRootOverride(root);
+        Write("DATA/INPUTS/mode", "0\nno_call\n");
+        Write("DATA/INPUTS/Region", "Polygons 3 1");
+    }
+    ~SetDrive() {
+        platform::SetDriveRootOverride(std::nullopt);
+        fs::remove_all(root);
+    }
+    void Write(const std::string& relative, const std::string& text) const { std::ofstream(root / relative) << text; }
+    std::string Read(const fs::path& path) const {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    fs::path root;
+};
+
+InputSet ExampleSet() {
+    InputSet set;
+    set.siteName = "Hubbard";
+    set.latitude = 43.94f;
+    set.rainN = 0.7f;
+    set.co2 = 380.0f;
+    set.years = 2;
+    set.climateFormat = 2;
+    set.climateFiles = {"/data/hb_1.txt", "/data/hb_2.txt"};
+    set.landType = 1;
+    set.approach = 0;
+    set.hydrologyFiles = {"/data/wt_1.txt", "/data/wt_2.txt"};
+    for (int i = 0; i < 13; ++i) set.forest[i] = 10.0f * i + 0.25f;
+    set.forest[2] = 4;   // species codes are whole
+    set.forest[7] = 9;
+    set.forest[11] = 300;  // the sedge biomass's whole part
+    for (int i = 0; i < inputs::kStoryLines; ++i) {
+        set.upper[i] = 0.5f * i;
+        set.under[i] = 0.25f * i;
+        set.upperLabels[i] = "         -upper value " + std::to_string(i);
+        set.underLabels[i] = "         -under value " + std::to_string(i);
+    }
+    for (int i = 0; i < inputs::kSoilValues; ++i) set.soil[i] = i;
+    for (int i = 0; i < inputs::kManageValues; ++i) set.manage[i] = i + 1;
+    set.manageCount = inputs::kManageValues;
+    set.soilParameters = {"2", "Loam", "0.1", "0.2", "0.3"};
+    for (int i = 0; i < 26; ++i) set.soilParameters.push_back(std::to_string(i));
+    for (int i = 0; i < 9; ++i) {
+        set.sedge[i] = 1.5f + i;
+        set.moss[i] = 2.5f + i;
+    }
+    return set;
+}
+
+TEST(InputSetText, ASetReadsBackAsItWasSavedWithItsPlanting) {
+    const InputSet saved = ExampleSet();
+    const std::string text = inputs::InputSetText(saved);
+    // The layout's fixed points: the blank line after the cut fraction and
+    // the labels the set gives.
+    EXPECT_NE(text.find("   4.000               -cut fraction\n\n"), std::string::npos);
+    EXPECT_NE(text.find("     300             -ground growth code\n"), std::string::npos);
+    EXPECT_NE(text.find("       2            -climate file format\n"), std::string::npos);
+    EXPECT_NE(text.find("      25               -planting year\n"), std::string::npos);
+    InputSet read;
+    inputs::ParseInputSet(text, read);
+    EXPECT_EQ(read.siteName, "Hubbard");
+    EXPECT_FLOAT_EQ(read.latitude, 43.94f);
+    EXPECT_EQ(read.climateFiles, saved.climateFiles);
+    EXPECT_EQ(read.hydrologyFiles, saved.hydrologyFiles);
+    EXPECT_EQ(read.forest[2], 4);
+    EXPECT_FLOAT_EQ(read.forest[3], 30.25f);
+    EXPECT_EQ(read.upper, saved.upper);
+    EXPECT_EQ(read.under, saved.under);
+    EXPECT_EQ(read.soil, saved.soil);
+    EXPECT_EQ(read.manageCount, inputs::kManageValues);
+    EXPECT_EQ(read.manage, saved.manage);
+    EXPECT_EQ(read.soilParameters.size(), 31u);
+    EXPECT_EQ(read.sedge, saved.sedge);
+    EXPECT_EQ(read.moss, saved.moss);
+}
+
+TEST(InputSetText, ASetWithoutPlantingLinesKeepsThePlantingAndItsGroundValues) {
+    InputSet saved = ExampleSet();
+    saved.manageCount = inputs::kManageValuesWithoutPlanting;
+    InputSet read;
+    read.manage[24] = 2031;
+    inputs::ParseInputSet(inputs::InputSetText(saved), read);
+    EXPECT_EQ(read.manageCount, inputs::kManageValuesWithoutPlanting);
+    EXPECT_EQ(read.manage[24], 2031);
+    EXPECT_EQ(read.sedge, saved.sedge);
+
+    // The management dialog takes the set's values but the planting it lacks.
+    inputs::ManagementInputDialog dialog;
+    dialog.plantingYear = 3;
+    dialog.TakeInputSet(read);
+    EXPECT_EQ(dialog.harvestYear, 1);
+    EXPECT_FLOAT_EQ(dialog.cutFraction, 4.0f);
+    EXPECT_FLOAT_EQ(dialog.fertilizerP, 24.0f);
+    EXPECT_EQ(dialog.plantingYear, 3);
+    dialog.TakeInputSet(ExampleSet());
+    EXPECT_EQ(dialog.plantingYear, 25);
+    EXPECT_EQ(dialog.plantingTreeType, 28);
+}
+
+TEST(InputSetFiles, SaveTakesANewNameAndReadKeepsRegionAndACancelChangesNothing) {
+    SetDrive drive;
+    platform::HeadlessMessageSink sink;
+    platform::ScopedMessageHost host(&sink);
+    // Every section a set needs, from a set written out by the dialogs'
+    // own writers' shapes: the management dialog's section, the others by hand.
+    const InputSet example = ExampleSet();
+    inputs::ManagementInputDialog manage;
+    manage.TakeInputSet(example);
+    manage.WriteManageSaveSection();
+    drive.Write("DATA/INPUTS/SAVE/save_climate.txt",
+                "Hubbard -site\n43.94 -lat\n0.7 -N\n380 -co2\n2 -years\n0 -mode\n2 -format\n/a.txt -f\n/b.txt -f\n");
+    drive.Write("DATA/INPUTS/SAVE/save_hydro.txt", "0 -land\n");
+    std::string forest, story, soil, ground;
+    for (int i = 0; i < 13; ++i) forest += std::to_string(i) + " -v\n";
+    for (int i = 0; i < 40; ++i) story += std::to_string(i) + ".5          -label " + std::to_string(i) + "\n";
+    for (int i = 0; i < 40; ++i) soil += std::to_string(i) + " -v\n";
+    for (int i = 0; i < 9; ++i) ground += std::to_string(i + 1) + " -v\n";
+    drive.Write("DATA/INPUTS/SAVE/save_forest.txt", forest);
+    drive.Write("DATA/INPUTS/SAVE/save_upperstory.txt", story);
+    drive.Write("DATA/INPUTS/SAVE/save_understory.txt", story);
+    drive.Write("DATA/INPUTS/SAVE/save_soil.txt", soil);
+    drive.Write("DATA/INPUTS/SAVE/save_sedge.txt", ground);
+    drive.Write("DATA/INPUTS/SAVE/save_moss.txt", ground);
+
+    platform::ui::QueuedFileDialogs files;
+
+    // Save before Soil_P exists: named, nothing written.
+    const fs::path setPath = drive.root / "my_stand";
+    files.Answer({setPath.string()});
+    InputSetFiles dialog;
+    dialog.BeginModal();
+    dialog.OnSave();
+    EXPECT_FALSE(dialog.Ended());
+    EXPECT_FALSE(fs::exists(setPath.string() + ".vsk"));
+    ASSERT_FALSE(sink.Messages().empty());
+    EXPECT_NE(sink.Messages().back().text.find("Soil_P"), std::string::npos);
+
+    drive.Write("DATA/INPUTS/Soil_P", "2 Loam 0.1 0.2 0.3\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n9\n");
+    files.Answer({setPath.string()});
+    dialog.OnSave();
+    EXPECT_TRUE(dialog.Ended());
+    const std::string saved = drive.Read(setPath.string() + ".vsk");
+    EXPECT_NE(saved.find("Hubbard               -site name\n"), std::string::npos);
+    EXPECT_NE(saved.find("-planting year"), std::string::npos);
+
+    // Read: a cancelled choice leaves `mode` and `Region` alone.
+    InputSetFiles reader;
+    reader.BeginModal();
+    files.Answer({});
+    reader.OnRead();
+    EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/mode"), "0\nno_call\n");
+    files.Answer({setPath.string() + ".vsk"});
+    reader.OnRead();
+    EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/mode"), "1\n" + setPath.string() + ".vsk\n");
+    EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/Region"), "Polygons 3 1");
+
+    ASSERT_TRUE(inputs::ReadInputSet());
+    EXPECT_EQ(inputs::CurrentInputSet().siteName, "Hubbard");
+    EXPECT_EQ(inputs::CurrentInputSet().climateFiles.size(), 2u);
+    EXPECT_EQ(inputs::CurrentInputSet().manage, example.manage);
+}
+
+}  // namespace
+}  // namespace vesk::forest::shell

@@ -1,0 +1,104 @@
+// forestvesk: the forest and wetland program. A user enters a stand through
+// the Input dialogs, runs it with Run > Site and watches the run display
+// draw day by day, pauses, continues and stops.
+//
+//   forestvesk [--drive DIR] [--script FILE] [--screenshot FILE.png] [--example NAME]
+//
+// --example lays a bundled example's drive (data/examples/NAME/drive) into
+// the drive first.
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "forest_view.h"
+#include "vesk/platform/qt/canvas_widget.h"
+#include "vesk/platform/qt/main_frame.h"
+#include "vesk/platform/qt/program.h"
+#include "vesk/platform/paths.h"
+
+#ifndef VESK_EXAMPLES_DIR
+#define VESK_EXAMPLES_DIR "data/examples"
+#endif
+#ifndef VESK_FOREST_LIBRARY_DIR
+#define VESK_FOREST_LIBRARY_DIR "data/Library/lib_forest"
+#endif
+#ifndef VESK_FOREST_PICTURE
+#define VESK_FOREST_PICTURE "data/Library/Lib_Picture/forest.jpg"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace shell = vesk::forest::shell;
+using vesk::platform::CanvasWidget;
+using vesk::platform::MainFrame;
+
+// The run display's board is 1020 x 800 pixels: five panels and the
+// summary band under them.
+constexpr int kViewWidth = 1020;
+constexpr int kViewHeight = 760;
+
+class ForestWindow : public vesk::platform::ProgramWindow {
+public:
+    ForestWindow()
+        : widget_(new CanvasWidget(kViewWidth, kViewHeight, shell::kViewBackground)), view_(doc_, *widget_) {
+        shell::DescribeForestCommands(commands_);
+        shell::InstallForestCommands(commands_, view_);
+        frame_ = std::make_unique<MainFrame>(commands_, widget_, shell::kApplicationTitle);
+        frame_->SetDocumentTitle(shell::kDocumentTitle);
+        frame_->SetCloseHandler([this]() { shell::CloseMainWindow(view_); });
+    }
+
+    MainFrame& Frame() override { return *frame_; }
+    QWidget& View() override { return *widget_; }
+    void HandleRunEvent(vesk::platform::RunEvent event) override { doc_.Handle(event); }
+    void StartUp() override { view_.OnInitialUpdate(); }
+
+private:
+    shell::ForestDocument doc_;
+    CanvasWidget* widget_;  // owned by the frame
+    shell::ForestView view_;
+    vesk::platform::ui::CommandTable commands_;
+    std::unique_ptr<MainFrame> frame_;
+};
+
+bool LayExample(const std::string& name) {
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") {
+        std::fprintf(stderr, "forestvesk: an example is named by its folder name only\n");
+        return false;
+    }
+    const fs::path source = fs::path(VESK_EXAMPLES_DIR) / name / "drive";
+    std::error_code error;
+    if (!fs::is_directory(source, error)) {
+        std::fprintf(stderr, "forestvesk: no example at %s\n", source.string().c_str());
+        return false;
+    }
+    const fs::path drive = vesk::platform::DriveRoot();
+    fs::create_directories(drive, error);
+    fs::copy(source, drive, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+    if (error) {
+        std::fprintf(stderr, "forestvesk: cannot lay example %s: %s\n", name.c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vesk::platform::ProgramSpec spec;
+    spec.name = "forestvesk";
+    spec.applicationTitle = shell::kApplicationTitle;
+    spec.profileName = "forestvesk";
+    spec.extraOptions = {"--example"};
+    spec.extraUsage = "[--example NAME]";
+    spec.prepare = [](const vesk::platform::ProgramOptions& options) {
+        const auto example = options.extra.find("--example");
+        if (example != options.extra.end() && !LayExample(example->second)) return false;
+        shell::LayWelcomePicture(VESK_FOREST_PICTURE);
+        return vesk::host::LayForestLibrary(VESK_FOREST_LIBRARY_DIR);
+    };
+    spec.create = [](vesk::platform::ProgramContext&) { return std::make_unique<ForestWindow>(); };
+    return vesk::platform::RunProgram(argc, argv, spec);
+}

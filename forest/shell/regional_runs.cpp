@@ -1,0 +1,274 @@
+#include "regional_runs.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "climate_input.h"
+#include "forest_files.h"
+#include "forest_input.h"
+#include "forest_model.h"
+#include "hydrology_input.h"
+#include "input_support.h"
+#include "management_input.h"
+#include "soil_input.h"
+#include "vesk/platform/exit.h"
+#include "vesk/platform/messages.h"
+
+namespace vesk::forest::shell {
+
+namespace {
+
+using forest::InputReader;
+using inputs::InputFile;
+
+// The five input sets of a regional run: the driver's own, never the
+// program's current input set.
+struct RegionalSets {
+    inputs::ClimateInputDialog climate;
+    inputs::HydrologyInputDialog hydrology;
+    inputs::ForestInputDialog forest;
+    inputs::SoilInputDialog soil;
+    inputs::ManagementInputDialog manage;
+};
+
+struct Polygon {
+    char name[vesk::forest::kNameSize] = {};
+    float latitude = 0, rainN = 0;
+    int upperCode = 0, humusType = 0, texture = 0;
+    float mineralPH = 0, floorPH = 0, clay = 0, stone = 0, mineralSoc = 0, floorSoc = 0;
+    char climateFile[4096] = {};
+};
+
+Polygon ReadPolygon(InputReader& in) {
+    Polygon p;
+    in.Word(p.name, sizeof p.name, "a polygon's name");
+    p.latitude = in.Float("a polygon's latitude");
+    p.rainN = in.Float("a polygon's N in precipitation");
+    p.upperCode = in.Int("a polygon's upperstory species");
+    p.humusType = in.Int("a polygon's humus type");
+    p.texture = in.Int("a polygon's texture");
+    p.mineralPH = in.Float("a polygon's mineral-soil pH");
+    p.floorPH = in.Float("a polygon's forest-floor pH");
+    p.clay = in.Float("a polygon's clay fraction");
+    p.stone = in.Float("a polygon's stone fraction");
+    p.mineralSoc = in.Float("a polygon's mineral-soil SOC");
+    p.floorSoc = in.Float("a polygon's forest-floor SOC");
+    in.Word(p.climateFile, sizeof p.climateFile, "a polygon's climate file");
+    return p;
+}
+
+// Climate, hydrology, the upper story and the soil and management of one
+// run of a polygon; `stand` adds the under story and ground files.
+void WritePolygonInputs(RegionalSets& s, const Polygon& p, int landType, bool stand, int variant) {
+    s.climate.WriteSiteFile();
+    s.climate.ConvertClimateFiles();
+    s.hydrology.landType = landType;
+    s.hydrology.approach = 0;
+    s.hydrology.WriteLandFile();
+    s.forest.UseStoredCodes = 1;
+    s.forest.LoadUpperstoryLibrary();
+    s.forest.WriteForeFile();
+    s.forest.WriteUpperTreeFile();
+    if (stand) {
+        s.forest.UnderCode = 0;
+        s.forest.LoadUnderstoryLibrary();
+        s.forest.WriteUnderStoryFile();
+        s.forest.WriteUnderTreeFile();
+        s.forest.GroundCode = 0;
+        s.forest.SetGroundBiomassDefault();
+        s.forest.WriteGroundGrowthFile();
+    }
+    s.soil.profileThickness = 0.3f;
+    s.soil.LoadVegetationForSoil(1);
+    s.soil.callerMode = 0;
+    s.soil.DeriveSoilParameters(1, p.name, variant);
+    s.soil.SetupRegionalSoil(p.name, variant);
+    s.manage.harvestYear = s.manage.harvestMonth = s.manage.harvestDay = 0;
+    s.manage.cutFraction = 0;
+    s.manage.WriteManagementFile();
+}
+
+}  // namespace
+
+int TextureClassFromClay(float clay, bool organic) {
+    if (organic) return 12;
+    const double c = clay;
+    const double bounds[10] = {0.03, 0.06, 0.09, 0.14, 0.19, 0.27, 0.34, 0.41, 0.43, 0.49};
+    for (int k = 0; k < 10; ++k) {
+        if (c <= bounds[k]) return k + 1;
+    }
+    return 11;
+}
+
+std::array<float, 8> SampleLevels(float low, float high) {
+    std::array<float, 8> levels{};
+    for (int k = 1; k <= 8; ++k) levels[k - 1] = low + (k - 1) * (high - low) / 7.0f;
+    return levels;
+}
+
+SamplingRanges PolygonSamplingRanges(float soc, float clay, float ph) {
+    // The SOC is a stock in kg C/ha: its range is not bounded above, as a
+    // fraction's would be.
+    const float clayHigh = std::min(1.5f * clay, 0.8f);
+    return {SampleLevels(0.5f * soc, 1.5f * soc), SampleLevels(0.5f * clay, clayHigh),
+            SampleLevels(0.8f * ph, 1.2f * ph)};
+}
+
+void RunRegion(ForestRunDocument* doc, int monteCarlo) {
+    RegionalSets s;
+    char selected[vesk::forest::kNameSize] = {};
+    int samples = 0;
+    if (monteCarlo == 1) {
+        InputReader mc(InputFile("MonteCarlo.txt"), "Cannot open file %s");
+        mc.Word(selected, sizeof selected, "the selected polygon");
+        samples = mc.Int("the number of samples");
+    }
+    char polygonPath[4096];
+    int landType = 0;
+    {
+        InputReader region(InputFile("Region"), "Can not find file %s");
+        region.Word(polygonPath, sizeof polygonPath, "the polygon file");
+        region.Int("the agricultural soil profile choice");
+        s.climate.years = region.Int("the simulated years");
+        landType = region.Int("the land type");
+    }
+    if (s.climate.years < 1 || s.climate.years > inputs::ClimateInputDialog::kMaxYears) {
+        platform::FatalExit(inputs::Text("%s: %d simulated years cannot be run (1 to %d)", InputFile("Region").c_str(),
+                                         s.climate.years, inputs::ClimateInputDialog::kMaxYears));
+    }
+    s.hydrology.landType = landType;
+    s.forest.UpperAge = 1;
+    s.soil.profileThickness = 0.5f;
+
+    InputReader polygons(polygonPath, "Can not find file %s");
+    char header[4096];
+    polygons.Line(header, sizeof header, "the header line");
+    const int count = polygons.Int("the number of polygons");
+    for (int i = 0; i < count; ++i) {
+        const Polygon p = ReadPolygon(polygons);
+        s.climate.siteName = p.name;
+        s.climate.latitude = p.latitude;
+        s.climate.rainN = p.rainN;
+        s.climate.co2 = 350.0f;
+        s.climate.climateFiles.assign(static_cast<std::size_t>(s.climate.years), std::string());
+        s.climate.climateFiles[0] = p.climateFile;
+        s.forest.UpperCode = p.upperCode;
+        s.soil.humusType = p.humusType;
+        s.soil.mineralPH = p.mineralPH;
+        s.soil.organicPH = p.floorPH;
+        s.soil.mineralClay = p.clay;
+        s.soil.organicStone = s.soil.mineralStone = p.stone;
+        s.soil.mineralSoc = p.mineralSoc;
+        s.soil.organicSoc = p.floorSoc;
+        s.soil.bypassFlow = 0;
+        s.soil.textureClass = TextureClassFromClay(p.clay, p.mineralSoc >= 100000.0f);
+        const SamplingRanges ranges = PolygonSamplingRanges(p.mineralSoc, p.clay, p.mineralPH);
+
+        if (monteCarlo == 1) {
+            if (std::string(p.name) != selected) continue;
+            polygons.Close();
+            for (int j = 1; j <= samples; ++j) {
+                const int socLevel = std::rand() % 8;
+                const int clayLevel = std::rand() % 8;
+                const int phLevel = std::rand() % 8;
+                s.soil.mineralSoc = ranges.soc[socLevel];
+                s.soil.mineralClay = ranges.clay[clayLevel];
+                s.soil.mineralPH = ranges.ph[phLevel];
+                // Every sample keeps the polygon's land type.
+                WritePolygonInputs(s, p, landType, false, j);
+                CForestModel model;
+                model.RunSite(doc, p.name, 0);
+            }
+            // The run ends here and the program goes on.
+            platform::MessageBox("The Monte Carlo test is accomplished");
+            return;
+        }
+        for (int v = 0; v <= 1; ++v) {
+            WritePolygonInputs(s, p, landType, true, v);
+            CForestModel model;
+            model.RunSite(doc, p.name, v);
+        }
+        if (doc != nullptr && doc->RunState == kRunStopped) break;
+    }
+    polygons.Close();
+    platform::MessageBox("The regional simulation is accomplished");
+}
+
+void RunGridRegion(ForestRunDocument* doc, int /*flag*/) {
+    RegionalSets s;
+    float latitude = 0, soc = 0, clay = 0, ph = 0;
+    int landUse = 0;
+    {
+        InputReader grid(InputFile("GridInputs"), "Can not open file %s");
+        grid.Int("the first number");
+        latitude = grid.Float("the latitude");
+        landUse = grid.Int("the land-use code");
+        soc = grid.Float("the SOC concentration");
+        clay = grid.Float("the clay fraction");
+        ph = grid.Float("the pH");
+    }
+    int species = 0;
+    if (landUse == 1) {
+        species = 2;
+    } else if (landUse == 2) {
+        species = 5;
+    } else {
+        platform::FatalExit("The selected land-use is not a forest");
+    }
+    s.climate.siteName = "NC";
+    s.climate.years = 1;
+    s.climate.latitude = latitude;
+    s.climate.rainN = 1.0f;
+    s.climate.co2 = 350.0f;
+    s.climate.climateFiles = {"C:\\Data\\Record\\Climate"};
+    s.climate.WriteSiteFile();
+    s.climate.ConvertClimateFiles();
+    s.hydrology.landType = 1;
+    s.hydrology.approach = 5;
+    s.hydrology.WriteLandFile();
+    s.forest.UpperCode = species;
+    s.forest.UpperAge = 80;
+    s.forest.SiteFertility = 2;
+    s.forest.UseStoredCodes = 1;
+    s.forest.UnderCode = 0;
+    s.forest.GroundCode = 0;
+    s.forest.LoadUpperstoryLibrary();
+    s.forest.WriteForeFile();
+    s.forest.WriteUpperTreeFile();
+    s.forest.LoadUnderstoryLibrary();
+    s.forest.WriteUnderStoryFile();
+    s.forest.WriteUnderTreeFile();
+    s.forest.SetGroundBiomassDefault();
+    s.forest.WriteGroundGrowthFile();
+
+    auto& soil = s.soil;
+    soil.textureClass = TextureClassFromClay(clay, soc >= 0.2f);
+    soil.callerMode = 0;
+    soil.humusType = 1;
+    soil.bypassFlow = 0;
+    soil.mineralStone = soil.organicStone = 0;
+    soil.mineralPH = soil.organicPH = ph;
+    soil.mineralClay = clay;
+    soil.organicThickness = 1.5f;
+    soil.organicLayers = std::max(1, static_cast<int>(1.5f / 0.12f));
+    soil.mineralThickness = 1.521f - 1.5f;
+    soil.mineralLayers = std::clamp(static_cast<int>(0.021f / 0.021f), 1, 30);
+    soil.totalLayers = soil.organicLayers + soil.mineralLayers;
+    soil.profileThickness = soil.organicLayers * 0.12f + soil.mineralLayers * 0.021f;
+    soil.organicTopSoc = 0.5f;
+    soil.mineralTopSoc = soc;
+    soil.organicSoc = soil.SetLayerProfile();
+    soil.mineralSoc = soil.SumLayerSeries(soc);
+    // The set has no window to read: the headless derivation.
+    soil.DeriveSoilParameters(1, "", 0);
+    for (int l = 1; l <= soil.totalLayers; ++l) soil.layerThickness[l] = l <= soil.organicLayers ? 0.12f : 0.021f;
+    soil.SetTextureParameters();
+    if (!soil.WriteSoilFiles()) return;
+    s.manage.harvestYear = s.manage.harvestMonth = s.manage.harvestDay = 0;
+    s.manage.cutFraction = 0;
+    s.manage.WriteManagementFile();
+    CForestModel model;
+    model.RunSite(doc, kGridRunName, 0);
+}
+
+}  // namespace vesk::forest::shell

@@ -1,0 +1,39 @@
+#pragma once
+// The regional drivers: a list of forest polygons (each run twice, once
+// for each of its soil profiles), one polygon many times with sampled soil
+// properties (Monte Carlo), or one gridded cell. Each fills the five input
+// dialogs' objects without showing them, calls their writers for the site
+// inputs of \DATA\INPUTS and runs the site.
+
+#include <array>
+#include <string>
+
+#include "forest_document.h"
+
+namespace vesk::forest::shell {
+
+// The texture class (1 to 12) a polygon's or cell's clay fraction gives;
+// organic soils are class 12. The fraction is held in single precision and
+// compared in double, as the bounds were always compared.
+int TextureClassFromClay(float clay, bool organic);
+
+// The eight levels a sampled property takes: low + (k - 1) (high - low) / 7.
+std::array<float, 8> SampleLevels(float low, float high);
+
+// The sampling ranges of a polygon: SOC 0.5 s .. 1.5 s (kg C/ha), clay
+// 0.5 c .. 1.5 c with the upper bound at most 0.8, pH 0.8 p .. 1.2 p.
+struct SamplingRanges {
+    std::array<float, 8> soc, clay, ph;
+};
+SamplingRanges PolygonSamplingRanges(float soc, float clay, float ph);
+
+// Run > Region on polygons (monteCarlo 0), and Run > Monte Carlo (1) on the
+// polygon named in \DATA\INPUTS\MonteCarlo.txt. Returns when the run is
+// done, after its closing message.
+void RunRegion(ForestRunDocument* doc, int monteCarlo);
+// Run > Region on a gridded cell (\DATA\INPUTS\GridInputs).
+void RunGridRegion(ForestRunDocument* doc, int flag);
+// The run name of a gridded cell's records.
+inline constexpr const char* kGridRunName = "grid";
+
+}  // namespace vesk::forest::shell

@@ -1,0 +1,71 @@
+// The result map on a small grid: the annual map's colours and sums
+// against hand values, the cells without a report, and the day buttons.
+#include "result_map.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
+
+namespace vesk::forest::shell {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::MakeRgb;
+
+TEST(ResultMap, AnnualColoursFollowTheItemRulesHeldToTheChannelRange) {
+    EXPECT_EQ(AnnualCellColor(1, 2000), MakeRgb(255, 235, 255));  // P 235: R 285 held to 255
+    EXPECT_EQ(AnnualCellColor(3, 100), MakeRgb(215, 165, 195));   // P 215
+    EXPECT_EQ(AnnualCellColor(7, 10), MakeRgb(0, 0, 0));          // P -245
+    EXPECT_EQ(AnnualCellColor(4, 2), MakeRgb(60, 110, 80));       // P 60
+}
+
+TEST(ResultMap, TheAnnualMapSumsEachVegetationsFluxAndAreaAndGoesOnPastAMissingReport) {
+    const fs::path root = fs::temp_directory_path() / "forest_result_map";
+    fs::remove_all(root);
+    fs::create_directories(root / "DATA/RECORD");
+    platform::SetDriveRootOverride(root);
+    // Two rows of three: one cell outside, two slash pine, two cypress, one
+    // slash pine without its report.
+    std::ofstream(root / "DATA/FL_VegeMap.txt") << "-1 0 1\n0 1 0\n";
+    auto report = [&](int cell, float gpp) {
+        std::ofstream out(root / "DATA/RECORD" / ("year1_" + std::to_string(cell)));
+        for (int i = 0; i < 12; ++i) out << "line " << i << "\n";
+        out << "Total " << gpp << " 2 3 4 5 6 7 8 9 10 11 12\n";
+    };
+    report(10102, 1000);
+    report(10103, 3000);
+    report(10201, 2000);
+    report(10202, 5000);
+    platform::HeadlessMessageSink sink;
+    platform::ScopedMessageHost host(&sink);
+    ResultMapDialog map;
+    map.BeginModal();
+    map.Controls().SetText(ResultMapDialog::kColumns, "3");
+    map.Controls().SetText(ResultMapDialog::kRows, "2");
+    map.Controls().SetSelection(ResultMapDialog::kAnnualItem, 0);
+    map.DrawAnnualMap();
+    // Slash pine: 1000 + 2000 (+ 0 for the missing 10203), x 0.09 kg.
+    EXPECT_DOUBLE_EQ(map.fluxSum[0], 3000 * 0.09);
+    EXPECT_DOUBLE_EQ(map.fluxSum[1], 8000 * 0.09);
+    EXPECT_DOUBLE_EQ(map.areaSum[0], 2700);
+    EXPECT_DOUBLE_EQ(map.areaSum[1], 1800);
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_NE(sink.Messages()[0].text.find("year1_10203, 0"), std::string::npos);
+
+    // The day buttons stay within the year.
+    map.Controls().SetText(ResultMapDialog::kDay, "365");
+    map.OnNextDay();
+    EXPECT_EQ(map.MapDay, 365);
+    map.Controls().SetText(ResultMapDialog::kDay, "1");
+    map.OnPreviousDay();
+    EXPECT_EQ(map.MapDay, 1);
+    platform::SetDriveRootOverride(std::nullopt);
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace vesk::forest::shell

@@ -1,0 +1,79 @@
+#include "run_document.h"
+
+#include <cstdio>
+
+#include "forest_files.h"
+#include "vesk/platform/paths.h"
+
+namespace vesk::host {
+
+void ForestRunView::PumpMessage() { platform::DispatchPendingMessage(); }
+
+bool ForestRunView::WaitMessage() { return platform::WaitForMessage(); }
+
+void ForestRunView::OnRunPause() {
+    if (RunState == kRunStopped) return;
+    if (pauseLabel_ == "Pause") {
+        pauseLabel_ = "Continue";
+        RunState = kRunRunning;
+    } else {
+        pauseLabel_ = "Pause";
+        RunState = kRunPaused;
+    }
+}
+
+void ForestRunView::OnRunStop() {
+    if (RunState == kRunRunning) RunState = kRunStopRequested;
+}
+
+void ForestRunView::Handle(platform::RunEvent event) {
+    switch (event) {
+        case platform::RunEvent::Pause:
+            // A label left at "Pause" by an earlier run resumes first.
+            if (RunState != kRunPaused) OnRunPause();
+            if (RunState != kRunPaused) OnRunPause();
+            break;
+        case platform::RunEvent::Continue:
+            if (RunState == kRunPaused) OnRunPause();
+            break;
+        case platform::RunEvent::Stop:
+            OnRunStop();
+            break;
+        case platform::RunEvent::Esc:
+        case platform::RunEvent::Command32781:
+            break;
+    }
+}
+
+void StartForestDocument() {
+    for (const char* folder : {"\\DATA", "\\DATA\\INPUTS", "\\DATA\\RECORD", "\\DATA\\INPUTS\\SAVE"}) {
+        platform::MakeDirectories(folder);
+    }
+    forest::ReplaceFile("\\DATA\\INPUTS\\mode", "0\nno_call\n", "Can not create file %s");
+}
+
+bool LayForestLibrary(const std::filesystem::path& source) {
+    namespace fs = std::filesystem;
+    const fs::path target = platform::ResolvePath("\\DATA\\lib_forest");
+    std::error_code error;
+    if (fs::exists(target, error)) return true;
+    if (!platform::MakeDirectories("\\DATA\\lib_forest")) {
+        std::fprintf(stderr, "cannot make %s\n", target.string().c_str());
+        return false;
+    }
+    for (const auto& entry : fs::directory_iterator(source, error)) {
+        const std::string name = entry.path().filename().string();
+        const bool libraryFile = name.rfind("Forest", 0) == 0 || name.rfind("Ground_", 0) == 0;
+        if (!libraryFile || entry.path().extension() != ".txt") continue;
+        fs::copy_file(entry.path(), target / name, fs::copy_options::overwrite_existing, error);
+        if (error) break;
+    }
+    if (error) {
+        std::fprintf(stderr, "cannot lay the species library %s into %s: %s\n", source.string().c_str(),
+                     target.string().c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vesk::host
