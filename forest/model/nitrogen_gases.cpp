@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -87,6 +89,33 @@ void OxygenSubSteps(double* level, double* next, const double* coefficient, cons
 }
 
 double TemperatureTerm(double t) { return std::pow((t + 273.2) / 293.2, 1.7); }
+
+// The layer's last argument and result of a function, one memory per use:
+// the soil's temperature, water and pH the gas steps read change once a day
+// or less, so nearly every hour repeats the hour before for the same layer,
+// and pow and exp cost more than the rest of the layer's hour. An argument
+// whose bits differ is computed afresh, so the result is always F's own.
+template <double (*F)(double), int kUse>
+double Remembered(int layer, double x) {
+    struct Entry {
+        std::uint64_t bits = 0;
+        double value = 0.0;
+        bool known = false;
+    };
+    // Indexed as the layer's own arrays are, by a layer of the profile.
+    thread_local std::array<Entry, vesk::forest::kLayerSlots> last{};
+    Entry& entry = last[layer];
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    if (!entry.known || entry.bits != bits) entry = {bits, F(x), true};
+    return entry.value;
+}
+
+double PowerOf2(double x) { return std::pow(2.0, x); }
+double Exp(double x) { return std::exp(x); }
+double AirPower175(double air) { return std::pow(air, 1.75); }
+double OpenPower125(double open) { return std::pow(open, 1.25); }
+double AirPower195(double air) { return std::pow(air, 1.95); }
+double OpenPower15(double open) { return std::pow(open, 1.5); }
 
 // Moves `amount` from `from` to `to`, never more than `from` holds.
 double Transfer(float& from, float& to, double amount) {
@@ -173,7 +202,7 @@ void CForestModel::DenitrifyLayerHour(int l, int hour, double& biomass, double f
     anaerobicFraction[l] = static_cast<float>(fraction);
     const double af = anaerobicFraction[l];
 
-    const double exchange = std::clamp(TemperatureTerm(t) * (af + 0.175) * (0.925 - af), 0.0, 0.99);
+    const double exchange = std::clamp(Remembered<TemperatureTerm, 0>(l, t) * (af + 0.175) * (0.925 - af), 0.0, 0.99);
     // Moves between the parts toward equal concentrations in their volumes.
     auto equalise = [af, exchange](float& aerobic, float& anaerobic, double coefficient) {
         const double x = aerobic;
@@ -187,11 +216,12 @@ void CForestModel::DenitrifyLayerHour(int l, int hour, double& biomass, double f
     equalise(nitrite[l], anaerobicNitrite[l], 0.5);
     Add(dayNO3Change, -equalise(no3[l], anaerobicNO3[l], 0.5));
 
-    const double temperature = wetland ? std::pow(2.0, (t - 10.0) / 10.0) : std::pow(2.0, (t - 5.0) / 5.0);
+    const double temperature = wetland ? Remembered<PowerOf2, 0>(l, (t - 10.0) / 10.0)
+                                       : Remembered<PowerOf2, 1>(l, (t - 5.0) / 5.0);
     const double ph = layerPH[l];
-    const double p1 = 1.0 - 0.99 / (1.0 + std::exp((ph - 6.3) / 1.52));
-    const double p2 = 1.0 - 0.99 / (1.0 + std::exp((ph - 6.1) / 1.44));
-    const double p3 = 1.0 - 0.96 / (1.0 + std::exp((ph - 5.2) / 0.615));
+    const double p1 = 1.0 - 0.99 / (1.0 + Remembered<Exp, 0>(l, (ph - 6.3) / 1.52));
+    const double p2 = 1.0 - 0.99 / (1.0 + Remembered<Exp, 1>(l, (ph - 6.1) / 1.44));
+    const double p3 = 1.0 - 0.96 / (1.0 + Remembered<Exp, 2>(l, (ph - 5.2) / 0.615));
 
     const double water = hourlyWater[hour][l];
     const double iceRatio = water > 0.0 ? (water + iceContent[l]) / water : 100.0;
@@ -306,7 +336,8 @@ void CForestModel::DiffuseOxygen(int hour) {
         const double tortuosity = t >= 0.0 ? 1.0 : 0.75 / (iceContent[l] / thickness + 0.75);
         const double air = std::max(open - hourlyWater[hour][l] / thickness, 0.01);
         widest = std::max(widest, air);
-        diffusivity[l] = tortuosity * 0.07236 * std::pow(air, 1.75) * std::pow(open, 1.25) * TemperatureTerm(t);
+        diffusivity[l] = tortuosity * 0.07236 * Remembered<AirPower175, 0>(l, air) *
+                         Remembered<OpenPower125, 0>(l, open) * Remembered<TemperatureTerm, 0>(l, t);
         double share;
         if (l == 1) {
             share = 0.01;
@@ -362,9 +393,10 @@ void CForestModel::DiffuseSoilGases(int hour, bool wetland) {
         const double air = wetland ? std::max(1.0 - wfps[l], 0.01)
                                    : std::max(open - hourlyWater[hour][l] / thickness, 0.01);
         const double d =
-            0.75 / (iceContent[l] + 0.75) * std::pow(air, 1.95) * std::pow(open, 1.5) / n * TemperatureTerm(t);
+            0.75 / (iceContent[l] + 0.75) * Remembered<AirPower195, 0>(l, air) * Remembered<OpenPower15, 0>(l, open) /
+            n * Remembered<TemperatureTerm, 0>(l, t);
         conductance[l] = d / (thickness * thickness);
-        oxidationRate[l] = thickness * 36.5 * bulkDensity[l] / 100.0 * std::pow(2.0, (t - 5.0) / 5.0);
+        oxidationRate[l] = thickness * 36.5 * bulkDensity[l] / 100.0 * Remembered<PowerOf2, 1>(l, (t - 5.0) / 5.0);
     }
     // The hour's sub-steps run on double-precision copies of the five gas
     // pools (slot 0 included); the pools take them back once at the end.
