@@ -57,6 +57,22 @@ status=$?
 check "an abandoned field-year exits non-zero" '[ $status -ne 0 ]'
 check "an abandoned field-year shows its message" 'grep -q "till-2 not found" "$work/err5"'
 
+# The program links no Qt: the monitor's picture is drawn by a module opened
+# only for --monitor, which still gives the field board's picture; without
+# the module a picture run fails, naming it, before it runs anything.
+check "the host links no Qt" '! readelf -d "$host" | grep -q "libQt"'
+"$host" --drive "$work/picture" --example seattle-corn --examples-dir "$bundled" --monitor "$work/monitor.png" \
+  >"$work/out7" 2>"$work/err7"
+status=$?
+size=$(od -An -tu1 -j16 -N8 "$work/monitor.png" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }')
+check "a monitor run exits 0 with the field board's picture ($size)" '[ $status -eq 0 ] && [ "$size" = 1020x640 ]'
+mkdir -p "$work/alone" && cp "$host" "$work/alone/"
+"$work/alone/$(basename "$host")" --drive "$work/alone-drive" --example seattle-corn --examples-dir "$bundled" \
+  --monitor "$work/alone.png" >"$work/out8" 2>"$work/err8"
+status=$?
+check "a picture run without the picture module exits non-zero" '[ $status -ne 0 ] && [ ! -e "$work/alone.png" ]'
+check "a picture run without the picture module names it" 'grep -q "cannot load the monitor picture module .*libveskgo_monitor.so" "$work/err8"'
+
 "$host" --drive "$work/farm" --example ../etc --examples-dir "$examples" >/dev/null 2>&1
 status=$?
 check "example names cannot leave the examples folder" '[ $status -eq 2 ]'

@@ -11,7 +11,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "forest_model.h"
 #include "pool_arithmetic.h"
@@ -23,7 +29,93 @@ namespace {
 
 constexpr int kHoursPerDay = 24;
 
+// Room for the oxygen levels of every layer, the air above (slot 0), the
+// copy of the bottom layer below (slot n + 1) and whole pairs past it.
+constexpr int kOxygenSlots = vesk::forest::kLayerSlots + 6;
+
+// The hour's explicit oxygen sub-steps on level[0..n + 1]: slot 0 is the air
+// and stays, slot n + 1 repeats the bottom layer. A step is
+//   level' = clamp(level + c (level below - 2 level + level above) - use, 0, 0.208)
+// in that order of operations. The steps form one dependent chain, so the
+// SSE2 form works on aligned pairs of layers and takes the neighbours from
+// the pairs by shuffles: every load then reads exactly what one earlier
+// store wrote, which the processor forwards without a stall. min/max with
+// the bound first give std::clamp's result bit for bit (-0 and NaN kept).
+void OxygenSubSteps(double* level, double* next, const double* coefficient, const double* use, int n, int steps) {
+#if defined(__SSE2__)
+    const int pairs = (n + 1) / 2 + 1;  // pairs 0 .. pairs - 1 cover slots 0 .. n + 1
+    const __m128d two = _mm_set1_pd(2.0);
+    const __m128d low = _mm_setzero_pd();
+    const __m128d high = _mm_set1_pd(0.208);
+    for (int step = 0; step < steps; ++step) {
+        __m128d previous = _mm_load_pd(level);
+        __m128d current = previous;
+        for (int k = 0; k < pairs; ++k) {
+            const __m128d following = _mm_load_pd(level + 2 * k + 2);
+            const __m128d above = _mm_shuffle_pd(previous, current, 1);
+            const __m128d below = _mm_shuffle_pd(current, following, 1);
+            const __m128d curvature = _mm_add_pd(_mm_sub_pd(below, _mm_mul_pd(two, current)), above);
+            const __m128d value = _mm_sub_pd(
+                _mm_add_pd(current, _mm_mul_pd(_mm_load_pd(coefficient + 2 * k), curvature)),
+                _mm_load_pd(use + 2 * k));
+            _mm_store_pd(next + 2 * k, _mm_min_pd(high, _mm_max_pd(low, value)));
+            previous = current;
+            current = following;
+        }
+        // The air slot keeps its level; slot n + 1 takes the bottom layer's.
+        _mm_store_pd(next, _mm_move_sd(_mm_load_pd(next), high));
+        if (n % 2 == 0) {
+            const __m128d bottom = _mm_load_pd(next + n);
+            _mm_store_pd(next + n, _mm_unpacklo_pd(bottom, bottom));
+        } else {
+            const __m128d bottom = _mm_load_pd(next + n - 1);
+            _mm_store_pd(next + n + 1, _mm_unpackhi_pd(bottom, bottom));
+        }
+        std::swap(level, next);
+    }
+    if (steps % 2 == 1) std::copy(level, level + n + 2, next);
+#else
+    double* const start = level;
+    for (int step = 0; step < steps; ++step) {
+        level[n + 1] = level[n];
+        for (int l = 1; l <= n; ++l) {
+            const double value = level[l] + coefficient[l] * (level[l + 1] - 2.0 * level[l] + level[l - 1]) - use[l];
+            next[l] = std::clamp(value, 0.0, 0.208);
+        }
+        std::swap(level, next);
+    }
+    if (level != start) std::copy(level, level + n + 2, start);
+#endif
+}
+
 double TemperatureTerm(double t) { return std::pow((t + 273.2) / 293.2, 1.7); }
+
+// The layer's last argument and result of a function, one memory per use:
+// the soil's temperature, water and pH the gas steps read change once a day
+// or less, so nearly every hour repeats the hour before for the same layer,
+// and pow and exp cost more than the rest of the layer's hour. An argument
+// whose bits differ is computed afresh, so the result is always F's own.
+template <double (*F)(double), int kUse>
+double Remembered(int layer, double x) {
+    struct Entry {
+        std::uint64_t bits = 0;
+        double value = 0.0;
+        bool known = false;
+    };
+    // Indexed as the layer's own arrays are, by a layer of the profile.
+    thread_local std::array<Entry, vesk::forest::kLayerSlots> last{};
+    Entry& entry = last[layer];
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    if (!entry.known || entry.bits != bits) entry = {bits, F(x), true};
+    return entry.value;
+}
+
+double PowerOf2(double x) { return std::pow(2.0, x); }
+double Exp(double x) { return std::exp(x); }
+double AirPower175(double air) { return std::pow(air, 1.75); }
+double OpenPower125(double open) { return std::pow(open, 1.25); }
+double AirPower195(double air) { return std::pow(air, 1.95); }
+double OpenPower15(double open) { return std::pow(open, 1.5); }
 
 // Moves `amount` from `from` to `to`, never more than `from` holds.
 double Transfer(float& from, float& to, double amount) {
@@ -110,7 +202,7 @@ void CForestModel::DenitrifyLayerHour(int l, int hour, double& biomass, double f
     anaerobicFraction[l] = static_cast<float>(fraction);
     const double af = anaerobicFraction[l];
 
-    const double exchange = std::clamp(TemperatureTerm(t) * (af + 0.175) * (0.925 - af), 0.0, 0.99);
+    const double exchange = std::clamp(Remembered<TemperatureTerm, 0>(l, t) * (af + 0.175) * (0.925 - af), 0.0, 0.99);
     // Moves between the parts toward equal concentrations in their volumes.
     auto equalise = [af, exchange](float& aerobic, float& anaerobic, double coefficient) {
         const double x = aerobic;
@@ -124,11 +216,12 @@ void CForestModel::DenitrifyLayerHour(int l, int hour, double& biomass, double f
     equalise(nitrite[l], anaerobicNitrite[l], 0.5);
     Add(dayNO3Change, -equalise(no3[l], anaerobicNO3[l], 0.5));
 
-    const double temperature = wetland ? std::pow(2.0, (t - 10.0) / 10.0) : std::pow(2.0, (t - 5.0) / 5.0);
+    const double temperature = wetland ? Remembered<PowerOf2, 0>(l, (t - 10.0) / 10.0)
+                                       : Remembered<PowerOf2, 1>(l, (t - 5.0) / 5.0);
     const double ph = layerPH[l];
-    const double p1 = 1.0 - 0.99 / (1.0 + std::exp((ph - 6.3) / 1.52));
-    const double p2 = 1.0 - 0.99 / (1.0 + std::exp((ph - 6.1) / 1.44));
-    const double p3 = 1.0 - 0.96 / (1.0 + std::exp((ph - 5.2) / 0.615));
+    const double p1 = 1.0 - 0.99 / (1.0 + Remembered<Exp, 0>(l, (ph - 6.3) / 1.52));
+    const double p2 = 1.0 - 0.99 / (1.0 + Remembered<Exp, 1>(l, (ph - 6.1) / 1.44));
+    const double p3 = 1.0 - 0.96 / (1.0 + Remembered<Exp, 2>(l, (ph - 5.2) / 0.615));
 
     const double water = hourlyWater[hour][l];
     const double iceRatio = water > 0.0 ? (water + iceContent[l]) / water : 100.0;
@@ -243,7 +336,8 @@ void CForestModel::DiffuseOxygen(int hour) {
         const double tortuosity = t >= 0.0 ? 1.0 : 0.75 / (iceContent[l] / thickness + 0.75);
         const double air = std::max(open - hourlyWater[hour][l] / thickness, 0.01);
         widest = std::max(widest, air);
-        diffusivity[l] = tortuosity * 0.07236 * std::pow(air, 1.75) * std::pow(open, 1.25) * TemperatureTerm(t);
+        diffusivity[l] = tortuosity * 0.07236 * Remembered<AirPower175, 0>(l, air) *
+                         Remembered<OpenPower125, 0>(l, open) * Remembered<TemperatureTerm, 0>(l, t);
         double share;
         if (l == 1) {
             share = 0.01;
@@ -268,27 +362,20 @@ void CForestModel::DiffuseOxygen(int hour) {
     // soil holds from overflowing the count.
     const int steps = std::max(1, static_cast<int>(std::min(2000.0 * widest * widest, 1.0e6)));
     // Explicit steps on the levels held in double precision, stored once.
-    std::array<double, vesk::forest::kLayerSlots + 1> coefficient{};
-    std::array<double, vesk::forest::kLayerSlots + 1> use{};
-    std::array<double, vesk::forest::kLayerSlots + 2> first{};
-    std::array<double, vesk::forest::kLayerSlots + 2> second{};
-    double* level = first.data();
-    double* next = second.data();
+    // Slots past the profile are zero, so the pairs' spare lanes stay finite.
+    alignas(16) std::array<double, kOxygenSlots> coefficient{};
+    alignas(16) std::array<double, kOxygenSlots> use{};
+    alignas(16) std::array<double, kOxygenSlots> level{};
+    alignas(16) std::array<double, kOxygenSlots> next{};
     for (int l = 1; l <= n; ++l) {
         coefficient[l] = diffusivity[l] / (static_cast<double>(layerThickness[l]) * layerThickness[l]) / steps;
         use[l] = demand[l] / steps;
         level[l] = o2[l];
     }
     // The air above the top layer; the bottom layer's level repeats below it.
-    first[0] = second[0] = 0.208;
-    for (int step = 0; step < steps; ++step) {
-        level[n + 1] = level[n];
-        for (int l = 1; l <= n; ++l) {
-            const double value = level[l] + coefficient[l] * (level[l + 1] - 2.0 * level[l] + level[l - 1]) - use[l];
-            next[l] = std::clamp(value, 0.0, 0.208);
-        }
-        std::swap(level, next);
-    }
+    level[0] = next[0] = 0.208;
+    level[n + 1] = level[n];
+    OxygenSubSteps(level.data(), next.data(), coefficient.data(), use.data(), n, steps);
     for (int l = 1; l <= n; ++l) o2[l] = static_cast<float>(level[l]);
 }
 
@@ -309,9 +396,10 @@ void CForestModel::DiffuseSoilGases(int hour, bool wetland) {
         const double air = wetland ? std::max(1.0 - wfps[l], 0.01)
                                    : std::max(open - hourlyWater[hour][l] / thickness, 0.01);
         const double d =
-            0.75 / (iceContent[l] + 0.75) * std::pow(air, 1.95) * std::pow(open, 1.5) / n * TemperatureTerm(t);
+            0.75 / (iceContent[l] + 0.75) * Remembered<AirPower195, 0>(l, air) * Remembered<OpenPower15, 0>(l, open) /
+            n * Remembered<TemperatureTerm, 0>(l, t);
         conductance[l] = d / (thickness * thickness);
-        oxidationRate[l] = thickness * 36.5 * bulkDensity[l] / 100.0 * std::pow(2.0, (t - 5.0) / 5.0);
+        oxidationRate[l] = thickness * 36.5 * bulkDensity[l] / 100.0 * Remembered<PowerOf2, 1>(l, (t - 5.0) / 5.0);
     }
     // The hour's sub-steps run on double-precision copies of the five gas
     // pools (slot 0 included); the pools take them back once at the end.

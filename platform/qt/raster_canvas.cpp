@@ -97,6 +97,20 @@ QtRasterCanvas::QtRasterCanvas(int width, int height, ColorRef background)
     image_.fill(ToQColor(background));
 }
 
+QPainter& QtRasterCanvas::Painter() {
+    if (!painter_.isActive()) painter_.begin(&image_);
+    return painter_;
+}
+
+void QtRasterCanvas::EndPass() const {
+    if (painter_.isActive()) painter_.end();
+}
+
+const QImage& QtRasterCanvas::Image() const {
+    EndPass();
+    return image_;
+}
+
 void QtRasterCanvas::SetMapMode(int mode) {
     state_.SetMapMode(mode, GetDeviceCaps(kLogPixelsX), GetDeviceCaps(kLogPixelsY));
 }
@@ -149,7 +163,7 @@ void QtRasterCanvas::LineTo(int x, int y) {
     const double margin = width + 2.0;
     if (!ClipSegment(x1, y1, x2, y2, -margin, -margin, image_.width() + margin, image_.height() + margin)) return;
 
-    QPainter painter(&image_);
+    QPainter& painter = Painter();
     QPen pen(ToQColor(state_.pen.color));
     pen.setStyle(ToQtStyle(state_.pen.style));
     pen.setWidth(width);
@@ -167,7 +181,7 @@ void QtRasterCanvas::SetPixel(int x, int y, ColorRef color) {
 void QtRasterCanvas::FillSolidRect(int x, int y, int cx, int cy, ColorRef color) {
     const QRect rect = DeviceRect(state_.LogicalToDevice({x, y}), state_.LogicalToDevice({x + cx, y + cy}));
     if (rect.isEmpty()) return;
-    QPainter painter(&image_);
+    QPainter& painter = Painter();
     painter.fillRect(rect, ToQColor(color));
 }
 
@@ -176,7 +190,7 @@ void QtRasterCanvas::FillRect(const Rect& rect, const Brush& brush) {
     const QRect device =
         DeviceRect(state_.LogicalToDevice({rect.left, rect.top}), state_.LogicalToDevice({rect.right, rect.bottom}));
     if (device.isEmpty()) return;
-    QPainter painter(&image_);
+    QPainter& painter = Painter();
     painter.fillRect(device, ToQColor(brush.color));
 }
 
@@ -184,7 +198,7 @@ void QtRasterCanvas::Rectangle(int left, int top, int right, int bottom) {
     const QRect device =
         DeviceRect(state_.LogicalToDevice({left, top}), state_.LogicalToDevice({right, bottom}));
     if (device.width() < 1 || device.height() < 1) return;
-    QPainter painter(&image_);
+    QPainter& painter = Painter();
     if (!state_.brush.hollow) {
         painter.fillRect(device.adjusted(0, 0, -1, -1), ToQColor(state_.brush.color));
     }
@@ -202,7 +216,7 @@ void QtRasterCanvas::Rectangle(int left, int top, int right, int bottom) {
 
 void QtRasterCanvas::Polygon(std::span<const Point> points) {
     if (points.size() < 2) return;
-    QPainter painter(&image_);
+    QPainter& painter = Painter();
     if (state_.pen.style == kPsNull) {
         painter.setPen(Qt::NoPen);
     } else {
@@ -222,7 +236,7 @@ void QtRasterCanvas::Polygon(std::span<const Point> points) {
 
 void QtRasterCanvas::Polyline(std::span<const Point> points) {
     if (points.size() < 2 || state_.pen.style == kPsNull) return;
-    QPainter painter(&image_);
+    QPainter& painter = Painter();
     QPen pen(ToQColor(state_.pen.color));
     pen.setStyle(ToQtStyle(state_.pen.style));
     const int width = DevicePenWidth(state_.pen.width);
@@ -263,7 +277,7 @@ void QtRasterCanvas::TextOut(int x, int y, std::string_view text) {
     }
 
     {
-        QPainter painter(&image_);
+        QPainter& painter = Painter();
         if (state_.bkMode == kOpaque) {
             painter.fillRect(QRect(Limit(left), Limit(baseline - metrics.ascent()), width, metrics.height()),
                              ToQColor(state_.bkColor));
@@ -302,6 +316,7 @@ int QtRasterCanvas::GetDeviceCaps(int index) const {
 
 void QtRasterCanvas::Grow(int width, int height, ColorRef background) {
     if (width <= image_.width() && height <= image_.height()) return;
+    EndPass();
     QImage grown(std::max(width, image_.width()), std::max(height, image_.height()), QImage::Format_RGB32);
     grown.fill(ToQColor(background));
     {
@@ -313,11 +328,14 @@ void QtRasterCanvas::Grow(int width, int height, ColorRef background) {
 
 void QtRasterCanvas::DrawImage(int x, int y, int cx, int cy, const QImage& picture) {
     if (cx <= 0 || cy <= 0 || picture.isNull()) return;
+    // A painter of its own: its smooth scaling must not carry over to the
+    // pass's lines and text.
+    EndPass();
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRect(Limit(x), Limit(y), cx, cy), picture);
 }
 
-bool QtRasterCanvas::SavePng(const QString& path) const { return image_.save(path, "PNG"); }
+bool QtRasterCanvas::SavePng(const QString& path) const { return Image().save(path, "PNG"); }
 
 }  // namespace vesk::platform

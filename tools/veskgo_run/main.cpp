@@ -5,7 +5,8 @@
 //              [--events N:pause,M:continue,K:stop,...] [--monitor FILE.png]
 //
 // With --monitor the screen monitor is drawn on an offscreen picture, which is
-// saved as PNG when the run is over.
+// saved as PNG when the run is over. The picture's Qt code is in a module
+// opened only then (monitor_picture.h), so a run without it starts at once.
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,18 +16,17 @@
 #include <sstream>
 #include <string>
 
-#include <QColor>
-#include <QGuiApplication>
-#include <QImage>
-#include <QString>
+#include <dlfcn.h>
 
+#include <memory>
+
+#include "monitor_picture.h"
 #include "veskgo.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/locale.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/pump.h"
-#include "vesk/platform/qt/image_view.h"
 #include "vesk/platform/recording_canvas.h"
 #include "vesk/shell/example_drive.h"
 #include "vesk/shell/plotter_doc.h"
@@ -46,13 +46,6 @@ struct Options {
     std::string events;
     std::string monitor;  // PNG to save the screen monitor to; empty for none
 };
-
-// The field monitor's board is 1020 x 640 pixels; a farm's board lies under
-// it, so the picture is twice that high when the run had livestock and is
-// cut to the field's board when it had not.
-constexpr int kMonitorWidth = 1020;
-constexpr int kMonitorHeight = 640;
-constexpr int kFarmMonitorHeight = 640;
 
 int Usage(const char* message) {
     std::fprintf(stderr, "veskgo-run: %s\n", message);
@@ -84,6 +77,31 @@ bool ScheduleEvents(const std::string& list, vesk::platform::ScriptedPump& pump)
         pump.Schedule(static_cast<int>(call), *event);
     }
     return true;
+}
+
+// The folder this program was started from, where its picture module lies.
+fs::path ProgramFolder() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path(".") : self.parent_path();
+}
+
+// Opens the picture module and makes the picture; null, with the reason
+// printed, when the module cannot be loaded. The module stays loaded for the
+// rest of the process, as the picture's code lives in it.
+std::unique_ptr<vesk::tools::MonitorPicture> OpenMonitorPicture(int* argc, char** argv) {
+    const fs::path module = ProgramFolder() / kMonitorPictureModule;
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        std::fprintf(stderr, "veskgo-run: cannot load the monitor picture module %s: %s\n", module.c_str(), dlerror());
+        return nullptr;
+    }
+    auto open = reinterpret_cast<VeskOpenMonitorPictureFunction>(dlsym(handle, kMonitorPictureEntry));
+    if (open == nullptr) {
+        std::fprintf(stderr, "veskgo-run: %s has no %s\n", module.c_str(), kMonitorPictureEntry);
+        return nullptr;
+    }
+    return std::unique_ptr<vesk::tools::MonitorPicture>(open(argc, argv));
 }
 
 }  // namespace
@@ -127,12 +145,12 @@ int main(int argc, char** argv) {
 
     if (!options.monitor.empty() && options.quiet) return Usage("--monitor draws the monitor; leave out --quiet");
 
-    // The picture needs Qt's fonts but no display. Qt sets the locale from
-    // the environment, so the C numbers are set again after it.
-    std::optional<QGuiApplication> qtApp;
+    // Qt sets the locale from the environment, so the C numbers are set
+    // again after it.
+    std::unique_ptr<vesk::tools::MonitorPicture> monitor;
     if (!options.monitor.empty()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qtApp.emplace(argc, argv);
+        monitor = OpenMonitorPicture(&argc, argv);
+        if (!monitor) return 1;
         vesk::platform::UseCNumericLocale();
     }
 
@@ -159,13 +177,8 @@ int main(int argc, char** argv) {
         return Usage("events are N:pause, N:continue, N:stop or N:esc, separated by commas");
     vesk::platform::InstallPump(&pump);
 
-    std::optional<vesk::platform::QtImageView> monitor;
     auto saveMonitor = [&]() {
-        // The farm board paints its first row black over the white page.
-        const QImage& image = monitor->Raster().Image();
-        const bool farmDrawn = image.pixelColor(1, kMonitorHeight) != QColor(Qt::white);
-        const QImage picture = farmDrawn ? image : image.copy(0, 0, kMonitorWidth, kMonitorHeight);
-        if (!picture.save(QString::fromStdString(options.monitor), "PNG")) {
+        if (!monitor->Save(options.monitor)) {
             std::fprintf(stderr, "veskgo-run: cannot write the monitor picture %s\n", options.monitor.c_str());
             return false;
         }
@@ -174,10 +187,9 @@ int main(int argc, char** argv) {
     };
     // A run that ends on a fatal error still leaves the picture drawn so far.
     std::optional<vesk::platform::ScopedExitHandler> saveOnExit;
-    if (!options.monitor.empty()) {
-        monitor.emplace(kMonitorWidth, kMonitorHeight + kFarmMonitorHeight);
+    if (monitor) {
         saveOnExit.emplace([&](int) { saveMonitor(); });
-        view = &*monitor;
+        view = &monitor->Window();
     }
     const bool ran =
         vesk::shell::RunSiteSimulation(run, *view, *view->GetCanvas(), vesk::shell::kRunTypeSite, options.quiet ? 1 : 0, 0, "");

@@ -3,8 +3,15 @@
 // A canvas that paints with QPainter on an image it keeps for its whole life,
 // so drawing made outside any paint handler stays until the next repaint or
 // a save. Needs a QGuiApplication for its text.
+//
+// One painter stays open on the image from the first primitive of a drawing
+// pass until the image is read (Image(), a save, a resize): opening a
+// painter costs more than most primitives, and a monitor draws over a
+// hundred of them a day. Every primitive sets the painter state it uses, so
+// the pixels are those of a painter opened for each.
 
 #include <QImage>
+#include <QPainter>
 #include <QString>
 
 #include "vesk/platform/canvas.h"
@@ -46,7 +53,8 @@ public:
     Rect ClientRect() const override;
     int GetDeviceCaps(int index) const override;
 
-    const QImage& Image() const { return image_; }
+    // Ends the drawing pass, so everything drawn so far is in the image.
+    const QImage& Image() const;
 
     // Makes the image at least width x height, keeping what was drawn and
     // filling the new parts with `background`. It never shrinks, so a
@@ -68,8 +76,13 @@ public:
 private:
     int DevicePenWidth(int width) const;
     int DeviceFontPixels(int height) const;
+    // The pass's painter, opened on the image if it is not yet.
+    QPainter& Painter();
+    void EndPass() const;
 
     QImage image_;
+    // Declared after the image, so it ends before the image goes.
+    mutable QPainter painter_;
     CanvasState state_;
 };
 
