@@ -116,7 +116,10 @@ constexpr ValueLimit kLimits[] = {
      "Urease_efficiency="},
     {"Fertilizer.ureaseDuration", 0, 3650, "the urease inhibitor duration (days)", "------Urease_inhibitor_duration",
      "Urease_duration="},
-    {"Fertilizer.option", 0, 1, "the fertilization unit option", "----Fertilization_option", "FertilizationOption="},
+    // The engine tells methods 1 to 6 apart by this option (surface, slow
+    // release, nitrification inhibitor, two automatic modes, urease
+    // inhibitor); the regional cells pass their method 1 to 7 here.
+    {"Fertilizer.option", 0, 7, "the fertilization option", "----Fertilization_option", "FertilizationOption="},
     {"Manure.amount", 0, 100000, "the manure amount (kg C/ha)", "------Manure_amount", "Amount/C|N_ratio="},
     {"Manure.cnRatio", 0, 1000, "the manure C/N", "------Manure_C/N", "Amount/C|N_ratio="},
     {"Manure.type", 0, 20, "the manure type", "------Manure_type", "Type="},

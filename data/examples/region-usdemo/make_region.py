@@ -231,6 +231,14 @@ def write_drought_prediction(weather, drought_years):
     assert lines[5].startswith("--Simulated_years") and lines[48].startswith("--Climate_data_type")
     lines[5] = lines[5][:-1] + "2"
     lines[48] = lines[48][:-1] + "1"
+    # Two years throughout: the livestock years and the climate files follow
+    # the simulated years, as a site file must.
+    assert lines[16].startswith("--Simulated_years") and lines[21].startswith("----Year") and lines[21].endswith("3")
+    lines[16] = lines[16][:-1] + "2"
+    del lines[21:25]
+    first = lines.index(next(l for l in lines if l.startswith("--Climate_files")))
+    lines[first] = lines[first][:-1] + "2"
+    del lines[first + 3:first + 5]
     write(f"Database/{area}/{area}_Maize_{PREDICTION_YEAR - 1}_{PREDICTION_YEAR}.vsk", "\n".join(lines))
 
 
