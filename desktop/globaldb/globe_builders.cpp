@@ -87,6 +87,8 @@ ToolResult CreateGlobe1(const Database& db) {
             if (!in.Error().empty()) return ToolResult::Fail(in.Error());
             break;
         }
+        // The list may begin with a header line; a first line that is no record is one.
+        if (n == 1 && in.LineNumber() == 1 && !ParseRegionRecord(line, r) && !in.Next(line)) break;
         if (!ParseRegionRecord(line, r)) break;  // the list's end
         if (r.id != n)
             return ToolResult::Fail(Format("Error in %s at %d %d %f %f", in.Path().c_str(), last, r.country, r.lon, r.lat));
