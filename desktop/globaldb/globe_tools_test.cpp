@@ -6,6 +6,7 @@
 #include <map>
 
 #include "test_drive.h"
+#include "vesk/platform/paths.h"
 
 namespace vesk::globaldb {
 namespace {
@@ -230,6 +231,109 @@ TEST(Snowpack, SnowFallsBelowFreezingAndMeltsAbove) {
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.message, "Snowpack is done");
     EXPECT_EQ(drive.Read(GlobePath(kDb, "Oceania\\GIS\\Oceania_snow.txt")), "2 0.020000\n");
+}
+
+}  // namespace
+}  // namespace vesk::globaldb
+
+namespace vesk::globaldb {
+namespace {
+
+// Grids → single columns → Globe_1 to Globe_3 → a continent's `_1` (built
+// here through the shared readers and writer) → the country cut → read back.
+TEST(RoundTrip, CountryCutGivesTheGridValuesAtHandPickedCells) {
+    TestDrive drive;
+    struct Cell {
+        int id, row, column, continent, country;
+        const char* name;
+        float soc, clay, dep;
+    } cells[] = {
+        {1, 10, 5, 5, 554, "NewZealand", 0.031f, 0.25f, 1.5f},   // far north-west: row 10, not row 11
+        {2, 10, 6, 5, 36, "Australia", 0.02f, 0.3f, 2.0f},
+        {3, 241, 410, 5, 554, "NewZealand", 0.0123f, 0.41f, 3.25f},
+        {4, 359, 719, 5, 554, "NewZealand", 0.05f, 0.6f, 0.5f},  // the last cell of the grid
+    };
+    std::string list, index;
+    std::map<std::pair<int, int>, float> soc, clay, dep;
+    for (const auto& c : cells) {
+        list += Format("%d %.2f %.2f %d %d %d %d %s\n", c.id, CellLongitude(c.column), CellLatitude(c.row), c.row,
+                       c.column, c.continent, c.country, c.name);
+        index += Format("%d %.2f %.2f 0 0 0 %s\n", c.id, CellLongitude(c.column), CellLatitude(c.row), c.name);
+        soc[{c.row, c.column}] = c.soc;
+        clay[{c.row, c.column}] = c.clay;
+        dep[{c.row, c.column}] = c.dep;
+    }
+    const Database db{"\\ManureVESK", 4};
+    drive.Write(GlobePath(db, "RegionListFile.txt"), list);
+    drive.Write(GlobePath(db, "index.txt"), index);
+    const std::pair<const char*, const std::map<std::pair<int, int>, float>*> items[] = {
+        {"AtmoNdeposit_30min.asc", &dep},  {"GlobeSOCMax_30min.map", &soc},   {"GlobeSOCMin_30min.map", &soc},
+        {"GlobeClayMax_30min.map", &clay}, {"GlobeClayMin_30min.map", &clay}, {"GlobePHMax_30min.map", &clay},
+        {"GlobePHMin_30min.map", &clay},   {"GlobeDensityMax_30min.map", &soc}, {"GlobeDensityMin_30min.map", &soc}};
+    for (const auto& [item, values] : items) {
+        drive.Write(GlobePath(db, std::string("grids\\") + item), Grid(*values));
+        ToolResult r = ConvertGridToColumn({GlobePath(db, "index.txt"), 7, false}, GlobePath(db, std::string("grids\\") + item),
+                                           SingleColumnFile(db, item));
+        ASSERT_TRUE(r.ok) << r.message;
+    }
+    ASSERT_TRUE(CreateGlobe1(db).ok);
+    ASSERT_TRUE(CreateGlobe2(db).ok);
+    ASSERT_TRUE(CreateGlobe3(db).ok);
+
+    LineReader g1(GlobePath(db, "GIS\\Globe_1.txt")), g2(GlobePath(db, "GIS\\Globe_2.txt")), g3(GlobePath(db, "GIS\\Globe_3.txt"));
+    g1.SkipLine();
+    g2.SkipLine();
+    g3.SkipLine();
+    g3.SkipLine();
+    AtomicWriter one(ContinentFile(db, "Oceania", 1));
+    one.Printf("%s\n", kCellRowHeader);
+    std::string l1, l2, l3, rows;
+    Globe1Record rec;
+    while (g1.Next(l1) && ParseGlobe1Record(l1, rec) && g2.Next(l2) && g3.Next(l3)) {
+        const auto t2 = Tokens(l2);
+        const auto t3 = Tokens(l3);
+        CellRow row;
+        row.id = rec.id;
+        row.country = rec.country;
+        row.countryName = rec.name;
+        row.lon = rec.lon;
+        row.lat = rec.lat;
+        row.climateFile = std::string(t2[1]);
+        ASSERT_TRUE(ParseFloat(t2[2], row.nDep));
+        for (int i = 0; i < 8; ++i) ASSERT_TRUE(ParseFloat(t3[1 + i], row.soil[i]));
+        row.column = rec.column;
+        row.row = rec.row;
+        row.region = rec.continent;
+        WriteCellRow(one, row);
+        rows += Format("%d 10 20\n", rec.id);
+        drive.Write(GlobePath(db, Format("Oceania\\Lib_clim\\2000\\Oceania_%d_2000_2000", rec.id)), "day\n");
+    }
+    ASSERT_TRUE(one.Commit());
+    const std::string names = "2 maize wheat\n0 1 2\n";
+    for (int part : {2, 5, 6, 7}) drive.Write(ContinentFile(db, "Oceania", part), "t\n" + names + rows);
+    drive.Write(ContinentFile(db, "Oceania", 3), "t\n2 maize wheat\nCrop 1 2\n" + rows);
+    std::string irrigation = "t\n";
+    for (const auto& c : cells) irrigation += Format("%d 1\n", c.id);
+    drive.Write(ContinentFile(db, "Oceania", 4), irrigation);
+
+    ToolResult r = CountryCut(db, 5, 2);
+    ASSERT_TRUE(r.ok) << r.message;
+    auto lines = Lines(drive.Read(CountryFile(db, "NewZealand", 1)));
+    ASSERT_EQ(lines.size(), 4u);
+    std::size_t k = 1;
+    for (const auto& c : cells) {
+        if (std::string(c.name) != "NewZealand") continue;
+        CellRow back;
+        ASSERT_TRUE(ParseCellRow(lines[k++], back));
+        EXPECT_EQ(back.id, c.id);
+        EXPECT_EQ(back.row, c.row);
+        EXPECT_EQ(back.column, c.column);
+        EXPECT_NEAR(back.nDep, c.dep, 0.005);
+        EXPECT_NEAR(back.soil[0], c.soc, 0.00005);
+        EXPECT_NEAR(back.soil[3], c.clay, 0.00005);
+        EXPECT_EQ(back.climateFile, Format("%d_2000", c.id));
+        EXPECT_TRUE(platform::FileExists(GlobePath(db, Format("NewZealand_%d_2000_2000", c.id))));
+    }
 }
 
 }  // namespace
