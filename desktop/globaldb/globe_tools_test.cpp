@@ -338,3 +338,62 @@ TEST(RoundTrip, CountryCutGivesTheGridValuesAtHandPickedCells) {
 
 }  // namespace
 }  // namespace vesk::globaldb
+
+namespace vesk::globaldb {
+namespace {
+
+TEST(GlobeBuilders, Globe4JoinsTheCropColumnsInTableOrder) {
+    TestDrive drive;
+    const Database db{"\\ManureVESK", 2};
+    for (std::size_t k = 0; k < CropMapNames().size(); ++k)
+        drive.Write(SingleColumnFile(db, CropMapNames()[k]), Format("1 %zu.4\n2 0\n3 9\n", k));
+    ASSERT_TRUE(CreateGlobe4(db).ok);
+    auto lines = Lines(drive.Read(GlobePath(db, "GIS\\Globe_4.txt")));
+    ASSERT_EQ(lines.size(), 5u);  // two rows of the cell count, not the files' three
+    EXPECT_EQ(lines[1].substr(0, 27), "     105  alfalfa   banana ");
+    EXPECT_EQ(lines[2].substr(lines[2].size() - 9), "     105 ");
+    EXPECT_EQ(lines[3].substr(0, 27), "       1        0        1 ");
+    EXPECT_EQ(lines[3].substr(lines[3].size() - 9), "     104 ");
+}
+
+TEST(NationTables, RatesBecomeSumsPerNation) {
+    TestDrive drive;
+    std::string header;
+    for (int i = 1; i <= 32; ++i) header += "w" + std::to_string(i) + " ";
+    auto row = [](int nation, int crop, double area, double rate) {
+        std::string s = Format("%d %d name %g", nation, crop, area);
+        for (int i = 0; i < 28; ++i) s += Format(" %g", rate);
+        return s + "\n";
+    };
+    const std::string table = header + "\nskip\nskip\n" + row(1, 1, 100, 2) + row(1, 12, 500, 9) + row(2, 12, 50, 1);
+    drive.Write("\\ManureVESK\\GlobeResult\\Rate_minimum_USA_nation.txt", table);
+    drive.Write("\\ManureVESK\\GlobeResult\\Rate_maximum_USA_nation.txt", table);
+    ToolResult r = ConvertRateToSum(Database{});
+    ASSERT_TRUE(r.ok) << r.message;
+    auto lines = Lines(drive.Read("\\ManureVESK\\GlobeResult\\Sum_maximum_USA_nation.txt"));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].substr(0, 27), "        w1              w4 ");
+    // 2 x 100 ha x 0.001 = 0.2 t (sum 3 with three decimals); 2 x 100 x 10 x 1e-6 = 0.002 million m3.
+    auto f = Tokens(lines[2]);
+    ASSERT_EQ(f.size(), 30u);
+    EXPECT_EQ(f[0], "1");
+    EXPECT_EQ(f[1], "100");
+    EXPECT_EQ(f[2], "0");
+    EXPECT_EQ(f[4], "0.200");
+    EXPECT_EQ(f[29], "0");
+    // A nation of only crop code 12 is written with area 0.
+    EXPECT_EQ(Tokens(lines[3])[1], "0");
+}
+
+TEST(NationTables, UsaPiecesJoinAndMissingStatesArePassedOver) {
+    TestDrive drive;
+    drive.Write("\\ManureVESK\\Database\\USA\\GIS\\USA6_01", "h\n1001 1 2 3 4 5 6\n");
+    drive.Write("\\ManureVESK\\Database\\USA\\GIS\\USA6_12", "h\n12001 1.4 2 3 4 5 6\n");
+    ToolResult r = ConvertUsaGisData(Database{});
+    EXPECT_EQ(r.message, "2 Done");
+    EXPECT_EQ(drive.Read("\\ManureVESK\\Database\\USA\\GIS\\USA_6.txt"),
+              "  1001         1         2         3         4         5\n 12001         1         2         3         4         5\n");
+}
+
+}  // namespace
+}  // namespace vesk::globaldb
