@@ -11,10 +11,10 @@ namespace {
 
 std::string Gis(const Database& db, const char* name) { return GlobePath(db, std::string("GIS\\") + name); }
 
-ToolResult CannotOpen(const std::string& path) { return ToolResult::Fail(Format("Can not open %s", path.c_str())); }
-ToolResult CannotCreate(const std::string& path) { return ToolResult::Fail(Format("Can not create %s", path.c_str())); }
+ToolResult CannotOpen(const std::string& path) { return ToolResult::Fail(FormatText("Can not open %s", path.c_str())); }
+ToolResult CannotCreate(const std::string& path) { return ToolResult::Fail(FormatText("Can not create %s", path.c_str())); }
 ToolResult Unwritten(const AtomicWriter& out) {
-    return ToolResult::Fail(Format("Can not write %s", out.Path().c_str()));
+    return ToolResult::Fail(FormatText("Can not write %s", out.Path().c_str()));
 }
 
 // The next record of a single-column file; a file that ends or holds a
@@ -22,13 +22,13 @@ ToolResult Unwritten(const AtomicWriter& out) {
 bool NextColumn(LineReader& in, ColumnRecord& r, std::string& message) {
     std::string line;
     if (!in.Next(line)) {
-        message = in.Error().empty() ? Format("%s ends at line %d, before the cells it must hold.", in.Path().c_str(),
+        message = in.Error().empty() ? FormatText("%s ends at line %d, before the cells it must hold.", in.Path().c_str(),
                                               in.LineNumber())
                                      : in.Error();
         return false;
     }
     if (!ParseColumnRecord(line, r)) {
-        message = Format("%s: not a cell ID and a value.", in.Where().c_str());
+        message = FormatText("%s: not a cell ID and a value.", in.Where().c_str());
         return false;
     }
     return true;
@@ -91,7 +91,7 @@ ToolResult CreateGlobe1(const Database& db) {
         if (n == 1 && in.LineNumber() == 1 && !ParseRegionRecord(line, r) && !in.Next(line)) break;
         if (!ParseRegionRecord(line, r)) break;  // the list's end
         if (r.id != n)
-            return ToolResult::Fail(Format("Error in %s at %d %d %f %f", in.Path().c_str(), last, r.country, r.lon, r.lat));
+            return ToolResult::Fail(FormatText("Error in %s at %d %d %f %f", in.Path().c_str(), last, r.country, r.lon, r.lat));
         out.Printf("%8d %26s %8d %8d %8.2f %8.2f %4d %4d\n", r.id, r.name.c_str(), r.continent, r.country, r.lon, r.lat,
                    r.row, r.column);
         last = r.id;
@@ -115,8 +115,8 @@ ToolResult CreateGlobe2(const Database& db) {
     while (cells.Next(line) && ParseGlobe1Record(line, cell)) {
         if (!NextColumn(dep, d, message)) return ToolResult::Fail(message);
         if (d.id != cell.id)
-            return ToolResult::Fail(Format("Error in %s or %s at %d", cells.Path().c_str(), dep.Path().c_str(), cell.id));
-        out.Printf("%8d %12s %8.2f\n", cell.id, Format("%d_2000", cell.id).c_str(), d.value);
+            return ToolResult::Fail(FormatText("Error in %s or %s at %d", cells.Path().c_str(), dep.Path().c_str(), cell.id));
+        out.Printf("%8d %12s %8.2f\n", cell.id, FormatText("%d_2000", cell.id).c_str(), d.value);
     }
     if (!cells.Error().empty()) return ToolResult::Fail(cells.Error());
     if (!out.Commit()) return Unwritten(out);
@@ -139,7 +139,7 @@ ToolResult CreateGlobe3(const Database& db) {
         for (int i = 1; i < 8; ++i)
             if (!NextColumn(*items[i], v[i], message)) return ToolResult::Fail(message);
         if (v[0].id != v[1].id)
-            return ToolResult::Fail(Format("Error in %s or %s", items[0]->Path().c_str(), items[1]->Path().c_str()));
+            return ToolResult::Fail(FormatText("Error in %s or %s", items[0]->Path().c_str(), items[1]->Path().c_str()));
         out.Printf("%8d %8.4f %8.4f %8.4f %8.4f %8.2f %8.2f %8.2f %8.2f\n", v[0].id, v[0].value, v[1].value, v[2].value,
                    v[3].value, v[4].value, v[5].value, v[6].value, v[7].value);
     }
@@ -159,7 +159,7 @@ ToolResult CalculateSoilDensity(const Database& db) {
     ColumnRecord c, s;
     while (clay.Next(line) && ParseColumnRecord(line, c)) {
         if (!NextColumn(soc, s, message)) return ToolResult::Fail(message);
-        if (c.id != s.id) return ToolResult::Fail(Format("Error in %s or %s", clay.Path().c_str(), soc.Path().c_str()));
+        if (c.id != s.id) return ToolResult::Fail(FormatText("Error in %s or %s", clay.Path().c_str(), soc.Path().c_str()));
         float density = 0;
         if (c.value > 0 && s.value > 0) {
             const float m = 2 * s.value;
@@ -194,7 +194,7 @@ ToolResult JoinColumns(const Database& db, const std::vector<std::string>& paths
             if (!NextColumn(*files[k], row[k], message)) return ToolResult::Fail(message);
         for (std::size_t k = 1; k < files.size(); ++k)
             if (row[k].id != row[0].id)
-                return ToolResult::Fatal(Format("Data error at %d (%s)", row[0].id, files[k]->Where().c_str()));
+                return ToolResult::Fatal(FormatText("Data error at %d (%s)", row[0].id, files[k]->Where().c_str()));
         out.Printf("%8d ", row[0].id);
         for (std::size_t k = 0; k < files.size(); ++k) value(out, k, row[k].value);
         out.Printf("\n");

@@ -56,7 +56,7 @@ GlobeDataExtractDialog::GlobeDataExtractDialog(Database db)
         // Continent codes 1..6 in the order of the labels; the ids are the template's.
         const auto& countries = CountriesOf(i + 1);
         std::vector<std::string> items;
-        for (std::size_t k = 1; k < countries.size(); ++k) items.push_back(Format("(%zu) %s", k, countries[k].c_str()));
+        for (std::size_t k = 1; k < countries.size(); ++k) items.push_back(FormatText("(%zu) %s", k, countries[k].c_str()));
         c.AddComboBox(globe_ids::kCountryLists[i], kContinentLabels[i]).Items(std::move(items)).Column(i < 3 ? 0 : 1);
     }
     c.AddProgressBar(globe_ids::kProgress, "");
@@ -85,7 +85,7 @@ GlobeMapDialog::GlobeMapDialog(Database db)
     for (int r = 0; r < 7; ++r) c.AddRadio(globe_ids::kRegionRadios[r], regions[r], globe_ids::kRegionRadios[0]);
     std::vector<std::string> crops = {"0"};
     const auto& systems = GlobeCroppingSystems();
-    for (std::size_t k = 0; k < systems.size(); ++k) crops.push_back(Format("%zu\t%s", k + 1, systems[k].c_str()));
+    for (std::size_t k = 0; k < systems.size(); ++k) crops.push_back(FormatText("%zu\t%s", k + 1, systems[k].c_str()));
     c.AddComboBox(globe_ids::kCropList, "Select a cropping system").Items(std::move(crops));
     c.AddComboBox(globe_ids::kSoilList, "Select a soil property")
         .Items({"0 ", "1 maximum SOC", "2 minimum SOC", "3 maximum clay", "4 minimum clay", "5 maximum pH",

@@ -11,19 +11,19 @@ namespace vesk::globaldb {
 
 namespace {
 
-ToolResult CannotOpen(const std::string& path) { return ToolResult::Fatal(Format("Cannot open %s", path.c_str())); }
-ToolResult CannotCreate(const std::string& path) { return ToolResult::Fatal(Format("Cannot create %s", path.c_str())); }
+ToolResult CannotOpen(const std::string& path) { return ToolResult::Fatal(FormatText("Cannot open %s", path.c_str())); }
+ToolResult CannotCreate(const std::string& path) { return ToolResult::Fatal(FormatText("Cannot create %s", path.c_str())); }
 
 // Tokens of the next line of a parallel file, at least `need` of them.
 bool NextTokens(LineReader& in, std::string& line, std::vector<std::string_view>& t, std::size_t need,
                 std::string& message) {
     if (!in.Next(line)) {
-        message = in.Error().empty() ? Format("%s ends at line %d.", in.Path().c_str(), in.LineNumber()) : in.Error();
+        message = in.Error().empty() ? FormatText("%s ends at line %d.", in.Path().c_str(), in.LineNumber()) : in.Error();
         return false;
     }
     t = Tokens(line);
     if (t.size() < need) {
-        message = Format("%s holds %zu fields of %zu.", in.Where().c_str(), t.size(), need);
+        message = FormatText("%s holds %zu fields of %zu.", in.Where().c_str(), t.size(), need);
         return false;
     }
     return true;
@@ -35,7 +35,7 @@ ToolResult ContinentCut(const Database& db, int continent) {
     LineReader in(GlobePath(db, "GIS\\Globe_1.txt"));
     if (!in.IsOpen()) return CannotOpen(in.Path());
     in.SkipLine();
-    AtomicWriter out(GlobePath(db, Format("%s_1.txt", ContinentName(continent))));
+    AtomicWriter out(GlobePath(db, FormatText("%s_1.txt", ContinentName(continent))));
     if (!out.IsOpen()) return CannotCreate(out.Path());
     out.Printf("%s\n", kGlobe1Title);
     std::string line;
@@ -44,7 +44,7 @@ ToolResult ContinentCut(const Database& db, int continent) {
         if (!in.Next(line) || !ParseGlobe1Record(line, r)) {
             // A short table would leave the cut silently incomplete.
             if (!in.Error().empty()) return ToolResult::Fail(in.Error());
-            return ToolResult::Fail(Format("%s line %d: expected cell %d of %d.", in.Path().c_str(), in.LineNumber(),
+            return ToolResult::Fail(FormatText("%s line %d: expected cell %d of %d.", in.Path().c_str(), in.LineNumber(),
                                            n + 1, db.cellCount));
         }
         if (r.continent == continent)
@@ -114,7 +114,7 @@ ToolResult CountryCut(const Database& db, int continent, int country, const std:
     std::vector<int> fertCodes(nf);
     for (std::size_t i = 0; i < nf; ++i)
         if (!ParseInt(fert.second[i], fertCodes[i]))
-            return ToolResult::Fail(Format("%s line 3: crop type code %s is not a number.", in[2]->Path().c_str(),
+            return ToolResult::Fail(FormatText("%s line 3: crop type code %s is not a number.", in[2]->Path().c_str(),
                                            fert.second[i].c_str()));
 
     std::vector<std::unique_ptr<AtomicWriter>> out;
@@ -157,7 +157,7 @@ ToolResult CountryCut(const Database& db, int continent, int country, const std:
         for (int p = 1; p < 7; ++p) {
             int id = 0;
             if (!ParseInt(t[p][0], id) || id != cell.id)
-                return ToolResult::Fatal(Format("Cell ID inconsistency for cell %d", cell.id));
+                return ToolResult::Fatal(FormatText("Cell ID inconsistency for cell %d", cell.id));
         }
         if (cell.countryName == name) {
             WriteCellRow(*out[0], cell);
@@ -174,9 +174,9 @@ ToolResult CountryCut(const Database& db, int continent, int country, const std:
                 for (std::size_t i = 1; i <= x; ++i) out[p]->Printf("%15s ", std::string(t[p][i]).c_str());
                 out[p]->Printf("\n");
             }
-            copies.emplace_back(GlobePath(db, Format("%s\\Lib_clim\\2000\\%s_%s_2000", c.c_str(), c.c_str(),
+            copies.emplace_back(GlobePath(db, FormatText("%s\\Lib_clim\\2000\\%s_%s_2000", c.c_str(), c.c_str(),
                                                      cell.climateFile.c_str())),
-                                GlobePath(db, Format("%s_%s_2000", name.c_str(), cell.climateFile.c_str())));
+                                GlobePath(db, FormatText("%s_%s_2000", name.c_str(), cell.climateFile.c_str())));
         }
         ++rowNumber;
         if (progress && count > 0) progress(rowNumber * 100 / count);
@@ -186,7 +186,7 @@ ToolResult CountryCut(const Database& db, int continent, int country, const std:
         if (!o->Commit()) return CannotCreate(o->Path());
     for (const auto& [from, to] : copies) {
         if (!platform::FileExists(from))
-            return ToolResult::Fatal(Format("1. Source file does not exist: %s", from.c_str()));
+            return ToolResult::Fatal(FormatText("1. Source file does not exist: %s", from.c_str()));
         siteinput::CopyFileChecked(from.c_str(), to.c_str());
     }
     return ToolResult::Done("Done");
@@ -210,7 +210,7 @@ ToolResult ExtractDay1Snowpack(const Database& db, const std::string& continent)
             std::string record;
             if (!snow.Next(record))
                 return ToolResult::Fail(snow.Error().empty()
-                                            ? Format("%s ends at line %d without cell %d of %s.", snow.Path().c_str(),
+                                            ? FormatText("%s ends at line %d without cell %d of %s.", snow.Path().c_str(),
                                                      snow.LineNumber(), id, cells.Where().c_str())
                                             : snow.Error());
             const auto s = Tokens(record);
@@ -218,7 +218,7 @@ ToolResult ExtractDay1Snowpack(const Database& db, const std::string& continent)
             float pack = 0;
             if (s.size() < 3 || !ParseInt(s[0], sid) || !ParseFloat(s[1], pack) || !ParseInt(s[2], n) || n < 0 ||
                 n > 50 || s.size() < 3 + static_cast<std::size_t>(n))
-                return ToolResult::Fail(Format("%s: not a snowpack record of at most 50 values.", snow.Where().c_str()));
+                return ToolResult::Fail(FormatText("%s: not a snowpack record of at most 50 values.", snow.Where().c_str()));
             if (sid != id) continue;
             out.Printf("%8d %8.4f %2d  ", id, pack, n);
             for (int i = 0; i < n; ++i) {
@@ -238,14 +238,14 @@ ToolResult CalculateSnowpack(const Database& db, const std::string& continent) {
     LineReader cells(ContinentFile(db, continent, 1));
     if (!cells.IsOpen()) return CannotOpen(cells.Path());
     cells.SkipLine();
-    AtomicWriter out(GlobePath(db, Format("%s\\GIS\\%s_snow.txt", continent.c_str(), continent.c_str())));
+    AtomicWriter out(GlobePath(db, FormatText("%s\\GIS\\%s_snow.txt", continent.c_str(), continent.c_str())));
     if (!out.IsOpen()) return CannotCreate(out.Path());
     std::string line, day;
     while (cells.Next(line)) {
         const auto t = Tokens(line);
         int id = 0;
         if (t.size() < 6 || !ParseInt(t[0], id)) break;
-        LineReader clim(GlobePath(db, Format("%s\\lib_clim\\2000\\%s_%s", continent.c_str(), continent.c_str(),
+        LineReader clim(GlobePath(db, FormatText("%s\\lib_clim\\2000\\%s_%s", continent.c_str(), continent.c_str(),
                                              std::string(t[5]).c_str())));
         if (!clim.IsOpen()) return CannotOpen(clim.Path());
         clim.SkipLine();
@@ -255,7 +255,7 @@ ToolResult CalculateSnowpack(const Database& db, const std::string& continent) {
             const auto f = clim.Next(day) ? Tokens(day) : std::vector<std::string_view>{};
             bool ok = f.size() >= 6;
             for (int i = 0; i < 6 && ok; ++i) ok = ParseFloat(f[i], v[i]);
-            if (!ok) return ToolResult::Fail(Format("%s line %d: not a day of six values.", clim.Path().c_str(), clim.LineNumber()));
+            if (!ok) return ToolResult::Fail(FormatText("%s line %d: not a day of six values.", clim.Path().c_str(), clim.LineNumber()));
             const float p = v[3] * 0.01f;
             const float temp = (v[1] + v[2]) / 2;
             if (p > 0 && temp <= 0) s += p;

@@ -9,19 +9,6 @@
 
 namespace vesk::globaldb {
 
-std::string Format(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int size = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
-    va_end(args);
-    return text;
-}
-
 const char* ContinentName(int code) {
     static const char* const names[] = {" ", "Africa", "Asia", "Europe", "NorthAmerica", "Oceania", "SouthAmerica"};
     return code >= 0 && code <= kContinentCount ? names[code] : "";
@@ -59,7 +46,7 @@ bool LineReader::Next(std::string& line) {
         any = true;
         line += buffer;
         if (line.size() > kMaxLineLength) {
-            error_ = Format("%s line %d is longer than %zu characters.", path_.c_str(), line_ + 1, kMaxLineLength);
+            error_ = FormatText("%s line %d is longer than %zu characters.", path_.c_str(), line_ + 1, kMaxLineLength);
             line.clear();
             return false;
         }
@@ -71,7 +58,7 @@ bool LineReader::Next(std::string& line) {
     return true;
 }
 
-std::string LineReader::Where() const { return Format("%s line %d", path_.c_str(), line_); }
+std::string LineReader::Where() const { return FormatText("%s line %d", path_.c_str(), line_); }
 
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -190,12 +177,12 @@ void WriteCellRow(AtomicWriter& out, const CellRow& r) {
 bool ReadNameRows(LineReader& in, NameRows& rows, std::string& message) {
     std::string line;
     if (!in.SkipLine()) {
-        message = Format("%s ends before its name rows.", in.Path().c_str());
+        message = FormatText("%s ends before its name rows.", in.Path().c_str());
         return false;
     }
     for (int which = 0; which < 2; ++which) {
         if (!in.Next(line)) {
-            message = Format("%s ends before line %d.", in.Path().c_str(), in.LineNumber() + 1);
+            message = FormatText("%s ends before line %d.", in.Path().c_str(), in.LineNumber() + 1);
             return false;
         }
         const auto t = Tokens(line);
@@ -204,17 +191,17 @@ bool ReadNameRows(LineReader& in, NameRows& rows, std::string& message) {
         if (which == 0) {
             int count = 0;
             if (t.empty() || !ParseInt(t[0], count) || count < 0 || static_cast<std::size_t>(count) + 1 != t.size()) {
-                message = Format("%s: the count of names does not match the names.", in.Where().c_str());
+                message = FormatText("%s: the count of names does not match the names.", in.Where().c_str());
                 return false;
             }
         } else if (t.size() != rows.names.size() + 1) {
-            message = Format("%s holds %zu entries for %zu names.", in.Where().c_str(),
+            message = FormatText("%s holds %zu entries for %zu names.", in.Where().c_str(),
                              t.empty() ? std::size_t{0} : t.size() - 1, rows.names.size());
             return false;
         }
         for (std::size_t i = 1; i < t.size(); ++i) {
             if (t[i].size() > kMaxNameLength) {
-                message = Format("%s holds a name longer than %zu characters.", in.Where().c_str(), kMaxNameLength);
+                message = FormatText("%s holds a name longer than %zu characters.", in.Where().c_str(), kMaxNameLength);
                 return false;
             }
             target.emplace_back(t[i]);
@@ -228,11 +215,11 @@ std::string GlobePath(const Database& db, std::string_view rest) {
 }
 
 std::string ContinentFile(const Database& db, const std::string& continent, int part) {
-    return GlobePath(db, Format("%s\\GIS\\%s_%d.txt", continent.c_str(), continent.c_str(), part));
+    return GlobePath(db, FormatText("%s\\GIS\\%s_%d.txt", continent.c_str(), continent.c_str(), part));
 }
 
 std::string CountryFile(const Database& db, const std::string& country, int part) {
-    return GlobePath(db, Format("%s_%d.txt", country.c_str(), part));
+    return GlobePath(db, FormatText("%s_%d.txt", country.c_str(), part));
 }
 
 std::string SingleColumnFile(const Database& db, std::string_view item) {

@@ -108,7 +108,7 @@ int GreyLevel(int crop, int soil, int practice, double v) {
 }
 
 std::string GlobeSummaryPath(const Database& db, int region) {
-    return db.root + Format("\\Result\\Record\\Region\\GlobeDataSummary_%s.csv", RegionName(region));
+    return db.root + FormatText("\\Result\\Record\\Region\\GlobeDataSummary_%s.csv", RegionName(region));
 }
 
 ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, int crop, int soil, int practice) {
@@ -121,7 +121,7 @@ ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, in
 
     if (crop == 0 && soil == 0 && practice == 0) {
         LineReader in(GlobePath(db, "RegionListFile.txt"));
-        if (!in.IsOpen()) return ToolResult::Fatal(Format("Cannot open %s", in.Path().c_str()));
+        if (!in.IsOpen()) return ToolResult::Fatal(FormatText("Cannot open %s", in.Path().c_str()));
         RegionRecord r;
         bool first = true;
         for (int n = 1; n <= db.cellCount; ++n) {
@@ -130,7 +130,7 @@ ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, in
             if (read && first && !ParseRegionRecord(line, r)) read = in.Next(line);
             first = false;
             if (!read || !ParseRegionRecord(line, r) || r.id != n)
-                return ToolResult::Fatal(Format("Error for grid cell %d (%s)", n - 1, in.Where().c_str()));
+                return ToolResult::Fatal(FormatText("Error for grid cell %d (%s)", n - 1, in.Where().c_str()));
             if (region == 0 || r.continent == region) FillCell(dc, region, r.column, r.row, CountryColor(r.country));
         }
     } else {
@@ -139,7 +139,7 @@ ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, in
             LineReader f1(ContinentFile(db, name, 1)), f2(ContinentFile(db, name, 2)), f3(ContinentFile(db, name, 3)),
                 f4(ContinentFile(db, name, 4)), f7(ContinentFile(db, name, 7));
             for (LineReader* f : {&f1, &f2, &f3, &f4, &f7})
-                if (!f->IsOpen()) return ToolResult::Fatal(Format("Cannot open %s", f->Path().c_str()));
+                if (!f->IsOpen()) return ToolResult::Fatal(FormatText("Cannot open %s", f->Path().c_str()));
             f1.SkipLine();
             f4.SkipLine();
             NameRows crops, fert, manure;
@@ -150,7 +150,7 @@ ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, in
             std::vector<std::vector<int>> systems;
             for (const auto& code : crops.second) {
                 if (code.size() > kMaxSystemCode)
-                    return ToolResult::Fatal(Format("%s line 3: cropping-system code %s is too long.", f2.Path().c_str(), code.c_str()));
+                    return ToolResult::Fatal(FormatText("%s line 3: cropping-system code %s is too long.", f2.Path().c_str(), code.c_str()));
                 systems.push_back(SplitSystem(code));
             }
             std::vector<int> fertCodes;
@@ -166,7 +166,7 @@ ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, in
                     std::vector<std::string_view> t;
                     int id = 0;
                     if (!f.Next(l) || (t = Tokens(l)).size() < need || !ParseInt(t[0], id) || id != cell.id) {
-                        message = Format(what, cell.id, f.Path().c_str());
+                        message = FormatText(what, cell.id, f.Path().c_str());
                         return std::vector<std::string_view>{};
                     }
                     return t;
@@ -217,7 +217,7 @@ ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, in
                     for (int type : systems[k]) {
                         const float r = rates.count(type) ? rates[type] : 0.0f;
                         if (r < 0 || r > 5000)
-                            return ToolResult::Fatal(Format("Error for fertilizer rate %f for crop %d at cell %d", r, type, cell.id));
+                            return ToolResult::Fatal(FormatText("Error for fertilizer rate %f for crop %d at cell %d", r, type, cell.id));
                         cellFert += r * area[k] * 0.001;
                     }
                 }
@@ -235,7 +235,7 @@ ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, in
     }
 
     AtomicWriter out(GlobeSummaryPath(db, region));
-    if (!out.IsOpen()) return ToolResult::Fatal(Format("Cannot create %s", out.Path().c_str()));
+    if (!out.IsOpen()) return ToolResult::Fatal(FormatText("Cannot create %s", out.Path().c_str()));
     out.Printf("Summary report on land-use area for %s\n\n", RegionName(region));
     out.Printf("Total agricultural area (ha), %15.0f\n", totalCrop + totalGrass);
     out.Printf("Cropland area (ha),           %15.0f\n", totalCrop);
@@ -248,7 +248,7 @@ ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, in
     for (const auto& s : countries)
         out.Printf("%10d, %-25s, %15.0f, %15.0f, %15.0f, %15.0f, %15.0f, %15.0f\n", s.code, s.name.c_str(),
                    s.crop + s.grass, s.crop, s.grass, s.fert, s.cropManure, s.pastureManure);
-    if (!out.Commit()) return ToolResult::Fatal(Format("Cannot create %s", out.Path().c_str()));
+    if (!out.Commit()) return ToolResult::Fatal(FormatText("Cannot create %s", out.Path().c_str()));
     return ToolResult::Done("");
 }
 

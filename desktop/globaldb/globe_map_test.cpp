@@ -14,7 +14,7 @@ using testing::TestDrive;
 const Database kDb{"\\ManureVESK", 3};
 
 std::string CellLine(int id, int country, const char* name, int col, int row, float soc) {
-    return Format("%d %d %s %.2f %.2f %d_2000 1.5 0 %g 0.01 0.4 0.2 7.5 6 1.5 1.3 %d %d 1\n", id, country, name,
+    return FormatText("%d %d %s %.2f %.2f %d_2000 1.5 0 %g 0.01 0.4 0.2 7.5 6 1.5 1.3 %d %d 1\n", id, country, name,
                   CellLongitude(col), CellLatitude(row), id, soc, col, row);
 }
 

@@ -156,7 +156,7 @@ TEST(Extraction, ContinentCutRefusesAShortTable) {
 }
 
 std::string CellLine(int id, int country, const char* name, int col, int row) {
-    return Format("%d %d %s %.2f %.2f %d_2000 1.5 0 0.03 0.01 0.4 0.2 7.5 6 1.5 1.3 %d %d 1\n", id, country, name,
+    return FormatText("%d %d %s %.2f %.2f %d_2000 1.5 0 0.03 0.01 0.4 0.2 7.5 6 1.5 1.3 %d %d 1\n", id, country, name,
                   CellLongitude(col), CellLatitude(row), id, col, row);
 }
 
@@ -172,7 +172,7 @@ void WriteContinent(TestDrive& drive) {
     drive.Write(f(5), "t\n" + rows + "1 120_280 0\n2 1 2\n3 130_270 0\n");
     drive.Write(f(6), "t\n" + rows + "1 130 0\n2 1 2\n3 131 0\n");
     drive.Write(f(7), "t\n" + rows + "1 0 50\n2 1 2\n3 0 60\n");
-    for (int id : {1, 3}) drive.Write(GlobePath(kDb, Format("Africa\\Lib_clim\\2000\\Africa_%d_2000_2000", id)), "clim\n");
+    for (int id : {1, 3}) drive.Write(GlobePath(kDb, FormatText("Africa\\Lib_clim\\2000\\Africa_%d_2000_2000", id)), "clim\n");
 }
 
 TEST(Extraction, CountryCutCopiesTheCountrysRowsAndClimate) {
@@ -256,9 +256,9 @@ TEST(RoundTrip, CountryCutGivesTheGridValuesAtHandPickedCells) {
     std::string list, index;
     std::map<std::pair<int, int>, float> soc, clay, dep;
     for (const auto& c : cells) {
-        list += Format("%d %.2f %.2f %d %d %d %d %s\n", c.id, CellLongitude(c.column), CellLatitude(c.row), c.row,
+        list += FormatText("%d %.2f %.2f %d %d %d %d %s\n", c.id, CellLongitude(c.column), CellLatitude(c.row), c.row,
                        c.column, c.continent, c.country, c.name);
-        index += Format("%d %.2f %.2f 0 0 0 %s\n", c.id, CellLongitude(c.column), CellLatitude(c.row), c.name);
+        index += FormatText("%d %.2f %.2f 0 0 0 %s\n", c.id, CellLongitude(c.column), CellLatitude(c.row), c.name);
         soc[{c.row, c.column}] = c.soc;
         clay[{c.row, c.column}] = c.clay;
         dep[{c.row, c.column}] = c.dep;
@@ -305,15 +305,15 @@ TEST(RoundTrip, CountryCutGivesTheGridValuesAtHandPickedCells) {
         row.row = rec.row;
         row.region = rec.continent;
         WriteCellRow(one, row);
-        rows += Format("%d 10 20\n", rec.id);
-        drive.Write(GlobePath(db, Format("Oceania\\Lib_clim\\2000\\Oceania_%d_2000_2000", rec.id)), "day\n");
+        rows += FormatText("%d 10 20\n", rec.id);
+        drive.Write(GlobePath(db, FormatText("Oceania\\Lib_clim\\2000\\Oceania_%d_2000_2000", rec.id)), "day\n");
     }
     ASSERT_TRUE(one.Commit());
     const std::string names = "2 maize wheat\n0 1 2\n";
     for (int part : {2, 5, 6, 7}) drive.Write(ContinentFile(db, "Oceania", part), "t\n" + names + rows);
     drive.Write(ContinentFile(db, "Oceania", 3), "t\n2 maize wheat\nCrop 1 2\n" + rows);
     std::string irrigation = "t\n";
-    for (const auto& c : cells) irrigation += Format("%d 1\n", c.id);
+    for (const auto& c : cells) irrigation += FormatText("%d 1\n", c.id);
     drive.Write(ContinentFile(db, "Oceania", 4), irrigation);
 
     ToolResult r = CountryCut(db, 5, 2);
@@ -331,8 +331,8 @@ TEST(RoundTrip, CountryCutGivesTheGridValuesAtHandPickedCells) {
         EXPECT_NEAR(back.nDep, c.dep, 0.005);
         EXPECT_NEAR(back.soil[0], c.soc, 0.00005);
         EXPECT_NEAR(back.soil[3], c.clay, 0.00005);
-        EXPECT_EQ(back.climateFile, Format("%d_2000", c.id));
-        EXPECT_TRUE(platform::FileExists(GlobePath(db, Format("NewZealand_%d_2000_2000", c.id))));
+        EXPECT_EQ(back.climateFile, FormatText("%d_2000", c.id));
+        EXPECT_TRUE(platform::FileExists(GlobePath(db, FormatText("NewZealand_%d_2000_2000", c.id))));
     }
 }
 
@@ -346,7 +346,7 @@ TEST(GlobeBuilders, Globe4JoinsTheCropColumnsInTableOrder) {
     TestDrive drive;
     const Database db{"\\ManureVESK", 2};
     for (std::size_t k = 0; k < CropMapNames().size(); ++k)
-        drive.Write(SingleColumnFile(db, CropMapNames()[k]), Format("1 %zu.4\n2 0\n3 9\n", k));
+        drive.Write(SingleColumnFile(db, CropMapNames()[k]), FormatText("1 %zu.4\n2 0\n3 9\n", k));
     ASSERT_TRUE(CreateGlobe4(db).ok);
     auto lines = Lines(drive.Read(GlobePath(db, "GIS\\Globe_4.txt")));
     ASSERT_EQ(lines.size(), 5u);  // two rows of the cell count, not the files' three
@@ -361,8 +361,8 @@ TEST(NationTables, RatesBecomeSumsPerNation) {
     std::string header;
     for (int i = 1; i <= 32; ++i) header += "w" + std::to_string(i) + " ";
     auto row = [](int nation, int crop, double area, double rate) {
-        std::string s = Format("%d %d name %g", nation, crop, area);
-        for (int i = 0; i < 28; ++i) s += Format(" %g", rate);
+        std::string s = FormatText("%d %d name %g", nation, crop, area);
+        for (int i = 0; i < 28; ++i) s += FormatText(" %g", rate);
         return s + "\n";
     };
     const std::string table = header + "\nskip\nskip\n" + row(1, 1, 100, 2) + row(1, 12, 500, 9) + row(2, 12, 50, 1);

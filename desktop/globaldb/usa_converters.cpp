@@ -8,11 +8,11 @@ namespace vesk::globaldb {
 
 ToolResult ConvertUsaGisData(const Database& db) {
     const int table = 6;
-    AtomicWriter out(db.root + Format("\\Database\\USA\\GIS\\USA_%d.txt", table));
-    if (!out.IsOpen()) return ToolResult::Fail(Format("Cannot create %s", out.Path().c_str()));
+    AtomicWriter out(db.root + FormatText("\\Database\\USA\\GIS\\USA_%d.txt", table));
+    if (!out.IsOpen()) return ToolResult::Fail(FormatText("Cannot create %s", out.Path().c_str()));
     std::string line;
     for (int s = 1; s <= 56; ++s) {
-        LineReader piece(db.root + Format(s <= 9 ? "\\Database\\USA\\GIS\\USA%d_0%d" : "\\Database\\USA\\GIS\\USA%d_%d",
+        LineReader piece(db.root + FormatText(s <= 9 ? "\\Database\\USA\\GIS\\USA%d_0%d" : "\\Database\\USA\\GIS\\USA%d_%d",
                                           table, s));
         if (!piece.IsOpen()) continue;  // states without a piece are passed over
         piece.SkipLine();
@@ -27,29 +27,29 @@ ToolResult ConvertUsaGisData(const Database& db) {
         }
         if (!piece.Error().empty()) return ToolResult::Fail(piece.Error());
     }
-    if (!out.Commit()) return ToolResult::Fail(Format("Cannot create %s", out.Path().c_str()));
+    if (!out.Commit()) return ToolResult::Fail(FormatText("Cannot create %s", out.Path().c_str()));
     return ToolResult::Done("2 Done");
 }
 
 ToolResult ConvertUsaClimate(const Database& db) {
     std::string line;
     for (int k = 1001; k <= 56045; ++k) {
-        const std::string source = db.root + Format("\\Database\\USA\\lib_clim\\2000\\%d.txt", k);
+        const std::string source = db.root + FormatText("\\Database\\USA\\lib_clim\\2000\\%d.txt", k);
         if (!platform::FileExists(source)) continue;
         LineReader in(source);
         in.SkipLine();
-        AtomicWriter out(db.root + Format("\\Database\\USA\\lib_clim\\%d", k));
-        if (!out.IsOpen()) return ToolResult::Fail(Format("Cannot create %s", out.Path().c_str()));
+        AtomicWriter out(db.root + FormatText("\\Database\\USA\\lib_clim\\%d", k));
+        if (!out.IsOpen()) return ToolResult::Fail(FormatText("Cannot create %s", out.Path().c_str()));
         for (int d = 1; d <= 365; ++d) {
             const auto t = in.Next(line) ? Tokens(line) : std::vector<std::string_view>{};
             float v[4];
             bool ok = t.size() >= 5;
             for (int i = 0; i < 4 && ok; ++i) ok = ParseFloat(t[1 + i], v[i]);
-            if (!ok) return ToolResult::Fail(Format("%s line %d: not a day of the year.", source.c_str(), in.LineNumber()));
+            if (!ok) return ToolResult::Fail(FormatText("%s line %d: not a day of the year.", source.c_str(), in.LineNumber()));
             out.Printf("%3d %6.2f %6.2f %6.2f\n", d, v[0], v[1], v[2]);
         }
         // The climate output is checked: a table that could not be written is reported, not taken as done.
-        if (!out.Commit()) return ToolResult::Fail(Format("Cannot create %s", out.Path().c_str()));
+        if (!out.Commit()) return ToolResult::Fail(FormatText("Cannot create %s", out.Path().c_str()));
     }
     return ToolResult::Done("OK");
 }
@@ -58,13 +58,13 @@ ToolResult ConvertRateToSum(const Database& db) {
     const char* const kinds[] = {"minimum", "maximum"};
     const std::string nation = "USA";
     for (const char* kind : kinds) {
-        LineReader in(db.root + Format("\\GlobeResult\\Rate_%s_%s_nation.txt", kind, nation.c_str()));
-        if (!in.IsOpen()) return ToolResult::Fatal(Format("Cannot open %s", in.Path().c_str()));
-        AtomicWriter out(db.root + Format("\\GlobeResult\\Sum_%s_%s_nation.txt", kind, nation.c_str()));
-        if (!out.IsOpen()) return ToolResult::Fatal(Format("Cannot create %s", out.Path().c_str()));
+        LineReader in(db.root + FormatText("\\GlobeResult\\Rate_%s_%s_nation.txt", kind, nation.c_str()));
+        if (!in.IsOpen()) return ToolResult::Fatal(FormatText("Cannot open %s", in.Path().c_str()));
+        AtomicWriter out(db.root + FormatText("\\GlobeResult\\Sum_%s_%s_nation.txt", kind, nation.c_str()));
+        if (!out.IsOpen()) return ToolResult::Fatal(FormatText("Cannot create %s", out.Path().c_str()));
         std::string line;
         if (!in.Next(line) || Tokens(line).size() < 32)
-            return ToolResult::Fail(Format("%s line 1: the header holds fewer than 32 words.", in.Path().c_str()));
+            return ToolResult::Fail(FormatText("%s line 1: the header holds fewer than 32 words.", in.Path().c_str()));
         const auto h = Tokens(line);
         out.Printf("%10s ", std::string(h[0]).c_str());
         for (int i = 3; i < 32; ++i) out.Printf("%15s ", std::string(h[i]).c_str());
@@ -102,7 +102,7 @@ ToolResult ConvertRateToSum(const Database& db) {
             area += a;
         }
         if (started) flush();
-        if (!out.Commit()) return ToolResult::Fatal(Format("Cannot create %s", out.Path().c_str()));
+        if (!out.Commit()) return ToolResult::Fatal(FormatText("Cannot create %s", out.Path().c_str()));
     }
     return ToolResult::Done("Done");
 }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vesk/siteinput/site_paths.h"
+
 namespace vesk::globaldb {
 
 inline constexpr int kGlobeCellCount = 67685;  // land cells of the global cell list
@@ -44,7 +46,7 @@ struct ToolResult {
 };
 
 // printf into a std::string.
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+using siteinput::FormatText;
 
 // "Africa" .. "SouthAmerica" for 1..6, " " for 0 (what the continent cut
 // names its file when no continent was chosen), "" otherwise.
