@@ -18,6 +18,9 @@ packages=(
   xauth
   fonts-dejavu-core
   python3
+  # The global test database fixture: node runs its script, npm fetches the outlines and weather.
+  nodejs
+  npm
 )
 
 missing=()
