@@ -18,6 +18,8 @@ packages=(
   xauth
   fonts-dejavu-core
   python3
+  # The global test database fixture runs its script with node (whose npm fetches the packages).
+  nodejs
 )
 
 missing=()

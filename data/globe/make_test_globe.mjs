@@ -1,0 +1,274 @@
+// Makes the global test database of the global database tools: a 0.5-degree
+// land grid rasterised from Natural Earth land and countries (world-atlas),
+// its cell lists, ESRI ASCII grids of deposition and soil ranges, and a
+// continent database with daily climate. Land, countries and the weather
+// are real; continents come from a longitude/latitude rule, and deposition,
+// soils, crops and management are ILLUSTRATIVE smooth patterns.
+//
+//   mkdir /tmp/globe && cd /tmp/globe && npm pack world-atlas@2.0.2 topojson-client@3.1.0 vega-datasets@3.3.1
+//   for f in *.tgz; do mkdir -p "${f%.tgz}" && tar xzf "$f" -C "${f%.tgz}"; done
+//   node data/globe/make_test_globe.mjs /tmp/globe DRIVE
+//
+// DRIVE/ManureVESK/Database/Globe receives the files.
+import fs from "node:fs";
+import path from "node:path";
+import { createRequire } from "node:module";
+
+const [packs, drive] = process.argv.slice(2);
+if (!packs || !drive) {
+  console.error("usage: node make_test_globe.mjs PACKAGE_FOLDER DRIVE");
+  process.exit(2);
+}
+const require = createRequire(import.meta.url);
+const topojson = require(path.resolve(packs, "topojson-client-3.1.0/package/dist/topojson-client.js"));
+const readJson = (p) => JSON.parse(fs.readFileSync(path.resolve(packs, p), "utf8"));
+
+const CELLS = 67685; // the land cells the tools count
+const ROWS = 360, COLS = 720, SUB = 5;
+const globe = path.join(drive, "ManureVESK", "Database", "Globe");
+const mkdir = (d) => fs.mkdirSync(d, { recursive: true });
+
+// Rings of a feature's geometry.
+function rings(geometry) {
+  if (!geometry) return [];
+  const polys = geometry.type === "Polygon" ? [geometry.coordinates] : geometry.coordinates;
+  // A ring that crosses the antimeridian (Russia's far east, Fiji) is
+  // unwrapped onto its own side: eastern rings run past 180, western ones
+  // past -180; the fill then tests a longitude and its turns of 360.
+  return polys.flat().map((ring) => {
+    const spans = ring.some((p) => p[0] < -170) && ring.some((p) => p[0] > 170);
+    if (!spans) return ring;
+    const east = ring.reduce((sum, p) => sum + p[0], 0) > 0;
+    return ring.map(([x, y]) => [east && x < -90 ? x + 360 : !east && x > 90 ? x - 360 : x, y]);
+  });
+}
+
+// Even-odd fill of `rs` on the scanline at `lat`: sorted crossing longitudes.
+function crossings(rs, lat) {
+  const xs = [];
+  for (const r of rs) {
+    const mine = [];
+    for (let i = 0, j = r.length - 1; i < r.length; j = i++) {
+      const [x1, y1] = r[j], [x2, y2] = r[i];
+      if ((y1 > lat) !== (y2 > lat)) mine.push(x1 + ((lat - y1) * (x2 - x1)) / (y2 - y1));
+    }
+    if (mine.length % 2 === 0) xs.push(...mine);
+  }
+  return xs.sort((a, b) => a - b);
+}
+function insideAt(xs, lon) {
+  let n = 0;
+  while (n < xs.length && xs[n] < lon) n++;
+  return n % 2 === 1;
+}
+const inside = (xs, lon) => insideAt(xs, lon) || insideAt(xs, lon + 360) || insideAt(xs, lon - 360);
+
+// Land fraction of every cell from SUB x SUB sample points (Antarctica left out).
+const landTopo = readJson("world-atlas-2.0.2/package/land-50m.json");
+const landRings = topojson.feature(landTopo, landTopo.objects.land).features.flatMap((f) => rings(f.geometry));
+const fraction = new Float32Array(ROWS * COLS);
+const lines1 = [];
+for (let r = 0; r < 300; r++) {
+  for (let s = 0; s < SUB; s++) {
+    const lat = 90 - 0.5 * r - (s + 0.5) * (0.5 / SUB);
+    const xs = crossings(landRings, lat);
+    const fill = new Uint8Array(COLS * SUB);
+    let n = 0;
+    for (const turn of [-360, 0, 360]) {
+      let k = 0;
+      for (let c = 0; c < COLS * SUB; c++) {
+        const lon = -180 + (c + 0.5) * (0.5 / SUB) + turn;
+        while (k < xs.length && xs[k] < lon) k++;
+        if (k % 2 === 1 && !fill[c]) (fill[c] = 1), n++;
+      }
+    }
+    lines1.push({ fill, n });
+  }
+}
+lines1.forEach(({ fill }, i) => {
+  const r = Math.floor(i / SUB);
+  for (let c = 0; c < COLS * SUB; c++) if (fill[c]) fraction[r * COLS + Math.floor(c / SUB)] += 1 / (SUB * SUB);
+});
+
+// Country at each cell centre.
+const countryTopo = readJson("world-atlas-2.0.2/package/countries-50m.json");
+const countries = topojson.feature(countryTopo, countryTopo.objects.countries).features;
+const country = new Int32Array(ROWS * COLS).fill(-1);
+const names = new Map();
+const rename = {
+  "United States of America": "UnitedStates", "South Africa": "South_Africa", "Dem. Rep. Congo": "DR_Congo",
+  "Central African Rep.": "Cent_Afr_Rep", "Saudi Arabia": "SaudiAraba", "Azerbaijan": "Azerbajian",
+  "Kyrgyzstan": "Kyrgystan", "North Korea": "NorthKorea", "South Korea": "SouthKorea", "Sri Lanka": "SriLanka",
+  "United Kingdom": "UK", "Czechia": "Czeck", "Georgia": "Geogia", "New Zealand": "NewZealand",
+  "Costa Rica": "CostaRica", "Dominican Rep.": "DominicanRep",
+};
+countries.forEach((f, index) => {
+  const code = Number(f.id) || 900 + index; // ISO numeric; a few territories carry none
+  const name = rename[f.properties.name] ?? f.properties.name.replace(/[^A-Za-z]/g, "");
+  names.set(code, name || `Country${code}`);
+  const rs = rings(f.geometry);
+  let south = 90, north = -90;
+  for (const r of rs) for (const p of r) { south = Math.min(south, p[1]); north = Math.max(north, p[1]); }
+  const hits = [];
+  for (let r = 0; r < 300; r++) {
+    const lat = 89.75 - 0.5 * r;
+    hits.push([]);
+    if (lat < south || lat > north) continue;
+    const xs = crossings(rs, lat);
+    for (let c = 0; c < COLS; c++) if (xs.length && inside(xs, -179.75 + 0.5 * c)) hits[r].push(c);
+  }
+  for (let r = 0; r < 300; r++) {
+    for (const c of hits[r]) country[r * COLS + c] = code;
+  }
+});
+
+// The coastline rule: every cell with land at a sample point, padded with
+// the sea cells that touch most such cells (the 50m outlines give fewer land
+// cells than the tools count); ranked by land fraction, then touching land
+// cells, then north to south and west to east, the first CELLS are land.
+const touching = new Float32Array(ROWS * COLS);
+for (let r = 0; r < 300; r++)
+  for (let c = 0; c < COLS; c++)
+    for (let dr = -1; dr <= 1; dr++)
+      for (let dc = -1; dc <= 1; dc++) {
+        const rr = r + dr, cc = (c + dc + COLS) % COLS;
+        if ((dr || dc) && rr >= 0 && rr < 300 && fraction[rr * COLS + cc] > 0) touching[r * COLS + c]++;
+      }
+const order = [];
+for (let i = 0; i < 300 * COLS; i++) if (fraction[i] > 0 || touching[i] > 0) order.push(i);
+order.sort((a, b) => fraction[b] - fraction[a] || touching[b] - touching[a] || a - b);
+if (order.length < CELLS) throw new Error(`only ${order.length} candidate cells`);
+const padded = order.slice(0, CELLS).filter((i) => fraction[i] === 0).length;
+const cutoff = touching[order[CELLS - 1]];
+const land = order.slice(0, CELLS).sort((a, b) => a - b);
+
+// A land cell with no country at its centre takes the nearest one's.
+function nearestCountry(i) {
+  const r0 = Math.floor(i / COLS), c0 = i % COLS;
+  for (let d = 1; d <= 12; d++)
+    for (let dr = -d; dr <= d; dr++)
+      for (let dc = -d; dc <= d; dc++) {
+        if (Math.max(Math.abs(dr), Math.abs(dc)) !== d) continue;
+        const r = r0 + dr, c = (c0 + dc + COLS) % COLS;
+        if (r >= 0 && r < ROWS && country[r * COLS + c] >= 0) return country[r * COLS + c];
+      }
+  return 0;
+}
+names.set(0, "Unassigned");
+
+function continentOf(lon, lat) {
+  if (lon < -25) return lat > 12 || (lat > 7 && lon < -77) ? 4 : 6;
+  if ((lon > 110 && lat < -10) || (lon > 140 && lat < 0) || lon > 165 || lon < -170) return 5;
+  if (lon >= -25 && lon <= 60 && lat >= 36) return 3;
+  if (lon >= -20 && lon <= 60 && lat < 36) return 1;
+  return 2;
+}
+const CONTINENTS = ["", "Africa", "Asia", "Europe", "NorthAmerica", "Oceania", "SouthAmerica"];
+
+const cells = land.map((i, n) => {
+  const row = Math.floor(i / COLS), column = i % COLS;
+  const lon = -179.75 + 0.5 * column, lat = 89.75 - 0.5 * row;
+  const code = country[i] >= 0 ? country[i] : nearestCountry(i);
+  return { id: n + 1, row, column, lon, lat, continent: continentOf(lon, lat), code, name: names.get(code) };
+});
+
+// Illustrative smooth fields by latitude.
+const a = (lat) => Math.abs(lat);
+const fields = {
+  "AtmoNdeposit_30min.asc": (c) => 2 + 8 * Math.exp(-(((c.lat - 40) / 15) ** 2)),
+  "GlobeSOCMax_30min.map": (c) => 0.01 + 0.04 * (a(c.lat) / 90),
+  "GlobeSOCMin_30min.map": (c) => 0.005 + 0.02 * (a(c.lat) / 90),
+  "GlobeClayMax_30min.map": (c) => 0.2 + 0.3 * Math.cos((c.lat * Math.PI) / 180),
+  "GlobeClayMin_30min.map": (c) => 0.05 + 0.1 * Math.cos((c.lat * Math.PI) / 180),
+  "GlobePHMax_30min.map": (c) => 6.5 + 1.5 * (a(c.lat) < 40 ? 1 : 0.3),
+  "GlobePHMin_30min.map": (c) => 5 + (a(c.lat) < 40 ? 1 : 0.2),
+  "GlobeDensityMax_30min.map": (c) => 1.4 + 0.2 * Math.cos((c.lat * Math.PI) / 180),
+  "GlobeDensityMin_30min.map": (c) => 1.1 + 0.1 * Math.cos((c.lat * Math.PI) / 180),
+};
+const r4 = (v) => Math.round(v * 1e4) / 1e4;
+
+const grids = path.join(globe, "GlobeData_1_sources", "test_grids");
+mkdir(grids);
+for (const [item, f] of Object.entries(fields)) {
+  const grid = new Array(ROWS * COLS).fill("-9999");
+  for (const c of cells) grid[c.row * COLS + c.column] = String(r4(f(c)));
+  let text = "ncols 720\nnrows 360\nxllcorner -180\nyllcorner -90\ncellsize 0.5\nNODATA_value -9999\n";
+  for (let r = 0; r < ROWS; r++) text += grid.slice(r * COLS, (r + 1) * COLS).join(" ") + "\n";
+  fs.writeFileSync(path.join(grids, item), text);
+}
+
+const lines = (rows) => rows.join("\n") + "\n";
+fs.writeFileSync(path.join(globe, "RegionListFile.txt"),
+  lines(cells.map((c) => `${c.id} ${c.lon.toFixed(2)} ${c.lat.toFixed(2)} ${c.row} ${c.column} ${c.continent} ${c.code} ${c.name}`)));
+fs.writeFileSync(path.join(globe, "CountryListFile.txt"),
+  lines(cells.map((c) => `${c.id} ${c.lon.toFixed(2)} ${c.lat.toFixed(2)} 0 ${c.name}`)));
+fs.writeFileSync(path.join(globe, "GlobeData_1_sources", "GlobeCountryIndex.txt"),
+  lines(cells.map((c) => `${c.id} ${c.lon.toFixed(2)} ${c.lat.toFixed(2)} 0 0 0 ${c.name}`)));
+
+// Daily weather of 2012 (the first 365 days) of the two stations.
+const weather = { Seattle: [], "New York": [] };
+for (const l of fs.readFileSync(path.resolve(packs, "vega-datasets-3.3.1/package/data/weather.csv"), "utf8").split("\n").slice(1)) {
+  const [loc, date, p, tmax, tmin, wind] = l.split(",");
+  if (weather[loc] && date.startsWith("2012") && weather[loc].length < 365) weather[loc].push([+p, +tmax, +tmin, +wind]);
+}
+// The band's station and a warming toward the equator; the south's year runs half a year on.
+function climate(c) {
+  const station = a(c.lat) >= 40 ? weather["New York"] : weather.Seattle;
+  const shift = (45 - a(c.lat)) * 0.4;
+  const days = [];
+  for (let d = 0; d < 365; d++) {
+    const [p, tmax, tmin, wind] = station[(d + (c.lat < 0 ? 182 : 0)) % 365];
+    days.push(`${d + 1} ${(tmax + shift).toFixed(2)} ${(tmin + shift).toFixed(2)} ${(p * 10).toFixed(2)} ${wind.toFixed(2)} 0`);
+  }
+  return "Day Tmax Tmin Prec(0.1mm) Wind Radiation\n" + lines(days);
+}
+
+// The continent database: seven files per continent, three crops.
+const CROPS = ["maize", "wheat", "pasture"], CODES = ["1", "2", "12"];
+const nameRows = `${CROPS.length} ${CROPS.join(" ")}\n0 ${CODES.join(" ")}\n`;
+for (let k = 1; k <= 6; k++) {
+  const C = CONTINENTS[k];
+  const mine = cells.filter((c) => c.continent === k);
+  const gis = path.join(globe, C, "GIS");
+  mkdir(gis);
+  const row1 = mine.map((c) => {
+    const s = Object.values(fields).slice(1).map((f) => r4(f(c)));
+    return `${c.id} ${c.code} ${c.name} ${c.lon.toFixed(2)} ${c.lat.toFixed(2)} ${c.id}_2000 ${fields["AtmoNdeposit_30min.asc"](c).toFixed(2)} 0 ${s.join(" ")} ${c.column} ${c.row} ${k}`;
+  });
+  const w = (part, header, rows) => fs.writeFileSync(path.join(gis, `${C}_${part}.txt`), header + lines(rows));
+  w(1, "ID Country Country_name Lon Lat Climate_file N_dep Snow SOCmax SOCmin Claymax Claymin pHmax pHmin Densmax Densmin Column Row Region\n", row1);
+  const area = (c, j) => Math.round(fraction[c.row * COLS + c.column] * 3000 * [Math.cos((c.lat * Math.PI) / 180), a(c.lat) / 90, 0.5][j]);
+  w(2, "VESK_global_data_2: crop acreage (ha)\n" + nameRows, mine.map((c) => `${c.id} ${[0, 1, 2].map((j) => area(c, j)).join(" ")}`));
+  w(3, "VESK_global_data_3: Fertilizer rate (kg N/ha per crop)\n3 maize wheat past\nCrop 1 2 12\n",
+    mine.map((c) => `${c.id} ${(120 * Math.cos((c.lat * Math.PI) / 180)).toFixed(1)} ${(80 + a(c.lat)).toFixed(1)} 20.0`));
+  w(4, "VESK_global_data_4: Irrigated Area (ha) and Percent of Cell (%)\n", mine.map((c) => `${c.id} ${(a(c.lat) < 35 ? 20 : 5).toFixed(2)}`));
+  w(5, "VESK_global_data_5: plant-harvest dates\n" + nameRows, mine.map((c) => `${c.id} 120_280 280_180 0`));
+  w(6, "VESK_global_data_6: fertilizing dates\n" + nameRows, mine.map((c) => `${c.id} 130 290 0`));
+  w(7, "VESK_global_data_7: manure rates\n" + nameRows, mine.map((c) => `${c.id} 20 10 30`));
+  // Climate of Oceania's cells, under both names the tools open.
+  if (C === "Oceania") {
+    const clim = path.join(globe, C, "Lib_clim", "2000");
+    mkdir(clim);
+    for (const c of mine) {
+      const text = climate(c);
+      fs.writeFileSync(path.join(clim, `${C}_${c.id}_2000_2000`), text);
+      const second = path.join(clim, `${C}_${c.id}_2000`);
+      fs.rmSync(second, { force: true });
+      fs.linkSync(path.join(clim, `${C}_${c.id}_2000_2000`), second);
+    }
+  }
+}
+// Globe_6: a day-1 snowpack and two values per cell.
+fs.writeFileSync(path.join(globe, "Globe_6.txt"), "ID Snowpack n values\n" +
+  lines(cells.map((c) => `${c.id} ${(a(c.lat) > 50 ? 0.05 : 0).toFixed(4)} 2 1.00 2.00`)));
+
+const byContinent = [1, 2, 3, 4, 5, 6].map((k) => `${CONTINENTS[k]} ${cells.filter((c) => c.continent === k).length}`);
+console.log(`${cells.length} land cells (${padded} sea cells padded, the last touching ${cutoff} land cells); ${byContinent.join(", ")}`);
+const fullRows = [];
+for (let r = 0; r < 300; r++) {
+  let n = 0;
+  for (let c = 0; c < COLS; c++) if (fraction[r * COLS + c] > 0 || country[r * COLS + c] >= 0) n++;
+  if (n > 700) fullRows.push(r);
+}
+// A row of land all round the globe would be a broken ring, not land.
+if (fullRows.length) throw new Error(`rows of land all round: ${fullRows.join(" ")}`);

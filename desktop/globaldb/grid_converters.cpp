@@ -1,0 +1,210 @@
+// Converters from gridded maps (ESRI ASCII grids) to the database's
+// single-column files and half-degree maps.
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "vesk/globaldb/globe_tools.h"
+#include "vesk/platform/paths.h"
+
+namespace vesk::globaldb {
+
+namespace {
+
+// The whole text of a file; false when it cannot be read.
+bool ReadText(const std::string& path, std::string& text) {
+    std::ifstream in(platform::ResolvePath(path), std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+// Values after `headerLines` lines, parsed in place.
+class ValueStream {
+public:
+    ValueStream(const std::string& text, int headerLines) : p_(text.c_str()), end_(text.c_str() + text.size()) {
+        for (int i = 0; i < headerLines && p_ < end_; ++i) {
+            while (p_ < end_ && *p_ != '\n') ++p_;
+            if (p_ < end_) ++p_;
+        }
+    }
+    bool Next(float& v) {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+        if (p_ >= end_) return false;
+        char* stop = nullptr;
+        v = std::strtof(p_, &stop);
+        if (stop == p_) return false;
+        p_ = stop;
+        return true;
+    }
+
+private:
+    const char* p_;
+    const char* end_;
+};
+
+}  // namespace
+
+bool ReadHalfDegreeGrid(const std::string& path, std::vector<float>& values, std::string& message) {
+    std::string text;
+    if (!ReadText(path, text)) {
+        message = FormatText("Cannot open %s", path.c_str());
+        return false;
+    }
+    // The header's sizes are not trusted: every half-degree map is read as the world's 360 rows of 720.
+    ValueStream in(text, 6);
+    values.assign(static_cast<std::size_t>(kGridRows) * kGridCols, 0.0f);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!in.Next(values[i])) {
+            message = FormatText("%s holds %zu values of the %d rows by %d columns of a half-degree map.", path.c_str(), i,
+                             kGridRows, kGridCols);
+            return false;
+        }
+    return true;
+}
+
+ToolResult ConvertGridToColumn(const ListConversion& list, const std::string& gridPath, const std::string& columnPath) {
+    LineReader in(list.listPath);
+    if (!in.IsOpen()) return ToolResult::Fatal(FormatText("Cannot open %s", list.listPath.c_str()));
+    std::vector<float> grid;
+    std::string message;
+    if (!ReadHalfDegreeGrid(gridPath, grid, message)) return ToolResult::Fatal(message);
+    AtomicWriter out(columnPath);
+    if (!out.IsOpen()) return ToolResult::Fatal(FormatText("Cannot open %s", columnPath.c_str()));
+    std::string line;
+    for (int n = 1; in.Next(line); ++n) {
+        const auto t = Tokens(line);
+        int id = 0;
+        float lon = 0, lat = 0;
+        if (static_cast<int>(t.size()) < list.listFields || !ParseInt(t[0], id) || !ParseFloat(t[1], lon) ||
+            !ParseFloat(t[2], lat))
+            break;  // the list's end
+        if (list.checkSequence && n > 1 && id != n)
+            return ToolResult::Fatal(FormatText("Data error at %d in file %s", n, list.listPath.c_str()));
+        int row = 0, column = 0;
+        // A record that names no cell centre would never be met on the grid.
+        if (!CellOf(lon, lat, row, column))
+            return ToolResult::Fail(FormatText("%s: cell %d at %.4f %.4f is not the centre of a half-degree cell.",
+                                           in.Where().c_str(), id, lon, lat));
+        const float v = grid[static_cast<std::size_t>(row) * kGridCols + column];
+        out.Printf("%d %f\n", id, v < 0 ? 0.0f : v);
+    }
+    if (!in.Error().empty()) return ToolResult::Fail(in.Error());
+    if (!out.Commit()) return ToolResult::Fatal(FormatText("Cannot open %s", columnPath.c_str()));
+    return ToolResult::Done("Done");
+}
+
+ToolResult ConvertMapToSingleItem(const Database& db) {
+    const std::string item = "M_GRPAS_30min";
+    return ConvertGridToColumn({GlobePath(db, "GlobeData_1_sources\\GlobeCountryIndex.txt"), 7, false},
+                               GlobePath(db, "GlobeData_1_sources\\30Minute_maps\\Manure_30minute\\" + item + ".MAP"),
+                               SingleColumnFile(db, item));
+}
+
+ToolResult ConvertCropMaps(const Database& db) {
+    for (const auto& name : CropMapNames()) {
+        ToolResult r = ConvertGridToColumn({GlobePath(db, "CountryListFile.txt"), 5, true},
+                                           GlobePath(db, "GlobeData_Stage1\\g_" + name + ".asc"),
+                                           SingleColumnFile(db, name));
+        if (!r.ok) return r;
+    }
+    return ToolResult::Done("Done");
+}
+
+ToolResult ConvertFertilizerMaps(const Database& db) {
+    std::vector<std::string> names = CropMapNames();
+    names.push_back("manure");
+    names.push_back("normalization");
+    const std::string list = GlobePath(db, "GlobeData_1_sources\\GlobeCountryIndex.txt");
+    if (!platform::FileExists(list)) return ToolResult::Fatal(FormatText("Cannot open %s", list.c_str()));
+    for (const auto& name : names) {
+        const std::string grid = GlobePath(db, "GlobeData_1_sources\\FertilizerRate_30minute\\f_" + name + ".asc");
+        const std::string column = GlobePath(db, "GIS\\FertColumn_" + name);
+        if (!platform::FileExists(grid)) {
+            // A missing fertilizer map leaves an empty column file of its name.
+            AtomicWriter empty(column);
+            if (!empty.Commit()) return ToolResult::Fatal(FormatText("Cannot open %s", column.c_str()));
+            continue;
+        }
+        ToolResult r = ConvertGridToColumn({list, 7, false}, grid, column);
+        if (!r.ok) return r;
+    }
+    return ToolResult::Done("Done");
+}
+
+ToolResult FiveMinuteToHalfDegreeMean(const Database& db) {
+    const std::string item = "M_GRPAS";
+    const std::string path = GlobePath(db, "GlobeData_1_sources\\5minute_maps\\Manure_rate\\" + item + ".MAP");
+    std::string text;
+    if (!ReadText(path, text)) return ToolResult::Fatal(FormatText("Cannot open %s", path.c_str()));
+    std::istringstream header(text);
+    std::string key;
+    int ncols = 0;
+    header >> key >> ncols;
+    if (!header || ncols < 6 * kGridCols || ncols > 4320)
+        return ToolResult::Fail(FormatText("%s line 1: ncols must be %d for a 5-minute map.", path.c_str(), 4320));
+    ValueStream in(text, 6);
+    AtomicWriter out(GlobePath(db, item + "_30min.MAP"));
+    if (!out.IsOpen()) return ToolResult::Fatal(FormatText("Cannot create %s", out.Path().c_str()));
+    out.Printf("ncols         720\nnrows         360\nxllcorner     -180\nyllcorner     -90\ncellsize      0.5\n"
+               "no_data       0\n");
+    std::vector<float> rows(static_cast<std::size_t>(6) * ncols);
+    for (int r = 0; r < kGridRows; ++r) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (!in.Next(rows[i]))
+                return ToolResult::Fail(FormatText("%s ends in the 5-minute row %d.", path.c_str(), 6 * r + 1 + static_cast<int>(i / ncols)));
+        for (int j = 0; j < kGridCols; ++j) {
+            double sum = 0;
+            int count = 0;
+            for (int a = 0; a < 6; ++a)
+                for (int b = 0; b < 6; ++b) {
+                    const float v = rows[static_cast<std::size_t>(a) * ncols + 6 * j + b];
+                    if (v > 0) sum += v, ++count;
+                }
+            out.Printf("%9.2f ", count > 0 ? static_cast<float>(sum / count) : 0.0f);
+        }
+        out.Printf("\n");
+    }
+    if (!out.Commit()) return ToolResult::Fatal(FormatText("Cannot create %s", out.Path().c_str()));
+    return ToolResult::Done("Done");
+}
+
+ToolResult SoilMapToMaxMin(const Database& db) {
+    const std::string path = GlobePath(db, "GlobeData_1_sources\\5minute_maps\\Soil_clay_SOC\\GlobeSOC_5min.MAP");
+    std::string text;
+    if (!ReadText(path, text)) return ToolResult::Fatal(FormatText("Cannot open %s", path.c_str()));
+    ValueStream in(text, 0);
+    AtomicWriter maxOut(GlobePath(db, "Lib_map\\SOCmax.MAP"));
+    if (!maxOut.IsOpen()) return ToolResult::Fatal(FormatText("Cannot create %s", maxOut.Path().c_str()));
+    AtomicWriter minOut(GlobePath(db, "Lib_map\\SOCmin.MAP"));
+    if (!minOut.IsOpen()) return ToolResult::Fatal(FormatText("Cannot create %s", minOut.Path().c_str()));
+    constexpr int kFine = 4320;
+    std::vector<float> rows(static_cast<std::size_t>(6) * kFine);
+    for (int r = 0; r < kGridRows; ++r) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (!in.Next(rows[i]))
+                return ToolResult::Fail(FormatText("%s ends in the 5-minute row %d.", path.c_str(), 6 * r + 1 + static_cast<int>(i / kFine)));
+        for (int j = 0; j < kGridCols; ++j) {
+            float hi = 0.00001f, lo = 1000.0f;
+            for (int a = 0; a < 6; ++a)
+                for (int b = 0; b < 6; ++b) {
+                    const float v = rows[static_cast<std::size_t>(a) * kFine + 6 * j + b];
+                    if (v > hi) hi = v;
+                    else if (v < lo) lo = v;
+                }
+            if (lo < 0) lo = hi / 2;
+            maxOut.Printf("%9.4f ", hi * 0.01f);
+            minOut.Printf("%9.4f ", lo * 0.01f);
+        }
+        maxOut.Printf("\n");
+        minOut.Printf("\n");
+    }
+    if (!maxOut.Commit() || !minOut.Commit()) return ToolResult::Fatal("Cannot create the SOC maps");
+    return ToolResult::Done("");
+}
+
+}  // namespace vesk::globaldb
