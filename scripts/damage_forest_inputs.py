@@ -48,7 +48,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from damage_inputs import NONFINITE, SOURCE, damages  # noqa: E402
+from damage_inputs import NONFINITE, SOURCE, damages, run_campaign  # noqa: E402
 
 EXAMPLES = ["forest-seattle", "forest-seattle-harvest", "wetland-newyork"]
 LONG_FILE = 40  # lines; a longer file has only LONG_LINE_LIMIT of its lines damaged one by one
@@ -167,24 +167,8 @@ def main():
         print(f"{len(chosen)} cases")
         return 0
 
-    counts = {}
-    faults = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = {pool.submit(run_case, run, examples_dir, c, args.timeout, args.keep): c for c in chosen}
-        for future in concurrent.futures.as_completed(futures):
-            name, rel, label, _ = futures[future]
-            verdict, tail = future.result()
-            counts[verdict] = counts.get(verdict, 0) + 1
-            if verdict not in ("refused", "ran clean"):
-                faults.append((verdict, f"{name} {rel}: {label}", tail))
-
-    for verdict, case, tail in sorted(faults):
-        print(f"[{verdict}] {case}")
-        for line in tail.decode(errors="replace").strip().splitlines()[-4:]:
-            print(f"    {line}")
-    print(f"{len(chosen)} cases: " + ", ".join(f"{counts.get(k, 0)} {k}" for k in ORDER))
-    print(f"campaign: {len(chosen) - len(faults)} passed, {len(faults)} failed")
-    return 1 if faults else 0
+    return run_campaign(chosen, lambda c: run_case(run, examples_dir, c, args.timeout, args.keep),
+                        lambda c: f"{c[0]} {c[1]}: {c[2]}", ORDER, args.jobs)[0]
 
 
 if __name__ == "__main__":

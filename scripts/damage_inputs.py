@@ -142,6 +142,32 @@ def run_case(run, examples_dir, case, timeout, keep):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def run_campaign(chosen, run_one, describe, order, jobs):
+    """Runs every chosen case (run_one(case) gives its verdict and the tail
+    of its output) on `jobs` threads, prints each fault with that tail and a
+    count by verdict in `order`, and returns (exit status, [(case, verdict)]).
+    A verdict other than "refused" or "ran clean" is a fault."""
+    counts = {}
+    faults = []
+    outcomes = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        futures = {pool.submit(run_one, c): c for c in chosen}
+        for future in concurrent.futures.as_completed(futures):
+            case = futures[future]
+            verdict, tail = future.result()
+            outcomes.append((case, verdict))
+            counts[verdict] = counts.get(verdict, 0) + 1
+            if verdict not in ("refused", "ran clean"):
+                faults.append((verdict, describe(case), tail))
+    for verdict, case, tail in sorted(faults):
+        print(f"[{verdict}] {case}")
+        for line in tail.decode(errors="replace").strip().splitlines()[-4:]:
+            print(f"    {line}")
+    print(f"{len(chosen)} cases: " + ", ".join(f"{counts.get(k, 0)} {k}" for k in order))
+    print(f"campaign: {len(chosen) - len(faults)} passed, {len(faults)} failed")
+    return (1 if faults else 0), outcomes
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("run", help="the veskgo-run to test")
@@ -163,25 +189,9 @@ def main():
         print(f"{len(chosen)} cases")
         return 0
 
-    counts = {}
-    faults = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = {pool.submit(run_case, run, examples_dir, c, args.timeout, args.keep): c for c in chosen}
-        for future in concurrent.futures.as_completed(futures):
-            name, rel, label, _ = futures[future]
-            verdict, tail = future.result()
-            counts[verdict] = counts.get(verdict, 0) + 1
-            if verdict not in ("refused", "ran clean"):
-                faults.append((verdict, f"{name} {rel}: {label}", tail))
-
-    for verdict, case, tail in sorted(faults):
-        print(f"[{verdict}] {case}")
-        for line in tail.decode(errors="replace").strip().splitlines()[-4:]:
-            print(f"    {line}")
     order = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "non-finite", "crash", "hang"]
-    print(f"{len(chosen)} cases: " + ", ".join(f"{counts.get(k, 0)} {k}" for k in order))
-    print(f"campaign: {len(chosen) - len(faults)} passed, {len(faults)} failed")
-    return 1 if faults else 0
+    return run_campaign(chosen, lambda c: run_case(run, examples_dir, c, args.timeout, args.keep),
+                        lambda c: f"{c[0]} {c[1]}: {c[2]}", order, args.jobs)[0]
 
 
 if __name__ == "__main__":

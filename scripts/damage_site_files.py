@@ -48,7 +48,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from damage_inputs import NONFINITE, damages  # noqa: E402
+from damage_inputs import NONFINITE, damages, run_campaign  # noqa: E402
 
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
 EXAMPLES = SOURCE / "data" / "examples"
@@ -181,20 +181,11 @@ def main():
         return 0
 
     vesk95 = str(pathlib.Path(args.vesk95).resolve())
-    counts = {}
-    faults = []
-    outcomes = []
+    order = ["refused", "ran clean", "unnamed", "changed", "late", "silent", "non-finite", "script", "crash", "hang"]
     with tempfile.TemporaryDirectory(prefix="vesk-site-baseline-") as base:
         baseline = baseline_drive(vesk95, pathlib.Path(base), args.timeout)
-        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            futures = {pool.submit(run_case, vesk95, baseline, c, args.timeout, args.keep): c for c in chosen}
-            for future in concurrent.futures.as_completed(futures):
-                path, label, _ = futures[future]
-                verdict, tail = future.result()
-                outcomes.append((futures[future], verdict))
-                counts[verdict] = counts.get(verdict, 0) + 1
-                if verdict not in ("refused", "ran clean"):
-                    faults.append((verdict, f"{path.name}: {label}", tail))
+        status, outcomes = run_campaign(chosen, lambda c: run_case(vesk95, baseline, c, args.timeout, args.keep),
+                                        lambda c: f"{c[0].name}: {c[1]}", order, args.jobs)
 
     # Not a fault by itself (a position or reserved line carries a value no
     # reader uses), but listed for review: a huge number taken without a word.
@@ -202,14 +193,7 @@ def main():
                   if v == "ran clean" and re.search(r"replaced by (99999999|-2147483648|1e40)$", label))
     for case in huge:
         print(f"[huge value ran clean] {case}")
-    for verdict, case, tail in sorted(faults):
-        print(f"[{verdict}] {case}")
-        for line in tail.decode(errors="replace").strip().splitlines()[-4:]:
-            print(f"    {line}")
-    order = ["refused", "ran clean", "unnamed", "changed", "late", "silent", "non-finite", "script", "crash", "hang"]
-    print(f"{len(chosen)} cases: " + ", ".join(f"{counts.get(k, 0)} {k}" for k in order))
-    print(f"campaign: {len(chosen) - len(faults)} passed, {len(faults)} failed")
-    return 1 if faults else 0
+    return status
 
 
 if __name__ == "__main__":
