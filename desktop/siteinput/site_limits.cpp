@@ -254,6 +254,9 @@ std::string SoilRecordProblem(const SiteInputRecord& r, SiteLayout layout) {
     // A soil without its hydraulic values (all 0, as an older keyed file
     // loads) takes its texture's, as the runs that fill them do.
     const bool fromTexture = r.FieldCapacity == 0.0f && r.WiltingPoint == 0.0f && r.Porosity == 0.0f;
+    // The passive C/N is carried by the site files only; no page sets it, so
+    // a site made on the pages saves 0, which means "not given".
+    const bool noPassiveCN = r.BlackCCN == 0.0f;
     for (const char* name :
          {"LandUseId", "SoilTextureId", "BulkDensity", "SoilPH", "ClayFraction", "Porosity", "BypassFlow",
           "FieldCapacity", "WiltingPoint", "HydroConductivity", "TopSoilSOC", "LitterFraction", "HumadsFraction",
@@ -262,6 +265,7 @@ std::string SoilRecordProblem(const SiteInputRecord& r, SiteLayout layout) {
           "SoilSlope", "LateralInfluxIndex", "DrainageEfficiency", "RetentionLayerDepth", "SoilSalinity"}) {
         const std::string_view n = name;
         if (fromTexture && (n == "FieldCapacity" || n == "WiltingPoint" || n == "Porosity")) continue;
+        if (noPassiveCN && n == "BlackCCN") continue;
         const SiteField* field = FindSiteField(name);
         const double value = field->type == SiteFieldType::kInt ? field->Int(r) : field->Float(r);
         if (std::string p = LimitProblem(name, value, layout); !p.empty()) return p;
