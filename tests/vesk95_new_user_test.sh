@@ -129,9 +129,12 @@ status=$?
 check "the reopen script exits 0" '[ $status -eq 0 ]'
 check "no message on reopening" '[ -z "$(quiet "$work/err2")" ]' || quiet "$work/err2" | head -5
 differ=""
+unstamped() { sed '/ANNUAL REPORT:/s/  *[A-Z][a-z][a-z] [A-Z][a-z][a-z] .*$//' "$1"; }
 for file in "$results"/*; do
   name=${file##*/}
-  cmp -s "$file" "$again/ManureVESK/Result/Record/Site/FarmField_1/$name" || differ="$differ $name"
+  # An annual report's heading stamps the clock time of its run.
+  cmp -s <(unstamped "$file") <(unstamped "$again/ManureVESK/Result/Record/Site/FarmField_1/$name") ||
+    differ="$differ $name"
 done
 check "the reopened site gives the same result files${differ:+ (differ:$differ)}" '[ -z "$differ" ]'
 

@@ -476,6 +476,11 @@ void SitePage4::OnAccept() {
     int r = 0;
     int y = 0;
     if (!ReadGridSelection(r, y)) return;
+    // The grid shows years a site file cannot carry; they are not written.
+    if (const std::string problem = siteinput::LimitProblem("CycleYears", y); !problem.empty()) {
+        platform::MessageBox(siteinput::FormatText("Year %d: ", y) + problem);
+        return;
+    }
     // Crop # 0 stores the shown crop nowhere: what was typed would be lost
     // and the year written from crops the user does not see.
     if (count >= 1 && number < 1) {

@@ -275,6 +275,27 @@ TEST_F(CropPageTest, ATreePlantationKeepsItsMaturityAge) {
     EXPECT_EQ(FarmDrive::Read(siteinput::InterFile("ForestMatureAge")), "25.000000");
 }
 
+// The grid reaches year 39, a site file's cycle year 20: a later year is
+// refused at Accept and nothing of it is written; year 20 is accepted.
+TEST_F(CropPageTest, AYearBeyondWhatASiteFileCarriesIsRefused) {
+    Open(21);
+    EnterCorn();
+    Click(P::kAccept);
+    ASSERT_FALSE(drive.Messages().empty());
+    EXPECT_EQ(drive.Messages().back(), "Year 21: the years of a cropping cycle 21 is outside 1 to 20");
+    EXPECT_EQ(CropFile(), "0\n") << "nothing written";
+    EXPECT_FALSE(FarmDrive::Exists(siteinput::ManagementFolder(1) + "\\cyc-1_21"));
+    FarmDrive::Select(1, 1, 20);
+    year = 20;
+    sheet.SelectPage(1);
+    sheet.SelectPage(0);
+    const std::size_t before = drive.Messages().size();
+    EnterCorn();
+    Click(P::kAccept);
+    EXPECT_EQ(drive.Messages().size(), before) << drive.Messages().back();
+    EXPECT_EQ(CropFile().substr(0, 2), "1\n");
+}
+
 TEST_F(CropPageTest, ASelectionOutsideTheGridIsRefused) {
     FarmDrive::Select(1, 1, 40);
     sheet.BeginModal();

@@ -14,6 +14,7 @@
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/management_files.h"
 #include "vesk/siteinput/site_input_record.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/siteinput/site_paths.h"
 
 namespace vesk::sheets {
@@ -272,6 +273,23 @@ void vesk_ManureFarmCrops::OnDefineField() {
         platform::MessageBox(
             siteinput::FormatText("Sum of the defined cropfield areas (%5.2f) is not equal to the total area (%5.2f)",
                                   static_cast<double>(sumArea), static_cast<double>(totalArea)));
+        return;
+    }
+    // No more fields than the engine runs, and a cycle (all simulated years)
+    // no longer than a site file carries: the farm could be neither run nor
+    // saved.
+    int fieldsUsed = 0;
+    for (int k = 0; k < kFarmCropFields; ++k) {
+        if (!(area[static_cast<std::size_t>(k)] > 0.0f) && k != selected) continue;
+        ++fieldsUsed;
+        const std::string problem = siteinput::LimitProblem("FarmCropFields", fieldsUsed);
+        if (!problem.empty()) {
+            platform::MessageBox("Crop field " + std::to_string(k + 1) + ": " + problem);
+            return;
+        }
+    }
+    if (const std::string problem = siteinput::LimitProblem("CycleYears", totalYears); !problem.empty()) {
+        platform::MessageBox("Total simulated years: " + problem);
         return;
     }
     // A farm without animals has no manure to share: no shares is right.

@@ -193,6 +193,56 @@ TEST_F(FarmPageTest, TheFieldListKeepsItsCropTypesAndGapsCloseUp) {
     EXPECT_TRUE(FarmDrive::Exists(FarmDrive::YearFile("CropFert", 3, 1, 1)));
 }
 
+// What the engine could not run or a site file could not carry is refused
+// at Define, naming the field, before anything is written.
+TEST_F(FarmPageTest, ATenthFieldAndACycleBeyondTwentyYearsAreRefused) {
+    struct Case {
+        int fields;  // of 10 ha each, the last selected
+        int years;
+        const char* message;
+    };
+    const Case cases[] = {
+        {10, 4, "Crop field 10: the number of crop fields 10 is outside 0 to 9"},
+        {9, 21, "Total simulated years: the years of a cropping cycle 21 is outside 1 to 20"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.message);
+        FarmDrive::Write(siteinput::FieldCropsPath(), "0\n");
+        siteinput::SiteInput.SimulatedYears = k.years;
+        Sheet sheet2;
+        sheet2.page.SetSheetRunner([this] { ++sheetsRun; });
+        sheet2.BeginModal();
+        auto& controls = sheet2.page.Controls();
+        for (int f = 0; f < k.fields; ++f) {
+            controls.SetText(F::AreaId(f), "10");
+            controls.SetText(F::ManureId(f), "10");
+        }
+        controls.SetText(F::kTotalArea, std::to_string(k.fields * 10).c_str());
+        controls.SetRadioIndex(F::RadioId(0), k.fields - 1);
+        sheet2.page.Notify(F::kDefineField, Notification::Clicked);
+        ASSERT_FALSE(drive.Messages().empty());
+        EXPECT_EQ(drive.Messages().back(), k.message);
+        EXPECT_EQ(sheetsRun, 0);
+        EXPECT_FALSE(FarmDrive::Exists(siteinput::InterFile("CR.txt")));
+        EXPECT_EQ(Inter("ManureFieldCrops"), "0\n");
+    }
+    // Nine fields over twenty years are what the engine and the file hold.
+    siteinput::SiteInput.SimulatedYears = 20;
+    Sheet sheet3;
+    sheet3.page.SetSheetRunner([this] { ++sheetsRun; });
+    sheet3.BeginModal();
+    for (int f = 0; f < 9; ++f) {
+        sheet3.page.Controls().SetText(F::AreaId(f), "10");
+        sheet3.page.Controls().SetText(F::ManureId(f), f < 8 ? "10" : "20");
+    }
+    sheet3.page.Controls().SetText(F::kTotalArea, "90");
+    sheet3.page.Controls().SetRadioIndex(F::RadioId(0), 8);
+    const std::size_t before = drive.Messages().size();
+    sheet3.page.Notify(F::kDefineField, Notification::Clicked);
+    EXPECT_EQ(drive.Messages().size(), before) << drive.Messages().back();
+    EXPECT_EQ(sheetsRun, 1);
+}
+
 TEST_F(FarmPageTest, AFieldListBeyondTenFieldsIsRefusedAsItIsRead) {
     std::string list = "11\n";
     for (int k = 1; k <= 11; ++k) list += std::to_string(k) + "  1  1  0.1\n";

@@ -492,6 +492,26 @@ TEST(LabelledSiteFile, DamagedFilesAreRefusedAndChangeNothing) {
     EXPECT_EQ(site.Open("\\nowhere.vsk").message, "Cannot open \\nowhere.vsk");
 }
 
+// No page sets the passive C/N, so a site made on the pages saves 0: that
+// file must open again, while a value given is held to its range.
+TEST(LabelledSiteFile, APassiveCNOfZeroIsNotGiven) {
+    const std::string dairy = ExampleSiteFile("dairy-farm");
+    for (const char* value : {"0.0000", "0.5000"}) {
+        SCOPED_TRACE(value);
+        TestDrive drive;
+        drive.Write("\\site.vsk", WithValue(dairy, "--Black_C_C/N", value));
+        Site site;
+        const SiteFileOutcome opened = site.Open("\\site.vsk");
+        if (std::string_view(value) == "0.0000") {
+            EXPECT_TRUE(opened) << opened.message;
+        } else {
+            EXPECT_FALSE(opened);
+            EXPECT_NE(opened.message.find("\"--Black_C_C/N\" 0.5 is outside 1 to 10000"), std::string::npos)
+                << opened.message;
+        }
+    }
+}
+
 TEST(LabelledSiteFile, TenCropFieldsAreMoreThanTheEngineRuns) {
     // A file whose crop field count the page allows but the engine does not
     // is refused whole (built from the every-block site's second field).

@@ -1,5 +1,6 @@
 #include "vesk/siteinput/management_files.h"
 
+#include <array>
 #include <memory>
 
 #include "vesk/platform/paths.h"
@@ -39,6 +40,156 @@ std::string WordProblem(const std::string& word, const char* what, std::size_t m
 }
 
 int Size(const auto& events) { return static_cast<int>(events.size()); }
+
+// One value of an event line: an int, a float, or a row of floats (a
+// fertilizer's amounts, a grazing's heads), and what follows it in the
+// file, which a site file may lay out otherwise than the pages.
+template <class E>
+struct EventColumn {
+    const char* what;
+    int E::*intMember = nullptr;
+    float E::*floatMember = nullptr;
+    float* (*floats)(E&) = nullptr;
+    int count = 1;
+    const char* after = " ";
+    const char* afterInSiteFile = nullptr;
+};
+
+template <class E>
+constexpr EventColumn<E> IntColumn(const char* what, int E::*m, const char* after,
+                                   const char* afterInSiteFile = nullptr) {
+    return {what, m, nullptr, nullptr, 1, after, afterInSiteFile};
+}
+template <class E>
+constexpr EventColumn<E> FloatColumn(const char* what, float E::*m, const char* after,
+                                     const char* afterInSiteFile = nullptr) {
+    return {what, nullptr, m, nullptr, 1, after, afterInSiteFile};
+}
+template <class E>
+constexpr EventColumn<E> FloatsColumn(const char* what, float* (*floats)(E&), int count, const char* after,
+                                      const char* afterInSiteFile = nullptr) {
+    return {what, nullptr, nullptr, floats, count, after, afterInSiteFile};
+}
+
+// The events of one per-year file: how messages name an event and the file's
+// events, the most the file holds, and the values of each event in file order.
+template <class E, std::size_t N>
+struct EventTable {
+    const char* of;      // "tillage": "the month of tillage 2"
+    const char* plural;  // "tillages": "291 tillages; at most 290"
+    int max;
+    std::array<EventColumn<E>, N> columns;
+};
+
+template <class E, std::size_t N>
+void ParseEvents(TokenReader& reader, std::vector<E>& events, const EventTable<E, N>& table) {
+    for (std::size_t k = 0; k < events.size(); ++k) {
+        E& e = events[k];
+        for (const EventColumn<E>& c : table.columns) {
+            const std::string what = std::string(c.what) + " of " + table.of;
+            if (c.intMember != nullptr) {
+                e.*c.intMember = reader.Int(Nth(what.c_str(), k));
+            } else if (c.floatMember != nullptr) {
+                e.*c.floatMember = reader.Float(Nth(what.c_str(), k));
+            } else {
+                float* row = c.floats(e);
+                for (int i = 0; i < c.count; ++i) row[i] = reader.Float(Nth(what.c_str(), k));
+            }
+        }
+    }
+}
+
+template <class E, std::size_t N>
+void FormatEvents(std::string& out, const std::vector<E>& events, const EventTable<E, N>& table, FileLayout layout) {
+    for (const E& e : events) {
+        for (const EventColumn<E>& c : table.columns) {
+            if (c.intMember != nullptr) {
+                AppendText(out, "%d", e.*c.intMember);
+            } else if (c.floatMember != nullptr) {
+                AppendText(out, "%f", static_cast<double>(e.*c.floatMember));
+            } else {
+                const float* row = c.floats(const_cast<E&>(e));
+                for (int i = 0; i + 1 < c.count; ++i) AppendText(out, "%f ", static_cast<double>(row[i]));
+                AppendText(out, "%f", static_cast<double>(row[c.count - 1]));
+            }
+            out += layout == FileLayout::kSiteFile && c.afterInSiteFile != nullptr ? c.afterInSiteFile : c.after;
+        }
+    }
+}
+
+template <class E, std::size_t N>
+int ReadEventCount(TokenReader& reader, const EventTable<E, N>& table) {
+    return ReadCount(reader, table.plural, table.max);
+}
+
+template <class E, std::size_t N>
+std::string CheckEvents(const std::vector<E>& events, const EventTable<E, N>& table) {
+    return CountProblem(events.size(), table.plural, table.max);
+}
+
+constexpr EventTable<TillageEvent, 3> kTillage{
+    "tillage", "tillages", kMaxTillageEntries,
+    {IntColumn("the month", &TillageEvent::month, "  "), IntColumn("the day", &TillageEvent::day, "  "),
+     IntColumn("the method", &TillageEvent::method, "\n")}};
+
+constexpr EventTable<FertilizerEvent, 10> kFertilization{
+    "fertilization", "fertilizations", kMaxFertilizationEntries,
+    {IntColumn("the month", &FertilizerEvent::month, " "), IntColumn("the day", &FertilizerEvent::day, " "),
+     IntColumn("the method", &FertilizerEvent::method, "\n"),
+     FloatsColumn<FertilizerEvent>(
+         "a fertilizer amount", [](FertilizerEvent& e) { return e.amounts.data(); }, 7, " "),
+     FloatColumn("the depth", &FertilizerEvent::depth, "\n"),
+     FloatColumn("the release days", &FertilizerEvent::releaseDays, " "),
+     FloatColumn("the nitrification inhibitor efficiency", &FertilizerEvent::nitrificationEfficiency, " "),
+     FloatColumn("the nitrification inhibitor duration", &FertilizerEvent::nitrificationDuration, " "),
+     FloatColumn("the urease inhibitor efficiency", &FertilizerEvent::ureaseEfficiency, " "),
+     FloatColumn("the urease inhibitor duration", &FertilizerEvent::ureaseDuration, "\n")}};
+
+constexpr EventTable<ManureEvent, 6> kManure{
+    "manure application", "manure applications", kMaxManureEntries,
+    {IntColumn("the month", &ManureEvent::month, " "), IntColumn("the day", &ManureEvent::day, "\n"),
+     FloatColumn("the amount", &ManureEvent::amount, " "), FloatColumn("the C/N ratio", &ManureEvent::cnRatio, " "),
+     IntColumn("the manure type", &ManureEvent::type, " "), IntColumn("the method", &ManureEvent::method, "\n")}};
+
+constexpr EventTable<PlasticEvent, 5> kPlastic{
+    "film", "film applications", kMaxPlasticEntries,
+    {IntColumn("the start month", &PlasticEvent::startMonth, " "),
+     IntColumn("the start day", &PlasticEvent::startDay, "\n"),
+     IntColumn("the end month", &PlasticEvent::endMonth, " "), IntColumn("the end day", &PlasticEvent::endDay, "\n"),
+     FloatColumn("the covered fraction", &PlasticEvent::coveredFraction, "\n")}};
+
+constexpr EventTable<FloodEvent, 6> kFlood{
+    "flood", "floods", kMaxFloodEntries,
+    {IntColumn("the start month", &FloodEvent::startMonth, " "), IntColumn("the start day", &FloodEvent::startDay, "\n"),
+     IntColumn("the end month", &FloodEvent::endMonth, " "), IntColumn("the end day", &FloodEvent::endDay, "\n"),
+     FloatColumn("the water N", &FloodEvent::waterN, "\n"),
+     IntColumn("the wetting and drying flag", &FloodEvent::alternateWetDry, "\n")}};
+
+constexpr EventTable<IrrigationEvent, 4> kIrrigation{
+    "irrigation", "irrigations", kMaxIrrigationEntries,
+    {IntColumn("the month", &IrrigationEvent::month, " "), IntColumn("the day", &IrrigationEvent::day, "\n"),
+     FloatColumn("the water amount", &IrrigationEvent::amount, " "),
+     IntColumn("the method", &IrrigationEvent::method, "\n")}};
+
+// A site file keeps a grazing's heads and feed on one line, a cutting's
+// fraction and part on one line.
+constexpr EventTable<GrazingEvent, 9> kGrazing{
+    "grazing", "grazings", kMaxGrazingEntries,
+    {IntColumn("the start month", &GrazingEvent::startMonth, " "),
+     IntColumn("the start day", &GrazingEvent::startDay, "\n"),
+     IntColumn("the end month", &GrazingEvent::endMonth, " "), IntColumn("the end day", &GrazingEvent::endDay, "\n"),
+     FloatColumn("the hours", &GrazingEvent::hours, "\n"),
+     FloatsColumn<GrazingEvent>(
+         "the heads", [](GrazingEvent& e) { return e.heads.data(); }, 5, "\n", " "),
+     FloatColumn("the additional feed", &GrazingEvent::feed, " "),
+     FloatColumn("the feed C/N", &GrazingEvent::feedCN, " "),
+     IntColumn("the excreta handling", &GrazingEvent::excreta, "\n")}};
+
+constexpr EventTable<CuttingEvent, 4> kCutting{
+    "cutting", "cuttings", kMaxCuttingEntries,
+    {IntColumn("the month", &CuttingEvent::month, " "), IntColumn("the day", &CuttingEvent::day, "\n"),
+     FloatColumn("the fraction", &CuttingEvent::fraction, "\n", " "),
+     IntColumn("the part", &CuttingEvent::part, "\n")}};
 
 }  // namespace
 
@@ -189,22 +340,17 @@ std::string Check(const CropYearFile& file) { return CountProblem(file.crops.siz
 // ---- Tillage
 
 void Parse(TokenReader& reader, TillageFile& file) {
-    file.events.resize(static_cast<std::size_t>(ReadCount(reader, "tillages", kMaxTillageEntries)));
-    for (std::size_t k = 0; k < file.events.size(); ++k) {
-        TillageEvent& e = file.events[k];
-        e.month = reader.Int(Nth("the month of tillage", k));
-        e.day = reader.Int(Nth("the day of tillage", k));
-        e.method = reader.Int(Nth("the method of tillage", k));
-    }
+    file.events.resize(static_cast<std::size_t>(ReadEventCount(reader, kTillage)));
+    ParseEvents(reader, file.events, kTillage);
 }
 
-std::string Format(const TillageFile& file, FileLayout) {
+std::string Format(const TillageFile& file, FileLayout layout) {
     std::string out = FormatText("%d\n", Size(file.events));
-    for (const TillageEvent& e : file.events) AppendText(out, "%d  %d  %d\n", e.month, e.day, e.method);
+    FormatEvents(out, file.events, kTillage, layout);
     return out;
 }
 
-std::string Check(const TillageFile& file) { return CountProblem(file.events.size(), "tillages", kMaxTillageEntries); }
+std::string Check(const TillageFile& file) { return CheckEvents(file.events, kTillage); }
 
 // ---- Fertilization
 
@@ -225,34 +371,16 @@ void Parse(TokenReader& reader, FertilizationFile& file) {
                     std::to_string(kMaxFertilizationEntries));
     }
     file.events.resize(static_cast<std::size_t>(first));
-    for (std::size_t k = 0; k < file.events.size(); ++k) {
-        FertilizerEvent& e = file.events[k];
-        e.month = reader.Int(Nth("the month of fertilization", k));
-        e.day = reader.Int(Nth("the day of fertilization", k));
-        e.method = reader.Int(Nth("the method of fertilization", k));
-        for (float& amount : e.amounts) amount = reader.Float(Nth("a fertilizer amount of fertilization", k));
-        e.depth = reader.Float(Nth("the depth of fertilization", k));
-        e.releaseDays = reader.Float(Nth("the release days of fertilization", k));
-        e.nitrificationEfficiency = reader.Float(Nth("the nitrification inhibitor efficiency of fertilization", k));
-        e.nitrificationDuration = reader.Float(Nth("the nitrification inhibitor duration of fertilization", k));
-        e.ureaseEfficiency = reader.Float(Nth("the urease inhibitor efficiency of fertilization", k));
-        e.ureaseDuration = reader.Float(Nth("the urease inhibitor duration of fertilization", k));
-    }
+    ParseEvents(reader, file.events, kFertilization);
     // The new-year file of the farm crop page holds the count alone.
     file.option = reader.AtEnd() ? 0 : reader.Int("the fertilization option");
 }
 
-std::string Format(const FertilizationFile& file, FileLayout) {
+std::string Format(const FertilizationFile& file, FileLayout layout) {
     if (file.mode == kFertigation) return FormatText("%d\n%s\n", kFertigation, file.fertigationFile.c_str());
     if (file.mode < 0) return FormatText("%d\n", file.mode);
     std::string out = FormatText("%d\n", Size(file.events));
-    for (const FertilizerEvent& e : file.events) {
-        AppendText(out, "%d %d %d\n", e.month, e.day, e.method);
-        AppendText(out, "%f %f %f %f %f %f %f %f\n", e.amounts[0], e.amounts[1], e.amounts[2], e.amounts[3],
-                   e.amounts[4], e.amounts[5], e.amounts[6], e.depth);
-        AppendText(out, "%f %f %f %f %f\n", e.releaseDays, e.nitrificationEfficiency, e.nitrificationDuration,
-                   e.ureaseEfficiency, e.ureaseDuration);
-    }
+    FormatEvents(out, file.events, kFertilization, layout);
     AppendText(out, "%d\n", file.option);
     return out;
 }
@@ -265,93 +393,59 @@ std::string Check(const FertilizationFile& file) {
         return "the fertilization mode " + std::to_string(file.mode) + " is not 0, -1, -2 or -3";
     }
     if (file.mode < 0 && !file.events.empty()) return "automatic fertilization modes hold no dated applications";
-    return CountProblem(file.events.size(), "fertilizations", kMaxFertilizationEntries);
+    return CheckEvents(file.events, kFertilization);
 }
 
 // ---- Manure
 
 void Parse(TokenReader& reader, ManureFile& file) {
-    file.events.resize(static_cast<std::size_t>(ReadCount(reader, "manure applications", kMaxManureEntries)));
-    for (std::size_t k = 0; k < file.events.size(); ++k) {
-        ManureEvent& e = file.events[k];
-        e.month = reader.Int(Nth("the month of manure application", k));
-        e.day = reader.Int(Nth("the day of manure application", k));
-        e.amount = reader.Float(Nth("the amount of manure application", k));
-        e.cnRatio = reader.Float(Nth("the C/N ratio of manure application", k));
-        e.type = reader.Int(Nth("the manure type of manure application", k));
-        e.method = reader.Int(Nth("the method of manure application", k));
-    }
+    file.events.resize(static_cast<std::size_t>(ReadEventCount(reader, kManure)));
+    ParseEvents(reader, file.events, kManure);
 }
 
-std::string Format(const ManureFile& file, FileLayout) {
+std::string Format(const ManureFile& file, FileLayout layout) {
     std::string out = FormatText("%d\n", Size(file.events));
-    for (const ManureEvent& e : file.events) {
-        AppendText(out, "%d %d\n%f %f %d %d\n", e.month, e.day, e.amount, e.cnRatio, e.type, e.method);
-    }
+    FormatEvents(out, file.events, kManure, layout);
     return out;
 }
 
-std::string Check(const ManureFile& file) {
-    return CountProblem(file.events.size(), "manure applications", kMaxManureEntries);
-}
+std::string Check(const ManureFile& file) { return CheckEvents(file.events, kManure); }
 
 // ---- Plastic film
 
 void Parse(TokenReader& reader, PlasticFile& file) {
-    const int count = ReadCount(reader, "film applications", kMaxPlasticEntries);
+    const int count = ReadEventCount(reader, kPlastic);
     file.method = reader.Int("the film method");
     file.events.resize(static_cast<std::size_t>(count));
-    for (std::size_t k = 0; k < file.events.size(); ++k) {
-        PlasticEvent& e = file.events[k];
-        e.startMonth = reader.Int(Nth("the start month of film", k));
-        e.startDay = reader.Int(Nth("the start day of film", k));
-        e.endMonth = reader.Int(Nth("the end month of film", k));
-        e.endDay = reader.Int(Nth("the end day of film", k));
-        e.coveredFraction = reader.Float(Nth("the covered fraction of film", k));
-    }
+    ParseEvents(reader, file.events, kPlastic);
 }
 
-std::string Format(const PlasticFile& file, FileLayout) {
+std::string Format(const PlasticFile& file, FileLayout layout) {
     std::string out = FormatText("%d %d\n", Size(file.events), file.method);
-    for (const PlasticEvent& e : file.events) {
-        AppendText(out, "%d %d\n%d %d\n%f\n", e.startMonth, e.startDay, e.endMonth, e.endDay, e.coveredFraction);
-    }
+    FormatEvents(out, file.events, kPlastic, layout);
     return out;
 }
 
-std::string Check(const PlasticFile& file) {
-    return CountProblem(file.events.size(), "film applications", kMaxPlasticEntries);
-}
+std::string Check(const PlasticFile& file) { return CheckEvents(file.events, kPlastic); }
 
 // ---- Flooding
 
 void Parse(TokenReader& reader, FloodFile& file) {
-    const int count = ReadCount(reader, "floods", kMaxFloodEntries);
+    const int count = ReadEventCount(reader, kFlood);
     file.floodWaterN = reader.Float("the N in the flood water");
     file.waterControl = reader.Int("the water control");
     file.leakRate = reader.Float("the leak rate");
     file.events.resize(static_cast<std::size_t>(count));
-    for (std::size_t k = 0; k < file.events.size(); ++k) {
-        FloodEvent& e = file.events[k];
-        e.startMonth = reader.Int(Nth("the start month of flood", k));
-        e.startDay = reader.Int(Nth("the start day of flood", k));
-        e.endMonth = reader.Int(Nth("the end month of flood", k));
-        e.endDay = reader.Int(Nth("the end day of flood", k));
-        e.waterN = reader.Float(Nth("the water N of flood", k));
-        e.alternateWetDry = reader.Int(Nth("the wetting and drying flag of flood", k));
-    }
+    ParseEvents(reader, file.events, kFlood);
     file.gatherIndex = reader.Float("the water gather index");
     file.waterTableFile = reader.Word("the water-table file name", kMaxWaterTableNameLength);
     for (float& p : file.parameters) p = reader.Float("a water-table parameter");
 }
 
-std::string Format(const FloodFile& file, FileLayout) {
+std::string Format(const FloodFile& file, FileLayout layout) {
     std::string out =
         FormatText("%d %f %d %f\n", Size(file.events), file.floodWaterN, file.waterControl, file.leakRate);
-    for (const FloodEvent& e : file.events) {
-        AppendText(out, "%d %d\n%d %d\n%f\n%d\n", e.startMonth, e.startDay, e.endMonth, e.endDay, e.waterN,
-                   e.alternateWetDry);
-    }
+    FormatEvents(out, file.events, kFlood, layout);
     const auto& p = file.parameters;
     AppendText(out, "%f\n%s\n%f %f %f %f %f %f\n", file.gatherIndex, file.waterTableFile.c_str(), p[0], p[1], p[2],
                p[3], p[4], p[5]);
@@ -359,92 +453,56 @@ std::string Format(const FloodFile& file, FileLayout) {
 }
 
 std::string Check(const FloodFile& file) {
-    if (std::string problem = CountProblem(file.events.size(), "floods", kMaxFloodEntries); !problem.empty()) {
-        return problem;
-    }
+    if (std::string problem = CheckEvents(file.events, kFlood); !problem.empty()) return problem;
     return WordProblem(file.waterTableFile, "the water-table file name (\"None\" for none)", kMaxWaterTableNameLength);
 }
 
 // ---- Irrigation
 
 void Parse(TokenReader& reader, IrrigationFile& file) {
-    const int count = ReadCount(reader, "irrigations", kMaxIrrigationEntries);
+    const int count = ReadEventCount(reader, kIrrigation);
     file.control = reader.Int("the irrigation control");
     file.index = reader.Float("the irrigation index");
     file.method = reader.Int("the irrigation method");
     file.events.resize(static_cast<std::size_t>(count));
-    for (std::size_t k = 0; k < file.events.size(); ++k) {
-        IrrigationEvent& e = file.events[k];
-        e.month = reader.Int(Nth("the month of irrigation", k));
-        e.day = reader.Int(Nth("the day of irrigation", k));
-        e.amount = reader.Float(Nth("the water amount of irrigation", k));
-        e.method = reader.Int(Nth("the method of irrigation", k));
-    }
+    ParseEvents(reader, file.events, kIrrigation);
 }
 
-std::string Format(const IrrigationFile& file, FileLayout) {
+std::string Format(const IrrigationFile& file, FileLayout layout) {
     std::string out = FormatText("%d %d %f %d\n", Size(file.events), file.control, file.index, file.method);
-    for (const IrrigationEvent& e : file.events) {
-        AppendText(out, "%d %d\n%f %d\n", e.month, e.day, e.amount, e.method);
-    }
+    FormatEvents(out, file.events, kIrrigation, layout);
     return out;
 }
 
-std::string Check(const IrrigationFile& file) {
-    return CountProblem(file.events.size(), "irrigations", kMaxIrrigationEntries);
-}
+std::string Check(const IrrigationFile& file) { return CheckEvents(file.events, kIrrigation); }
 
 // ---- Grazing and cutting
 
 void Parse(TokenReader& reader, GrazingFile& file) {
-    file.events.resize(static_cast<std::size_t>(ReadCount(reader, "grazings", kMaxGrazingEntries)));
-    for (std::size_t k = 0; k < file.events.size(); ++k) {
-        GrazingEvent& e = file.events[k];
-        e.startMonth = reader.Int(Nth("the start month of grazing", k));
-        e.startDay = reader.Int(Nth("the start day of grazing", k));
-        e.endMonth = reader.Int(Nth("the end month of grazing", k));
-        e.endDay = reader.Int(Nth("the end day of grazing", k));
-        e.hours = reader.Float(Nth("the hours of grazing", k));
-        for (float& heads : e.heads) heads = reader.Float(Nth("the heads of grazing", k));
-        e.feed = reader.Float(Nth("the additional feed of grazing", k));
-        e.feedCN = reader.Float(Nth("the feed C/N of grazing", k));
-        e.excreta = reader.Int(Nth("the excreta handling of grazing", k));
-    }
+    file.events.resize(static_cast<std::size_t>(ReadEventCount(reader, kGrazing)));
+    ParseEvents(reader, file.events, kGrazing);
 }
 
 std::string Format(const GrazingFile& file, FileLayout layout) {
     std::string out = FormatText("%d\n", Size(file.events));
-    for (const GrazingEvent& e : file.events) {
-        AppendText(out, "%d %d\n%d %d\n%f\n", e.startMonth, e.startDay, e.endMonth, e.endDay, e.hours);
-        AppendText(out, layout == FileLayout::kSiteFile ? "%f %f %f %f %f %f %f %d\n" : "%f %f %f %f %f\n%f %f %d\n",
-                   e.heads[0], e.heads[1], e.heads[2], e.heads[3], e.heads[4], e.feed, e.feedCN, e.excreta);
-    }
+    FormatEvents(out, file.events, kGrazing, layout);
     return out;
 }
 
-std::string Check(const GrazingFile& file) { return CountProblem(file.events.size(), "grazings", kMaxGrazingEntries); }
+std::string Check(const GrazingFile& file) { return CheckEvents(file.events, kGrazing); }
 
 void Parse(TokenReader& reader, CuttingFile& file) {
-    file.events.resize(static_cast<std::size_t>(ReadCount(reader, "cuttings", kMaxCuttingEntries)));
-    for (std::size_t k = 0; k < file.events.size(); ++k) {
-        CuttingEvent& e = file.events[k];
-        e.month = reader.Int(Nth("the month of cutting", k));
-        e.day = reader.Int(Nth("the day of cutting", k));
-        e.fraction = reader.Float(Nth("the fraction of cutting", k));
-        e.part = reader.Int(Nth("the part of cutting", k));
-    }
+    file.events.resize(static_cast<std::size_t>(ReadEventCount(reader, kCutting)));
+    ParseEvents(reader, file.events, kCutting);
 }
 
 std::string Format(const CuttingFile& file, FileLayout layout) {
     std::string out = FormatText("%d\n", Size(file.events));
-    for (const CuttingEvent& e : file.events) {
-        AppendText(out, layout == FileLayout::kSiteFile ? "%d %d\n%f %d\n" : "%d %d\n%f\n%d\n", e.month, e.day,
-                   e.fraction, e.part);
-    }
+    FormatEvents(out, file.events, kCutting, layout);
     return out;
 }
 
-std::string Check(const CuttingFile& file) { return CountProblem(file.events.size(), "cuttings", kMaxCuttingEntries); }
+std::string Check(const CuttingFile& file) { return CheckEvents(file.events, kCutting); }
 
 // ---- The farm crop page's new-year files
 

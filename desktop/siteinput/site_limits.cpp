@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "field_year.h"             // the engine's farm field limit
 #include "members/event_members.h"  // the engine's event tables
 #include "model_slots.h"
 #include "vesk/siteinput/crop_engine_files.h"
@@ -30,6 +31,10 @@ constexpr ValueLimit kLimits[] = {
     {"AirCO2", 0, 10000, "the air CO2 concentration (ppm)", "--Air_CO2_concentration", "BaseCO2_of_Atmosphere"},
     {"ClimateFileMode", 0, 1, "the climate file mode", "--Climate_file_mode", "Climate_file_mode"},
     {"CO2IncreaseRate", 0, 100, "the CO2 increase rate (ppm a year)", "--CO2_increase_rate", "CO2_increase_rate"},
+    // The farm's crop fields and their cycles: no more fields than the
+    // engine runs, no longer a cycle than a site file carries.
+    {"FarmCropFields", 0, vesk::kMaxFarmFields, "the number of crop fields", "------Crop_fields", "CroppingSystems"},
+    {"CycleYears", 1, kMaxRotationYears, "the years of a cropping cycle", "--Years_of_a_cycle", "Years_Of_A_Cycle="},
     // Soil.
     {"LandUseId", 1, 6, "the land use", "--Land_use_ID", "Landuse_Type"},
     {"SoilTextureId", 1, 14, "the soil texture", "--Soil_texture_ID", "Soil_Texture"},
@@ -257,6 +262,9 @@ std::string SoilRecordProblem(const SiteInputRecord& r, SiteLayout layout) {
     // A soil without its hydraulic values (all 0, as an older keyed file
     // loads) takes its texture's, as the runs that fill them do.
     const bool fromTexture = r.FieldCapacity == 0.0f && r.WiltingPoint == 0.0f && r.Porosity == 0.0f;
+    // The passive C/N is carried by the site files only; no page sets it, so
+    // a site made on the pages saves 0, which means "not given".
+    const bool noPassiveCN = r.BlackCCN == 0.0f;
     for (const char* name :
          {"LandUseId", "SoilTextureId", "BulkDensity", "SoilPH", "ClayFraction", "Porosity", "BypassFlow",
           "FieldCapacity", "WiltingPoint", "HydroConductivity", "TopSoilSOC", "LitterFraction", "HumadsFraction",
@@ -265,6 +273,7 @@ std::string SoilRecordProblem(const SiteInputRecord& r, SiteLayout layout) {
           "SoilSlope", "LateralInfluxIndex", "DrainageEfficiency", "RetentionLayerDepth", "SoilSalinity"}) {
         const std::string_view n = name;
         if (fromTexture && (n == "FieldCapacity" || n == "WiltingPoint" || n == "Porosity")) continue;
+        if (noPassiveCN && n == "BlackCCN") continue;
         const SiteField* field = FindSiteField(name);
         const double value = field->type == SiteFieldType::kInt ? field->Int(r) : field->Float(r);
         if (std::string p = LimitProblem(name, value, layout); !p.empty()) return p;
