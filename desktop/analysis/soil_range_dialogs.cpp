@@ -3,7 +3,7 @@
 #include "analysis_files.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
-#include "vesk/sheets/vesk_save.h"
+#include "vesk/sheets/save_page.h"
 #include "vesk/siteinput/token_reader.h"
 
 namespace vesk::analysis {

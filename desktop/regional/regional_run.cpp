@@ -13,7 +13,7 @@
 #include "vesk/regional/cell_writers.h"
 #include "vesk/regional/region_cell_files.h"
 #include "vesk/regional/region_state.h"
-#include "vesk/sheets/vesk_save.h"
+#include "vesk/sheets/save_page.h"
 #include "vesk/shell/plotter_doc.h"
 #include "vesk/siteinput/field_parsers.h"
 #include "vesk/siteinput/file_helpers.h"

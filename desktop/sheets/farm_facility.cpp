@@ -123,7 +123,7 @@ FarmFacilityFiles& FarmFacilityFilesRemembered() {
 
 // ---- Compost
 
-CFarmCompost::CFarmCompost() : Dialog(kTemplate, "Compost") {
+FarmCompostDialog::FarmCompostDialog() : Dialog(kTemplate, "Compost") {
     auto& c = Controls();
     c.AddButton(kSelectWeather, "Select a daily weather data file");
     c.AddListBox(kWeatherList, "");
@@ -155,13 +155,13 @@ CFarmCompost::CFarmCompost() : Dialog(kTemplate, "Compost") {
     OnClicked(kOpen, [this] { OpenInputs(); });
 }
 
-void CFarmCompost::DoDataExchange(DataExchange& dx) {
+void FarmCompostDialog::DoDataExchange(DataExchange& dx) {
     dx.Radio(kAirOpen, cover);
     dx.Text(kLatitude, latitude);
     dx.Text(kPorosity, porosity);
 }
 
-void CFarmCompost::SaveInputs() {
+void FarmCompostDialog::SaveInputs() {
     if (!UpdateData(true)) return;
     const FarmFacilityFiles& files = FarmFacilityFilesRemembered();
     SaveLabelledInputs("Compost_input_data", {{"Latitude:", siteinput::FormatText("%f", latitude)},
@@ -171,7 +171,7 @@ void CFarmCompost::SaveInputs() {
                                               {"Compost_coverage:", std::to_string(cover + 1)}});
 }
 
-void CFarmCompost::OpenInputs() {
+void FarmCompostDialog::OpenInputs() {
     float readLatitude = 0;
     float readPorosity = 0;
     int readCover = 0;
@@ -197,7 +197,7 @@ void CFarmCompost::OpenInputs() {
     UpdateData(false);
 }
 
-void CFarmCompost::OnOK() {
+void FarmCompostDialog::OnOK() {
     if (!UpdateData(true)) return;
     const FarmFacilityFiles& files = FarmFacilityFilesRemembered();
     if (!FilesChosen({{&files.compostWeather, "Please select a daily weather data file"},
@@ -212,7 +212,7 @@ void CFarmCompost::OnOK() {
 
 // ---- Lagoon
 
-CFarmLagoon::CFarmLagoon() : Dialog(kTemplate, "Farm lagoon") {
+FarmLagoonDialog::FarmLagoonDialog() : Dialog(kTemplate, "Farm lagoon") {
     auto& c = Controls();
     c.AddButton(kSelectClimate, "Select a daily climate data file");
     c.AddListBox(kClimateList, "");
@@ -249,14 +249,14 @@ CFarmLagoon::CFarmLagoon() : Dialog(kTemplate, "Farm lagoon") {
     OnClicked(kOpen, [this] { OpenInputs(); });
 }
 
-void CFarmLagoon::DoDataExchange(DataExchange& dx) {
+void FarmLagoonDialog::DoDataExchange(DataExchange& dx) {
     dx.Radio(kAirOpen, cover);
     dx.Text(kSurfaceArea, surfaceArea);
     dx.Text(kLatitude, latitude);
     dx.Text(kCapacity, capacity);
 }
 
-void CFarmLagoon::SaveInputs() {
+void FarmLagoonDialog::SaveInputs() {
     if (!UpdateData(true)) return;
     const FarmFacilityFiles& files = FarmFacilityFilesRemembered();
     SaveLabelledInputs("Lagoon_input_data", {{"Latitude:", siteinput::FormatText("%f", latitude)},
@@ -268,7 +268,7 @@ void CFarmLagoon::SaveInputs() {
                                              {"Lagoon_capacity:", siteinput::FormatText("%f", capacity)}});
 }
 
-void CFarmLagoon::OpenInputs() {
+void FarmLagoonDialog::OpenInputs() {
     float readLatitude = 0;
     float readArea = 0;
     float readCapacity = 0;
@@ -301,7 +301,7 @@ void CFarmLagoon::OpenInputs() {
     UpdateData(false);
 }
 
-void CFarmLagoon::OnOK() {
+void FarmLagoonDialog::OnOK() {
     if (!UpdateData(true)) return;
     const FarmFacilityFiles& files = FarmFacilityFilesRemembered();
     if (!FilesChosen({{&files.lagoonClimate, "Please select a daily climate data file"},

@@ -9,11 +9,11 @@ namespace {
 
 void Install(vesk::platform::ui::CommandTable& table, vesk::shell::CPlotterView&) {
     table.SetHandler(vesk::shell::cmd::kFarmCompost, [] {
-        vesk::sheets::CFarmCompost dialog;
+        vesk::sheets::FarmCompostDialog dialog;
         dialog.DoModal();
     });
     table.SetHandler(vesk::shell::cmd::kFarmLagoon, [] {
-        vesk::sheets::CFarmLagoon dialog;
+        vesk::sheets::FarmLagoonDialog dialog;
         dialog.DoModal();
     });
 }

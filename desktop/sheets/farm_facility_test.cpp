@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(FarmFacility, CompostOkNeedsItsFilesThenWritesTheRunsInputs) {
-    CFarmCompost d;
+    FarmCompostDialog d;
     d.BeginModal();
     Click(d, kIdOk);
     EXPECT_FALSE(d.Ended());
@@ -44,15 +44,15 @@ TEST_F(FarmFacility, CompostOkNeedsItsFilesThenWritesTheRunsInputs) {
     EXPECT_FALSE(platform::FileExists(kFarmCompostParaPath));
 
     files.Answer({weather});
-    Click(d, CFarmCompost::kSelectWeather);
+    Click(d, FarmCompostDialog::kSelectWeather);
     files.Answer({management});
-    Click(d, CFarmCompost::kSelectManagement);
+    Click(d, FarmCompostDialog::kSelectManagement);
     files.Answer({"/elsewhere.txt"});
-    Click(d, CFarmCompost::kSelectManagement);
-    EXPECT_EQ(d.Controls().Count(CFarmCompost::kManagementList), 1) << "the list holds one file";
-    Type(d, CFarmCompost::kLatitude, "47.61");
-    Type(d, CFarmCompost::kPorosity, "0.5");
-    d.Controls().CheckRadio(CFarmCompost::kIsolated);
+    Click(d, FarmCompostDialog::kSelectManagement);
+    EXPECT_EQ(d.Controls().Count(FarmCompostDialog::kManagementList), 1) << "the list holds one file";
+    Type(d, FarmCompostDialog::kLatitude, "47.61");
+    Type(d, FarmCompostDialog::kPorosity, "0.5");
+    d.Controls().CheckRadio(FarmCompostDialog::kIsolated);
     Click(d, kIdOk);
     ASSERT_TRUE(d.Ended()) << (drive.Messages().empty() ? "" : drive.Messages().back());
     // Drive C is the drive root here.
@@ -66,7 +66,7 @@ TEST_F(FarmFacility, AParameterFileThatCannotBeWrittenIsToldAndTheDialogStays) {
     FarmFacilityFilesRemembered().lagoonWaterClimate = "\\management.txt";
     FarmFacilityFilesRemembered().lagoonManagement = "\\management.txt";
     std::filesystem::remove_all(platform::ResolvePath("\\ManureVESK\\Result\\Inter"));
-    CFarmLagoon d;
+    FarmLagoonDialog d;
     d.BeginModal();
     Click(d, kIdOk);
     EXPECT_FALSE(d.Ended());
@@ -75,15 +75,15 @@ TEST_F(FarmFacility, AParameterFileThatCannotBeWrittenIsToldAndTheDialogStays) {
 
 TEST_F(FarmFacility, InputsSavedInALabelledFileOpenAgain) {
     {
-        CFarmCompost d;
+        FarmCompostDialog d;
         d.BeginModal();
         files.Answer({weather});
-        Click(d, CFarmCompost::kSelectWeather);
-        Type(d, CFarmCompost::kLatitude, "47.61");
-        Choose(d, CFarmCompost::kIsolated);
+        Click(d, FarmCompostDialog::kSelectWeather);
+        Type(d, FarmCompostDialog::kLatitude, "47.61");
+        Choose(d, FarmCompostDialog::kIsolated);
         const std::string saved = (drive.Path() / "heap").string();
         files.Answer({saved});
-        Click(d, CFarmCompost::kSave);
+        Click(d, FarmCompostDialog::kSave);
         EXPECT_FALSE(files.requests.back().open);
         EXPECT_FALSE(files.requests.back().mustExist) << "a new name can be given";
         std::ifstream in(saved + ".vsk");
@@ -94,27 +94,27 @@ TEST_F(FarmFacility, InputsSavedInALabelledFileOpenAgain) {
                   "Management_file_name: None\nCompost_porosity: 0.000000\nCompost_coverage: 3\n");
         // A name that already ends in .vsk is kept.
         files.Answer({saved + ".vsk"});
-        Click(d, CFarmCompost::kSave);
+        Click(d, FarmCompostDialog::kSave);
         EXPECT_FALSE(std::filesystem::exists(saved + ".vsk.vsk"));
     }
     FarmFacilityFilesRemembered() = {};
-    CFarmCompost d;
+    FarmCompostDialog d;
     d.BeginModal();
     for (int k = 0; k < 2; ++k) {
         files.Answer({(drive.Path() / "heap.vsk").string()});
-        Click(d, CFarmCompost::kOpen);
+        Click(d, FarmCompostDialog::kOpen);
     }
-    EXPECT_EQ(d.Controls().CheckedRadioIndex(CFarmCompost::kAirOpen), 2);
-    EXPECT_EQ(d.Controls().Get(CFarmCompost::kLatitude).text, "47.61");
-    EXPECT_EQ(d.Controls().Count(CFarmCompost::kWeatherList), 2) << "each opening adds the name again";
-    EXPECT_EQ(d.Controls().Count(CFarmCompost::kManagementList), 0);
+    EXPECT_EQ(d.Controls().CheckedRadioIndex(FarmCompostDialog::kAirOpen), 2);
+    EXPECT_EQ(d.Controls().Get(FarmCompostDialog::kLatitude).text, "47.61");
+    EXPECT_EQ(d.Controls().Count(FarmCompostDialog::kWeatherList), 2) << "each opening adds the name again";
+    EXPECT_EQ(d.Controls().Count(FarmCompostDialog::kManagementList), 0);
     EXPECT_EQ(FarmFacilityFilesRemembered().compostWeather, "\\weather.txt");
 
     // A file that is not such a list changes nothing.
     std::ofstream((drive.Path() / "bad.vsk").string()) << "Compost_input_data\nLatitude: north\n";
     files.Answer({(drive.Path() / "bad.vsk").string()});
-    Click(d, CFarmCompost::kOpen);
-    EXPECT_EQ(d.Controls().Get(CFarmCompost::kLatitude).text, "47.61");
+    Click(d, FarmCompostDialog::kOpen);
+    EXPECT_EQ(d.Controls().Get(FarmCompostDialog::kLatitude).text, "47.61");
     EXPECT_NE(drive.Messages().back().find("bad.vsk"), std::string::npos);
 }
 

@@ -3,7 +3,7 @@
 
 #include "page_support.h"
 #include "vesk/platform/messages.h"
-#include "vesk/sheets/manure_housing.h"
+#include "vesk/sheets/feedlot_dialog.h"
 #include "vesk/siteinput/site_paths.h"
 
 namespace vesk::sheets {
@@ -140,14 +140,14 @@ const std::array<Feed, kFeedCount>& FeedLibrary() {
 
 std::string FeedCompositionPath() { return siteinput::InterFile("FeedComp"); }
 
-int CVesk_manure11::PercentId(int k) {
+int FeedCalculatorDialog::PercentId(int k) {
     // Rows 1 to 17, row 18, rows 19 to 113, then the four spare fields.
     if (k < 17) return 1299 + k;
     if (k == 17) return 1219;
     return 1316 + (k - 18);
 }
 
-CVesk_manure11::CVesk_manure11() : Dialog(kTemplate, "Define feed composition  ") {
+FeedCalculatorDialog::FeedCalculatorDialog() : Dialog(kTemplate, "Define feed composition  ") {
     auto& c = Controls();
     c.AddText("Please specify percent for each of feed types");
     const auto& library = FeedLibrary();
@@ -180,14 +180,14 @@ CVesk_manure11::CVesk_manure11() : Dialog(kTemplate, "Define feed composition  "
     OnClicked(kEnglish, [labels] { labels(1); });
 }
 
-bool CVesk_manure11::OnInitDialog() {
+bool FeedCalculatorDialog::OnInitDialog() {
     Dialog::OnInitDialog();
     Controls().Enable(kKg, true);
     Controls().Enable(kLb, false);
     return true;
 }
 
-void CVesk_manure11::DoDataExchange(DataExchange& dx) {
+void FeedCalculatorDialog::DoDataExchange(DataExchange& dx) {
     for (int k = 0; k < kPercentCount; ++k) dx.Text(PercentId(k), percent[static_cast<std::size_t>(k)]);
     dx.Text(kFeedRate, feedRate);
     dx.Text(kDryMatter, dryMatter);
@@ -196,7 +196,7 @@ void CVesk_manure11::DoDataExchange(DataExchange& dx) {
     dx.Radio(kMetric, unitSystem);
 }
 
-void CVesk_manure11::Calculate() {
+void FeedCalculatorDialog::Calculate() {
     if (!UpdateData(true)) return;
     float sum = 0;
     for (float p : percent) sum += p;
@@ -222,7 +222,7 @@ void CVesk_manure11::Calculate() {
     UpdateData(false);
 }
 
-void CVesk_manure11::OnOK() {
+void FeedCalculatorDialog::OnOK() {
     if (!UpdateData(true)) return;
     WriteWorkingTextOrExit(FeedCompositionPath(),
                            siteinput::FormatText("%f %f %f", dryMatter, crudeProtein, phosphorus));

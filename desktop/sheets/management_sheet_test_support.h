@@ -7,7 +7,7 @@
 #include <string>
 
 #include "farm_test_support.h"
-#include "vesk/sheets/crop_sheet.h"
+#include "vesk/sheets/management_sheet.h"
 
 namespace vesk::sheets::testing {
 
@@ -26,7 +26,7 @@ protected:
     }
     // Another tab and back: the page loads its files again.
     void Revisit() {
-        sheet.SelectPage(tab_ == CCropPSheet::kTillageTab ? CCropPSheet::kFertilizationTab : CCropPSheet::kTillageTab);
+        sheet.SelectPage(tab_ == ManagementSheet::kTillageTab ? ManagementSheet::kFertilizationTab : ManagementSheet::kTillageTab);
         sheet.SelectPage(tab_);
     }
 
@@ -65,7 +65,7 @@ protected:
     static void Write(const std::string& stem, const std::string& text) { FarmDrive::Write(YearFile(stem), text); }
 
     FarmDrive drive;
-    CCropPSheet sheet;
+    ManagementSheet sheet;
 
 private:
     int tab_;

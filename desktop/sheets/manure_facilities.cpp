@@ -7,7 +7,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
-#include "vesk/sheets/manure_cycle.h"
+#include "vesk/sheets/livestock_page.h"
 #include "vesk/siteinput/farm_files.h"
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/site_paths.h"
@@ -100,7 +100,7 @@ RemovalTable& LagoonRemovals() {
 
 // ---- Compost
 
-CManureCompost::CManureCompost() : Dialog(kTemplate, "Compost") {
+CompostDialog::CompostDialog() : Dialog(kTemplate, "Compost") {
     auto& c = Controls();
     c.AddEdit(kPorosity, "Compost porosity (0 - 1): ");
     c.AddEdit(kCover, "Compost cover (1 - Air open; 2 - Sheltered; 3 - Isolated): ");
@@ -129,7 +129,7 @@ CManureCompost::CManureCompost() : Dialog(kTemplate, "Compost") {
     OnClicked(kEnglish, [this] { OnUnit(units::kEnglish); });
 }
 
-void CManureCompost::DoDataExchange(DataExchange& dx) {
+void CompostDialog::DoDataExchange(DataExchange& dx) {
     dx.Text(kPorosity, porosity);
     dx.Text(kRemaining, remaining);
     dx.Text(kToField, toField);
@@ -145,21 +145,21 @@ void CManureCompost::DoDataExchange(DataExchange& dx) {
     dx.Text(kDay, day);
 }
 
-siteinput::RemovalEvent CManureCompost::Shown() const { return {month, day, toField, sold, remaining}; }
+siteinput::RemovalEvent CompostDialog::Shown() const { return {month, day, toField, sold, remaining}; }
 
-void CManureCompost::ShowRemoval(int removal) {
+void CompostDialog::ShowRemoval(int removal) {
     currentRemoval = removal;
     ShowRemovalIn(CompostRemovals(), removal, month, day, toField, sold, remaining);
 }
 
-void CManureCompost::StoreShown() { Removals(CompostRemovals()).Store(currentRemoval, Shown()); }
+void CompostDialog::StoreShown() { Removals(CompostRemovals()).Store(currentRemoval, Shown()); }
 
-void CManureCompost::GreyUnitLabels() {
+void CompostDialog::GreyUnitLabels() {
     Controls().Enable(kKgDM, unitSystem == units::kMetric);
     Controls().Enable(kLbDM, unitSystem == units::kEnglish);
 }
 
-bool CManureCompost::OnInitDialog() {
+bool CompostDialog::OnInitDialog() {
     Dialog::OnInitDialog();
     // The unit is shown whether or not there is a file: a dialog showing no
     // unit would convert the values on OK as if they were English.
@@ -184,7 +184,7 @@ bool CManureCompost::OnInitDialog() {
     return true;
 }
 
-void CManureCompost::Move(int step) {
+void CompostDialog::Move(int step) {
     if (!UpdateData(true)) return;
     if (!SumsToOne(toField + sold + remaining)) {
         MessageBox("The sum of fractions of the compost manure effluxes must be equal to 1");
@@ -194,7 +194,7 @@ void CManureCompost::Move(int step) {
     UpdateData(false);
 }
 
-void CManureCompost::OnUnit(int unit) {
+void CompostDialog::OnUnit(int unit) {
     const int shown = unitSystem;
     if (!UpdateData(true)) return;
     litterAmount = SwitchUnit(litterAmount, units::kMass, shown, unit);
@@ -203,7 +203,7 @@ void CManureCompost::OnUnit(int unit) {
     UpdateData(false);
 }
 
-void CManureCompost::OnOK() {
+void CompostDialog::OnOK() {
     if (!UpdateData(true)) return;
     const bool metric = unitSystem == units::kMetric;
     siteinput::CompostFile file;
@@ -223,7 +223,7 @@ void CManureCompost::OnOK() {
 
 // ---- Lagoon
 
-CManureLagoon::CManureLagoon() : Dialog(kTemplate, "Lagoon or tank for slurry storage") {
+LagoonDialog::LagoonDialog() : Dialog(kTemplate, "Lagoon or tank for slurry storage") {
     auto& c = Controls();
     c.AddEdit(kCapacity, "Capacity: ");
     c.AddStatic(kM3, "m3").Beside();
@@ -265,7 +265,7 @@ CManureLagoon::CManureLagoon() : Dialog(kTemplate, "Lagoon or tank for slurry st
     OnClicked(kEnglish, [this] { OnUnit(units::kEnglish); });
 }
 
-void CManureLagoon::DoDataExchange(DataExchange& dx) {
+void LagoonDialog::DoDataExchange(DataExchange& dx) {
     dx.Text(kCapacity, capacity);
     dx.Text(kSpare, spare);
     dx.Text(kSurfaceArea, surfaceArea);
@@ -281,22 +281,22 @@ void CManureLagoon::DoDataExchange(DataExchange& dx) {
     dx.Text(kDay, day);
 }
 
-siteinput::RemovalEvent CManureLagoon::Shown() const { return {month, day, toField, toDigester, remaining}; }
+siteinput::RemovalEvent LagoonDialog::Shown() const { return {month, day, toField, toDigester, remaining}; }
 
-void CManureLagoon::ShowRemoval(int removal) {
+void LagoonDialog::ShowRemoval(int removal) {
     currentRemoval = removal;
     ShowRemovalIn(LagoonRemovals(), removal, month, day, toField, toDigester, remaining);
 }
 
-void CManureLagoon::StoreShown() { Removals(LagoonRemovals()).Store(currentRemoval, Shown()); }
+void LagoonDialog::StoreShown() { Removals(LagoonRemovals()).Store(currentRemoval, Shown()); }
 
-void CManureLagoon::GreyUnitLabels() {
+void LagoonDialog::GreyUnitLabels() {
     const bool metric = unitSystem == units::kMetric;
     for (int id : {kM3, kM2}) Controls().Enable(id, metric);
     for (int id : {kFt3, kFt2}) Controls().Enable(id, unitSystem == units::kEnglish);
 }
 
-bool CManureLagoon::OnInitDialog() {
+bool LagoonDialog::OnInitDialog() {
     Dialog::OnInitDialog();
     unitSystem = ReadUnitSystemOrExit();
     siteinput::LagoonFile file;
@@ -319,13 +319,13 @@ bool CManureLagoon::OnInitDialog() {
     return true;
 }
 
-void CManureLagoon::Move(int step) {
+void LagoonDialog::Move(int step) {
     if (!UpdateData(true)) return;
     ShowRemoval(Removals(LagoonRemovals()).Step(currentRemoval, step, removals, Shown()));
     UpdateData(false);
 }
 
-void CManureLagoon::OnUnit(int unit) {
+void LagoonDialog::OnUnit(int unit) {
     const int shown = unitSystem;
     if (!UpdateData(true)) return;
     capacity = SwitchUnit(capacity, units::kVolume, shown, unit);
@@ -335,7 +335,7 @@ void CManureLagoon::OnUnit(int unit) {
     UpdateData(false);
 }
 
-void CManureLagoon::OnOK() {
+void LagoonDialog::OnOK() {
     if (!UpdateData(true)) return;
     if (capacity == 0) {
         MessageBox("Please define lagoon capacity");
@@ -370,7 +370,7 @@ void CManureLagoon::OnOK() {
 
 // ---- Digester
 
-float CManureDigester::ClassFactor(int temperatureClass) {
+float DigesterDialog::ClassFactor(int temperatureClass) {
     switch (temperatureClass) {
         case 0: return 0.3f;
         case 1: return 0.4f;
@@ -379,7 +379,7 @@ float CManureDigester::ClassFactor(int temperatureClass) {
     }
 }
 
-CManureDigester::CManureDigester() : Dialog(kTemplate, "Digester") {
+DigesterDialog::DigesterDialog() : Dialog(kTemplate, "Digester") {
     auto& c = Controls();
     c.AddEdit(kRetention, "Retention time (days)");
     constexpr int kClassGroup = 1914;
@@ -398,7 +398,7 @@ CManureDigester::CManureDigester() : Dialog(kTemplate, "Digester") {
     platform::ui::AddOkCancel(c);
 }
 
-void CManureDigester::DoDataExchange(DataExchange& dx) {
+void DigesterDialog::DoDataExchange(DataExchange& dx) {
     dx.Text(kRetention, retentionDays);
     dx.Radio(kPsychrophilic, temperatureClass);
     dx.Text(kToField, toField);
@@ -406,7 +406,7 @@ void CManureDigester::DoDataExchange(DataExchange& dx) {
     dx.Text(kToBedding, toBedding);
 }
 
-bool CManureDigester::OnInitDialog() {
+bool DigesterDialog::OnInitDialog() {
     Dialog::OnInitDialog();
     siteinput::DigesterFile file;
     if (LoadOrCreate(siteinput::DigesterPath(), file, siteinput::Format(siteinput::DigesterFile{}))) {
@@ -423,7 +423,7 @@ bool CManureDigester::OnInitDialog() {
     return true;
 }
 
-void CManureDigester::OnOK() {
+void DigesterDialog::OnOK() {
     if (!UpdateData(true)) return;
     if (retentionDays == 0) {
         MessageBox("Please fill retention time");
@@ -446,7 +446,7 @@ void CManureDigester::OnOK() {
 
 // ---- Land application
 
-CManureField::CManureField() : Dialog(kTemplate, "Land application") {
+LandApplicationDialog::LandApplicationDialog() : Dialog(kTemplate, "Land application") {
     auto& c = Controls();
     c.AddEdit(kArea, "Area of the field receiving manure : ");
     c.AddStatic(kHa, "ha").Beside();
@@ -457,17 +457,17 @@ CManureField::CManureField() : Dialog(kTemplate, "Land application") {
     OnClicked(kEnglish, [this] { OnUnit(units::kEnglish); });
 }
 
-void CManureField::DoDataExchange(DataExchange& dx) {
+void LandApplicationDialog::DoDataExchange(DataExchange& dx) {
     dx.Text(kArea, area);
     dx.Radio(kMetric, unitSystem);
 }
 
-void CManureField::GreyUnitLabels() {
+void LandApplicationDialog::GreyUnitLabels() {
     Controls().Enable(kHa, unitSystem == units::kMetric);
     Controls().Enable(kAcre, unitSystem == units::kEnglish);
 }
 
-bool CManureField::OnInitDialog() {
+bool LandApplicationDialog::OnInitDialog() {
     Dialog::OnInitDialog();
     // This dialog makes the unit file it needs: metric when there is none.
     if (!platform::FileExists(siteinput::UnitSystemPath())) WriteUnitSystemOrExit(units::kMetric);
@@ -486,7 +486,7 @@ bool CManureField::OnInitDialog() {
     return true;
 }
 
-void CManureField::OnUnit(int unit) {
+void LandApplicationDialog::OnUnit(int unit) {
     const int shown = unitSystem;
     if (!UpdateData(true)) return;
     area = SwitchUnit(area, units::kLand, shown, unit);
@@ -495,7 +495,7 @@ void CManureField::OnUnit(int unit) {
     UpdateData(false);
 }
 
-void CManureField::OnOK() {
+void LandApplicationDialog::OnOK() {
     if (!UpdateData(true)) return;
     if (!(area > 0)) {
         MessageBox("Please specify field area");
@@ -574,7 +574,7 @@ std::string& GrazingStockFile() {
     return name;
 }
 
-CManureGrazing::CManureGrazing() : Dialog(kTemplate, "Grazing plot") {
+LivestockGrazingDialog::LivestockGrazingDialog() : Dialog(kTemplate, "Grazing plot") {
     auto& c = Controls();
     c.AddRadio(kModeApplications, "Manually define grazing applications  for the year", kModeApplications);
     c.AddRadio(kModeFile, "Select a file containing daily herd/grazing  data", kModeApplications);
@@ -599,7 +599,7 @@ CManureGrazing::CManureGrazing() : Dialog(kTemplate, "Grazing plot") {
     OnClicked(kSelectFile, [this] { OnSelectFile(); });
 }
 
-void CManureGrazing::DoDataExchange(DataExchange& dx) {
+void LivestockGrazingDialog::DoDataExchange(DataExchange& dx) {
     dx.Radio(kModeApplications, mode);
     dx.Text(kEndDay, endDay);
     dx.Text(kEndMonth, endMonth);
@@ -612,11 +612,11 @@ void CManureGrazing::DoDataExchange(DataExchange& dx) {
     dx.Text(kArea, area);
 }
 
-GrazingApplication CManureGrazing::Shown() const {
+GrazingApplication LivestockGrazingDialog::Shown() const {
     return {startMonth, startDay, endMonth, endDay, heads, hours};
 }
 
-void CManureGrazing::ShowApplication() {
+void LivestockGrazingDialog::ShowApplication() {
     GrazingApplication g = Shown();
     if (!Grazings(GrazingApplications()).Show(current, g)) return;
     startMonth = g.startMonth;
@@ -627,9 +627,9 @@ void CManureGrazing::ShowApplication() {
     hours = g.hours;
 }
 
-void CManureGrazing::StoreShown() { Grazings(GrazingApplications()).Store(current, Shown()); }
+void LivestockGrazingDialog::StoreShown() { Grazings(GrazingApplications()).Store(current, Shown()); }
 
-bool CManureGrazing::OnInitDialog() {
+bool LivestockGrazingDialog::OnInitDialog() {
     Dialog::OnInitDialog();
     const std::string path = GrazingPlotPath();
     GrazingPlotFile file;
@@ -654,20 +654,20 @@ bool CManureGrazing::OnInitDialog() {
     return true;
 }
 
-void CManureGrazing::Move(int step) {
+void LivestockGrazingDialog::Move(int step) {
     if (!UpdateData(true)) return;
     current = Grazings(GrazingApplications()).Step(current, step, applications, Shown());
     ShowApplication();
     UpdateData(false);
 }
 
-void CManureGrazing::OnSelectFile() {
+void LivestockGrazingDialog::OnSelectFile() {
     // Once the list holds its file, further clicks ask nothing.
     if (Controls().Count(kFileList) == 1) return;
     PutIntoOneFileList(Controls(), kFileList, ChooseDataFiles(), GrazingStockFile());
 }
 
-void CManureGrazing::OnOK() {
+void LivestockGrazingDialog::OnOK() {
     if (!UpdateData(true)) return;
     StoreShown();
     GrazingPlotFile file;
@@ -684,7 +684,7 @@ void CManureGrazing::OnOK() {
 
 std::string SilagePath() { return siteinput::InterFile("Silage"); }
 
-CManureSilo::CManureSilo() : Dialog(kTemplate, "Dialog") {
+SilageDialog::SilageDialog() : Dialog(kTemplate, "Dialog") {
     auto& c = Controls();
     c.AddComboBox(kSiloType, "Silo type").Items({"1 Stave tower", "2 Sealed tower", "3 Bunker", "4 Bag", "5 Bale"});
     c.AddComboBox(kSiloNumber, "Silo")
@@ -699,7 +699,7 @@ CManureSilo::CManureSilo() : Dialog(kTemplate, "Dialog") {
     platform::ui::AddOkCancel(c);
 }
 
-void CManureSilo::DoDataExchange(DataExchange& dx) {
+void SilageDialog::DoDataExchange(DataExchange& dx) {
     dx.Index(kSiloType, siloType);
     dx.Index(kFeedType, feedType);
     dx.Text(kLength, length);
@@ -711,7 +711,7 @@ void CManureSilo::DoDataExchange(DataExchange& dx) {
     dx.Index(kFeedMixer, feedMixer);
 }
 
-void CManureSilo::OnOK() {
+void SilageDialog::OnOK() {
     if (!UpdateData(true)) return;
     const std::string text =
         siteinput::FormatText("%d %d %d %d\n", siloType + 1, siloNumber + 1, feedType + 1, feedMixer + 1) +

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "livestock_test_support.h"
-#include "vesk/sheets/manure_housing.h"
+#include "vesk/sheets/feedlot_dialog.h"
 
 namespace vesk::sheets {
 namespace {
@@ -19,33 +19,33 @@ using testing::Type;
 
 TEST(CompostDialog, MovesBetweenRemovalsWhenTheirFractionsAddUpToOne) {
     LivestockDrive drive;
-    CManureCompost d;
+    CompostDialog d;
     d.BeginModal();
     EXPECT_EQ(LivestockDrive::Inter("ManureCompost.txt"), "0.000000  0  0  0.000000  0.000000\n")
         << "created empty, readable by the engine's inputs writer";
-    Type(d, CManureCompost::kRemovals, "2");
-    Type(d, CManureCompost::kMonth, "4");
-    Type(d, CManureCompost::kDay, "1");
-    Type(d, CManureCompost::kToField, "0.2");
-    Type(d, CManureCompost::kSold, "0.3");
-    Type(d, CManureCompost::kRemaining, "0.4");
-    Click(d, CManureCompost::kNext);
+    Type(d, CompostDialog::kRemovals, "2");
+    Type(d, CompostDialog::kMonth, "4");
+    Type(d, CompostDialog::kDay, "1");
+    Type(d, CompostDialog::kToField, "0.2");
+    Type(d, CompostDialog::kSold, "0.3");
+    Type(d, CompostDialog::kRemaining, "0.4");
+    Click(d, CompostDialog::kNext);
     ASSERT_EQ(drive.Messages().size(), 1u);
     EXPECT_EQ(drive.Messages()[0], "The sum of fractions of the compost manure effluxes must be equal to 1");
-    Type(d, CManureCompost::kRemaining, "0.5");
-    Click(d, CManureCompost::kNext);
-    EXPECT_EQ(d.Controls().Get(CManureCompost::kCurrentRemoval).text, "2");
+    Type(d, CompostDialog::kRemaining, "0.5");
+    Click(d, CompostDialog::kNext);
+    EXPECT_EQ(d.Controls().Get(CompostDialog::kCurrentRemoval).text, "2");
 
     // OK with no porosity is refused; then the removals are written.
     Click(d, kIdOk);
     EXPECT_EQ(drive.Messages().back(), "Porosity is not correct");
-    Type(d, CManureCompost::kPorosity, "0.5");
-    Type(d, CManureCompost::kCover, "2");
-    Type(d, CManureCompost::kMonth, "9");
-    Type(d, CManureCompost::kDay, "30");
-    Type(d, CManureCompost::kToField, "1");
-    Type(d, CManureCompost::kSold, "0");
-    Type(d, CManureCompost::kRemaining, "0");
+    Type(d, CompostDialog::kPorosity, "0.5");
+    Type(d, CompostDialog::kCover, "2");
+    Type(d, CompostDialog::kMonth, "9");
+    Type(d, CompostDialog::kDay, "30");
+    Type(d, CompostDialog::kToField, "1");
+    Type(d, CompostDialog::kSold, "0");
+    Type(d, CompostDialog::kRemaining, "0");
     Click(d, kIdOk);
     ASSERT_TRUE(d.Ended());
     EXPECT_EQ(
@@ -55,23 +55,23 @@ TEST(CompostDialog, MovesBetweenRemovalsWhenTheirFractionsAddUpToOne) {
 
 TEST(CompostDialog, EnglishUnitsAndTheRemovalLimit) {
     LivestockDrive drive(2, "1");
-    CManureCompost d;
+    CompostDialog d;
     d.BeginModal();
-    EXPECT_EQ(d.Controls().CheckedRadioIndex(CManureCompost::kMetric), 1) << "the unit shown also without a file";
-    Type(d, CManureCompost::kPorosity, "0.5");
-    Type(d, CManureCompost::kRemovals, "10");
+    EXPECT_EQ(d.Controls().CheckedRadioIndex(CompostDialog::kMetric), 1) << "the unit shown also without a file";
+    Type(d, CompostDialog::kPorosity, "0.5");
+    Type(d, CompostDialog::kRemovals, "10");
     Click(d, kIdOk);
     EXPECT_FALSE(d.Ended());
     EXPECT_EQ(drive.Messages().back(), "Please enter an integer between 0 and 9.");
-    Type(d, CManureCompost::kRemovals, "0");
+    Type(d, CompostDialog::kRemovals, "0");
     Click(d, kIdOk);
     siteinput::CompostFile file;
     ASSERT_TRUE(siteinput::ReadWorkingFile(siteinput::CompostPath(), file));
     EXPECT_FLOAT_EQ(file.porosity, 0.5f) << "a porosity is a fraction in every unit system";
     {
-        CManureCompost again;
+        CompostDialog again;
         again.BeginModal();
-        EXPECT_EQ(again.Controls().Get(CManureCompost::kPorosity).text, "0.5");
+        EXPECT_EQ(again.Controls().Get(CompostDialog::kPorosity).text, "0.5");
         Click(again, platform::ui::kIdCancel);
     }
 
@@ -79,7 +79,7 @@ TEST(CompostDialog, EnglishUnitsAndTheRemovalLimit) {
     siteinput::CompostFile ten = file;
     ten.removals.assign(10, siteinput::RemovalEvent{5, 1, 1, 0, 0});
     ASSERT_TRUE(siteinput::WriteWorkingFile(siteinput::CompostPath(), ten));
-    CManureCompost again;
+    CompostDialog again;
     again.BeginModal();
     EXPECT_NE(drive.Messages().back().find("10 removals; this dialog keeps 9"), std::string::npos)
         << drive.Messages().back();
@@ -89,22 +89,22 @@ TEST(CompostDialog, EnglishUnitsAndTheRemovalLimit) {
 // removal on a day its years do not have.
 TEST(CompostDialog, ARemovalOnNoDayOfTheYearIsRefusedOnOk) {
     LivestockDrive drive;
-    CManureCompost d;
+    CompostDialog d;
     d.BeginModal();
     const std::string empty = LivestockDrive::Inter("ManureCompost.txt");
-    Type(d, CManureCompost::kPorosity, "0.5");
-    Type(d, CManureCompost::kRemovals, "1");
-    Type(d, CManureCompost::kMonth, "2");
-    Type(d, CManureCompost::kDay, "30");
-    Type(d, CManureCompost::kToField, "1");
-    Type(d, CManureCompost::kSold, "0");
-    Type(d, CManureCompost::kRemaining, "0");
+    Type(d, CompostDialog::kPorosity, "0.5");
+    Type(d, CompostDialog::kRemovals, "1");
+    Type(d, CompostDialog::kMonth, "2");
+    Type(d, CompostDialog::kDay, "30");
+    Type(d, CompostDialog::kToField, "1");
+    Type(d, CompostDialog::kSold, "0");
+    Type(d, CompostDialog::kRemaining, "0");
     Click(d, kIdOk);
     EXPECT_FALSE(d.Ended());
     EXPECT_EQ(drive.Messages().back(), "Error in file " + siteinput::CompostPath() +
                                            ": compost removal 1: month 2, day 30 is not a date of the year");
     EXPECT_EQ(LivestockDrive::Inter("ManureCompost.txt"), empty);
-    Type(d, CManureCompost::kDay, "28");
+    Type(d, CompostDialog::kDay, "28");
     Click(d, kIdOk);
     ASSERT_TRUE(d.Ended());
     EXPECT_EQ(LivestockDrive::Inter("ManureCompost.txt"),
@@ -113,16 +113,16 @@ TEST(CompostDialog, ARemovalOnNoDayOfTheYearIsRefusedOnOk) {
 
 TEST(LagoonDialog, WritesMetricValuesCoverAndRain) {
     LivestockDrive drive(2, "1");
-    CManureLagoon d;
+    LagoonDialog d;
     d.BeginModal();
     Click(d, kIdOk);
     EXPECT_EQ(drive.Messages().back(), "Please define lagoon capacity");
-    Type(d, CManureLagoon::kCapacity, "1000");
+    Type(d, LagoonDialog::kCapacity, "1000");
     Click(d, kIdOk);
     EXPECT_EQ(drive.Messages().back(), "Please define lagoon surface area");
-    Type(d, CManureLagoon::kSurfaceArea, "500");
-    d.Controls().CheckRadio(CManureLagoon::kCoverTight);
-    d.Controls().CheckRadio(CManureLagoon::kRainNo);
+    Type(d, LagoonDialog::kSurfaceArea, "500");
+    d.Controls().CheckRadio(LagoonDialog::kCoverTight);
+    d.Controls().CheckRadio(LagoonDialog::kRainNo);
     // A lagoon that is never emptied has no removal fractions to add up.
     Click(d, kIdOk);
     ASSERT_TRUE(d.Ended());
@@ -134,46 +134,46 @@ TEST(LagoonDialog, WritesMetricValuesCoverAndRain) {
     EXPECT_EQ(file.rainFlag, 1);
     EXPECT_TRUE(file.removals.empty());
 
-    CManureLagoon again;
+    LagoonDialog again;
     again.BeginModal();
-    EXPECT_EQ(again.Controls().Get(CManureLagoon::kCapacity).text, "1000");
-    EXPECT_EQ(again.Controls().CheckedRadioIndex(CManureLagoon::kCoverNone), 2);
-    Type(again, CManureLagoon::kRemovals, "1");
-    Type(again, CManureLagoon::kToField, "0.5");
+    EXPECT_EQ(again.Controls().Get(LagoonDialog::kCapacity).text, "1000");
+    EXPECT_EQ(again.Controls().CheckedRadioIndex(LagoonDialog::kCoverNone), 2);
+    Type(again, LagoonDialog::kRemovals, "1");
+    Type(again, LagoonDialog::kToField, "0.5");
     Click(again, kIdOk);
     EXPECT_EQ(drive.Messages().back(), "The sum of fractions of the laggon slurry effluxes must be equal to 1");
 }
 
 TEST(DigesterDialog, WritesTheClassWithItsMethaneFactor) {
     LivestockDrive drive;
-    CManureDigester d;
+    DigesterDialog d;
     d.BeginModal();
     EXPECT_EQ(LivestockDrive::Inter("ManureDigester.txt"), "0  0.000000  0.000000\n0.000000  0.000000  0.000000\n");
-    Choose(d, CManureDigester::kMesophilic);
+    Choose(d, DigesterDialog::kMesophilic);
     Click(d, kIdOk);
     EXPECT_EQ(drive.Messages().back(), "Please fill retention time");
-    Type(d, CManureDigester::kRetention, "20");
-    Type(d, CManureDigester::kToField, "0.5");
+    Type(d, DigesterDialog::kRetention, "20");
+    Type(d, DigesterDialog::kToField, "0.5");
     Click(d, kIdOk);
     EXPECT_EQ(drive.Messages().back(), "The sum of fractions of the digester effluent must be equal to 1");
-    Type(d, CManureDigester::kToLagoon, "0.5");
+    Type(d, DigesterDialog::kToLagoon, "0.5");
     Click(d, kIdOk);
     ASSERT_TRUE(d.Ended());
     EXPECT_EQ(LivestockDrive::Inter("ManureDigester.txt"), "1  0.400000  20.000000\n0.500000  0.500000  0.000000\n");
-    EXPECT_FLOAT_EQ(CManureDigester::ClassFactor(3), 0.0f);
+    EXPECT_FLOAT_EQ(DigesterDialog::ClassFactor(3), 0.0f);
 }
 
 TEST(LandApplicationDialog, WritesHectaresAndRefusesNoArea) {
     LivestockDrive drive(2, nullptr);
-    CManureField d;
+    LandApplicationDialog d;
     d.BeginModal();
     EXPECT_EQ(LivestockDrive::Inter("UnitSystem"), "0");
     EXPECT_EQ(LivestockDrive::Inter("ManureField.txt"), "0.000000");
-    Choose(d, CManureField::kEnglish);
-    Type(d, CManureField::kArea, "0");
+    Choose(d, LandApplicationDialog::kEnglish);
+    Type(d, LandApplicationDialog::kArea, "0");
     Click(d, kIdOk);
     EXPECT_EQ(drive.Messages().back(), "Please specify field area");
-    Type(d, CManureField::kArea, "100");
+    Type(d, LandApplicationDialog::kArea, "100");
     Click(d, kIdOk);
     ASSERT_TRUE(d.Ended());
     EXPECT_EQ(LivestockDrive::Inter("ManureField.txt"), "40.500000");
@@ -183,25 +183,25 @@ TEST(GrazingDialog, FileModeWritesThePathAndTheAreaOnly) {
     LivestockDrive drive;
     LivestockDrive::Write("ManureGraze.txt",
                           "0  1  2\n5  1  6  30  20.000000  8.000000\n7  1  9  30  10.000000  6.000000\n3.5\n");
-    CManureGrazing d;
+    LivestockGrazingDialog d;
     d.BeginModal();
-    EXPECT_EQ(d.Controls().Get(CManureGrazing::kHeads).text, "20");
-    Click(d, CManureGrazing::kPrevious);
-    EXPECT_EQ(d.Controls().Get(CManureGrazing::kCurrent).text, "1");
-    Click(d, CManureGrazing::kNext);
-    EXPECT_EQ(d.Controls().Get(CManureGrazing::kHeads).text, "10");
-    Type(d, CManureGrazing::kApplications, "367");
+    EXPECT_EQ(d.Controls().Get(LivestockGrazingDialog::kHeads).text, "20");
+    Click(d, LivestockGrazingDialog::kPrevious);
+    EXPECT_EQ(d.Controls().Get(LivestockGrazingDialog::kCurrent).text, "1");
+    Click(d, LivestockGrazingDialog::kNext);
+    EXPECT_EQ(d.Controls().Get(LivestockGrazingDialog::kHeads).text, "10");
+    Type(d, LivestockGrazingDialog::kApplications, "367");
     Click(d, kIdOk);
     EXPECT_EQ(drive.Messages().back(), "Please enter an integer between 0 and 366.");
 
     testing::QueuedFiles files;
     files.Answer({"/data/herd.txt"});
-    Click(d, CManureGrazing::kSelectFile);
+    Click(d, LivestockGrazingDialog::kSelectFile);
     files.Answer({"/data/other.txt"});
-    Click(d, CManureGrazing::kSelectFile);
+    Click(d, LivestockGrazingDialog::kSelectFile);
     EXPECT_EQ(files.requests.size(), 1u) << "the list holds one file";
-    Type(d, CManureGrazing::kApplications, "2");
-    Choose(d, CManureGrazing::kModeFile);
+    Type(d, LivestockGrazingDialog::kApplications, "2");
+    Choose(d, LivestockGrazingDialog::kModeFile);
     Click(d, kIdOk);
     ASSERT_TRUE(d.Ended());
     EXPECT_EQ(LivestockDrive::Inter("ManureGraze.txt"), "1\n/data/herd.txt\n3.500000\n");
@@ -209,11 +209,11 @@ TEST(GrazingDialog, FileModeWritesThePathAndTheAreaOnly) {
 
 TEST(SiloDialog, WritesTheChoicesFromOne) {
     LivestockDrive drive;
-    CManureSilo d;
+    SilageDialog d;
     d.BeginModal();
-    d.Controls().SetSelection(CManureSilo::kSiloType, 2);
-    d.Controls().SetSelection(CManureSilo::kFeedType, 0);
-    Type(d, CManureSilo::kLength, "30");
+    d.Controls().SetSelection(SilageDialog::kSiloType, 2);
+    d.Controls().SetSelection(SilageDialog::kFeedType, 0);
+    Type(d, SilageDialog::kLength, "30");
     Click(d, kIdOk);
     EXPECT_EQ(LivestockDrive::Inter("Silage"), "3 0 1 0\n30.000000 0.000000 0.000000 0.000000 0.000000\n");
 }
@@ -221,10 +221,10 @@ TEST(SiloDialog, WritesTheChoicesFromOne) {
 // Each unit label stands on its field's line, right after it: the metric
 // label, then the English one.
 TEST(FacilityDialogLayout, EachUnitLabelStandsBesideItsField) {
-    const CManureHousing feedlotDialog;
-    const CManureCompost compost;
-    const CManureLagoon lagoon;
-    const CManureField land;
+    const FeedlotDialog feedlotDialog;
+    const CompostDialog compost;
+    const LagoonDialog lagoon;
+    const LandApplicationDialog land;
     const struct {
         const platform::ui::Dialog& dialog;
         int field;
@@ -235,10 +235,10 @@ TEST(FacilityDialogLayout, EachUnitLabelStandsBesideItsField) {
         {feedlotDialog, feedlot::kFloorArea, feedlot::kAreaMeter, feedlot::kAreaFeet},
         {feedlotDialog, feedlot::kBeddingAmount, feedlot::kBeddingKg, feedlot::kBeddingLb},
         {feedlotDialog, feedlot::kFanRate, feedlot::kFanMeter, feedlot::kFanFoot},
-        {compost, CManureCompost::kLitterAmount, CManureCompost::kKgDM, CManureCompost::kLbDM},
-        {lagoon, CManureLagoon::kCapacity, CManureLagoon::kM3, CManureLagoon::kFt3},
-        {lagoon, CManureLagoon::kSurfaceArea, CManureLagoon::kM2, CManureLagoon::kFt2},
-        {land, CManureField::kArea, CManureField::kHa, CManureField::kAcre},
+        {compost, CompostDialog::kLitterAmount, CompostDialog::kKgDM, CompostDialog::kLbDM},
+        {lagoon, LagoonDialog::kCapacity, LagoonDialog::kM3, LagoonDialog::kFt3},
+        {lagoon, LagoonDialog::kSurfaceArea, LagoonDialog::kM2, LagoonDialog::kFt2},
+        {land, LandApplicationDialog::kArea, LandApplicationDialog::kHa, LandApplicationDialog::kAcre},
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(line.field);

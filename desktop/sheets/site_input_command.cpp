@@ -11,7 +11,7 @@ namespace {
 void Install(vesk::platform::ui::CommandTable& table, vesk::shell::CPlotterView& view) {
     table.SetHandler(vesk::shell::cmd::kSiteInput, [&view] {
         view.OnSiteInput([&view] {
-            vesk::sheets::CSitePSheet sheet;
+            vesk::sheets::SiteSheet sheet;
             sheet.SetInputWriter([&view] { return view.WriteSiteInputs(); });
             return sheet.DoModal();
         });

@@ -34,7 +34,7 @@ bool RegisterSitePage(SitePageSlot slot, SitePageFactory factory) {
     return true;
 }
 
-CSitePSheet::CSitePSheet()
+SiteSheet::SiteSheet()
     : PropertySheet(kSiteSheetCaption, "Property Sheet"),
       crop_(MakeRegistered(SitePageSlot::kCrop)),
       livestock_(MakeRegistered(SitePageSlot::kLivestock)) {
@@ -45,9 +45,9 @@ CSitePSheet::CSitePSheet()
     AddPage(save_);
 }
 
-CSitePSheet::~CSitePSheet() = default;
+SiteSheet::~SiteSheet() = default;
 
-int CSitePSheet::TabOf(SitePageSlot slot) const {
+int SiteSheet::TabOf(SitePageSlot slot) const {
     const platform::ui::PropertyPage* page = nullptr;
     switch (slot) {
         case SitePageSlot::kClimate: page = &climate_; break;
@@ -102,7 +102,7 @@ bool FillUndefinedYearsAsFallow() {
     return true;
 }
 
-void CSitePSheet::OnOK() {
+void SiteSheet::OnOK() {
     if (!ApplyPages()) return;
     if (!writer_) {
         EndSheet(platform::ui::kIdOk);
@@ -129,7 +129,7 @@ void CSitePSheet::OnOK() {
     if (const int tab = TabOf(slot); tab >= 0 && tab != ActiveIndex()) SelectPage(tab);
 }
 
-bool CSitePSheet::OnInitDialog() {
+bool SiteSheet::OnInitDialog() {
     // A new session starts with an empty site: the sheet opens on the one
     // the drive's inputs were last written from, so that OK writes that
     // site again rather than refusing an empty one.

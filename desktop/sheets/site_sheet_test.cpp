@@ -6,8 +6,8 @@
 
 #include "sheet_test_support.h"
 #include "vesk/platform/paths.h"
-#include "vesk/sheets/manure_cycle.h"
-#include "vesk/sheets/vesk_manure_farm_crops.h"
+#include "vesk/sheets/livestock_page.h"
+#include "vesk/sheets/crop_fields_page.h"
 
 namespace vesk::sheets {
 namespace {
@@ -19,7 +19,7 @@ using siteinput::SiteInput;
 using testing::QueuedFiles;
 using testing::TestDrive;
 
-std::vector<std::string> Tabs(CSitePSheet& sheet) {
+std::vector<std::string> Tabs(SiteSheet& sheet) {
     std::vector<std::string> tabs;
     for (int i = 0; i < sheet.PageCount(); ++i) tabs.push_back(sheet.Page(i).Caption());
     return tabs;
@@ -33,7 +33,7 @@ TEST(SiteSheet, ShowsItsPagesInTabOrderAndTakesTheFarmsPagesWhenTheyAreRegistere
     RegisterSitePage(SitePageSlot::kCrop, nullptr);
     RegisterSitePage(SitePageSlot::kLivestock, nullptr);
     {
-        CSitePSheet sheet;
+        SiteSheet sheet;
         EXPECT_EQ(Tabs(sheet), (std::vector<std::string>{"Climate", "Soil", "Save"}));
         EXPECT_EQ(sheet.TabOf(SitePageSlot::kLivestock), -1);
         sheet.BeginModal();
@@ -44,22 +44,22 @@ TEST(SiteSheet, ShowsItsPagesInTabOrderAndTakesTheFarmsPagesWhenTheyAreRegistere
     RegisterSitePage(SitePageSlot::kCrop, [] { return std::make_unique<PropertyPage>(265, "Crop"); });
     RegisterSitePage(SitePageSlot::kLivestock, [] { return std::make_unique<PropertyPage>(249, "Livestock"); });
     {
-        CSitePSheet sheet;
+        SiteSheet sheet;
         EXPECT_EQ(Tabs(sheet), (std::vector<std::string>{"Climate", "Livestock", "Soil", "Crop", "Save"}));
         EXPECT_EQ(sheet.TabOf(SitePageSlot::kSoil), 2);
         EXPECT_EQ(sheet.TabOf(SitePageSlot::kSave), 4);
     }
     RegisterSitePage(SitePageSlot::kCrop, nullptr);
     RegisterSitePage(SitePageSlot::kLivestock, nullptr);
-    EXPECT_EQ(CSitePSheet().PageCount(), 3);
-    RegisterSitePage(SitePageSlot::kCrop, [] { return std::make_unique<vesk_ManureFarmCrops>(); });
-    RegisterSitePage(SitePageSlot::kLivestock, [] { return std::make_unique<ManureCycle>(); });
+    EXPECT_EQ(SiteSheet().PageCount(), 3);
+    RegisterSitePage(SitePageSlot::kCrop, [] { return std::make_unique<CropFieldsPage>(); });
+    RegisterSitePage(SitePageSlot::kLivestock, [] { return std::make_unique<LivestockPage>(); });
 }
 
 TEST(SiteSheet, CancelKeepsWhatAPageAccepted) {
     TestDrive drive;
     testing::ResetSite();
-    CSitePSheet sheet;
+    SiteSheet sheet;
     sheet.BeginModal();
     auto& c = sheet.Climate().Controls();
     c.SetText(climate::kSiteName, "farm1");
@@ -86,9 +86,9 @@ TEST(CropNameTable, HoldsTheCropsSequencesAndSystemsInTheirPlaces) {
     for (const auto& [index, name] : entries) EXPECT_EQ(CropNameTable[static_cast<std::size_t>(index)], name) << index;
 }
 
-class SavePage : public ::testing::Test {
+class SavePageTest : public ::testing::Test {
 protected:
-    SavePage() {
+    SavePageTest() {
         testing::ResetSite();
         // A site the labelled writer can save: the example opened by the
         // climate page.
@@ -97,14 +97,14 @@ protected:
         sheet.Climate().OnOpenInputFile();
         sheet.SelectPage(sheet.TabOf(SitePageSlot::kSave));
     }
-    ~SavePage() override { testing::ResetSite(); }
+    ~SavePageTest() override { testing::ResetSite(); }
 
     TestDrive drive;
     QueuedFiles files;
-    CSitePSheet sheet;
+    SiteSheet sheet;
 };
 
-TEST_F(SavePage, SavesUnderTheChosenNameWithItsExtensionAndAsksBeforeReplacing) {
+TEST_F(SavePageTest, SavesUnderTheChosenNameWithItsExtensionAndAsksBeforeReplacing) {
     const std::string farm1 = (drive.Path() / "farm1").string();
     files.Answer({farm1});
     sheet.Save().Notify(save::kSave, Notification::Clicked);
@@ -144,7 +144,7 @@ TEST_F(SavePage, SavesUnderTheChosenNameWithItsExtensionAndAsksBeforeReplacing) 
     std::filesystem::remove_all(elsewhere);
 }
 
-TEST_F(SavePage, AFileThatCannotBeCreatedIsTold) {
+TEST_F(SavePageTest, AFileThatCannotBeCreatedIsTold) {
     files.Answer({(drive.Path() / "no-such-folder" / "farm1.vsk").string()});
     sheet.Save().OnSaveInputData();
     ASSERT_EQ(drive.Messages().size(), 1u);

@@ -135,8 +135,8 @@ int CPlotterView::WriteSiteInputs() {
 
 void CPlotterView::OnRegionRun(const PrepareRegionRun& prepareRegionRun) {
     if (IsRunning()) return;
-    CScreenMonitor monitor;
-    const int watchFlag = CScreenMonitor::QuietFlag(monitor.DoModal());
+    ScreenMonitorDialog monitor;
+    const int watchFlag = ScreenMonitorDialog::QuietFlag(monitor.DoModal());
     {
         const RunController::Scope running(run_, window_, window_.NewDeviceContext());
         const platform::ui::RunScope told;

@@ -259,7 +259,7 @@ TEST_F(ViewTest, RegionRunAsksAboutTheMonitorAndHandsTheBlockToTheRegionalRun) {
         watch = watchFlag;
         control->runState = 1;  // the regional loop stopped
     });
-    EXPECT_EQ(no.seen, std::vector<int>{vesk::shell::CScreenMonitor::kTemplateId});
+    EXPECT_EQ(no.seen, std::vector<int>{vesk::shell::ScreenMonitorDialog::kTemplateId});
     EXPECT_EQ(watch, 1) << "No: the monitor is not drawn";
     EXPECT_EQ(stateSeen, 2);
     EXPECT_EQ(doc.runState, 1);

@@ -240,7 +240,7 @@ void InstallShellCommands(CommandTable& table, CPlotterView& view, CPlotterApp& 
 
     // The application and the frame.
     table.SetHandler(kAbout, []() {
-        CPlotterAboutDlg about;
+        AboutDialog about;
         about.DoModal();
     });
     table.SetHandler(kAppExit, [&view]() { CloseMainWindow(view); });

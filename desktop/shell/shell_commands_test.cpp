@@ -196,7 +196,7 @@ TEST_F(ShellTest, SaveWritesAnEmptyFileUnderTheChosenName) {
 }
 
 TEST_F(ShellTest, TheAboutBoxAnswersAClickWithThreeExclamationMarks) {
-    vesk::shell::CPlotterAboutDlg about;
+    vesk::shell::AboutDialog about;
     about.BeginModal();
     about.MouseDown();
     ASSERT_EQ(sink.Messages().size(), 1u);

@@ -4,13 +4,13 @@
 
 namespace vesk::shell {
 
-CScreenMonitor::CScreenMonitor() : Dialog(kTemplateId, "Screen Monitor") {
+ScreenMonitorDialog::ScreenMonitorDialog() : Dialog(kTemplateId, "Screen Monitor") {
     Controls().AddText("Do you want to watch modeled results during simulation?");
     Controls().AddButton(platform::ui::kIdOk, "Yes");
     Controls().AddButton(platform::ui::kIdCancel, "No");
 }
 
-CPlotterAboutDlg::CPlotterAboutDlg() : Dialog(kTemplateId, "About VESK9.5") {
+AboutDialog::AboutDialog() : Dialog(kTemplateId, "About VESK9.5") {
     Controls().AddText("VESK9.5");
     Controls().AddText("Manure-VESK 3.0");
     Controls().AddText(
@@ -18,6 +18,6 @@ CPlotterAboutDlg::CPlotterAboutDlg() : Dialog(kTemplateId, "About VESK9.5") {
     Controls().AddButton(platform::ui::kIdOk, "OK");
 }
 
-void CPlotterAboutDlg::OnLButtonDown() { platform::MessageBox("!!!"); }
+void AboutDialog::OnLButtonDown() { platform::MessageBox("!!!"); }
 
 }  // namespace vesk::shell

@@ -45,7 +45,7 @@ const std::vector<std::string>& SoilTextureItems() {
     return items;
 }
 
-CVESK_SoilProfile::CVESK_SoilProfile() : Dialog(kSoilProfileDialog, "Define heterogeneous soil profile") {
+SoilProfileDialog::SoilProfileDialog() : Dialog(kSoilProfileDialog, "Define heterogeneous soil profile") {
     auto& c = Controls();
     // The table: one column of the layout per column of values, a header
     // with its unit above ten rows, "Layer k:" beside the first column.
@@ -102,7 +102,7 @@ CVESK_SoilProfile::CVESK_SoilProfile() : Dialog(kSoilProfileDialog, "Define hete
     OnClicked(kReadProfileButton, [this] { ReadFromFile(); });
 }
 
-bool CVESK_SoilProfile::OnInitDialog() {
+bool SoilProfileDialog::OnInitDialog() {
     const SiteInputRecord& s = SiteInput;
     recordAtStart_ = {s.SoilTextureId, s.TextureName,  s.ClayFraction, s.FieldCapacity,
                       s.WiltingPoint,  s.HydroConductivity, s.Porosity};
@@ -119,7 +119,7 @@ bool CVESK_SoilProfile::OnInitDialog() {
     return Dialog::OnInitDialog();
 }
 
-void CVESK_SoilProfile::DoDataExchange(ui::DataExchange& dx) {
+void SoilProfileDialog::DoDataExchange(ui::DataExchange& dx) {
     dx.Text(kProfileThicknessEdit, profile.thickness);
     dx.Text(kLayerCountEdit, profile.layerCount);
     for (int layer = 1; layer <= kSoilProfileLayers; ++layer) {
@@ -140,14 +140,14 @@ void CVESK_SoilProfile::DoDataExchange(ui::DataExchange& dx) {
     if (!dx.Saving()) SelectTextures();
 }
 
-void CVESK_SoilProfile::SelectTextures() {
+void SoilProfileDialog::SelectTextures() {
     for (int layer = 1; layer <= kSoilProfileLayers; ++layer) {
         const int texture = LayerOf(profile, layer).texture;
         Controls().SetSelection(TextureComboId(layer), texture >= 1 ? texture - 1 : -1);
     }
 }
 
-void CVESK_SoilProfile::ChooseTexture(int layer) {
+void SoilProfileDialog::ChooseTexture(int layer) {
     // A value the exchange refuses keeps its member, and shows again below.
     UpdateData(true);
     const int item = Controls().Selection(TextureComboId(layer));
@@ -165,7 +165,7 @@ void CVESK_SoilProfile::ChooseTexture(int layer) {
     UpdateData(false);
 }
 
-bool CVESK_SoilProfile::ThicknessBalances() const {
+bool SoilProfileDialog::ThicknessBalances() const {
     float sum = 0;
     for (const SoilProfileLayer& l : profile.layers) sum += l.thickness;
     const float left = profile.thickness - sum;
@@ -180,7 +180,7 @@ bool CVESK_SoilProfile::ThicknessBalances() const {
     return true;
 }
 
-void CVESK_SoilProfile::SaveToFile() {
+void SoilProfileDialog::SaveToFile() {
     if (!UpdateData(true) || !ThicknessBalances()) return;
     ui::FileDialogRequest request;
     request.open = false;
@@ -194,7 +194,7 @@ void CVESK_SoilProfile::SaveToFile() {
     if (!platform::WriteFileAtomically(path, Format(profile))) FileErrorExitStr(1, path);
 }
 
-void CVESK_SoilProfile::ReadFromFile() {
+void SoilProfileDialog::ReadFromFile() {
     ui::FileDialogRequest request;
     request.open = true;
     request.mustExist = true;
@@ -215,7 +215,7 @@ void CVESK_SoilProfile::ReadFromFile() {
     UpdateData(false);
 }
 
-void CVESK_SoilProfile::OnOK() {
+void SoilProfileDialog::OnOK() {
     if (!UpdateData(true) || !ThicknessBalances()) return;
     int layers = 0;
     for (const SoilProfileLayer& l : profile.layers) layers += l.thickness > 0 ? 1 : 0;
@@ -229,7 +229,7 @@ void CVESK_SoilProfile::OnOK() {
     EndDialog(ui::kIdOk);
 }
 
-void CVESK_SoilProfile::OnCancel() {
+void SoilProfileDialog::OnCancel() {
     // A texture choice loaded the library values into the site record; a
     // cancelled dialog leaves the record as it found it.
     SiteInputRecord& s = SiteInput;
@@ -244,7 +244,7 @@ void CVESK_SoilProfile::OnCancel() {
 }
 
 int DefineHeterogeneousProfile() {
-    CVESK_SoilProfile dialog;
+    SoilProfileDialog dialog;
     const int result = dialog.DoModal();
     if (result != ui::kIdOk) return result;
     SoilProfileFile profile;

@@ -37,7 +37,7 @@ protected:
 
     // Runs `script` on a new dialog, as a user would; the runner fails the
     // test (through the drive's exit handler) on a step it cannot apply.
-    int Run(CVESK_SoilProfile& dialog, const std::string& script, ui::SurfaceViewFactory* factory = nullptr) {
+    int Run(SoilProfileDialog& dialog, const std::string& script, ui::SurfaceViewFactory* factory = nullptr) {
         ui::ScriptRunner runner(ui::ParseScript(script, "soil.script"));
         runner.SetEcho(false);
         runner.SetViewFactory(factory);
@@ -71,7 +71,7 @@ const std::string kProfileScript = Set(kProfileThicknessEdit, "0.5") + Set(kLaye
                                    Thickness(3, "0.2") + "select 1495 3\nselect 1497 10\n";
 
 TEST_F(SoilProfileDialogTest, TheControlsOfTheTemplate) {
-    CVESK_SoilProfile dialog;
+    SoilProfileDialog dialog;
     EXPECT_EQ((std::tuple{dialog.TemplateId(), dialog.Caption()}),
               (std::tuple{264, std::string("Define heterogeneous soil profile")}));
     const ui::ControlModel& c = dialog.Controls();
@@ -95,7 +95,7 @@ TEST_F(SoilProfileDialogTest, ValuesSaveReadAndOkThroughAScript) {
     other += "my loam\n";
     drive.Write("\\other.spf", other);
 
-    CVESK_SoilProfile dialog;
+    SoilProfileDialog dialog;
     const int result = Run(dialog, kProfileScript + "answer file " + HostPath("profile") + "\nclick 1494\n" +
                                        Thickness(1, "0.3") + "click 1\n" + Set(kLayerCountEdit, "2") +
                                        Thickness(1, "0.1") + "click 1\n" + "answer file " + HostPath("other.spf") +
@@ -158,7 +158,7 @@ TEST_F(SoilProfileDialogTest, TheLayersMustAddUpToTheProfile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         vesk::platform::RemoveFile(SoilProfilePath());
-        CVESK_SoilProfile dialog;
+        SoilProfileDialog dialog;
         const int result = Run(dialog, c.script + "click 1\n" + (c.closed ? "" : "click 2\n"));
         EXPECT_EQ(result, c.closed ? ui::kIdOk : ui::kIdCancel);
         EXPECT_EQ(Texts(), c.messages);
@@ -167,7 +167,7 @@ TEST_F(SoilProfileDialogTest, TheLayersMustAddUpToTheProfile) {
 }
 
 TEST_F(SoilProfileDialogTest, SaveChecksTheBalanceOnlyAndAppendsTheExtension) {
-    CVESK_SoilProfile dialog;
+    SoilProfileDialog dialog;
     // Layer count 5 does not match, which only OK minds; a name ending in
     // upper-case SPF gets ".spf" once more; a cancelled dialog saves nothing.
     const std::string script = Set(kProfileThicknessEdit, "0.2") + Set(kLayerCountEdit, "5") + Thickness(1, "0.2") +
@@ -184,7 +184,7 @@ TEST_F(SoilProfileDialogTest, CancelLeavesTheSiteRecordAsItWas) {
     SetSiteText(SiteInput.TextureName, sizeof SiteInput.TextureName, "Silt_loam");
     SiteInput.ClayFraction = 0.19f;
     SiteInput.HydroConductivity = 0.02f;
-    CVESK_SoilProfile dialog;
+    SoilProfileDialog dialog;
     EXPECT_EQ(Run(dialog, "select 1497 10\nclick 2\n"), ui::kIdCancel);
     EXPECT_EQ(dialog.profile.layers[2].texture, 11) << "the choice was made";
     EXPECT_EQ((std::tuple{SiteInput.SoilTextureId, std::string(SiteInput.TextureName), SiteInput.ClayFraction,
@@ -198,7 +198,7 @@ TEST_F(SoilProfileDialogTest, OpensOnTheLastProfileAndRefusesADamagedOne) {
     for (int k = 3; k <= 10; ++k) text += std::to_string(k) + " 0 0 0 -1 0 0 0 0 0 0\n";
     drive.Write(SoilProfilePath(), text + "\n");
     {
-        CVESK_SoilProfile dialog;
+        SoilProfileDialog dialog;
         dialog.BeginModal();
         const ui::ControlModel& c = dialog.Controls();
         EXPECT_EQ(c.Get(kProfileThicknessEdit).text, "0.4");
@@ -212,7 +212,7 @@ TEST_F(SoilProfileDialogTest, OpensOnTheLastProfileAndRefusesADamagedOne) {
     const std::string damaged = "0.4 2\n1 0.1 1.2 0.03 15 6 0.5 0.2 0.4 0.05 0.09\n" + text.substr(text.find("\n2 ") + 1);
     drive.Write(SoilProfilePath(), damaged);
     drive.Write("\\damaged.spf", damaged);
-    CVESK_SoilProfile dialog;
+    SoilProfileDialog dialog;
     Run(dialog, "answer file " + HostPath("damaged.spf") + "\nclick 32788\nclick 2\n");
     const std::string message = "Error in file %s: the texture 15 of layer 1 is outside -1 to 14";
     EXPECT_EQ(Texts(), (std::vector<std::string>{FormatText(message.c_str(), SoilProfilePath().c_str()),
@@ -233,7 +233,7 @@ TEST_F(SoilProfileDialogTest, TheFileDialogsOfSaveAndRead) {
         }
     } answer;
     ui::ScopedFileDialogHost host(&answer);
-    CVESK_SoilProfile dialog;
+    SoilProfileDialog dialog;
     dialog.BeginModal();
     answer.path = HostPath("new.spf");
     dialog.Notify(kSaveProfileButton, ui::Notification::Clicked);
@@ -282,7 +282,7 @@ TEST_F(SoilProfileDialogTest, APictureOfTheDialog) {
     const std::string shot = std::string(VESK_SHOT_DIR) + "/soil_profile_dialog.png";
     std::filesystem::remove(shot);
     vesk::platform::QtSurfaceViewFactory factory(true);
-    CVESK_SoilProfile dialog;
+    SoilProfileDialog dialog;
     dialog.profile.description = "loam over clay";
     EXPECT_EQ(Run(dialog, kProfileScript + "shot " + shot + "\nclick 1\n", &factory), ui::kIdOk);
     const QImage picture(QString::fromStdString(shot));

@@ -115,7 +115,7 @@ std::string& ChosenBatchListFile() {
     return chosen;
 }
 
-CBatchRun::CBatchRun() : Dialog(kTemplateId, "File Selection") {
+BatchRunDialog::BatchRunDialog() : Dialog(kTemplateId, "File Selection") {
     auto& c = Controls();
     c.AddButton(kSelectFile, "Select a file containing locations/names of a batch of *.vsk files");
     c.AddListBox(kFileList, "");
@@ -124,9 +124,9 @@ CBatchRun::CBatchRun() : Dialog(kTemplateId, "File Selection") {
     OnClicked(kSelectFile, [this]() { OnSelectFile(); });
 }
 
-void CBatchRun::DoDataExchange(platform::ui::DataExchange& dx) { dx.Check(kDailyRecord, dailyRecord); }
+void BatchRunDialog::DoDataExchange(platform::ui::DataExchange& dx) { dx.Check(kDailyRecord, dailyRecord); }
 
-void CBatchRun::OnSelectFile() {
+void BatchRunDialog::OnSelectFile() {
     if (!UpdateData(true)) return;
     const std::vector<std::string> chosen = platform::ui::ChooseFiles(ToolFileRequest());
     if (chosen.empty()) return;
@@ -135,7 +135,7 @@ void CBatchRun::OnSelectFile() {
     if (!inserted.empty()) ChosenBatchListFile() = inserted.front();
 }
 
-void CBatchRun::OnOK() {
+void BatchRunDialog::OnOK() {
     if (!UpdateData(true)) return;
     platform::UniqueFile file = platform::OpenUniqueFile(kBatchFilePath, "w");
     if (!file) siteinput::ReportFileErrorExitStr(kBatchFilePath, 0);
@@ -158,9 +158,9 @@ void RunBatch(CPlotterView& view) {
     if (view.IsRunning() || !site.Complete()) return;
     platform::ui::CanvasWindow& window = view.Window();
     CreateWorkingTree(true);
-    CScreenMonitor monitor;
-    const int watchFlag = CScreenMonitor::QuietFlag(monitor.DoModal());
-    CBatchRun dialog;
+    ScreenMonitorDialog monitor;
+    const int watchFlag = ScreenMonitorDialog::QuietFlag(monitor.DoModal());
+    BatchRunDialog dialog;
     if (dialog.DoModal() != platform::ui::kIdOk) return;
 
     const std::optional<BatchFile> batch = ReadBatchFile();

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace cmd = vesk::shell::cmd;
 using vesk::platform::CanvasOpKind;
-using vesk::shell::CBatchRun;
+using vesk::shell::BatchRunDialog;
 using vesk::shell::ChosenBatchListFile;
 using vesk::shell::kBatchDone;
 using vesk::shell::testing::HostFileText;
@@ -47,19 +47,19 @@ TEST_F(BatchDialog, KeepsTheFirstListFileAndWritesItWithTheDailyFlag) {
     files.Answer({"/sites/first.txt", "/sites/ignored.txt"});
     files.Answer({"/sites/second.txt"});
     {
-        CBatchRun dialog;
+        BatchRunDialog dialog;
         dialog.BeginModal();
-        dialog.Notify(CBatchRun::kSelectFile, vesk::platform::ui::Notification::Clicked);
-        dialog.Notify(CBatchRun::kSelectFile, vesk::platform::ui::Notification::Clicked);
-        EXPECT_EQ(dialog.Controls().Get(CBatchRun::kFileList).items, std::vector<std::string>{"/sites/first.txt"});
+        dialog.Notify(BatchRunDialog::kSelectFile, vesk::platform::ui::Notification::Clicked);
+        dialog.Notify(BatchRunDialog::kSelectFile, vesk::platform::ui::Notification::Clicked);
+        EXPECT_EQ(dialog.Controls().Get(BatchRunDialog::kFileList).items, std::vector<std::string>{"/sites/first.txt"});
         EXPECT_EQ(files.requests.size(), 2u);
-        dialog.Controls().SetCheck(CBatchRun::kDailyRecord, 1);
+        dialog.Controls().SetCheck(BatchRunDialog::kDailyRecord, 1);
         dialog.Notify(vesk::platform::ui::kIdOk, vesk::platform::ui::Notification::Clicked);
         ASSERT_TRUE(dialog.Ended());
     }
     EXPECT_EQ(TestDrive::Read(vesk::shell::kBatchFilePath), "/sites/first.txt 1\n");
     // A later opening where nothing is chosen writes the name chosen before.
-    CBatchRun again;
+    BatchRunDialog again;
     again.BeginModal();
     again.Notify(vesk::platform::ui::kIdOk, vesk::platform::ui::Notification::Clicked);
     EXPECT_EQ(TestDrive::Read(vesk::shell::kBatchFilePath), "/sites/first.txt 0\n");

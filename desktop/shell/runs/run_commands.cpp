@@ -100,10 +100,10 @@ void InstallRunCommands(CommandTable& table, CPlotterView& view) {
     // The day labels are built with the program, before any review needs them.
     (void)DayLabelTable();
 
-    table.SetHandler(cmd::kSiteResult, &RunModal<CWizardResult>);
+    table.SetHandler(cmd::kSiteResult, &RunModal<ResultWizardDialog>);
     // Result > Review of the county-mode menu, which is never loaded.
-    table.SetHandler(32838, &RunModal<CWizardResult>);
-    table.SetHandler(cmd::kExtractData, &RunModal<CExtractData>);
+    table.SetHandler(32838, &RunModal<ResultWizardDialog>);
+    table.SetHandler(cmd::kExtractData, &RunModal<ExtractDataDialog>);
     table.SetHandler(cmd::kCombineFiles, &RunModal<CombineFiles>);
 
     Install(

@@ -72,7 +72,7 @@ bool StaysInsideRoot(const std::string& name) {
 
 // ---- Extract data --------------------------------------------------------
 
-CExtractData::CExtractData() : Dialog(kTemplateId, "Extract data from simulated results") {
+ExtractDataDialog::ExtractDataDialog() : Dialog(kTemplateId, "Extract data from simulated results") {
     auto& c = Controls();
     c.AddButton(kSelectFiles, "Select the four files (FullIrri or ZeroIrri with max or min) from simulated results");
     c.AddListBox(kFileList, "");
@@ -85,18 +85,18 @@ CExtractData::CExtractData() : Dialog(kTemplateId, "Extract data from simulated 
        [this]() { Controls().DeleteString(kFileList, Controls().Selection(kFileList)); });
 }
 
-void CExtractData::DoDataExchange(platform::ui::DataExchange& dx) {
+void ExtractDataDialog::DoDataExchange(platform::ui::DataExchange& dx) {
     dx.Text(kYear, year);
     dx.Text(kTotalYears, totalYears);
     dx.Check(kYield, yieldFlag);
 }
 
-void CExtractData::OnSelectFiles() {
+void ExtractDataDialog::OnSelectFiles() {
     const std::vector<std::string> chosen = platform::ui::ChooseFiles(ToolFileRequest());
     AddChosenFiles(Controls(), kFileList, kMaxFiles, chosen);
 }
 
-void CExtractData::OnOK() {
+void ExtractDataDialog::OnOK() {
     if (!UpdateData(true)) return;
     // As many paths as the list holds, at most the four it takes.
     if (!WriteLines(kFileReviewPath, ListItems(Controls(), kFileList, kMaxFiles))) {

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 using vesk::platform::ui::ControlModel;
 using vesk::platform::ui::kIdOk;
 using vesk::platform::ui::Notification;
-using vesk::shell::CExtractData;
+using vesk::shell::ExtractDataDialog;
 using vesk::shell::CombineFiles;
 using vesk::shell::testing::HostFileText;
 using vesk::shell::testing::QueuedFiles;
@@ -64,28 +64,28 @@ TEST(ExtractData, OkRecordsTheListedFilesOneALine) {
     files.Answer({"/r/FullIrri_max.csv", "/r/FullIrri_min.csv", "/r/ZeroIrri_max.csv"});
     files.Answer({"/r/ZeroIrri_min.csv", "/r/extra.csv"});
     files.Answer({"/r/more.csv"});
-    CExtractData extract;
+    ExtractDataDialog extract;
     extract.BeginModal();
-    for (int press = 0; press < 3; ++press) extract.Notify(CExtractData::kSelectFiles, Notification::Clicked);
+    for (int press = 0; press < 3; ++press) extract.Notify(ExtractDataDialog::kSelectFiles, Notification::Clicked);
     ASSERT_EQ(files.requests.size(), 3u) << "a full list still opens the file dialog";
     EXPECT_TRUE(files.requests[0].multiSelect);
     EXPECT_EQ(files.requests[0].filter, "All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||");
-    EXPECT_EQ(extract.Controls().Count(CExtractData::kFileList), 4);
+    EXPECT_EQ(extract.Controls().Count(ExtractDataDialog::kFileList), 4);
 
     // A double click removes the selected entry; choosing again fills the gap.
-    extract.Controls().SetSelection(CExtractData::kFileList, 1);
-    extract.Notify(CExtractData::kFileList, Notification::DoubleClick);
-    EXPECT_EQ(extract.Controls().Count(CExtractData::kFileList), 3);
+    extract.Controls().SetSelection(ExtractDataDialog::kFileList, 1);
+    extract.Notify(ExtractDataDialog::kFileList, Notification::DoubleClick);
+    EXPECT_EQ(extract.Controls().Count(ExtractDataDialog::kFileList), 3);
 
-    extract.Controls().SetText(CExtractData::kYear, "two");
+    extract.Controls().SetText(ExtractDataDialog::kYear, "two");
     extract.Notify(kIdOk, Notification::Clicked);
     EXPECT_FALSE(extract.Ended());
     EXPECT_EQ(drive.Messages().back(), "Please enter an integer.");
-    extract.Controls().SetText(CExtractData::kYear, "2");
+    extract.Controls().SetText(ExtractDataDialog::kYear, "2");
     extract.Notify(kIdOk, Notification::Clicked);
     ASSERT_TRUE(extract.Ended());
     EXPECT_EQ(extract.year, 2);
-    EXPECT_EQ(TestDrive::Read(CExtractData::kFileReviewPath),
+    EXPECT_EQ(TestDrive::Read(ExtractDataDialog::kFileReviewPath),
               "/r/FullIrri_max.csv\n/r/ZeroIrri_max.csv\n/r/ZeroIrri_min.csv\n");
     EXPECT_EQ(drive.Messages().back(), "Conversion is accomplished");
 }

@@ -20,7 +20,7 @@ void DrawCrop(platform::Canvas& dc, const AnnualSummary& s, int) { DrawCropChart
 
 }  // namespace
 
-CWizardResult::CWizardResult()
+ResultWizardDialog::ResultWizardDialog()
     : Dialog(kTemplateId, ""), store_(platform::ui::MakeBackingStore(kChartAreaWidth, kChartAreaHeight, kDialogFace)) {
     auto& c = Controls();
     c.AddComboBox(kYearList, "Select a year");
@@ -40,7 +40,7 @@ CWizardResult::CWizardResult()
     On(kYearList, platform::ui::Notification::SelChange, [this]() { OnSelectYear(); });
 }
 
-bool CWizardResult::OnInitDialog() {
+bool ResultWizardDialog::OnInitDialog() {
     const bool result = Dialog::OnInitDialog();
     const std::optional<int> years = ReadSiteYearCount(kSitePath);
     if (!years) platform::FatalExit(std::string("Cannot open ") + kSitePath);
@@ -58,7 +58,7 @@ bool CWizardResult::OnInitDialog() {
     return result;
 }
 
-bool CWizardResult::ReadSummary(int year) {
+bool ResultWizardDialog::ReadSummary(int year) {
     summaryPath_ = SummaryPath(year);
     const SummaryOutcome outcome = shell::ReadSummary(year, summary_);
     haveSummary_ = outcome.ok;
@@ -70,7 +70,7 @@ bool CWizardResult::ReadSummary(int year) {
     return outcome.ok;
 }
 
-void CWizardResult::OnSelectYear() {
+void ResultWizardDialog::OnSelectYear() {
     platform::Canvas& dc = store_->NewDeviceContext();
     DrawReviewWelcome(dc);
     store_->Invalidate();
@@ -78,7 +78,7 @@ void CWizardResult::OnSelectYear() {
     ReadSummary(selectedYear_);
 }
 
-void CWizardResult::ShowChart(Chart chart) {
+void ResultWizardDialog::ShowChart(Chart chart) {
     if (!haveSummary_) {
         platform::MessageBox(summaryFailure_);
         return;

@@ -14,19 +14,19 @@ namespace {
 using vesk::platform::CanvasOpKind;
 using vesk::platform::ui::Notification;
 using vesk::platform::ui::RecordingBackingStore;
-using vesk::shell::CWizardResult;
+using vesk::shell::ResultWizardDialog;
 using vesk::shell::testing::ExampleSummaryText;
 using vesk::shell::testing::TestDrive;
 using vesk::shell::testing::WriteSystemFile;
 
-std::vector<std::string> Texts(CWizardResult& review) {
+std::vector<std::string> Texts(ResultWizardDialog& review) {
     auto& store = dynamic_cast<RecordingBackingStore&>(review.ChartArea());
     std::vector<std::string> texts;
     for (const auto& op : store.Recording().OpsOfKind(CanvasOpKind::TextOut)) texts.push_back(op.strings.at(0));
     return texts;
 }
 
-bool Shows(CWizardResult& review, const std::string& text) {
+bool Shows(ResultWizardDialog& review, const std::string& text) {
     const auto texts = Texts(review);
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
@@ -41,23 +41,23 @@ protected:
 };
 
 TEST_F(Review, OpensOnYearOneAndChartsTheFilesValuesFromTheStart) {
-    CWizardResult review;
+    ResultWizardDialog review;
     review.BeginModal();
-    EXPECT_EQ(review.Controls().Get(CWizardResult::kYearList).items, (std::vector<std::string>{"Year 1", "Year 2"}));
-    EXPECT_EQ(review.Controls().Selection(CWizardResult::kYearList), 0);
+    EXPECT_EQ(review.Controls().Get(ResultWizardDialog::kYearList).items, (std::vector<std::string>{"Year 1", "Year 2"}));
+    EXPECT_EQ(review.Controls().Selection(ResultWizardDialog::kYearList), 0);
     EXPECT_TRUE(Texts(review).empty()) << "nothing is drawn at opening";
     // The N runoff of the file, also before any year was chosen.
-    review.Notify(CWizardResult::kNitrogen, Notification::Clicked);
+    review.Notify(ResultWizardDialog::kNitrogen, Notification::Clicked);
     EXPECT_TRUE(Shows(review, "     2.7"));
     EXPECT_TRUE(Shows(review, "   -72.4"));
     EXPECT_TRUE(drive.Messages().empty());
 }
 
 TEST_F(Review, ChoosingAYearShowsWhereResultsAreAndReadsItsSummary) {
-    CWizardResult review;
+    ResultWizardDialog review;
     review.BeginModal();
-    review.Controls().SetSelection(CWizardResult::kYearList, 1);
-    review.Notify(CWizardResult::kYearList, Notification::SelChange);
+    review.Controls().SetSelection(ResultWizardDialog::kYearList, 1);
+    review.Notify(ResultWizardDialog::kYearList, Notification::SelChange);
     EXPECT_TRUE(Shows(review, "The detailed annual and daily results are recorded at"));
     EXPECT_TRUE(Shows(review, "\\ManureVESK\\Result\\Record\\Site\\."));
     EXPECT_EQ(review.SelectedYear(), 2);
@@ -66,29 +66,29 @@ TEST_F(Review, ChoosingAYearShowsWhereResultsAreAndReadsItsSummary) {
     EXPECT_EQ(drive.Messages(), (std::vector<std::string>{"Can not open file \\ManureVESK\\Result\\Inter\\Summary-2"}));
     EXPECT_FALSE(review.HasSummary());
     const std::size_t drawn = Texts(review).size();
-    review.Notify(CWizardResult::kCarbon, Notification::Clicked);
+    review.Notify(ResultWizardDialog::kCarbon, Notification::Clicked);
     EXPECT_EQ(Texts(review).size(), drawn);
     EXPECT_EQ(drive.Messages().size(), 2u);
 
     // Back to year 1: read again and charted.
-    review.Controls().SetSelection(CWizardResult::kYearList, 0);
-    review.Notify(CWizardResult::kYearList, Notification::SelChange);
-    review.Notify(CWizardResult::kWater, Notification::Clicked);
+    review.Controls().SetSelection(ResultWizardDialog::kYearList, 0);
+    review.Notify(ResultWizardDialog::kYearList, Notification::SelChange);
+    review.Notify(ResultWizardDialog::kWater, Notification::Clicked);
     EXPECT_TRUE(Shows(review, "Water balance (mm): Site: seattle-corn   Year 1"));
 }
 
 TEST_F(Review, AYearCountThatCannotBeReadLeavesTheListEmpty) {
     WriteSystemFile("\\ManureVESK\\Result\\Inputs\\Site", "seattle\nmany years\n");
-    CWizardResult review;
+    ResultWizardDialog review;
     review.BeginModal();
-    EXPECT_EQ(review.Controls().Count(CWizardResult::kYearList), 0);
+    EXPECT_EQ(review.Controls().Count(ResultWizardDialog::kYearList), 0);
     EXPECT_TRUE(review.HasSummary()) << "year 1's summary is read all the same";
 }
 
 TEST(ReviewWithoutSite, AMissingSiteFileEndsTheProgramAsAFailure) {
     TestDrive drive;
     vesk::platform::ScopedExitHandler exits(&vesk::platform::ThrowingExitHandler);
-    CWizardResult review;
+    ResultWizardDialog review;
     try {
         review.BeginModal();
         FAIL() << "the review opened without a site file";
@@ -131,26 +131,26 @@ TEST_F(ReviewOfARun, EveryChartOfYearOneShowsTheValuesOfTheEnginesSummary) {
     // The review keeps the values as 32-bit floats, as the file's readers do.
     const auto value = [&summary](int item) { return std::stof(ItemWord(summary, item)); };
 
-    CWizardResult review;
+    ResultWizardDialog review;
     review.BeginModal();
     ASSERT_TRUE(review.HasSummary());
-    review.Notify(CWizardResult::kCarbon, Notification::Clicked);
+    review.Notify(ResultWizardDialog::kCarbon, Notification::Clicked);
     for (int item : {32, 33, 34, 35, 36, 37, 38, 39})
         EXPECT_TRUE(Shows(review, Formatted("%8.1f", value(item)))) << item;
-    review.Notify(CWizardResult::kNitrogen, Notification::Clicked);
+    review.Notify(ResultWizardDialog::kNitrogen, Notification::Clicked);
     for (int item : {13, 14, 15, 16, 17, 18, 19, 26, 27, 28, 29, 30, 31}) {
         EXPECT_TRUE(Shows(review, Formatted("%8.1f", value(item)))) << item;
     }
     EXPECT_TRUE(Shows(review, Formatted("%8.1f", value(23) + value(24) + value(25))));
-    review.Notify(CWizardResult::kWater, Notification::Clicked);
+    review.Notify(ResultWizardDialog::kWater, Notification::Clicked);
     for (int item : {40, 41, 45, 46, 47, 48, 49}) EXPECT_TRUE(Shows(review, Formatted("%8.0f", value(item)))) << item;
     EXPECT_TRUE(Shows(review, Formatted("%8.0f", value(42) + value(43) + value(44))));
-    review.Notify(CWizardResult::kCrop, Notification::Clicked);
+    review.Notify(ResultWizardDialog::kCrop, Notification::Clicked);
     for (int item : {53, 56, 59, 62, 65, 68, 71, 74, 77, 80, 83, 42}) {
         EXPECT_TRUE(Shows(review, Formatted("%8.0f", value(item)))) << item;
     }
     EXPECT_TRUE(Shows(review, "Crop 1: " + ItemWord(summary, 8) + "    5/8 - 10/3"));
-    review.Notify(CWizardResult::kGreenhouseGas, Notification::Clicked);
+    review.Notify(ResultWizardDialog::kGreenhouseGas, Notification::Clicked);
     EXPECT_TRUE(Shows(review, Formatted("%5.0f", -value(39))));
     EXPECT_TRUE(Shows(review, Formatted("%5.1f", value(29))));
     EXPECT_TRUE(Shows(review, Formatted("%5.0f", value(37))));

@@ -120,7 +120,7 @@ std::string& ChosenMapLayerList() {
     return chosen;
 }
 
-CMapLayer::CMapLayer() : Dialog(kTemplate, "File Selection") {
+MapLayerDialog::MapLayerDialog() : Dialog(kTemplate, "File Selection") {
     auto& c = Controls();
     c.AddButton(kSelect, "Select a file containing input map layer file names");
     c.AddListBox(kFileList, "");
@@ -128,7 +128,7 @@ CMapLayer::CMapLayer() : Dialog(kTemplate, "File Selection") {
     OnClicked(kSelect, [this] { OnSelectFile(); });
 }
 
-void CMapLayer::OnSelectFile() {
+void MapLayerDialog::OnSelectFile() {
     if (!UpdateData(true)) return;
     platform::ui::FileDialogRequest request;
     request.open = true;
@@ -143,7 +143,7 @@ void CMapLayer::OnSelectFile() {
     ChosenMapLayerList() = chosen.front();
 }
 
-void CMapLayer::OnOK() {
+void MapLayerDialog::OnOK() {
     if (!UpdateData(true)) return;
     if (!platform::WriteFileAtomically(kMapLayerListPath, ChosenMapLayerList() + "\n")) {
         platform::FatalExit(std::string("Can not create ") + kMapLayerListPath);
@@ -153,7 +153,7 @@ void CMapLayer::OnOK() {
 
 void ConvertMapLayers() {
     CreateWorkingTree(true);
-    CMapLayer dialog;
+    MapLayerDialog dialog;
     if (dialog.DoModal() != platform::ui::kIdOk) return;
     const std::optional<LayerList> list = ReadLayerList();
     if (!list) return;

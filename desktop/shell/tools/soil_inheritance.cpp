@@ -30,7 +30,7 @@ const std::string& PickedPath(const std::string& picked) { return picked; }
 
 std::string SoilAtEndOfYearPath(int year) { return siteinput::InputsFile("soil-" + std::to_string(year + 1)); }
 
-CSaveSoilYear::CSaveSoilYear() : Dialog(kTemplate, "Inheritance of soil status") {
+SaveSoilYearDialog::SaveSoilYearDialog() : Dialog(kTemplate, "Inheritance of soil status") {
     auto& c = Controls();
     c.AddGroupBox(kSaveGroup,
                   "Select a specific year to save  the soil status at the end of the year from the latest simulation");
@@ -50,9 +50,9 @@ CSaveSoilYear::CSaveSoilYear() : Dialog(kTemplate, "Inheritance of soil status")
     OnClicked(kSelect, [this] { OnSelect(); });
 }
 
-void CSaveSoilYear::DoDataExchange(platform::ui::DataExchange& dx) { dx.Text(kYear, year); }
+void SaveSoilYearDialog::DoDataExchange(platform::ui::DataExchange& dx) { dx.Text(kYear, year); }
 
-void CSaveSoilYear::OnSave() {
+void SaveSoilYearDialog::OnSave() {
     if (!UpdateData(true)) return;
     if (year <= 0 || year > kLastYear) {
         platform::MessageBox("Please enter the order number of your target year");
@@ -80,7 +80,7 @@ void CSaveSoilYear::OnSave() {
     }
 }
 
-void CSaveSoilYear::OnSelect() {
+void SaveSoilYearDialog::OnSelect() {
     platform::ui::FileDialogRequest request;
     request.open = true;
     request.mustExist = true;

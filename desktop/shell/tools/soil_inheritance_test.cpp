@@ -25,14 +25,14 @@ protected:
         std::ofstream(platform::ResolvePath("\\ManureVESK\\Result\\Inputs\\soil-" + std::to_string(n))) << text;
     }
     void SaveYear(const std::string& year) {
-        dialog.Controls().SetText(CSaveSoilYear::kYear, year);
-        dialog.Notify(CSaveSoilYear::kSave, Notification::Clicked);
+        dialog.Controls().SetText(SaveSoilYearDialog::kYear, year);
+        dialog.Notify(SaveSoilYearDialog::kSave, Notification::Clicked);
     }
 
     testing::TestDrive drive;
     platform::ScopedExitHandler exits{&platform::ThrowingExitHandler};
     platform::ui::QueuedFileDialogs files;
-    CSaveSoilYear dialog;
+    SaveSoilYearDialog dialog;
 };
 
 TEST_F(SoilInheritance, SavesTheSoilAtTheEndOfAYearUnderANewNameWithItsExtension) {
@@ -71,22 +71,22 @@ TEST_F(SoilInheritance, AYearNoSimulationReachedIsToldAndTheProgramGoesOn) {
 TEST_F(SoilInheritance, ASelectedSoilFileBecomesTheFirstYearsSoil) {
     WriteSoil(1, "the site's soil");
     files.Answer({});
-    dialog.Notify(CSaveSoilYear::kSelect, Notification::Clicked);
+    dialog.Notify(SaveSoilYearDialog::kSelect, Notification::Clicked);
     EXPECT_EQ(testing::TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1"), "the site's soil");
     EXPECT_FALSE(platform::FileExists(kSoilNewIniPath)) << "a cancelled choice changes nothing";
 
     const std::string kept = (drive.Path() / "kept.sol").string();
     std::ofstream(kept) << "kept soil";
     files.Answer({kept});
-    dialog.Notify(CSaveSoilYear::kSelect, Notification::Clicked);
+    dialog.Notify(SaveSoilYearDialog::kSelect, Notification::Clicked);
     EXPECT_EQ(testing::TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1"), "kept soil");
     EXPECT_EQ(testing::TestDrive::Read(kSoilNewIniPath), "2");
-    EXPECT_EQ(dialog.Controls().Count(CSaveSoilYear::kFileList), 1);
+    EXPECT_EQ(dialog.Controls().Count(SaveSoilYearDialog::kFileList), 1);
 
     // The list holds one file: a second choice is ignored.
     std::ofstream(kept + "2") << "other soil";
     files.Answer({kept + "2"});
-    dialog.Notify(CSaveSoilYear::kSelect, Notification::Clicked);
+    dialog.Notify(SaveSoilYearDialog::kSelect, Notification::Clicked);
     EXPECT_EQ(testing::TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1"), "kept soil");
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 void Install(vesk::platform::ui::CommandTable& table, vesk::shell::CPlotterView&) {
     table.SetHandler(vesk::shell::cmd::kSoilInheritance, [] {
-        vesk::shell::CSaveSoilYear dialog;
+        vesk::shell::SaveSoilYearDialog dialog;
         dialog.DoModal();
     });
     table.SetHandler(vesk::shell::cmd::kMapLayerInput, [] { vesk::shell::ConvertMapLayers(); });

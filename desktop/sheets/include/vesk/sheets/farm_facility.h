@@ -30,7 +30,7 @@ struct FarmFacilityFiles {
 };
 FarmFacilityFiles& FarmFacilityFilesRemembered();
 
-class CFarmCompost : public platform::ui::Dialog {
+class FarmCompostDialog : public platform::ui::Dialog {
 public:
     static constexpr int kTemplate = 286;
     static constexpr int kManagementList = 1600;
@@ -45,7 +45,7 @@ public:
     static constexpr int kSave = 1607;
     static constexpr int kOpen = 1608;
 
-    CFarmCompost();
+    FarmCompostDialog();
 
     int cover = 0;
     float latitude = 0;
@@ -59,7 +59,7 @@ protected:
     void OnOK() override;
 };
 
-class CFarmLagoon : public platform::ui::Dialog {
+class FarmLagoonDialog : public platform::ui::Dialog {
 public:
     static constexpr int kTemplate = 287;
     static constexpr int kClimateList = 1599;
@@ -77,7 +77,7 @@ public:
     static constexpr int kSave = 1609;
     static constexpr int kOpen = 1610;
 
-    CFarmLagoon();
+    FarmLagoonDialog();
 
     int cover = -1;
     float surfaceArea = 0;

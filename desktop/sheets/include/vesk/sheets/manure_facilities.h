@@ -29,7 +29,7 @@ using RemovalTable = std::array<siteinput::RemovalEvent, kMaxRemovals + 1>;
 RemovalTable& CompostRemovals();
 RemovalTable& LagoonRemovals();
 
-class CManureCompost : public platform::ui::Dialog {
+class CompostDialog : public platform::ui::Dialog {
 public:
     static constexpr int kTemplate = 257;
     static constexpr int kPorosity = 1285;
@@ -51,7 +51,7 @@ public:
     static constexpr int kKgDM = 1564;
     static constexpr int kLbDM = 1563;
 
-    CManureCompost();
+    CompostDialog();
 
     float porosity = 0;
     float remaining = 0;
@@ -82,7 +82,7 @@ private:
     void GreyUnitLabels();
 };
 
-class CManureLagoon : public platform::ui::Dialog {
+class LagoonDialog : public platform::ui::Dialog {
 public:
     static constexpr int kTemplate = 256;
     static constexpr int kCapacity = 1297;
@@ -109,7 +109,7 @@ public:
     static constexpr int kM2 = 1564;
     static constexpr int kFt2 = 1563;
 
-    CManureLagoon();
+    LagoonDialog();
 
     float capacity = 0;
     float spare = 0;
@@ -140,7 +140,7 @@ private:
     void GreyUnitLabels();
 };
 
-class CManureDigester : public platform::ui::Dialog {
+class DigesterDialog : public platform::ui::Dialog {
 public:
     static constexpr int kTemplate = 258;
     static constexpr int kRetention = 1301;
@@ -154,7 +154,7 @@ public:
     static constexpr int kCelsius = 1431;
     static constexpr int kFahrenheit = 1432;
 
-    CManureDigester();
+    DigesterDialog();
 
     float retentionDays = 0;
     int temperatureClass = -1;
@@ -173,7 +173,7 @@ protected:
     void OnOK() override;
 };
 
-class CManureField : public platform::ui::Dialog {
+class LandApplicationDialog : public platform::ui::Dialog {
 public:
     static constexpr int kTemplate = 259;
     static constexpr int kArea = 1381;
@@ -182,7 +182,7 @@ public:
     static constexpr int kHa = 1561;
     static constexpr int kAcre = 1562;
 
-    CManureField();
+    LandApplicationDialog();
 
     float area = 0;
     int unitSystem = 0;
@@ -221,7 +221,7 @@ void Parse(siteinput::TokenReader& reader, GrazingPlotFile& file);
 std::string Format(const GrazingPlotFile& file, siteinput::FileLayout layout = siteinput::FileLayout::kSheet);
 std::string Check(const GrazingPlotFile& file);
 
-class CManureGrazing : public platform::ui::Dialog {
+class LivestockGrazingDialog : public platform::ui::Dialog {
 public:
     static constexpr int kTemplate = 229;
     static constexpr int kFileList = 1393;
@@ -241,7 +241,7 @@ public:
     static constexpr int kPrevious = 1289;
     static constexpr int kSelectFile = 1392;
 
-    CManureGrazing();
+    LivestockGrazingDialog();
 
     int mode = 0;
     int endDay = 0;
@@ -273,7 +273,7 @@ private:
 std::array<GrazingApplication, kMaxGrazingApplications>& GrazingApplications();
 std::string& GrazingStockFile();
 
-class CManureSilo : public platform::ui::Dialog {
+class SilageDialog : public platform::ui::Dialog {
 public:
     static constexpr int kTemplate = 276;
     static constexpr int kSiloType = 1544;
@@ -286,7 +286,7 @@ public:
     static constexpr int kDryMatter = 1550;
     static constexpr int kFeedMixer = 1049;
 
-    CManureSilo();
+    SilageDialog();
 
     int siloType = -1;
     int feedType = -1;

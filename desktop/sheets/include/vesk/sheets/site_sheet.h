@@ -10,7 +10,7 @@
 // them from their own libraries:
 //
 //   const bool registered = vesk::sheets::RegisterSitePage(
-//       vesk::sheets::SitePageSlot::kCrop, [] { return std::make_unique<vesk_ManureFarmCrops>(); });
+//       vesk::sheets::SitePageSlot::kCrop, [] { return std::make_unique<CropFieldsPage>(); });
 //
 // A slot without a registered page has no tab.
 
@@ -18,9 +18,9 @@
 #include <memory>
 
 #include "vesk/platform/ui/property_sheet.h"
-#include "vesk/sheets/site_page1.h"
-#include "vesk/sheets/site_page2.h"
-#include "vesk/sheets/vesk_save.h"
+#include "vesk/sheets/climate_page.h"
+#include "vesk/sheets/soil_page.h"
+#include "vesk/sheets/save_page.h"
 
 namespace vesk::sheets {
 
@@ -47,14 +47,14 @@ std::string AcceptedSitePath();
 // message naming the file that could not be read or created.
 bool FillUndefinedYearsAsFallow();
 
-class CSitePSheet : public platform::ui::PropertySheet {
+class SiteSheet : public platform::ui::PropertySheet {
 public:
-    CSitePSheet();
-    ~CSitePSheet() override;
+    SiteSheet();
+    ~SiteSheet() override;
 
-    SitePage1& Climate() { return climate_; }
-    SitePage2& Soil() { return soil_; }
-    vesk_save& Save() { return save_; }
+    ClimatePage& Climate() { return climate_; }
+    SoilPage& Soil() { return soil_; }
+    SavePage& Save() { return save_; }
     // nullptr while no part of the program has registered the page.
     platform::ui::PropertyPage* Livestock() { return livestock_.get(); }
     platform::ui::PropertyPage* Crop() { return crop_.get(); }
@@ -74,9 +74,9 @@ protected:
 
 private:
     // Constructed in this order, destroyed in the reverse one.
-    SitePage1 climate_;
-    SitePage2 soil_;
-    vesk_save save_;
+    ClimatePage climate_;
+    SoilPage soil_;
+    SavePage save_;
     std::unique_ptr<platform::ui::PropertyPage> crop_;
     std::unique_ptr<platform::ui::PropertyPage> livestock_;
     InputWriter writer_;

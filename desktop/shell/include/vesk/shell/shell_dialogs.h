@@ -8,19 +8,19 @@ namespace vesk::shell {
 
 // Dialog 262: asks whether the engine is to draw its screen monitor. Yes (1)
 // means watch (quiet flag 0), No (2) means do not (quiet flag 1).
-class CScreenMonitor : public platform::ui::Dialog {
+class ScreenMonitorDialog : public platform::ui::Dialog {
 public:
     static constexpr int kTemplateId = 262;
-    CScreenMonitor();
+    ScreenMonitorDialog();
     // The quiet flag an answer stands for.
     static int QuietFlag(int result) { return result == platform::ui::kIdOk ? 0 : 1; }
 };
 
 // Dialog 100, the About box. A left click anywhere on it shows "!!!" first.
-class CPlotterAboutDlg : public platform::ui::Dialog {
+class AboutDialog : public platform::ui::Dialog {
 public:
     static constexpr int kTemplateId = 100;
-    CPlotterAboutDlg();
+    AboutDialog();
 
 protected:
     void OnLButtonDown() override;

@@ -49,9 +49,9 @@ const std::vector<std::string>& SoilTextureItems();
 // texture choices and by Read. A texture choice sets SiteInput's texture and
 // loads its values from the soil library (LoadSoilTextureDefaults with
 // "Default") into SiteInput and the layer.
-class CVESK_SoilProfile : public platform::ui::Dialog {
+class SoilProfileDialog : public platform::ui::Dialog {
 public:
-    CVESK_SoilProfile();
+    SoilProfileDialog();
 
     SoilProfileFile profile;
 

@@ -22,14 +22,14 @@ inline constexpr std::size_t kMaxCaseNameLength = 100;
 // an earlier opening of it; empty when none was.
 std::string& ChosenBatchListFile();
 
-class CBatchRun : public platform::ui::Dialog {
+class BatchRunDialog : public platform::ui::Dialog {
 public:
     static constexpr int kTemplateId = 204;
     static constexpr int kSelectFile = 1206;
     static constexpr int kFileList = 1294;
     static constexpr int kDailyRecord = 1614;
 
-    CBatchRun();
+    BatchRunDialog();
 
     int dailyRecord = 0;
 

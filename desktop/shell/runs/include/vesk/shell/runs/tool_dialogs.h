@@ -12,7 +12,7 @@
 
 namespace vesk::shell {
 
-class CExtractData : public platform::ui::Dialog {
+class ExtractDataDialog : public platform::ui::Dialog {
 public:
     static constexpr int kTemplateId = 194;
     static constexpr int kFileList = 1167;
@@ -23,7 +23,7 @@ public:
     static constexpr int kMaxFiles = 4;
     static constexpr const char* kFileReviewPath = "\\ManureVESK\\Result\\Inter\\FileReview";
 
-    CExtractData();
+    ExtractDataDialog();
 
     int year = 1;
     int totalYears = 1;

@@ -13,7 +13,7 @@
 
 namespace vesk::shell {
 
-class CWizardResult : public platform::ui::Dialog {
+class ResultWizardDialog : public platform::ui::Dialog {
 public:
     static constexpr int kTemplateId = 201;
     static constexpr int kCarbon = 1002;
@@ -27,7 +27,7 @@ public:
 
     static constexpr const char* kSitePath = "\\ManureVESK\\Result\\Inputs\\Site";
 
-    CWizardResult();
+    ResultWizardDialog();
 
     // Reads the summary of `year` into the dialog. A file that cannot be
     // read shows its message and leaves the dialog without a summary, so the

@@ -13,13 +13,13 @@ namespace vesk::shell {
 inline constexpr const char* kMapLayerListPath = "\\ManureVESK\\Result\\Inter\\MapLayerList.txt";
 
 // The dialog that names the layer list file (236, "File Selection").
-class CMapLayer : public platform::ui::Dialog {
+class MapLayerDialog : public platform::ui::Dialog {
 public:
     static constexpr int kTemplate = 236;
     static constexpr int kSelect = 1206;
     static constexpr int kFileList = 1352;
 
-    CMapLayer();
+    MapLayerDialog();
 
 protected:
     // Writes the chosen path into MapLayerList.txt.

@@ -12,7 +12,7 @@
 
 namespace vesk::shell {
 
-class CSaveSoilYear : public platform::ui::Dialog {
+class SaveSoilYearDialog : public platform::ui::Dialog {
 public:
     static constexpr int kTemplate = 280;
     static constexpr int kYear = 1563;
@@ -21,7 +21,7 @@ public:
     static constexpr int kFileList = 1566;
     static constexpr int kLastYear = 1000;
 
-    CSaveSoilYear();
+    SaveSoilYearDialog();
 
     int year = 0;
 
