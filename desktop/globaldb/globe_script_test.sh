@@ -7,16 +7,7 @@
 set -u
 vesk95=$1
 testdb=$2
-work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-shots=${VESK_SHOTS:-$work/shots}
-mkdir -p "$shots"
-export QT_QPA_PLATFORM=offscreen
-failures=0
-check() { if eval "$2"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi; }
-
-drive=$work/drive
-mkdir -p "$drive"
+. "$(dirname "$0")/../regional/script_test_common.sh"
 # Hard links: the tools replace files whole, so the shared database stays as made.
 cp -al "$testdb/ManureVESK" "$drive/"
 globe=$drive/ManureVESK/Database/Globe

@@ -7,18 +7,7 @@
 set -u
 vesk95=$1
 example=$2
-work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-shots=${VESK_SHOTS:-$work/shots}
-mkdir -p "$shots"
-export QT_QPA_PLATFORM=offscreen
-failures=0
-check() { if eval "$2"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi; }
-
-drive=$work/drive
-mkdir -p "$drive/ManureVESK"
-cp -r "$example/Database" "$drive/ManureVESK/"
-inter=$drive/ManureVESK/Result/Inter
+. "$(dirname "$0")/script_test_common.sh"
 
 cat >"$work/input.script" <<SCRIPT
 command 32795
