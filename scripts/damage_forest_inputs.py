@@ -39,16 +39,14 @@ of its output) at the end.
 
 import argparse
 import concurrent.futures
-import os
 import pathlib
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from damage_inputs import NONFINITE, SOURCE, damages, run_campaign  # noqa: E402
+from damage_inputs import NONFINITE, SOURCE, damaged_drive, damages, run_campaign, sanitizer_env  # noqa: E402
 
 EXAMPLES = ["forest-seattle", "forest-seattle-harvest", "wetland-newyork"]
 LONG_FILE = 40  # lines; a longer file has only LONG_LINE_LIMIT of its lines damaged one by one
@@ -117,17 +115,9 @@ def classify(rc, out, drive, rel, label, start_ns):
 
 def run_case(run, examples_dir, case, timeout, keep):
     name, rel, label, damaged = case
-    work = pathlib.Path(tempfile.mkdtemp(prefix="vesk-forest-damage-"))
+    work, drive = damaged_drive(examples_dir, case, "vesk-forest-damage-")
     try:
-        drive = work / "drive"
-        shutil.copytree(examples_dir / name / "drive", drive)
-        target = drive / rel
-        if damaged is None:
-            target.unlink()
-        else:
-            target.write_bytes(damaged)
-        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:exitcode=86",
-                   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86")
+        env = sanitizer_env()
         start_ns = max(p.stat().st_mtime_ns for p in drive.rglob("*"))
         try:
             proc = subprocess.run([run, "--drive", str(drive), "--quiet"], stdin=subprocess.DEVNULL,

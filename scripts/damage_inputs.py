@@ -97,19 +97,33 @@ def result_files(drive, skip):
             yield p
 
 
+def sanitizer_env():
+    """The environment a case runs in: a sanitizer's report ends the run with
+    status 86, which the verdicts read as a crash."""
+    return dict(os.environ, ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:exitcode=86",
+                UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86")
+
+
+def damaged_drive(examples_dir, case, prefix):
+    """A scratch folder holding a copy of the case's example drive with its
+    one file damaged (removed when the damage is None): (folder, drive)."""
+    name, rel, _, damaged = case
+    work = pathlib.Path(tempfile.mkdtemp(prefix=prefix))
+    drive = work / "drive"
+    shutil.copytree(examples_dir / name / "drive", drive)
+    target = drive / rel
+    if damaged is None:
+        target.unlink()
+    else:
+        target.write_bytes(damaged)
+    return work, drive
+
+
 def run_case(run, examples_dir, case, timeout, keep):
     name, rel, label, damaged = case
-    work = pathlib.Path(tempfile.mkdtemp(prefix="vesk-damage-"))
+    work, drive = damaged_drive(examples_dir, case, "vesk-damage-")
     try:
-        drive = work / "drive"
-        shutil.copytree(examples_dir / name / "drive", drive)
-        target = drive / rel
-        if damaged is None:
-            target.unlink()
-        else:
-            target.write_bytes(damaged)
-        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:exitcode=86",
-                   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86")
+        env = sanitizer_env()
         try:
             proc = subprocess.run([run, "--drive", str(drive), "--quiet"], stdin=subprocess.DEVNULL,
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout, env=env)
@@ -129,7 +143,7 @@ def run_case(run, examples_dir, case, timeout, keep):
                 verdict = "error-exit-0"
             elif not written:
                 verdict = "silent"
-            elif any(NONFINITE.search(p.read_bytes()) for p in result_files(drive, target)
+            elif any(NONFINITE.search(p.read_bytes()) for p in result_files(drive, drive / rel)
                      if p.stat().st_mtime_ns >= work.stat().st_mtime_ns):
                 verdict = "non-finite"
             else:
