@@ -30,11 +30,21 @@ namespace {
 
 constexpr int kCells = 64;
 
-// The generated region's drive, made once.
+// The generated region's drive, made once and removed when the program ends.
+struct DriveRemover {
+    fs::path root;
+    ~DriveRemover() {
+        std::error_code error;
+        if (!root.empty()) fs::remove_all(root, error);
+    }
+};
+DriveRemover driveRemover;
+
 const fs::path& RegionDrive() {
     static const fs::path drive = [] {
         const fs::path root = fs::temp_directory_path() / ("vesk-region-bench-" + std::to_string(::getpid()));
         fs::remove_all(root);
+        driveRemover.root = root;
         fs::create_directories(root / "ManureVESK");
         vesk::platform::SetDriveRootOverride(root);
         fs::copy(fs::path(VESK_SOURCE_DIR) / "data/examples/region-usdemo/Database", root / "ManureVESK/Database",

@@ -13,6 +13,7 @@
 #include "vesk/regional/cell_writers.h"
 #include "vesk/regional/region_cell_files.h"
 #include "vesk/regional/region_state.h"
+#include "vesk/regional/scratch_inputs.h"
 #include "vesk/sheets/save_page.h"
 #include "vesk/shell/plotter_doc.h"
 #include "vesk/siteinput/field_parsers.h"
@@ -90,12 +91,10 @@ void CreateTable(const std::string& path, const std::string& heading) {
     }
 }
 
-void WriteSmallFile(const std::string& path, const std::string& text) {
-    platform::UniqueFile file = platform::OpenUniqueFile(path, "w");
-    if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
-        std::fclose(file.release()) != 0) {
-        FileErrorExitStr(1, path);
-    }
+// A small input the engine reads, rewritten for every cell; one that
+// cannot be written ends the program after "Cannot create %s".
+void WriteSmallFile(ScratchInputs& scratch, const std::string& path, const std::string& text) {
+    if (!scratch.Put(path, text)) FileErrorExitStr(1, path);
 }
 
 std::uintmax_t SizeOf(const std::string& path) {
@@ -306,6 +305,15 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
     bool stopped = false;
     const auto stopAsked = [&document] { return document.runState == shell::kRunStateStop; };
     std::vector<std::string> tables;
+    // Every cell writes the same engine inputs anew: they are written in
+    // place, and their folders looked up once for the run.
+    ScratchInputs scratch;
+    const auto writeSoil = [&scratch](const CellSoilArguments& a) {
+        return scratch.WritePlanned([&](siteinput::EngineInputSet& set) { return PlanCellSoilInputs(set, a); });
+    };
+    const auto writeCrop = [&scratch](const CellCropArguments& a) {
+        return scratch.WritePlanned([&](siteinput::EngineInputSet& set) { return PlanCellCropInputs(set, a); });
+    };
     const auto finishCell = [this](int cell) {
         result_.lastCellDone = cell;
         if (options.cellDone) options.cellDone(cell);
@@ -367,7 +375,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         const int systems = static_cast<int>(cell.areas.size());
         const int farms = static_cast<int>(cell.farms.size());
 
-        WriteSmallFile(FormatText("%s\\Inter\\FarmNumber_%d", kResultRoot, line.cellId),
+        WriteSmallFile(scratch, FormatText("%s\\Inter\\FarmNumber_%d", kResultRoot, line.cellId),
                        FormatText("%d %f\n", farms, croppedArea));
 
         CellSoilRange soil = RepairCellSoil({line.socMax, line.socMin, line.clayMax, line.clayMin, line.phMax,
@@ -384,7 +392,8 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         }
         ++result_.cellsSimulated;
 
-        if (WriteCellSiteInputs({line.name, line.longitude, line.latitude, s.databaseName, line.name}) != 0) {
+        const CellSiteArguments site{line.name, line.longitude, line.latitude, s.databaseName, line.name};
+        if (scratch.WritePlanned([&](siteinput::EngineInputSet& set) { return PlanCellSiteInputs(set, site); }) != 0) {
             finishCell(c);
             continue;
         }
@@ -400,7 +409,8 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         climate.dryYear = cell.droughtYears[0];
         climate.midYear = cell.droughtYears[1];
         climate.wetYear = cell.droughtYears[2];
-        const int climateWritten = WriteCellClimateInputs(climate);
+        const int climateWritten =
+            scratch.WritePlanned([&](siteinput::EngineInputSet& set) { return PlanCellClimateInputs(set, climate); });
         if (climateWritten != 0) {
             // 1: the library file is missing, the cell is passed over; -1:
             // the cell was refused with its message. The run goes on.
@@ -456,11 +466,16 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
             a.flooding = cell.management[5][i];
             return a;
         };
-        if (refused || systems < 1 || WriteCellSoilInputs(soilArguments(1, 1, 0, 0)) != 0 ||
-            WriteCellCropInputs(cropOf(1)) != 0) {
+        if (refused || systems < 1 || writeSoil(soilArguments(1, 1, 0, 0)) != 0 || writeCrop(cropOf(1)) != 0) {
             finishCell(c);
             continue;
         }
+
+        const auto writeManure = [&](int farm, const std::vector<CellFarm>& manureFarms) {
+            return scratch.WritePlanned([&](siteinput::EngineInputSet& set) {
+                return PlanCellManureInputs(set, farm, manureFarms, line.name, s.simulatedYears);
+            });
+        };
 
         const auto callEngine = [&](const char* code, int soilVariant, const char* rowText, float area, int entry,
                                     int irrigation, int farm, int fluxEntry) {
@@ -475,10 +490,10 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         for (int j = 1; j <= farms; ++j) {
             std::vector<CellFarm> manureFarms;
             for (const CellFarmBlock& b : cell.farms) manureFarms.push_back(ManureFarmOf(b));
-            if (WriteCellManureInputs(j, manureFarms, line.name, s.simulatedYears) != 0) continue;
+            if (writeManure(j, manureFarms) != 0) continue;
             callEngine(cell.systemCodes[0].c_str(), 1, "", cell.areas[0], 1, 1, j, 1);
         }
-        if (farms == 0) (void)WriteCellManureInputs(0, {}, line.name, s.simulatedYears);
+        if (farms == 0) (void)writeManure(0, {});
 
         int lastIrrigation = 0;
         for (int sys = 1; sys <= systems && !stopped; ++sys) {
@@ -495,13 +510,13 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
             } else {
                 soil = AverageCellSoil(soil);
             }
-            WriteSmallFile(FormatText("%s\\ManureCropNumber", (std::string(kResultRoot) + "\\Inter").c_str()),
+            WriteSmallFile(scratch, FormatText("%s\\ManureCropNumber", (std::string(kResultRoot) + "\\Inter").c_str()),
                            FormatText("%d  %d  %d\n", systems, sys, 0));
             bool written = true;
             for (int v = 1; v <= soilFiles && written; ++v) {
-                written = WriteCellSoilInputs(soilArguments(v, landUse, line.soilLine14a, line.soilLine14b)) == 0;
+                written = writeSoil(soilArguments(v, landUse, line.soilLine14a, line.soilLine14b)) == 0;
             }
-            if (!written || WriteCellCropInputs(cropOf(sys)) != 0) continue;
+            if (!written || writeCrop(cropOf(sys)) != 0) continue;
             if (!ranges.defined) continue;
             int k2 = 0;
             for (int soilVariant = ranges.soilFirst; soilVariant <= ranges.soilLast && !stopped; ++soilVariant) {
