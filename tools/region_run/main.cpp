@@ -6,7 +6,8 @@
 // --region runs the region that the drive's Inter\region_input describes.
 // With N workers (default: the machine's cores) the cells are cut into N
 // contiguous chunks of about equal cost; each chunk runs in a process of
-// its own on a copy of the drive's inputs, and the chunks' flux and yield
+// its own on a copy of the drive's inputs (which the worker lays itself,
+// with --from, and clears when done), and the chunks' flux and yield
 // tables are joined in chunk order into the drive's record folder, byte for
 // byte what one process gives. SIGINT or SIGTERM stops every worker; the
 // tables then hold a prefix of the full run's rows. Exit status: 0 done,
@@ -79,6 +80,7 @@ struct Options {
     int workers = 0;
     int firstCell = 0, lastCell = 0;
     bool worker = false;  // one chunk, its end message left to the parent
+    fs::path from;        // a worker's: the drive its own drive is laid from
 };
 
 // Runs the cells in this process. 0, or kStoppedStatus after a stop.
@@ -97,6 +99,24 @@ int RunHere(const Options& o) {
     runControl = nullptr;
     runDocument = nullptr;
     return run.Result().interrupted ? kStoppedStatus : 0;
+}
+
+// A worker of RunWorkers: lays its drive from the user's, runs its chunk,
+// and removes what its tables no longer need (the inputs and working
+// files), while the other workers still run, so the parent's removal at
+// the end is short.
+int RunWorker(const Options& o) {
+    std::string problem;
+    if (!rg::LayWorkerDrive(o.from, o.drive, &problem)) {
+        std::fprintf(stderr, "region-run: %s\n", problem.c_str());
+        return 1;
+    }
+    const int status = RunHere(o);
+    std::error_code error;
+    for (const char* folder : {"\\ManureVESK\\Result\\Inputs", "\\ManureVESK\\Result\\Inter"}) {
+        fs::remove_all(vesk::platform::ResolvePath(folder), error);
+    }
+    return status;
 }
 
 struct Worker {
@@ -132,18 +152,21 @@ int RunWorkers(const Options& o, const fs::path& self) {
         Worker w;
         w.chunk = chunks[k];
         w.drive = scratch / ("chunk-" + std::to_string(k + 1));
-        std::string problem;
-        if (!rg::LayWorkerDrive(o.drive, w.drive, &problem)) {
-            std::fprintf(stderr, "region-run: %s\n", problem.c_str());
+        fs::create_directories(w.drive, error);
+        if (error) {
+            std::fprintf(stderr, "region-run: Cannot create %s: %s\n", w.drive.c_str(), error.message().c_str());
             return 1;
         }
         workers.push_back(w);
     }
+    // Each worker lays its own drive, so the copies are made side by side
+    // rather than one after another before the first cell runs.
     for (Worker& w : workers) {
         const std::string cells = std::to_string(w.chunk.first) + "-" + std::to_string(w.chunk.last);
         const std::string drive = w.drive.string();
         const std::string log = (w.drive / "worker.log").string();
-        std::vector<std::string> args = {self.string(), "--drive", drive, "--region", "--cells", cells, "--worker"};
+        std::vector<std::string> args = {self.string(), "--drive", drive,   "--from", o.drive.string(),
+                                         "--region",    "--cells", cells,   "--worker"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -264,6 +287,10 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--worker") {
             o.worker = true;
+        } else if (arg == "--from") {
+            const char* v = value();
+            if (v == nullptr) return Usage("--from needs a folder");
+            o.from = fs::absolute(v);
         } else if (arg == "--help" || arg == "-h") {
             Usage("runs the regional run of a drive");
             return 0;
@@ -279,6 +306,7 @@ int main(int argc, char** argv) {
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
     CatchStopSignals();
+    if (o.worker && !o.from.empty()) return RunWorker(o);
     if (o.worker || o.workers == 1) return RunHere(o);
     return RunWorkers(o, fs::read_symlink("/proc/self/exe"));
 }
