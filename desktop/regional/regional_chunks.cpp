@@ -219,6 +219,15 @@ std::string LogOf(const Worker& w) {
 
 }  // namespace
 
+int WorkerMessageLog::Show(std::string_view text, std::string_view caption, int buttons) {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(), static_cast<int>(text.size()),
+                 text.data());
+    // Caption and text, each ended by a zero byte, which no message holds.
+    std::ofstream out(path_, std::ios::binary | std::ios::app);
+    out << caption << '\0' << text << '\0';
+    return platform::DefaultAnswer(buttons);
+}
+
 void WriteWorkerProgress(const fs::path& workerDrive, int cellsDone) {
     // Rewritten in place after every cell: the count only grows, so a
     // reader sees the old or the new number, never a mix of lengths.
@@ -287,7 +296,19 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const int spawned = posix_spawn(&w.pid, argv[0], &actions, nullptr, argv.data(), environ);
+        // The worker starts with the stop signals held, and lets them in
+        // once it catches them: a stop sent while it is still starting
+        // then stops it, rather than killing it as a failure.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGINT);
+        sigaddset(&held, SIGTERM);
+        posix_spawnattr_setsigmask(&attributes, &held);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        const int spawned = posix_spawn(&w.pid, argv[0], &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             outcome.problem = "Cannot start a worker (" + run.host.string() + "): " + std::strerror(spawned);
@@ -360,6 +381,36 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
                 outcome.problem = problem;
             }
         }
+    }
+    if (withPrefix > 0 && outcome.problem.empty()) {
+        // The site reports the farm calls leave (each call's overwrites the
+        // last), taken in chunk order: the last chunk to write one wins, as
+        // the last cell to write it does in one process.
+        const std::string site = "\\ManureVESK\\Result\\Record\\Site";
+        platform::MakeDirectories(site);
+        const fs::path target = platform::ResolvePath(site);
+        for (std::size_t k = 0; k < withPrefix && outcome.problem.empty(); ++k) {
+            for (const auto& entry : fs::directory_iterator(ResolveOn(workers[k].drive, site), error)) {
+                if (!entry.is_regular_file()) continue;
+                const fs::path to = target / entry.path().filename();
+                const fs::path part = to.string() + ".join";
+                std::error_code copyError;
+                fs::copy_file(entry.path(), part, fs::copy_options::overwrite_existing, copyError);
+                if (!copyError) fs::rename(part, to, copyError);
+                if (copyError) {
+                    fs::remove(part, error);
+                    outcome.problem = "Cannot write " + to.string() + ": " + copyError.message();
+                    break;
+                }
+            }
+        }
+    }
+    // What the chunks that count said, in their order, as one process would
+    // have said it (there while it ran).
+    for (std::size_t k = 0; k < withPrefix; ++k) {
+        std::ifstream in(workers[k].drive / "messages", std::ios::binary);
+        std::string caption, text;
+        while (std::getline(in, caption, '\0') && std::getline(in, text, '\0')) platform::MessageBox(text, caption);
     }
     if (!outcome.problem.empty()) return fail(outcome.problem);  // the worker drives stay for a look
     fs::remove_all(scratch, error);

@@ -1,18 +1,25 @@
 #include "vesk/regional/regional_run.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "vesk/platform/canvas.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/pump.h"
 #include "vesk/regional/cell_writers.h"
 #include "vesk/regional/region_cell_files.h"
 #include "vesk/regional/region_state.h"
+#include "vesk/regional/regional_chunks.h"
 #include "vesk/regional/scratch_inputs.h"
 #include "vesk/sheets/save_page.h"
 #include "vesk/shell/plotter_doc.h"
@@ -250,7 +257,78 @@ void RegionalRun::PrepareRegionRun(RunControl* control, shell::CPlotterDoc& docu
     (void)platform::MakeDirectory(db);
     (void)platform::MakeDirectory(db + "\\" + settings.scenarioName);
     MakeFolders({"\\ManureVESK\\Result\\Record\\Site", "\\ManureVESK\\Result\\Record\\MonteCarlo"});
+    // The engine's monitor (watch flag 0) draws the calls as they run, which
+    // only the program's own process can.
+    if (watchFlag == 1 && options.workers > 1 && !options.workerHost.empty() &&
+        RunInWorkers(control, document, settings)) {
+        return;
+    }
     RunRegionalSimulation(control, document, settings.databaseFormat, watchFlag);
+}
+
+bool RegionalRun::RunInWorkers(RunControl* control, shell::CPlotterDoc& document, const RegionRunSettings& s) {
+    // What the loop refuses with a message, or runs without any variant,
+    // it does in this process.
+    const int option = s.droughtMode == 1 ? 3 : s.simulationOption;
+    const VariantRanges ranges = VariantRangesOf(option, s.droughtMode);
+    if (!ranges.defined) return false;
+    const std::string recordFolder = RegionalRecordFolder(s.databaseName, s.scenarioName);
+    for (int soil = ranges.soilFirst; soil <= ranges.soilLast; ++soil) {
+        for (int irrigation = ranges.irrigationFirst; irrigation <= ranges.irrigationLast; ++irrigation) {
+            if (FluxTablePath(recordFolder, s.databaseName, irrigation, soil).size() >=
+                static_cast<std::size_t>(kFluxPathLength)) {
+                return false;
+            }
+        }
+    }
+
+    platform::Canvas* canvas = control != nullptr ? static_cast<platform::Canvas*>(control->canvas) : nullptr;
+    if (canvas != nullptr) {
+        canvas->SetMapMode(platform::kMmAnisotropic);
+        canvas->SetWindowExt(1500, 3000);
+        canvas->SetViewportOrg(0, 0);
+        canvas->SetViewportExt(1500, 1500);
+    }
+    const int firstCell = options.firstCell > 0 ? options.firstCell : s.firstCell;
+    WorkerRun run;
+    run.drive = platform::DriveRoot();
+    run.host = options.workerHost;
+    run.workers = options.workers;
+    run.firstCell = options.firstCell;
+    run.lastCell = options.lastCell;
+    // The bar as the loop draws it, at the last cell done.
+    const auto drawBar = [&](int done) {
+        if (canvas == nullptr || s.lastCell <= 0) return;
+        canvas->FillSolidRect(100, 250, 850, 21, platform::MakeRgb(230, 220, 180));
+        const int width = static_cast<int>(static_cast<double>(firstCell - 1 + done) * 850.0 / s.lastCell);
+        canvas->FillSolidRect(100, 250, width, 20, platform::MakeRgb(155, 160, 64));
+    };
+    run.poll = [&](int done, int) {
+        // The program answers its window and its Stop meanwhile.
+        drawBar(done);
+        while (platform::DispatchPendingMessage()) {
+        }
+        return document.runState == shell::kRunStateStop;
+    };
+    const WorkerRunOutcome outcome = RunRegionInWorkers(run);
+    switch (outcome.status) {
+        case WorkerRunStatus::kNotSplit: return false;
+        case WorkerRunStatus::kFailed:
+            // As a fatal error of the loop in this process ends the program.
+            platform::FatalExit(outcome.problem.empty() ? "The regional run failed." : outcome.problem);
+            return true;
+        case WorkerRunStatus::kStopped: break;
+        case WorkerRunStatus::kDone: drawBar((options.lastCell > 0 ? options.lastCell : s.lastCell) - firstCell + 1); break;
+    }
+    result_ = RegionalRunResult{};
+    result_.ran = true;
+    result_.interrupted = outcome.status == WorkerRunStatus::kStopped;
+    if (options.showEndMessage) platform::MessageBox(result_.interrupted ? kInterruptedMessage : kAccomplishedMessage);
+    if (document.runState != shell::kRunStateNone) {
+        document.runState = shell::kRunStateNone;
+        document.runInProgress = 0;
+    }
+    return true;
 }
 
 void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc& document, int databaseFormat,
@@ -565,8 +643,41 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
     }
 }
 
+namespace {
+
+// The headless host that the program's regional run splits its cells
+// across: beside the program, else where the build made it.
+std::filesystem::path WorkerHost() {
+    std::vector<std::filesystem::path> candidates;
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) candidates.push_back(self.parent_path() / "region-run");
+#ifdef VESK_REGION_RUN_BUILT
+    candidates.emplace_back(VESK_REGION_RUN_BUILT);
+#endif
+    for (const std::filesystem::path& c : candidates) {
+        if (::access(c.c_str(), X_OK) == 0) return c;
+    }
+    return {};
+}
+
+// VESK_REGION_WORKERS, when it holds a count from 1 (the cells run in the
+// program itself) to 1024; else the machine's cores.
+int DesktopWorkers() {
+    if (const char* text = std::getenv("VESK_REGION_WORKERS"); text != nullptr && *text != '\0') {
+        char* end = nullptr;
+        const long n = std::strtol(text, &end, 10);
+        if (*end == '\0' && n >= 1 && n <= 1024) return static_cast<int>(n);
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
+
 void RunRegionForView(RunControl* control, shell::CPlotterDoc& document, int watchFlag) {
     RegionalRun run;
+    run.options.workers = DesktopWorkers();
+    if (run.options.workers > 1) run.options.workerHost = WorkerHost();
     run.PrepareRegionRun(control, document, watchFlag);
 }
 

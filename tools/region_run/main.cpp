@@ -56,6 +56,13 @@ void CatchStopSignals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A worker starts with them held (see RunRegionInWorkers); one sent
+    // meanwhile arrives now.
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    sigprocmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 int Usage(const char* message) {
@@ -103,6 +110,8 @@ int RunWorker(const Options& o) {
         std::fprintf(stderr, "region-run: %s\n", problem.c_str());
         return 1;
     }
+    rg::WorkerMessageLog messages(o.drive);
+    vesk::platform::ScopedMessageHost host(&messages);
     const int status = RunHere(o);
     std::error_code error;
     for (const char* folder : {"\\ManureVESK\\Result\\Inputs", "\\ManureVESK\\Result\\Inter"}) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "vesk/platform/messages.h"
 #include "vesk/regional/cell_writers.h"
 
 namespace vesk::regional {
@@ -69,6 +70,18 @@ struct WorkerRunOutcome {
     std::string problem;
 };
 WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run);
+
+// A worker's messages, kept in <worker drive>\messages (and echoed to its
+// log) for RunRegionInWorkers to show in the calling program, in chunk order,
+// once the workers are done. Answers as a user pressing Enter would.
+class WorkerMessageLog : public platform::MessageHost {
+public:
+    explicit WorkerMessageLog(std::filesystem::path workerDrive) : path_(std::move(workerDrive) / "messages") {}
+    int Show(std::string_view text, std::string_view caption, int buttons) override;
+
+private:
+    std::filesystem::path path_;
+};
 
 // A worker's count of its cells done, in <worker drive>\progress.
 void WriteWorkerProgress(const std::filesystem::path& workerDrive, int cellsDone);
