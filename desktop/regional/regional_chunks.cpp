@@ -228,6 +228,14 @@ int WorkerMessageLog::Show(std::string_view text, std::string_view caption, int 
     return platform::DefaultAnswer(buttons);
 }
 
+std::vector<platform::RecordedMessage> ReadWorkerMessages(const fs::path& workerDrive) {
+    std::vector<platform::RecordedMessage> messages;
+    std::ifstream in(workerDrive / "messages", std::ios::binary);
+    std::string caption, text;
+    while (std::getline(in, caption, '\0') && std::getline(in, text, '\0')) messages.push_back({text, caption});
+    return messages;
+}
+
 void WriteWorkerProgress(const fs::path& workerDrive, int cellsDone) {
     // Rewritten in place after every cell: the count only grows, so a
     // reader sees the old or the new number, never a mix of lengths.
@@ -408,9 +416,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     // What the chunks that count said, in their order, as one process would
     // have said it (there while it ran).
     for (std::size_t k = 0; k < withPrefix; ++k) {
-        std::ifstream in(workers[k].drive / "messages", std::ios::binary);
-        std::string caption, text;
-        while (std::getline(in, caption, '\0') && std::getline(in, text, '\0')) platform::MessageBox(text, caption);
+        for (const platform::RecordedMessage& m : ReadWorkerMessages(workers[k].drive)) platform::MessageBox(m.text, m.caption);
     }
     if (!outcome.problem.empty()) return fail(outcome.problem);  // the worker drives stay for a look
     fs::remove_all(scratch, error);

@@ -564,14 +564,21 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
                               yieldName.data(), fluxEntry, batchRoot.data());
         };
 
-        // Farms: the engine only checks SoilNewIni with these arguments.
-        for (int j = 1; j <= farms; ++j) {
+        // Farms: the engine only checks SoilNewIni with these arguments. A
+        // cell whose manure files could not be written is passed over (after
+        // the writer's message): its systems would run on another cell's.
+        bool manureWritten = true;
+        for (int j = 1; j <= farms && manureWritten; ++j) {
             std::vector<CellFarm> manureFarms;
             for (const CellFarmBlock& b : cell.farms) manureFarms.push_back(ManureFarmOf(b));
-            if (writeManure(j, manureFarms) != 0) continue;
-            callEngine(cell.systemCodes[0].c_str(), 1, "", cell.areas[0], 1, 1, j, 1);
+            manureWritten = writeManure(j, manureFarms) == 0;
+            if (manureWritten) callEngine(cell.systemCodes[0].c_str(), 1, "", cell.areas[0], 1, 1, j, 1);
         }
-        if (farms == 0) (void)writeManure(0, {});
+        if (farms == 0) manureWritten = writeManure(0, {}) == 0;
+        if (!manureWritten) {
+            finishCell(c);
+            continue;
+        }
 
         int lastIrrigation = 0;
         for (int sys = 1; sys <= systems && !stopped; ++sys) {
@@ -646,9 +653,13 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
 namespace {
 
 // The headless host that the program's regional run splits its cells
-// across: beside the program, else where the build made it.
+// across: VESK_REGION_RUN when it names one, else beside the program, else
+// where the build made it.
 std::filesystem::path WorkerHost() {
     std::vector<std::filesystem::path> candidates;
+    if (const char* named = std::getenv("VESK_REGION_RUN"); named != nullptr && *named != '\0') {
+        candidates.emplace_back(named);
+    }
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) candidates.push_back(self.parent_path() / "region-run");

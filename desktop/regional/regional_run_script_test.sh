@@ -63,14 +63,24 @@ cp "$table" "$work/serial.csv"
 
 # Region > Run in the program with 3 workers: the same bytes, no worker
 # drive left; a Stop a few polls in leaves a prefix and says so.
+# The host named by VESK_REGION_RUN notes each worker it starts.
+cat >"$work/host.sh" <<HOST
+#!/bin/sh
+echo "\$@" >>"$work/host.log"
+exec "$regionrun" "\$@"
+HOST
+chmod +x "$work/host.sh"
 rm -rf "$record"
-VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/run.script" >/dev/null 2>"$work/err-desk3"
+VESK_REGION_RUN=$work/host.sh VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/run.script" \
+  >/dev/null 2>"$work/err-desk3"
 check "Region > Run with 3 workers gives the serial table" \
   'cmp -s "$table" "$work/serial.csv" && grep -q ": The simulation is accomplished$" "$work/err-desk3"'
+check "three workers ran, on their own drives" \
+  '[ "$(grep -c -- "--worker" "$work/host.log")" = 3 ] && [ "$(grep -c -- "--drive $drive/.region-run/chunk-" "$work/host.log")" = 3 ]'
 check "no worker drive is left" '[ ! -e "$drive/.region-run" ]'
 rm -rf "$record"
 printf 'answer dialog 262 2\nanswer message 1\nevents 3:stop\ncommand 32778\n' >"$work/stop.script"
-VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/stop.script" >/dev/null 2>"$work/err-desk-stop"
+VESK_REGION_RUN=$work/host.sh VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/stop.script" >/dev/null 2>"$work/err-desk-stop"
 status=$?
 check "a Stop of the program's workers ends the run" \
   '[ $status -eq 0 ] && grep -q ": The simulation is interrupted$" "$work/err-desk-stop"'

@@ -83,6 +83,9 @@ private:
     std::filesystem::path path_;
 };
 
+// What a worker's WorkerMessageLog kept, in order (buttons not kept).
+std::vector<platform::RecordedMessage> ReadWorkerMessages(const std::filesystem::path& workerDrive);
+
 // A worker's count of its cells done, in <worker drive>\progress.
 void WriteWorkerProgress(const std::filesystem::path& workerDrive, int cellsDone);
 int ReadWorkerProgress(const std::filesystem::path& workerDrive);
