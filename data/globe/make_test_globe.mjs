@@ -168,9 +168,16 @@ const CONTINENTS = ["", "Africa", "Asia", "Europe", "NorthAmerica", "Oceania", "
 const cells = land.map((i, n) => {
   const row = Math.floor(i / COLS), column = i % COLS;
   const lon = -179.75 + 0.5 * column, lat = 89.75 - 0.5 * row;
-  const code = country[i] >= 0 ? country[i] : nearestCountry(i);
-  return { id: n + 1, row, column, lon, lat, continent: continentOf(lon, lat), code, name: names.get(code) };
+  const iso = country[i] >= 0 ? country[i] : nearestCountry(i);
+  return { id: n + 1, row, column, lon, lat, continent: continentOf(lon, lat), iso, name: names.get(iso) };
 });
+// The country ID of a cell: the rank of its country's ISO code among the
+// land cells' countries (0 stays "Unassigned"). ISO codes run to 894, past
+// the tables of 250 country IDs the global result tools keep.
+const isoCodes = [...new Set(cells.map((c) => c.iso))].sort((x, y) => x - y).filter((code) => code !== 0);
+const countryId = new Map([[0, 0], ...isoCodes.map((code, k) => [code, k + 1])]);
+if (isoCodes.length > 240) throw new Error(`${isoCodes.length} countries: more than the result tools' 240`);
+for (const c of cells) c.code = countryId.get(c.iso);
 
 // Illustrative smooth fields by latitude.
 const a = (lat) => Math.abs(lat);
@@ -272,11 +279,11 @@ linkAll(path.join(globe, "GlobeData_2_processed"), "FertColumn_", FERT_COLUMNS, 
 // Country IDs and names of the land cells, for the global result tools: a
 // count and two titles, then a sequence number, the ID and the name.
 {
-  const used = [...new Set(cells.map((c) => c.code))].sort((x, y) => x - y);
+  const used = [...new Set(cells.map((c) => c.iso))].sort((x, y) => x - y);
   const lib = path.join(drive, "ManureVESK", "Library", "Lib_globe");
   mkdir(lib);
   fs.writeFileSync(path.join(lib, "CountryID.txt"),
-    `${used.length} Country_ID Country_name\n` + lines(used.map((code, k) => `${k + 1} ${code} ${names.get(code)}`)));
+    `${used.length} Country_ID Country_name\n` + lines(used.map((iso, k) => `${k + 1} ${countryId.get(iso)} ${names.get(iso)}`)));
 }
 
 // Daily weather of 2012 (the first 365 days) of the two stations.
