@@ -15,11 +15,11 @@ using Tool = ToolResult (*)(const Database&);
 // or not; only the failures their files cannot survive end the program.
 void Install(platform::ui::CommandTable& table, shell::CPlotterView& view) {
     const std::pair<int, Tool> tools[] = {
-        {32898, &FiveMinuteToHalfDegreeMean}, {32888, &ConvertCropMaps},
-        {32896, &ConvertFertilizerMaps},      {32890, &ConvertMapToSingleItem}, {32895, &CalculateSoilDensity},
-        {32892, &CreateGlobe1},               {32891, &CreateGlobe2},      {32889, &CreateGlobe3},
-        {32893, &CreateGlobe4},               {32897, &CreateGlobe5},      {32901, &ConvertUsaGisData},
-        {32900, &ConvertRateToSum},           {32908, &ConvertUsaClimate},
+        {32898, &FiveMinuteToHalfDegreeMean}, {32888, &ConvertCropMaps},   {32896, &ConvertFertilizerMaps},
+        {32890, &ConvertMapToSingleItem},     {32895, &CalculateSoilDensity}, {32892, &CreateGlobe1},
+        {32891, &CreateGlobe2},               {32889, &CreateGlobe3},      {32893, &CreateGlobe4},
+        {32897, &CreateGlobe5},               {32901, &ConvertUsaGisData}, {32900, &ConvertRateToSum},
+        {32908, &ConvertUsaClimate},
     };
     for (const auto& [id, tool] : tools) table.SetHandler(id, [tool] { ReportTool(tool(Database{})); });
     // The soil converter draws its source map on the view while it reads it.
