@@ -61,8 +61,12 @@ public:
     // 0, with area), each term in mm over their area.
     struct WaterBalance {
         int year = 0;
-        double precipitation = 0, evapotranspiration = 0, outflow = 0, storageChange = 0, boundaryIn = 0,
-               boundaryOut = 0, residual = 0;
+        // `sinks` is the net water the sink terms put into the water
+        // tables; the boundary terms are what the fixed heads give and take
+        // (the stream's groundwater among it) and the flux of water tables
+        // that are not moved.
+        double precipitation = 0, evapotranspiration = 0, outflow = 0, storageChange = 0, sinks = 0,
+               boundaryIn = 0, boundaryOut = 0, residual = 0;
     };
     // Water held by a cell: canopy, snow, frozen soil, the three layers, the
     // water table below the soil (specific yield) and above the surface
@@ -97,13 +101,14 @@ public:
         InterceptionStore{}, ImperviousRunoff{}, NetInput{}, DeepDrainage{}, SurfaceRunoff{}, Recharge{}, TotalET{},
         GroundwaterET{}, SinkS{}, SinkQ{};
     Grid<int> DominantLandUse{};
-    // The day's water that crossed a cell's boundary (mm over the cell): the
-    // sink terms, what holds a fixed-head cell at its state, and the net flux
-    // of a water table that is not moved.
-    Grid<float> BoundaryInToday{}, BoundaryOutToday{}, SnowEvaporation{};
+    // The day's water that crossed a cell's boundary (mm over the cell): what
+    // holds a fixed-head cell at its state and the net flux of a water table
+    // that is not moved; the sink terms' water (into the cell); the snow's
+    // evaporation.
+    Grid<float> BoundaryInToday{}, BoundaryOutToday{}, SinkToday{}, SnowEvaporation{};
     // The year so far, per cell (mm over the cell), and the cells' storage at
     // the year's start.
-    Grid<double> YearPrecipitation{}, YearET{}, YearOutflow{}, YearBoundaryIn{}, YearBoundaryOut{},
+    Grid<double> YearPrecipitation{}, YearET{}, YearOutflow{}, YearSinks{}, YearBoundaryIn{}, YearBoundaryOut{},
         StartStorage{};
     double YearExchange = 0;
     std::vector<WaterBalance> Balances;

@@ -10,7 +10,9 @@
 
 namespace vesk::forest {
 
-float Watershed::SaturatedContent() const { return ThetaSat * 1.1f; }
+// One saturated content for the layers' pores, the percolation's ceiling
+// and the water table's movement, so that moving the table moves water.
+float Watershed::SaturatedContent() const { return ThetaSat; }
 
 double Watershed::CellStorage(int r, int c) const {
     const double top = TopElevation[r][c], head = HNEW[r][c];
@@ -29,7 +31,7 @@ void Watershed::StartBalanceYear() {
     YearExchange = 0;
     for (int r = 1; r <= RowCount; ++r) {
         for (int c = 1; c <= ColumnCount; ++c) {
-            YearPrecipitation[r][c] = YearET[r][c] = YearOutflow[r][c] = 0;
+            YearPrecipitation[r][c] = YearET[r][c] = YearOutflow[r][c] = YearSinks[r][c] = 0;
             YearBoundaryIn[r][c] = YearBoundaryOut[r][c] = 0;
             StartStorage[r][c] = InBalance(r, c) ? CellStorage(r, c) : 0.0;
         }
@@ -39,7 +41,7 @@ void Watershed::StartBalanceYear() {
 void Watershed::ClearDayFluxes() {
     for (int r = 1; r <= RowCount; ++r) {
         for (int c = 1; c <= ColumnCount; ++c) {
-            BoundaryInToday[r][c] = BoundaryOutToday[r][c] = 0;
+            BoundaryInToday[r][c] = BoundaryOutToday[r][c] = SinkToday[r][c] = 0;
             SnowEvaporation[r][c] = 0;
         }
     }
@@ -52,6 +54,7 @@ void Watershed::AccumulateBalanceDay(int dayIndex) {
             YearPrecipitation[r][c] += RainCell[r][c];
             YearET[r][c] += TotalET[r][c];
             YearOutflow[r][c] += static_cast<double>(SurfaceRunoff[r][c]) + ImperviousRunoff[r][c];
+            YearSinks[r][c] += SinkToday[r][c];
             YearBoundaryIn[r][c] += BoundaryInToday[r][c];
             YearBoundaryOut[r][c] += BoundaryOutToday[r][c];
         }
@@ -71,26 +74,30 @@ Watershed::WaterBalance Watershed::FinishBalanceYear(std::FILE* statistic) {
             b.precipitation += a * YearPrecipitation[r][c];
             b.evapotranspiration += a * YearET[r][c];
             b.outflow += a * YearOutflow[r][c];
+            b.sinks += a * YearSinks[r][c];
             b.boundaryIn += a * YearBoundaryIn[r][c];
             b.boundaryOut += a * YearBoundaryOut[r][c];
             b.storageChange += a * (CellStorage(r, c) - StartStorage[r][c]);
         }
     }
     if (area > 0) {
-        for (double* term : {&b.precipitation, &b.evapotranspiration, &b.outflow, &b.boundaryIn, &b.boundaryOut,
-                             &b.storageChange})
+        for (double* term : {&b.precipitation, &b.evapotranspiration, &b.outflow, &b.sinks, &b.boundaryIn,
+                             &b.boundaryOut, &b.storageChange})
             *term /= area;
     }
     // The fixed heads feed the groundwater the stream receives from them.
     b.outflow += YearExchange;
     b.boundaryIn += YearExchange;
-    b.residual = b.precipitation + b.boundaryIn - b.evapotranspiration - b.outflow - b.boundaryOut - b.storageChange;
+    b.residual = b.precipitation + b.sinks + b.boundaryIn - b.evapotranspiration - b.outflow - b.boundaryOut -
+                 b.storageChange;
     Balances.push_back(b);
     if (statistic != nullptr) {
-        std::fprintf(statistic, "\n\n WATER     PRECIP       AET   OUTFLOW   STORAGE  BOUNDARY  BOUNDARY  RESIDUAL\n");
-        std::fprintf(statistic, " BALANCE     (mm)      (mm)      (mm)    CHANGE   IN (mm)  OUT (mm)      (mm)\n");
+        std::fprintf(statistic,
+                     "\n\n WATER     PRECIP       AET   OUTFLOW   STORAGE     SINKS  BOUNDARY  BOUNDARY  RESIDUAL\n");
+        std::fprintf(statistic,
+                     " BALANCE     (mm)      (mm)      (mm)    CHANGE    IN (mm)   IN (mm)  OUT (mm)      (mm)\n");
         std::fprintf(statistic, " %d ", b.year);
-        for (double v : {b.precipitation, b.evapotranspiration, b.outflow, b.storageChange, b.boundaryIn,
+        for (double v : {b.precipitation, b.evapotranspiration, b.outflow, b.storageChange, b.sinks, b.boundaryIn,
                          b.boundaryOut, b.residual})
             std::fprintf(statistic, "%10.3f", v);
         std::fprintf(statistic, "\n");
