@@ -281,67 +281,72 @@ void Watershed::Evapotranspiration(int& dayIndex) {
                 demand = land * pet + openWater;
                 asked[0] = pet;
                 asked[4] = openWater;
-            } else if (const float ei = InterceptionStore[r][c], e = pet - ei; asked[0] = ei, zone == 0) {
-                // Ponded: the cell evaporates as open water and the saturated
-                // zone supplies what the canopy did not.
-                demand = land * pet + openWater;
-                asked[4] = std::max(demand - ei, 0.0f);
             } else {
-                const float n = e > 0 ? std::min(UptakeShape / e, 31.0f) : 31.0f;
-                auto supply = [&](float content) {
-                    if (ThetaFieldCapacity - content < 0) return 1.0f;
-                    if (content <= ThetaWilting) return 0.0f;
-                    return 1 - std::pow((ThetaFieldCapacity - content) / (ThetaFieldCapacity - ThetaWilting), n);
-                };
-                float t = 0, groundwater = 0;
-                if (zone == 3 || zone == 2) {
-                    const float g3 = w3 / Layer3Reference;
-                    const float f2 = supply(w2 / (zone == 3 ? l2 : u));
-                    const float f1 = supply(w1 / l1);
-                    float t2 = f2 * UptakeCoefficient2 * e;
-                    w2 -= t2;
-                    asked[2] += t2;
-                    const float t1 = f1 * UptakeCoefficient1 * e;
-                    w1 -= t1;
-                    asked[1] += t1;
-                    t = t1 + t2 + e * UptakeCoefficient3;
-                    groundwater = e * UptakeCoefficient3;
-                    if (zone == 3 && SinkQ[r][c] == 0) {
-                        const float t3 = g3 * UptakeCoefficient3 * e;
-                        t = t1 + t2 + t3;
-                        w3 -= t3;
-                        asked[3] += t3;
-                        groundwater = 0;
-                        if (w2 / l2 < ThetaWilting) {
-                            t2 = g3 * UptakeCoefficient2 * DeepUptakeFactor * e;
-                            t = t1 + t2 + t3;
-                            w3 -= t2;
-                            asked[3] += t2;
-                        }
-                    }
+                const float ei = InterceptionStore[r][c], e = pet - ei;
+                asked[0] = ei;
+                if (zone == 0) {
+                    // Ponded: the cell evaporates as open water and the
+                    // saturated zone supplies what the canopy did not.
+                    demand = land * pet + openWater;
+                    asked[4] = std::max(demand - ei, 0.0f);
                 } else {
-                    t = UptakeCoefficient1 * e + UptakeCoefficient2 * e + e * UptakeCoefficient3;
-                    groundwater = t;
+                    const float n = e > 0 ? std::min(UptakeShape / e, 31.0f) : 31.0f;
+                    auto supply = [&](float content) {
+                        if (ThetaFieldCapacity - content < 0) return 1.0f;
+                        if (content <= ThetaWilting) return 0.0f;
+                        return 1 - std::pow((ThetaFieldCapacity - content) / (ThetaFieldCapacity - ThetaWilting), n);
+                    };
+                    float t = 0, groundwater = 0;
+                    if (zone == 3 || zone == 2) {
+                        const float g3 = w3 / Layer3Reference;
+                        const float f2 = supply(w2 / (zone == 3 ? l2 : u));
+                        const float f1 = supply(w1 / l1);
+                        float t2 = f2 * UptakeCoefficient2 * e;
+                        w2 -= t2;
+                        asked[2] += t2;
+                        const float t1 = f1 * UptakeCoefficient1 * e;
+                        w1 -= t1;
+                        asked[1] += t1;
+                        t = t1 + t2 + e * UptakeCoefficient3;
+                        groundwater = e * UptakeCoefficient3;
+                        if (zone == 3 && SinkQ[r][c] == 0) {
+                            const float t3 = g3 * UptakeCoefficient3 * e;
+                            t = t1 + t2 + t3;
+                            w3 -= t3;
+                            asked[3] += t3;
+                            groundwater = 0;
+                            if (w2 / l2 < ThetaWilting) {
+                                t2 = g3 * UptakeCoefficient2 * DeepUptakeFactor * e;
+                                t = t1 + t2 + t3;
+                                w3 -= t2;
+                                asked[3] += t2;
+                            }
+                        }
+                    } else {
+                        t = UptakeCoefficient1 * e + UptakeCoefficient2 * e + e * UptakeCoefficient3;
+                        groundwater = t;
+                    }
+                    const float ds = zone == 1 ? depth : 200.0f;
+                    float c1 = SoilEvaporationCoefficient, c2 = 1;
+                    if (ds > 20) {
+                        const float s = w1 / ds;
+                        const float mid = (ThetaWilting + ThetaFieldCapacity) * 0.5f;
+                        c1 = s < ThetaWilting ? s / ThetaWilting * SoilEvaporationCoefficient
+                                              : SoilEvaporationCoefficient;
+                        c2 = mid < s ? (s - mid) / (ThetaFieldCapacity - mid) : 0.0f;
+                    }
+                    const float er = e - t;
+                    const float es = std::clamp(er * c1 + (er - er * c1) * c2 * (1 - p), 0.0f, std::max(w1, 0.0f));
+                    asked[1] += es;
+                    const float pf = p + 0.1f;
+                    const float tv = (f.mixed * 0.5f + f.hardwoods) * e * pf + t * f.agricultural * pf +
+                                     (f.mixed * 0.5f + f.conifer) * t * (pf * 0.2f + 1);
+                    const float limit = (1 - f.water) * pet + openWater;
+                    demand = std::min((tv + es) * land + land * ei + openWater, limit);
+                    groundwater = std::max(land * groundwater, 0.0f);
+                    if (SinkQ[r][c] == 0) groundwater = 0;
+                    asked[4] = groundwater + openWater;
                 }
-                const float ds = zone == 1 ? depth : 200.0f;
-                float c1 = SoilEvaporationCoefficient, c2 = 1;
-                if (ds > 20) {
-                    const float s = w1 / ds;
-                    const float mid = (ThetaWilting + ThetaFieldCapacity) * 0.5f;
-                    c1 = s < ThetaWilting ? s / ThetaWilting * SoilEvaporationCoefficient : SoilEvaporationCoefficient;
-                    c2 = mid < s ? (s - mid) / (ThetaFieldCapacity - mid) : 0.0f;
-                }
-                const float er = e - t;
-                const float es = std::clamp(er * c1 + (er - er * c1) * c2 * (1 - p), 0.0f, std::max(w1, 0.0f));
-                asked[1] += es;
-                const float pf = p + 0.1f;
-                const float tv = (f.mixed * 0.5f + f.hardwoods) * e * pf + t * f.agricultural * pf +
-                                 (f.mixed * 0.5f + f.conifer) * t * (pf * 0.2f + 1);
-                const float limit = (1 - f.water) * pet + openWater;
-                demand = std::min((tv + es) * land + land * ei + openWater, limit);
-                groundwater = std::max(land * groundwater, 0.0f);
-                if (SinkQ[r][c] == 0) groundwater = 0;
-                asked[4] = groundwater + openWater;
             }
             const float holds[kStores] = {InterceptionStore[r][c], SoilWater1[r][c], SoilWater2[r][c],
                                           SoilWater3[r][c], 0.0f};
