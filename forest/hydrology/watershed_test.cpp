@@ -448,6 +448,23 @@ TEST(Watershed, MapCellsAndClasses) {
         EXPECT_EQ(w->CellSize, c.cellSize);
         EXPECT_EQ(w->MapMargin, 40);
     }
+    {
+        // On a tall view the maps' background stops above the legend's scale
+        // numbers, which sit 385 pixels down.
+        auto w = std::make_unique<Watershed>();
+        w->RowCount = 8;
+        w->ColumnCount = 10;
+        platform::RecordingCanvas canvas({0, 0, 1020, 760});
+        w->DrawGrids(&canvas);
+        int backgrounds = 0;
+        for (const auto& op : canvas.Ops()) {
+            if (op.kind != platform::CanvasOpKind::FillRect) continue;
+            ++backgrounds;
+            ASSERT_EQ(op.device.size(), 2u);
+            EXPECT_LT(op.device[1].y, 385);
+        }
+        EXPECT_EQ(backgrounds, 2);
+    }
     auto w = std::make_unique<Watershed>();
     w->RowCount = 8;
     w->ColumnCount = 10;
