@@ -263,6 +263,44 @@ TEST(Watershed, OneCellGridGivesThatCellAlone) {
     }
 }
 
+TEST(Watershed, OneCellGridRunsAsAnyCellOfAUniformGrid) {
+    // Cells exchange no water laterally: a grid of identical cells gives the
+    // watershed means of one cell alone, the sink terms acting.
+    auto run = [](int rows, int columns) {
+        TestDrive drive;
+        Grid g;
+        g.rows = rows;
+        g.columns = columns;
+        WriteWatershed(drive, g);
+        auto w = std::make_unique<Watershed>();
+        w->RunWatershed(nullptr, nullptr);
+        // The day lines without the hydraulic head, which adds the flow
+        // shared over the cells.
+        std::string flows;
+        for (const auto& line : Lines(drive.Read("\\DATA\\INPUTS\\result.out"))) {
+            if (line.find("2012  ") == std::string::npos) continue;
+            flows += line.substr(0, line.size() - 16) + line.substr(line.size() - 8) + "\n";
+        }
+        return std::make_pair(flows, w->SoilWater2[1][1]);
+    };
+    const auto one = run(1, 1);
+    const auto many = run(4, 5);
+    const auto a = Lines(one.first), b = Lines(many.first);
+    ASSERT_EQ(a.size(), b.size());
+    // The means sum the cells in single precision: the last printed digit
+    // may differ.
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        int dayA = 0, dayB = 0, yearA = 0, yearB = 0;
+        float fa[3], fb[3];
+        ASSERT_EQ(std::sscanf(a[i].c_str(), "%d %d %f %f %f", &dayA, &yearA, &fa[0], &fa[1], &fa[2]), 5);
+        ASSERT_EQ(std::sscanf(b[i].c_str(), "%d %d %f %f %f", &dayB, &yearB, &fb[0], &fb[1], &fb[2]), 5);
+        EXPECT_EQ(dayA, dayB);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(fa[k], fb[k], 2e-3 + 1e-5 * std::fabs(fa[k])) << a[i];
+    }
+    EXPECT_EQ(Lines(one.first).size(), 366u);
+    EXPECT_FLOAT_EQ(one.second, many.second);
+}
+
 TEST(Watershed, WaterBalanceClosesEveryYear) {
     // Two years of a varied grid in a climate with snow, frozen soil and a
     // fixed-head column, with one, three and no passes of the water table;
