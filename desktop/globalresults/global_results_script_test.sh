@@ -15,26 +15,7 @@ example=$3
 record=$record/Region/UsDemo/baseline
 prefix=$record/UsDemo
 
-cat >"$work/input.script" <<SCRIPT
-command 32795
-answer file $drive/ManureVESK/Database/UsDemo/GIS/UsDemo_CropArea.txt
-click 1245
-set 1105 UsDemo
-leave 1105
-set 1107 baseline
-set 1109 2
-leave 1109
-set 1111 2012
-select 1126 0
-select 1129 0
-click 1380
-click 1169
-click 1
-click 1170
-click 1
-click 1386
-click 1
-SCRIPT
+region_input_script 0 >"$work/input.script"
 "$vesk95" --drive "$drive" --script "$work/input.script" >/dev/null 2>"$work/err0"
 "$regionrun" --drive "$drive" --region --workers 2 >/dev/null 2>"$work/err1"
 check "the example region's run writes the four flux tables" \
