@@ -1,0 +1,283 @@
+#include "vesk/globalresults/crop_summary.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "vesk/globalresults/result_maps.h"
+#include "vesk/platform/messages.h"
+#include "vesk/siteinput/field_parsers.h"
+
+namespace vesk::globalresults {
+
+using globaldb::AtomicWriter;
+using globaldb::FormatText;
+using globaldb::LineReader;
+
+namespace {
+
+// The four runs in the order of the production columns.
+const char* const kRateSuffixes[4] = {"_FullIrri_max_rate.txt", "_FullIrri_min_rate.txt", "_ZeroIrri_max_rate.txt",
+                                      "_ZeroIrri_min_rate.txt"};
+
+// A rate table record: cell ID, system code, system name, area, an integer,
+// 38 reals (the grain rate of crop slot j is the (8 + j)-th), CountryID.
+constexpr std::size_t kRateColumns = 44;
+constexpr std::size_t kGrainColumn = 12;  // + slot 1..3
+
+struct RateRecord {
+    int id = 0;
+    std::string code;
+    float area = 0;
+    std::array<float, 4> grain{};  // by crop slot 1..3
+    int country = 0;
+};
+
+// Reads the next record; false at the end of the table. A line that is no
+// record stops the summary with `message` naming it.
+bool NextRate(LineReader& in, RateRecord& r, std::string& message) {
+    std::string line;
+    std::vector<std::string_view> t;
+    do {
+        if (!in.Next(line)) {
+            message = in.Error();
+            return false;
+        }
+        t = globaldb::Tokens(line);
+    } while (t.empty());
+    bool ok = t.size() == kRateColumns && globaldb::ParseInt(t[0], r.id) && globaldb::ParseFloat(t[3], r.area) &&
+              globaldb::ParseInt(t[kRateColumns - 1], r.country);
+    for (int j = 1; ok && j <= 3; ++j) ok = globaldb::ParseFloat(t[kGrainColumn + j], r.grain[j]);
+    if (!ok) {
+        message = FormatText("%s: not a record of %zu columns", in.Where().c_str(), kRateColumns);
+        return false;
+    }
+    r.code.assign(t[1]);
+    return true;
+}
+
+// The irrigated share in percent of each cell, by cell ID, from one or more
+// `_4` files; the first record of a cell counts, as a forward search finds it.
+struct IrrigatedShares {
+    std::unordered_map<int, float> percent;
+    std::vector<std::string> files;
+};
+
+ToolResult ReadIrrigatedShares(const Database& db, IrrigatedShares& shares) {
+    std::vector<std::string> names;
+    if (!RememberedRegion().empty()) {
+        names.push_back(RememberedRegion());
+    } else {
+        for (int c = 1; c <= globaldb::kContinentCount; ++c) names.emplace_back(globaldb::ContinentName(c));
+    }
+    std::string firstMissing;
+    for (const std::string& name : names) {
+        LineReader in(globaldb::ContinentFile(db, name, 4));
+        if (!in.IsOpen()) {
+            // Without a remembered region any continent's file may be absent.
+            if (firstMissing.empty()) firstMissing = in.Path();
+            if (names.size() == 1) break;
+            continue;
+        }
+        shares.files.push_back(in.Path());
+        in.SkipLine();
+        std::string line;
+        while (in.Next(line)) {
+            const auto t = globaldb::Tokens(line);
+            if (t.empty()) continue;
+            int id = 0;
+            float p = 0;
+            if (t.size() < 2 || !globaldb::ParseInt(t[0], id) || !globaldb::ParseFloat(t[1], p))
+                return ToolResult::Fail(FormatText("%s: not a record of a cell and its irrigated share", in.Where().c_str()));
+            shares.percent.emplace(id, p);
+        }
+        if (!in.Error().empty()) return ToolResult::Fail(in.Error());
+    }
+    if (shares.files.empty()) return ToolResult::Fatal(FormatText("Cannot open %s", firstMissing.c_str()));
+    return ToolResult::Done("");
+}
+
+std::string Joined(const std::vector<std::string>& files) {
+    std::string out;
+    for (const auto& f : files) out += (out.empty() ? "" : ", ") + f;
+    return out;
+}
+
+// The comma-separated numbers of a cell table line.
+bool ParseCellLine(std::string_view line, int& id, int& crop, std::array<double, 5>& v, int& country) {
+    std::vector<std::string_view> cells;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = line.find(',', start);
+        std::string_view cell = line.substr(start, comma == std::string_view::npos ? comma : comma - start);
+        const auto t = globaldb::Tokens(cell);
+        if (t.size() != 1) return false;
+        cells.push_back(t[0]);
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    if (cells.size() != 8 || !globaldb::ParseInt(cells[0], id) || !globaldb::ParseInt(cells[1], crop) ||
+        !globaldb::ParseInt(cells[7], country))
+        return false;
+    for (int k = 0; k < 5; ++k) {
+        float f = 0;
+        if (!globaldb::ParseFloat(cells[2 + k], f)) return false;
+        v[k] = f;
+    }
+    return true;
+}
+
+ToolResult WriteCellTable(const Database& db, const std::string& prefix, int crop) {
+    std::vector<LineReader> inputs;
+    inputs.reserve(4);
+    for (int f = 0; f < 4; ++f) {
+        inputs.emplace_back(RateTablePath(prefix, f));
+        if (!inputs.back().IsOpen()) return ToolResult::Fatal(FormatText("Cannot open %s", inputs.back().Path().c_str()));
+    }
+    AtomicWriter out(CropSummaryPath(db, crop));
+    if (!out.IsOpen()) return ToolResult::Fatal(FormatText("Cannot open %s", out.Path().c_str()));
+    const char* format = "%15s, %15s, %15s, %15s, %15s, %15s, %15s, %15s\n";
+    out.Printf(format, "Cell_ID", "Crop_ID", "Area", "IrriMax_Prod", "IrriMin_Prod", "NoIrMax_Prod", "NoIrMin_prod",
+               "CountryID");
+    out.Printf(format, "       ", "       ", "ha", "kgC", "kgC", "kgC", "kgC", "kgC");
+    for (auto& in : inputs) {
+        std::string line;
+        for (int h = 0; h < 2; ++h)
+            if (!in.Next(line) || globaldb::Tokens(line).size() != kRateColumns)
+                return ToolResult::Fail(FormatText("%s: the heading lines do not hold the %zu columns of a rate table",
+                                                   in.Where().c_str(), kRateColumns));
+    }
+
+    bool started = false;
+    int cell = 0, country = 0;
+    double area = 0;
+    std::array<double, 4> production{};
+    auto writeCell = [&] {
+        if (started && area > 0)
+            out.Printf("%15d, %15d, %15.0f, %15.0f, %15.0f, %15.0f, %15.0f, %15d\n", cell, crop, area, production[0],
+                       production[1], production[2], production[3], country);
+    };
+    std::array<RateRecord, 4> r;
+    for (;;) {
+        std::string message;
+        int ended = 0;
+        for (int f = 0; f < 4; ++f) {
+            if (!NextRate(inputs[f], r[f], message)) {
+                if (!message.empty()) return ToolResult::Fail(message);
+                ++ended;
+            }
+        }
+        if (ended == 4) break;
+        // The four runs describe the same systems: a table that ends early
+        // or strays would pair one system's rates with another's.
+        if (ended > 0)
+            return ToolResult::Fail(FormatText("The four rate tables beside %s do not hold the same number of records",
+                                               prefix.c_str()));
+        for (int f = 1; f < 4; ++f)
+            if (r[f].id != r[0].id || r[f].code != r[0].code)
+                return ToolResult::Fail(FormatText("%s: cell %d system %s where %s has cell %d system %s",
+                                                   inputs[f].Where().c_str(), r[f].id, r[f].code.c_str(),
+                                                   inputs[0].Where().c_str(), r[0].id, r[0].code.c_str()));
+        if (!started || r[0].id != cell) {
+            writeCell();
+            started = true;
+            cell = r[0].id;
+            area = 0;
+            production = {};
+        }
+        std::array<int, 4> crops{};
+        int count = 0;
+        siteinput::ParseCropSystemCode(r[0].code, crops, count);
+        for (int j = 1; j <= count; ++j) {
+            if (crops[j] != crop) continue;
+            area += r[0].area;
+            for (int f = 0; f < 4; ++f) production[f] += r[f].area * static_cast<double>(r[f].grain[j]);
+        }
+        country = r[3].country;
+    }
+    writeCell();
+    if (!out.Commit()) return ToolResult::Fatal(FormatText("Cannot open %s", out.Path().c_str()));
+    return ToolResult::Done("");
+}
+
+struct CountrySums {
+    double area = 0, max = 0, min = 0, ave = 0;
+};
+
+ToolResult WriteCountryTable(const Database& db, int crop) {
+    AtomicWriter out(CountryCropYieldPath(db));
+    if (!out.IsOpen()) return ToolResult::Fatal(FormatText("Cannot create %s", out.Path().c_str()));
+    const char* format = "%15s, %15s, %15s, %15s, %15s, %15s, %15s\n";
+    out.Printf(format, "Area", "Max_Prod", "Min_Prod", "Ave_Prod", "Max_yield", "Min_yield", "Ave_yield");
+    out.Printf(format, "1000_ha", "ton C", "ton C", "ton C", "kg C/ha", "kg C/ha", "kg C/ha");
+
+    LineReader in(CropSummaryPath(db, crop));
+    if (!in.IsOpen()) return ToolResult::Fatal(FormatText("Cannot open %s", in.Path().c_str()));
+    in.SkipLine();
+    in.SkipLine();
+    std::array<CountrySums, kCountryCapacity> sums{};
+    IrrigatedShares shares;
+    bool sharesRead = false;
+    int skipped = 0, firstSkippedCell = 0, firstSkippedCountry = 0;
+    std::string line;
+    int id = 0, lineCrop = 0, country = 0;
+    std::array<double, 5> v{};  // area, IrriMax, IrriMin, NoIrMax, NoIrMin
+    while (in.Next(line) && ParseCellLine(line, id, lineCrop, v, country)) {
+        if (!sharesRead) {
+            ToolResult r = ReadIrrigatedShares(db, shares);
+            if (!r.ok) return r;
+            sharesRead = true;
+        }
+        const auto share = shares.percent.find(id);
+        if (share == shares.percent.end())
+            return ToolResult::Fail(FormatText("Grid cell %d has no irrigated share in %s", id, Joined(shares.files).c_str()));
+        if (country < 0 || country >= kCountryCapacity) {
+            if (skipped++ == 0) {
+                firstSkippedCell = id;
+                firstSkippedCountry = country;
+            }
+            continue;
+        }
+        // A negative share is no irrigation, as the weighting step takes it.
+        const double f = std::max(share->second, 0.0f) * 0.01;
+        CountrySums& c = sums[country];
+        c.area += v[0];
+        c.max += v[1] * f + v[3] * (1 - f);
+        c.min += v[2] * f + v[4] * (1 - f);
+        c.ave = (c.max + c.min) * 0.5;
+    }
+    if (!in.Error().empty()) return ToolResult::Fail(in.Error());
+    for (int c = 1; c < kCountryCapacity; ++c) {
+        const CountrySums& s = sums[c];
+        if (!(s.area > 0)) continue;
+        out.Printf("%15d, %15s, %15d, %15.0f, %15.0f, %15.0f, %15.0f, %15.0f, %15.0f, %15.0f\n", c, "", crop, s.area,
+                   s.max, s.min, s.ave, s.max / s.area, s.min / s.area, s.ave / s.area);
+    }
+    if (!out.Commit()) return ToolResult::Fatal(FormatText("Cannot create %s", out.Path().c_str()));
+    if (skipped > 0)
+        platform::MessageBox(FormatText("%d cells of %s were left out of %s: their CountryID is not one of 0 to %d "
+                                        "(the first: cell %d, CountryID %d)",
+                                        skipped, in.Path().c_str(), out.Path().c_str(), kCountryCapacity - 1,
+                                        firstSkippedCell, firstSkippedCountry));
+    return ToolResult::Done("Done");
+}
+
+}  // namespace
+
+std::string RateTablePath(const std::string& prefix, int run) { return prefix + kRateSuffixes[run]; }
+
+std::string CropSummaryPath(const Database& db, int crop) {
+    return db.root + FormatText("\\Result\\Record\\Region\\crop_summary_%d.csv", crop);
+}
+
+std::string CountryCropYieldPath(const Database& db) { return db.root + "\\Result\\Record\\Region\\Continent_crop_yield.csv"; }
+
+ToolResult WriteCropSummaries(const Database& db, const std::string& prefix, int crop) {
+    if (crop < 0 || crop >= kCropCount) return ToolResult::Fail("Select a crop");
+    ToolResult r = WriteCellTable(db, prefix, crop);
+    if (!r.ok) return r;
+    return WriteCountryTable(db, crop);
+}
+
+}  // namespace vesk::globalresults
