@@ -25,6 +25,8 @@ const char* const kRateSuffixes[4] = {"_FullIrri_max_rate.txt", "_FullIrri_min_r
 // A rate table record: cell ID, system code, system name, area, an integer,
 // 38 reals (the grain rate of crop slot j is the (8 + j)-th), CountryID.
 constexpr std::size_t kRateColumns = 44;
+
+std::string RatePath(const std::string& prefix, int run) { return prefix + kRateSuffixes[run]; }
 constexpr std::size_t kGrainColumn = 12;  // + slot 1..3
 
 struct RateRecord {
@@ -132,7 +134,7 @@ ToolResult WriteCellTable(const Database& db, const std::string& prefix, int cro
     std::vector<LineReader> inputs;
     inputs.reserve(4);
     for (int f = 0; f < 4; ++f) {
-        inputs.emplace_back(RateTablePath(prefix, f));
+        inputs.emplace_back(RatePath(prefix, f));
         if (!inputs.back().IsOpen()) return ToolResult::Fatal(FormatText("Cannot open %s", inputs.back().Path().c_str()));
     }
     AtomicWriter out(CropSummaryPath(db, crop));
@@ -264,8 +266,6 @@ ToolResult WriteCountryTable(const Database& db, int crop) {
 }
 
 }  // namespace
-
-std::string RateTablePath(const std::string& prefix, int run) { return prefix + kRateSuffixes[run]; }
 
 std::string CropSummaryPath(const Database& db, int crop) {
     return db.root + FormatText("\\Result\\Record\\Region\\crop_summary_%d.csv", crop);

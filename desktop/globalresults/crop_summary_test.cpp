@@ -17,6 +17,11 @@ using testing::TestDrive;
 const Database kDb{"\\ManureVESK", 3};
 const std::string kPrefix = "\\ManureVESK\\Result\\Globe";
 
+std::string RateTablePath(const std::string& prefix, int run) {
+    const char* runs[4] = {"_FullIrri_max", "_FullIrri_min", "_ZeroIrri_max", "_ZeroIrri_min"};
+    return prefix + runs[run] + "_rate.txt";
+}
+
 struct System {
     int cell;
     const char* code;

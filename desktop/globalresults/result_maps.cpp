@@ -66,6 +66,10 @@ constexpr Placement kRegions[] = {
     {"India", 12, 13, 12, 13, -5000, -1150}};
 constexpr Placement kGlobe = {"", 3, 3, 3, 3, 50, 250};
 
+std::string MapTablePath(const std::string& prefix, const char* soil) {
+    return FormatText("%s_IrriWeighed_%s.txt", prefix.c_str(), soil);
+}
+
 platform::ColorRef ItemColor(int item, double value) {
     int r = 0, g = 0, b = 0;
     siteinput::LegendColor(item, static_cast<float>(value), r, g, b);
@@ -183,11 +187,7 @@ const char* MapItemName(int item) { return item >= 0 && item < kMapItemCount ? k
 const std::string& RememberedRegion() { return Region(); }
 void SetRememberedRegion(std::string name) { Region() = std::move(name); }
 
-std::string MapTablePath(const std::string& prefix, const char* soil) {
-    return FormatText("%s_IrriWeighed_%s.txt", prefix.c_str(), soil);
-}
-
-ToolResult DrawRegionMap(const Database& db, platform::Canvas& dc, const std::string& prefix, int item, int mode) {
+ToolResult DrawRegionMap(const Database& db, platform::Canvas& dc, const std::string& prefix, int mode, int item) {
     if (item < 0 || item >= kMapItemCount) return ToolResult::Fail("Select an item for mapping");
     const Placement* region = nullptr;
     if (mode != kGlobeMapMode) {

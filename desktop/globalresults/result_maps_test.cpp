@@ -21,6 +21,10 @@ using testing::TestDrive;
 const Database kDb{"\\ManureVESK", 3};
 const std::string kPrefix = "\\ManureVESK\\Result\\Globe";
 
+std::string MapTablePath(const std::string& prefix, const char* soil) {
+    return prefix + "_IrriWeighed_" + soil + ".txt";
+}
+
 const char* const kNames[41] = {
     "Grid_ID", "Area", "Year", "Stub", "Total-SOC", "ManureC", "LitterC", "Soil-CO2", "dSOC", "ha_corn",
     "Grain_corn", "ha_wheat", "Grain_wheat", "ha_rice", "Grain_rice", "ha_others", "Grain_others", "ShootC",
@@ -83,7 +87,7 @@ TEST_F(ResultMaps, GlobeMapColoursEachCellByTheMeanOfMaxAndMinAndSumsTheTotals) 
     drive.Write(MapTablePath(kPrefix, "min"), Table({{1, [](int c) { return c == 4 ? 1e6 : 7; }},
                                                      {2, [](int c) { return c == 4 ? 3e5 : 7; }}}));
     platform::RecordingCanvas dc;
-    const ToolResult r = DrawGlobeMap(kDb, dc, kPrefix, 1);
+    const ToolResult r = DrawRegionMap(kDb, dc, kPrefix, kGlobeMapMode, 1);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(RememberedRegion(), "SouthAmerica");  // the last continent drawn
 
@@ -130,7 +134,7 @@ TEST_F(ResultMaps, EachItemMapsItsColumnsOfThePerCellTable) {
                  {27, 38, "(Trillion cubic m water)"}, {28, 39, "(Trillion cubic m water)"}};
     for (const Case& c : cases) {
         platform::RecordingCanvas dc;
-        ASSERT_TRUE(DrawGlobeMap(kDb, dc, kPrefix, c.item).ok) << c.item;
+        ASSERT_TRUE(DrawRegionMap(kDb, dc, kPrefix, kGlobeMapMode, c.item).ok) << c.item;
         EXPECT_EQ(Texts(dc).back(), FormatText("%20s: maximum %8.2f,  minimum %8.2f,  average %8.2f %s",
                                                MapItemName(c.item), c.column, c.column / 2, c.column * 0.75, c.unit))
             << c.item;
@@ -144,17 +148,17 @@ TEST_F(ResultMaps, RegionMapDrawsTheRememberedContinentAtItsScale) {
     {
         // Before any globe drawing no region is known: said, nothing drawn, the program goes on.
         platform::RecordingCanvas dc;
-        const ToolResult r = DrawRegionMap(kDb, dc, kPrefix, 5, kRegionMapMode);
+        const ToolResult r = DrawRegionMap(kDb, dc, kPrefix, kRegionMapMode, 5);
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.fatal);
         EXPECT_EQ(r.message, "Need to define region code for ");
         EXPECT_TRUE(dc.Ops().empty());
         SetRememberedRegion("Atlantis");
-        EXPECT_EQ(DrawRegionMap(kDb, dc, kPrefix, 5, kRegionMapMode).message, "Need to define region code for Atlantis");
+        EXPECT_EQ(DrawRegionMap(kDb, dc, kPrefix, kRegionMapMode, 5).message, "Need to define region code for Atlantis");
     }
     SetRememberedRegion("Africa");
     platform::RecordingCanvas dc;
-    ASSERT_TRUE(DrawRegionMap(kDb, dc, kPrefix, 5, kRegionMapMode).ok);
+    ASSERT_TRUE(DrawRegionMap(kDb, dc, kPrefix, kRegionMapMode, 5).ok);
     const auto fills = dc.OpsOfKind(CanvasOpKind::FillSolidRect);
     ASSERT_GE(fills.size(), 4u);
     EXPECT_EQ(fills[1].args, (std::vector<int>{5 * 410 - 900, 5 * 241 - 200, 5, 5, static_cast<int>(Colour(5, 0))}));
@@ -168,7 +172,7 @@ TEST_F(ResultMaps, AllZeroMapHasTwentyClassesOfZero) {
     drive.Write(MapTablePath(kPrefix, "max"), Table({{1, [](int) { return 0.0; }}}));
     drive.Write(MapTablePath(kPrefix, "min"), Table({{1, [](int) { return 0.0; }}}));
     platform::RecordingCanvas dc;
-    ASSERT_TRUE(DrawGlobeMap(kDb, dc, kPrefix, 9).ok);
+    ASSERT_TRUE(DrawRegionMap(kDb, dc, kPrefix, kGlobeMapMode, 9).ok);
     EXPECT_EQ(dc.OpsOfKind(CanvasOpKind::FillSolidRect).size(), 1u + 3 + 20);
     const auto texts = Texts(dc);
     ASSERT_EQ(texts.size(), 1u + 20 + 2);
@@ -200,7 +204,7 @@ TEST_F(ResultMaps, FaultyInputsAreRefusedWithTheirPlace) {
         std::filesystem::remove(drive.root() / "ManureVESK/Result/Globe_IrriWeighed_min.txt");
         if (!c.min.empty()) drive.Write(MapTablePath(kPrefix, "min"), c.min);
         platform::RecordingCanvas dc;
-        const ToolResult r = DrawGlobeMap(kDb, dc, kPrefix, c.item);
+        const ToolResult r = DrawRegionMap(kDb, dc, kPrefix, kGlobeMapMode, c.item);
         EXPECT_FALSE(r.ok) << c.what;
         EXPECT_EQ(r.fatal, c.fatal) << c.what;
         EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
@@ -209,7 +213,7 @@ TEST_F(ResultMaps, FaultyInputsAreRefusedWithTheirPlace) {
     drive.Write(MapTablePath(kPrefix, "min"), good);
     std::filesystem::remove(drive.root() / "ManureVESK/Database/Globe/Oceania/GIS/Oceania_1.txt");
     platform::RecordingCanvas dc;
-    const ToolResult r = DrawGlobeMap(kDb, dc, kPrefix, 3);
+    const ToolResult r = DrawRegionMap(kDb, dc, kPrefix, kGlobeMapMode, 3);
     EXPECT_TRUE(r.fatal);
     EXPECT_EQ(r.message, "Cannot open " + globaldb::ContinentFile(kDb, "Oceania", 1));
 }
@@ -241,9 +245,10 @@ TEST_F(ResultMaps, PicturesOfTheGlobeAndRegionMaps) {
     drive.Write(MapTablePath(kPrefix, "max"), Table(maxCells));
     drive.Write(MapTablePath(kPrefix, "min"), Table(minCells));
     for (int mode : {kGlobeMapMode, kRegionMapMode}) {
-        platform::QtRasterCanvas dc(kResultMapWidth, kResultMapHeight, kResultMapBackground);
+        // A legend of ten classes ends with its unit label at 966 pixels.
+        platform::QtRasterCanvas dc(kResultMapWidth, 1000, kResultMapBackground);
         if (mode == kRegionMapMode) SetRememberedRegion("Africa");
-        const ToolResult r = DrawRegionMap(kDb, dc, kPrefix, 4, mode);
+        const ToolResult r = DrawRegionMap(kDb, dc, kPrefix, mode, 4);
         ASSERT_TRUE(r.ok) << r.message;
         const std::string shot =
             std::string(VESK_SHOT_DIR) + (mode == kGlobeMapMode ? "/result_globe_map.png" : "/result_region_map.png");

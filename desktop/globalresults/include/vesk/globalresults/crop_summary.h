@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vesk/globaldb/globe_files.h"
+#include "vesk/globalresults/result_steps.h"
 
 namespace vesk::globalresults {
 
@@ -15,10 +16,6 @@ using globaldb::ToolResult;
 
 inline constexpr int kCropCount = 30;         // the crop list's entries 0..29
 inline constexpr int kCountryCapacity = 250;  // country IDs 0..249
-
-// The per-system rate tables the summary reads, in the order of its four
-// production columns: prefix + "_FullIrri_max_rate.txt" and so on.
-std::string RateTablePath(const std::string& prefix, int run);
 
 std::string CropSummaryPath(const Database& db, int crop);  // Result\Record\Region\crop_summary_<c>.csv
 std::string CountryCropYieldPath(const Database& db);       // Result\Record\Region\Continent_crop_yield.csv
@@ -29,5 +26,11 @@ std::string CountryCropYieldPath(const Database& db);       // Result\Record\Reg
 // is fatal; a cell without an irrigated share is refused and the country table
 // left as it was.
 ToolResult WriteCropSummaries(const Database& db, const std::string& prefix, int crop);
+
+// The dialog's crop list: FileReview loaded first.
+inline ToolResult WriteCropSummaries(int crop) {
+    if (ToolResult r = ReadFileReview(); !r.ok) return r;
+    return WriteCropSummaries(Database{}, SharedFileReview().Prefix(), crop);
+}
 
 }  // namespace vesk::globalresults

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vesk/globaldb/globe_files.h"
+#include "vesk/globalresults/result_steps.h"
 #include "vesk/platform/canvas.h"
 
 namespace vesk::globalresults {
@@ -24,9 +25,6 @@ const char* MapItemName(int item);
 inline constexpr int kRegionMapMode = 0;
 inline constexpr int kGlobeMapMode = 2;
 
-// Size in pixels of the drawing area the maps are laid out for.
-inline constexpr int kResultMapWidth = 1500;
-inline constexpr int kResultMapHeight = 1000;
 // The surface to draw them on: the legend and the totals, in light colours,
 // run below the map's dark backdrop.
 inline constexpr platform::ColorRef kResultMapBackground = platform::MakeRgb(25, 25, 40);
@@ -37,18 +35,18 @@ inline constexpr platform::ColorRef kResultMapBackground = platform::MakeRgb(25,
 const std::string& RememberedRegion();
 void SetRememberedRegion(std::string name);
 
-// The per-cell result table of a soil variant ("max", "min") the maps read:
-// prefix + "_IrriWeighed_" + soil + ".txt".
-std::string MapTablePath(const std::string& prefix, const char* soil);
-
 // Draws map item 0..28 of the tables beside `prefix` (the picked flux table's
 // path up to its first underscore). Mode 2 draws the six continents and
 // remembers the last as the region; mode 0 draws the remembered region.
 // A missing file is fatal; no item, no region yet, or tables that disagree
 // are reported and the dialog goes on.
-ToolResult DrawRegionMap(const Database& db, platform::Canvas& dc, const std::string& prefix, int mapItem, int mode);
-inline ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, const std::string& prefix, int mapItem) {
-    return DrawRegionMap(db, dc, prefix, mapItem, kGlobeMapMode);
+ToolResult DrawRegionMap(const Database& db, platform::Canvas& dc, const std::string& prefix, int mode, int mapItem);
+
+// The dialog's buttons: FileReview loaded first, the tables found beside the
+// prefix it records, the database under the installation root.
+inline ToolResult DrawRegionMap(platform::Canvas& canvas, int mode, int mapItem) {
+    if (ToolResult r = ReadFileReview(); !r.ok) return r;
+    return DrawRegionMap(Database{}, canvas, SharedFileReview().Prefix(), mode, mapItem);
 }
 
 }  // namespace vesk::globalresults
