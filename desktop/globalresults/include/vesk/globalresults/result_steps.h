@@ -14,7 +14,8 @@
 //   _region      per country and year, then the "Globe" lines: 41 columns
 //                (CellTotalRecord; Grid_ID is the country ID, 1000 for the
 //                globe, and the last column the country's name)
-//   _region_HaAve per country and year, rates per hectare (RegionRateRecord)
+//   _region_HaAve the _region layout with every sum per hectare of the
+//                line's area (crop-group areas unchanged), "%15.2f"
 //   _IrriWeighed_<soil>_sum     the irrigation-weighted per-system table
 //                (SumRecord layout; N_Stress holds the irrigated fraction
 //                and T_stress the irrigated area), then its own _total,
@@ -115,7 +116,7 @@ struct SumRecord {
     std::array<int, 3> cropIds{};
     std::array<double, 30> fluxes{};   // GrainC_1..3, ShootC_1..3, RootC_1..3, CH4, 13 N, 7 water
     double meanT = 0;
-    int countryId = 0;
+    std::string country;               // the CountryID word as the engine writes it
     std::array<double, 3> stress{};    // WaterStress, N_Stress, T_stress
 };
 
@@ -125,7 +126,8 @@ struct CellTotalRecord {
     double area = 0;
     int year = 0;
     std::array<double, kTotalSums> sums{};  // Stub .. dSoilH2O, names kTotalColumnNames[3..39]
-    std::string country;   // CountryID (a number) in _total; the country's name in _region
+    std::string country;   // the CountryID word in _total; the country's name in _region
+                           // (empty for a country CountryID.txt does not name)
 };
 
 // A _rate.txt record: 44 columns. The 38 rates are Total-SOC, ManureC,
@@ -138,18 +140,7 @@ struct RateRecord {
     double area = 0;
     int years = 0;          // the number of years averaged
     std::array<double, kRateValues> rates{};
-    int countryId = 0;
-};
-
-// A _region_HaAve record: the _region line with every sum divided by the
-// area, except the four crop-group areas (ha_corn, ha_wheat, ha_rice,
-// ha_others), which pass unchanged.
-struct RegionRateRecord {
-    int countryId = 0;
-    int year = 0;
-    std::string name;
-    double area = 0;
-    std::array<double, kTotalSums> values{};
+    std::string country;    // the CountryID word
 };
 
 // Readers of whole tables (headers checked and skipped); std::nullopt with
@@ -157,12 +148,16 @@ struct RegionRateRecord {
 std::optional<std::vector<SumRecord>> ReadSumTable(const std::string& path, std::string& message);
 std::optional<std::vector<CellTotalRecord>> ReadTotalTable(const std::string& path, std::string& message);
 std::optional<std::vector<RateRecord>> ReadRateTable(const std::string& path, std::string& message);
-std::optional<std::vector<RegionRateRecord>> ReadRegionRateTable(const std::string& path, std::string& message);
 
 // CountryID.txt ("\ManureVESK\Library\Lib_globe\CountryID.txt"): names by ID,
 // empty where the file names none.
 std::string CountryIdPath();
-std::optional<std::array<std::string, kCountryNameSlots>> ReadCountryNames(std::string& message);
+using CountryNames = std::array<std::string, kCountryNameSlots>;
+std::optional<CountryNames> ReadCountryNames(std::string& message);
+// The country ID a CountryID word stands for: the word itself when it is a
+// number, else the ID CountryID.txt gives that name (case ignored); -1 when
+// neither.
+int ResolveCountryId(const std::string& word, const CountryNames& names);
 
 // ---- Steps ----------------------------------------------------------------
 // Each loads FileReview first (the format code recorded by step 1 decides the
@@ -172,10 +167,12 @@ std::optional<std::array<std::string, kCountryNameSlots>> ReadCountryNames(std::
 
 // Area x rate: each variant's _flux.csv into its _sum.
 ToolResult AreaTimesRate();
-// Sum per cell: each variant's _sum into its _total (and the weighted
-// variants' when their _sum exists).
+// Sum per cell: each variant's _sum into its _total.
 ToolResult SumPerCell();
-// Combine cells per country: each _total into its _region.
+// The same for the irrigation-weighted variants.
+ToolResult SumWeighedPerCell();
+// Combine cells per country: each _total into its _region, the weighted
+// variants' too when their _total exists.
 ToolResult CombineCellsByCountry();
 // Irrigation weighting: the FullIrri and ZeroIrri _sum of each soil variant,
 // weighed by the irrigated percentage per cell of `irrigationFile` (a
@@ -195,7 +192,7 @@ ToolResult RegionAverages();
 //                   drawing area, kResultMapWidth x kResultMapHeight pixels,
 //                   in a fresh device context.
 //   crop_summary.h: ToolResult WriteCropSummaries(int crop);
-//                   crop the index of list 1362's neighbour 1199 (0..29).
+//                   crop the index chosen in list 1199 (0..29).
 // A fatal result ends the program; any other shows its message.
 inline constexpr int kResultMapWidth = 1500;
 inline constexpr int kResultMapHeight = 900;
