@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -19,46 +20,33 @@ using globaldb::LineReader;
 namespace {
 
 // The four runs in the order of the production columns.
-const char* const kRateSuffixes[4] = {"_FullIrri_max_rate.txt", "_FullIrri_min_rate.txt", "_ZeroIrri_max_rate.txt",
-                                      "_ZeroIrri_min_rate.txt"};
+const char* const kRuns[4] = {"_FullIrri_max", "_FullIrri_min", "_ZeroIrri_max", "_ZeroIrri_min"};
 
-// A rate table record: cell ID, system code, system name, area, an integer,
-// 38 reals (the grain rate of crop slot j is the (8 + j)-th), CountryID.
-constexpr std::size_t kRateColumns = 44;
+// The grain rate of crop slot 1..3 is rate 8 + slot of a rate record.
+double Grain(const RateRecord& r, int slot) { return r.rates[static_cast<std::size_t>(7 + slot)]; }
 
-std::string RatePath(const std::string& prefix, int run) { return prefix + kRateSuffixes[run]; }
-constexpr std::size_t kGrainColumn = 12;  // + slot 1..3
-
-struct RateRecord {
-    int id = 0;
-    std::string code;
-    float area = 0;
-    std::array<float, 4> grain{};  // by crop slot 1..3
-    int country = 0;
-};
-
-// Reads the next record; false at the end of the table. A line that is no
-// record stops the summary with `message` naming it.
-bool NextRate(LineReader& in, RateRecord& r, std::string& message) {
-    std::string line;
-    std::vector<std::string_view> t;
-    do {
-        if (!in.Next(line)) {
-            message = in.Error();
-            return false;
+// The country ID a CountryID word stands for; CountryID.txt is read only
+// when a word is a name rather than a number.
+class CountryIds {
+public:
+    bool Resolve(const std::string& word, int& id, ToolResult& fault) {
+        if (globaldb::ParseInt(word, id)) return true;
+        if (!names_) {
+            std::string message;
+            names_ = ReadCountryNames(message);
+            if (!names_) {
+                fault = globaldb::LineReader(CountryIdPath()).IsOpen() ? ToolResult::Fail(message)
+                                                                       : ToolResult::Fatal(message);
+                return false;
+            }
         }
-        t = globaldb::Tokens(line);
-    } while (t.empty());
-    bool ok = t.size() == kRateColumns && globaldb::ParseInt(t[0], r.id) && globaldb::ParseFloat(t[3], r.area) &&
-              globaldb::ParseInt(t[kRateColumns - 1], r.country);
-    for (int j = 1; ok && j <= 3; ++j) ok = globaldb::ParseFloat(t[kGrainColumn + j], r.grain[j]);
-    if (!ok) {
-        message = FormatText("%s: not a record of %zu columns", in.Where().c_str(), kRateColumns);
-        return false;
+        id = ResolveCountryId(word, *names_);
+        return true;
     }
-    r.code.assign(t[1]);
-    return true;
-}
+
+private:
+    std::optional<CountryNames> names_;
+};
 
 // The irrigated share in percent of each cell, by cell ID, from one or more
 // `_4` files; the first record of a cell counts, as a forward search finds it.
@@ -131,11 +119,25 @@ bool ParseCellLine(std::string_view line, int& id, int& crop, std::array<double,
 }
 
 ToolResult WriteCellTable(const Database& db, const std::string& prefix, int crop) {
-    std::vector<LineReader> inputs;
-    inputs.reserve(4);
+    std::array<std::vector<RateRecord>, 4> runs;
     for (int f = 0; f < 4; ++f) {
-        inputs.emplace_back(RatePath(prefix, f));
-        if (!inputs.back().IsOpen()) return ToolResult::Fatal(FormatText("Cannot open %s", inputs.back().Path().c_str()));
+        const std::string path = RateTablePath(prefix, kRuns[f]);
+        if (!LineReader(path).IsOpen()) return ToolResult::Fatal(FormatText("Cannot open %s", path.c_str()));
+        std::string message;
+        auto records = ReadRateTable(path, message);
+        if (!records) return ToolResult::Fail(message);
+        runs[f] = std::move(*records);
+        // The four runs describe the same systems: a table that ends early
+        // or strays would pair one system's rates with another's.
+        if (runs[f].size() != runs[0].size())
+            return ToolResult::Fail(FormatText("%s holds %zu records where %s holds %zu", path.c_str(), runs[f].size(),
+                                               RateTablePath(prefix, kRuns[0]).c_str(), runs[0].size()));
+        for (std::size_t k = 0; k < runs[f].size(); ++k)
+            if (runs[f][k].gridId != runs[0][k].gridId || runs[f][k].systemId != runs[0][k].systemId)
+                return ToolResult::Fail(FormatText("%s record %zu: cell %d system %s where %s has cell %d system %s",
+                                                   path.c_str(), k + 1, runs[f][k].gridId, runs[f][k].systemId.c_str(),
+                                                   RateTablePath(prefix, kRuns[0]).c_str(), runs[0][k].gridId,
+                                                   runs[0][k].systemId.c_str()));
     }
     AtomicWriter out(CropSummaryPath(db, crop));
     if (!out.IsOpen()) return ToolResult::Fatal(FormatText("Cannot open %s", out.Path().c_str()));
@@ -143,14 +145,8 @@ ToolResult WriteCellTable(const Database& db, const std::string& prefix, int cro
     out.Printf(format, "Cell_ID", "Crop_ID", "Area", "IrriMax_Prod", "IrriMin_Prod", "NoIrMax_Prod", "NoIrMin_prod",
                "CountryID");
     out.Printf(format, "       ", "       ", "ha", "kgC", "kgC", "kgC", "kgC", "kgC");
-    for (auto& in : inputs) {
-        std::string line;
-        for (int h = 0; h < 2; ++h)
-            if (!in.Next(line) || globaldb::Tokens(line).size() != kRateColumns)
-                return ToolResult::Fail(FormatText("%s: the heading lines do not hold the %zu columns of a rate table",
-                                                   in.Where().c_str(), kRateColumns));
-    }
 
+    CountryIds countries;
     bool started = false;
     int cell = 0, country = 0;
     double area = 0;
@@ -160,43 +156,25 @@ ToolResult WriteCellTable(const Database& db, const std::string& prefix, int cro
             out.Printf("%15d, %15d, %15.0f, %15.0f, %15.0f, %15.0f, %15.0f, %15d\n", cell, crop, area, production[0],
                        production[1], production[2], production[3], country);
     };
-    std::array<RateRecord, 4> r;
-    for (;;) {
-        std::string message;
-        int ended = 0;
-        for (int f = 0; f < 4; ++f) {
-            if (!NextRate(inputs[f], r[f], message)) {
-                if (!message.empty()) return ToolResult::Fail(message);
-                ++ended;
-            }
-        }
-        if (ended == 4) break;
-        // The four runs describe the same systems: a table that ends early
-        // or strays would pair one system's rates with another's.
-        if (ended > 0)
-            return ToolResult::Fail(FormatText("The four rate tables beside %s do not hold the same number of records",
-                                               prefix.c_str()));
-        for (int f = 1; f < 4; ++f)
-            if (r[f].id != r[0].id || r[f].code != r[0].code)
-                return ToolResult::Fail(FormatText("%s: cell %d system %s where %s has cell %d system %s",
-                                                   inputs[f].Where().c_str(), r[f].id, r[f].code.c_str(),
-                                                   inputs[0].Where().c_str(), r[0].id, r[0].code.c_str()));
-        if (!started || r[0].id != cell) {
+    for (std::size_t k = 0; k < runs[0].size(); ++k) {
+        const RateRecord& r = runs[0][k];
+        if (!started || r.gridId != cell) {
             writeCell();
             started = true;
-            cell = r[0].id;
+            cell = r.gridId;
             area = 0;
             production = {};
         }
         std::array<int, 4> crops{};
         int count = 0;
-        siteinput::ParseCropSystemCode(r[0].code, crops, count);
+        siteinput::ParseCropSystemCode(r.systemId, crops, count);
         for (int j = 1; j <= count; ++j) {
             if (crops[j] != crop) continue;
-            area += r[0].area;
-            for (int f = 0; f < 4; ++f) production[f] += r[f].area * static_cast<double>(r[f].grain[j]);
+            area += r.area;
+            for (int f = 0; f < 4; ++f) production[f] += runs[f][k].area * Grain(runs[f][k], j);
         }
-        country = r[3].country;
+        ToolResult fault;
+        if (!countries.Resolve(runs[3][k].country, country, fault)) return fault;
     }
     writeCell();
     if (!out.Commit()) return ToolResult::Fatal(FormatText("Cannot open %s", out.Path().c_str()));

@@ -28,7 +28,7 @@ struct System {
     double area;
     // Grain rate of slots 1..3 in the four runs.
     std::array<std::array<double, 3>, 4> grain;
-    int country;
+    const char* country;  // the CountryID word
 };
 
 // The four rate tables of the systems, in the 44-column layout.
@@ -42,7 +42,7 @@ void WriteRates(TestDrive& drive, const std::vector<System>& systems) {
         for (const System& s : systems) {
             t += FormatText("%15d %15s %15s %15.0f %15d ", s.cell, s.code, "sys", s.area, 1);
             for (int r = 1; r <= 38; ++r) t += FormatText("%10.2f ", r >= 9 && r <= 11 ? s.grain[run][r - 9] : 99.0);
-            t += FormatText("%15d\n", s.country);
+            t += FormatText("%15s\n", s.country);
         }
         drive.Write(RateTablePath(kPrefix, run), t);
     }
@@ -61,14 +61,14 @@ protected:
 
 const std::vector<System> kSystems = {
     // Cell 10: maize on 100 ha, and wheat then maize on 50 ha.
-    {10, "1", 100, {{{50, 0, 0}, {40, 0, 0}, {30, 0, 0}, {20, 0, 0}}}, 12},
-    {10, "2_1", 50, {{{7, 10, 0}, {7, 8, 0}, {7, 6, 0}, {7, 4, 0}}}, 12},
+    {10, "1", 100, {{{50, 0, 0}, {40, 0, 0}, {30, 0, 0}, {20, 0, 0}}}, "12"},
+    {10, "2_1", 50, {{{7, 10, 0}, {7, 8, 0}, {7, 6, 0}, {7, 4, 0}}}, "12"},
     // Cell 11: wheat alone, no line.
-    {11, "2", 80, {{{9, 0, 0}, {9, 0, 0}, {9, 0, 0}, {9, 0, 0}}}, 12},
+    {11, "2", 80, {{{9, 0, 0}, {9, 0, 0}, {9, 0, 0}, {9, 0, 0}}}, "12"},
     // Cell 12: maize in two slots counts twice.
-    {12, "1_1", 10, {{{100, 100, 0}, {100, 100, 0}, {100, 100, 0}, {100, 100, 0}}}, 12},
+    {12, "1_1", 10, {{{100, 100, 0}, {100, 100, 0}, {100, 100, 0}, {100, 100, 0}}}, "12"},
     // Cell 13: a CountryID beyond the country table.
-    {13, "1", 40, {{{1000, 0, 0}, {900, 0, 0}, {500, 0, 0}, {400, 0, 0}}}, 300},
+    {13, "1", 40, {{{1000, 0, 0}, {900, 0, 0}, {500, 0, 0}, {400, 0, 0}}}, "300"},
 };
 
 TEST_F(CropSummary, CellTableSumsTheCropsSlotsAndCountryTableWeighsByIrrigatedShare) {
@@ -119,13 +119,19 @@ TEST_F(CropSummary, CropZeroWritesTheHeadingsOnlyAndNeedsNoIrrigationFile) {
 // While no globe has been drawn there is no region: the shares are sought in
 // every continent's irrigation file there is.
 TEST_F(CropSummary, WithoutARegionTheSharesComeFromEveryContinent) {
-    WriteRates(drive, {kSystems[0]});
+    // The engine may write the country as a name: CountryID.txt gives its ID.
+    System kenyan = kSystems[0];
+    kenyan.country = "Kenya";
+    WriteRates(drive, {kenyan});
+    drive.Write(CountryIdPath(), "2 No Country\n1 33 South_Africa\n2 114 Kenya\n");
     SetRememberedRegion("");
     drive.Write(globaldb::ContinentFile(kDb, "Asia", 4), "t\n10 100\n");
     ASSERT_TRUE(WriteCropSummaries(kDb, kPrefix, 1).ok);
-    EXPECT_NE(Lines(drive.Read(CountryCropYieldPath(kDb)))[2].find(
-                  "            100,            5000,            4000,            4500,              50"),
-              std::string::npos);
+    EXPECT_EQ(Lines(drive.Read(CropSummaryPath(kDb, 1)))[2], CellLine(10, 1, 100, 5000, 4000, 3000, 2000, 114));
+    EXPECT_EQ(Lines(drive.Read(CountryCropYieldPath(kDb)))[2],
+              FormatText("%15d, %15s, %15d, ", 114, "", 1) +
+                  "            100,            5000,            4000,            4500,              50, "
+                  "             40,              45");
 }
 
 TEST_F(CropSummary, FaultsAreRefusedAndLeaveTheCountryTableAsItWas) {
@@ -155,9 +161,10 @@ TEST_F(CropSummary, FaultsAreRefusedAndLeaveTheCountryTableAsItWas) {
     drive.Write(RateTablePath(kPrefix, 2), t);
     r = WriteCropSummaries(kDb, kPrefix, 1);
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("cell 10 system 2_6 where"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("record 2: cell 10 system 2_6 where"), std::string::npos) << r.message;
 
     // A rate table missing.
+    WriteRates(drive, kSystems);
     std::filesystem::remove(drive.root() / "ManureVESK/Result/Globe_ZeroIrri_min_rate.txt");
     r = WriteCropSummaries(kDb, kPrefix, 1);
     EXPECT_TRUE(r.fatal);

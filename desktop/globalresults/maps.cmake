@@ -1,15 +1,18 @@
 # The result maps and crop summaries of the global results: a library of
 # their own (no Qt), linked by the post-processing dialog, and their tests.
-# Included by this area's CMakeLists.txt.
+# Included by this area's CMakeLists.txt, after its own targets.
 add_library(vesk_globalresults_maps STATIC
   ${CMAKE_CURRENT_LIST_DIR}/result_maps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/crop_summary.cpp
 )
 target_include_directories(vesk_globalresults_maps PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
-target_link_libraries(vesk_globalresults_maps PUBLIC vesk_globaldb vesk_siteinput)
+target_link_libraries(vesk_globalresults_maps PUBLIC vesk_globalresults vesk_siteinput)
 # The legend colours come from the site formulas, whose header names the
 # engine's day-of-year header.
 target_include_directories(vesk_globalresults_maps PUBLIC ${PROJECT_SOURCE_DIR}/engine/manure)
+
+# The dialog draws the maps and writes the summaries.
+target_link_libraries(vesk_globalresults_commands PUBLIC vesk_globalresults_maps)
 
 if(VESK_BUILD_TESTS)
   # The map tests draw on the Qt raster canvas too, to leave the maps as

@@ -28,30 +28,22 @@ std::string& Region() {
     return name;
 }
 
-// The per-cell table: Grid_ID, Area, Year, 37 totals, CountryID.
-constexpr std::size_t kTableColumns = 41;
+// The columns of the per-cell table whose sum is a map item's value. The
+// grain yield is that of the four crop groups together; the table keeps no
+// change of soil inorganic N, so dSIN maps as 0.
+const std::vector<std::vector<std::string_view>> kItemColumns = {
+    {"Area"}, {"Total-SOC"}, {"dSOC"}, {"CH4"}, {"Grain_corn", "Grain_wheat", "Grain_rice", "Grain_others"},
+    {"ShootC"}, {"RootC"}, {"ManureC"}, {"LitterC"}, {"N2O"}, {"NO"}, {"N2"}, {"NH3"}, {"CropN"}, {"LeachN"},
+    {"DepositN"}, {"FixedN"}, {"Miner_N"}, {"FertilizerN"}, {"ManureN"}, {"dSON"}, {}, {"H2Otran"}, {"H2Oevap"},
+    {"H2Orunof"}, {"H2Oleach"}, {"H2Oirri"}, {"H2Oprec"}, {"dSoilH2O"}};
 
-// Which columns of the per-cell table make a map item's value (their sum).
-// The grain yield is that of the four crop groups together; the table keeps
-// no change of soil inorganic N, so dSIN maps as 0.
-struct ItemColumns {
-    std::array<int, 4> column;
-    int count;
-};
-constexpr ItemColumns kItemColumns[kMapItemCount] = {
-    {{1}, 1},  {{4}, 1},  {{8}, 1},  {{19}, 1}, {{10, 12, 14, 16}, 4}, {{17}, 1}, {{18}, 1}, {{5}, 1},
-    {{6}, 1},  {{20}, 1}, {{21}, 1}, {{22}, 1}, {{23}, 1},  {{24}, 1}, {{25}, 1},  {{26}, 1}, {{27}, 1},
-    {{28}, 1}, {{29}, 1}, {{30}, 1}, {{32}, 1}, {{0}, 0},   {{33}, 1}, {{34}, 1},  {{35}, 1}, {{36}, 1},
-    {{37}, 1}, {{38}, 1}, {{39}, 1}};
-// The heading each of those columns must carry, so that a table written in
-// another layout is refused instead of mapped wrongly.
-const char* const kTableNames[kTableColumns] = {
-    "Grid_ID",  "Area",        "Year",     "Stub",      "Total-SOC",   "ManureC",  "LitterC",  "Soil-CO2",
-    "dSOC",     "ha_corn",     "Grain_corn", "ha_wheat", "Grain_wheat", "ha_rice", "Grain_rice", "ha_others",
-    "Grain_others", "ShootC",  "RootC",    "CH4",       "N2O",         "NO",       "N2",       "NH3",
-    "CropN",    "LeachN",      "DepositN", "FixedN",    "Miner_N",     "FertilizerN", "ManureN", "LitterN",
-    "dSON",     "H2Otran",     "H2Oevap",  "H2Orunof",  "H2Oleach",    "H2Oirri",  "H2Oprec",  "dSoilH2O",
-    "CountryID"};
+// A column of the record by its name: the area, or one of the 37 sums.
+double Column(const CellTotalRecord& r, std::string_view name) {
+    if (name == "Area") return r.area;
+    for (int k = 0; k < kTotalSums; ++k)
+        if (name == kTotalColumnNames[static_cast<std::size_t>(3 + k)]) return r.sums[static_cast<std::size_t>(k)];
+    return 0;
+}
 
 // Where and how large a region's cells are drawn, in logical units.
 struct Placement {
@@ -66,10 +58,6 @@ constexpr Placement kRegions[] = {
     {"India", 12, 13, 12, 13, -5000, -1150}};
 constexpr Placement kGlobe = {"", 3, 3, 3, 3, 50, 250};
 
-std::string MapTablePath(const std::string& prefix, const char* soil) {
-    return FormatText("%s_IrriWeighed_%s.txt", prefix.c_str(), soil);
-}
-
 platform::ColorRef ItemColor(int item, double value) {
     int r = 0, g = 0, b = 0;
     siteinput::LegendColor(item, static_cast<float>(value), r, g, b);
@@ -83,38 +71,19 @@ using CellValues = std::unordered_map<int, double>;
 // holds one record per cell: a second record of a cell (a table of several
 // years) is refused rather than silently dropped.
 ToolResult ReadTable(const std::string& path, int item, CellValues& values) {
-    LineReader in(path);
-    if (!in.IsOpen()) return ToolResult::Fatal(FormatText("Cannot open %s", path.c_str()));
-    std::string line;
-    std::vector<std::string_view> t;
-    for (int h = 0; h < 2; ++h) {
-        if (!in.Next(line) || (t = globaldb::Tokens(line)).size() != kTableColumns)
-            return ToolResult::Fail(FormatText("%s: the heading lines do not hold the %zu columns of a per-cell table",
-                                               in.Where().c_str(), kTableColumns));
-        if (h == 0)
-            for (std::size_t c = 0; c < kTableColumns; ++c)
-                if (t[c] != kTableNames[c])
-                    return ToolResult::Fail(FormatText("%s: column %zu is headed %.*s, not %s", in.Where().c_str(), c + 1,
-                                                       static_cast<int>(t[c].size()), t[c].data(), kTableNames[c]));
+    std::string message;
+    const auto records = ReadTotalTable(path, message);
+    if (!records) {
+        if (!globaldb::LineReader(path).IsOpen()) return ToolResult::Fatal(FormatText("Cannot open %s", path.c_str()));
+        return ToolResult::Fail(message);
     }
-    const ItemColumns& columns = kItemColumns[item];
-    while (in.Next(line)) {
-        t = globaldb::Tokens(line);
-        if (t.empty()) continue;
-        int id = 0;
+    for (const CellTotalRecord& r : *records) {
         double value = 0;
-        bool ok = t.size() == kTableColumns && globaldb::ParseInt(t[0], id);
-        for (int k = 0; ok && k < columns.count; ++k) {
-            float v = 0;
-            ok = globaldb::ParseFloat(t[columns.column[k]], v);
-            value += v;
-        }
-        if (!ok) return ToolResult::Fail(FormatText("%s: not a record of %zu columns", in.Where().c_str(), kTableColumns));
-        if (!values.emplace(id, value).second)
-            return ToolResult::Fail(FormatText("%s: a second record of cell %d; a map table holds one record per cell",
-                                               in.Where().c_str(), id));
+        for (std::string_view name : kItemColumns[static_cast<std::size_t>(item)]) value += Column(r, name);
+        if (!values.emplace(r.gridId, value).second)
+            return ToolResult::Fail(
+                FormatText("%s holds two records of cell %d; a map table holds one record per cell", path.c_str(), r.gridId));
     }
-    if (!in.Error().empty()) return ToolResult::Fail(in.Error());
     return ToolResult::Done("");
 }
 
@@ -200,7 +169,7 @@ ToolResult DrawRegionMap(const Database& db, platform::Canvas& dc, const std::st
     // follow each continent's cell file.
     CellValues max, min;
     for (auto [soil, values] : {std::pair{"max", &max}, std::pair{"min", &min}}) {
-        ToolResult r = ReadTable(MapTablePath(prefix, soil), item, *values);
+        ToolResult r = ReadTable(CellMapTablePath(prefix, soil), item, *values);
         if (!r.ok) return r;
     }
     for (const auto* pair : {&max, &min}) {
@@ -208,8 +177,8 @@ ToolResult DrawRegionMap(const Database& db, platform::Canvas& dc, const std::st
         for (const auto& [id, v] : *pair)
             if (!other.count(id))
                 return ToolResult::Fail(FormatText("Cell %d is in %s but not in %s", id,
-                                                   MapTablePath(prefix, pair == &max ? "max" : "min").c_str(),
-                                                   MapTablePath(prefix, pair == &max ? "min" : "max").c_str()));
+                                                   CellMapTablePath(prefix, pair == &max ? "max" : "min").c_str(),
+                                                   CellMapTablePath(prefix, pair == &max ? "min" : "max").c_str()));
     }
 
     dc.SetMapMode(platform::kMmAnisotropic);

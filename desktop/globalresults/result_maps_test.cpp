@@ -194,8 +194,8 @@ TEST_F(ResultMaps, FaultyInputsAreRefusedWithTheirPlace) {
         {"a table missing", good, "", 3, true, "Cannot open " + MapTablePath(kPrefix, "min")},
         {"a table of several years", good + "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 "
                                             "28 29 30 31 32 33 34 35 36 37 38 39 40 33\n",
-         good, 3, false, "a second record of cell 1"},
-        {"another layout", "Grid_ID Area\nid ha\n", good, 3, false, "the heading lines do not hold the 41 columns"},
+         good, 3, false, "holds two records of cell 1"},
+        {"another layout", "Grid_ID Area\nid ha\n", good, 3, false, "41"},
         {"a cell in one table only", good, Table({{2, [](int) { return 1.0; }}}), 3, false,
          "Cell 1 is in " + MapTablePath(kPrefix, "max") + " but not in " + MapTablePath(kPrefix, "min")},
     };
