@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "vesk/globalresults/result_maps.h"
-#include "vesk/platform/messages.h"
 #include "vesk/siteinput/field_parsers.h"
 
 namespace vesk::globalresults {
@@ -235,11 +234,12 @@ ToolResult WriteCountryTable(const Database& db, int crop) {
                    s.max, s.min, s.ave, s.max / s.area, s.min / s.area, s.ave / s.area);
     }
     if (!out.Commit()) return ToolResult::Fatal(FormatText("Cannot create %s", out.Path().c_str()));
+    // The note goes before the closing message, which the dialog shows on its own.
     if (skipped > 0)
-        platform::MessageBox(FormatText("%d cells of %s were left out of %s: their CountryID is not one of 0 to %d "
-                                        "(the first: cell %d, CountryID %d)",
-                                        skipped, in.Path().c_str(), out.Path().c_str(), kCountryCapacity - 1,
-                                        firstSkippedCell, firstSkippedCountry));
+        return ToolResult::Done(FormatText("%d cells of %s were left out of %s: their CountryID is not one of 0 to %d "
+                                           "(the first: cell %d, CountryID %d)\nDone",
+                                           skipped, in.Path().c_str(), out.Path().c_str(), kCountryCapacity - 1,
+                                           firstSkippedCell, firstSkippedCountry));
     return ToolResult::Done("Done");
 }
 

@@ -76,7 +76,6 @@ TEST_F(CropSummary, CellTableSumsTheCropsSlotsAndCountryTableWeighsByIrrigatedSh
     drive.Write(globaldb::ContinentFile(kDb, "Africa", 4), "VESK_global_data_4: Irrigated\n10 40\n11 0\n12 -3\n13 50\n");
     const ToolResult r = WriteCropSummaries(kDb, kPrefix, 1);
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(r.message, "Done");
 
     const auto cells = Lines(drive.Read(CropSummaryPath(kDb, 1)));
     ASSERT_EQ(cells.size(), 5u);
@@ -101,11 +100,9 @@ TEST_F(CropSummary, CellTableSumsTheCropsSlotsAndCountryTableWeighsByIrrigatedSh
     EXPECT_EQ(countries[2], FormatText("%15d, %15s, %15d, ", 12, "", 1) +
                                 "            170,            6180,            5080,            5630,              36, "
                                 "             30,              33");
-    // Cell 13's country is beyond the table: left out, and said.
-    const auto& messages = drive.messages().Messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].text.find("1 cells of"), std::string::npos) << messages[0].text;
-    EXPECT_NE(messages[0].text.find("cell 13, CountryID 300"), std::string::npos) << messages[0].text;
+    // Cell 13's country is beyond the table: left out, and said before "Done".
+    EXPECT_EQ(r.message, "1 cells of " + CropSummaryPath(kDb, 1) + " were left out of " + CountryCropYieldPath(kDb) +
+                             ": their CountryID is not one of 0 to 249 (the first: cell 13, CountryID 300)\nDone");
 }
 
 TEST_F(CropSummary, CropZeroWritesTheHeadingsOnlyAndNeedsNoIrrigationFile) {

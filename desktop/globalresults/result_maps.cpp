@@ -1,7 +1,6 @@
 #include "vesk/globalresults/result_maps.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string_view>
 #include <unordered_map>

@@ -129,8 +129,13 @@ TEST_F(ResultMaps, EachItemMapsItsColumnsOfThePerCellTable) {
         double column;
         const char* unit;
     } cases[] = {{0, 1, "(Tg C)"},   {1, 4, "(Tg C)"},   {2, 8, "(Tg C)"},   {3, 19, "(Tg C)"},
-                 {4, 10 + 12 + 14 + 16, "(Tg C)"}, {5, 17, "(Tg C)"}, {8, 6, "(Tg C)"}, {9, 20, "(Tg N)"},
-                 {13, 24, "(Tg N)"}, {20, 32, "(Tg N)"}, {21, 0, "(Tg N)"}, {22, 33, "(Trillion cubic m water)"},
+                 {4, 10 + 12 + 14 + 16, "(Tg C)"}, {5, 17, "(Tg C)"}, {6, 18, "(Tg C)"}, {7, 5, "(Tg C)"},
+                 {8, 6, "(Tg C)"},   {9, 20, "(Tg N)"},  {10, 21, "(Tg N)"}, {11, 22, "(Tg N)"},
+                 {12, 23, "(Tg N)"}, {13, 24, "(Tg N)"}, {14, 25, "(Tg N)"}, {15, 26, "(Tg N)"},
+                 {16, 27, "(Tg N)"}, {17, 28, "(Tg N)"}, {18, 29, "(Tg N)"}, {19, 30, "(Tg N)"},
+                 {20, 32, "(Tg N)"}, {21, 0, "(Tg N)"},  {22, 33, "(Trillion cubic m water)"},
+                 {23, 34, "(Trillion cubic m water)"}, {24, 35, "(Trillion cubic m water)"},
+                 {25, 36, "(Trillion cubic m water)"}, {26, 37, "(Trillion cubic m water)"},
                  {27, 38, "(Trillion cubic m water)"}, {28, 39, "(Trillion cubic m water)"}};
     for (const Case& c : cases) {
         platform::RecordingCanvas dc;
