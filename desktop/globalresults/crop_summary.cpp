@@ -47,30 +47,58 @@ private:
     std::optional<CountryNames> names_;
 };
 
-// The irrigated share in percent of each cell, by cell ID, from one or more
-// `_4` files; the first record of a cell counts, as a forward search finds it.
-struct IrrigatedShares {
-    std::unordered_map<int, float> percent;
-    std::vector<std::string> files;
-};
+// The irrigated share in percent of each cell, by cell ID. The remembered
+// region's `_4` file is read first; a cell it does not hold (a run over
+// several continents, or the region the globe drawing ended on) is sought
+// in the other continents' files. The first record of a cell counts, as a
+// forward search finds it; a cell no file holds is refused.
+class IrrigatedShares {
+public:
+    explicit IrrigatedShares(const Database& db) : db_(db) {}
 
-ToolResult ReadIrrigatedShares(const Database& db, IrrigatedShares& shares) {
-    std::vector<std::string> names;
-    if (!RememberedRegion().empty()) {
-        names.push_back(RememberedRegion());
-    } else {
-        for (int c = 1; c <= globaldb::kContinentCount; ++c) names.emplace_back(globaldb::ContinentName(c));
-    }
-    std::string firstMissing;
-    for (const std::string& name : names) {
-        LineReader in(globaldb::ContinentFile(db, name, 4));
-        if (!in.IsOpen()) {
-            // Without a remembered region any continent's file may be absent.
-            if (firstMissing.empty()) firstMissing = in.Path();
-            if (names.size() == 1) break;
-            continue;
+    bool Find(int id, float& percent, ToolResult& fault) {
+        const std::string& region = RememberedRegion();
+        if (!regionRead_) {
+            regionRead_ = true;
+            if (!region.empty() && !Read(region, true, fault)) return false;
         }
-        shares.files.push_back(in.Path());
+        if (Lookup(id, percent)) return true;
+        if (!othersRead_) {
+            othersRead_ = true;
+            std::string firstMissing;
+            for (int c = 1; c <= globaldb::kContinentCount; ++c) {
+                const std::string name = globaldb::ContinentName(c);
+                if (name == region) continue;
+                if (!Read(name, false, fault)) return false;
+                if (fault.fatal && firstMissing.empty()) firstMissing = fault.message;
+            }
+            if (files_.empty()) {
+                fault = ToolResult::Fatal(firstMissing);
+                return false;
+            }
+            if (Lookup(id, percent)) return true;
+        }
+        fault = ToolResult::Fail(FormatText("Grid cell %d has no irrigated share in %s", id, Joined().c_str()));
+        return false;
+    }
+
+private:
+    bool Lookup(int id, float& percent) const {
+        const auto it = percent_.find(id);
+        if (it == percent_.end()) return false;
+        percent = it->second;
+        return true;
+    }
+
+    // A missing file fails only when it is `required`; otherwise `fault`
+    // names it (fatal) and reading goes on.
+    bool Read(const std::string& continent, bool required, ToolResult& fault) {
+        LineReader in(globaldb::ContinentFile(db_, continent, 4));
+        if (!in.IsOpen()) {
+            fault = ToolResult::Fatal(FormatText("Cannot open %s", in.Path().c_str()));
+            return !required;
+        }
+        files_.push_back(in.Path());
         in.SkipLine();
         std::string line;
         while (in.Next(line)) {
@@ -78,21 +106,31 @@ ToolResult ReadIrrigatedShares(const Database& db, IrrigatedShares& shares) {
             if (t.empty()) continue;
             int id = 0;
             float p = 0;
-            if (t.size() < 2 || !globaldb::ParseInt(t[0], id) || !globaldb::ParseFloat(t[1], p))
-                return ToolResult::Fail(FormatText("%s: not a record of a cell and its irrigated share", in.Where().c_str()));
-            shares.percent.emplace(id, p);
+            if (t.size() < 2 || !globaldb::ParseInt(t[0], id) || !globaldb::ParseFloat(t[1], p)) {
+                fault = ToolResult::Fail(FormatText("%s: not a record of a cell and its irrigated share", in.Where().c_str()));
+                return false;
+            }
+            percent_.emplace(id, p);
         }
-        if (!in.Error().empty()) return ToolResult::Fail(in.Error());
+        if (!in.Error().empty()) {
+            fault = ToolResult::Fail(in.Error());
+            return false;
+        }
+        fault = ToolResult::Done("");
+        return true;
     }
-    if (shares.files.empty()) return ToolResult::Fatal(FormatText("Cannot open %s", firstMissing.c_str()));
-    return ToolResult::Done("");
-}
 
-std::string Joined(const std::vector<std::string>& files) {
-    std::string out;
-    for (const auto& f : files) out += (out.empty() ? "" : ", ") + f;
-    return out;
-}
+    std::string Joined() const {
+        std::string out;
+        for (const auto& f : files_) out += (out.empty() ? "" : ", ") + f;
+        return out;
+    }
+
+    const Database& db_;
+    std::unordered_map<int, float> percent_;
+    std::vector<std::string> files_;
+    bool regionRead_ = false, othersRead_ = false;
+};
 
 // The comma-separated numbers of a cell table line.
 bool ParseCellLine(std::string_view line, int& id, int& crop, std::array<double, 5>& v, int& country) {
@@ -196,21 +234,15 @@ ToolResult WriteCountryTable(const Database& db, int crop) {
     in.SkipLine();
     in.SkipLine();
     std::array<CountrySums, kCountryCapacity> sums{};
-    IrrigatedShares shares;
-    bool sharesRead = false;
+    IrrigatedShares shares(db);
     int skipped = 0, firstSkippedCell = 0, firstSkippedCountry = 0;
     std::string line;
     int id = 0, lineCrop = 0, country = 0;
     std::array<double, 5> v{};  // area, IrriMax, IrriMin, NoIrMax, NoIrMin
     while (in.Next(line) && ParseCellLine(line, id, lineCrop, v, country)) {
-        if (!sharesRead) {
-            ToolResult r = ReadIrrigatedShares(db, shares);
-            if (!r.ok) return r;
-            sharesRead = true;
-        }
-        const auto share = shares.percent.find(id);
-        if (share == shares.percent.end())
-            return ToolResult::Fail(FormatText("Grid cell %d has no irrigated share in %s", id, Joined(shares.files).c_str()));
+        float percent = 0;
+        ToolResult fault;
+        if (!shares.Find(id, percent, fault)) return fault;
         if (country < 0 || country >= kCountryCapacity) {
             if (skipped++ == 0) {
                 firstSkippedCell = id;
@@ -219,7 +251,7 @@ ToolResult WriteCountryTable(const Database& db, int crop) {
             continue;
         }
         // A negative share is no irrigation, as the weighting step takes it.
-        const double f = std::max(share->second, 0.0f) * 0.01;
+        const double f = std::max(percent, 0.0f) * 0.01;
         CountrySums& c = sums[country];
         c.area += v[0];
         c.max += v[1] * f + v[3] * (1 - f);

@@ -113,22 +113,27 @@ TEST_F(CropSummary, CropZeroWritesTheHeadingsOnlyAndNeedsNoIrrigationFile) {
     EXPECT_EQ(Lines(drive.Read(CountryCropYieldPath(kDb))).size(), 2u);
 }
 
-// While no globe has been drawn there is no region: the shares are sought in
-// every continent's irrigation file there is.
-TEST_F(CropSummary, WithoutARegionTheSharesComeFromEveryContinent) {
+// A cell outside the remembered region (the globe drawing ends on South
+// America), or any cell while no region is remembered, takes its share from
+// the continent that holds it.
+TEST_F(CropSummary, SharesOfCellsOutsideTheRegionComeFromTheirContinent) {
     // The engine may write the country as a name: CountryID.txt gives its ID.
     System kenyan = kSystems[0];
     kenyan.country = "Kenya";
     WriteRates(drive, {kenyan});
     drive.Write(CountryIdPath(), "2 No Country\n1 33 South_Africa\n2 114 Kenya\n");
-    SetRememberedRegion("");
+    drive.Write(globaldb::ContinentFile(kDb, "SouthAmerica", 4), "t\n99 5\n");
     drive.Write(globaldb::ContinentFile(kDb, "Asia", 4), "t\n10 100\n");
-    ASSERT_TRUE(WriteCropSummaries(kDb, kPrefix, 1).ok);
-    EXPECT_EQ(Lines(drive.Read(CropSummaryPath(kDb, 1)))[2], CellLine(10, 1, 100, 5000, 4000, 3000, 2000, 114));
-    EXPECT_EQ(Lines(drive.Read(CountryCropYieldPath(kDb)))[2],
-              FormatText("%15d, %15s, %15d, ", 114, "", 1) +
-                  "            100,            5000,            4000,            4500,              50, "
-                  "             40,              45");
+    for (const char* region : {"", "SouthAmerica"}) {
+        SetRememberedRegion(region);
+        const ToolResult r = WriteCropSummaries(kDb, kPrefix, 1);
+        ASSERT_TRUE(r.ok) << region << ": " << r.message;
+        EXPECT_EQ(Lines(drive.Read(CropSummaryPath(kDb, 1)))[2], CellLine(10, 1, 100, 5000, 4000, 3000, 2000, 114));
+        EXPECT_EQ(Lines(drive.Read(CountryCropYieldPath(kDb)))[2],
+                  FormatText("%15d, %15s, %15d, ", 114, "", 1) +
+                      "            100,            5000,            4000,            4500,              50, "
+                      "             40,              45");
+    }
 }
 
 TEST_F(CropSummary, FaultsAreRefusedAndLeaveTheCountryTableAsItWas) {

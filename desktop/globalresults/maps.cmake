@@ -28,4 +28,9 @@ if(VESK_BUILD_TESTS)
   target_compile_definitions(globalresults_maps_tests PRIVATE VESK_SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   gtest_discover_tests(globalresults_maps_tests DISCOVERY_TIMEOUT 30
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  # The maps on the continents of the global test database.
+  add_test(NAME globalresults_maps_on_test_globe
+    COMMAND globalresults_maps_tests --gtest_filter=ResultMaps.PicturesOnTheTestGlobe)
+  set_tests_properties(globalresults_maps_on_test_globe PROPERTIES FIXTURES_REQUIRED test_globe TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VESK_TEST_GLOBE=${PROJECT_BINARY_DIR}/desktop/globaldb/test_globe")
 endif()

@@ -4,7 +4,10 @@
 
 #include <QImage>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "test_drive.h"
 #include "vesk/platform/qt/raster_canvas.h"
@@ -259,6 +262,41 @@ TEST_F(ResultMaps, PicturesOfTheGlobeAndRegionMaps) {
             std::string(VESK_SHOT_DIR) + (mode == kGlobeMapMode ? "/result_globe_map.png" : "/result_region_map.png");
         ASSERT_TRUE(dc.SavePng(QString::fromStdString(shot)));
         EXPECT_FALSE(QImage(QString::fromStdString(shot)).isNull());
+    }
+}
+
+// The same on the continents of the global test database (its folder in
+// VESK_TEST_GLOBE; skipped without it): every cell of the six continent
+// cell files drawn, its illustrative value a smooth function of latitude.
+TEST_F(ResultMaps, PicturesOnTheTestGlobe) {
+    const char* globe = std::getenv("VESK_TEST_GLOBE");
+    if (!globe) GTEST_SKIP() << "VESK_TEST_GLOBE names no test database";
+    std::vector<std::pair<int, std::function<double(int)>>> maxCells, minCells;
+    for (int c = 1; c <= 6; ++c) {
+        const std::string name = globaldb::ContinentName(c);
+        std::ifstream in(std::string(globe) + "/ManureVESK/Database/Globe/" + name + "/GIS/" + name + "_1.txt");
+        ASSERT_TRUE(in) << name;
+        std::stringstream text;
+        text << in.rdbuf();
+        drive.Write(globaldb::ContinentFile(kDb, name, 1), text.str());
+        std::string line;
+        std::getline(text, line);
+        globaldb::CellRow cell;
+        while (std::getline(text, line) && globaldb::ParseCellRow(line, cell)) {
+            const double v = 2e5 * std::pow(std::cos(cell.lat * 3.14159 / 180), 4) + 50;
+            maxCells.push_back({cell.id, [v](int) { return v * 1.25; }});
+            minCells.push_back({cell.id, [v](int) { return v * 0.75; }});
+        }
+    }
+    drive.Write(MapTablePath(kPrefix, "max"), Table(maxCells));
+    drive.Write(MapTablePath(kPrefix, "min"), Table(minCells));
+    for (const char* region : {"", "Africa", "Asia", "Europe", "NorthAmerica", "Oceania", "SouthAmerica"}) {
+        platform::QtRasterCanvas dc(kResultMapWidth, 1000, kResultMapBackground);
+        SetRememberedRegion(region);
+        const ToolResult r = DrawRegionMap(kDb, dc, kPrefix, *region ? kRegionMapMode : kGlobeMapMode, 13);
+        ASSERT_TRUE(r.ok) << r.message;
+        const std::string shot = std::string(VESK_SHOT_DIR) + "/result_map_" + (*region ? region : "globe") + ".png";
+        ASSERT_TRUE(dc.SavePng(QString::fromStdString(shot)));
     }
 }
 
