@@ -283,7 +283,7 @@ TEST_F(ResultMaps, PicturesOnTheTestGlobe) {
         std::getline(text, line);
         globaldb::CellRow cell;
         while (std::getline(text, line) && globaldb::ParseCellRow(line, cell)) {
-            const double v = 2e5 * std::pow(std::cos(cell.lat * 3.14159 / 180), 4) + 50;
+            const double v = 5e6 * std::pow(std::cos(cell.lat * 3.14159 / 180), 4) + 10;
             maxCells.push_back({cell.id, [v](int) { return v * 1.25; }});
             minCells.push_back({cell.id, [v](int) { return v * 0.75; }});
         }
@@ -293,7 +293,7 @@ TEST_F(ResultMaps, PicturesOnTheTestGlobe) {
     for (const char* region : {"", "Africa", "Asia", "Europe", "NorthAmerica", "Oceania", "SouthAmerica"}) {
         platform::QtRasterCanvas dc(kResultMapWidth, 1000, kResultMapBackground);
         SetRememberedRegion(region);
-        const ToolResult r = DrawRegionMap(kDb, dc, kPrefix, *region ? kRegionMapMode : kGlobeMapMode, 13);
+        const ToolResult r = DrawRegionMap(kDb, dc, kPrefix, *region ? kRegionMapMode : kGlobeMapMode, 4);
         ASSERT_TRUE(r.ok) << r.message;
         const std::string shot = std::string(VESK_SHOT_DIR) + "/result_map_" + (*region ? region : "globe") + ".png";
         ASSERT_TRUE(dc.SavePng(QString::fromStdString(shot)));
