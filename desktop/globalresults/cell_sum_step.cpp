@@ -78,7 +78,7 @@ ToolResult SumVariants(const std::vector<std::string>& variants) {
         const std::string input = StageFile(state.Prefix(), variant, "_sum");
         std::string message;
         const auto records = ReadSumTable(input, message);
-        if (!records) return message.rfind("Cannot open", 0) == 0 ? ToolResult::Fatal(message) : ToolResult::Fail(message);
+        if (!records) return ReadFailure(message);
         // Every cell gets the same years: as many as the user said were
         // simulated, or more when the table holds more.
         for (std::size_t k = 0; k < records->size(); ++k) {

@@ -45,7 +45,7 @@ ToolResult CombineVariant(const std::string& variant, const CountryNames& names,
     const std::string input = StageFile(state.Prefix(), variant, "_total");
     std::string message;
     const auto records = ReadTotalTable(input, message);
-    if (!records) return message.rfind("Cannot open", 0) == 0 ? ToolResult::Fatal(message) : ToolResult::Fail(message);
+    if (!records) return ReadFailure(message);
     int years = state.simulatedYears;
     for (const CellTotalRecord& r : *records) {
         if (r.year < 1 || r.year > kMaxCountryYear) {
@@ -97,7 +97,7 @@ ToolResult CombineCellsByCountry() {
     if (ToolResult loaded = ReadFileReview(); !loaded.ok) return loaded;
     std::string message;
     const auto names = ReadCountryNames(message);
-    if (!names) return message.rfind("Cannot open", 0) == 0 ? ToolResult::Fatal(message) : ToolResult::Fail(message);
+    if (!names) return ReadFailure(message);
     const FileReviewState& state = SharedFileReview();
     std::vector<std::string> variants = CountryVariants(state.formatCode);
     // The weighted variants exist once the irrigation weighting has run.

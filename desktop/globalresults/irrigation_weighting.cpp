@@ -79,9 +79,9 @@ ToolResult WeighByIrrigation(const std::string& irrigationFile) {
         const std::string zeroPath = StageFile(state.Prefix(), "_ZeroIrri_" + soil, "_sum");
         std::string message;
         const auto full = ReadSumTable(fullPath, message);
-        if (!full) return message.rfind("Cannot open", 0) == 0 ? ToolResult::Fatal(message) : ToolResult::Fail(message);
+        if (!full) return ReadFailure(message);
         const auto zero = ReadSumTable(zeroPath, message);
-        if (!zero) return message.rfind("Cannot open", 0) == 0 ? ToolResult::Fatal(message) : ToolResult::Fail(message);
+        if (!zero) return ReadFailure(message);
         if (full->size() != zero->size()) {
             return ToolResult::Fail(FormatText("%s holds %zu records and %s %zu: the two runs do not match",
                                                fullPath.c_str(), full->size(), zeroPath.c_str(), zero->size()));

@@ -16,10 +16,6 @@ namespace {
 // The crop-group areas of a _region line (ha_corn .. ha_others) stay areas.
 bool IsGroupArea(int k) { return k == 6 || k == 8 || k == 10 || k == 12; }
 
-ToolResult Failed(const std::string& message) {
-    return message.rfind("Cannot open", 0) == 0 ? ToolResult::Fatal(message) : ToolResult::Fail(message);
-}
-
 std::vector<std::string> AverageStems(int formatCode) {
     std::vector<std::string> stems = CountryVariants(formatCode);
     const FileReviewState& state = SharedFileReview();
@@ -35,7 +31,7 @@ ToolResult PerHectare(const std::string& stem, std::string& notes) {
     const std::string input = StageFile(state.Prefix(), stem, "_region");
     std::string message;
     const auto lines = ReadTotalTable(input, message);
-    if (!lines) return Failed(message);
+    if (!lines) return ReadFailure(message);
     AtomicWriter out(input + "_HaAve");
     if (!out.IsOpen()) return CannotCreate(out.Path());
     WriteTotalHeader(out, true);
@@ -128,7 +124,7 @@ ToolResult RegionAverages() {
     for (const std::string& variant : StepVariants(state.formatCode)) {
         std::string message;
         const auto totals = ReadSumTable(StageFile(state.Prefix(), variant, "_sum"), message);
-        if (!totals) return Failed(message);
+        if (!totals) return ReadFailure(message);
         int skipped = 0;
         const std::vector<RateRecord> rates = MeanRates(*totals, skipped);
         AtomicWriter out(RateTablePath(state.Prefix(), variant));
@@ -146,7 +142,7 @@ ToolResult RegionAverages() {
         if (!platform::FileExists(input)) continue;
         std::string message;
         const auto totals = ReadTotalTable(input, message);
-        if (!totals) return Failed(message);
+        if (!totals) return ReadFailure(message);
         AtomicWriter out(CellMapTablePath(state.Prefix(), soil));
         if (!out.IsOpen()) return CannotCreate(out.Path());
         WriteTotalHeader(out);

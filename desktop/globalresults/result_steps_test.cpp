@@ -263,23 +263,26 @@ TEST(CombineCellsByCountry, CellsAddUpPerCountryWithGlobeLines) {
         Row beyond = a;
         beyond.cell = 5;
         beyond.country = "241";
-        rows += FluxRow(a) + FluxRow(b) + FluxRow(us) + FluxRow(lost) + FluxRow(beyond);
+        Row none = a;
+        none.cell = 6;
+        none.country = "-1";
+        rows += FluxRow(a) + FluxRow(b) + FluxRow(us) + FluxRow(lost) + FluxRow(beyond) + FluxRow(none);
     }
     SumRows(drive, rows);
     ASSERT_TRUE(SumPerCell().ok);
     ToolResult r = CombineCellsByCountry();
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_NE(r.message.find("country 241, XX"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("country -1, 241, XX"), std::string::npos) << r.message;
     EXPECT_EQ(r.message.substr(r.message.rfind('\n') + 1), "Step 4 is done");
     const auto lines = Lines(drive.Read(kPrefix + "_ZeroIrri_ave_region"));
     ASSERT_EQ(lines.size(), 2u + 15u);
     EXPECT_EQ(lines[2].substr(0, 33), "        12      400.000000     1 ");
     EXPECT_EQ(Words(lines[2]).back(), "Algeria");
     EXPECT_EQ(Words(lines[7])[0], "231");
-    EXPECT_EQ(lines[12].substr(0, 33), "      1000      700.000000     1 ") << "every cell, placed or not";
+    EXPECT_EQ(lines[12].substr(0, 33), "      1000      800.000000     1 ") << "every cell, placed or not";
     EXPECT_EQ(Words(lines[12]).back(), "Globe");
-    // Stub of the globe: 1 kg C/ha on each of the 700 ha.
-    EXPECT_EQ(Words(lines[12])[3], "700");
+    // Stub of the globe: 1 kg C/ha on each of the 800 ha.
+    EXPECT_EQ(Words(lines[12])[3], "800");
     std::string message;
     const auto back = ReadTotalTable(kPrefix + "_ZeroIrri_ave_region", message);
     ASSERT_TRUE(back) << message;

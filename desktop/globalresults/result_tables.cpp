@@ -59,10 +59,52 @@ ToolResult CannotOpen(const std::string& path) { return ToolResult::Fatal(Format
 ToolResult CannotCreate(const std::string& path) {
     return ToolResult::Fatal(FormatText("Cannot create %s", path.c_str()));
 }
+ToolResult ReadFailure(const std::string& message) {
+    return message.rfind("Cannot open", 0) == 0 ? ToolResult::Fatal(message) : ToolResult::Fail(message);
+}
 ToolResult Finish(AtomicWriter& out) {
     if (!out.Commit()) return CannotCreate(out.Path());
     return ToolResult::Done({});
 }
+
+namespace {
+
+// A table of two heading lines of `columns` words, then one record a line:
+// `parse` takes a line's words (false: no record). Blank lines are passed
+// over; the first line that is no record refuses the table, naming it.
+template <class Record, class Parse>
+std::optional<std::vector<Record>> ReadTable(const std::string& path, int columns, std::string& message, Parse parse) {
+    LineReader in(path);
+    if (!in.IsOpen()) {
+        message = FormatText("Cannot open %s", path.c_str());
+        return std::nullopt;
+    }
+    std::string line;
+    for (int k = 0; k < 2; ++k) {
+        if (!in.Next(line) || Words(line).size() != static_cast<std::size_t>(columns)) {
+            message = FormatText("%s: a heading line of %d names is missing", in.Where().c_str(), columns);
+            return std::nullopt;
+        }
+    }
+    std::vector<Record> records;
+    while (in.Next(line)) {
+        const std::vector<std::string> w = Words(line);
+        if (w.empty()) continue;
+        Record r;
+        if (!parse(w, r)) {
+            message = FormatText("%s is no record of %d columns", in.Where().c_str(), columns);
+            return std::nullopt;
+        }
+        records.push_back(std::move(r));
+    }
+    if (!in.Error().empty()) {
+        message = in.Error();
+        return std::nullopt;
+    }
+    return records;
+}
+
+}  // namespace
 
 namespace {
 
@@ -173,34 +215,9 @@ void WriteSumLine(AtomicWriter& out, const SumRecord& r) {
 }
 
 std::optional<std::vector<SumRecord>> ReadSumTable(const std::string& path, std::string& message) {
-    LineReader in(path);
-    if (!in.IsOpen()) {
-        message = FormatText("Cannot open %s", path.c_str());
-        return std::nullopt;
-    }
-    std::string line;
-    for (int k = 0; k < 2; ++k) {
-        if (!in.Next(line) || Words(line).size() != static_cast<std::size_t>(kSumColumns)) {
-            message = FormatText("%s: a heading line of %d names is missing", in.Where().c_str(), kSumColumns);
-            return std::nullopt;
-        }
-    }
-    std::vector<SumRecord> records;
-    while (in.Next(line)) {
-        const std::vector<std::string> w = Words(line);
-        if (w.empty()) continue;
-        SumRecord r;
-        if (w.size() != static_cast<std::size_t>(kSumColumns) || !ParseSumWords(w, r)) {
-            message = FormatText("%s is no record of %d columns", in.Where().c_str(), kSumColumns);
-            return std::nullopt;
-        }
-        records.push_back(std::move(r));
-    }
-    if (!in.Error().empty()) {
-        message = in.Error();
-        return std::nullopt;
-    }
-    return records;
+    return ReadTable<SumRecord>(path, kSumColumns, message, [](const std::vector<std::string>& w, SumRecord& r) {
+        return w.size() == static_cast<std::size_t>(kSumColumns) && ParseSumWords(w, r);
+    });
 }
 
 void WriteTotalHeader(AtomicWriter& out, bool perHectare) {
@@ -229,40 +246,15 @@ void WriteTotalLine(AtomicWriter& out, const CellTotalRecord& r, TotalStyle styl
 }
 
 std::optional<std::vector<CellTotalRecord>> ReadTotalTable(const std::string& path, std::string& message) {
-    LineReader in(path);
-    if (!in.IsOpen()) {
-        message = FormatText("Cannot open %s", path.c_str());
-        return std::nullopt;
-    }
-    std::string line;
-    for (int k = 0; k < 2; ++k) {
-        if (!in.Next(line) || Words(line).size() != static_cast<std::size_t>(kTotalColumns)) {
-            message = FormatText("%s: a heading line of %d names is missing", in.Where().c_str(), kTotalColumns);
-            return std::nullopt;
-        }
-    }
-    std::vector<CellTotalRecord> records;
-    while (in.Next(line)) {
-        const std::vector<std::string> w = Words(line);
-        if (w.empty()) continue;
-        CellTotalRecord r;
+    return ReadTable<CellTotalRecord>(path, kTotalColumns, message, [](const std::vector<std::string>& w, CellTotalRecord& r) {
         // A country CountryID.txt does not name has an empty last column.
         bool ok = (w.size() == static_cast<std::size_t>(kTotalColumns) ||
                    w.size() == static_cast<std::size_t>(kTotalColumns - 1)) &&
                   ParseWhole(w[0], r.gridId) && ParseNumber(w[1], r.area) && ParseWhole(w[2], r.year);
         for (int k = 0; ok && k < kTotalSums; ++k) ok = ParseNumber(w[static_cast<std::size_t>(3 + k)], r.sums[static_cast<std::size_t>(k)]);
-        if (!ok) {
-            message = FormatText("%s is no record of %d columns", in.Where().c_str(), kTotalColumns);
-            return std::nullopt;
-        }
-        if (w.size() == static_cast<std::size_t>(kTotalColumns)) r.country = w.back();
-        records.push_back(std::move(r));
-    }
-    if (!in.Error().empty()) {
-        message = in.Error();
-        return std::nullopt;
-    }
-    return records;
+        if (ok && w.size() == static_cast<std::size_t>(kTotalColumns)) r.country = w.back();
+        return ok;
+    });
 }
 
 namespace {
@@ -301,40 +293,16 @@ void WriteRateLine(AtomicWriter& out, const RateRecord& r) {
 }
 
 std::optional<std::vector<RateRecord>> ReadRateTable(const std::string& path, std::string& message) {
-    LineReader in(path);
-    if (!in.IsOpen()) {
-        message = FormatText("Cannot open %s", path.c_str());
-        return std::nullopt;
-    }
-    std::string line;
-    for (int k = 0; k < 2; ++k) {
-        if (!in.Next(line) || Words(line).size() != static_cast<std::size_t>(kRateColumns)) {
-            message = FormatText("%s: a heading line of %d names is missing", in.Where().c_str(), kRateColumns);
-            return std::nullopt;
-        }
-    }
-    std::vector<RateRecord> records;
-    while (in.Next(line)) {
-        const std::vector<std::string> w = Words(line);
-        if (w.empty()) continue;
-        RateRecord r;
+    return ReadTable<RateRecord>(path, kRateColumns, message, [](const std::vector<std::string>& w, RateRecord& r) {
         bool ok = w.size() == static_cast<std::size_t>(kRateColumns) && ParseWhole(w[0], r.gridId) &&
                   ParseNumber(w[3], r.area) && ParseWhole(w[4], r.years);
         for (int k = 0; ok && k < kRateValues; ++k) ok = ParseNumber(w[static_cast<std::size_t>(5 + k)], r.rates[static_cast<std::size_t>(k)]);
-        if (!ok) {
-            message = FormatText("%s is no record of %d columns", in.Where().c_str(), kRateColumns);
-            return std::nullopt;
-        }
+        if (!ok) return false;
         r.systemId = w[1];
         r.systemName = w[2];
         r.country = w.back();
-        records.push_back(std::move(r));
-    }
-    if (!in.Error().empty()) {
-        message = in.Error();
-        return std::nullopt;
-    }
-    return records;
+        return true;
+    });
 }
 
 std::string CountryIdPath() { return FormatText("%s\\Library\\Lib_globe\\CountryID.txt", siteinput::kVeskRoot); }

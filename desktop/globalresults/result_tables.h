@@ -58,6 +58,9 @@ void WriteRateLine(globaldb::AtomicWriter& out, const RateRecord& r);
 // A file the step cannot open or create, as the steps report it.
 ToolResult CannotOpen(const std::string& path);
 ToolResult CannotCreate(const std::string& path);
+// A table reader's refusal: fatal when the file could not be opened (the
+// reader's message then begins "Cannot open"), else a refusal to report.
+ToolResult ReadFailure(const std::string& message);
 // Renames a finished output into place.
 ToolResult Finish(globaldb::AtomicWriter& out);
 
