@@ -94,8 +94,11 @@ TEST_F(ResultMaps, GlobeMapColoursEachCellByTheMeanOfMaxAndMinAndSumsTheTotals) 
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(RememberedRegion(), "SouthAmerica");  // the last continent drawn
 
-    const auto fills = dc.OpsOfKind(CanvasOpKind::FillSolidRect);
-    ASSERT_EQ(fills.size(), 1u + 3 + 10);  // background, three cells, ten classes
+    auto fills = dc.OpsOfKind(CanvasOpKind::FillSolidRect);
+    ASSERT_EQ(fills.size(), 2u + 3 + 10);  // surface, backdrop, three cells, ten classes
+    // The surface is cleared first, in device units: a map replaces the last one.
+    EXPECT_EQ(fills[0].args, (std::vector<int>{0, 0, 1024, 768, static_cast<int>(kResultMapBackground)}));
+    fills.erase(fills.begin());
     EXPECT_EQ(fills[0].args, (std::vector<int>{45, 250, 2300, 1000, static_cast<int>(platform::MakeRgb(50, 50, 80))}));
     const double means[3] = {2e6, 4e5, 0};
     for (int k = 0; k < 3; ++k)
@@ -168,9 +171,9 @@ TEST_F(ResultMaps, RegionMapDrawsTheRememberedContinentAtItsScale) {
     platform::RecordingCanvas dc;
     ASSERT_TRUE(DrawRegionMap(kDb, dc, kPrefix, kRegionMapMode, 5).ok);
     const auto fills = dc.OpsOfKind(CanvasOpKind::FillSolidRect);
-    ASSERT_GE(fills.size(), 4u);
-    EXPECT_EQ(fills[1].args, (std::vector<int>{5 * 410 - 900, 5 * 241 - 200, 5, 5, static_cast<int>(Colour(5, 0))}));
-    EXPECT_EQ(fills[3].args, (std::vector<int>{5 * 412 - 900, 5 * 241 - 200, 5, 5, static_cast<int>(Colour(5, 75))}));
+    ASSERT_GE(fills.size(), 5u);
+    EXPECT_EQ(fills[2].args, (std::vector<int>{5 * 410 - 900, 5 * 241 - 200, 5, 5, static_cast<int>(Colour(5, 0))}));
+    EXPECT_EQ(fills[4].args, (std::vector<int>{5 * 412 - 900, 5 * 241 - 200, 5, 5, static_cast<int>(Colour(5, 75))}));
     EXPECT_EQ(RememberedRegion(), "Africa");
 }
 
@@ -181,7 +184,7 @@ TEST_F(ResultMaps, AllZeroMapHasTwentyClassesOfZero) {
     drive.Write(MapTablePath(kPrefix, "min"), Table({{1, [](int) { return 0.0; }}}));
     platform::RecordingCanvas dc;
     ASSERT_TRUE(DrawRegionMap(kDb, dc, kPrefix, kGlobeMapMode, 9).ok);
-    EXPECT_EQ(dc.OpsOfKind(CanvasOpKind::FillSolidRect).size(), 1u + 3 + 20);
+    EXPECT_EQ(dc.OpsOfKind(CanvasOpKind::FillSolidRect).size(), 2u + 3 + 20);
     const auto texts = Texts(dc);
     ASSERT_EQ(texts.size(), 1u + 20 + 2);
     for (int k = 0; k <= 20; ++k) EXPECT_EQ(texts[k], "     0.0");
@@ -252,9 +255,11 @@ TEST_F(ResultMaps, PicturesOfTheGlobeAndRegionMaps) {
     }
     drive.Write(MapTablePath(kPrefix, "max"), Table(maxCells));
     drive.Write(MapTablePath(kPrefix, "min"), Table(minCells));
+    // One surface, as the dialog's, grey until a map is drawn; the region map
+    // drawn over the globe replaces it. A legend of ten classes ends with its
+    // unit label at 966 pixels.
+    platform::QtRasterCanvas dc(kResultMapWidth, 1000, platform::MakeRgb(240, 240, 240));
     for (int mode : {kGlobeMapMode, kRegionMapMode}) {
-        // A legend of ten classes ends with its unit label at 966 pixels.
-        platform::QtRasterCanvas dc(kResultMapWidth, 1000, kResultMapBackground);
         if (mode == kRegionMapMode) SetRememberedRegion("Africa");
         const ToolResult r = DrawRegionMap(kDb, dc, kPrefix, mode, 4);
         ASSERT_TRUE(r.ok) << r.message;

@@ -25,8 +25,8 @@ const char* MapItemName(int item);
 inline constexpr int kRegionMapMode = 0;
 inline constexpr int kGlobeMapMode = 2;
 
-// The surface to draw them on: the legend and the totals, in light colours,
-// run below the map's dark backdrop.
+// The colour a map clears its whole surface to before drawing: the legend
+// and the totals, in light colours, run below the map's dark backdrop.
 inline constexpr platform::ColorRef kResultMapBackground = platform::MakeRgb(25, 25, 40);
 
 // The region the last globe drawing ended on: the region map and the crop
