@@ -180,12 +180,11 @@ ToolResult DrawRegionMap(const Database& db, platform::Canvas& dc, const std::st
                                                    CellMapTablePath(prefix, pair == &max ? "min" : "max").c_str()));
     }
 
-    // A drawing replaces the one before it whole: the dialog stays open
-    // after a map, and the next map's legend and totals stand where the last
-    // one's did. The legend runs below the dark backdrop, so the whole
+    // A drawing replaces the one before it whole (the dialog stays open
+    // after a map, and the next legend and totals stand where the last ones
+    // did), from a fresh device context's state whatever the last drawing
+    // left selected. The legend runs below the dark backdrop, so the whole
     // surface takes the backdrop's family of colour.
-    // The surface is taken as a fresh device context would give it, whatever
-    // the last drawing left selected.
     dc.SetMapMode(platform::kMmText);
     dc.SetWindowOrg(0, 0);
     dc.SetViewportOrg(0, 0);
