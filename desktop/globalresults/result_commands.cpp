@@ -11,13 +11,16 @@ namespace vesk::globalresults {
 
 namespace {
 
+// The dialog lives on the stack for one modal run; the state of the steps
+// outlives it.
+void OnVeskMap() {
+    GlobalResultsDialog dialog;
+    dialog.DoModal();
+}
+
 void Install(platform::ui::CommandTable& table, shell::CPlotterView&) {
-    const auto open = [] {
-        GlobalResultsDialog dialog;
-        dialog.DoModal();
-    };
     for (int id : {shell::cmd::kProcessGlobalResults, shell::cmd::kDataProcess, shell::cmd::kVeskMap}) {
-        table.SetHandler(id, open);
+        table.SetHandler(id, &OnVeskMap);
     }
 }
 
