@@ -256,9 +256,8 @@ TEST_F(ResultMaps, PicturesOfTheGlobeAndRegionMaps) {
     drive.Write(MapTablePath(kPrefix, "max"), Table(maxCells));
     drive.Write(MapTablePath(kPrefix, "min"), Table(minCells));
     // One surface, as the dialog's, grey until a map is drawn; the region map
-    // drawn over the globe replaces it. A legend of ten classes ends with its
-    // unit label at 966 pixels.
-    platform::QtRasterCanvas dc(kResultMapWidth, 1000, platform::MakeRgb(240, 240, 240));
+    // drawn over the globe replaces it.
+    platform::QtRasterCanvas dc(kResultMapWidth, kResultMapHeight, platform::MakeRgb(240, 240, 240));
     for (int mode : {kGlobeMapMode, kRegionMapMode}) {
         if (mode == kRegionMapMode) SetRememberedRegion("Africa");
         const ToolResult r = DrawRegionMap(kDb, dc, kPrefix, mode, 4);
@@ -296,7 +295,7 @@ TEST_F(ResultMaps, PicturesOnTheTestGlobe) {
     drive.Write(MapTablePath(kPrefix, "max"), Table(maxCells));
     drive.Write(MapTablePath(kPrefix, "min"), Table(minCells));
     for (const char* region : {"", "Africa", "Asia", "Europe", "NorthAmerica", "Oceania", "SouthAmerica"}) {
-        platform::QtRasterCanvas dc(kResultMapWidth, 1000, kResultMapBackground);
+        platform::QtRasterCanvas dc(kResultMapWidth, kResultMapHeight, kResultMapBackground);
         SetRememberedRegion(region);
         const ToolResult r = DrawRegionMap(kDb, dc, kPrefix, *region ? kRegionMapMode : kGlobeMapMode, 4);
         ASSERT_TRUE(r.ok) << r.message;
