@@ -194,7 +194,9 @@ ToolResult RegionAverages();
 //   crop_summary.h: ToolResult WriteCropSummaries(int crop);
 //                   crop the index chosen in list 1199 (0..29).
 // A fatal result ends the program; any other shows its message.
+// A map's legend of ten classes ends with its totals and unit lines near
+// 970 pixels down.
 inline constexpr int kResultMapWidth = 1500;
-inline constexpr int kResultMapHeight = 900;
+inline constexpr int kResultMapHeight = 1000;
 
 }  // namespace vesk::globalresults
