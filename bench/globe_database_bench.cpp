@@ -1,6 +1,7 @@
 // The global grid database built whole at its real size (67,685 cells):
 // nine half-degree grids converted to single columns, Globe_1 to Globe_3,
-// and the six continent cuts. One iteration is one whole build.
+// and the six continent cuts. One iteration is one whole build. And the
+// two 5-minute tools on world-size maps.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 
 #include "vesk/globaldb/globe_tools.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/recording_canvas.h"
 
 namespace {
 
@@ -65,6 +67,42 @@ void BM_BuildGlobeDatabase(benchmark::State& state) {
     std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_BuildGlobeDatabase)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The two 5-minute tools on world-size maps (4320 x 2160 values): the mean
+// of a manure map and the SOC maximum and minimum, drawn on a view-sized
+// canvas that keeps no record of the squares.
+void BM_FiveMinuteMaps(benchmark::State& state) {
+    const auto root = std::filesystem::temp_directory_path() / "vesk_globe_5min_bench";
+    std::filesystem::remove_all(root);
+    const auto sources = root / "ManureVESK" / "Database" / "Globe" / "GlobeData_1_sources" / "5minute_maps";
+    std::filesystem::create_directories(sources / "Manure_rate");
+    std::filesystem::create_directories(sources / "Soil_clay_SOC");
+    std::filesystem::create_directories(root / "ManureVESK" / "Database" / "Globe" / "Lib_map");
+    {
+        std::ofstream manure(sources / "Manure_rate" / "M_GRPAS.MAP"), soc(sources / "Soil_clay_SOC" / "GlobeSOC_5min.MAP");
+        manure << "ncols 4320\nnrows 2160\nxllcorner -180\nyllcorner -90\ncellsize 0.0833333\nNODATA_value -9999\n";
+        for (int r = 0; r < 6 * kGridRows; ++r) {
+            for (int c = 0; c < 6 * kGridCols; ++c) {
+                const bool land = (r / 6 * kGridCols + c / 6) % 4 == 0;
+                manure << (land ? "12.5 " : "-9999 ");
+                soc << (land ? "2.75 " : "-9999 ");
+            }
+            manure << '\n';
+            soc << '\n';
+        }
+    }
+    vesk::platform::SetDriveRootOverride(root);
+    const Database db;
+    for (auto _ : state) {
+        if (!FiveMinuteToHalfDegreeMean(db).ok) state.SkipWithError("the 5-minute mean failed");
+        vesk::platform::RecordingCanvas view({0, 0, 1020, 640});
+        view.SetKeepOps(false);
+        if (!SoilMapToMaxMin(db, view).ok) state.SkipWithError("the SOC maximum and minimum failed");
+    }
+    vesk::platform::SetDriveRootOverride(std::nullopt);
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_FiveMinuteMaps)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -168,9 +168,16 @@ const CONTINENTS = ["", "Africa", "Asia", "Europe", "NorthAmerica", "Oceania", "
 const cells = land.map((i, n) => {
   const row = Math.floor(i / COLS), column = i % COLS;
   const lon = -179.75 + 0.5 * column, lat = 89.75 - 0.5 * row;
-  const code = country[i] >= 0 ? country[i] : nearestCountry(i);
-  return { id: n + 1, row, column, lon, lat, continent: continentOf(lon, lat), code, name: names.get(code) };
+  const iso = country[i] >= 0 ? country[i] : nearestCountry(i);
+  return { id: n + 1, row, column, lon, lat, continent: continentOf(lon, lat), iso, name: names.get(iso) };
 });
+// The country ID of a cell: the rank of its country's ISO code among the
+// land cells' countries (0 stays "Unassigned"). ISO codes run to 894, past
+// the tables of 250 country IDs the global result tools keep.
+const isoCodes = [...new Set(cells.map((c) => c.iso))].sort((x, y) => x - y).filter((code) => code !== 0);
+const countryId = new Map([[0, 0], ...isoCodes.map((code, k) => [code, k + 1])]);
+if (isoCodes.length > 240) throw new Error(`${isoCodes.length} countries: more than the result tools' 240`);
+for (const c of cells) c.code = countryId.get(c.iso);
 
 // Illustrative smooth fields by latitude.
 const a = (lat) => Math.abs(lat);
@@ -204,6 +211,80 @@ fs.writeFileSync(path.join(globe, "CountryListFile.txt"),
   lines(cells.map((c) => `${c.id} ${c.lon.toFixed(2)} ${c.lat.toFixed(2)} 0 ${c.name}`)));
 fs.writeFileSync(path.join(globe, "GlobeData_1_sources", "GlobeCountryIndex.txt"),
   lines(cells.map((c) => `${c.id} ${c.lon.toFixed(2)} ${c.lat.toFixed(2)} 0 0 0 ${c.name}`)));
+
+// The crop and fertilizer maps the converters read, as half-degree grids,
+// and the processed fertilizer columns the fertilizer table builder reads.
+// Seven illustrative latitude patterns: map k of a list is pattern k mod 7
+// (a hard link, so the database stays small), so neighbouring columns differ.
+const PATTERNS = 7;
+const bump = (c, p) => Math.max(0, 1 - Math.abs(c.lat - (-45 + 15 * p)) / 25);
+const cropArea = (c, p) => Math.round(fraction[c.row * COLS + c.column] * 3000 * bump(c, p));
+const fertRate = (c, p) => Math.round(10 * (30 + 20 * p) * Math.cos((c.lat * Math.PI) / 180)) / 10;
+const writeGrid = (file, value) => {
+  const grid = new Array(ROWS * COLS).fill("-9999");
+  for (const c of cells) grid[c.row * COLS + c.column] = String(value(c));
+  let text = "ncols 720\nnrows 360\nxllcorner -180\nyllcorner -90\ncellsize 0.5\nNODATA_value -9999\n";
+  for (let r = 0; r < ROWS; r++) text += grid.slice(r * COLS, (r + 1) * COLS).join(" ") + "\n";
+  fs.writeFileSync(file, text);
+};
+const linkAll = (folder, prefix, names, suffix, writePattern) => {
+  mkdir(folder);
+  const first = [];
+  names.forEach((name, k) => {
+    const file = path.join(folder, `${prefix}${name}${suffix}`);
+    fs.rmSync(file, { force: true });
+    const p = k % PATTERNS;
+    if (first[p] === undefined) (first[p] = file), writePattern(file, p);
+    else fs.linkSync(first[p], file);
+  });
+};
+const CROP_MAPS = ("alfalfa banana barley bean beet berry cassava citrus cotton deepwtric flax fruittree grape hops " +
+  "legumehay maiz_maiz maiz_soy maize millet mixedcover nonleghay nursflower oat oat_ric oat_soy palm peanut pot_maiz " +
+  "pot_pot pot_soy potato pt_vg_vg rape_ctn rape_maiz rape_soy rape_veg rapeseed rc_bn_bn rc_ct_vg rc_po_vg rc_rc_bn " +
+  "rc_rc_ct rc_rc_lh rc_rc_pnt rc_rc_po rc_rc_rc rc_rc_rp rc_rc_sor rc_rc_vg rc_rc_wt rc_rp_ct rc_wt_vg ric_bar " +
+  "ric_bean ric_ctn ric_mlt ric_oat ric_pnt ric_pot ric_rap ric_ric ric_sgrcn ric_sor ric_soy ric_veg ric_wht rice rye " +
+  "safflower sorghum soy_veg soybean sugarcane sunflower tobacco tropevrgrn uplandric veg_maiz vegetable vg_vg_vg wheat " +
+  "wht_ctn wht_maiz wht_pot wht_rape wht_soy wht_veg xrc_rp_ct xrc_vg_ct xrc_wt_ct xrc_wt_vg xric_bar xric_bean " +
+  "xric_ctn xric_mlt xric_pnt xric_pot xric_rap xric_ric xric_sgrcn xric_veg xric_wht xric_xric xrice past").split(" ");
+if (CROP_MAPS.length !== 105) throw new Error(`${CROP_MAPS.length} crop maps`);
+const FERT_COLUMNS = ("maize wheat soybean legumehay nonleghay palm sugarcane barley oat alfalfa past xrice sorghum " +
+  "cotton rye vegetable uplandric potato beet rice banana cassava peanut deepwtric rapeseed tobacco millet sunflower " +
+  "bean hops mixedcover safflower berry flax tropevrgrn nursflower fruittree grape citrus M_CRMIX M_CRPAS M_GRMIX " +
+  "M_GRPAS normalization").split(" ");
+linkAll(path.join(globe, "GlobeData_Stage1"), "g_", CROP_MAPS, ".asc", (f, p) => writeGrid(f, (c) => cropArea(c, p)));
+linkAll(path.join(globe, "GlobeData_1_sources", "FertilizerRate_30minute"), "f_", [...CROP_MAPS, "manure", "normalization"],
+  ".asc", (f, p) => writeGrid(f, (c) => fertRate(c, p)));
+linkAll(path.join(globe, "GlobeData_2_processed"), "FertColumn_", FERT_COLUMNS, "",
+  (f, p) => fs.writeFileSync(f, cells.map((c) => `${c.id} ${fertRate(c, p).toFixed(6)}\n`).join("")));
+
+// The 5-minute SOC map of the soil converter (no header; 2160 rows of 4320
+// values, -9999 at sea): the half-degree maximum in percent, varied over
+// each cell's 6 x 6 block from half of it to all of it.
+{
+  const base = new Map(cells.map((c) => [c.row * COLS + c.column, 100 * fields["GlobeSOCMax_30min.map"](c)]));
+  const folder = path.join(globe, "GlobeData_1_sources", "5minute_maps", "Soil_clay_SOC");
+  mkdir(folder);
+  const fd = fs.openSync(path.join(folder, "GlobeSOC_5min.MAP"), "w");
+  const row = new Array(6 * COLS);
+  for (let r = 0; r < 6 * ROWS; r++) {
+    for (let k = 0; k < 6 * COLS; k++) {
+      const v = base.get(Math.floor(r / 6) * COLS + Math.floor(k / 6));
+      row[k] = v === undefined ? "-9999" : (v * (0.5 + 0.1 * (((r % 6) + (k % 6)) % 6))).toFixed(2);
+    }
+    fs.writeSync(fd, row.join(" ") + "\n");
+  }
+  fs.closeSync(fd);
+}
+
+// Country IDs and names of the land cells, for the global result tools: a
+// count and two titles, then a sequence number, the ID and the name.
+{
+  const used = [...new Set(cells.map((c) => c.iso))].sort((x, y) => x - y);
+  const lib = path.join(drive, "ManureVESK", "Library", "Lib_globe");
+  mkdir(lib);
+  fs.writeFileSync(path.join(lib, "CountryID.txt"),
+    `${used.length} Country_ID Country_name\n` + lines(used.map((iso, k) => `${k + 1} ${countryId.get(iso)} ${names.get(iso)}`)));
+}
 
 // Daily weather of 2012 (the first 365 days) of the two stations.
 const weather = { Seattle: [], "New York": [] };

@@ -13,15 +13,21 @@ using Tool = ToolResult (*)(const Database&);
 
 // The converters run in the command and then return to the view, success
 // or not; only the failures their files cannot survive end the program.
-void Install(platform::ui::CommandTable& table, shell::CPlotterView&) {
+void Install(platform::ui::CommandTable& table, shell::CPlotterView& view) {
     const std::pair<int, Tool> tools[] = {
-        {32898, &FiveMinuteToHalfDegreeMean}, {32899, &SoilMapToMaxMin},   {32888, &ConvertCropMaps},
-        {32896, &ConvertFertilizerMaps},      {32890, &ConvertMapToSingleItem}, {32895, &CalculateSoilDensity},
-        {32892, &CreateGlobe1},               {32891, &CreateGlobe2},      {32889, &CreateGlobe3},
-        {32893, &CreateGlobe4},               {32897, &CreateGlobe5},      {32901, &ConvertUsaGisData},
-        {32900, &ConvertRateToSum},           {32908, &ConvertUsaClimate},
+        {32898, &FiveMinuteToHalfDegreeMean}, {32888, &ConvertCropMaps},   {32896, &ConvertFertilizerMaps},
+        {32890, &ConvertMapToSingleItem},     {32895, &CalculateSoilDensity}, {32892, &CreateGlobe1},
+        {32891, &CreateGlobe2},               {32889, &CreateGlobe3},      {32893, &CreateGlobe4},
+        {32897, &CreateGlobe5},               {32901, &ConvertUsaGisData}, {32900, &ConvertRateToSum},
+        {32908, &ConvertUsaClimate},
     };
     for (const auto& [id, tool] : tools) table.SetHandler(id, [tool] { ReportTool(tool(Database{})); });
+    // The soil converter draws its source map on the view while it reads it.
+    table.SetHandler(32899, [&view] {
+        const ToolResult result = SoilMapToMaxMin(Database{}, view.Window().NewDeviceContext());
+        view.Window().Invalidate();
+        ReportTool(result);
+    });
     table.SetHandler(32903, [] { ReportTool(ExtractDay1Snowpack(Database{})); });
     table.SetHandler(32909, [] { ReportTool(CalculateSnowpack(Database{})); });
     auto continentCut = [] {

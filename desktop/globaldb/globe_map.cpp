@@ -16,7 +16,9 @@ constexpr Placement kPlacement[7] = {{2, 2, 2, 2, 50, 250},     {4, 4, 4, 4, -90
                                      {3, 4, 3, 4, -750, 250},   {3, 4, 3, 4, 300, 190},   {4, 4, 4, 4, -1700, -300},
                                      {4, 4, 4, 4, -200, -350}};
 
-void PrepareSurface(platform::Canvas& dc) {
+}  // namespace
+
+void PrepareGlobeSurface(platform::Canvas& dc) {
     dc.SetMapMode(platform::kMmAnisotropic);
     dc.SetWindowExt(1500, 3900);
     dc.SetViewportOrg(5, 10);
@@ -27,6 +29,8 @@ void PrepareSurface(platform::Canvas& dc) {
     dc.SetTextColor(platform::MakeRgb(50, 50, 50));
     dc.FillSolidRect(45, 195, 1455, 730, platform::MakeRgb(220, 220, 220));
 }
+
+namespace {
 
 void FillCell(platform::Canvas& dc, int region, int column, int row, platform::ColorRef color) {
     const Placement& p = kPlacement[region];
@@ -113,7 +117,7 @@ std::string GlobeSummaryPath(const Database& db, int region) {
 
 ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, int crop, int soil, int practice) {
     if (region < 0 || region > kContinentCount) region = 0;  // no region chosen yet: the world
-    PrepareSurface(dc);
+    PrepareGlobeSurface(dc);
     std::vector<CountrySums> countries;
     std::map<int, std::size_t> countryIndex;
     double totalCrop = 0, totalGrass = 0, totalFert = 0, totalManure = 0;

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The global database tools in vesk95 on the test database, driven by a
 # script, headless: Globe_1 to Globe_3, the Oceania continent cut, the New
-# Zealand country cut with its climate copies, Oceania's snowpack tools, and
-# the world's country and maize maps with the world summary. Pictures are
-# kept in $VESK_SHOTS when it names a folder.
+# Zealand country cut with its climate copies, Oceania's snowpack tools, the
+# world's country and maize maps with the world summary, the crop and
+# fertilizer converters and Globe_4 and Globe_5 (checked at hand-picked
+# cells against the grids), the 5-minute soil converter with its drawing,
+# and a few fatal paths on an empty drive. Pictures are kept in $VESK_SHOTS
+# when it names a folder.
 set -u
 vesk95=$1
 testdb=$2
@@ -33,6 +36,12 @@ shot $shots/globe-map-countries.png
 select 1092 1
 shot $shots/globe-map-maize.png
 click 1
+invoke 32888
+invoke 32896
+invoke 32893
+invoke 32897
+invoke 32899
+shot $shots/globe-soil-5min.png
 SCRIPT
 "$vesk95" --drive "$drive" --script "$work/globe.script" >"$work/out.txt" 2>&1
 status=$?
@@ -53,4 +62,56 @@ check "the year-end snowpack of every Oceania cell" '[ $(wc -l <"$globe/Oceania/
 summary=$drive/ManureVESK/Result/Record/Region/GlobeDataSummary_World.csv
 check "the world summary is written" '[ -s "$summary" ] && grep -q "^Summary report on land-use area for World" "$summary"'
 check "the world summary lists the countries" '[ $(grep -c "^ *[0-9][0-9]*, " "$summary") -gt 100 ]'
+
+# Hand-picked cells: the first, one in the middle, the last.
+cell() { awk -v id="$1" '$1 == id { print $4, $5; exit }' "$globe/RegionListFile.txt"; }
+grid_value() { awk -v line=$((7 + $2)) -v field=$(($3 + 1)) 'NR == line { print $field; exit }' "$1"; }
+column_value() { awk -v id="$2" '$1 == id { print $2; exit }' "$1"; }
+table_value() { awk -v id="$2" -v field="$3" 'NR > 3 && $1 == id { print $field; exit }' "$1"; }
+same() { awk -v a="$1" -v b="$2" -v tol="$3" 'BEGIN { d = a - b; exit !(a != "" && b != "" && d <= tol && -d <= tol) }'; }
+stage1=$globe/GlobeData_Stage1
+fert=$globe/GlobeData_1_sources/FertilizerRate_30minute
+processed=$globe/GlobeData_2_processed
+check "every crop and fertilizer column has a row per cell" \
+  '[ $(cat "$globe"/GIS/SingleColumn_* "$globe"/GIS/FertColumn_* | wc -l) -eq $(((105 + 9 + 107) * 67685)) ]'
+for k in 4 5; do
+  check "Globe_$k has 67685 cells after its three header lines" \
+    '[ $(wc -l <"$globe/GIS/Globe_$k.txt") -eq 67688 ] && [ "$(sed -n 4p "$globe/GIS/Globe_$k.txt" | awk "{print \$1}")" = 1 ]'
+done
+for id in 1 33842 67685; do
+  read -r row col <<<"$(cell $id)"
+  maize=$(grid_value "$stage1/g_maize.asc" $row $col)
+  check "cell $id: the maize column holds the grid's area ($maize)" \
+    'same "$(column_value "$globe/GIS/SingleColumn_maize" $id)" "$maize" 0.0001'
+  check "cell $id: Globe_4 holds it in the maize column" 'same "$(table_value "$globe/GIS/Globe_4.txt" $id 19)" "$maize" 0'
+  check "cell $id: Globe_4 holds the pasture area last" \
+    'same "$(table_value "$globe/GIS/Globe_4.txt" $id 106)" "$(grid_value "$stage1/g_past.asc" $row $col)" 0'
+  rice=$(grid_value "$fert/f_rice.asc" $row $col)
+  check "cell $id: the rice fertilizer column holds the grid's rate ($rice)" \
+    'same "$(column_value "$globe/GIS/FertColumn_rice" $id)" "$rice" 0.0001'
+  check "cell $id: Globe_5 holds the processed wheat rate" \
+    'same "$(table_value "$globe/GIS/Globe_5.txt" $id 3)" "$(column_value "$processed/FertColumn_wheat" $id)" 0.05'
+  check "cell $id: Globe_5 holds the normalization last" \
+    'same "$(table_value "$globe/GIS/Globe_5.txt" $id 45)" "$(column_value "$processed/FertColumn_normalization" $id)" 0.00005'
+  soc=$(grid_value "$globe/GlobeData_1_sources/test_grids/GlobeSOCMax_30min.map" $row $col)
+  half=$(awk -v s="$soc" 'BEGIN { print s / 2 }')
+  check "cell $id: the 5-minute SOC maximum and minimum near $soc and half of it" \
+    'same "$(awk -v r=$((row + 1)) -v c=$((col + 1)) "NR == r { print \$c }" "$globe/Lib_map/SOCmax.MAP")" "$soc" 0.0002 &&
+     same "$(awk -v r=$((row + 1)) -v c=$((col + 1)) "NR == r { print \$c }" "$globe/Lib_map/SOCmin.MAP")" "$half" 0.0002'
+done
+check "the SOC maps hold 360 rows of 720" \
+  '[ $(wc -l <"$globe/Lib_map/SOCmax.MAP") -eq 360 ] && [ $(awk "{ n += NF } END { print n }" "$globe/Lib_map/SOCmin.MAP") -eq 259200 ]'
+
+# Fatal paths: the message on the error stream, a non-zero exit status.
+empty=$work/empty
+mkdir -p "$empty/ManureVESK"
+fatal() {
+  printf '%b\n' "$1" >"$work/fatal.script"
+  "$vesk95" --drive "$empty" --script "$work/fatal.script" >"$work/fatal.txt" 2>&1
+  status=$? expected=$2
+  check "$1 on an empty drive ends with status $status and \"$2\"" '[ $status -ne 0 ] && grep -qF "$expected" "$work/fatal.txt"'
+}
+fatal 'invoke 32899' 'Cannot open \ManureVESK\Database\Globe\GlobeData_1_sources\5minute_maps\Soil_clay_SOC\GlobeSOC_5min.MAP'
+fatal 'invoke 32888' 'Cannot open \ManureVESK\Database\Globe\CountryListFile.txt'
+fatal 'invoke 32869\ncheck 1064 1' 'Cannot open \ManureVESK\Database\Globe\RegionListFile.txt'
 exit $failures

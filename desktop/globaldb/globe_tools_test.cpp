@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 
 #include "test_drive.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/recording_canvas.h"
 
 namespace vesk::globaldb {
 namespace {
@@ -85,6 +87,107 @@ void WriteRegionList(TestDrive& drive, const std::string& firstId = "1") {
                                                  " 25.25 -30.75 241 410 1 33 South_Africa\n"
                                                  "2 25.75 -30.75 241 411 1 34 Namibia\n"
                                                  "3 -100.25 40.25 99 159 4 1 UnitedStates\n");
+}
+
+// A 5-minute map for a half-degree grid of 2 x 2 cells (12 x 12 fine
+// values), block by block: value(block, fine row a, fine column b).
+std::string FineMap(const std::function<float(int, int, int)>& value) {
+    std::string text;
+    for (int r = 0; r < 12; ++r) {
+        for (int c = 0; c < 12; ++c) text += FormatText("%g ", value((r / 6) * 2 + c / 6, r % 6, c % 6));
+        text += '\n';
+    }
+    return text;
+}
+const Database kSmallGrid{"\\ManureVESK", 3, 2, 2};
+
+TEST(FiveMinuteMaps, MeanOfThePositiveValuesOfEachBlock) {
+    TestDrive drive;
+    const std::string source = Globe("GlobeData_1_sources\\5minute_maps\\Manure_rate\\M_GRPAS.MAP");
+    // Block 0: -10 .. 25, whose positives 1 .. 25 average 13; block 1 nothing
+    // positive; block 2 all 2.5; block 3 a single 7 among no-data values.
+    const std::string values = FineMap([](int block, int a, int b) -> float {
+        switch (block) {
+            case 0: return static_cast<float>(6 * a + b - 10);
+            case 1: return a == 0 ? 0.0f : -3.0f;
+            case 2: return 2.5f;
+            default: return a == 5 && b == 5 ? 7.0f : -9999.0f;
+        }
+    });
+    drive.Write(source, "ncols 12\nnrows 12\nxllcorner -180\nyllcorner -90\ncellsize 0.08333\nNODATA_value -9999\n" + values);
+    ToolResult r = FiveMinuteToHalfDegreeMean(kSmallGrid);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(drive.Read(Globe("M_GRPAS_30min.MAP")),
+              "ncols         2\nnrows         2\nxllcorner     -180\nyllcorner     -90\ncellsize      0.5\n"
+              "no_data       0\n    13.00      0.00 \n     2.50      7.00 \n");
+
+    // A row width the blocks do not cover, or a map that ends early, is refused
+    // and the previous output stays.
+    drive.Write(source, "ncols 10\nnrows 12\nxllcorner -180\nyllcorner -90\ncellsize 0.08333\nNODATA_value -9999\n" + values);
+    r = FiveMinuteToHalfDegreeMean(kSmallGrid);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("ncols must be 12"), std::string::npos) << r.message;
+    std::string sevenRows;
+    for (int k = 0; k < 7; ++k) sevenRows += Lines(values)[k] + "\n";
+    drive.Write(source, "ncols 12\nnrows 12\nxllcorner -180\nyllcorner -90\ncellsize 0.08333\nNODATA_value -9999\n" + sevenRows);
+    r = FiveMinuteToHalfDegreeMean(kSmallGrid);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("ends in the 5-minute row 8"), std::string::npos) << r.message;
+    EXPECT_NE(drive.Read(Globe("M_GRPAS_30min.MAP")).find("13.00"), std::string::npos);
+
+    std::filesystem::remove(platform::ResolvePath(source));
+    r = FiveMinuteToHalfDegreeMean(kSmallGrid);
+    EXPECT_TRUE(r.fatal);
+    EXPECT_NE(r.message.find("Cannot open"), std::string::npos);
+}
+
+TEST(FiveMinuteMaps, SoilMaximumAndMinimumPerBlockDrawnAsRead) {
+    TestDrive drive;
+    // Block 0 falls 36 .. 1; block 1 no data only; block 2 all above 1000;
+    // block 3 -5 but for one 4 (a negative minimum becomes half the maximum).
+    drive.Write(Globe("GlobeData_1_sources\\5minute_maps\\Soil_clay_SOC\\GlobeSOC_5min.MAP"),
+                FineMap([](int block, int a, int b) -> float {
+                    switch (block) {
+                        case 0: return static_cast<float>(36 - 6 * a - b);
+                        case 1: return -9999.0f;
+                        case 2: return 2000.0f;
+                        default: return a == 2 && b == 3 ? 4.0f : -5.0f;
+                    }
+                }));
+    platform::RecordingCanvas dc;
+    ToolResult r = SoilMapToMaxMin(kSmallGrid, dc);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(drive.Read(Globe("Lib_map\\SOCmax.MAP")), "   0.3600    0.0000 \n  20.0000    0.0400 \n");
+    EXPECT_EQ(drive.Read(Globe("Lib_map\\SOCmin.MAP")), "   0.0100    0.0000 \n  10.0000    0.0200 \n");
+
+    // The grey field, then every value as a 5 x 5 square from (55, 205), rows and columns counted from 1.
+    const auto fills = dc.OpsOfKind(platform::CanvasOpKind::FillSolidRect);
+    ASSERT_EQ(fills.size(), 1u + 144u);
+    EXPECT_EQ(fills[0].args[0], 45);
+    const auto square = [&](int row, int column) { return fills[1 + 12 * row + column]; };
+    EXPECT_EQ(square(0, 0).args[0], 55);
+    EXPECT_EQ(square(0, 0).args[1], 205);
+    EXPECT_EQ(square(0, 0).args[2], 5);
+    EXPECT_EQ(square(7, 11).args[0], 5 * 12 + 50);
+    EXPECT_EQ(square(7, 11).args[1], 5 * 8 + 200);
+    const auto colour = [&](int row, int column) { return static_cast<platform::ColorRef>(square(row, column).args[4]); };
+    EXPECT_EQ(colour(0, 0), platform::MakeRgb(255, 75, 75));    // 36: t = 180
+    EXPECT_EQ(colour(0, 6), platform::MakeRgb(10, 90, 90));     // no data
+    EXPECT_EQ(colour(6, 0), platform::MakeRgb(255, 0, 0));      // 2000, clamped
+    EXPECT_EQ(colour(6, 6), platform::MakeRgb(230, 230, 255));  // -5: t = 25
+
+    // A small view: only the squares it shows are drawn.
+    platform::RecordingCanvas corner({0, 0, 60, 150});
+    ASSERT_TRUE(SoilMapToMaxMin(kSmallGrid, corner).ok);
+    const auto drawn = corner.OpsOfKind(platform::CanvasOpKind::FillSolidRect);
+    EXPECT_EQ(drawn.size(), 1u + 7u * 4u);
+
+    std::filesystem::remove(platform::ResolvePath(Globe("GlobeData_1_sources\\5minute_maps\\Soil_clay_SOC\\GlobeSOC_5min.MAP")));
+    platform::RecordingCanvas none;
+    r = SoilMapToMaxMin(kSmallGrid, none);
+    EXPECT_TRUE(r.fatal);
+    EXPECT_NE(r.message.find("Cannot open"), std::string::npos);
 }
 
 TEST(GlobeBuilders, Globe1To3FromTheListAndColumns) {

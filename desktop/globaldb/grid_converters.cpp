@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "vesk/globaldb/globe_map.h"
 #include "vesk/globaldb/globe_tools.h"
 #include "vesk/platform/paths.h"
 
@@ -141,28 +142,33 @@ ToolResult FiveMinuteToHalfDegreeMean(const Database& db) {
     const std::string path = GlobePath(db, "GlobeData_1_sources\\5minute_maps\\Manure_rate\\" + item + ".MAP");
     std::string text;
     if (!ReadText(path, text)) return ToolResult::Fatal(FormatText("Cannot open %s", path.c_str()));
+    // The block averaging covers six fine columns per output column: a row of
+    // another width would shift every block after its end.
+    const int fine = 6 * db.gridCols;
     std::istringstream header(text);
     std::string key;
     int ncols = 0;
     header >> key >> ncols;
-    if (!header || ncols < 6 * kGridCols || ncols > 4320)
-        return ToolResult::Fail(FormatText("%s line 1: ncols must be %d for a 5-minute map.", path.c_str(), 4320));
+    if (!header || ncols != fine)
+        return ToolResult::Fail(FormatText("%s line 1: ncols must be %d for a 5-minute map.", path.c_str(), fine));
     ValueStream in(text, 6);
     AtomicWriter out(GlobePath(db, item + "_30min.MAP"));
     if (!out.IsOpen()) return ToolResult::Fatal(FormatText("Cannot create %s", out.Path().c_str()));
-    out.Printf("ncols         720\nnrows         360\nxllcorner     -180\nyllcorner     -90\ncellsize      0.5\n"
-               "no_data       0\n");
-    std::vector<float> rows(static_cast<std::size_t>(6) * ncols);
-    for (int r = 0; r < kGridRows; ++r) {
+    out.Printf("ncols         %d\nnrows         %d\nxllcorner     -180\nyllcorner     -90\ncellsize      0.5\n"
+               "no_data       0\n",
+               db.gridCols, db.gridRows);
+    std::vector<float> rows(static_cast<std::size_t>(6) * fine);
+    for (int r = 0; r < db.gridRows; ++r) {
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (!in.Next(rows[i]))
-                return ToolResult::Fail(FormatText("%s ends in the 5-minute row %d.", path.c_str(), 6 * r + 1 + static_cast<int>(i / ncols)));
-        for (int j = 0; j < kGridCols; ++j) {
+                return ToolResult::Fail(FormatText("%s ends in the 5-minute row %d.", path.c_str(),
+                                                   6 * r + 1 + static_cast<int>(i / fine)));
+        for (int j = 0; j < db.gridCols; ++j) {
             double sum = 0;
             int count = 0;
             for (int a = 0; a < 6; ++a)
                 for (int b = 0; b < 6; ++b) {
-                    const float v = rows[static_cast<std::size_t>(a) * ncols + 6 * j + b];
+                    const float v = rows[static_cast<std::size_t>(a) * fine + 6 * j + b];
                     if (v > 0) sum += v, ++count;
                 }
             out.Printf("%9.2f ", count > 0 ? static_cast<float>(sum / count) : 0.0f);
@@ -173,7 +179,34 @@ ToolResult FiveMinuteToHalfDegreeMean(const Database& db) {
     return ToolResult::Done("Done");
 }
 
-ToolResult SoilMapToMaxMin(const Database& db) {
+namespace {
+
+// Colour of a source value on the soil map: no data teal, positive values
+// from white to red, the others from white to blue.
+platform::ColorRef SoilValueColor(float v) {
+    if (v <= -9998) return platform::MakeRgb(10, 90, 90);
+    const auto level = [](int t) { return static_cast<std::uint8_t>(std::clamp(255 - t, 0, 255)); };
+    if (v > 0) {
+        const int t = static_cast<int>(std::min(5.0 * v, 1e6));
+        return platform::MakeRgb(255, level(t), level(t));
+    }
+    const int t = static_cast<int>(std::min(-5.0 * v, 1e6));
+    return platform::MakeRgb(level(t), level(t), 255);
+}
+
+}  // namespace
+
+ToolResult SoilMapToMaxMin(const Database& db, platform::Canvas& dc) {
+    PrepareGlobeSurface(dc);
+    // The map is far larger than the view: squares wholly outside the
+    // drawable area are not sent to the canvas at all.
+    const platform::Rect client = dc.ClientRect();
+    const platform::Point farCorner = dc.DeviceToLogical({client.right, client.bottom});
+    const platform::Point nearCorner = dc.DeviceToLogical({client.left, client.top});
+    const auto visible = [&](int x, int y) {
+        return x <= farCorner.x && y <= farCorner.y && x + 5 >= nearCorner.x && y + 5 >= nearCorner.y;
+    };
+
     const std::string path = GlobePath(db, "GlobeData_1_sources\\5minute_maps\\Soil_clay_SOC\\GlobeSOC_5min.MAP");
     std::string text;
     if (!ReadText(path, text)) return ToolResult::Fatal(FormatText("Cannot open %s", path.c_str()));
@@ -182,17 +215,27 @@ ToolResult SoilMapToMaxMin(const Database& db) {
     if (!maxOut.IsOpen()) return ToolResult::Fatal(FormatText("Cannot create %s", maxOut.Path().c_str()));
     AtomicWriter minOut(GlobePath(db, "Lib_map\\SOCmin.MAP"));
     if (!minOut.IsOpen()) return ToolResult::Fatal(FormatText("Cannot create %s", minOut.Path().c_str()));
-    constexpr int kFine = 4320;
-    std::vector<float> rows(static_cast<std::size_t>(6) * kFine);
-    for (int r = 0; r < kGridRows; ++r) {
+    const int fine = 6 * db.gridCols;
+    std::vector<float> rows(static_cast<std::size_t>(6) * fine);
+    for (int r = 0; r < db.gridRows; ++r) {
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (!in.Next(rows[i]))
-                return ToolResult::Fail(FormatText("%s ends in the 5-minute row %d.", path.c_str(), 6 * r + 1 + static_cast<int>(i / kFine)));
-        for (int j = 0; j < kGridCols; ++j) {
+                return ToolResult::Fail(FormatText("%s ends in the 5-minute row %d.", path.c_str(),
+                                                   6 * r + 1 + static_cast<int>(i / fine)));
+        // Input rows and columns count from 1 over the whole map.
+        for (int a = 0; a < 6; ++a) {
+            const int y = 5 * (6 * r + a + 1) + 200;
+            for (int c = 0; c < fine; ++c) {
+                const int x = 5 * (c + 1) + 50;
+                if (visible(x, y))
+                    dc.FillSolidRect(x, y, 5, 5, SoilValueColor(rows[static_cast<std::size_t>(a) * fine + c]));
+            }
+        }
+        for (int j = 0; j < db.gridCols; ++j) {
             float hi = 0.00001f, lo = 1000.0f;
             for (int a = 0; a < 6; ++a)
                 for (int b = 0; b < 6; ++b) {
-                    const float v = rows[static_cast<std::size_t>(a) * kFine + 6 * j + b];
+                    const float v = rows[static_cast<std::size_t>(a) * fine + 6 * j + b];
                     if (v > hi) hi = v;
                     else if (v < lo) lo = v;
                 }
@@ -203,7 +246,8 @@ ToolResult SoilMapToMaxMin(const Database& db) {
         maxOut.Printf("\n");
         minOut.Printf("\n");
     }
-    if (!maxOut.Commit() || !minOut.Commit()) return ToolResult::Fatal("Cannot create the SOC maps");
+    if (!maxOut.Commit()) return ToolResult::Fatal(FormatText("Cannot create %s", maxOut.Path().c_str()));
+    if (!minOut.Commit()) return ToolResult::Fatal(FormatText("Cannot create %s", minOut.Path().c_str()));
     return ToolResult::Done("");
 }
 

@@ -15,29 +15,7 @@ example=$3
 record=$record/Region/UsDemo/baseline
 table=$record/UsDemo_ZeroIrri_ave_flux.csv
 
-input_script() {  # $1: the simulation option's index
-cat <<SCRIPT
-command 32795
-answer file $drive/ManureVESK/Database/UsDemo/GIS/UsDemo_CropArea.txt
-click 1245
-set 1105 UsDemo
-leave 1105
-set 1107 baseline
-set 1109 2
-leave 1109
-set 1111 2012
-select 1126 0
-select 1129 $1
-click 1380
-click 1169
-click 1
-click 1170
-click 1
-click 1386
-click 1
-SCRIPT
-}
-input_script 3 >"$work/input.script"
+region_input_script 3 >"$work/input.script"
 "$vesk95" --drive "$drive" --script "$work/input.script" >/dev/null 2>"$work/err0"
 check "Region > Input builds the cells" '[ -s "$inter/RegionFiles/UsDemo/UsDemo_6" ]'
 
@@ -118,7 +96,7 @@ check "a stopped run leaves a prefix of the serial table" \
   '[ -s "$table" ] && cmp -s "$table" <(head -c "$(stat -c %s "$table")" "$work/serial.csv") && [ -z "$(tail -c 1 "$table" | tr -d "\n")" ]'
 
 # Option "1 Full/No irrigation + Soil max/min": four tables in variant order.
-input_script 0 >"$work/input0.script"
+region_input_script 0 >"$work/input0.script"
 "$vesk95" --drive "$drive" --script "$work/input0.script" >/dev/null 2>&1
 rm -rf "$record"
 "$regionrun" --drive "$drive" --region --workers 2 >/dev/null 2>"$work/err-four"

@@ -15,3 +15,28 @@ mkdir -p "$drive/ManureVESK"
 if [ -n "${example:-}" ]; then cp -r "$example/Database" "$drive/ManureVESK/"; fi
 inter=$drive/ManureVESK/Result/Inter
 record=$drive/ManureVESK/Result/Record
+
+# Region > Input on the example region: two years from 2012, the simulation
+# option of index $1, the cells built.
+region_input_script() {  # $1: the simulation option's index
+cat <<SCRIPT
+command 32795
+answer file $drive/ManureVESK/Database/UsDemo/GIS/UsDemo_CropArea.txt
+click 1245
+set 1105 UsDemo
+leave 1105
+set 1107 baseline
+set 1109 2
+leave 1109
+set 1111 2012
+select 1126 0
+select 1129 $1
+click 1380
+click 1169
+click 1
+click 1170
+click 1
+click 1386
+click 1
+SCRIPT
+}

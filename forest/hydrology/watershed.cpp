@@ -545,6 +545,7 @@ void Watershed::RunWatershed(ForestRunDocument* document, platform::Canvas* canv
         std::fprintf(result.get(), " \nDATE     SIFLOW  REFLOW  GWDEPTH HY.HEAD MHH gw gw");
         int dayIndex = 0;
         ReadClimateYear(StartDay, dayIndex);
+        StartBalanceYear();
         dayIndex = 0;
         for (Month = 1; Month <= MonthCount && !Stopped; ++Month) {
             int simulated = 0;
@@ -556,11 +557,13 @@ void Watershed::RunWatershed(ForestRunDocument* document, platform::Canvas* canv
                 std::fprintf(result.get(), " \n%d ", dayIndex);
                 if (dayIndex < StartDay) continue;
                 ++simulated;
+                ClearDayFluxes();
                 Interception(dayIndex);
                 SnowAndInfiltration(dayIndex);
                 GroundwaterDay(canvas, dayIndex, waterTable.get());
                 Evapotranspiration(dayIndex);
                 DailyReport(dayIndex, result.get());
+                AccumulateBalanceDay(dayIndex);
                 if (document == nullptr) continue;
                 // Let Pause and Stop through between days.
                 document->PumpMessage();
@@ -573,7 +576,10 @@ void Watershed::RunWatershed(ForestRunDocument* document, platform::Canvas* canv
             if (simulated > 0 && !Stopped) FlowStatistics(simulated, dayIndex, false, st);
         }
         if (Stopped) break;
-        if (dayIndex >= StartDay) FlowStatistics(StartDay < 1 ? 1 : StartDay, dayIndex, true, st);
+        if (dayIndex >= StartDay) {
+            FlowStatistics(StartDay < 1 ? 1 : StartDay, dayIndex, true, st);
+            FinishBalanceYear(st);
+        }
         WriteRange(gridMax.get(), RangeMax, RowCount, ColumnCount);
         WriteRange(gridMin.get(), RangeMin, RowCount, ColumnCount);
     }

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "forest_document.h"
 #include "vesk/platform/canvas.h"
@@ -56,6 +57,31 @@ public:
     // (year line).
     void FlowStatistics(int span, int lastDay, bool yearLine, std::FILE* statistic);
 
+    // The year's water balance over the simulated cells (boundary code not
+    // 0, with area), each term in mm over their area.
+    struct WaterBalance {
+        int year = 0;
+        // `sinks` is the net water the sink terms put into the water
+        // tables; the boundary terms are what the fixed heads give and take
+        // (the stream's groundwater among it) and the flux of water tables
+        // that are not moved.
+        double precipitation = 0, evapotranspiration = 0, outflow = 0, storageChange = 0, sinks = 0,
+               boundaryIn = 0, boundaryOut = 0, residual = 0;
+    };
+    // Water held by a cell: canopy, snow, frozen soil, the three layers, the
+    // water table below the soil (specific yield) and above the surface
+    // (ponded), less the groundwater uptake still to leave the water table.
+    double CellStorage(int r, int c) const;
+    bool InBalance(int r, int c) const { return IBOUND[r][c] != 0 && LandUse[8][r][c] > 0; }
+    void StartBalanceYear();
+    void ClearDayFluxes();
+    void AccumulateBalanceDay(int dayIndex);
+    WaterBalance FinishBalanceYear(std::FILE* statistic);
+    // Saturated water content of the layers and the specific yield that
+    // turns a movement of the water table into water.
+    float SaturatedContent() const;
+    float SpecificYield() const { return SaturatedContent() - ThetaFieldCapacity; }
+
     // Maps.
     void DrawGrids(platform::Canvas* canvas);
     void DrawLandUseCell(platform::Canvas* canvas, int landUse, int row, int column);
@@ -75,6 +101,17 @@ public:
         InterceptionStore{}, ImperviousRunoff{}, NetInput{}, DeepDrainage{}, SurfaceRunoff{}, Recharge{}, TotalET{},
         GroundwaterET{}, SinkS{}, SinkQ{};
     Grid<int> DominantLandUse{};
+    // The day's water that crossed a cell's boundary (mm over the cell): what
+    // holds a fixed-head cell at its state and the net flux of a water table
+    // that is not moved; the sink terms' water (into the cell); the snow's
+    // evaporation.
+    Grid<float> BoundaryInToday{}, BoundaryOutToday{}, SinkToday{}, SnowEvaporation{};
+    // The year so far, per cell (mm over the cell), and the cells' storage at
+    // the year's start.
+    Grid<double> YearPrecipitation{}, YearET{}, YearOutflow{}, YearSinks{}, YearBoundaryIn{}, YearBoundaryOut{},
+        StartStorage{};
+    double YearExchange = 0;
+    std::vector<WaterBalance> Balances;
     float RangeMax[101][101]{}, RangeMin[101][101]{};
 
     // Day series, days 1 to 366.

@@ -93,9 +93,11 @@ void Watershed::DrawGrids(Canvas* canvas) {
     for (const int originX : {10, 510}) {
         MapMapping(dc, originX, 50);
         // The client rectangle's size, taken as logical units from the map's
-        // origin: the map's background, leaving the legend below it.
+        // origin: the map's background. It stops above the legend's scale
+        // numbers (logical 770 of the legend, 100 units below this origin),
+        // which a tall view would otherwise cover.
         const platform::Rect client = dc.ClientRect();
-        dc.FillRect({0, 0, client.right - client.left, client.bottom - client.top},
+        dc.FillRect({0, 0, client.right - client.left, std::min(client.bottom - client.top, 660)},
                     platform::Brush::Solid(MakeRgb(190, 190, 190)));
         dc.SelectPen(platform::kPsSolid, 1, MakeRgb(255, 255, 255));
         for (int i = 0; i <= RowCount; ++i) {

@@ -39,13 +39,15 @@ void Watershed::Interception(int& dayIndex) {
             float i = (f.mixed * 0.5f + f.conifer) * (rain * 0.12f + 0.02f) * 3 * (p * 0.1f + 1) +
                       (f.mixed * 0.5f + f.hardwoods) * (rain * 0.024f + 0.02f) * (p + 0.1f) +
                       (1 - f.conifer - f.hardwoods - f.mixed - f.water) * 0.5f;
-            ImperviousRunoff[r][c] = rain * 0.95f * (f.residential + f.commercial) * f.area * 1000;
             i = std::min(i, cap);
             i = std::min(i, rain);
             const float room = std::max(cap - InterceptionStore[r][c], 0.0f);
             i = std::min(i, room);
             InterceptionStore[r][c] += i;
             InterceptionToday[r][c] = i;
+            // Built surfaces shed most of what reaches them straight to the
+            // stream: a share of the cell's own water, in mm over the cell.
+            ImperviousRunoff[r][c] = std::min(rain * 0.95f * (f.residential + f.commercial), rain - i);
         }
     }
 }
@@ -70,7 +72,9 @@ void Watershed::CapacityCurveRunoff(float imperviousFraction, float wm, float w,
         if (r0 < 0) r0 = 0;
     }
     runoff = (1 - imperviousFraction) * r0 + p * imperviousFraction;
-    if (runoff < 0) runoff = 0;
+    // A store holding more than its capacity cannot shed more than its input:
+    // the rest stays in the soil for the percolation to pass down.
+    runoff = std::clamp(runoff, 0.0f, std::max(p, 0.0f));
 }
 
 void Watershed::SnowAndInfiltration(int& dayIndex) {
@@ -81,9 +85,12 @@ void Watershed::SnowAndInfiltration(int& dayIndex) {
             if (IBOUND[r][c] == 0) continue;
             DeepDrainage[r][c] = 0;
             Recharge[r][c] = 0;
-            NetInput[r][c] = RainCell[r][c] == 0 ? 0.0f : RainCell[r][c] - InterceptionToday[r][c];
+            NetInput[r][c] =
+                RainCell[r][c] == 0 ? 0.0f : RainCell[r][c] - InterceptionToday[r][c] - ImperviousRunoff[r][c];
             if (t < SnowTemperature) {
-                Snowpack[r][c] += NetInput[r][c];
+                // Snow lies on built surfaces too until it melts.
+                Snowpack[r][c] += NetInput[r][c] + ImperviousRunoff[r][c];
+                ImperviousRunoff[r][c] = 0;
                 NetInput[r][c] = 0;
             }
             if (t < FreezeTemperature) {
@@ -96,9 +103,11 @@ void Watershed::SnowAndInfiltration(int& dayIndex) {
                     SoilWater1[r][c] = l1 * ThetaWilting;
                 }
                 if (SoilWater2[r][c] < ThetaWilting * l2) {
+                    // The deficit g (negative) is drawn 0.8 from the water
+                    // table and 0.2 from layer 3.
                     const float g = SoilWater2[r][c] - l2 * ThetaWilting;
                     DeepDrainage[r][c] = g * 0.8f;
-                    SoilWater3[r][c] = SoilWater3[r][c] - g * 0.2f;
+                    SoilWater3[r][c] = SoilWater3[r][c] + g * 0.2f;
                     SoilWater2[r][c] = ThetaWilting * l2;
                 }
             }
@@ -114,8 +123,9 @@ void Watershed::SnowAndInfiltration(int& dayIndex) {
                 SoilWater2[r][c] += (1 - BypassFraction) * thaw;
             }
             if (Snowpack[r][c] > 0) {
-                const float e = SnowEvaporationFactor * PET[dayIndex];
-                Snowpack[r][c] = e < Snowpack[r][c] ? Snowpack[r][c] - e : 0.0f;
+                const float e = std::clamp(SnowEvaporationFactor * PET[dayIndex], 0.0f, Snowpack[r][c]);
+                Snowpack[r][c] -= e;
+                SnowEvaporation[r][c] = e;
             }
         }
     }
@@ -125,14 +135,21 @@ void Watershed::SnowAndInfiltration(int& dayIndex) {
             if (IBOUND[r][c] == 0) continue;
             const Fractions f = CellFractions(LandUse, r, c);
             if (IBOUND[r][c] == -1) {
-                const float full = (l1 + l2 + l3) * ThetaSat;
-                SoilWater1[r][c] = SoilWater2[r][c] = SoilWater3[r][c] = full;
-                Recharge[r][c] = BypassFraction * NetInput[r][c];
+                // The outside water holds a fixed-head cell's layers full,
+                // each with its own saturated water, across its boundary.
+                const float full[3] = {l1 * ThetaSat, l2 * ThetaSat, l3 * ThetaSat};
+                const float supplied = full[0] + full[1] + full[2] -
+                                       (SoilWater1[r][c] + SoilWater2[r][c] + SoilWater3[r][c]);
+                if (supplied > 0) BoundaryInToday[r][c] += supplied; else BoundaryOutToday[r][c] -= supplied;
+                SoilWater1[r][c] = full[0];
+                SoilWater2[r][c] = full[1];
+                SoilWater3[r][c] = full[2];
+                Recharge[r][c] = BypassFraction * NetInput[r][c] + DeepDrainage[r][c];
                 SurfaceRunoff[r][c] = (1 - BypassFraction) * NetInput[r][c];
                 continue;
             }
             if (HNEW[r][c] > TopElevation[r][c] - 0.02f) {
-                Recharge[r][c] = BypassFraction * NetInput[r][c];
+                Recharge[r][c] = BypassFraction * NetInput[r][c] + DeepDrainage[r][c];
                 SurfaceRunoff[r][c] = (1 - BypassFraction) * NetInput[r][c];
                 NetInput[r][c] = 0;
             } else {
@@ -184,11 +201,55 @@ void Watershed::SnowAndInfiltration(int& dayIndex) {
                 }
                 Recharge[r][c] = q + DeepDrainage[r][c];
             }
-            Recharge[r][c] =
-                (1 - f.water - f.residential - f.commercial) * Recharge[r][c] + f.water * RainCell[r][c];
+            // Water and built surfaces pass their share of the percolate to
+            // the stream; rain on open water recharges the water table from
+            // what would run off.
+            const float percolate = Recharge[r][c];
+            const float kept = percolate > 0 ? (1 - f.water - f.residential - f.commercial) * percolate : percolate;
+            const float toStream = percolate - kept;
+            const float openWater =
+                std::clamp(f.water * RainCell[r][c], 0.0f, std::max(SurfaceRunoff[r][c] + toStream, 0.0f));
+            Recharge[r][c] = kept + openWater;
+            SurfaceRunoff[r][c] += toStream - openWater;
         }
     }
 }
+
+namespace {
+
+// The stores evapotranspiration draws on: canopy, the three soil layers and
+// the water table.
+constexpr int kStores = 5;
+
+// Takes `demand` from the stores in proportion to what the vegetation and
+// soil formulas asked of each, none beyond what it holds; a store that runs
+// short leaves its part to the others in turn. The water table gives as much
+// as it was asked for (its level falls by it). Returns what was taken.
+float TakeDemand(float demand, const float (&asked)[kStores], const float (&holds)[kStores], float (&taken)[kStores]) {
+    float available = 0, total = 0;
+    for (int k = 0; k < kStores; ++k) {
+        total += asked[k];
+        available += k == kStores - 1 ? (asked[k] > 0 ? demand : 0.0f) : std::max(holds[k], 0.0f);
+    }
+    const float actual = std::clamp(demand, 0.0f, std::max(available, 0.0f));
+    auto room = [&](int k) {
+        return k == kStores - 1 ? (asked[k] > 0 ? actual : 0.0f) - taken[k] : std::max(holds[k], 0.0f) - taken[k];
+    };
+    float rest = actual;
+    for (int k = 0; k < kStores; ++k) {
+        taken[k] = 0;
+        if (total > 0) taken[k] = std::clamp(asked[k] * actual / total, 0.0f, room(k));
+        rest -= taken[k];
+    }
+    for (int k = 0; k < kStores && rest > 0; ++k) {
+        const float more = std::clamp(rest, 0.0f, std::max(room(k), 0.0f));
+        taken[k] += more;
+        rest -= more;
+    }
+    return actual - std::max(rest, 0.0f);
+}
+
+}  // namespace
 
 void Watershed::Evapotranspiration(int& dayIndex) {
     const float pet = PET[dayIndex];
@@ -209,83 +270,110 @@ void Watershed::Evapotranspiration(int& dayIndex) {
                 zone = 1;
             }
             const float openWater = pet * OpenWaterFactor * f.water;
-            if (InterceptionStore[r][c] >= pet) {
-                TotalET[r][c] = (1 - f.water - f.commercial) * pet + openWater;
-                InterceptionStore[r][c] -= pet;
-                GroundwaterET[r][c] = 0;
-                continue;
-            }
-            const float ei = InterceptionStore[r][c];
-            const float e = pet - ei;
-            InterceptionStore[r][c] = 0;
-            if (zone == 0) {
-                // Ponded: the cell evaporates as open water and the saturated
-                // zone supplies what the canopy did not.
-                TotalET[r][c] = (1 - f.water - f.commercial) * pet + openWater;
-                GroundwaterET[r][c] = TotalET[r][c] - ei;
-                continue;
-            }
-            const float n = e > 0 ? std::min(UptakeShape / e, 31.0f) : 31.0f;
-            auto supply = [&](float content) {
-                if (ThetaFieldCapacity - content < 0) return 1.0f;
-                if (content <= ThetaWilting) return 0.0f;
-                return 1 - std::pow((ThetaFieldCapacity - content) / (ThetaFieldCapacity - ThetaWilting), n);
-            };
-            float t = 0;
-            if (zone == 3 || zone == 2) {
-                const float g3 = SoilWater3[r][c] / Layer3Reference;
-                const float f2 = supply(SoilWater2[r][c] / (zone == 3 ? l2 : u));
-                const float f1 = supply(SoilWater1[r][c] / l1);
-                float t2 = f2 * UptakeCoefficient2 * e;
-                SoilWater2[r][c] -= t2;
-                const float t1 = f1 * UptakeCoefficient1 * e;
-                SoilWater1[r][c] -= t1;
-                t = t1 + t2 + e * UptakeCoefficient3;
-                GroundwaterET[r][c] = e * UptakeCoefficient3;
-                if (zone == 3 && SinkQ[r][c] == 0) {
-                    const float t3 = g3 * UptakeCoefficient3 * e;
-                    t = t1 + t2 + t3;
-                    SoilWater3[r][c] -= t3;
-                    GroundwaterET[r][c] = 0;
-                    if (SoilWater2[r][c] / l2 < ThetaWilting) {
-                        t2 = g3 * UptakeCoefficient2 * DeepUptakeFactor * e;
-                        t = t1 + t2 + t3;
-                        SoilWater3[r][c] -= t2;
-                    }
-                }
-            } else {
-                t = UptakeCoefficient1 * e + UptakeCoefficient2 * e + e * UptakeCoefficient3;
-                GroundwaterET[r][c] = t;
-            }
-            const float ds = zone == 1 ? depth : 200.0f;
-            float c1 = SoilEvaporationCoefficient, c2 = 1;
-            if (ds > 20) {
-                const float s = SoilWater1[r][c] / ds;
-                const float mid = (ThetaWilting + ThetaFieldCapacity) * 0.5f;
-                c1 = s < ThetaWilting ? s / ThetaWilting * SoilEvaporationCoefficient : SoilEvaporationCoefficient;
-                c2 = mid < s ? (s - mid) / (ThetaFieldCapacity - mid) : 0.0f;
-            }
-            const float er = e - t;
-            float es = er * c1 + (er - er * c1) * c2 * (1 - p);
-            if (es >= SoilWater1[r][c]) {
-                es = SoilWater1[r][c];
-                SoilWater1[r][c] = 0;
-            } else {
-                SoilWater1[r][c] -= es;
-            }
-            const float pf = p + 0.1f;
-            const float tv = (f.mixed * 0.5f + f.hardwoods) * e * pf + t * f.agricultural * pf +
-                             (f.mixed * 0.5f + f.conifer) * t * (pf * 0.2f + 1);
-            const float limit = (1 - f.water) * pet + openWater;
             const float land = 1 - f.water - f.commercial;
-            TotalET[r][c] = std::min((tv + es) * land + land * ei + openWater, limit);
-            GroundwaterET[r][c] = std::max(land * GroundwaterET[r][c], 0.0f);
-            if (SinkQ[r][c] == 0) GroundwaterET[r][c] = 0;
+            // The vegetation and soil formulas give the day's demand and what
+            // each store is asked for; they work on copies, and the demand is
+            // then taken from what the stores hold.
+            float demand = 0;
+            float asked[kStores] = {};
+            float w1 = SoilWater1[r][c], w2 = SoilWater2[r][c], w3 = SoilWater3[r][c];
+            if (InterceptionStore[r][c] >= pet) {
+                demand = land * pet + openWater;
+                asked[0] = pet;
+                asked[4] = openWater;
+            } else {
+                const float ei = InterceptionStore[r][c], e = pet - ei;
+                asked[0] = ei;
+                if (zone == 0) {
+                    // Ponded: the cell evaporates as open water and the
+                    // saturated zone supplies what the canopy did not.
+                    demand = land * pet + openWater;
+                    asked[4] = std::max(demand - ei, 0.0f);
+                } else {
+                    const float n = e > 0 ? std::min(UptakeShape / e, 31.0f) : 31.0f;
+                    auto supply = [&](float content) {
+                        if (ThetaFieldCapacity - content < 0) return 1.0f;
+                        if (content <= ThetaWilting) return 0.0f;
+                        return 1 - std::pow((ThetaFieldCapacity - content) / (ThetaFieldCapacity - ThetaWilting), n);
+                    };
+                    float t = 0, groundwater = 0;
+                    if (zone == 3 || zone == 2) {
+                        const float g3 = w3 / Layer3Reference;
+                        const float f2 = supply(w2 / (zone == 3 ? l2 : u));
+                        const float f1 = supply(w1 / l1);
+                        float t2 = f2 * UptakeCoefficient2 * e;
+                        w2 -= t2;
+                        asked[2] += t2;
+                        const float t1 = f1 * UptakeCoefficient1 * e;
+                        w1 -= t1;
+                        asked[1] += t1;
+                        t = t1 + t2 + e * UptakeCoefficient3;
+                        groundwater = e * UptakeCoefficient3;
+                        if (zone == 3 && SinkQ[r][c] == 0) {
+                            const float t3 = g3 * UptakeCoefficient3 * e;
+                            t = t1 + t2 + t3;
+                            w3 -= t3;
+                            asked[3] += t3;
+                            groundwater = 0;
+                            if (w2 / l2 < ThetaWilting) {
+                                t2 = g3 * UptakeCoefficient2 * DeepUptakeFactor * e;
+                                t = t1 + t2 + t3;
+                                w3 -= t2;
+                                asked[3] += t2;
+                            }
+                        }
+                    } else {
+                        t = UptakeCoefficient1 * e + UptakeCoefficient2 * e + e * UptakeCoefficient3;
+                        groundwater = t;
+                    }
+                    const float ds = zone == 1 ? depth : 200.0f;
+                    float c1 = SoilEvaporationCoefficient, c2 = 1;
+                    if (ds > 20) {
+                        const float s = w1 / ds;
+                        const float mid = (ThetaWilting + ThetaFieldCapacity) * 0.5f;
+                        c1 = s < ThetaWilting ? s / ThetaWilting * SoilEvaporationCoefficient
+                                              : SoilEvaporationCoefficient;
+                        c2 = mid < s ? (s - mid) / (ThetaFieldCapacity - mid) : 0.0f;
+                    }
+                    const float er = e - t;
+                    const float es = std::clamp(er * c1 + (er - er * c1) * c2 * (1 - p), 0.0f, std::max(w1, 0.0f));
+                    asked[1] += es;
+                    const float pf = p + 0.1f;
+                    const float tv = (f.mixed * 0.5f + f.hardwoods) * e * pf + t * f.agricultural * pf +
+                                     (f.mixed * 0.5f + f.conifer) * t * (pf * 0.2f + 1);
+                    const float limit = (1 - f.water) * pet + openWater;
+                    demand = std::min((tv + es) * land + land * ei + openWater, limit);
+                    groundwater = std::max(land * groundwater, 0.0f);
+                    if (SinkQ[r][c] == 0) groundwater = 0;
+                    asked[4] = groundwater + openWater;
+                }
+            }
+            const float holds[kStores] = {InterceptionStore[r][c], SoilWater1[r][c], SoilWater2[r][c],
+                                          SoilWater3[r][c], 0.0f};
+            float taken[kStores] = {};
+            const float actual = TakeDemand(demand, asked, holds, taken);
+            InterceptionStore[r][c] -= taken[0];
+            SoilWater1[r][c] -= taken[1];
+            SoilWater2[r][c] -= taken[2];
+            SoilWater3[r][c] -= taken[3];
+            GroundwaterET[r][c] = taken[4];
+            TotalET[r][c] = actual + SnowEvaporation[r][c];
         }
     }
 }
 
 void Watershed::GroundwaterDay(platform::Canvas* canvas, int& dayIndex, std::FILE* waterTable) {
+    if (PassCount == 0) {
+        // The heads stay: the day's net flux of every water table leaves
+        // across the cell's boundary.
+        for (int r = 1; r <= RowCount; ++r) {
+            for (int c = 1; c <= ColumnCount; ++c) {
+                if (IBOUND[r][c] == 0) continue;
+                const float net = Recharge[r][c] - GroundwaterET[r][c];
+                if (net > 0) BoundaryOutToday[r][c] += net; else BoundaryInToday[r][c] -= net;
+            }
+        }
+    }
     // Each pass moves the heads by its share of the day's flux, so more
     // passes refine the step without adding water.
     const float share = PassCount > 0 ? 1.0f / static_cast<float>(PassCount) : 0.0f;
@@ -299,68 +387,90 @@ void Watershed::GroundwaterDay(platform::Canvas* canvas, int& dayIndex, std::FIL
 }
 
 void Watershed::SinkTerms(int& /*dayIndex*/) {
+    // Both terms are depths over the cell, so a cell's water does not hang on
+    // the size of the grid around it.
     for (int r = 1; r <= RowCount; ++r) {
         for (int c = 1; c <= ColumnCount; ++c) {
             const float depth = std::max(TopElevation[r][c] - HNEW[r][c], 0.0f);
             const float decay = std::exp(-SinkDecay * depth);
             SinkS[r][c] = -SinkSRate * decay;
-            SinkQ[r][c] = -(LandUse[8][r][c] / AreaTotal) * SinkQRate * decay;
+            SinkQ[r][c] = -SinkQRate * decay;
         }
     }
 }
 
 void Watershed::UpdateWaterTable(float fluxShare) {
     const float l1 = Layer1Thickness * 0.001f, l2 = Layer2Thickness * 0.001f, l3 = Layer3Thickness * 0.001f;
-    const float tsu = ThetaSat * 1.1f;
-    const float sy = tsu - ThetaFieldCapacity;
+    const float tsu = SaturatedContent();
+    const float sy = SpecificYield();
     for (int r = 1; r <= RowCount; ++r) {
         for (int c = 1; c <= ColumnCount; ++c) {
             if (IBOUND[r][c] == 0) continue;
             float& hs = HeadStart[r][c];
             float& hn = HNEW[r][c];
             const float top = TopElevation[r][c];
+            if (IBOUND[r][c] == -1) {
+                // A fixed head stays: the outside water body takes its cell's
+                // net flux or makes it up.
+                const float net = (Recharge[r][c] - GroundwaterET[r][c]) * fluxShare;
+                if (net > 0) BoundaryOutToday[r][c] += net; else BoundaryInToday[r][c] -= net;
+                continue;
+            }
+            // The sink terms cross the cell's boundary (a negative term adds
+            // water to the water table).
+            SinkToday[r][c] -= (SinkS[r][c] + SinkQ[r][c]) * fluxShare;
             float f = (Recharge[r][c] - GroundwaterET[r][c] - SinkS[r][c] - SinkQ[r][c]) * 0.001f * fluxShare;
             const float d0 = top - hs;
             int state = d0 <= 0 ? 0 : d0 <= l1 ? 1 : d0 <= l1 + l2 ? 2 : d0 <= l1 + l2 + l3 ? 3 : 4;
-            if (state <= 2) SoilWater3[r][c] = l3 * tsu * 1000;
-            if (state <= 1) SoilWater2[r][c] = l2 * tsu * 1000;
-            if (state == 0) SoilWater1[r][c] = l1 * tsu * 1000;
+            // The layers below the water table are saturated; the water that
+            // fills them comes from the water table's own flux.
+            auto fill = [&](float& water, float thickness) {
+                const float full = thickness * tsu * 1000;
+                if (water < full) {
+                    f -= (full - water) * 0.001f;
+                    water = full;
+                }
+            };
+            if (state <= 2) fill(SoilWater3[r][c], l3);
+            if (state <= 1) fill(SoilWater2[r][c], l2);
+            if (state == 0) fill(SoilWater1[r][c], l1);
             auto move = [&](float delta) {
                 hn = hs + delta;
                 hs = hn;
             };
             if (f > 0) {
                 if (state == 4) {
-                    const float content = SoilWater3[r][c] / l3 / 1000;
-                    const float gap = tsu - content;
-                    float delta = gap > 0 ? f / gap : 2.0f;
+                    float delta = f / sy;
                     if (hs + delta >= top - (l1 + l2 + l3)) {
                         delta = top - (l1 + l2 + l3) - hs;
                         state = 3;
                     }
-                    f -= delta * gap;
+                    f -= delta * sy;
                     move(delta);
                 }
-                // The water table rising through layer k (3, 2, 1).
-                auto rise = [&](float& water, float thickness, float above, float fallback, int next) {
+                // The water table rising through layer k (3, 2, 1) fills the
+                // unsaturated part's pores; a layer already full lets it
+                // through to its top, handing its excess on.
+                auto rise = [&](float& water, float thickness, float above, int next) {
                     const float d = top - hs;
                     const float x = std::min(d - above, thickness);
                     const float content = (water * 0.001f - (thickness - x) * tsu) / x;
                     const float gap = tsu - content;
-                    float delta = gap <= 0 ? fallback : f / gap;
-                    if (hs + delta >= top - above) {
-                        delta = (top - hs) - above;
-                        f -= gap * delta;
-                        state = next;
-                    } else {
+                    if (gap > 0 && hs + f / gap < top - above) {
+                        water += f * 1000;
+                        move(f / gap);
                         f = 0;
+                        return;
                     }
+                    const float delta = (top - hs) - above;
                     water += delta * 1000 * gap;
+                    f -= gap * delta;
+                    state = next;
                     move(delta);
                 };
-                if (state == 3) rise(SoilWater3[r][c], l3, l1 + l2, 2.0f, 2);
-                if (state == 2) rise(SoilWater2[r][c], l2, l1, 1.0f, 1);
-                if (state == 1) rise(SoilWater1[r][c], l1, 0.0f, 1.0f, 0);
+                if (state == 3) rise(SoilWater3[r][c], l3, l1 + l2, 2);
+                if (state == 2) rise(SoilWater2[r][c], l2, l1, 1);
+                if (state == 1) rise(SoilWater1[r][c], l1, 0.0f, 0);
                 if (state == 0) move(f);
             } else {
                 f = -f;
@@ -373,42 +483,38 @@ void Watershed::UpdateWaterTable(float fluxShare) {
                     f -= delta;
                     move(-delta);
                 }
-                if (state == 1) {
+                // The water table falling through a layer drains its pores
+                // to field capacity; a layer that runs dry first lets it fall
+                // to its bottom.
+                auto lower = [&](float& water, float bottom, int next) {
+                    const float room = bottom - (top - hs);
                     float delta = f / sy;
-                    if (hs - delta < top - l1) {
-                        delta = l1 - (top - hs);
-                        state = 2;
-                    }
-                    f -= sy * delta;
-                    SoilWater1[r][c] -= delta * 1000 * sy;
-                    move(-delta);
-                }
-                if (state == 2) {
-                    float delta = f / sy;
-                    const float room = (l1 + l2) - (top - hs);
                     if (delta > room) {
                         delta = room;
-                        state = 3;
+                        state = next;
                     }
-                    f -= sy * delta;
-                    SoilWater2[r][c] -= delta * 1000 * sy;
+                    float drained = delta * 1000 * sy;
+                    if (drained > std::max(water, 0.0f)) {
+                        drained = std::max(water, 0.0f);
+                        delta = room;
+                        state = next;
+                    }
+                    water -= drained;
+                    f -= drained * 0.001f;
+                    move(-delta);
+                };
+                if (state == 1) lower(SoilWater1[r][c], l1, 2);
+                if (state == 2) {
+                    lower(SoilWater2[r][c], l1 + l2, 3);
+                    // Layer 2 keeps half its wilting-point water; the water
+                    // table below gives it.
                     const float floor = ThetaWilting * 0.5f * l2 * 1000;
                     if (SoilWater2[r][c] < floor) {
-                        f = f - ThetaWilting * 0.5f * l2 - SoilWater2[r][c] * 0.001f;
+                        f += (floor - SoilWater2[r][c]) * 0.001f;
                         SoilWater2[r][c] = floor;
                     }
-                    move(-delta);
                 }
-                if (state == 3) {
-                    float delta = f / sy;
-                    if (hs - delta < top - (l1 + l2 + l3)) {
-                        delta = (l1 + l2 + l3) - (top - hs);
-                        state = 4;
-                    }
-                    f -= sy * delta;
-                    SoilWater3[r][c] -= delta * 1000 * sy;
-                    move(-delta);
-                }
+                if (state == 3) lower(SoilWater3[r][c], l1 + l2 + l3, 4);
                 if (state == 4) move(-(f / sy));
             }
         }

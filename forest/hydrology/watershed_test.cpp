@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +31,8 @@ struct Grid {
     bool fixedHeadColumn = false;  // column 1 fixed head
     int climateDays = -1;          // -1: the whole year
     float sinkQRate = 0.1f;
+    // Changes the land use of the cell at row and column (from 1) when set.
+    std::function<void(int, int, float (&)[8])> cellLandUse;
 };
 
 std::string ClimateYear(int days) {
@@ -53,7 +57,10 @@ void WriteWatershed(TestDrive& drive, const Grid& g) {
         for (int c = 1; c <= g.columns; ++c) {
             ++n;
             Appendf(landUse, "%d", n);
-            for (float v : g.landUse) Appendf(landUse, " %.2f", v);
+            float cell[8];
+            std::copy(std::begin(g.landUse), std::end(g.landUse), cell);
+            if (g.cellLandUse) g.cellLandUse(r, c, cell);
+            for (float v : cell) Appendf(landUse, " %.2f", v);
             Appendf(landUse, " %d\n", n);
             Appendf(boundary, " %d", g.fixedHeadColumn && c == 1 ? -1 : 1);
             Appendf(heads, " %.3f", g.fixedHeadColumn && c == 1 ? g.head - 0.5f : g.head);
@@ -207,16 +214,63 @@ TEST(Watershed, WholeRunWritesItsFilesAndDrawsTheMaps) {
     EXPECT_GT(waterCells, 365 * 12);
 }
 
+// A grid of varied cells: built, open-water and forest shares that differ
+// from cell to cell, areas that differ too.
+void VariedLandUse(int r, int c, float (&lu)[8]) {
+    const float built = static_cast<float>((r * 7 + c * 3) % 5) * 5;
+    const float water = static_cast<float>((r + 2 * c) % 3) * 10;
+    const float hardwoods = 20 + static_cast<float>(c % 4) * 10;
+    lu[0] = 10;
+    lu[1] = hardwoods;
+    lu[2] = 10;
+    lu[3] = 100 - 10 - hardwoods - 10 - built - water;
+    lu[4] = built * 0.6f;
+    lu[5] = built * 0.4f;
+    lu[6] = water;
+    lu[7] = 0.5f + 0.25f * static_cast<float>((r + c) % 3);
+}
+
+TEST(Watershed, OneCellGridGivesThatCellAlone) {
+    // Cells exchange no water laterally and every term of a cell is a depth
+    // over that cell (the sink terms too): a cell of a varied grid runs as
+    // it runs alone.
+    Grid g;
+    g.rows = 3;
+    g.columns = 4;
+    g.cellLandUse = VariedLandUse;
+    TestDrive drive;
+    WriteWatershed(drive, g);
+    auto grid = std::make_unique<Watershed>();
+    grid->RunWatershed(nullptr, nullptr);
+    for (auto [row, column] : {std::pair{2, 3}, std::pair{3, 1}}) {
+        Grid one = g;
+        one.rows = one.columns = 1;
+        one.cellLandUse = [&](int, int, float (&lu)[8]) { VariedLandUse(row, column, lu); };
+        TestDrive oneDrive;
+        WriteWatershed(oneDrive, one);
+        auto alone = std::make_unique<Watershed>();
+        alone->RunWatershed(nullptr, nullptr);
+        const std::string where = Format("cell %d,%d", row, column);
+        EXPECT_NEAR(alone->YearET[1][1], grid->YearET[row][column], 1e-3) << where;
+        EXPECT_NEAR(alone->YearOutflow[1][1], grid->YearOutflow[row][column], 1e-3) << where;
+        EXPECT_NEAR(alone->YearSinks[1][1], grid->YearSinks[row][column], 1e-3) << where;
+        EXPECT_FLOAT_EQ(alone->HNEW[1][1], grid->HNEW[row][column]) << where;
+        EXPECT_FLOAT_EQ(alone->SoilWater1[1][1], grid->SoilWater1[row][column]) << where;
+        EXPECT_FLOAT_EQ(alone->SoilWater3[1][1], grid->SoilWater3[row][column]) << where;
+        EXPECT_FLOAT_EQ(alone->Snowpack[1][1], grid->Snowpack[row][column]) << where;
+        // The sink terms did act.
+        EXPECT_GT(alone->YearSinks[1][1], 1.0) << where;
+    }
+}
+
 TEST(Watershed, OneCellGridRunsAsAnyCellOfAUniformGrid) {
     // Cells exchange no water laterally: a grid of identical cells gives the
-    // watershed means of one cell alone. (The area-weighted sink is left out:
-    // it shares its rate over the cells by their area.)
+    // watershed means of one cell alone, the sink terms acting.
     auto run = [](int rows, int columns) {
         TestDrive drive;
         Grid g;
         g.rows = rows;
         g.columns = columns;
-        g.sinkQRate = 0;
         WriteWatershed(drive, g);
         auto w = std::make_unique<Watershed>();
         w->RunWatershed(nullptr, nullptr);
@@ -245,6 +299,90 @@ TEST(Watershed, OneCellGridRunsAsAnyCellOfAUniformGrid) {
     }
     EXPECT_EQ(Lines(one.first).size(), 366u);
     EXPECT_FLOAT_EQ(one.second, many.second);
+}
+
+TEST(Watershed, WaterBalanceClosesEveryYear) {
+    // Two years of a varied grid in a climate with snow, frozen soil and a
+    // fixed-head column, with one, three and no passes of the water table;
+    // a water table deep below the soil, and one at the surface.
+    struct Case {
+        const char* name;
+        int passCount;
+        float head;
+        bool fixedHeads;
+    } cases[] = {
+        {"one pass", 1, 98.5f, true},
+        {"three passes", 3, 98.5f, true},
+        {"heads held", 0, 98.5f, true},
+        {"deep water table", 1, 97.0f, false},
+        {"water table at the surface", 1, 100.0f, false},
+    };
+    for (const Case& c : cases) {
+        Grid g;
+        g.years = 2;
+        g.passCount = c.passCount;
+        g.head = c.head;
+        g.fixedHeadColumn = c.fixedHeads;
+        g.cellLandUse = VariedLandUse;
+        TestDrive drive;
+        WriteWatershed(drive, g);
+        auto w = std::make_unique<Watershed>();
+        w->RunWatershed(nullptr, nullptr);
+        ASSERT_EQ(w->Balances.size(), 2u) << c.name;
+        for (const auto& b : w->Balances) {
+            EXPECT_LT(std::fabs(b.residual), 1.0) << c.name << " year " << b.year;
+            EXPECT_NEAR(b.precipitation, 91 * 12.0, 1e-3) << c.name;  // every fourth day of 366
+            EXPECT_GT(b.evapotranspiration, 100.0) << c.name;
+            EXPECT_GT(b.outflow, 1.0) << c.name;
+        }
+        if (c.passCount == 0) EXPECT_GT(w->Balances[0].boundaryOut, 1.0) << c.name;
+        // The balance follows the year's statistics.
+        const std::string statistic = drive.Read("\\DATA\\RECORD\\Statistic");
+        EXPECT_NE(statistic.find(" BALANCE     (mm)"), std::string::npos) << c.name;
+        EXPECT_NE(statistic.find(Format(" 2012 %10.3f", w->Balances[1].precipitation)), std::string::npos) << c.name;
+    }
+}
+
+TEST(Watershed, EvapotranspirationTakesTheDemandFromWhatTheStoresHold) {
+    // One hardwood cell, its water table 2 m down (zone 3), PET 4 mm in full
+    // leaf: the vegetation formula asks E (p + 0.1) = 4.4 mm, held to PET.
+    auto cell = [](float soilWater) {
+        auto w = std::make_unique<Watershed>();
+        w->RowCount = w->ColumnCount = 1;
+        w->IBOUND[1][1] = 1;
+        w->LandUse[2][1][1] = 100;
+        w->LandUse[8][1][1] = 1;
+        w->TopElevation[1][1] = 100;
+        w->HNEW[1][1] = 98;
+        w->Layer1Thickness = 200;
+        w->Layer2Thickness = 300;
+        w->Layer3Thickness = 500;
+        w->ThetaSat = 0.45f;
+        w->ThetaFieldCapacity = 0.3f;
+        w->ThetaWilting = 0.12f;
+        w->UptakeCoefficient1 = w->UptakeCoefficient2 = 0.3f;
+        w->UptakeCoefficient3 = 0.2f;
+        w->UptakeShape = 2;
+        w->SoilEvaporationCoefficient = 0.5f;
+        w->DeepUptakeFactor = 0.5f;
+        w->Layer3Reference = 150;
+        w->PET[1] = 4;
+        w->PhenologyIndex[1] = 1;
+        w->SoilWater1[1][1] = soilWater;
+        w->SoilWater2[1][1] = soilWater * 1.5f;
+        w->SoilWater3[1][1] = soilWater * 2.5f;
+        int day = 1;
+        const float before = w->SoilWater1[1][1] + w->SoilWater2[1][1] + w->SoilWater3[1][1];
+        w->Evapotranspiration(day);
+        const float after = w->SoilWater1[1][1] + w->SoilWater2[1][1] + w->SoilWater3[1][1];
+        EXPECT_NEAR(before - after, w->TotalET[1][1], 1e-4) << soilWater;
+        EXPECT_GE(w->SoilWater1[1][1], 0.0f);
+        EXPECT_EQ(w->GroundwaterET[1][1], 0.0f);  // no sink: the water table gives nothing
+        return w->TotalET[1][1];
+    };
+    EXPECT_NEAR(cell(60), 4.0f, 1e-4);   // moist soil meets the demand
+    EXPECT_NEAR(cell(0.4f), 0.4f * 5, 1e-4);  // a dry soil gives what it holds
+    EXPECT_EQ(cell(0), 0.0f);
 }
 
 TEST(Watershed, PassCountRefinesWithoutMultiplyingTheFlux) {
@@ -348,6 +486,23 @@ TEST(Watershed, MapCellsAndClasses) {
         EXPECT_EQ(w->CellSize, c.cellSize);
         EXPECT_EQ(w->MapMargin, 40);
     }
+    {
+        // On a tall view the maps' background stops above the legend's scale
+        // numbers, which sit 385 pixels down.
+        auto w = std::make_unique<Watershed>();
+        w->RowCount = 8;
+        w->ColumnCount = 10;
+        platform::RecordingCanvas canvas({0, 0, 1020, 760});
+        w->DrawGrids(&canvas);
+        int backgrounds = 0;
+        for (const auto& op : canvas.Ops()) {
+            if (op.kind != platform::CanvasOpKind::FillRect) continue;
+            ++backgrounds;
+            ASSERT_EQ(op.device.size(), 2u);
+            EXPECT_LT(op.device[1].y, 385);
+        }
+        EXPECT_EQ(backgrounds, 2);
+    }
     auto w = std::make_unique<Watershed>();
     w->RowCount = 8;
     w->ColumnCount = 10;
@@ -364,6 +519,30 @@ TEST(Watershed, MapCellsAndClasses) {
     EXPECT_EQ(fill.args[0], 2 * 75 + 40);
     EXPECT_EQ(fill.args[1], 75 - 105 + 40);
     EXPECT_EQ(fill.args[4], static_cast<int>(platform::MakeRgb(150, 200, 255)));
+}
+
+}  // namespace
+}  // namespace vesk::forest
+
+namespace vesk::forest {
+namespace {
+
+TEST(WatershedExample, WaterBalanceClosesOnTheSyntheticValley) {
+    testing::TestDrive drive;
+    const std::filesystem::path source = VESK_SOURCE_DIR "/data/examples/watershed-synthetic/drive";
+    std::filesystem::copy(source, drive.root(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    drive.Write("\\DATA\\RECORD\\Landuse", "");  // the record folder a started drive has
+    auto w = std::make_unique<Watershed>();
+    w->RunWatershed(nullptr, nullptr);
+    ASSERT_EQ(w->Balances.size(), 1u);
+    const auto& b = w->Balances[0];
+    std::printf("watershed-synthetic %d: P %.1f  ET %.1f  outflow %.1f  storage change %.1f  sinks %.1f  "
+                "boundary in %.1f  out %.1f  residual %.3f mm\n",
+                b.year, b.precipitation, b.evapotranspiration, b.outflow, b.storageChange, b.sinks, b.boundaryIn,
+                b.boundaryOut, b.residual);
+    EXPECT_LT(std::fabs(b.residual), 1.0);
+    EXPECT_NEAR(b.precipitation, 1012.5, 0.1);  // New York's 2012 over every cell
 }
 
 }  // namespace

@@ -20,6 +20,10 @@ days=$(grep -c "^[0-9]* 2012  " "$inputs/result.out")
 for f in GridMaxWaterTable GridMinWaterTable; do
     [ "$(wc -l < "$inputs/$f")" -eq 8 ] || fail "$f is not one grid of 8 rows"
 done
+# The year's water balance closes within 1 mm.
+residual=$(awk '/^ BALANCE/ { getline; print $NF }' "$statistic")
+[ -n "$residual" ] || fail "no water balance line"
+awk -v r="$residual" 'BEGIN { exit !(r < 1 && r > -1) }' || fail "the water balance is off by $residual mm"
 # The outside levels of the stream column lie above the ground at times.
 head -1 "$inputs/GridMaxWaterTable" | grep -q "^  [0-9]" || fail "the stream cell never rose above the surface"
 echo "watershed example: ok"

@@ -31,6 +31,10 @@ inline constexpr std::size_t kMaxSystemCode = 19;   // cropping-system codes the
 struct Database {
     std::string root = "\\ManureVESK";
     int cellCount = kGlobeCellCount;
+    // The half-degree grid the 5-minute tools aggregate to (6 x 6 fine cells
+    // each): the world's, or a small one in tests.
+    int gridRows = kGridRows;
+    int gridCols = kGridCols;
 };
 
 // Outcome of a tool. A fatal failure is one after which the desktop program

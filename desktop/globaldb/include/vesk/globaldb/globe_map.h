@@ -24,6 +24,10 @@ int GreyLevel(int crop, int soil, int practice, double value);
 inline constexpr int kGlobeMapWidth = 960;
 inline constexpr int kGlobeMapHeight = 630;
 
+// The drawing surface of the global maps: mapping, pen, text colours and
+// the grey field the cells are drawn on.
+void PrepareGlobeSurface(platform::Canvas& dc);
+
 // Draws region -1 (no region chosen yet) as the world.
 ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, int crop, int soil, int practice);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vesk/globaldb/globe_files.h"
+#include "vesk/platform/canvas.h"
 
 namespace vesk::globaldb {
 
@@ -44,7 +45,8 @@ ToolResult ConvertMapToSingleItem(const Database& db);  // "M_GRPAS_30min"
 ToolResult ConvertCropMaps(const Database& db);
 ToolResult ConvertFertilizerMaps(const Database& db);
 ToolResult FiveMinuteToHalfDegreeMean(const Database& db);  // "M_GRPAS"
-ToolResult SoilMapToMaxMin(const Database& db);              // "GlobeSOC_5min.MAP"
+// Draws the source map on `dc` (the view) as it reads it.
+ToolResult SoilMapToMaxMin(const Database& db, platform::Canvas& dc);  // "GlobeSOC_5min.MAP"
 
 ToolResult ContinentCut(const Database& db, int continent);
 const std::vector<std::string>& CountriesOf(int continent);  // entry 0 is ""

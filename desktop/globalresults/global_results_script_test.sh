@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The global result post-processing on the flux tables of the example region
+# UsDemo, headless: Region > Input and region-run write the four tables of
+# option "1 Full/No irrigation + Soil max/min"; Tools > "Process global
+# simulation results" picks one, and the visible buttons run the steps
+# (area x rate, sum per cell, weighting by irrigation, per country, per
+# hectare); the dialog stays open after each. A country's total is checked
+# against the sum of its cells' area x rate taken from the flux table here.
+# Pictures are kept in $VESK_SHOTS when it names a folder.
+set -u
+vesk95=$1
+regionrun=$2
+example=$3
+. "$(dirname "$0")/../regional/script_test_common.sh"
+record=$record/Region/UsDemo/baseline
+prefix=$record/UsDemo
+
+region_input_script 0 >"$work/input.script"
+"$vesk95" --drive "$drive" --script "$work/input.script" >/dev/null 2>"$work/err0"
+"$regionrun" --drive "$drive" --region --workers 2 >/dev/null 2>"$work/err1"
+check "the example region's run writes the four flux tables" \
+  'for v in FullIrri_max FullIrri_min ZeroIrri_max ZeroIrri_min; do [ -s "${prefix}_${v}_flux.csv" ] || exit 1; done'
+
+# The country names (the library's own file is made by the test database)
+# and the region's irrigated shares, one heading line as the database has.
+mkdir -p "$drive/ManureVESK/Library/Lib_globe"
+printf '2 Number Country\n1 231 US\n2 38 Canada\n' >"$drive/ManureVESK/Library/Lib_globe/CountryID.txt"
+irri=$drive/ManureVESK/Database/UsDemo/GIS/UsDemo_4.txt
+{ echo "VESK_global_data_4: Irrigated Area (ha) and Percent of Cell (%)"
+  tail -n +2 "$drive/ManureVESK/Database/UsDemo/GIS/UsDemo_1.txt" | awk '{printf "%8d %8.2f\n", $1, 40}'; } >"$irri"
+
+cat >"$work/steps.script" <<SCRIPT
+command 32911
+shot $shots/global-results-empty.png
+click 1377
+check 1587 1
+set 1025 2
+answer file ${prefix}_FullIrri_max_flux.csv
+click 1377
+shot $shots/global-results-picked.png
+click 1360
+answer file $irri
+click 1555
+click 1
+shot $shots/global-results-done.png
+click 1379
+click 2
+command 32906
+click 1366
+click 2
+click 2
+SCRIPT
+"$vesk95" --drive "$drive" --script "$work/steps.script" >/dev/null 2>"$work/err2"
+status=$?
+check "the steps run and the program goes on (exit 0)" '[ $status -eq 0 ]'
+check "nothing chosen is told" 'grep -q "Please select the format of the source data (1 to 4) first" "$work/err2"'
+for v in FullIrri_max FullIrri_min ZeroIrri_max ZeroIrri_min IrriWeighed_max IrriWeighed_min; do
+  check "$v: non-empty _sum, _total, _region and _region_HaAve" \
+    "for s in _sum _total _region _region_HaAve; do [ \$(wc -l <\"${prefix}_${v}\$s\") -gt 2 ] || exit 1; done"
+done
+check "the map and crop tables are written" \
+  'for f in _IrriWeighed_max.txt _IrriWeighed_min.txt _FullIrri_max_rate.txt _ZeroIrri_min_rate.txt; do [ $(wc -l <"$prefix$f") -gt 2 ] || exit 1; done'
+check "each step's done message, three times (button 2, button 4, button 3)" \
+  '[ $(grep -c ": Step 4 is done$" "$work/err2") = 3 ] && [ $(grep -c ": Done$" "$work/err2") = 5 ]'
+check "the dialog's caption on the picture" '[ -s "$shots/global-results-picked.png" ]'
+
+# The sums check: a country's total of year y equals the sum over its cells
+# and systems of area x rate in the flux table, within the written rounding
+# (a whole unit per cell line).
+sumcheck() {  # $1 variant, $2 flux column, $3 _region column, $4 factor
+  awk -F, -v col="$2" -v f="$4" 'NR > 2 && $5 + 0 == 1 && $51 ~ /US/ { s += $4 * $col * f; n++ }
+    END { printf "%.2f %d\n", s, n }' "${prefix}_$1_flux.csv" >"$work/expect"
+  awk -v col="$3" 'NR > 2 && $1 == 231 && $3 == 1 { print $col }' "${prefix}_$1_region" >"$work/got"
+  read -r want rows <"$work/expect"
+  got=$(cat "$work/got")
+  awk -v w="$want" -v g="$got" -v n="$rows" 'BEGIN { d = w - g; if (d < 0) d = -d; exit !(g != "" && d <= n * 0.5 + 1) }'
+}
+check "US total Soil-CO2 (ZeroIrri_max) = sum of area x rate" 'sumcheck ZeroIrri_max 15 8 1'
+check "US total N2O (FullIrri_min) = sum of area x rate" 'sumcheck FullIrri_min 30 21 1'
+check "US total precipitation (FullIrri_max) = sum of area x rate x 10" 'sumcheck FullIrri_max 48 39 10'
+check "the US lines name the country, the globe follows" \
+  'grep -q " US *$" "${prefix}_ZeroIrri_max_region" && grep -q "^      1000 .* Globe *$" "${prefix}_ZeroIrri_max_region"'
+
+[ $failures -eq 0 ] || { cat "$work/err0" "$work/err1" "$work/err2" >&2; exit 1; }
