@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include "veskgo.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
@@ -30,11 +32,21 @@ namespace {
 
 constexpr int kCells = 64;
 
-// The generated region's drive, made once.
+// The generated region's drive, made once and removed when the program ends.
+struct DriveRemover {
+    fs::path root;
+    ~DriveRemover() {
+        std::error_code error;
+        if (!root.empty()) fs::remove_all(root, error);
+    }
+};
+DriveRemover driveRemover;
+
 const fs::path& RegionDrive() {
     static const fs::path drive = [] {
         const fs::path root = fs::temp_directory_path() / ("vesk-region-bench-" + std::to_string(::getpid()));
         fs::remove_all(root);
+        driveRemover.root = root;
         fs::create_directories(root / "ManureVESK");
         vesk::platform::SetDriveRootOverride(root);
         fs::copy(fs::path(VESK_SOURCE_DIR) / "data/examples/region-usdemo/Database", root / "ManureVESK/Database",
@@ -67,12 +79,23 @@ const fs::path& RegionDrive() {
 }
 
 double oneWorkerSeconds = 0;
+double oneWorkerCpu = 0;
+
+// Processor time of the finished children (the shell, region-run and its
+// workers), user and system.
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 void BM_RegionRunWorkers(benchmark::State& state) {
     const int workers = static_cast<int>(state.range(0));
     const std::string command = std::string(VESK_REGION_RUN) + " --drive " + RegionDrive().string() +
                                 " --region --workers " + std::to_string(workers) + " >/dev/null 2>&1";
     double seconds = 0;
+    const double cpuBefore = ChildrenCpuSeconds();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0) state.SkipWithError("region-run failed");
@@ -81,8 +104,18 @@ void BM_RegionRunWorkers(benchmark::State& state) {
         state.SetIterationTime(s);
     }
     const double perRun = seconds / static_cast<double>(state.iterations());
-    if (workers == 1) oneWorkerSeconds = perRun;
+    const double cpuPerRun = (ChildrenCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
+    if (workers == 1) {
+        oneWorkerSeconds = perRun;
+        oneWorkerCpu = cpuPerRun;
+    }
     state.counters["cells_per_s"] = kCells / perRun;
+    // The processor time the workers add to one process's: on a busy
+    // machine the wall-clock efficiency mostly shows the other programs,
+    // this what the split itself costs (the best efficiency is about
+    // 1 / cpu_vs_one on an idle machine).
+    state.counters["cpu_s"] = cpuPerRun;
+    if (oneWorkerCpu > 0) state.counters["cpu_vs_one"] = cpuPerRun / oneWorkerCpu;
     if (oneWorkerSeconds > 0) {
         const double speedup = oneWorkerSeconds / perRun;
         state.counters["speedup"] = speedup;

@@ -1,13 +1,27 @@
 #include "vesk/regional/regional_chunks.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "vesk/regional/region_cell_files.h"
 #include "vesk/regional/region_state.h"
 #include "vesk/regional/regional_run.h"
 #include "vesk/platform/paths.h"
+#include "vesk/siteinput/token_reader.h"
+
+extern char** environ;
 
 namespace vesk::regional {
 
@@ -174,6 +188,241 @@ bool LayWorkerDrive(const fs::path& drive, const fs::path& worker, std::string* 
         }
     }
     return true;
+}
+
+namespace {
+
+// A worker's exit status after a stop; 0 is a chunk run to its end.
+constexpr int kWorkerStopped = 3;
+
+struct Worker {
+    CellChunk chunk;
+    fs::path drive;
+    pid_t pid = -1;
+    int status = -1;  // exit status once done
+};
+
+// The host path of a system path on another drive.
+fs::path ResolveOn(const fs::path& drive, const std::string& systemPath) {
+    const fs::path current = platform::DriveRoot();
+    platform::SetDriveRootOverride(drive);
+    fs::path resolved = platform::ResolvePath(systemPath);
+    platform::SetDriveRootOverride(current);
+    return resolved;
+}
+
+std::string LogOf(const Worker& w) {
+    std::ifstream in(w.drive / "worker.log", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text;
+}
+
+}  // namespace
+
+int WorkerMessageLog::Show(std::string_view text, std::string_view caption, int buttons) {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(), static_cast<int>(text.size()),
+                 text.data());
+    // Caption and text, each ended by a zero byte, which no message holds.
+    std::ofstream out(path_, std::ios::binary | std::ios::app);
+    out << caption << '\0' << text << '\0';
+    return platform::DefaultAnswer(buttons);
+}
+
+std::vector<platform::RecordedMessage> ReadWorkerMessages(const fs::path& workerDrive) {
+    std::vector<platform::RecordedMessage> messages;
+    std::ifstream in(workerDrive / "messages", std::ios::binary);
+    std::string caption, text;
+    while (std::getline(in, caption, '\0') && std::getline(in, text, '\0')) messages.push_back({text, caption});
+    return messages;
+}
+
+void WriteWorkerProgress(const fs::path& workerDrive, int cellsDone) {
+    // Rewritten in place after every cell: the count only grows, so a
+    // reader sees the old or the new number, never a mix of lengths.
+    const int fd = ::open((workerDrive / "progress").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const std::string text = std::to_string(cellsDone) + "\n";
+    (void)!::pwrite(fd, text.data(), text.size(), 0);
+    ::close(fd);
+}
+
+int ReadWorkerProgress(const fs::path& workerDrive) {
+    std::ifstream in(workerDrive / "progress");
+    int done = 0;
+    return in >> done ? done : 0;
+}
+
+WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
+    WorkerRunOutcome outcome;
+    RegionRunSettings s;
+    if (!ReadRegionRunSettings(s)) {
+        outcome.status = WorkerRunStatus::kFailed;
+        return outcome;
+    }
+    const int first = run.firstCell > 0 ? run.firstCell : s.firstCell;
+    const int last = run.lastCell > 0 ? run.lastCell : s.lastCell;
+    if (last < first) return outcome;
+    int targetSystem = 0;
+    if (s.droughtMode == 1) {
+        // The chunks' cost counts only the target system's calls.
+        if (const std::optional<std::string> text = siteinput::ReadFileText("\\ManureVESK\\Result\\Inter\\YieldPrediction")) {
+            int cell = 0;
+            if (std::sscanf(text->c_str(), "%d %d", &cell, &targetSystem) != 2) targetSystem = 0;
+        }
+    }
+    const std::vector<CellChunk> chunks = PlanCellChunks(first, RegionCellCosts(s, first, last, targetSystem), run.workers);
+    if (chunks.size() <= 1) return outcome;
+
+    const auto fail = [&outcome](const std::string& problem) {
+        outcome.status = WorkerRunStatus::kFailed;
+        outcome.problem = problem;
+        return outcome;
+    };
+    const fs::path scratch = run.drive / ".region-run";
+    std::error_code error;
+    fs::remove_all(scratch, error);
+    std::vector<Worker> workers;
+    for (std::size_t k = 0; k < chunks.size(); ++k) {
+        Worker w;
+        w.chunk = chunks[k];
+        w.drive = scratch / ("chunk-" + std::to_string(k + 1));
+        fs::create_directories(w.drive, error);
+        if (error) return fail("Cannot create " + w.drive.string() + ": " + error.message());
+        workers.push_back(w);
+    }
+    // Each worker lays its own drive, so the copies are made side by side
+    // rather than one after another before the first cell runs.
+    for (Worker& w : workers) {
+        const std::string cells = std::to_string(w.chunk.first) + "-" + std::to_string(w.chunk.last);
+        const std::string log = (w.drive / "worker.log").string();
+        std::vector<std::string> args = {run.host.string(), "--drive", w.drive.string(), "--from", run.drive.string(),
+                                         "--region",        "--cells", cells,            "--worker"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        // The worker starts with the stop signals held, and lets them in
+        // once it catches them: a stop sent while it is still starting
+        // then stops it, rather than killing it as a failure.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGINT);
+        sigaddset(&held, SIGTERM);
+        posix_spawnattr_setsigmask(&attributes, &held);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        const int spawned = posix_spawn(&w.pid, argv[0], &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            outcome.problem = "Cannot start a worker (" + run.host.string() + "): " + std::strerror(spawned);
+            w.pid = -1;
+            w.status = 1;
+        }
+    }
+
+    // Wait for every worker, asking the caller now and then; a stop goes on
+    // to each worker still running.
+    const int cellsInAll = last - first + 1;
+    bool stopSent = false;
+    std::size_t running = 0;
+    for (const Worker& w : workers) running += w.pid > 0 ? 1 : 0;
+    while (running > 0) {
+        // Only the workers are waited for: the program may have other children.
+        for (Worker& w : workers) {
+            int status = 0;
+            if (w.pid <= 0 || ::waitpid(w.pid, &status, WNOHANG) != w.pid) continue;
+            w.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+            w.pid = -1;
+            --running;
+        }
+        if (running == 0) break;
+        bool stop = !outcome.problem.empty();  // a worker that did not start ends the run
+        if (run.poll) {
+            int done = 0;
+            for (const Worker& w : workers) {
+                done += w.status == 0 ? w.chunk.last - w.chunk.first + 1 : ReadWorkerProgress(w.drive);
+            }
+            stop = run.poll(done, cellsInAll) || stop;
+        }
+        if (stop && !stopSent) {
+            for (const Worker& w : workers) {
+                if (w.pid > 0) ::kill(w.pid, SIGTERM);
+            }
+            stopSent = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    // Join the chunks in order, up to the first one that did not run to its
+    // end: what follows it would leave a gap.
+    const std::string folder = RegionalRecordFolder(s.databaseName, s.scenarioName);
+    platform::MakeDirectories(folder);
+    const fs::path record = platform::ResolvePath(folder);
+    std::size_t joined = 0;
+    while (joined < workers.size() && workers[joined].status == 0) ++joined;
+    const std::size_t withPrefix =
+        joined < workers.size() && workers[joined].status == kWorkerStopped ? joined + 1 : joined;
+    for (std::size_t k = joined; k < workers.size() && outcome.problem.empty(); ++k) {
+        if (workers[k].status != 0 && workers[k].status != kWorkerStopped) {
+            outcome.problem = "The worker of cells " + std::to_string(workers[k].chunk.first) + "-" +
+                              std::to_string(workers[k].chunk.last) + " failed (status " +
+                              std::to_string(workers[k].status) + "); its output:\n" + LogOf(workers[k]);
+        }
+    }
+    if (withPrefix > 0) {
+        // The first chunk names the tables; every chunk made the same ones.
+        for (const auto& entry : fs::directory_iterator(ResolveOn(workers[0].drive, folder), error)) {
+            const std::string name = entry.path().filename().string();
+            const bool yield = name.find("_yield_") != std::string::npos;
+            std::vector<fs::path> parts;
+            for (std::size_t k = 0; k < withPrefix; ++k) {
+                const fs::path part = ResolveOn(workers[k].drive, folder) / name;
+                if (fs::exists(part)) parts.push_back(part);
+            }
+            std::string problem;
+            if (!JoinChunkTables(parts, yield ? 3 : 2, record / name, &problem) && outcome.problem.empty()) {
+                outcome.problem = problem;
+            }
+        }
+    }
+    if (withPrefix > 0 && outcome.problem.empty()) {
+        // The site reports the farm calls leave (each call's overwrites the
+        // last), taken in chunk order: the last chunk to write one wins, as
+        // the last cell to write it does in one process.
+        const std::string site = "\\ManureVESK\\Result\\Record\\Site";
+        platform::MakeDirectories(site);
+        const fs::path target = platform::ResolvePath(site);
+        for (std::size_t k = 0; k < withPrefix && outcome.problem.empty(); ++k) {
+            for (const auto& entry : fs::directory_iterator(ResolveOn(workers[k].drive, site), error)) {
+                if (!entry.is_regular_file()) continue;
+                const fs::path to = target / entry.path().filename();
+                const fs::path part = to.string() + ".join";
+                std::error_code copyError;
+                fs::copy_file(entry.path(), part, fs::copy_options::overwrite_existing, copyError);
+                if (!copyError) fs::rename(part, to, copyError);
+                if (copyError) {
+                    fs::remove(part, error);
+                    outcome.problem = "Cannot write " + to.string() + ": " + copyError.message();
+                    break;
+                }
+            }
+        }
+    }
+    // What the chunks that count said, in their order, as one process would
+    // have said it (there while it ran).
+    for (std::size_t k = 0; k < withPrefix; ++k) {
+        for (const platform::RecordedMessage& m : ReadWorkerMessages(workers[k].drive)) platform::MessageBox(m.text, m.caption);
+    }
+    if (!outcome.problem.empty()) return fail(outcome.problem);  // the worker drives stay for a look
+    fs::remove_all(scratch, error);
+    const bool stopped = withPrefix < workers.size() || joined < withPrefix;
+    outcome.status = stopped ? WorkerRunStatus::kStopped : WorkerRunStatus::kDone;
+    return outcome;
 }
 
 }  // namespace vesk::regional

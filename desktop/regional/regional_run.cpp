@@ -1,18 +1,26 @@
 #include "vesk/regional/regional_run.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "vesk/platform/canvas.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/pump.h"
 #include "vesk/regional/cell_writers.h"
 #include "vesk/regional/region_cell_files.h"
 #include "vesk/regional/region_state.h"
+#include "vesk/regional/regional_chunks.h"
+#include "vesk/regional/scratch_inputs.h"
 #include "vesk/sheets/save_page.h"
 #include "vesk/shell/plotter_doc.h"
 #include "vesk/siteinput/field_parsers.h"
@@ -90,12 +98,10 @@ void CreateTable(const std::string& path, const std::string& heading) {
     }
 }
 
-void WriteSmallFile(const std::string& path, const std::string& text) {
-    platform::UniqueFile file = platform::OpenUniqueFile(path, "w");
-    if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
-        std::fclose(file.release()) != 0) {
-        FileErrorExitStr(1, path);
-    }
+// A small input the engine reads, rewritten for every cell; one that
+// cannot be written ends the program after "Cannot create %s".
+void WriteSmallFile(ScratchInputs& scratch, const std::string& path, const std::string& text) {
+    if (!scratch.Put(path, text)) FileErrorExitStr(1, path);
 }
 
 std::uintmax_t SizeOf(const std::string& path) {
@@ -251,7 +257,78 @@ void RegionalRun::PrepareRegionRun(RunControl* control, shell::CPlotterDoc& docu
     (void)platform::MakeDirectory(db);
     (void)platform::MakeDirectory(db + "\\" + settings.scenarioName);
     MakeFolders({"\\ManureVESK\\Result\\Record\\Site", "\\ManureVESK\\Result\\Record\\MonteCarlo"});
+    // The engine's monitor (watch flag 0) draws the calls as they run, which
+    // only the program's own process can.
+    if (watchFlag == 1 && options.workers > 1 && !options.workerHost.empty() &&
+        RunInWorkers(control, document, settings)) {
+        return;
+    }
     RunRegionalSimulation(control, document, settings.databaseFormat, watchFlag);
+}
+
+bool RegionalRun::RunInWorkers(RunControl* control, shell::CPlotterDoc& document, const RegionRunSettings& s) {
+    // What the loop refuses with a message, or runs without any variant,
+    // it does in this process.
+    const int option = s.droughtMode == 1 ? 3 : s.simulationOption;
+    const VariantRanges ranges = VariantRangesOf(option, s.droughtMode);
+    if (!ranges.defined) return false;
+    const std::string recordFolder = RegionalRecordFolder(s.databaseName, s.scenarioName);
+    for (int soil = ranges.soilFirst; soil <= ranges.soilLast; ++soil) {
+        for (int irrigation = ranges.irrigationFirst; irrigation <= ranges.irrigationLast; ++irrigation) {
+            if (FluxTablePath(recordFolder, s.databaseName, irrigation, soil).size() >=
+                static_cast<std::size_t>(kFluxPathLength)) {
+                return false;
+            }
+        }
+    }
+
+    platform::Canvas* canvas = control != nullptr ? static_cast<platform::Canvas*>(control->canvas) : nullptr;
+    if (canvas != nullptr) {
+        canvas->SetMapMode(platform::kMmAnisotropic);
+        canvas->SetWindowExt(1500, 3000);
+        canvas->SetViewportOrg(0, 0);
+        canvas->SetViewportExt(1500, 1500);
+    }
+    const int firstCell = options.firstCell > 0 ? options.firstCell : s.firstCell;
+    WorkerRun run;
+    run.drive = platform::DriveRoot();
+    run.host = options.workerHost;
+    run.workers = options.workers;
+    run.firstCell = options.firstCell;
+    run.lastCell = options.lastCell;
+    // The bar as the loop draws it, at the last cell done.
+    const auto drawBar = [&](int done) {
+        if (canvas == nullptr || s.lastCell <= 0) return;
+        canvas->FillSolidRect(100, 250, 850, 21, platform::MakeRgb(230, 220, 180));
+        const int width = static_cast<int>(static_cast<double>(firstCell - 1 + done) * 850.0 / s.lastCell);
+        canvas->FillSolidRect(100, 250, width, 20, platform::MakeRgb(155, 160, 64));
+    };
+    run.poll = [&](int done, int) {
+        // The program answers its window and its Stop meanwhile.
+        drawBar(done);
+        while (platform::DispatchPendingMessage()) {
+        }
+        return document.runState == shell::kRunStateStop;
+    };
+    const WorkerRunOutcome outcome = RunRegionInWorkers(run);
+    switch (outcome.status) {
+        case WorkerRunStatus::kNotSplit: return false;
+        case WorkerRunStatus::kFailed:
+            // As a fatal error of the loop in this process ends the program.
+            platform::FatalExit(outcome.problem.empty() ? "The regional run failed." : outcome.problem);
+            return true;
+        case WorkerRunStatus::kStopped: break;
+        case WorkerRunStatus::kDone: drawBar((options.lastCell > 0 ? options.lastCell : s.lastCell) - firstCell + 1); break;
+    }
+    result_ = RegionalRunResult{};
+    result_.ran = true;
+    result_.interrupted = outcome.status == WorkerRunStatus::kStopped;
+    if (options.showEndMessage) platform::MessageBox(result_.interrupted ? kInterruptedMessage : kAccomplishedMessage);
+    if (document.runState != shell::kRunStateNone) {
+        document.runState = shell::kRunStateNone;
+        document.runInProgress = 0;
+    }
+    return true;
 }
 
 void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc& document, int databaseFormat,
@@ -306,6 +383,15 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
     bool stopped = false;
     const auto stopAsked = [&document] { return document.runState == shell::kRunStateStop; };
     std::vector<std::string> tables;
+    // Every cell writes the same engine inputs anew: they are written in
+    // place, and their folders looked up once for the run.
+    ScratchInputs scratch;
+    const auto writeSoil = [&scratch](const CellSoilArguments& a) {
+        return scratch.WritePlanned([&](siteinput::EngineInputSet& set) { return PlanCellSoilInputs(set, a); });
+    };
+    const auto writeCrop = [&scratch](const CellCropArguments& a) {
+        return scratch.WritePlanned([&](siteinput::EngineInputSet& set) { return PlanCellCropInputs(set, a); });
+    };
     const auto finishCell = [this](int cell) {
         result_.lastCellDone = cell;
         if (options.cellDone) options.cellDone(cell);
@@ -367,7 +453,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         const int systems = static_cast<int>(cell.areas.size());
         const int farms = static_cast<int>(cell.farms.size());
 
-        WriteSmallFile(FormatText("%s\\Inter\\FarmNumber_%d", kResultRoot, line.cellId),
+        WriteSmallFile(scratch, FormatText("%s\\Inter\\FarmNumber_%d", kResultRoot, line.cellId),
                        FormatText("%d %f\n", farms, croppedArea));
 
         CellSoilRange soil = RepairCellSoil({line.socMax, line.socMin, line.clayMax, line.clayMin, line.phMax,
@@ -384,7 +470,8 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         }
         ++result_.cellsSimulated;
 
-        if (WriteCellSiteInputs({line.name, line.longitude, line.latitude, s.databaseName, line.name}) != 0) {
+        const CellSiteArguments site{line.name, line.longitude, line.latitude, s.databaseName, line.name};
+        if (scratch.WritePlanned([&](siteinput::EngineInputSet& set) { return PlanCellSiteInputs(set, site); }) != 0) {
             finishCell(c);
             continue;
         }
@@ -400,7 +487,8 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         climate.dryYear = cell.droughtYears[0];
         climate.midYear = cell.droughtYears[1];
         climate.wetYear = cell.droughtYears[2];
-        const int climateWritten = WriteCellClimateInputs(climate);
+        const int climateWritten =
+            scratch.WritePlanned([&](siteinput::EngineInputSet& set) { return PlanCellClimateInputs(set, climate); });
         if (climateWritten != 0) {
             // 1: the library file is missing, the cell is passed over; -1:
             // the cell was refused with its message. The run goes on.
@@ -456,11 +544,16 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
             a.flooding = cell.management[5][i];
             return a;
         };
-        if (refused || systems < 1 || WriteCellSoilInputs(soilArguments(1, 1, 0, 0)) != 0 ||
-            WriteCellCropInputs(cropOf(1)) != 0) {
+        if (refused || systems < 1 || writeSoil(soilArguments(1, 1, 0, 0)) != 0 || writeCrop(cropOf(1)) != 0) {
             finishCell(c);
             continue;
         }
+
+        const auto writeManure = [&](int farm, const std::vector<CellFarm>& manureFarms) {
+            return scratch.WritePlanned([&](siteinput::EngineInputSet& set) {
+                return PlanCellManureInputs(set, farm, manureFarms, line.name, s.simulatedYears);
+            });
+        };
 
         const auto callEngine = [&](const char* code, int soilVariant, const char* rowText, float area, int entry,
                                     int irrigation, int farm, int fluxEntry) {
@@ -471,14 +564,21 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
                               yieldName.data(), fluxEntry, batchRoot.data());
         };
 
-        // Farms: the engine only checks SoilNewIni with these arguments.
-        for (int j = 1; j <= farms; ++j) {
+        // Farms: the engine only checks SoilNewIni with these arguments. A
+        // cell whose manure files could not be written is passed over (after
+        // the writer's message): its systems would run on another cell's.
+        bool manureWritten = true;
+        for (int j = 1; j <= farms && manureWritten; ++j) {
             std::vector<CellFarm> manureFarms;
             for (const CellFarmBlock& b : cell.farms) manureFarms.push_back(ManureFarmOf(b));
-            if (WriteCellManureInputs(j, manureFarms, line.name, s.simulatedYears) != 0) continue;
-            callEngine(cell.systemCodes[0].c_str(), 1, "", cell.areas[0], 1, 1, j, 1);
+            manureWritten = writeManure(j, manureFarms) == 0;
+            if (manureWritten) callEngine(cell.systemCodes[0].c_str(), 1, "", cell.areas[0], 1, 1, j, 1);
         }
-        if (farms == 0) (void)WriteCellManureInputs(0, {}, line.name, s.simulatedYears);
+        if (farms == 0) manureWritten = writeManure(0, {}) == 0;
+        if (!manureWritten) {
+            finishCell(c);
+            continue;
+        }
 
         int lastIrrigation = 0;
         for (int sys = 1; sys <= systems && !stopped; ++sys) {
@@ -495,13 +595,13 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
             } else {
                 soil = AverageCellSoil(soil);
             }
-            WriteSmallFile(FormatText("%s\\ManureCropNumber", (std::string(kResultRoot) + "\\Inter").c_str()),
+            WriteSmallFile(scratch, FormatText("%s\\ManureCropNumber", (std::string(kResultRoot) + "\\Inter").c_str()),
                            FormatText("%d  %d  %d\n", systems, sys, 0));
             bool written = true;
             for (int v = 1; v <= soilFiles && written; ++v) {
-                written = WriteCellSoilInputs(soilArguments(v, landUse, line.soilLine14a, line.soilLine14b)) == 0;
+                written = writeSoil(soilArguments(v, landUse, line.soilLine14a, line.soilLine14b)) == 0;
             }
-            if (!written || WriteCellCropInputs(cropOf(sys)) != 0) continue;
+            if (!written || writeCrop(cropOf(sys)) != 0) continue;
             if (!ranges.defined) continue;
             int k2 = 0;
             for (int soilVariant = ranges.soilFirst; soilVariant <= ranges.soilLast && !stopped; ++soilVariant) {
@@ -550,8 +650,45 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
     }
 }
 
+namespace {
+
+// The headless host that the program's regional run splits its cells
+// across: VESK_REGION_RUN when it names one, else beside the program, else
+// where the build made it.
+std::filesystem::path WorkerHost() {
+    std::vector<std::filesystem::path> candidates;
+    if (const char* named = std::getenv("VESK_REGION_RUN"); named != nullptr && *named != '\0') {
+        candidates.emplace_back(named);
+    }
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) candidates.push_back(self.parent_path() / "region-run");
+#ifdef VESK_REGION_RUN_BUILT
+    candidates.emplace_back(VESK_REGION_RUN_BUILT);
+#endif
+    for (const std::filesystem::path& c : candidates) {
+        if (::access(c.c_str(), X_OK) == 0) return c;
+    }
+    return {};
+}
+
+// VESK_REGION_WORKERS, when it holds a count from 1 (the cells run in the
+// program itself) to 1024; else the machine's cores.
+int DesktopWorkers() {
+    if (const char* text = std::getenv("VESK_REGION_WORKERS"); text != nullptr && *text != '\0') {
+        char* end = nullptr;
+        const long n = std::strtol(text, &end, 10);
+        if (*end == '\0' && n >= 1 && n <= 1024) return static_cast<int>(n);
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
+
 void RunRegionForView(RunControl* control, shell::CPlotterDoc& document, int watchFlag) {
     RegionalRun run;
+    run.options.workers = DesktopWorkers();
+    if (run.options.workers > 1) run.options.workerHost = WorkerHost();
     run.PrepareRegionRun(control, document, watchFlag);
 }
 

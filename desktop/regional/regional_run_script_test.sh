@@ -2,7 +2,8 @@
 # Region > Run on the example region UsDemo, headless: Region > Input builds
 # the cells (two years, option "4 No irrigation + Soil average"), then
 # Region > Run in vesk95 with the progress bar writes the flux table; the
-# headless host gives the same bytes with 1, 2 and 3 workers, each cell's
+# program with 3 worker processes (stopped, a prefix) and the headless host
+# with 1, 2 and 3 workers give the same bytes, each cell's
 # rows equal a run of that cell alone, option "1" gives four tables in
 # variant order, and a stopped run leaves a prefix of the table.
 # Pictures are kept in $VESK_SHOTS when it names a folder.
@@ -24,7 +25,8 @@ answer message 1
 command 32778
 shot $shots/region-run.png
 SCRIPT
-"$vesk95" --drive "$drive" --script "$work/run.script" >/dev/null 2>"$work/err1"
+# One worker: the program runs the cells itself.
+VESK_REGION_WORKERS=1 "$vesk95" --drive "$drive" --script "$work/run.script" >/dev/null 2>"$work/err1"
 status=$?
 check "Region > Run exits 0" '[ $status -eq 0 ]'
 check "the run says it is accomplished" 'grep -q ": The simulation is accomplished$" "$work/err1"'
@@ -36,6 +38,32 @@ check "one row per cell, system and year, 61 columns each" \
 check "the city cell is passed over" '! grep -q "^   36047 " "$table"'
 check "the dairy cell has manure on its maize" 'grep "^   53061 , 1  " "$table" | head -1 | awk -F" , " "{exit !(\$13 > 0)}"'
 cp "$table" "$work/serial.csv"
+
+# Region > Run in the program with 3 workers: the same bytes, no worker
+# drive left; a Stop a few polls in leaves a prefix and says so.
+# The host named by VESK_REGION_RUN notes each worker it starts.
+cat >"$work/host.sh" <<HOST
+#!/bin/sh
+echo "\$@" >>"$work/host.log"
+exec "$regionrun" "\$@"
+HOST
+chmod +x "$work/host.sh"
+rm -rf "$record"
+VESK_REGION_RUN=$work/host.sh VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/run.script" \
+  >/dev/null 2>"$work/err-desk3"
+check "Region > Run with 3 workers gives the serial table" \
+  'cmp -s "$table" "$work/serial.csv" && grep -q ": The simulation is accomplished$" "$work/err-desk3"'
+check "three workers ran, on their own drives" \
+  '[ "$(grep -c -- "--worker" "$work/host.log")" = 3 ] && [ "$(grep -c -- "--drive $drive/.region-run/chunk-" "$work/host.log")" = 3 ]'
+check "no worker drive is left" '[ ! -e "$drive/.region-run" ]'
+rm -rf "$record"
+printf 'answer dialog 262 2\nanswer message 1\nevents 3:stop\ncommand 32778\n' >"$work/stop.script"
+VESK_REGION_RUN=$work/host.sh VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/stop.script" >/dev/null 2>"$work/err-desk-stop"
+status=$?
+check "a Stop of the program's workers ends the run" \
+  '[ $status -eq 0 ] && grep -q ": The simulation is interrupted$" "$work/err-desk-stop"'
+check "and leaves a prefix of the serial table" \
+  '[ -s "$table" ] && cmp -s "$table" <(head -c "$(stat -c %s "$table")" "$work/serial.csv") && [ -z "$(tail -c 1 "$table" | tr -d "\n")" ]'
 
 for n in 1 2 3; do
   rm -rf "$record"

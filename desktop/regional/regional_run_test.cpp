@@ -179,6 +179,15 @@ TEST_F(RegionalRunTest, AFluxTablePathBeyondTheEnginesBufferIsRefused) {
     EXPECT_EQ(document_.runInProgress, 0);
 }
 
+TEST_F(RegionalRunTest, ACellWhoseManureFilesCannotBeWrittenRunsNoSystem) {
+    // A folder where a manure file goes: no cell's manure files can be written.
+    fs::create_directories(platform::ResolvePath("\\ManureVESK\\Result\\Inputs\\ManureGraze.txt"));
+    const RegionalRunResult result = Run(3);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(Texts().front(), "Cannot create \\ManureVESK\\Result\\Inputs\\ManureGraze.txt");
+    EXPECT_EQ(result.lastCellDone, 6);
+}
+
 TEST_F(RegionalRunTest, ASecondRunWhileOneIsInProgressDoesNothing) {
     document_.runInProgress = 1;
     drive_.Write(kRegionInputPath, RegionInput(3));
@@ -311,6 +320,25 @@ TEST(RegionalChunks, JoinedTablesKeepOneHeadingAndEveryRowInOrder) {
     EXPECT_EQ(drive.Read("\\joined"), "h1\nh2\nr1\nr2\nr3\n");
     EXPECT_FALSE(JoinChunkTables({a, dir / "missing"}, 2, dir / "joined", &problem));
     EXPECT_EQ(drive.Read("\\joined"), "h1\nh2\nr1\nr2\nr3\n");  // the old table stays whole
+}
+
+// A worker's messages reach the program that runs the workers as they were
+// shown, in order, whatever they hold; the worker is answered as by Enter.
+TEST(RegionalChunks, WorkerMessagesKeepTheirTextAndCaption) {
+    TestDrive drive;
+    {
+        WorkerMessageLog log(drive.root());
+        platform::ScopedMessageHost host(&log);
+        EXPECT_EQ(platform::MessageBox("Cell King_WA: two\nlines, and a comma", "Regional Input Error:"), platform::kIdOk);
+        EXPECT_EQ(platform::MessageBox("", "VESK", platform::kMbYesNo), platform::kIdYes);
+    }
+    const std::vector<platform::RecordedMessage> read = ReadWorkerMessages(drive.root());
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].text, "Cell King_WA: two\nlines, and a comma");
+    EXPECT_EQ(read[0].caption, "Regional Input Error:");
+    EXPECT_EQ(read[1].text, "");
+    EXPECT_EQ(read[1].caption, "VESK");
+    EXPECT_TRUE(ReadWorkerMessages(drive.root() / "none").empty());
 }
 
 }  // namespace

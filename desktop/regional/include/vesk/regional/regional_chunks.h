@@ -6,9 +6,11 @@
 // tables are byte for byte those of one run over every cell.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "vesk/platform/messages.h"
 #include "vesk/regional/cell_writers.h"
 
 namespace vesk::regional {
@@ -40,5 +42,52 @@ bool JoinChunkTables(const std::vector<std::filesystem::path>& chunkTables, int 
 // start empty) and the cell files (linked). False with the reason.
 bool LayWorkerDrive(const std::filesystem::path& drive, const std::filesystem::path& workerDrive,
                     std::string* problem);
+
+// The cells of the drive's region (region_input's, or firstCell to
+// lastCell) run by worker processes of `host` (the headless host,
+// region-run), each chunk on a drive of its own in <drive>\.region-run,
+// which the worker lays itself; the tables are then joined into the drive's
+// record folder and the worker drives removed. A stop leaves the chunks'
+// tables up to the first chunk that did not end, that one's whole rows
+// included: a prefix of the serial tables.
+struct WorkerRun {
+    std::filesystem::path drive;  // the user's drive, as a host path
+    std::filesystem::path host;
+    int workers = 1;
+    int firstCell = 0, lastCell = 0;  // 0: region_input's
+    // Called every few hundredths of a second while workers run, with the
+    // cells done and the cells in all; true asks every worker to stop.
+    std::function<bool(int done, int cells)> poll;
+};
+enum class WorkerRunStatus {
+    kNotSplit,  // one chunk or none: nothing ran, the caller runs the cells itself
+    kDone,
+    kStopped,
+    kFailed,    // `problem` says why
+};
+struct WorkerRunOutcome {
+    WorkerRunStatus status = WorkerRunStatus::kNotSplit;
+    std::string problem;
+};
+WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run);
+
+// A worker's messages, kept in <worker drive>\messages (and echoed to its
+// log) for RunRegionInWorkers to show in the calling program, in chunk order,
+// once the workers are done. Answers as a user pressing Enter would.
+class WorkerMessageLog : public platform::MessageHost {
+public:
+    explicit WorkerMessageLog(std::filesystem::path workerDrive) : path_(std::move(workerDrive) / "messages") {}
+    int Show(std::string_view text, std::string_view caption, int buttons) override;
+
+private:
+    std::filesystem::path path_;
+};
+
+// What a worker's WorkerMessageLog kept, in order (buttons not kept).
+std::vector<platform::RecordedMessage> ReadWorkerMessages(const std::filesystem::path& workerDrive);
+
+// A worker's count of its cells done, in <worker drive>\progress.
+void WriteWorkerProgress(const std::filesystem::path& workerDrive, int cellsDone);
+int ReadWorkerProgress(const std::filesystem::path& workerDrive);
 
 }  // namespace vesk::regional

@@ -8,6 +8,7 @@
 // on the run-control block's canvas, when there is one.
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ class CPlotterDoc;
 }
 
 namespace vesk::regional {
+
+struct RegionRunSettings;
 
 inline constexpr const char* kIrrigationVariantNames[2] = {"ZeroIrri", "FullIrri"};
 inline constexpr const char* kSoilVariantNames[3] = {"ave", "max", "min"};
@@ -75,6 +78,11 @@ struct RegionalRunOptions {
     bool showEndMessage = true;
     // Told after each cell with its number.
     std::function<void(int cell)> cellDone;
+    // More than one: with the progress bar (watch flag 1) the cells are
+    // split across this many worker processes of `workerHost` (the headless
+    // host), the tables joined byte for byte as this process writes them.
+    int workers = 1;
+    std::filesystem::path workerHost;
 };
 
 // What a run did.
@@ -108,6 +116,9 @@ public:
     const RegionalRunResult& Result() const { return result_; }
 
 private:
+    // The run across workers; false when it is this process's to run.
+    bool RunInWorkers(RunControl* control, shell::CPlotterDoc& document, const RegionRunSettings& settings);
+
     int startYear_ = 0;
     std::array<std::string, kRunCropNames> cropNames_;
     RegionalRunResult result_;

@@ -37,6 +37,14 @@ public:
     // midway, which the message names).
     bool Commit() const;
 
+    // Each planned file in planning order, for a caller that writes the set
+    // its own way (a run's scratch inputs, rewritten for every cell).
+    template <class Visit>
+    void ForEachPlanned(Visit&& visit) const {
+        for (const File& file : files_) visit(file.path, file.contents);
+    }
+    bool HasRemovals() const { return !removals_.empty(); }
+
     bool empty() const { return files_.empty() && removals_.empty(); }
     std::size_t size() const { return files_.size(); }
 
