@@ -51,11 +51,11 @@ check "empty drive script exits 0" '[ $status -eq 0 ]'
 check "empty drive reports the missing site file" 'grep -q "^VESK9.5: Can not open file Site$" "$work/err4"'
 check "empty drive runs nothing" '[ -z "$(find "$work/empty" -name "Day_*")" ]'
 
-printf '# Region > Data process needs the global result tools\n\ncommand 32906\n' >"$work/bad.script"
+printf '# Exit > most sensitive factor analysis has no handler\n\ncommand 32822\n' >"$work/bad.script"
 "$vesk95" --drive "$work/empty" --script "$work/bad.script" >"$work/out5" 2>"$work/err5"
 status=$?
 check "a disabled command fails the script" '[ $status -eq 3 ]'
-check "the failure names the line" 'grep -q "bad.script:3: command 32906 is disabled" "$work/err5"'
+check "the failure names the line" 'grep -q "bad.script:3: command 32822 is disabled" "$work/err5"'
 
 "$vesk95" --no-such-option >/dev/null 2>&1
 status=$?
