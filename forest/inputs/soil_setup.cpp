@@ -240,7 +240,10 @@ bool SoilInputDialog::DeriveSoilParameters(int headless, const std::string& poly
         mineralHumus = F32(1.0 - mineralLitter - mineralHumads);
         organicLitter = 0.01f;
         organicHumads = F32(0.99 - 0.002 * drainedYears);
-        organicHumus = F32(1.0 - organicLitter - organicHumads);
+        // Undrained, litter and humads take the whole floor; in single
+        // precision their shares sum to a hair above 1, and a negative
+        // humus pool would be refused by the model.
+        organicHumus = std::max(0.0f, F32(1.0 - organicLitter - organicHumads));
         mineralRoot1 = mineralRoot2 = 0.5f;
         const double c = mineralTopSoc;
         mineralPorosity = F32(-1.9646 * c * c + 1.8243 * c + 0.3816);

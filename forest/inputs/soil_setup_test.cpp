@@ -119,6 +119,28 @@ TEST(SoilSetup, ShallowAndOrganicProfilesAndTheStandsThatGiveNothing) {
     EXPECT_NE(drive.LastMessage().find("latitude is 0"), std::string::npos);
 }
 
+// An undrained wetland's floor is all litter and humads: its humus share is
+// 0, never the small negative rounding residue the model would refuse.
+TEST(SoilSetup, AnUndrainedWetlandFloorHasNoNegativeHumus) {
+    UplandDrive drive;
+    drive.Write("\\DATA\\INPUTS\\land", "1\n0\n");
+    SoilInputDialog soil;
+    soil.textureClass = 6;
+    soil.humusType = 1;
+    soil.drainedYears = 0;
+    soil.organicLayers = 12;
+    soil.mineralLayers = 1;
+    soil.organicThickness = 1.5f;
+    soil.mineralThickness = 0.021f;
+    soil.inputSetFlag = 0;
+    ASSERT_TRUE(soil.DeriveSoilParameters(1, "", 0)) << drive.LastMessage();
+    EXPECT_EQ(soil.organicHumus, 0.0f);
+    EXPECT_FLOAT_EQ(soil.organicLitter + soil.organicHumads, 1.0f);
+    soil.drainedYears = 10;
+    ASSERT_TRUE(soil.DeriveSoilParameters(1, "", 0));
+    EXPECT_NEAR(soil.organicHumus, 0.02, 1e-6);
+}
+
 TEST(SoilSetup, TheAgriculturalProfileComesFromTheFarmProgramsFolder) {
     UplandDrive drive;
     drive.Write("\\DATA\\INPUTS\\Region", "None\n1\n");

@@ -1,45 +1,96 @@
 #!/usr/bin/env bash
-# forestvesk-run --region over a generated polygon file of two upland
-# polygons: each polygon's records, both soil profiles' multi-year tables
-# and the closing message.
+# forestvesk-run --region over generated polygon files: two upland polygons
+# under an upland Region and two wetland polygons (a peat and a mineral
+# one) under a wetland Region, which take the site's observed water table.
+# Each polygon's records equal those of a site run (forestvesk-run) on the
+# inputs the driver wrote for it, and those of a region of that polygon
+# alone. Then the polygon Monte Carlo, upland and wetland.
 #   forestvesk_region_test.sh FORESTVESK_RUN EXAMPLES_DIR
 set -u
 run=$1 examples=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() { if eval "$2"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi; }
-drive=$work/drive
-mkdir -p "$drive/DATA/CLIMATE" "$drive/DATA/INPUTS"
+. "$(dirname "$0")/testdata/records_common.sh"
+climate=$work/climate
+mkdir -p "$climate"
 awk 'BEGIN { print "Jday MaxT MinT Rainfall" } { print $1, $2, $3, $5 }' \
-  "$examples/forest-seattle/drive/DATA/INPUTS/clim_1.day" >"$drive/DATA/CLIMATE/seattle_1.txt"
-cat >"$drive/DATA/INPUTS/polygons.txt" <<POLYGONS
-Name Lat RainN Species Humus Texture pH floorPH Clay Stone SOC floorSOC Climate
-2
-P1 47.6 0.5 4 2 0 5.5 4.5 0.18 0.05 60000 30000 $drive/DATA/CLIMATE/seattle_1.txt
-P2 45.0 0.8 2 1 0 6.0 5.0 0.30 0.10 90000 40000 $drive/DATA/CLIMATE/seattle_1.txt
-POLYGONS
-printf '%s 0 1 0' "$drive/DATA/INPUTS/polygons.txt" >"$drive/DATA/INPUTS/Region"
-echo 0 >"$drive/DATA/INPUTS/LandType"
-"$run" --drive "$drive" --region >"$work/out" 2>"$work/err"
-status=$?
-check "the regional run ends cleanly" '[ $status -eq 0 ]'
-check "it says so" 'grep -q "The regional simulation is accomplished" "$work/err"'
-for polygon in P1 P2; do
-  check "$polygon has a year of daily records" '[ "$(wc -l <"$drive/DATA/RECORD/Day_Climate_1_$polygon")" -ge 365 ]'
-done
-for table in MultiYrC_P1_Fir_min MultiYrC_P1_Fir_max MultiYrC_P2_Spruce_min MultiYrC_P2_Spruce_max; do
-  check "both soil profiles ran: $table" '[ -s "$drive/DATA/RECORD/$table" ]'
-done
+  "$examples/forest-seattle/drive/DATA/INPUTS/clim_1.day" >"$climate/seattle_1.txt"
+# An observed water table of a bog, every fifth day, in cm (positive above
+# the surface): four header lines, then day and level.
+awk 'BEGIN { print "Observed water table"; print "bog well 1"; print "cm above the surface"; print "Day Level"
+             for (d = 1; d <= 365; d += 5) printf "%d %.1f\n", d, -25 + 20 * sin(d / 58.0) }' >"$climate/bog_wt.txt"
 
-# The polygon Monte Carlo: two samples of P1, each an upland run as the
-# Region file says; the program goes on after its closing message.
-printf 'P1\n2\n' >"$drive/DATA/INPUTS/MonteCarlo.txt"
-"$run" --drive "$drive" --monte-carlo >"$work/mc.out" 2>"$work/mc.err"
+header='Name Lat RainN Species Humus Texture pH floorPH Clay Stone SOC floorSOC Climate'
+declare -A line land
+line[P1]="P1 47.6 0.5 4 2 0 5.5 4.5 0.18 0.05 60000 30000 $climate/seattle_1.txt"
+line[P2]="P2 45.0 0.8 2 1 0 6.0 5.0 0.30 0.10 90000 40000 $climate/seattle_1.txt"
+line[W1]="W1 47.6 0.5 4 1 0 4.5 4.0 0.10 0.00 150000 60000 $climate/seattle_1.txt"
+line[W2]="W2 46.0 0.6 2 1 0 5.0 4.5 0.25 0.00 80000 50000 $climate/seattle_1.txt"
+land=([P1]=0 [P2]=0 [W1]=1 [W2]=1)
+
+# make_drive DRIVE LANDTYPE POLYGON...: a drive with a Region of those
+# polygons; a wetland one has the site's observed water-table file.
+make_drive() {
+  local drive=$1 type=$2
+  shift 2
+  mkdir -p "$drive/DATA/INPUTS"
+  { echo "$header"; echo $#; for p in "$@"; do echo "${line[$p]}"; done; } >"$drive/DATA/INPUTS/polygons.txt"
+  printf '%s 0 1 %d' "$drive/DATA/INPUTS/polygons.txt" "$type" >"$drive/DATA/INPUTS/Region"
+  echo 0 >"$drive/DATA/INPUTS/LandType"
+  [ "$type" -eq 1 ] && echo "$climate/bog_wt.txt" >"$drive/DATA/INPUTS/WTfile_1"
+  return 0
+}
+
+# The regions: all upland polygons, then all wetland polygons.
+make_drive "$work/upland" 0 P1 P2
+make_drive "$work/wetland" 1 W1 W2
+for region in upland wetland; do
+  "$run" --drive "$work/$region" --region >"$work/$region.out" 2>"$work/$region.err"
+  status=$?
+  check "the $region region ends cleanly" '[ $status -eq 0 ] && grep -q "The regional simulation is accomplished" "$work/$region.err"'
+done
+for polygon in P1 P2 W1 W2; do
+  region=upland
+  [ "${land[$polygon]}" -eq 1 ] && region=wetland
+  check "$polygon has a year of daily records" '[ "$(wc -l <"$work/$region/DATA/RECORD/Day_Climate_1_$polygon")" -ge 365 ]'
+  check "$polygon ran both soil profiles alike" \
+    'cmp -s "$work/$region/DATA/RECORD/MultiYrC_${polygon}_"*_max "$work/$region/DATA/RECORD/MultiYrC_${polygon}_"*_min'
+  # The polygon alone, then a site run on the inputs the driver left.
+  alone=$work/alone_$polygon
+  make_drive "$alone" "${land[$polygon]}" "$polygon"
+  "$run" --drive "$alone" --region --quiet 2>/dev/null && "$run" --drive "$alone" --quiet
+  check "$polygon: its records in the region equal those of its region alone" \
+    'same_records "$work/$region" "$polygon" "$alone" "$polygon"'
+  check "$polygon: its records equal those of a site run of it" 'same_records "$alone" "$polygon" "$alone" 0'
+done
+check "the wetland polygons ran as wetland on the observed water table" \
+  '[ "$(head -n 1 "$work/wetland/DATA/INPUTS/land")" = 1 ] &&
+   awk "NR == 3 { exit !(\$2 > -0.46 && \$2 < -0.04) }" "$work/wetland/DATA/RECORD/Day_Hydrology_1_W1"'
+check "the upland polygons ran as upland" '[ "$(head -n 1 "$work/upland/DATA/INPUTS/land")" = 0 ]'
+
+# A wetland region without the site's observed water table stops before
+# any polygon runs.
+make_drive "$work/dry" 1 W1
+rm "$work/dry/DATA/INPUTS/WTfile_1"
+"$run" --drive "$work/dry" --region >"$work/dry.out" 2>"$work/dry.err"
 status=$?
-check "the Monte Carlo run ends cleanly" '[ $status -eq 0 ] && grep -q "Run finished" "$work/mc.out"'
-check "it says so" 'grep -q "The Monte Carlo test is accomplished" "$work/mc.err"'
-check "the last sample kept the polygon's land type" '[ "$(head -c 1 "$drive/DATA/INPUTS/land")" = 0 ]'
-cat "$work/mc.err" >>"$work/err"
-[ $failures -eq 0 ] || cat "$work/err"
+check "a wetland region without WTfile_1 is refused" \
+  '[ $status -ne 0 ] && grep -q "WTfile_1, for simulated year 1, is missing" "$work/dry.err" && [ ! -e "$work/dry/DATA/RECORD/Day_Climate_1_W1" ]'
+
+# The polygon Monte Carlo: two samples, each keeping the Region's land
+# type; the program goes on after its closing message.
+for region in upland wetland; do
+  polygon=P1
+  [ $region = wetland ] && polygon=W2
+  printf '%s\n2\n' $polygon >"$work/$region/DATA/INPUTS/MonteCarlo.txt"
+  "$run" --drive "$work/$region" --monte-carlo >"$work/mc.out" 2>"$work/mc.err"
+  status=$?
+  check "the $region Monte Carlo run ends cleanly" '[ $status -eq 0 ] && grep -q "Run finished" "$work/mc.out"'
+  check "it says so" 'grep -q "The Monte Carlo test is accomplished" "$work/mc.err"'
+  type=0
+  [ $region = wetland ] && type=1
+  check "the last $region sample kept the polygon's land type" '[ "$(head -n 1 "$work/$region/DATA/INPUTS/land")" = $type ]'
+  cat "$work/mc.err" >>"$work/$region.err"
+done
+[ $failures -eq 0 ] || cat "$work"/*.err
 [ $failures -eq 0 ]

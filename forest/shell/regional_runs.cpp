@@ -13,6 +13,7 @@
 #include "soil_input.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
 
 namespace vesk::forest::shell {
 
@@ -57,6 +58,29 @@ Polygon ReadPolygon(InputReader& in) {
     return p;
 }
 
+// A polygon's own values in the input sets. Each run of the polygon starts
+// from them: the soil derivation of a wetland rewrites the set's SOC stocks
+// from its layer profile, and a second run on those would no longer be the
+// polygon's.
+void ApplyPolygon(RegionalSets& s, const Polygon& p) {
+    s.climate.siteName = p.name;
+    s.climate.latitude = p.latitude;
+    s.climate.rainN = p.rainN;
+    s.climate.co2 = 350.0f;
+    s.climate.climateFiles.assign(static_cast<std::size_t>(s.climate.years), std::string());
+    s.climate.climateFiles[0] = p.climateFile;
+    s.forest.UpperCode = p.upperCode;
+    s.soil.humusType = p.humusType;
+    s.soil.mineralPH = p.mineralPH;
+    s.soil.organicPH = p.floorPH;
+    s.soil.mineralClay = p.clay;
+    s.soil.organicStone = s.soil.mineralStone = p.stone;
+    s.soil.mineralSoc = p.mineralSoc;
+    s.soil.organicSoc = p.floorSoc;
+    s.soil.bypassFlow = 0;
+    s.soil.textureClass = TextureClassFromClay(p.clay, p.mineralSoc >= 100000.0f);
+}
+
 // Climate, hydrology, the upper story and the soil and management of one
 // run of a polygon; `stand` adds the under story and ground files.
 void WritePolygonInputs(RegionalSets& s, const Polygon& p, int landType, bool stand, int variant) {
@@ -81,11 +105,35 @@ void WritePolygonInputs(RegionalSets& s, const Polygon& p, int landType, bool st
     s.soil.profileThickness = 0.3f;
     s.soil.LoadVegetationForSoil(1);
     s.soil.callerMode = 0;
+    // The soil set-up builds every polygon's profile from the carbon pools
+    // of C_pool, which the derivation writes for upland sites only: a
+    // wetland polygon writes its own, or it would take the pools of the
+    // polygon before it.
+    if (landType == 1) {
+        s.soil.ReadForeFile();
+        s.soil.WriteCarbonPoolFile(p.name, variant);
+    }
     s.soil.DeriveSoilParameters(1, p.name, variant);
     s.soil.SetupRegionalSoil(p.name, variant);
     s.manage.harvestYear = s.manage.harvestMonth = s.manage.harvestDay = 0;
     s.manage.cutFraction = 0;
     s.manage.WriteManagementFile();
+}
+
+// Wetland polygons run on the observed water table (approach 0), and the
+// polygon file names no water-table file: every polygon takes the site's
+// observed files, WTfile_<year>, as Input > Hydrology chose them. A missing
+// year is said before any polygon runs, not in the middle of the region.
+void RequireObservedWaterTables(int years) {
+    for (int y = 1; y <= years; ++y) {
+        const std::string path = InputFile(inputs::Text("WTfile_%d", y));
+        if (!platform::OpenUniqueFile(path, "r")) {
+            platform::FatalExit(inputs::Text(
+                "The wetland polygons of a regional run take their water table from the observed water-table "
+                "files chosen under Input > Hydrology; %s, for simulated year %d, is missing",
+                path.c_str(), y));
+        }
+    }
 }
 
 }  // namespace
@@ -136,6 +184,7 @@ void RunRegion(ForestRunDocument* doc, int monteCarlo) {
         platform::FatalExit(inputs::Text("%s: %d simulated years cannot be run (1 to %d)", InputFile("Region").c_str(),
                                          s.climate.years, inputs::ClimateInputDialog::kMaxYears));
     }
+    if (landType == 1) RequireObservedWaterTables(s.climate.years);
     s.hydrology.landType = landType;
     s.forest.UpperAge = 1;
     s.soil.profileThickness = 0.5f;
@@ -146,28 +195,13 @@ void RunRegion(ForestRunDocument* doc, int monteCarlo) {
     const int count = polygons.Int("the number of polygons");
     for (int i = 0; i < count; ++i) {
         const Polygon p = ReadPolygon(polygons);
-        s.climate.siteName = p.name;
-        s.climate.latitude = p.latitude;
-        s.climate.rainN = p.rainN;
-        s.climate.co2 = 350.0f;
-        s.climate.climateFiles.assign(static_cast<std::size_t>(s.climate.years), std::string());
-        s.climate.climateFiles[0] = p.climateFile;
-        s.forest.UpperCode = p.upperCode;
-        s.soil.humusType = p.humusType;
-        s.soil.mineralPH = p.mineralPH;
-        s.soil.organicPH = p.floorPH;
-        s.soil.mineralClay = p.clay;
-        s.soil.organicStone = s.soil.mineralStone = p.stone;
-        s.soil.mineralSoc = p.mineralSoc;
-        s.soil.organicSoc = p.floorSoc;
-        s.soil.bypassFlow = 0;
-        s.soil.textureClass = TextureClassFromClay(p.clay, p.mineralSoc >= 100000.0f);
         const SamplingRanges ranges = PolygonSamplingRanges(p.mineralSoc, p.clay, p.mineralPH);
 
         if (monteCarlo == 1) {
             if (std::string(p.name) != selected) continue;
             polygons.Close();
             for (int j = 1; j <= samples; ++j) {
+                ApplyPolygon(s, p);
                 const int socLevel = std::rand() % 8;
                 const int clayLevel = std::rand() % 8;
                 const int phLevel = std::rand() % 8;
@@ -184,6 +218,7 @@ void RunRegion(ForestRunDocument* doc, int monteCarlo) {
             return;
         }
         for (int v = 0; v <= 1; ++v) {
+            ApplyPolygon(s, p);
             WritePolygonInputs(s, p, landType, true, v);
             CForestModel model;
             model.RunSite(doc, p.name, v);

@@ -19,6 +19,8 @@ namespace ui = platform::ui;
 
 constexpr const char* kVegetationPath = "\\DATA\\FL_VegeMap.txt";
 constexpr const char* kWaterTablePath = "\\DATA\\1996_WT.txt";
+// The character height of the legend's numbers, in the maps' logical units.
+constexpr int kLegendFontHeight = -18;
 constexpr int kMapWidth = 980;
 constexpr int kMapHeight = 620;
 
@@ -218,10 +220,14 @@ void ResultMapDialog::DrawAnnualMap() {
             for (int k = 0; k <= 10; ++k) {
                 dc.FillSolidRect(65 + 45 * k, 580, 45, 20, AnnualCellColor(item, static_cast<float>(k * info.step)));
             }
+            // Labels such as "12.0" are wider than a box at the default
+            // size and would run into each other.
+            dc.SelectFont(kLegendFontHeight, platform::kFwNormal, "");
             for (int k = 0; k <= 9; ++k) {
                 const double value = k * info.step / (tonnes ? 1000.0 : 1.0);
                 dc.TextOut(65 + 45 * k, 600, inputs::Text("%3.1f", value));
             }
+            dc.SelectFont(platform::Font{});
             dc.TextOut(515, 600, inputs::Text("  %s", info.unit));
         }
         dc.TextOut(260, 670, inputs::Text("%s from a Forested Watershed in %s", info.title, kStudyArea));
