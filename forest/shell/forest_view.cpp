@@ -94,6 +94,18 @@ void ForestView::OnRunSite() {
     // A run command that the pump lets through during a run would start a
     // second model inside the running one.
     if (running_) return;
+    // On a drive whose site was never entered the model would end the
+    // program on its first missing file; the window says what to do instead
+    // and stays open.
+    for (const char* name : {"land", "site"}) {
+        const std::string path = InputPath(name);
+        if (!platform::FileExists(path)) {
+            platform::MessageBox("Can not find file " + path +
+                                 "\nEnter the site first: Input > Climate, Hydrology, Forest, Soil and Management, "
+                                 "or File > Read an input set.");
+            return;
+        }
+    }
     running_ = true;
     window_.NewDeviceContext();
     {

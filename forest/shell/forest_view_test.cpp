@@ -76,6 +76,26 @@ TEST(ForestView, WelcomeScreenWithoutAPictureSaysSoAndDrawsTheTitle) {
 // The Seattle stand runs from the window's Run > Site: a pause holds every
 // command but Pause, Stop and the bars, and the stop ends the first year;
 // the run display drew the year's frame and its days.
+TEST(ForestView, RunSiteOnADriveWithNoSiteSaysWhatToEnterAndStaysOpen) {
+    ScratchDrive drive;
+    platform::HeadlessMessageSink sink;
+    platform::ScopedMessageHost host(&sink);
+    ForestDocument doc;
+    ui::RecordingWindow window;
+    ForestView view(doc, window);
+    ui::CommandTable table;
+    DescribeForestCommands(table);
+    InstallForestCommands(table, view);
+    // An exit here would end the test program: the check must come first.
+    table.Execute(cmd::kRunSite);
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_NE(sink.Messages()[0].text.find("Can not find file \\DATA\\INPUTS\\land"), std::string::npos);
+    EXPECT_NE(sink.Messages()[0].text.find("Input > Climate"), std::string::npos);
+    EXPECT_EQ(doc.RunState, kRunStopped);
+    EXPECT_TRUE(table.IsEnabled(cmd::kRunSite));
+    EXPECT_FALSE(fs::exists(drive.root / "DATA/RECORD/Day_FieldCrop_1.csv"));
+}
+
 TEST(ForestView, ASiteRunPausesAndStopsFromTheWindowAndDrawsItsDays) {
     ScratchDrive drive;
     fs::copy(fs::path(VESK_SOURCE_DIR) / "data/examples/forest-seattle/drive", drive.root,
