@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "test_drive.h"
+#include "vesk/globalresults/crop_summary.h"
+#include "vesk/platform/paths.h"
 #include "vesk/platform/qt/raster_canvas.h"
 #include "vesk/platform/recording_canvas.h"
 #include "vesk/siteinput/site_formulas.h"
@@ -302,6 +304,33 @@ TEST_F(ResultMaps, PicturesOnTheTestGlobe) {
         const std::string shot = std::string(VESK_SHOT_DIR) + "/result_map_" + (*region ? region : "globe") + ".png";
         ASSERT_TRUE(dc.SavePng(QString::fromStdString(shot)));
     }
+}
+
+// The maps and crop summaries of a regional run's results, left by the
+// global results script test on a drive of the test database: the globe
+// (mode 2) and the remembered continent (mode 0), as the hidden map buttons
+// draw them, and the summaries of one crop, as the hidden crop list writes them.
+TEST_F(ResultMaps, PicturesOfARegionalRun) {
+    const char* root = std::getenv("VESK_RESULT_DRIVE");
+    const char* prefix = std::getenv("VESK_RESULT_PREFIX");
+    const char* region = std::getenv("VESK_RESULT_REGION");
+    const char* shots = std::getenv("VESK_RESULT_SHOTS");
+    if (!root || !prefix || !region || !shots) GTEST_SKIP() << "no regional run's results named";
+    platform::SetDriveRootOverride(std::filesystem::path(root));
+    const Database db;
+    for (int item : {4, 9}) {
+        for (bool globe : {true, false}) {
+            platform::QtRasterCanvas dc(kResultMapWidth, kResultMapHeight, kResultMapBackground);
+            if (!globe) SetRememberedRegion(region);
+            const ToolResult r = DrawRegionMap(db, dc, prefix, globe ? kGlobeMapMode : kRegionMapMode, item);
+            ASSERT_TRUE(r.ok) << r.message;
+            const std::string shot = FormatText("%s/result_map_%s_%d.png", shots, globe ? "globe" : region, item);
+            ASSERT_TRUE(dc.SavePng(QString::fromStdString(shot)));
+        }
+    }
+    const ToolResult r = WriteCropSummaries(db, prefix, 1);
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.message, "Done");
 }
 
 }  // namespace
