@@ -173,6 +173,22 @@ check "$country ($id) total Soil-CO2 (ZeroIrri_max) = sum of area x rate" 'sumch
 check "$country total N2O (FullIrri_min) = sum of area x rate" 'sumcheck FullIrri_min 30 21 1'
 check "$country total irrigation water (FullIrri_max) = sum of area x rate x 10" 'sumcheck FullIrri_max 47 38 10'
 check "$country total corn grain C (ZeroIrri_min) = sum of area x rate of the maize rows" 'sumcheck ZeroIrri_min 20 11 1 1'
+# The weighted run: each cell's full- and no-irrigation totals mixed by the
+# cell's irrigated share in the cut's _4 table (percent).
+weighcheck() {  # $1 soil, $2 flux column, $3 _region column
+  awk -F, -v col="$2" -v id="$id" 'FNR == 1 { file++ }
+    file == 1 && FNR > 1 { split($0, w, " "); share[w[1] + 0] = w[2] / 100; next }
+    FNR > 2 && $5 + 0 == 1 && $51 + 0 == id { v[file, $1 + 0, $2 + 0] = $4 * $col; cell[$1 + 0, $2 + 0] = $1 + 0 }
+    END { for (k in cell) { split(k, p, SUBSEP); f = share[cell[k]]; s += f * v[2, p[1], p[2]] + (1 - f) * v[3, p[1], p[2]] }
+          printf "%.2f\n", s }' "$irri" "${prefix}_FullIrri_$1_flux.csv" "${prefix}_ZeroIrri_$1_flux.csv" >"$work/expect"
+  want=$(cat "$work/expect")
+  got=$(awk -v col="$3" -v id="$id" 'NR > 2 && $1 == id && $3 == 1 { print $col }' "${prefix}_IrriWeighed_$1_region")
+  echo "  IrriWeighed_$1 flux column $2: cells' weighted sum $want, _region $got"
+  awk -v w="$want" -v g="$got" -v n="$cells" \
+    'BEGIN { d = w - g; if (d < 0) d = -d; exit !(g != "" && d <= n * 0.5 + 1) }'
+}
+check "$country weighted Soil-CO2 (soil max) = cells' irrigated share x full + rest x none" 'weighcheck max 15 8'
+check "$country weighted N2O (soil min) = cells' irrigated share x full + rest x none" 'weighcheck min 30 21'
 check "the country lines name $country, the globe follows" \
   'for v in ZeroIrri_max IrriWeighed_min; do grep -q "^ *$id .* $country *\$" "${prefix}_${v}_region" &&
      grep -q "^ *1000 .* Globe *\$" "${prefix}_${v}_region" || exit 1; done'
