@@ -33,4 +33,10 @@ if(VESK_BUILD_TESTS)
     COMMAND globalresults_maps_tests --gtest_filter=ResultMaps.PicturesOnTheTestGlobe)
   set_tests_properties(globalresults_maps_on_test_globe PROPERTIES FIXTURES_REQUIRED test_globe TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VESK_TEST_GLOBE=${PROJECT_BINARY_DIR}/desktop/globaldb/test_globe")
+  # The whole chain on New Zealand's cells of the test database: the country
+  # cut, a year's regional run, the steps by script, the maps and summaries.
+  add_test(NAME globalresults_globe_script_test
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/global_results_globe_test.sh $<TARGET_FILE:vesk95> $<TARGET_FILE:region-run>
+            ${PROJECT_BINARY_DIR}/desktop/globaldb/test_globe $<TARGET_FILE:globalresults_maps_tests>)
+  set_tests_properties(globalresults_globe_script_test PROPERTIES FIXTURES_REQUIRED test_globe TIMEOUT 600)
 endif()

@@ -66,6 +66,15 @@ platform::ColorRef ItemColor(int item, double value) {
 // A table's map values by cell ID.
 using CellValues = std::unordered_map<int, double>;
 
+// The per-cell tables hold kg of C and N and cubic metres of water; the map
+// shows tons and million cubic metres per cell (its legend's units), and its
+// totals, a millionth of those, Tg and trillion cubic metres. The area stays
+// in hectares.
+double ShownUnitsPerTableUnit(int item) {
+    if (item == 0) return 1;
+    return item <= 21 ? 1e-3 : 1e-6;
+}
+
 // Reads the item's value of every record of a per-cell table. A table
 // holds one record per cell: a second record of a cell (a table of several
 // years) is refused rather than silently dropped.
@@ -79,6 +88,7 @@ ToolResult ReadTable(const std::string& path, int item, CellValues& values) {
     for (const CellTotalRecord& r : *records) {
         double value = 0;
         for (std::string_view name : kItemColumns[static_cast<std::size_t>(item)]) value += Column(r, name);
+        value *= ShownUnitsPerTableUnit(item);
         if (!values.emplace(r.gridId, value).second)
             return ToolResult::Fail(
                 FormatText("%s holds two records of cell %d; a map table holds one record per cell", path.c_str(), r.gridId));

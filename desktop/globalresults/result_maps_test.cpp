@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "test_drive.h"
+#include "vesk/globalresults/crop_summary.h"
+#include "vesk/platform/paths.h"
 #include "vesk/platform/qt/raster_canvas.h"
 #include "vesk/platform/recording_canvas.h"
 #include "vesk/siteinput/site_formulas.h"
@@ -50,7 +52,8 @@ std::string Table(const std::vector<std::pair<int, std::function<double(int)>>>&
     t += "\n" + units + "\n";
     for (const auto& [id, value] : cells) {
         t += FormatText("%15d ", id);
-        for (int c = 1; c < 40; ++c) t += FormatText("%15.0f ", value(c));
+        // Column 2 is the year: a whole number whatever the values.
+        for (int c = 1; c < 40; ++c) t += FormatText("%15.0f ", c == 2 ? 1.0 : value(c));
         t += FormatText("%15s\n", "33");
     }
     return t;
@@ -84,11 +87,12 @@ protected:
 
 TEST_F(ResultMaps, GlobeMapColoursEachCellByTheMeanOfMaxAndMinAndSumsTheTotals) {
     WriteCells(drive);
-    // Total-SOC (column 4): cell 1 3e6 and 1e6, cell 2 5e5 and 3e5; cell 3 has no record.
-    drive.Write(MapTablePath(kPrefix, "max"), Table({{1, [](int c) { return c == 4 ? 3e6 : 7; }},
-                                                     {2, [](int c) { return c == 4 ? 5e5 : 7; }}}));
-    drive.Write(MapTablePath(kPrefix, "min"), Table({{1, [](int c) { return c == 4 ? 1e6 : 7; }},
-                                                     {2, [](int c) { return c == 4 ? 3e5 : 7; }}}));
+    // Total-SOC (column 4) in kg, shown in tons: cell 1 3e6 and 1e6 t, cell 2
+    // 5e5 and 3e5 t; cell 3 has no record.
+    drive.Write(MapTablePath(kPrefix, "max"), Table({{1, [](int c) { return c == 4 ? 3e9 : 7; }},
+                                                     {2, [](int c) { return c == 4 ? 5e8 : 7; }}}));
+    drive.Write(MapTablePath(kPrefix, "min"), Table({{1, [](int c) { return c == 4 ? 1e9 : 7; }},
+                                                     {2, [](int c) { return c == 4 ? 3e8 : 7; }}}));
     platform::RecordingCanvas dc;
     const ToolResult r = DrawRegionMap(kDb, dc, kPrefix, kGlobeMapMode, 1);
     ASSERT_TRUE(r.ok) << r.message;
@@ -124,12 +128,12 @@ TEST_F(ResultMaps, GlobeMapColoursEachCellByTheMeanOfMaxAndMinAndSumsTheTotals) 
     EXPECT_EQ(text[12].args[1], 1350 + 110);
 }
 
-// Which columns make each item: every column c holds c million in the max
-// table and half that in the min table, so the totals show the column.
+// Which columns make each item: every column c holds c million of the map's
+// unit (ha, t of C or N, million m3 of water) in the table's unit (ha, kg,
+// m3) in the max table and half that in the min table, so the totals show
+// the column.
 TEST_F(ResultMaps, EachItemMapsItsColumnsOfThePerCellTable) {
     WriteCells(drive);
-    drive.Write(MapTablePath(kPrefix, "max"), Table({{2, [](int c) { return c * 1e6; }}}));
-    drive.Write(MapTablePath(kPrefix, "min"), Table({{2, [](int c) { return c * 5e5; }}}));
     struct Case {
         int item;
         double column;
@@ -144,6 +148,9 @@ TEST_F(ResultMaps, EachItemMapsItsColumnsOfThePerCellTable) {
                  {25, 36, "(Trillion cubic m water)"}, {26, 37, "(Trillion cubic m water)"},
                  {27, 38, "(Trillion cubic m water)"}, {28, 39, "(Trillion cubic m water)"}};
     for (const Case& c : cases) {
+        const double perShownUnit = c.item == 0 ? 1 : c.item <= 21 ? 1e3 : 1e6;
+        drive.Write(MapTablePath(kPrefix, "max"), Table({{2, [&](int k) { return k * 1e6 * perShownUnit; }}}));
+        drive.Write(MapTablePath(kPrefix, "min"), Table({{2, [&](int k) { return k * 5e5 * perShownUnit; }}}));
         platform::RecordingCanvas dc;
         ASSERT_TRUE(DrawRegionMap(kDb, dc, kPrefix, kGlobeMapMode, c.item).ok) << c.item;
         EXPECT_EQ(Texts(dc).back(), FormatText("%20s: maximum %8.2f,  minimum %8.2f,  average %8.2f %s",
@@ -154,8 +161,8 @@ TEST_F(ResultMaps, EachItemMapsItsColumnsOfThePerCellTable) {
 
 TEST_F(ResultMaps, RegionMapDrawsTheRememberedContinentAtItsScale) {
     WriteCells(drive);
-    drive.Write(MapTablePath(kPrefix, "max"), Table({{3, [](int) { return 100.0; }}}));
-    drive.Write(MapTablePath(kPrefix, "min"), Table({{3, [](int) { return 50.0; }}}));
+    drive.Write(MapTablePath(kPrefix, "max"), Table({{3, [](int) { return 100e3; }}}));
+    drive.Write(MapTablePath(kPrefix, "min"), Table({{3, [](int) { return 50e3; }}}));
     {
         // Before any globe drawing no region is known: said, nothing drawn, the program goes on.
         platform::RecordingCanvas dc;
@@ -247,7 +254,7 @@ TEST_F(ResultMaps, PicturesOfTheGlobeAndRegionMaps) {
                     w * w * h * h / 4)
                     continue;  // an ellipse, a land mass of sorts
                 cells += CellRowLine(++id, col, row);
-                const double v = std::pow(10.0, 1 + 5.0 * (col - c0) / w);
+                const double v = std::pow(10.0, 4 + 5.0 * (col - c0) / w);  // kg, shown in tons
                 maxCells.push_back({id, [v](int) { return v * 1.2; }});
                 minCells.push_back({id, [v](int) { return v * 0.8; }});
             }
@@ -287,7 +294,7 @@ TEST_F(ResultMaps, PicturesOnTheTestGlobe) {
         std::getline(text, line);
         globaldb::CellRow cell;
         while (std::getline(text, line) && globaldb::ParseCellRow(line, cell)) {
-            const double v = 5e6 * std::pow(std::cos(cell.lat * 3.14159 / 180), 4) + 10;
+            const double v = 5e9 * std::pow(std::cos(cell.lat * 3.14159 / 180), 4) + 1e4;  // kg
             maxCells.push_back({cell.id, [v](int) { return v * 1.25; }});
             minCells.push_back({cell.id, [v](int) { return v * 0.75; }});
         }
@@ -302,6 +309,33 @@ TEST_F(ResultMaps, PicturesOnTheTestGlobe) {
         const std::string shot = std::string(VESK_SHOT_DIR) + "/result_map_" + (*region ? region : "globe") + ".png";
         ASSERT_TRUE(dc.SavePng(QString::fromStdString(shot)));
     }
+}
+
+// The maps and crop summaries of a regional run's results, left by the
+// global results script test on a drive of the test database: the globe
+// (mode 2) and the remembered continent (mode 0), as the hidden map buttons
+// draw them, and the summaries of one crop, as the hidden crop list writes them.
+TEST_F(ResultMaps, PicturesOfARegionalRun) {
+    const char* root = std::getenv("VESK_RESULT_DRIVE");
+    const char* prefix = std::getenv("VESK_RESULT_PREFIX");
+    const char* region = std::getenv("VESK_RESULT_REGION");
+    const char* shots = std::getenv("VESK_RESULT_SHOTS");
+    if (!root || !prefix || !region || !shots) GTEST_SKIP() << "no regional run's results named";
+    platform::SetDriveRootOverride(std::filesystem::path(root));
+    const Database db;
+    for (int item : {4, 9}) {
+        for (bool globe : {true, false}) {
+            platform::QtRasterCanvas dc(kResultMapWidth, kResultMapHeight, kResultMapBackground);
+            if (!globe) SetRememberedRegion(region);
+            const ToolResult r = DrawRegionMap(db, dc, prefix, globe ? kGlobeMapMode : kRegionMapMode, item);
+            ASSERT_TRUE(r.ok) << r.message;
+            const std::string shot = FormatText("%s/result_map_%s_%d.png", shots, globe ? "globe" : region, item);
+            ASSERT_TRUE(dc.SavePng(QString::fromStdString(shot)));
+        }
+    }
+    const ToolResult r = WriteCropSummaries(db, prefix, 1);
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.message, "Done");
 }
 
 }  // namespace
