@@ -98,12 +98,53 @@ QtRasterCanvas::QtRasterCanvas(int width, int height, ColorRef background)
 }
 
 QPainter& QtRasterCanvas::Painter() {
-    if (!painter_.isActive()) painter_.begin(&image_);
+    if (!painter_.isActive()) {
+        painter_.begin(&image_);
+        appliedPen_.reset();
+    }
     return painter_;
 }
 
 void QtRasterCanvas::EndPass() const {
     if (painter_.isActive()) painter_.end();
+}
+
+void QtRasterCanvas::UsePen(QPainter& painter, const PenKey& key) {
+    if (appliedPen_ == key) return;
+    auto kept = std::find_if(pens_.begin(), pens_.end(), [&](const auto& entry) { return entry.first == key; });
+    if (kept == pens_.end()) {
+        // A monitor cycles through a couple of dozen pens a day; more than
+        // that is some other drawing, and the cache starts again.
+        if (pens_.size() >= kKeptPens) pens_.clear();
+        QPen pen(ToQColor(key.color));
+        pen.setStyle(ToQtStyle(key.style));
+        pen.setWidth(key.width);
+        pen.setCapStyle(key.cap);
+        pen.setJoinStyle(key.join);
+        pens_.emplace_back(key, pen);
+        kept = pens_.end() - 1;
+    }
+    painter.setPen(kept->second);
+    appliedPen_ = key;
+}
+
+// An opaque fill of whole pixels on an image without clip, transform or
+// alpha is the colour stored in every pixel of the rectangle: the painter's
+// fill gives exactly these pixels, at a cost that matters for the hundred
+// fills a monitor day takes.
+void QtRasterCanvas::FillPixels(const QRect& rect, ColorRef color) {
+    const QRect area = rect.intersected(image_.rect());
+    if (area.isEmpty()) return;
+    // Writing to an image another copy shares would make a copy of it, and
+    // an open painter would go on drawing into the old one.
+    if (!image_.isDetached()) EndPass();
+    const QRgb pixel = qRgb(RedOf(color), GreenOf(color), BlueOf(color));
+    uchar* bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + area.left();
+        std::fill_n(row, area.width(), pixel);
+    }
 }
 
 const QImage& QtRasterCanvas::Image() const {
@@ -159,17 +200,26 @@ void QtRasterCanvas::LineTo(int x, int y) {
     if (state_.pen.style == kPsNull) return;
 
     const int width = DevicePenWidth(state_.pen.width);
+    if (width == 1 && ToQtStyle(state_.pen.style) == Qt::SolidLine && (from.x == to.x || from.y == to.y)) {
+        // A one-pixel solid line along a row or a column covers the pixels
+        // from its lower end up to, not including, its higher end, whichever
+        // way it runs; a line of no length covers its point. These are the
+        // pixels the painter's one-pixel pen gives, written directly.
+        const QPoint a = ToQPoint(from);
+        const QPoint b = ToQPoint(to);
+        const int left = std::min(a.x(), b.x());
+        const int top = std::min(a.y(), b.y());
+        const int length = std::max(1, std::max(std::abs(a.x() - b.x()), std::abs(a.y() - b.y())));
+        FillPixels(a.x() == b.x() ? QRect(left, top, 1, length) : QRect(left, top, length, 1), state_.pen.color);
+        return;
+    }
     double x1 = from.x, y1 = from.y, x2 = to.x, y2 = to.y;
     const double margin = width + 2.0;
     if (!ClipSegment(x1, y1, x2, y2, -margin, -margin, image_.width() + margin, image_.height() + margin)) return;
 
     QPainter& painter = Painter();
-    QPen pen(ToQColor(state_.pen.color));
-    pen.setStyle(ToQtStyle(state_.pen.style));
-    pen.setWidth(width);
     // One-pixel lines leave out their last point, as GDI draws them.
-    pen.setCapStyle(width == 1 ? Qt::FlatCap : Qt::RoundCap);
-    painter.setPen(pen);
+    UsePen(painter, {state_.pen.color, state_.pen.style, width, width == 1 ? Qt::FlatCap : Qt::RoundCap});
     painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
@@ -181,8 +231,7 @@ void QtRasterCanvas::SetPixel(int x, int y, ColorRef color) {
 void QtRasterCanvas::FillSolidRect(int x, int y, int cx, int cy, ColorRef color) {
     const QRect rect = DeviceRect(state_.LogicalToDevice({x, y}), state_.LogicalToDevice({x + cx, y + cy}));
     if (rect.isEmpty()) return;
-    QPainter& painter = Painter();
-    painter.fillRect(rect, ToQColor(color));
+    FillPixels(rect, color);
 }
 
 void QtRasterCanvas::FillRect(const Rect& rect, const Brush& brush) {
@@ -190,24 +239,18 @@ void QtRasterCanvas::FillRect(const Rect& rect, const Brush& brush) {
     const QRect device =
         DeviceRect(state_.LogicalToDevice({rect.left, rect.top}), state_.LogicalToDevice({rect.right, rect.bottom}));
     if (device.isEmpty()) return;
-    QPainter& painter = Painter();
-    painter.fillRect(device, ToQColor(brush.color));
+    FillPixels(device, brush.color);
 }
 
 void QtRasterCanvas::Rectangle(int left, int top, int right, int bottom) {
     const QRect device =
         DeviceRect(state_.LogicalToDevice({left, top}), state_.LogicalToDevice({right, bottom}));
     if (device.width() < 1 || device.height() < 1) return;
-    QPainter& painter = Painter();
-    if (!state_.brush.hollow) {
-        painter.fillRect(device.adjusted(0, 0, -1, -1), ToQColor(state_.brush.color));
-    }
+    if (!state_.brush.hollow) FillPixels(device.adjusted(0, 0, -1, -1), state_.brush.color);
     if (state_.pen.style != kPsNull) {
-        QPen pen(ToQColor(state_.pen.color));
-        pen.setStyle(ToQtStyle(state_.pen.style));
-        pen.setWidth(DevicePenWidth(state_.pen.width));
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(pen);
+        QPainter& painter = Painter();
+        UsePen(painter, {state_.pen.color, state_.pen.style, DevicePenWidth(state_.pen.width), Qt::SquareCap,
+                         Qt::MiterJoin});
         painter.setBrush(Qt::NoBrush);
         // The outline runs on the rectangle's last row and column inside it.
         painter.drawRect(device.adjusted(0, 0, -1, -1));
@@ -219,11 +262,9 @@ void QtRasterCanvas::Polygon(std::span<const Point> points) {
     QPainter& painter = Painter();
     if (state_.pen.style == kPsNull) {
         painter.setPen(Qt::NoPen);
+        appliedPen_.reset();
     } else {
-        QPen pen(ToQColor(state_.pen.color));
-        pen.setStyle(ToQtStyle(state_.pen.style));
-        pen.setWidth(DevicePenWidth(state_.pen.width));
-        painter.setPen(pen);
+        UsePen(painter, {state_.pen.color, state_.pen.style, DevicePenWidth(state_.pen.width)});
     }
     if (state_.brush.hollow) {
         painter.setBrush(Qt::NoBrush);
@@ -237,12 +278,8 @@ void QtRasterCanvas::Polygon(std::span<const Point> points) {
 void QtRasterCanvas::Polyline(std::span<const Point> points) {
     if (points.size() < 2 || state_.pen.style == kPsNull) return;
     QPainter& painter = Painter();
-    QPen pen(ToQColor(state_.pen.color));
-    pen.setStyle(ToQtStyle(state_.pen.style));
     const int width = DevicePenWidth(state_.pen.width);
-    pen.setWidth(width);
-    pen.setCapStyle(width == 1 ? Qt::FlatCap : Qt::RoundCap);
-    painter.setPen(pen);
+    UsePen(painter, {state_.pen.color, state_.pen.style, width, width == 1 ? Qt::FlatCap : Qt::RoundCap});
     painter.drawPolyline(DevicePolygon(state_, points));
 }
 
@@ -279,11 +316,11 @@ void QtRasterCanvas::TextOut(int x, int y, std::string_view text) {
     {
         QPainter& painter = Painter();
         if (state_.bkMode == kOpaque) {
-            painter.fillRect(QRect(Limit(left), Limit(baseline - metrics.ascent()), width, metrics.height()),
-                             ToQColor(state_.bkColor));
+            FillPixels(QRect(Limit(left), Limit(baseline - metrics.ascent()), width, metrics.height()),
+                       state_.bkColor);
         }
         painter.setFont(font);
-        painter.setPen(ToQColor(state_.textColor));
+        UsePen(painter, {state_.textColor, kPsSolid, 1});
         painter.drawText(QPoint(Limit(left), Limit(baseline)), string);
     }
 

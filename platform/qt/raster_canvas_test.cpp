@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QPen>
 #include <QTemporaryDir>
 
 #include <array>
@@ -260,6 +262,81 @@ TEST(QtRasterCanvas, FontHeightAndWeightChangeTheText) {
     EXPECT_LE(cell.bottom - cell.top, large.bottom - large.top);
     const Ink bold = inkOf(Font{-40, 700, "", ""});
     EXPECT_GT(bold.right - bold.left, large.right - large.left);
+}
+
+// Lines along rows and columns and solid fills are written into the image
+// without the painter; they must give the painter's own pixels, whichever
+// way a line runs, at the image's edges and beyond them, interleaved with
+// what the painter draws (a diagonal line, text).
+TEST(QtRasterCanvas, DirectLinesAndFillsGiveThePaintersPixels) {
+    constexpr int kWidth = 40;
+    constexpr int kHeight = 30;
+    struct Line {
+        int x1, y1, x2, y2;
+    };
+    const Line lines[] = {
+        {5, 2, 5, 20},   {5, 20, 5, 2},   {2, 7, 30, 7},   {30, 7, 2, 7},    {9, 9, 9, 9},    {9, 9, 9, 10},
+        {9, 10, 9, 9},   {12, -8, 12, 6}, {13, 6, 13, -8}, {14, 25, 14, 45}, {14, 45, 14, 25}, {-6, 3, 5, 3},
+        {38, 4, 55, 4},  {0, 0, 39, 0},   {39, 29, 0, 29}, {-3, -3, -3, 10}, {45, 1, 45, 20},  {7, 40, 20, 40},
+        {3, 12, 17, 21}, {20, 20, 22, 5}, {39, 0, 39, 29},
+    };
+    const ColorRef colors[] = {kRed, kGreen, kBlue, kYellow};
+    QtRasterCanvas canvas(kWidth, kHeight, kWhite);
+    QImage expected(kWidth, kHeight, QImage::Format_RGB32);
+    expected.fill(QColor(255, 255, 255));
+    QPainter painter(&expected);
+    int k = 0;
+    for (const Line& line : lines) {
+        const ColorRef color = colors[k++ % 4];
+        canvas.SelectPen(vesk::platform::kPsSolid, 1, color);
+        canvas.MoveTo(line.x1, line.y1);
+        canvas.LineTo(line.x2, line.y2);
+        QPen pen(QColor(vesk::platform::RedOf(color), vesk::platform::GreenOf(color), vesk::platform::BlueOf(color)));
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(line.x1, line.y1), QPointF(line.x2, line.y2));
+    }
+    const struct {
+        int x, y, w, h;
+    } fills[] = {{3, 3, 10, 4}, {-5, 20, 12, 30}, {35, -2, 10, 5}, {15, 15, 0, 5}, {20, 20, -4, -3}};
+    for (const auto& f : fills) {
+        const ColorRef color = colors[k++ % 4];
+        canvas.FillSolidRect(f.x, f.y, f.w, f.h, color);
+        // Corners in either order, the right and bottom edges left out.
+        const QRect rect(std::min(f.x, f.x + f.w), std::min(f.y, f.y + f.h), std::abs(f.w), std::abs(f.h));
+        if (!rect.isEmpty()) {
+            painter.fillRect(rect, QColor(vesk::platform::RedOf(color), vesk::platform::GreenOf(color),
+                                          vesk::platform::BlueOf(color)));
+        }
+    }
+    painter.end();
+    const QImage& drawn = canvas.Image();
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (drawn.pixel(x, y) != expected.pixel(x, y)) {
+                ++differing;
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+// A copy of the image taken while a pass is open keeps what it showed; the
+// canvas goes on drawing into its own.
+TEST(QtRasterCanvas, ACopyOfTheImageKeepsItsPixelsAsDrawingGoesOn) {
+    QtRasterCanvas canvas(20, 20);
+    canvas.SelectPen(vesk::platform::kPsSolid, 1, kRed);
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(15, 12);
+    const QImage copy = canvas.Image();
+    canvas.FillSolidRect(0, 0, 20, 20, kBlue);
+    canvas.MoveTo(0, 19);
+    canvas.LineTo(19, 3);
+    EXPECT_EQ(copy.pixelColor(10, 2), QColor(255, 255, 255));
+    EXPECT_EQ(PixelAt(canvas, 10, 2), kBlue);
+    EXPECT_EQ(PixelAt(canvas, 0, 0), kBlue);
 }
 
 TEST(QtRasterCanvas, SavesWhatWasDrawnAsPng) {

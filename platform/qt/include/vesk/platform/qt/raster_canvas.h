@@ -8,11 +8,21 @@
 // pass until the image is read (Image(), a save, a resize): opening a
 // painter costs more than most primitives, and a monitor draws over a
 // hundred of them a day. Every primitive sets the painter state it uses, so
-// the pixels are those of a painter opened for each.
+// the pixels are those of a painter opened for each. Solid fills and
+// one-pixel solid lines along a row or a column, most of a monitor's day,
+// are written into the image directly, pixel for pixel as the painter draws
+// them; pens are made once and kept.
 
 #include <QImage>
 #include <QPainter>
+#include <QPen>
+#include <QRect>
 #include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "vesk/platform/canvas.h"
 
@@ -74,7 +84,22 @@ public:
     static constexpr int kDefaultFontPixels = 13;
 
 private:
+    // What a primitive's pen is made of, in device pixels.
+    struct PenKey {
+        ColorRef color = 0;
+        int style = kPsSolid;
+        int width = 1;
+        Qt::PenCapStyle cap = Qt::SquareCap;
+        Qt::PenJoinStyle join = Qt::BevelJoin;
+        friend bool operator==(const PenKey&, const PenKey&) = default;
+    };
+    static constexpr std::size_t kKeptPens = 64;
+
     int DevicePenWidth(int width) const;
+    // Gives the painter the pen `key` describes, unless it has it already.
+    void UsePen(QPainter& painter, const PenKey& key);
+    // Stores `color` in every pixel of the device rectangle inside the image.
+    void FillPixels(const QRect& rect, ColorRef color);
     int DeviceFontPixels(int height) const;
     // The pass's painter, opened on the image if it is not yet.
     QPainter& Painter();
@@ -83,6 +108,9 @@ private:
     QImage image_;
     // Declared after the image, so it ends before the image goes.
     mutable QPainter painter_;
+    // The pen the open painter holds, when it is one of ours.
+    std::optional<PenKey> appliedPen_;
+    std::vector<std::pair<PenKey, QPen>> pens_;
     CanvasState state_;
 };
 
