@@ -316,7 +316,7 @@ TEST(QtRasterCanvas, DirectLinesAndFillsGiveThePaintersPixels) {
         for (int x = 0; x < kWidth; ++x) {
             if (drawn.pixel(x, y) != expected.pixel(x, y)) {
                 ++differing;
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") " << std::hex << drawn.pixel(x, y) << " " << expected.pixel(x, y);
             }
         }
     }
