@@ -130,24 +130,67 @@ void QtRasterCanvas::UsePen(QPainter& painter, const PenKey& key) {
 
 // An opaque fill of whole pixels on an image without clip, transform or
 // alpha is the colour stored in every pixel of the rectangle: the painter's
-// fill gives exactly these pixels, at a cost that matters for the hundred
-// fills a monitor day takes.
+// fill gives exactly these pixels. The fill is kept pending: a later fill
+// that covers it makes it unnecessary (a monitor clears and redraws its
+// profile panel every day, and the screen shows it every thirtieth of a
+// second at most).
 void QtRasterCanvas::FillPixels(const QRect& rect, ColorRef color) {
     const QRect area = rect.intersected(image_.rect());
     if (area.isEmpty()) return;
+    if (static_cast<qint64>(area.width()) * area.height() >= kCoveringArea) {
+        std::erase_if(pending_, [&](const PendingFill& fill) { return area.contains(fill.rect); });
+    }
+    if (pending_.size() >= kMaxPending) WritePending();
+    pending_.push_back({area, qRgb(RedOf(color), GreenOf(color), BlueOf(color))});
+}
+
+// Writes the pending fills for which `due` holds, in the order they came,
+// and keeps the others pending.
+template <typename Due>
+void QtRasterCanvas::WritePendingIf(Due due) const {
+    if (pending_.empty()) return;
     // Writing to an image another copy shares would make a copy of it, and
     // an open painter would go on drawing into the old one.
     if (!image_.isDetached()) EndPass();
-    const QRgb pixel = qRgb(RedOf(color), GreenOf(color), BlueOf(color));
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + area.left();
-        std::fill_n(row, area.width(), pixel);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        const PendingFill& fill = pending_[i];
+        if (!due(i)) {
+            pending_[kept++] = fill;
+            continue;
+        }
+        for (int y = fill.rect.top(); y <= fill.rect.bottom(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + fill.rect.left();
+            std::fill_n(row, fill.rect.width(), fill.pixel);
+        }
     }
+    pending_.resize(kept);
+}
+
+void QtRasterCanvas::WritePending() const {
+    WritePendingIf([](std::size_t) { return true; });
+}
+
+// Before the painter draws into `box`, the pending fills it may touch go
+// into the image, with every earlier one they overlap, so each pixel gets
+// its writes in their order. The others stay pending.
+void QtRasterCanvas::WritePendingWithin(const QRect& box) {
+    QRect reach = box;
+    std::vector<char> due(pending_.size(), 0);
+    bool any = false;
+    for (std::size_t i = pending_.size(); i-- > 0;) {
+        if (!reach.intersects(pending_[i].rect)) continue;
+        due[i] = 1;
+        any = true;
+        reach = reach.united(pending_[i].rect);
+    }
+    if (any) WritePendingIf([&](std::size_t i) { return due[i] != 0; });
 }
 
 const QImage& QtRasterCanvas::Image() const {
+    WritePending();
     EndPass();
     return image_;
 }
@@ -217,6 +260,11 @@ void QtRasterCanvas::LineTo(int x, int y) {
     const double margin = width + 2.0;
     if (!ClipSegment(x1, y1, x2, y2, -margin, -margin, image_.width() + margin, image_.height() + margin)) return;
 
+    const QPoint corner(static_cast<int>(std::floor(std::min(x1, x2) - margin)),
+                        static_cast<int>(std::floor(std::min(y1, y2) - margin)));
+    const QPoint farCorner(static_cast<int>(std::ceil(std::max(x1, x2) + margin)),
+                           static_cast<int>(std::ceil(std::max(y1, y2) + margin)));
+    WritePendingWithin(QRect(corner, farCorner));
     QPainter& painter = Painter();
     // One-pixel lines leave out their last point, as GDI draws them.
     UsePen(painter, {state_.pen.color, state_.pen.style, width, width == 1 ? Qt::FlatCap : Qt::RoundCap});
@@ -225,7 +273,7 @@ void QtRasterCanvas::LineTo(int x, int y) {
 
 void QtRasterCanvas::SetPixel(int x, int y, ColorRef color) {
     const Point p = state_.LogicalToDevice({x, y});
-    if (image_.valid(p.x, p.y)) image_.setPixelColor(p.x, p.y, ToQColor(color));
+    if (image_.valid(p.x, p.y)) FillPixels(QRect(p.x, p.y, 1, 1), color);
 }
 
 void QtRasterCanvas::FillSolidRect(int x, int y, int cx, int cy, ColorRef color) {
@@ -248,6 +296,7 @@ void QtRasterCanvas::Rectangle(int left, int top, int right, int bottom) {
     if (device.width() < 1 || device.height() < 1) return;
     if (!state_.brush.hollow) FillPixels(device.adjusted(0, 0, -1, -1), state_.brush.color);
     if (state_.pen.style != kPsNull) {
+        WritePending();
         QPainter& painter = Painter();
         UsePen(painter, {state_.pen.color, state_.pen.style, DevicePenWidth(state_.pen.width), Qt::SquareCap,
                          Qt::MiterJoin});
@@ -259,6 +308,7 @@ void QtRasterCanvas::Rectangle(int left, int top, int right, int bottom) {
 
 void QtRasterCanvas::Polygon(std::span<const Point> points) {
     if (points.size() < 2) return;
+    WritePending();
     QPainter& painter = Painter();
     if (state_.pen.style == kPsNull) {
         painter.setPen(Qt::NoPen);
@@ -277,6 +327,7 @@ void QtRasterCanvas::Polygon(std::span<const Point> points) {
 
 void QtRasterCanvas::Polyline(std::span<const Point> points) {
     if (points.size() < 2 || state_.pen.style == kPsNull) return;
+    WritePending();
     QPainter& painter = Painter();
     const int width = DevicePenWidth(state_.pen.width);
     UsePen(painter, {state_.pen.color, state_.pen.style, width, width == 1 ? Qt::FlatCap : Qt::RoundCap});
@@ -314,11 +365,12 @@ void QtRasterCanvas::TextOut(int x, int y, std::string_view text) {
     }
 
     {
+        const QRect box(Limit(left), Limit(baseline - metrics.ascent()), width, metrics.height());
+        if (state_.bkMode == kOpaque) FillPixels(box, state_.bkColor);
+        // Glyphs stay well within a line height of their box.
+        const int reach = metrics.height();
+        WritePendingWithin(box.adjusted(-reach, -reach, reach, reach));
         QPainter& painter = Painter();
-        if (state_.bkMode == kOpaque) {
-            FillPixels(QRect(Limit(left), Limit(baseline - metrics.ascent()), width, metrics.height()),
-                       state_.bkColor);
-        }
         painter.setFont(font);
         UsePen(painter, {state_.textColor, kPsSolid, 1});
         painter.drawText(QPoint(Limit(left), Limit(baseline)), string);
@@ -353,6 +405,7 @@ int QtRasterCanvas::GetDeviceCaps(int index) const {
 
 void QtRasterCanvas::Grow(int width, int height, ColorRef background) {
     if (width <= image_.width() && height <= image_.height()) return;
+    WritePending();
     EndPass();
     QImage grown(std::max(width, image_.width()), std::max(height, image_.height()), QImage::Format_RGB32);
     grown.fill(ToQColor(background));
@@ -367,6 +420,7 @@ void QtRasterCanvas::DrawImage(int x, int y, int cx, int cy, const QImage& pictu
     if (cx <= 0 || cy <= 0 || picture.isNull()) return;
     // A painter of its own: its smooth scaling must not carry over to the
     // pass's lines and text.
+    WritePending();
     EndPass();
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "vesk/platform/qt/image_view.h"
 
@@ -321,6 +323,53 @@ TEST(QtRasterCanvas, DirectLinesAndFillsGiveThePaintersPixels) {
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+// Fills wait until the image is read or the painter draws over them, and a
+// fill that covers earlier ones makes them unnecessary: a canvas read after
+// every primitive and one read only at the end must show the same pixels.
+TEST(QtRasterCanvas, PendingFillsGiveThePixelsOfFillsWrittenAtOnce) {
+    using Step = std::function<void(QtRasterCanvas&)>;
+    const auto pen = [](ColorRef color, int width = 1) {
+        return [=](QtRasterCanvas& c) { c.SelectPen(vesk::platform::kPsSolid, width, color); };
+    };
+    const auto line = [](int x1, int y1, int x2, int y2) {
+        return [=](QtRasterCanvas& c) {
+            c.MoveTo(x1, y1);
+            c.LineTo(x2, y2);
+        };
+    };
+    const auto fill = [](int x, int y, int w, int h, ColorRef color) {
+        return [=](QtRasterCanvas& c) { c.FillSolidRect(x, y, w, h, color); };
+    };
+    const auto text = [](int x, int y, const char* t, int mode) {
+        return [=](QtRasterCanvas& c) {
+            c.SetBkMode(mode);
+            c.TextOut(x, y, t);
+        };
+    };
+    const std::vector<Step> steps = {
+        fill(0, 0, 120, 80, kBlue),       fill(10, 10, 30, 20, kRed),   pen(kGreen),
+        line(5, 5, 5, 70),                line(0, 40, 100, 40),         fill(60, 5, 50, 60, kYellow),
+        fill(65, 10, 40, 4, kRed),        pen(kRed),                    line(20, 60, 90, 15),
+        fill(0, 0, 120, 80, kWhite),      fill(30, 30, 60, 30, kGreen), text(35, 35, "Day 7", vesk::platform::kTransparent),
+        fill(30, 50, 60, 10, kBlue),      pen(kBlue, 3),                line(10, 75, 110, 75),
+        text(70, 5, "12", vesk::platform::kOpaque), fill(0, 0, 40, 80, kYellow), pen(kBlue),
+        line(2, 2, 2, 60),                fill(0, 0, 30, 80, kRed),     line(100, 0, 100, 79),
+        [](QtRasterCanvas& c) { c.SetPixel(101, 3, kGreen); },
+        [](QtRasterCanvas& c) { c.Rectangle(90, 50, 115, 70); },
+        fill(95, 55, 10, 10, kRed),
+    };
+    QtRasterCanvas readEachTime(120, 80);
+    QtRasterCanvas readAtTheEnd(120, 80);
+    for (const Step& step : steps) {
+        step(readEachTime);
+        (void)readEachTime.Image();
+        step(readAtTheEnd);
+    }
+    EXPECT_TRUE(readEachTime.Image() == readAtTheEnd.Image());
+    // Something of every kind is there.
+    ExpectPixels(readAtTheEnd, {{5, 5, kRed}, {60, 55, kBlue}, {100, 40, kBlue}, {101, 3, kGreen}});
 }
 
 // A copy of the image taken while a pass is open keeps what it showed; the

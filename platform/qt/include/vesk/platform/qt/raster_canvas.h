@@ -94,18 +94,33 @@ private:
         friend bool operator==(const PenKey&, const PenKey&) = default;
     };
     static constexpr std::size_t kKeptPens = 64;
+    struct PendingFill {
+        QRect rect;  // inside the image
+        QRgb pixel;
+    };
+    // A fill this large is looked at for the pending fills it covers; the
+    // smaller ones, most of them, are not worth the search.
+    static constexpr qint64 kCoveringArea = 4096;
+    static constexpr std::size_t kMaxPending = 1024;
 
     int DevicePenWidth(int width) const;
     // Gives the painter the pen `key` describes, unless it has it already.
     void UsePen(QPainter& painter, const PenKey& key);
-    // Stores `color` in every pixel of the device rectangle inside the image.
+    // Stores `color` in every pixel of the device rectangle inside the
+    // image, when the image is next read or the painter draws over it.
     void FillPixels(const QRect& rect, ColorRef color);
+    template <typename Due>
+    void WritePendingIf(Due due) const;
+    void WritePending() const;
+    void WritePendingWithin(const QRect& box);
     int DeviceFontPixels(int height) const;
     // The pass's painter, opened on the image if it is not yet.
     QPainter& Painter();
     void EndPass() const;
 
-    QImage image_;
+    // Written by the pending fills when it is read.
+    mutable QImage image_;
+    mutable std::vector<PendingFill> pending_;
     // Declared after the image, so it ends before the image goes.
     mutable QPainter painter_;
     // The pen the open painter holds, when it is one of ours.
