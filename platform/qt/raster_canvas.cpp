@@ -137,17 +137,18 @@ void QtRasterCanvas::UsePen(QPainter& painter, const PenKey& key) {
 void QtRasterCanvas::FillPixels(const QRect& rect, ColorRef color) {
     const QRect area = rect.intersected(image_.rect());
     if (area.isEmpty()) return;
+    const PendingFill fill{area.left(), area.top(), area.right(), area.bottom(),
+                           qRgb(RedOf(color), GreenOf(color), BlueOf(color)), false};
     if (static_cast<qint64>(area.width()) * area.height() >= kCoveringArea) {
-        std::erase_if(pending_, [&](const PendingFill& fill) { return area.contains(fill.rect); });
+        std::erase_if(pending_, [&](const PendingFill& earlier) { return fill.Covers(earlier); });
     }
     if (pending_.size() >= kMaxPending) WritePending();
-    pending_.push_back({area, qRgb(RedOf(color), GreenOf(color), BlueOf(color))});
+    pending_.push_back(fill);
 }
 
-// Writes the pending fills for which `due` holds, in the order they came,
-// and keeps the others pending.
-template <typename Due>
-void QtRasterCanvas::WritePendingIf(Due due) const {
+// Writes the pending fills marked due (all of them with `all`), in the
+// order they came, and keeps the others pending.
+void QtRasterCanvas::WritePendingFills(bool all) const {
     if (pending_.empty()) return;
     // Writing to an image another copy shares would make a copy of it, and
     // an open painter would go on drawing into the old one.
@@ -156,37 +157,38 @@ void QtRasterCanvas::WritePendingIf(Due due) const {
     const qsizetype stride = image_.bytesPerLine();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < pending_.size(); ++i) {
-        const PendingFill& fill = pending_[i];
-        if (!due(i)) {
+        const PendingFill fill = pending_[i];
+        if (!all && !fill.due) {
             pending_[kept++] = fill;
             continue;
         }
-        for (int y = fill.rect.top(); y <= fill.rect.bottom(); ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + fill.rect.left();
-            std::fill_n(row, fill.rect.width(), fill.pixel);
+        for (int y = fill.top; y <= fill.bottom; ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + fill.left;
+            std::fill_n(row, fill.right - fill.left + 1, fill.pixel);
         }
     }
     pending_.resize(kept);
 }
 
-void QtRasterCanvas::WritePending() const {
-    WritePendingIf([](std::size_t) { return true; });
-}
+void QtRasterCanvas::WritePending() const { WritePendingFills(true); }
 
 // Before the painter draws into `box`, the pending fills it may touch go
 // into the image, with every earlier one they overlap, so each pixel gets
 // its writes in their order. The others stay pending.
 void QtRasterCanvas::WritePendingWithin(const QRect& box) {
-    QRect reach = box;
-    std::vector<char> due(pending_.size(), 0);
+    PendingFill reach{box.left(), box.top(), box.right(), box.bottom(), 0, false};
     bool any = false;
     for (std::size_t i = pending_.size(); i-- > 0;) {
-        if (!reach.intersects(pending_[i].rect)) continue;
-        due[i] = 1;
+        PendingFill& fill = pending_[i];
+        fill.due = reach.Meets(fill);
+        if (!fill.due) continue;
         any = true;
-        reach = reach.united(pending_[i].rect);
+        reach.left = std::min(reach.left, fill.left);
+        reach.top = std::min(reach.top, fill.top);
+        reach.right = std::max(reach.right, fill.right);
+        reach.bottom = std::max(reach.bottom, fill.bottom);
     }
-    if (any) WritePendingIf([&](std::size_t i) { return due[i] != 0; });
+    if (any) WritePendingFills(false);
 }
 
 const QImage& QtRasterCanvas::Image() const {

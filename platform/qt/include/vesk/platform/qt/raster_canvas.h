@@ -94,9 +94,17 @@ private:
         friend bool operator==(const PenKey&, const PenKey&) = default;
     };
     static constexpr std::size_t kKeptPens = 64;
+    // A fill's pixels, its edges inside the image and included.
     struct PendingFill {
-        QRect rect;  // inside the image
+        int left, top, right, bottom;
         QRgb pixel;
+        bool due;  // to be written now
+        bool Covers(const PendingFill& o) const {
+            return left <= o.left && o.right <= right && top <= o.top && o.bottom <= bottom;
+        }
+        bool Meets(const PendingFill& o) const {
+            return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
+        }
     };
     // A fill this large is looked at for the pending fills it covers; the
     // smaller ones, most of them, are not worth the search.
@@ -109,8 +117,7 @@ private:
     // Stores `color` in every pixel of the device rectangle inside the
     // image, when the image is next read or the painter draws over it.
     void FillPixels(const QRect& rect, ColorRef color);
-    template <typename Due>
-    void WritePendingIf(Due due) const;
+    void WritePendingFills(bool all) const;
     void WritePending() const;
     void WritePendingWithin(const QRect& box);
     int DeviceFontPixels(int height) const;
