@@ -349,12 +349,18 @@ void QtRasterCanvas::TextOut(int x, int y, std::string_view text) {
     }
     const QFontMetrics metrics(font);
     const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const int width = metrics.horizontalAdvance(string);
 
     const bool updateCp = (state_.textAlign & kTaUpdateCp) != 0;
+    const unsigned horizontal = state_.textAlign & kTaHorizontalMask;
+    const bool opaque = state_.bkMode == kOpaque;
+    // The advance lays the text out a second time; left-aligned transparent
+    // text that leaves the current position alone does without it.
+    const bool needsWidth = updateCp || opaque || horizontal == kTaRight || horizontal == kTaCenter;
+    const int width = needsWidth ? metrics.horizontalAdvance(string) : 0;
+
     const Point anchor = state_.LogicalToDevice(updateCp ? state_.position : Point{x, y});
     int left = anchor.x;
-    switch (state_.textAlign & kTaHorizontalMask) {
+    switch (horizontal) {
         case kTaRight: left -= width; break;
         case kTaCenter: left -= width / 2; break;
         default: break;
@@ -367,10 +373,13 @@ void QtRasterCanvas::TextOut(int x, int y, std::string_view text) {
     }
 
     {
-        const QRect box(Limit(left), Limit(baseline - metrics.ascent()), width, metrics.height());
-        if (state_.bkMode == kOpaque) FillPixels(box, state_.bkColor);
-        // Glyphs stay well within a line height of their box.
+        const int top = Limit(baseline - metrics.ascent());
+        // Glyphs stay well within a line height of their box; without the
+        // advance, the box runs to the image's right edge.
         const int reach = metrics.height();
+        const int boxWidth = needsWidth ? width : std::max(0, image_.width() - Limit(left));
+        const QRect box(Limit(left), top, boxWidth, metrics.height());
+        if (opaque) FillPixels(box, state_.bkColor);
         WritePendingWithin(box.adjusted(-reach, -reach, reach, reach));
         QPainter& painter = Painter();
         painter.setFont(font);
@@ -380,7 +389,6 @@ void QtRasterCanvas::TextOut(int x, int y, std::string_view text) {
 
     if (updateCp) {
         // Left-aligned text moves the current position to its end, right-aligned to its start.
-        const unsigned horizontal = state_.textAlign & kTaHorizontalMask;
         if (horizontal != kTaCenter) {
             const int deviceX = horizontal == kTaRight ? left : left + width;
             state_.position.x = state_.DeviceToLogical({deviceX, anchor.y}).x;
