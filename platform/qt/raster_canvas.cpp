@@ -130,31 +130,55 @@ void QtRasterCanvas::UsePen(QPainter& painter, const PenKey& key) {
 
 // An opaque fill of whole pixels on an image without clip, transform or
 // alpha is the colour stored in every pixel of the rectangle: the painter's
-// fill gives exactly these pixels. The fill is kept pending: a later fill
-// that covers it makes it unnecessary (a monitor clears and redraws its
+// fill gives exactly these pixels. A large fill is kept pending, and so is
+// every fill inside the pending ones' bounds: a later large fill that
+// covers them makes them unnecessary. A monitor clears and redraws its
 // profile panel every day, and the screen shows it every thirtieth of a
-// second at most).
+// second at most. Everything else is written at once.
 void QtRasterCanvas::FillPixels(const QRect& rect, ColorRef color) {
     const QRect area = rect.intersected(image_.rect());
     if (area.isEmpty()) return;
     const PendingFill fill{area.left(), area.top(), area.right(), area.bottom(),
                            qRgb(RedOf(color), GreenOf(color), BlueOf(color)), false};
-    if (static_cast<qint64>(area.width()) * area.height() >= kCoveringArea) {
+    const bool large = static_cast<qint64>(area.width()) * area.height() >= kCoveringArea;
+    if (large) {
         std::erase_if(pending_, [&](const PendingFill& earlier) { return fill.Covers(earlier); });
+        RecomputePendingBounds();
+    } else if (pending_.empty() || !pendingBounds_.Covers(fill)) {
+        WritePendingWithin(area);
+        WriteFill(fill);
+        return;
     }
     if (pending_.size() >= kMaxPending) WritePending();
+    if (pending_.empty()) {
+        pendingBounds_ = fill;
+    } else {
+        pendingBounds_.Extend(fill);
+    }
     pending_.push_back(fill);
 }
 
-// Writes the pending fills marked due (all of them with `all`), in the
-// order they came, and keeps the others pending.
-void QtRasterCanvas::WritePendingFills(bool all) const {
-    if (pending_.empty()) return;
+void QtRasterCanvas::WriteFill(const PendingFill& fill) const {
     // Writing to an image another copy shares would make a copy of it, and
     // an open painter would go on drawing into the old one.
     if (!image_.isDetached()) EndPass();
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
+    for (int y = fill.top; y <= fill.bottom; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + fill.left;
+        std::fill_n(row, fill.right - fill.left + 1, fill.pixel);
+    }
+}
+
+void QtRasterCanvas::RecomputePendingBounds() const {
+    if (pending_.empty()) return;
+    pendingBounds_ = pending_.front();
+    for (const PendingFill& fill : pending_) pendingBounds_.Extend(fill);
+}
+
+// Writes the pending fills marked due (all of them with `all`), in the
+// order they came, and keeps the others pending.
+void QtRasterCanvas::WritePendingFills(bool all) const {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < pending_.size(); ++i) {
         const PendingFill fill = pending_[i];
@@ -162,12 +186,10 @@ void QtRasterCanvas::WritePendingFills(bool all) const {
             pending_[kept++] = fill;
             continue;
         }
-        for (int y = fill.top; y <= fill.bottom; ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + fill.left;
-            std::fill_n(row, fill.right - fill.left + 1, fill.pixel);
-        }
+        WriteFill(fill);
     }
     pending_.resize(kept);
+    RecomputePendingBounds();
 }
 
 void QtRasterCanvas::WritePending() const { WritePendingFills(true); }
@@ -177,16 +199,14 @@ void QtRasterCanvas::WritePending() const { WritePendingFills(true); }
 // its writes in their order. The others stay pending.
 void QtRasterCanvas::WritePendingWithin(const QRect& box) {
     PendingFill reach{box.left(), box.top(), box.right(), box.bottom(), 0, false};
+    if (pending_.empty() || !reach.Meets(pendingBounds_)) return;
     bool any = false;
     for (std::size_t i = pending_.size(); i-- > 0;) {
         PendingFill& fill = pending_[i];
         fill.due = reach.Meets(fill);
         if (!fill.due) continue;
         any = true;
-        reach.left = std::min(reach.left, fill.left);
-        reach.top = std::min(reach.top, fill.top);
-        reach.right = std::max(reach.right, fill.right);
-        reach.bottom = std::max(reach.bottom, fill.bottom);
+        reach.Extend(fill);
     }
     if (any) WritePendingFills(false);
 }

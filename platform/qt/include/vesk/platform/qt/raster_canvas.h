@@ -19,6 +19,7 @@
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -105,9 +106,14 @@ private:
         bool Meets(const PendingFill& o) const {
             return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
         }
+        void Extend(const PendingFill& o) {
+            left = std::min(left, o.left);
+            top = std::min(top, o.top);
+            right = std::max(right, o.right);
+            bottom = std::max(bottom, o.bottom);
+        }
     };
-    // A fill this large is looked at for the pending fills it covers; the
-    // smaller ones, most of them, are not worth the search.
+    // A fill this large waits, and drops the pending fills it covers.
     static constexpr qint64 kCoveringArea = 4096;
     static constexpr std::size_t kMaxPending = 1024;
 
@@ -117,6 +123,8 @@ private:
     // Stores `color` in every pixel of the device rectangle inside the
     // image, when the image is next read or the painter draws over it.
     void FillPixels(const QRect& rect, ColorRef color);
+    void WriteFill(const PendingFill& fill) const;
+    void RecomputePendingBounds() const;
     void WritePendingFills(bool all) const;
     void WritePending() const;
     void WritePendingWithin(const QRect& box);
@@ -128,6 +136,9 @@ private:
     // Written by the pending fills when it is read.
     mutable QImage image_;
     mutable std::vector<PendingFill> pending_;
+    // Holds every pending fill, when there are any; a smaller fill inside
+    // it waits too.
+    mutable PendingFill pendingBounds_{};
     // Declared after the image, so it ends before the image goes.
     mutable QPainter painter_;
     // The pen the open painter holds, when it is one of ours.
