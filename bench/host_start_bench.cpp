@@ -2,7 +2,8 @@
 // reads its arguments and ends, so what is timed is loading the program and
 // its libraries, which a regional run of many worker processes pays once per
 // process. The time is the child's CPU time (user and system, from wait4);
-// /bin/true gives the cost of starting any process on the machine.
+// /bin/true gives the cost of starting any process on the machine, the
+// least C++ program that of starting one with the C++ runtime.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -42,6 +43,9 @@ void BM_HostStart(benchmark::State& state, const char* program) {
 BENCHMARK_CAPTURE(BM_HostStart, veskgo_run, VESKGO_RUN)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HostStart, forestvesk_run, FORESTVESK_RUN)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HostStart, any_process, "/bin/true")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostStart, any_cxx_process, LEAST_CXX_PROGRAM)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

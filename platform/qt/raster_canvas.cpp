@@ -98,7 +98,10 @@ QtRasterCanvas::QtRasterCanvas(int width, int height, ColorRef background)
 }
 
 QPainter& QtRasterCanvas::Painter() {
-    if (!painter_.isActive()) painter_.begin(&image_);
+    if (!painter_.isActive()) {
+        painter_.begin(&image_);
+        appliedPen_.reset();
+    }
     return painter_;
 }
 
@@ -106,7 +109,110 @@ void QtRasterCanvas::EndPass() const {
     if (painter_.isActive()) painter_.end();
 }
 
+void QtRasterCanvas::UsePen(QPainter& painter, const PenKey& key) {
+    if (appliedPen_ == key) return;
+    auto kept = std::find_if(pens_.begin(), pens_.end(), [&](const auto& entry) { return entry.first == key; });
+    if (kept == pens_.end()) {
+        // A monitor cycles through a couple of dozen pens a day; more than
+        // that is some other drawing, and the cache starts again.
+        if (pens_.size() >= kKeptPens) pens_.clear();
+        QPen pen(ToQColor(key.color));
+        pen.setStyle(ToQtStyle(key.style));
+        pen.setWidth(key.width);
+        pen.setCapStyle(key.cap);
+        pen.setJoinStyle(key.join);
+        pens_.emplace_back(key, pen);
+        kept = pens_.end() - 1;
+    }
+    painter.setPen(kept->second);
+    appliedPen_ = key;
+}
+
+// An opaque fill of whole pixels on an image without clip, transform or
+// alpha is the colour stored in every pixel of the rectangle: the painter's
+// fill gives exactly these pixels. A large fill is kept pending, and so is
+// every fill inside the pending ones' bounds: a later large fill that
+// covers them makes them unnecessary. A monitor clears and redraws its
+// profile panel every day, and the screen shows it every thirtieth of a
+// second at most. Everything else is written at once.
+void QtRasterCanvas::FillPixels(const QRect& rect, ColorRef color) {
+    const QRect area = rect.intersected(image_.rect());
+    if (area.isEmpty()) return;
+    const PendingFill fill{area.left(), area.top(), area.right(), area.bottom(),
+                           qRgb(RedOf(color), GreenOf(color), BlueOf(color)), false};
+    const bool large = static_cast<qint64>(area.width()) * area.height() >= kCoveringArea;
+    if (large) {
+        std::erase_if(pending_, [&](const PendingFill& earlier) { return fill.Covers(earlier); });
+        RecomputePendingBounds();
+    } else if (pending_.empty() || !pendingBounds_.Covers(fill)) {
+        WritePendingWithin(area);
+        WriteFill(fill);
+        return;
+    }
+    if (pending_.size() >= kMaxPending) WritePending();
+    if (pending_.empty()) {
+        pendingBounds_ = fill;
+    } else {
+        pendingBounds_.Extend(fill);
+    }
+    pending_.push_back(fill);
+}
+
+void QtRasterCanvas::WriteFill(const PendingFill& fill) const {
+    // Writing to an image another copy shares would make a copy of it, and
+    // an open painter would go on drawing into the old one.
+    if (!image_.isDetached()) EndPass();
+    uchar* bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    for (int y = fill.top; y <= fill.bottom; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + fill.left;
+        std::fill_n(row, fill.right - fill.left + 1, fill.pixel);
+    }
+}
+
+void QtRasterCanvas::RecomputePendingBounds() const {
+    if (pending_.empty()) return;
+    pendingBounds_ = pending_.front();
+    for (const PendingFill& fill : pending_) pendingBounds_.Extend(fill);
+}
+
+// Writes the pending fills marked due (all of them with `all`), in the
+// order they came, and keeps the others pending.
+void QtRasterCanvas::WritePendingFills(bool all) const {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        const PendingFill fill = pending_[i];
+        if (!all && !fill.due) {
+            pending_[kept++] = fill;
+            continue;
+        }
+        WriteFill(fill);
+    }
+    pending_.resize(kept);
+    RecomputePendingBounds();
+}
+
+void QtRasterCanvas::WritePending() const { WritePendingFills(true); }
+
+// Before the painter draws into `box`, the pending fills it may touch go
+// into the image, with every earlier one they overlap, so each pixel gets
+// its writes in their order. The others stay pending.
+void QtRasterCanvas::WritePendingWithin(const QRect& box) {
+    PendingFill reach{box.left(), box.top(), box.right(), box.bottom(), 0, false};
+    if (pending_.empty() || !reach.Meets(pendingBounds_)) return;
+    bool any = false;
+    for (std::size_t i = pending_.size(); i-- > 0;) {
+        PendingFill& fill = pending_[i];
+        fill.due = reach.Meets(fill);
+        if (!fill.due) continue;
+        any = true;
+        reach.Extend(fill);
+    }
+    if (any) WritePendingFills(false);
+}
+
 const QImage& QtRasterCanvas::Image() const {
+    WritePending();
     EndPass();
     return image_;
 }
@@ -159,30 +265,43 @@ void QtRasterCanvas::LineTo(int x, int y) {
     if (state_.pen.style == kPsNull) return;
 
     const int width = DevicePenWidth(state_.pen.width);
+    if (width == 1 && ToQtStyle(state_.pen.style) == Qt::SolidLine && (from.x == to.x || from.y == to.y)) {
+        // A one-pixel solid line along a row or a column covers the pixels
+        // from its lower end up to, not including, its higher end, whichever
+        // way it runs; a line of no length covers its point. These are the
+        // pixels the painter's one-pixel pen gives, written directly.
+        const QPoint a = ToQPoint(from);
+        const QPoint b = ToQPoint(to);
+        const int left = std::min(a.x(), b.x());
+        const int top = std::min(a.y(), b.y());
+        const int length = std::max(1, std::max(std::abs(a.x() - b.x()), std::abs(a.y() - b.y())));
+        FillPixels(a.x() == b.x() ? QRect(left, top, 1, length) : QRect(left, top, length, 1), state_.pen.color);
+        return;
+    }
     double x1 = from.x, y1 = from.y, x2 = to.x, y2 = to.y;
     const double margin = width + 2.0;
     if (!ClipSegment(x1, y1, x2, y2, -margin, -margin, image_.width() + margin, image_.height() + margin)) return;
 
+    const QPoint corner(static_cast<int>(std::floor(std::min(x1, x2) - margin)),
+                        static_cast<int>(std::floor(std::min(y1, y2) - margin)));
+    const QPoint farCorner(static_cast<int>(std::ceil(std::max(x1, x2) + margin)),
+                           static_cast<int>(std::ceil(std::max(y1, y2) + margin)));
+    WritePendingWithin(QRect(corner, farCorner));
     QPainter& painter = Painter();
-    QPen pen(ToQColor(state_.pen.color));
-    pen.setStyle(ToQtStyle(state_.pen.style));
-    pen.setWidth(width);
     // One-pixel lines leave out their last point, as GDI draws them.
-    pen.setCapStyle(width == 1 ? Qt::FlatCap : Qt::RoundCap);
-    painter.setPen(pen);
+    UsePen(painter, {state_.pen.color, state_.pen.style, width, width == 1 ? Qt::FlatCap : Qt::RoundCap});
     painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
 void QtRasterCanvas::SetPixel(int x, int y, ColorRef color) {
     const Point p = state_.LogicalToDevice({x, y});
-    if (image_.valid(p.x, p.y)) image_.setPixelColor(p.x, p.y, ToQColor(color));
+    if (image_.valid(p.x, p.y)) FillPixels(QRect(p.x, p.y, 1, 1), color);
 }
 
 void QtRasterCanvas::FillSolidRect(int x, int y, int cx, int cy, ColorRef color) {
     const QRect rect = DeviceRect(state_.LogicalToDevice({x, y}), state_.LogicalToDevice({x + cx, y + cy}));
     if (rect.isEmpty()) return;
-    QPainter& painter = Painter();
-    painter.fillRect(rect, ToQColor(color));
+    FillPixels(rect, color);
 }
 
 void QtRasterCanvas::FillRect(const Rect& rect, const Brush& brush) {
@@ -190,24 +309,19 @@ void QtRasterCanvas::FillRect(const Rect& rect, const Brush& brush) {
     const QRect device =
         DeviceRect(state_.LogicalToDevice({rect.left, rect.top}), state_.LogicalToDevice({rect.right, rect.bottom}));
     if (device.isEmpty()) return;
-    QPainter& painter = Painter();
-    painter.fillRect(device, ToQColor(brush.color));
+    FillPixels(device, brush.color);
 }
 
 void QtRasterCanvas::Rectangle(int left, int top, int right, int bottom) {
     const QRect device =
         DeviceRect(state_.LogicalToDevice({left, top}), state_.LogicalToDevice({right, bottom}));
     if (device.width() < 1 || device.height() < 1) return;
-    QPainter& painter = Painter();
-    if (!state_.brush.hollow) {
-        painter.fillRect(device.adjusted(0, 0, -1, -1), ToQColor(state_.brush.color));
-    }
+    if (!state_.brush.hollow) FillPixels(device.adjusted(0, 0, -1, -1), state_.brush.color);
     if (state_.pen.style != kPsNull) {
-        QPen pen(ToQColor(state_.pen.color));
-        pen.setStyle(ToQtStyle(state_.pen.style));
-        pen.setWidth(DevicePenWidth(state_.pen.width));
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(pen);
+        WritePending();
+        QPainter& painter = Painter();
+        UsePen(painter, {state_.pen.color, state_.pen.style, DevicePenWidth(state_.pen.width), Qt::SquareCap,
+                         Qt::MiterJoin});
         painter.setBrush(Qt::NoBrush);
         // The outline runs on the rectangle's last row and column inside it.
         painter.drawRect(device.adjusted(0, 0, -1, -1));
@@ -216,14 +330,13 @@ void QtRasterCanvas::Rectangle(int left, int top, int right, int bottom) {
 
 void QtRasterCanvas::Polygon(std::span<const Point> points) {
     if (points.size() < 2) return;
+    WritePending();
     QPainter& painter = Painter();
     if (state_.pen.style == kPsNull) {
         painter.setPen(Qt::NoPen);
+        appliedPen_.reset();
     } else {
-        QPen pen(ToQColor(state_.pen.color));
-        pen.setStyle(ToQtStyle(state_.pen.style));
-        pen.setWidth(DevicePenWidth(state_.pen.width));
-        painter.setPen(pen);
+        UsePen(painter, {state_.pen.color, state_.pen.style, DevicePenWidth(state_.pen.width)});
     }
     if (state_.brush.hollow) {
         painter.setBrush(Qt::NoBrush);
@@ -236,13 +349,10 @@ void QtRasterCanvas::Polygon(std::span<const Point> points) {
 
 void QtRasterCanvas::Polyline(std::span<const Point> points) {
     if (points.size() < 2 || state_.pen.style == kPsNull) return;
+    WritePending();
     QPainter& painter = Painter();
-    QPen pen(ToQColor(state_.pen.color));
-    pen.setStyle(ToQtStyle(state_.pen.style));
     const int width = DevicePenWidth(state_.pen.width);
-    pen.setWidth(width);
-    pen.setCapStyle(width == 1 ? Qt::FlatCap : Qt::RoundCap);
-    painter.setPen(pen);
+    UsePen(painter, {state_.pen.color, state_.pen.style, width, width == 1 ? Qt::FlatCap : Qt::RoundCap});
     painter.drawPolyline(DevicePolygon(state_, points));
 }
 
@@ -259,12 +369,18 @@ void QtRasterCanvas::TextOut(int x, int y, std::string_view text) {
     }
     const QFontMetrics metrics(font);
     const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const int width = metrics.horizontalAdvance(string);
 
     const bool updateCp = (state_.textAlign & kTaUpdateCp) != 0;
+    const unsigned horizontal = state_.textAlign & kTaHorizontalMask;
+    const bool opaque = state_.bkMode == kOpaque;
+    // The advance lays the text out a second time; left-aligned transparent
+    // text that leaves the current position alone does without it.
+    const bool needsWidth = updateCp || opaque || horizontal == kTaRight || horizontal == kTaCenter;
+    const int width = needsWidth ? metrics.horizontalAdvance(string) : 0;
+
     const Point anchor = state_.LogicalToDevice(updateCp ? state_.position : Point{x, y});
     int left = anchor.x;
-    switch (state_.textAlign & kTaHorizontalMask) {
+    switch (horizontal) {
         case kTaRight: left -= width; break;
         case kTaCenter: left -= width / 2; break;
         default: break;
@@ -277,19 +393,22 @@ void QtRasterCanvas::TextOut(int x, int y, std::string_view text) {
     }
 
     {
+        const int top = Limit(baseline - metrics.ascent());
+        // Glyphs stay well within a line height of their box; without the
+        // advance, the box runs to the image's right edge.
+        const int reach = metrics.height();
+        const int boxWidth = needsWidth ? width : std::max(0, image_.width() - Limit(left));
+        const QRect box(Limit(left), top, boxWidth, metrics.height());
+        if (opaque) FillPixels(box, state_.bkColor);
+        WritePendingWithin(box.adjusted(-reach, -reach, reach, reach));
         QPainter& painter = Painter();
-        if (state_.bkMode == kOpaque) {
-            painter.fillRect(QRect(Limit(left), Limit(baseline - metrics.ascent()), width, metrics.height()),
-                             ToQColor(state_.bkColor));
-        }
         painter.setFont(font);
-        painter.setPen(ToQColor(state_.textColor));
+        UsePen(painter, {state_.textColor, kPsSolid, 1});
         painter.drawText(QPoint(Limit(left), Limit(baseline)), string);
     }
 
     if (updateCp) {
         // Left-aligned text moves the current position to its end, right-aligned to its start.
-        const unsigned horizontal = state_.textAlign & kTaHorizontalMask;
         if (horizontal != kTaCenter) {
             const int deviceX = horizontal == kTaRight ? left : left + width;
             state_.position.x = state_.DeviceToLogical({deviceX, anchor.y}).x;
@@ -316,6 +435,7 @@ int QtRasterCanvas::GetDeviceCaps(int index) const {
 
 void QtRasterCanvas::Grow(int width, int height, ColorRef background) {
     if (width <= image_.width() && height <= image_.height()) return;
+    WritePending();
     EndPass();
     QImage grown(std::max(width, image_.width()), std::max(height, image_.height()), QImage::Format_RGB32);
     grown.fill(ToQColor(background));
@@ -330,6 +450,7 @@ void QtRasterCanvas::DrawImage(int x, int y, int cx, int cy, const QImage& pictu
     if (cx <= 0 || cy <= 0 || picture.isNull()) return;
     // A painter of its own: its smooth scaling must not carry over to the
     // pass's lines and text.
+    WritePending();
     EndPass();
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

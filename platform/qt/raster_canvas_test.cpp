@@ -4,9 +4,13 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QPen>
 #include <QTemporaryDir>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "vesk/platform/qt/image_view.h"
 
@@ -260,6 +264,128 @@ TEST(QtRasterCanvas, FontHeightAndWeightChangeTheText) {
     EXPECT_LE(cell.bottom - cell.top, large.bottom - large.top);
     const Ink bold = inkOf(Font{-40, 700, "", ""});
     EXPECT_GT(bold.right - bold.left, large.right - large.left);
+}
+
+// Lines along rows and columns and solid fills are written into the image
+// without the painter; they must give the painter's own pixels, whichever
+// way a line runs, at the image's edges and beyond them, interleaved with
+// what the painter draws (a diagonal line, text).
+TEST(QtRasterCanvas, DirectLinesAndFillsGiveThePaintersPixels) {
+    constexpr int kWidth = 40;
+    constexpr int kHeight = 30;
+    struct Line {
+        int x1, y1, x2, y2;
+    };
+    const Line lines[] = {
+        {5, 2, 5, 20},   {5, 20, 5, 2},   {2, 7, 30, 7},   {30, 7, 2, 7},    {9, 9, 9, 9},    {9, 9, 9, 10},
+        {9, 10, 9, 9},   {12, -8, 12, 6}, {13, 6, 13, -8}, {14, 25, 14, 45}, {14, 45, 14, 25}, {-6, 3, 5, 3},
+        {38, 4, 55, 4},  {0, 0, 39, 0},   {39, 29, 0, 29}, {-3, -3, -3, 10}, {45, 1, 45, 20},  {7, 40, 20, 40},
+        {3, 12, 17, 21}, {20, 20, 22, 5}, {39, 0, 39, 29},
+    };
+    const ColorRef colors[] = {kRed, kGreen, kBlue, kYellow};
+    QtRasterCanvas canvas(kWidth, kHeight, kWhite);
+    QImage expected(kWidth, kHeight, QImage::Format_RGB32);
+    expected.fill(QColor(255, 255, 255));
+    QPainter painter(&expected);
+    int k = 0;
+    for (const Line& line : lines) {
+        const ColorRef color = colors[k++ % 4];
+        canvas.SelectPen(vesk::platform::kPsSolid, 1, color);
+        canvas.MoveTo(line.x1, line.y1);
+        canvas.LineTo(line.x2, line.y2);
+        QPen pen(QColor(vesk::platform::RedOf(color), vesk::platform::GreenOf(color), vesk::platform::BlueOf(color)));
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(line.x1, line.y1), QPointF(line.x2, line.y2));
+    }
+    const struct {
+        int x, y, w, h;
+    } fills[] = {{3, 3, 10, 4}, {-5, 20, 12, 30}, {35, -2, 10, 5}, {15, 15, 0, 5}, {20, 20, -4, -3}};
+    for (const auto& f : fills) {
+        const ColorRef color = colors[k++ % 4];
+        canvas.FillSolidRect(f.x, f.y, f.w, f.h, color);
+        // Corners in either order, the right and bottom edges left out.
+        const QRect rect(std::min(f.x, f.x + f.w), std::min(f.y, f.y + f.h), std::abs(f.w), std::abs(f.h));
+        if (!rect.isEmpty()) {
+            painter.fillRect(rect, QColor(vesk::platform::RedOf(color), vesk::platform::GreenOf(color),
+                                          vesk::platform::BlueOf(color)));
+        }
+    }
+    painter.end();
+    const QImage& drawn = canvas.Image();
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (drawn.pixel(x, y) != expected.pixel(x, y)) {
+                ++differing;
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") " << std::hex << drawn.pixel(x, y) << " " << expected.pixel(x, y);
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+// Fills wait until the image is read or the painter draws over them, and a
+// fill that covers earlier ones makes them unnecessary: a canvas read after
+// every primitive and one read only at the end must show the same pixels.
+TEST(QtRasterCanvas, PendingFillsGiveThePixelsOfFillsWrittenAtOnce) {
+    using Step = std::function<void(QtRasterCanvas&)>;
+    const auto pen = [](ColorRef color, int width = 1) {
+        return [=](QtRasterCanvas& c) { c.SelectPen(vesk::platform::kPsSolid, width, color); };
+    };
+    const auto line = [](int x1, int y1, int x2, int y2) {
+        return [=](QtRasterCanvas& c) {
+            c.MoveTo(x1, y1);
+            c.LineTo(x2, y2);
+        };
+    };
+    const auto fill = [](int x, int y, int w, int h, ColorRef color) {
+        return [=](QtRasterCanvas& c) { c.FillSolidRect(x, y, w, h, color); };
+    };
+    const auto text = [](int x, int y, const char* t, int mode) {
+        return [=](QtRasterCanvas& c) {
+            c.SetBkMode(mode);
+            c.TextOut(x, y, t);
+        };
+    };
+    const std::vector<Step> steps = {
+        fill(0, 0, 120, 80, kBlue),       fill(10, 10, 30, 20, kRed),   pen(kGreen),
+        line(5, 5, 5, 70),                line(0, 40, 100, 40),         fill(60, 5, 50, 60, kYellow),
+        fill(65, 10, 40, 4, kRed),        pen(kRed),                    line(20, 60, 90, 15),
+        fill(0, 0, 120, 80, kWhite),      fill(30, 30, 60, 30, kGreen), text(35, 35, "Day 7", vesk::platform::kTransparent),
+        fill(30, 50, 60, 10, kBlue),      pen(kBlue, 3),                line(10, 75, 110, 75),
+        text(70, 5, "12", vesk::platform::kOpaque), fill(0, 0, 40, 80, kYellow), pen(kBlue),
+        line(2, 2, 2, 60),                fill(0, 0, 30, 80, kRed),     line(100, 0, 100, 79),
+        [](QtRasterCanvas& c) { c.SetPixel(101, 3, kGreen); },
+        [](QtRasterCanvas& c) { c.Rectangle(90, 50, 115, 70); },
+        fill(95, 55, 10, 10, kRed),
+    };
+    QtRasterCanvas readEachTime(120, 80);
+    QtRasterCanvas readAtTheEnd(120, 80);
+    for (const Step& step : steps) {
+        step(readEachTime);
+        (void)readEachTime.Image();
+        step(readAtTheEnd);
+    }
+    EXPECT_TRUE(readEachTime.Image() == readAtTheEnd.Image());
+    // Something of every kind is there.
+    ExpectPixels(readAtTheEnd, {{5, 5, kRed}, {60, 55, kBlue}, {100, 40, kBlue}, {101, 3, kGreen}});
+}
+
+// A copy of the image taken while a pass is open keeps what it showed; the
+// canvas goes on drawing into its own.
+TEST(QtRasterCanvas, ACopyOfTheImageKeepsItsPixelsAsDrawingGoesOn) {
+    QtRasterCanvas canvas(20, 20);
+    canvas.SelectPen(vesk::platform::kPsSolid, 1, kRed);
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(15, 12);
+    const QImage copy = canvas.Image();
+    canvas.FillSolidRect(0, 0, 20, 20, kBlue);
+    canvas.MoveTo(0, 19);
+    canvas.LineTo(19, 3);
+    EXPECT_EQ(copy.pixelColor(10, 2), QColor(255, 255, 255));
+    EXPECT_EQ(PixelAt(canvas, 10, 2), kBlue);
+    EXPECT_EQ(PixelAt(canvas, 0, 0), kBlue);
 }
 
 TEST(QtRasterCanvas, SavesWhatWasDrawnAsPng) {

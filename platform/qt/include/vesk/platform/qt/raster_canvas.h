@@ -8,11 +8,22 @@
 // pass until the image is read (Image(), a save, a resize): opening a
 // painter costs more than most primitives, and a monitor draws over a
 // hundred of them a day. Every primitive sets the painter state it uses, so
-// the pixels are those of a painter opened for each.
+// the pixels are those of a painter opened for each. Solid fills and
+// one-pixel solid lines along a row or a column, most of a monitor's day,
+// are written into the image directly, pixel for pixel as the painter draws
+// them; pens are made once and kept.
 
 #include <QImage>
 #include <QPainter>
+#include <QPen>
+#include <QRect>
 #include <QString>
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "vesk/platform/canvas.h"
 
@@ -74,15 +85,65 @@ public:
     static constexpr int kDefaultFontPixels = 13;
 
 private:
+    // What a primitive's pen is made of, in device pixels.
+    struct PenKey {
+        ColorRef color = 0;
+        int style = kPsSolid;
+        int width = 1;
+        Qt::PenCapStyle cap = Qt::SquareCap;
+        Qt::PenJoinStyle join = Qt::BevelJoin;
+        friend bool operator==(const PenKey&, const PenKey&) = default;
+    };
+    static constexpr std::size_t kKeptPens = 64;
+    // A fill's pixels, its edges inside the image and included.
+    struct PendingFill {
+        int left, top, right, bottom;
+        QRgb pixel;
+        bool due;  // to be written now
+        bool Covers(const PendingFill& o) const {
+            return left <= o.left && o.right <= right && top <= o.top && o.bottom <= bottom;
+        }
+        bool Meets(const PendingFill& o) const {
+            return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
+        }
+        void Extend(const PendingFill& o) {
+            left = std::min(left, o.left);
+            top = std::min(top, o.top);
+            right = std::max(right, o.right);
+            bottom = std::max(bottom, o.bottom);
+        }
+    };
+    // A fill this large waits, and drops the pending fills it covers.
+    static constexpr qint64 kCoveringArea = 4096;
+    static constexpr std::size_t kMaxPending = 1024;
+
     int DevicePenWidth(int width) const;
+    // Gives the painter the pen `key` describes, unless it has it already.
+    void UsePen(QPainter& painter, const PenKey& key);
+    // Stores `color` in every pixel of the device rectangle inside the
+    // image, when the image is next read or the painter draws over it.
+    void FillPixels(const QRect& rect, ColorRef color);
+    void WriteFill(const PendingFill& fill) const;
+    void RecomputePendingBounds() const;
+    void WritePendingFills(bool all) const;
+    void WritePending() const;
+    void WritePendingWithin(const QRect& box);
     int DeviceFontPixels(int height) const;
     // The pass's painter, opened on the image if it is not yet.
     QPainter& Painter();
     void EndPass() const;
 
-    QImage image_;
+    // Written by the pending fills when it is read.
+    mutable QImage image_;
+    mutable std::vector<PendingFill> pending_;
+    // Holds every pending fill, when there are any; a smaller fill inside
+    // it waits too.
+    mutable PendingFill pendingBounds_{};
     // Declared after the image, so it ends before the image goes.
     mutable QPainter painter_;
+    // The pen the open painter holds, when it is one of ours.
+    std::optional<PenKey> appliedPen_;
+    std::vector<std::pair<PenKey, QPen>> pens_;
     CanvasState state_;
 };
 
