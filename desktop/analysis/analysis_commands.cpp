@@ -13,27 +13,10 @@
 
 namespace {
 
-using vesk::platform::ui::MenuEntry;
-
 template <class D>
 int RunModal() {
     D dialog;
     return dialog.DoModal();
-}
-
-bool HoldsCommand(const MenuEntry& popup, int id) {
-    for (const MenuEntry& e : popup.children) {
-        if (e.kind == MenuEntry::Kind::Command && e.id == id) return true;
-    }
-    return false;
-}
-
-void Ungrey(std::vector<MenuEntry>& entries, int id) {
-    for (MenuEntry& e : entries) {
-        if (e.kind != MenuEntry::Kind::Popup) continue;
-        if (HoldsCommand(e, id)) e.grayed = false;
-        Ungrey(e.children, id);
-    }
 }
 
 void Install(vesk::platform::ui::CommandTable& table, vesk::shell::CPlotterView&) {
@@ -45,9 +28,7 @@ void Install(vesk::platform::ui::CommandTable& table, vesk::shell::CPlotterView&
     tools.runWizardUncertainty = &RunModal<UncertaintyWizard>;
     tools.prepareMonteCarloSamples = &PrepareMonteCarloSamples;
 
-    std::vector<MenuEntry> menu = table.Menu();
-    Ungrey(menu, vesk::shell::cmd::kSelectGridCell);
-    table.SetMenu(std::move(menu));
+    vesk::platform::ui::UngreyPopupHolding(table, vesk::shell::cmd::kSelectGridCell);
 }
 
 const bool registered = vesk::platform::ui::CommandModules<vesk::shell::CPlotterView>::Add("analysis", &Install);

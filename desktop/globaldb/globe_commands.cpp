@@ -22,6 +22,9 @@ void Install(platform::ui::CommandTable& table, shell::CPlotterView& view) {
         {32908, &ConvertUsaClimate},
     };
     for (const auto& [id, tool] : tools) table.SetHandler(id, [tool] { ReportTool(tool(Database{})); });
+    // Every converter of Tools > Convert data works now, so its popup is no
+    // longer greyed.
+    platform::ui::UngreyPopupHolding(table, 32898);
     // The soil converter draws its source map on the view while it reads it.
     table.SetHandler(32899, [&view] {
         const ToolResult result = SoilMapToMaxMin(Database{}, view.Window().NewDeviceContext());

@@ -22,6 +22,9 @@ void Install(platform::ui::CommandTable& table, shell::CPlotterView&) {
     for (int id : {shell::cmd::kProcessGlobalResults, shell::cmd::kDataProcess, shell::cmd::kVeskMap}) {
         table.SetHandler(id, &OnVeskMap);
     }
+    // Tools > Mapping holds the global map, this dialog and the shape-file
+    // picker, all built: the popup is no longer greyed.
+    platform::ui::UngreyPopupHolding(table, shell::cmd::kVeskMap);
 }
 
 const bool registered = platform::ui::CommandModules<shell::CPlotterView>::Add("globalresults", &Install);

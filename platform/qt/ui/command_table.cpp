@@ -19,7 +19,28 @@ void CollectIds(const std::vector<MenuEntry>& entries, std::vector<int>& ids) {
     }
 }
 
+bool HoldsCommand(const MenuEntry& popup, int id) {
+    for (const MenuEntry& e : popup.children) {
+        if (e.kind == MenuEntry::Kind::Command && e.id == id) return true;
+    }
+    return false;
+}
+
+void Ungrey(std::vector<MenuEntry>& entries, int id) {
+    for (MenuEntry& e : entries) {
+        if (e.kind != MenuEntry::Kind::Popup) continue;
+        if (HoldsCommand(e, id)) e.grayed = false;
+        Ungrey(e.children, id);
+    }
+}
+
 }  // namespace
+
+void UngreyPopupHolding(CommandTable& table, int id) {
+    std::vector<MenuEntry> menu = table.Menu();
+    Ungrey(menu, id);
+    table.SetMenu(std::move(menu));
+}
 
 void CommandTable::SetPrompt(int id, std::string statusText, std::string toolTip) {
     prompts_[id] = {std::move(statusText), std::move(toolTip)};

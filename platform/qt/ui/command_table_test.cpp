@@ -73,6 +73,16 @@ TEST(CommandTable, OnlyCommandsOnTheMenuToolbarOrKeysCanBeChosen) {
     EXPECT_EQ(t.CarriedIds(), (std::vector<int>{10, 11, 20, 21, 11, 30, 40}));
 }
 
+TEST(CommandTable, UngreyingThePopupThatHoldsACommandMakesItsItemsReachable) {
+    CommandTable t = MakeTable();
+    t.SetHandler(20, []() {});
+    vesk::platform::ui::UngreyPopupHolding(t, 20);
+    EXPECT_TRUE(t.IsReachable(20));
+    EXPECT_FALSE(t.Menu()[1].children[0].grayed);
+    vesk::platform::ui::UngreyPopupHolding(t, 77);  // on no menu: nothing changes
+    EXPECT_EQ(t.Menu().size(), 2u);
+}
+
 struct FakeView {
     std::vector<std::string> installed;
 };

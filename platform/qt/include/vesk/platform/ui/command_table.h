@@ -154,4 +154,8 @@ private:
     }
 };
 
+// Enables the popups (at any depth) that hold the command `id`: a program
+// ungreys a popup its resource greys once the commands in it work.
+void UngreyPopupHolding(CommandTable& table, int id);
+
 }  // namespace vesk::platform::ui
