@@ -15,11 +15,8 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "forest_model.h"
+#include "oxygen_steps.h"
 #include "pool_arithmetic.h"
 
 using vesk::forest::Add;
@@ -28,65 +25,6 @@ using vesk::forest::AddRealized;
 namespace {
 
 constexpr int kHoursPerDay = 24;
-
-// Room for the oxygen levels of every layer, the air above (slot 0), the
-// copy of the bottom layer below (slot n + 1) and whole pairs past it.
-constexpr int kOxygenSlots = vesk::forest::kLayerSlots + 6;
-
-// The hour's explicit oxygen sub-steps on level[0..n + 1]: slot 0 is the air
-// and stays, slot n + 1 repeats the bottom layer. A step is
-//   level' = clamp(level + c (level below - 2 level + level above) - use, 0, 0.208)
-// in that order of operations. The steps form one dependent chain, so the
-// SSE2 form works on aligned pairs of layers and takes the neighbours from
-// the pairs by shuffles: every load then reads exactly what one earlier
-// store wrote, which the processor forwards without a stall. min/max with
-// the bound first give std::clamp's result bit for bit (-0 and NaN kept).
-void OxygenSubSteps(double* level, double* next, const double* coefficient, const double* use, int n, int steps) {
-#if defined(__SSE2__)
-    const int pairs = (n + 1) / 2 + 1;  // pairs 0 .. pairs - 1 cover slots 0 .. n + 1
-    const __m128d two = _mm_set1_pd(2.0);
-    const __m128d low = _mm_setzero_pd();
-    const __m128d high = _mm_set1_pd(0.208);
-    for (int step = 0; step < steps; ++step) {
-        __m128d previous = _mm_load_pd(level);
-        __m128d current = previous;
-        for (int k = 0; k < pairs; ++k) {
-            const __m128d following = _mm_load_pd(level + 2 * k + 2);
-            const __m128d above = _mm_shuffle_pd(previous, current, 1);
-            const __m128d below = _mm_shuffle_pd(current, following, 1);
-            const __m128d curvature = _mm_add_pd(_mm_sub_pd(below, _mm_mul_pd(two, current)), above);
-            const __m128d value = _mm_sub_pd(
-                _mm_add_pd(current, _mm_mul_pd(_mm_load_pd(coefficient + 2 * k), curvature)),
-                _mm_load_pd(use + 2 * k));
-            _mm_store_pd(next + 2 * k, _mm_min_pd(high, _mm_max_pd(low, value)));
-            previous = current;
-            current = following;
-        }
-        // The air slot keeps its level; slot n + 1 takes the bottom layer's.
-        _mm_store_pd(next, _mm_move_sd(_mm_load_pd(next), high));
-        if (n % 2 == 0) {
-            const __m128d bottom = _mm_load_pd(next + n);
-            _mm_store_pd(next + n, _mm_unpacklo_pd(bottom, bottom));
-        } else {
-            const __m128d bottom = _mm_load_pd(next + n - 1);
-            _mm_store_pd(next + n + 1, _mm_unpackhi_pd(bottom, bottom));
-        }
-        std::swap(level, next);
-    }
-    if (steps % 2 == 1) std::copy(level, level + n + 2, next);
-#else
-    double* const start = level;
-    for (int step = 0; step < steps; ++step) {
-        level[n + 1] = level[n];
-        for (int l = 1; l <= n; ++l) {
-            const double value = level[l] + coefficient[l] * (level[l + 1] - 2.0 * level[l] + level[l - 1]) - use[l];
-            next[l] = std::clamp(value, 0.0, 0.208);
-        }
-        std::swap(level, next);
-    }
-    if (level != start) std::copy(level, level + n + 2, start);
-#endif
-}
 
 double TemperatureTerm(double t) { return std::pow((t + 273.2) / 293.2, 1.7); }
 
@@ -362,11 +300,13 @@ void CForestModel::DiffuseOxygen(int hour) {
     // soil holds from overflowing the count.
     const int steps = std::max(1, static_cast<int>(std::min(2000.0 * widest * widest, 1.0e6)));
     // Explicit steps on the levels held in double precision, stored once.
-    // Slots past the profile are zero, so the pairs' spare lanes stay finite.
-    alignas(16) std::array<double, kOxygenSlots> coefficient{};
-    alignas(16) std::array<double, kOxygenSlots> use{};
-    alignas(16) std::array<double, kOxygenSlots> level{};
-    alignas(16) std::array<double, kOxygenSlots> next{};
+    // Slots past the profile are zero, so the vectors' spare lanes stay finite.
+    using vesk::forest::kOxygenSlots;
+    static_assert(vesk::forest::kLayerSlots + 1 <= kOxygenSlots, "every profile's oxygen slots fit");
+    alignas(64) std::array<double, kOxygenSlots> coefficient{};
+    alignas(64) std::array<double, kOxygenSlots> use{};
+    alignas(64) std::array<double, kOxygenSlots> level{};
+    alignas(64) std::array<double, kOxygenSlots> next{};
     for (int l = 1; l <= n; ++l) {
         coefficient[l] = diffusivity[l] / (static_cast<double>(layerThickness[l]) * layerThickness[l]) / steps;
         use[l] = demand[l] / steps;
@@ -375,7 +315,7 @@ void CForestModel::DiffuseOxygen(int hour) {
     // The air above the top layer; the bottom layer's level repeats below it.
     level[0] = next[0] = 0.208;
     level[n + 1] = level[n];
-    OxygenSubSteps(level.data(), next.data(), coefficient.data(), use.data(), n, steps);
+    vesk::forest::OxygenSubSteps(level.data(), next.data(), coefficient.data(), use.data(), n, steps);
     for (int l = 1; l <= n; ++l) o2[l] = static_cast<float>(level[l]);
 }
 
