@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "forest_model.h"
+#include "gas_sweep.h"
 #include "oxygen_steps.h"
 #include "pool_arithmetic.h"
 
@@ -343,59 +344,32 @@ void CForestModel::DiffuseSoilGases(int hour, bool wetland) {
     }
     // The hour's sub-steps run on double-precision copies of the five gas
     // pools (slot 0 included); the pools take them back once at the end.
-    enum Gas { kAerobicNO, kAnaerobicNO, kAerobicN2O, kAnaerobicN2O, kN2, kGases };
-    float* const pools[kGases] = {layerNO, anaerobicNO, layerN2O, anaerobicN2O, layerN2};
-    double gas[kGases][vesk::forest::kLayerSlots];
-    for (int k = 0; k < kGases; ++k) {
-        for (int l = 0; l <= n; ++l) gas[k][l] = pools[k][l];
+    using namespace vesk::forest;
+    float* const pools[kSoilGases] = {layerNO, anaerobicNO, layerN2O, anaerobicN2O, layerN2};
+    alignas(64) double gas[kGasLanes * kLayerSlots] = {};
+    for (int k = 0; k < kSoilGases; ++k) {
+        for (int l = 0; l <= n; ++l) gas[kGasLanes * l + k] = pools[k][l];
     }
-    std::array<double, vesk::forest::kLayerSlots> oxidised{};
-    double surface[kGases] = {};
-    const double noBackground = static_cast<float>(topThickness * 4e-5);
-    const double n2oBackground = static_cast<float>(topThickness * 0.00033);
-    for (int sub = 0; sub < n; ++sub) {
-        if (wetland) {
-            gas[kAerobicNO][0] = gas[kAnaerobicNO][0] = noBackground;
-            gas[kAerobicN2O][0] = gas[kAnaerobicN2O][0] = n2oBackground;
-            gas[kN2][0] = 0.0;
-        }
-        for (int l = 1; l <= n; ++l) {
-            const double g = conductance[l];
-            // Up (positive) or down, never more than the giving side holds;
-            // across the surface only up, so the air slot's background
-            // never feeds the soil.
-            auto move = [&](int k, double coefficient) {
-                double* x = gas[k];
-                double amount = g * coefficient * (x[l] - x[l - 1]);
-                amount = std::clamp(amount, l == 1 ? 0.0 : -std::max(0.0, x[l - 1]), std::max(0.0, x[l]));
-                x[l] -= amount;
-                x[l - 1] += amount;
-                if (l == 1) surface[k] += amount;
-            };
-            move(kAerobicNO, 0.073 * 0.5);
-            move(kAnaerobicNO, 0.073);
-            // NO oxidises to nitrate in the layer.
-            const double no = std::max(0.0, gas[kAerobicNO][l]);
-            const double rate = oxidationRate[l] * no / (0.0054 / layerThickness[l] + no);
-            const double taken = std::clamp(rate, 0.0, std::max(0.0, std::min(static_cast<double>(nitrite[l]), no)));
-            gas[kAerobicNO][l] -= taken;
-            oxidised[l] += taken;
-            move(kAerobicN2O, 0.062);
-            move(kAnaerobicN2O, 0.062);
-            move(kN2, 0.077);
-        }
-        if (!wetland) {
-            // The air slot holds at most a background; beyond it the gas
-            // has gone, already counted as it left the soil.
-            gas[kAerobicNO][0] = std::min(gas[kAerobicNO][0], noBackground);
-            gas[kAnaerobicNO][0] = std::min(gas[kAnaerobicNO][0], noBackground);
-            gas[kAerobicN2O][0] = std::min(gas[kAerobicN2O][0], n2oBackground);
-            gas[kAnaerobicN2O][0] = std::min(gas[kAnaerobicN2O][0], n2oBackground);
-            gas[kN2][0] = 0.0;
-        }
+    std::array<double, kLayerSlots> halfSaturation{};
+    std::array<double, kLayerSlots> nitriteLimit{};
+    for (int l = 1; l <= n; ++l) {
+        halfSaturation[l] = 0.0054 / layerThickness[l];
+        nitriteLimit[l] = nitrite[l];
     }
-    for (int k = 0; k < kGases; ++k) {
-        for (int l = 0; l <= n; ++l) pools[k][l] = static_cast<float>(gas[k][l]);
+    GasSweepLayers layers;
+    layers.n = n;
+    layers.wetland = wetland;
+    layers.conductance = conductance.data();
+    layers.oxidationRate = oxidationRate.data();
+    layers.halfSaturation = halfSaturation.data();
+    layers.nitrite = nitriteLimit.data();
+    layers.noBackground = static_cast<float>(topThickness * 4e-5);
+    layers.n2oBackground = static_cast<float>(topThickness * 0.00033);
+    std::array<double, kLayerSlots> oxidised{};
+    double surface[kSoilGases] = {};
+    SweepSoilGases(layers, gas, oxidised.data(), surface);
+    for (int k = 0; k < kSoilGases; ++k) {
+        for (int l = 0; l <= n; ++l) pools[k][l] = static_cast<float>(gas[kGasLanes * l + k]);
     }
     for (int l = 1; l <= n; ++l) {
         if (oxidised[l] > 0.0) ChangeNO3(l, oxidised[l]);

@@ -1,0 +1,190 @@
+// The plain order of the sweeps is a chain: every move of a layer needs the
+// level the layer above it was just left with, and the layer's NO
+// oxidation (a division) lies on that chain, so a sub-step costs the
+// profile's depth times the chain's latency. But a move of layer l in
+// sub-step s touches only slots l - 1 and l, so it conflicts only with the
+// moves of layers l - 1, l and l + 1; ordered by t = l + 2 s, each slot
+// still sees its moves in the same order (layer j in sub-step s, then
+// layer j + 1 in s, then layer j in s + 1, ...), while the moves that share
+// a t touch disjoint slots and can run side by side. The sweep below runs
+// the profile along these diagonals and moves the five gases of a layer in
+// one vector, each lane doing the plain order's double operations, so the
+// result is the plain order's to the bit. The air slot is reset or capped
+// right before or after layer 1's move of each sub-step, the only move
+// that touches it.
+
+#include "gas_sweep.h"
+
+#include <algorithm>
+
+#include "forest_constants.h"
+
+namespace vesk::forest {
+namespace {
+
+constexpr double kGasCoefficients[kSoilGases] = {0.073 * 0.5, 0.073, 0.062, 0.062, 0.077};
+
+[[gnu::always_inline]] inline void SweepAlongDiagonals(const GasSweepLayers& in, double* gasData, double* oxidised,
+                                                      double* surfaceOut) {
+    typedef double Lanes __attribute__((vector_size(kGasLanes * sizeof(double))));
+    const int n = in.n;
+    const Lanes zero = {};
+    Lanes x[kLayerSlots];
+    Lanes step[kLayerSlots];  // the conductance times each gas's coefficient
+    for (int l = 0; l <= n; ++l) {
+        for (int k = 0; k < kGasLanes; ++k) x[l][k] = gasData[kGasLanes * l + k];
+    }
+    for (int l = 1; l <= n; ++l) {
+        step[l] = zero;
+        for (int k = 0; k < kSoilGases; ++k) step[l][k] = in.conductance[l] * kGasCoefficients[k];
+    }
+    const double noBackground = in.noBackground;
+    const double n2oBackground = in.n2oBackground;
+    Lanes background = {noBackground, noBackground, n2oBackground, n2oBackground, 0.0};
+    Lanes surface = zero;
+    for (int k = 0; k < kSoilGases; ++k) surface[k] = surfaceOut[k];
+
+    auto move = [&](int l) {
+        const Lanes upper = x[l - 1];
+        const Lanes own = x[l];
+        // std::clamp(amount, -std::max(0, upper), std::max(0, own)), lane by
+        // lane; across the surface the lower bound is 0.
+        const Lanes giving = zero < own ? own : zero;
+        const Lanes taking = l == 1 ? zero : -(zero < upper ? upper : zero);
+        Lanes amount = step[l] * (own - upper);
+        amount = amount < taking ? taking : amount;
+        amount = giving < amount ? giving : amount;
+        x[l] = own - amount;
+        x[l - 1] = upper + amount;
+        if (l == 1) surface += amount;
+        // The layer's NO oxidises to nitrate, bounded by its nitrite.
+        const double left = x[l][kAerobicNO];
+        const double no = std::max(0.0, left);
+        const double rate = in.oxidationRate[l] * no / (in.halfSaturation[l] + no);
+        const double taken = std::clamp(rate, 0.0, std::max(0.0, std::min(in.nitrite[l], no)));
+        x[l][kAerobicNO] = left - taken;
+        oxidised[l] += taken;
+    };
+
+    const int last = 3 * n - 2;  // the diagonal of the bottom layer's last move
+    for (int t = 1; t <= last; ++t) {
+        // Sub-step s moves layer t - 2 s on this diagonal; s = (t - 1) / 2
+        // moves layer 1 when t is odd.
+        const int sub = (t - 1) / 2;
+        const bool surfaceMove = t % 2 == 1 && sub <= n - 1;
+        if (surfaceMove && in.wetland) x[0] = background;
+        const int latest = std::min(n - 1, sub);
+        const int earliest = std::max(0, (t - n + 1) / 2);
+        for (int s = latest; s >= earliest; --s) move(t - 2 * s);
+        if (surfaceMove && !in.wetland) {
+            // The air slot holds at most a background; beyond it the gas
+            // has gone, already counted as it left the soil.
+            x[0] = background < x[0] ? background : x[0];
+            x[0][kN2] = 0.0;
+        }
+    }
+
+    for (int l = 0; l <= n; ++l) {
+        for (int k = 0; k < kGasLanes; ++k) gasData[kGasLanes * l + k] = x[l][k];
+    }
+    for (int k = 0; k < kSoilGases; ++k) surfaceOut[k] = surface[k];
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx512f"))) void SweepAvx512(const GasSweepLayers& in, double* gas, double* oxidised,
+                                                    double* surface) {
+    SweepAlongDiagonals(in, gas, oxidised, surface);
+}
+__attribute__((target("avx2"))) void SweepAvx2(const GasSweepLayers& in, double* gas, double* oxidised,
+                                               double* surface) {
+    SweepAlongDiagonals(in, gas, oxidised, surface);
+}
+#endif
+void SweepBase(const GasSweepLayers& in, double* gas, double* oxidised, double* surface) {
+    SweepAlongDiagonals(in, gas, oxidised, surface);
+}
+
+}  // namespace
+
+void SweepSoilGases(const GasSweepLayers& layers, double* gas, double* oxidised, double* surface) {
+    if (layers.n < 1) return;
+#if defined(__x86_64__)
+    using Sweep = void (*)(const GasSweepLayers&, double*, double*, double*);
+    static const Sweep widest = __builtin_cpu_supports("avx512f") ? &SweepAvx512
+                                : __builtin_cpu_supports("avx2")  ? &SweepAvx2
+                                                                  : &SweepBase;
+    widest(layers, gas, oxidised, surface);
+#else
+    SweepBase(layers, gas, oxidised, surface);
+#endif
+}
+
+bool SweepSoilGasesWith(GasSweepForm form, const GasSweepLayers& layers, double* gas, double* oxidised,
+                        double* surface) {
+    if (layers.n < 1) return true;
+    switch (form) {
+    case GasSweepForm::Base:
+        SweepBase(layers, gas, oxidised, surface);
+        return true;
+#if defined(__x86_64__)
+    case GasSweepForm::Avx2:
+        if (!__builtin_cpu_supports("avx2")) return false;
+        SweepAvx2(layers, gas, oxidised, surface);
+        return true;
+    case GasSweepForm::Avx512:
+        if (!__builtin_cpu_supports("avx512f")) return false;
+        SweepAvx512(layers, gas, oxidised, surface);
+        return true;
+#else
+    default:
+        return false;
+#endif
+    }
+    return false;
+}
+
+void SweepSoilGasesInOrder(const GasSweepLayers& in, double* gas, double* oxidised, double* surface) {
+    const int n = in.n;
+    auto x = [gas](int k, int l) -> double& { return gas[kGasLanes * l + k]; };
+    for (int sub = 0; sub < n; ++sub) {
+        if (in.wetland) {
+            x(kAerobicNO, 0) = x(kAnaerobicNO, 0) = static_cast<double>(in.noBackground);
+            x(kAerobicN2O, 0) = x(kAnaerobicN2O, 0) = static_cast<double>(in.n2oBackground);
+            x(kN2, 0) = 0.0;
+        }
+        for (int l = 1; l <= n; ++l) {
+            const double g = in.conductance[l];
+            // Up (positive) or down, never more than the giving side holds;
+            // across the surface only up, so the air slot's background
+            // never feeds the soil.
+            auto move = [&](int k) {
+                double amount = g * kGasCoefficients[k] * (x(k, l) - x(k, l - 1));
+                amount = std::clamp(amount, l == 1 ? 0.0 : -std::max(0.0, x(k, l - 1)), std::max(0.0, x(k, l)));
+                x(k, l) -= amount;
+                x(k, l - 1) += amount;
+                if (l == 1) surface[k] += amount;
+            };
+            move(kAerobicNO);
+            move(kAnaerobicNO);
+            const double no = std::max(0.0, x(kAerobicNO, l));
+            const double rate = in.oxidationRate[l] * no / (in.halfSaturation[l] + no);
+            const double taken = std::clamp(rate, 0.0, std::max(0.0, std::min(in.nitrite[l], no)));
+            x(kAerobicNO, l) -= taken;
+            oxidised[l] += taken;
+            move(kAerobicN2O);
+            move(kAnaerobicN2O);
+            move(kN2);
+        }
+        if (!in.wetland) {
+            const double noBackground = in.noBackground;
+            const double n2oBackground = in.n2oBackground;
+            x(kAerobicNO, 0) = std::min(x(kAerobicNO, 0), noBackground);
+            x(kAnaerobicNO, 0) = std::min(x(kAnaerobicNO, 0), noBackground);
+            x(kAerobicN2O, 0) = std::min(x(kAerobicN2O, 0), n2oBackground);
+            x(kAnaerobicN2O, 0) = std::min(x(kAnaerobicN2O, 0), n2oBackground);
+            x(kN2, 0) = 0.0;
+        }
+    }
+}
+
+}  // namespace vesk::forest
