@@ -17,10 +17,32 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "forest_constants.h"
 
 namespace vesk::forest {
 namespace {
+
+// std::max and std::min (the first argument when neither is less, NaN
+// included) without a branch: the scalar maximum and minimum instructions
+// return their second operand unless the first compares greater (less).
+[[gnu::always_inline]] inline double MaxOf(double a, double b) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(b), _mm_set_sd(a)));
+#else
+    return std::max(a, b);
+#endif
+}
+[[gnu::always_inline]] inline double MinOf(double a, double b) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(b), _mm_set_sd(a)));
+#else
+    return std::min(a, b);
+#endif
+}
 
 constexpr double kGasCoefficients[kSoilGases] = {0.073 * 0.5, 0.073, 0.062, 0.062, 0.077};
 
@@ -54,15 +76,20 @@ constexpr double kGasCoefficients[kSoilGases] = {0.073 * 0.5, 0.073, 0.062, 0.06
         Lanes amount = step[l] * (own - upper);
         amount = amount < taking ? taking : amount;
         amount = giving < amount ? giving : amount;
-        x[l] = own - amount;
+        const Lanes moved = own - amount;
         x[l - 1] = upper + amount;
         if (l == 1) surface += amount;
-        // The layer's NO oxidises to nitrate, bounded by its nitrite.
-        const double left = x[l][kAerobicNO];
-        const double no = std::max(0.0, left);
+        // The layer's NO oxidises to nitrate, bounded by its nitrite. The
+        // other lanes lose +0, which leaves every value as it is; the layer
+        // is stored whole, so the next diagonal's load of it is forwarded
+        // from one store.
+        const double left = moved[kAerobicNO];
+        const double no = MaxOf(0.0, left);
         const double rate = in.oxidationRate[l] * no / (in.halfSaturation[l] + no);
-        const double taken = std::clamp(rate, 0.0, std::max(0.0, std::min(in.nitrite[l], no)));
-        x[l][kAerobicNO] = left - taken;
+        const double taken = MinOf(MaxOf(rate, 0.0), MaxOf(0.0, MinOf(in.nitrite[l], no)));
+        Lanes takenLanes = zero;
+        takenLanes[kAerobicNO] = taken;
+        x[l] = moved - takenLanes;
         oxidised[l] += taken;
     };
 
