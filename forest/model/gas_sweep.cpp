@@ -46,50 +46,80 @@ namespace {
 
 constexpr double kGasCoefficients[kSoilGases] = {0.073 * 0.5, 0.073, 0.062, 0.062, 0.077};
 
+// W doubles to a vector, the processor's own width, so that every vector
+// operation is one instruction: the eight lanes of a slot are kGasLanes / W
+// vectors, of which those holding a gas are moved.
+template <int W>
+struct VectorOf;
+template <>
+struct VectorOf<2> {
+    typedef double type __attribute__((vector_size(2 * sizeof(double))));
+};
+template <>
+struct VectorOf<4> {
+    typedef double type __attribute__((vector_size(4 * sizeof(double))));
+};
+template <>
+struct VectorOf<8> {
+    typedef double type __attribute__((vector_size(8 * sizeof(double))));
+};
+
+template <int W>
 [[gnu::always_inline]] inline void SweepAlongDiagonals(const GasSweepLayers& in, double* gasData, double* oxidised,
                                                       double* surfaceOut) {
-    typedef double Lanes __attribute__((vector_size(kGasLanes * sizeof(double))));
+    using Lanes = typename VectorOf<W>::type;
+    constexpr int kVectors = kGasLanes / W;
+    constexpr int kUsed = (kSoilGases + W - 1) / W;
     const int n = in.n;
     const Lanes zero = {};
-    Lanes x[kLayerSlots];
-    Lanes step[kLayerSlots];  // the conductance times each gas's coefficient
+    Lanes x[kLayerSlots][kVectors];
+    Lanes step[kLayerSlots][kVectors];  // the conductance times each gas's coefficient
     for (int l = 0; l <= n; ++l) {
-        for (int k = 0; k < kGasLanes; ++k) x[l][k] = gasData[kGasLanes * l + k];
+        for (int k = 0; k < kGasLanes; ++k) x[l][k / W][k % W] = gasData[kGasLanes * l + k];
     }
     for (int l = 1; l <= n; ++l) {
-        step[l] = zero;
-        for (int k = 0; k < kSoilGases; ++k) step[l][k] = in.conductance[l] * kGasCoefficients[k];
+        for (int v = 0; v < kVectors; ++v) step[l][v] = zero;
+        for (int k = 0; k < kSoilGases; ++k) step[l][k / W][k % W] = in.conductance[l] * kGasCoefficients[k];
     }
     const double noBackground = in.noBackground;
     const double n2oBackground = in.n2oBackground;
-    Lanes background = {noBackground, noBackground, n2oBackground, n2oBackground, 0.0};
-    Lanes surface = zero;
-    for (int k = 0; k < kSoilGases; ++k) surface[k] = surfaceOut[k];
+    const double backgrounds[kGasLanes] = {noBackground, noBackground, n2oBackground, n2oBackground};
+    Lanes background[kVectors];
+    Lanes surface[kVectors];
+    for (int v = 0; v < kVectors; ++v) background[v] = surface[v] = zero;
+    for (int k = 0; k < kGasLanes; ++k) background[k / W][k % W] = backgrounds[k];
+    for (int k = 0; k < kSoilGases; ++k) surface[k / W][k % W] = surfaceOut[k];
 
     auto move = [&](int l) {
-        const Lanes upper = x[l - 1];
-        const Lanes own = x[l];
-        // std::clamp(amount, -std::max(0, upper), std::max(0, own)), lane by
-        // lane; across the surface the lower bound is 0.
-        const Lanes giving = zero < own ? own : zero;
-        const Lanes taking = l == 1 ? zero : -(zero < upper ? upper : zero);
-        Lanes amount = step[l] * (own - upper);
-        amount = amount < taking ? taking : amount;
-        amount = giving < amount ? giving : amount;
-        const Lanes moved = own - amount;
-        x[l - 1] = upper + amount;
-        if (l == 1) surface += amount;
+        Lanes moved[kUsed];
+#pragma GCC unroll 8
+        for (int v = 0; v < kUsed; ++v) {
+            const Lanes upper = x[l - 1][v];
+            const Lanes own = x[l][v];
+            // std::clamp(amount, -std::max(0, upper), std::max(0, own)), lane
+            // by lane; across the surface the lower bound is 0.
+            const Lanes giving = zero < own ? own : zero;
+            const Lanes taking = l == 1 ? zero : -(zero < upper ? upper : zero);
+            Lanes amount = step[l][v] * (own - upper);
+            amount = amount < taking ? taking : amount;
+            amount = giving < amount ? giving : amount;
+            moved[v] = own - amount;
+            x[l - 1][v] = upper + amount;
+            if (l == 1) surface[v] += amount;
+        }
         // The layer's NO oxidises to nitrate, bounded by its nitrite. The
         // other lanes lose +0, which leaves every value as it is; the layer
         // is stored whole, so the next diagonal's load of it is forwarded
         // from one store.
-        const double left = moved[kAerobicNO];
+        const double left = moved[0][int{kAerobicNO}];
         const double no = MaxOf(0.0, left);
         const double rate = in.oxidationRate[l] * no / (in.halfSaturation[l] + no);
         const double taken = MinOf(MaxOf(rate, 0.0), MaxOf(0.0, MinOf(in.nitrite[l], no)));
         Lanes takenLanes = zero;
-        takenLanes[kAerobicNO] = taken;
-        x[l] = moved - takenLanes;
+        takenLanes[int{kAerobicNO}] = taken;
+        x[l][0] = moved[0] - takenLanes;
+#pragma GCC unroll 8
+        for (int v = 1; v < kUsed; ++v) x[l][v] = moved[v];
         oxidised[l] += taken;
     };
 
@@ -99,36 +129,38 @@ constexpr double kGasCoefficients[kSoilGases] = {0.073 * 0.5, 0.073, 0.062, 0.06
         // moves layer 1 when t is odd.
         const int sub = (t - 1) / 2;
         const bool surfaceMove = t % 2 == 1 && sub <= n - 1;
-        if (surfaceMove && in.wetland) x[0] = background;
+        if (surfaceMove && in.wetland) {
+            for (int v = 0; v < kVectors; ++v) x[0][v] = background[v];
+        }
         const int latest = std::min(n - 1, sub);
         const int earliest = std::max(0, (t - n + 1) / 2);
         for (int s = latest; s >= earliest; --s) move(t - 2 * s);
         if (surfaceMove && !in.wetland) {
             // The air slot holds at most a background; beyond it the gas
             // has gone, already counted as it left the soil.
-            x[0] = background < x[0] ? background : x[0];
-            x[0][kN2] = 0.0;
+            for (int v = 0; v < kVectors; ++v) x[0][v] = background[v] < x[0][v] ? background[v] : x[0][v];
+            x[0][kN2 / W][kN2 % W] = 0.0;
         }
     }
 
     for (int l = 0; l <= n; ++l) {
-        for (int k = 0; k < kGasLanes; ++k) gasData[kGasLanes * l + k] = x[l][k];
+        for (int k = 0; k < kGasLanes; ++k) gasData[kGasLanes * l + k] = x[l][k / W][k % W];
     }
-    for (int k = 0; k < kSoilGases; ++k) surfaceOut[k] = surface[k];
+    for (int k = 0; k < kSoilGases; ++k) surfaceOut[k] = surface[k / W][k % W];
 }
 
 #if defined(__x86_64__)
 __attribute__((target("avx512f"))) void SweepAvx512(const GasSweepLayers& in, double* gas, double* oxidised,
                                                     double* surface) {
-    SweepAlongDiagonals(in, gas, oxidised, surface);
+    SweepAlongDiagonals<8>(in, gas, oxidised, surface);
 }
 __attribute__((target("avx2"))) void SweepAvx2(const GasSweepLayers& in, double* gas, double* oxidised,
                                                double* surface) {
-    SweepAlongDiagonals(in, gas, oxidised, surface);
+    SweepAlongDiagonals<4>(in, gas, oxidised, surface);
 }
 #endif
 void SweepBase(const GasSweepLayers& in, double* gas, double* oxidised, double* surface) {
-    SweepAlongDiagonals(in, gas, oxidised, surface);
+    SweepAlongDiagonals<2>(in, gas, oxidised, surface);
 }
 
 }  // namespace
