@@ -65,10 +65,11 @@ double Transfer(float& from, float& to, double amount) {
 }
 
 // Growth rate of a reduction step: Monod terms of the nitrogen source and
-// of the anaerobic DOC, combined harmonically.
-double GrowthRate(double maximum, double sourceLimit, double carbonLimit) {
+// of the anaerobic DOC, combined harmonically (the DOC's as its reciprocal,
+// 1 / carbonLimit).
+double GrowthRate(double maximum, double sourceLimit, double carbonLimit, double carbonReciprocal) {
     if (sourceLimit <= 0.0 || carbonLimit <= 0.0) return 0.0;
-    return maximum / (1.0 / sourceLimit + 1.0 / carbonLimit);
+    return maximum / (1.0 / sourceLimit + carbonReciprocal);
 }
 
 double Monod(double amount, double fraction, double halfSaturation) {
@@ -179,9 +180,12 @@ void CForestModel::DenitrifyLayerHour(int l, int hour, double& biomass, double f
     if (anaerobicDoc[l] > 0.0f && substrate > 0.0 && af > 0.0 && biomass > 0.0) {
         const double scale = biomass * activity;
         const double s = std::isinf(substrate) ? HUGE_VAL : substrate;
-        auto carbonLimit = [&] { return Monod(anaerobicDoc[l], af, carbonHalf); };
+        // The reductions take nitrogen only, so the carbon term (and its
+        // reciprocal) holds for all five steps.
+        const double carbonLimit = Monod(anaerobicDoc[l], af, carbonHalf);
+        const double carbonReciprocal = 1.0 / carbonLimit;
         auto rate = [&](float pool, double half, double maximum, double divisor) {
-            return GrowthRate(maximum, Monod(pool, af, half) / divisor, carbonLimit());
+            return GrowthRate(maximum, Monod(pool, af, half) / divisor, carbonLimit, carbonReciprocal);
         };
         // Each step reduces one oxide and assimilates some of it.
         double reduced = 0.0;
