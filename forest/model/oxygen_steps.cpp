@@ -7,6 +7,9 @@
 //   curvature = (below - (level + level)) + above   (level + level is 2 level exactly)
 //   value     = (level + c * curvature) - use
 //   level'    = min(0.208, max(0, value))            (std::clamp's result, -0 and NaN kept)
+// The register forms keep the clamp off the chain: it changes nothing unless
+// a value lies below 0 or above 0.208, which they test beside the chain, so
+// they clamp a step's levels only when some layer left that range.
 // No multiply and add is fused (the file is built without contraction and
 // the wide forms are not given the FMA instructions).
 
@@ -105,10 +108,22 @@ __attribute__((target("avx2"))) void Avx2Steps(double* level, const double* coef
             if (r == R - 1) below = _mm256_blendv_pd(below, current[r], bottom);
             const __m256d curvature =
                 _mm256_add_pd(_mm256_sub_pd(below, _mm256_add_pd(current[r], current[r])), above);
-            const __m256d value =
+            updated[r] =
                 _mm256_sub_pd(_mm256_add_pd(current[r], _mm256_mul_pd(_mm256_loadu_pd(coefficient + 4 * r + 1), curvature)),
                               _mm256_loadu_pd(use + 4 * r + 1));
-            updated[r] = _mm256_min_pd(air, _mm256_max_pd(low, value));
+        }
+        // The clamp changes a level only below 0 or above 0.208 (NaN and -0
+        // it keeps): tested beside the chain, it is applied only in a step
+        // where some layer left the range.
+        __m256d outside = _mm256_setzero_pd();
+#pragma GCC unroll 32
+        for (int r = 0; r < R; ++r) {
+            outside = _mm256_or_pd(outside, _mm256_or_pd(_mm256_cmp_pd(updated[r], low, _CMP_LT_OQ),
+                                                         _mm256_cmp_pd(updated[r], air, _CMP_GT_OQ)));
+        }
+        if (_mm256_movemask_pd(outside) != 0) {
+#pragma GCC unroll 32
+            for (int r = 0; r < R; ++r) updated[r] = _mm256_min_pd(air, _mm256_max_pd(low, updated[r]));
         }
 #pragma GCC unroll 32
         for (int r = 0; r < R; ++r) current[r] = updated[r];
@@ -140,10 +155,20 @@ __attribute__((target("avx512f"))) void Avx512Steps(double* level, const double*
             if (r == R - 1) below = _mm512_mask_blend_pd(bottom, below, current[r]);
             const __m512d curvature =
                 _mm512_add_pd(_mm512_sub_pd(below, _mm512_add_pd(current[r], current[r])), above);
-            const __m512d value =
+            updated[r] =
                 _mm512_sub_pd(_mm512_add_pd(current[r], _mm512_mul_pd(_mm512_loadu_pd(coefficient + 8 * r + 1), curvature)),
                               _mm512_loadu_pd(use + 8 * r + 1));
-            updated[r] = _mm512_min_pd(air, _mm512_max_pd(low, value));
+        }
+        // The clamp only in a step where some layer left [0, 0.208].
+        __mmask8 outside = 0;
+#pragma GCC unroll 32
+        for (int r = 0; r < R; ++r) {
+            outside |= static_cast<__mmask8>(_mm512_cmp_pd_mask(updated[r], low, _CMP_LT_OQ) |
+                                             _mm512_cmp_pd_mask(updated[r], air, _CMP_GT_OQ));
+        }
+        if (outside != 0) {
+#pragma GCC unroll 32
+            for (int r = 0; r < R; ++r) updated[r] = _mm512_min_pd(air, _mm512_max_pd(low, updated[r]));
         }
 #pragma GCC unroll 32
         for (int r = 0; r < R; ++r) current[r] = updated[r];

@@ -22,17 +22,25 @@ struct Profile {
 
 // A profile of n layers whose levels, coefficients and use span what the
 // soils give and beyond: layers that run dry (held at 0), coefficients up
-// to the explicit limit and past it (held at 0.208), and a NaN layer.
-Profile RandomProfile(int n, std::mt19937_64& random, bool withNaN) {
+// to the explicit limit and past it (held at 0.208), and a NaN layer. A
+// gentle profile (stable steps, little use) stays inside [0, 0.208] in
+// every step, so no clamp applies.
+Profile RandomProfile(int n, std::mt19937_64& random, bool withNaN, bool gentle) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     Profile p;
     p.level[0] = p.next[0] = 0.208;
     for (int l = 1; l <= n; ++l) {
+        if (gentle) {
+            p.level[l] = 0.05 + 0.15 * unit(random);
+            p.coefficient[l] = 0.25 * unit(random);
+            p.use[l] = 1e-7 * unit(random);
+            continue;
+        }
         p.level[l] = 0.208 * unit(random);
         p.coefficient[l] = 0.6 * unit(random);
         p.use[l] = unit(random) < 0.3 ? 0.05 * unit(random) : 1e-4 * unit(random);
     }
-    if (n >= 3 && unit(random) < 0.5) p.level[n / 2] = -0.0;
+    if (!gentle && n >= 3 && unit(random) < 0.5) p.level[n / 2] = -0.0;
     if (withNaN) p.level[1 + n / 3] = std::nan("");
     p.level[n + 1] = p.level[n];
     return p;
@@ -42,8 +50,8 @@ TEST(OxygenSteps, EveryVectorFormGivesThePlainLoopsBits) {
     std::mt19937_64 random(52);
     int compared = 0;
     for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 16, 17, 24, 31, 32, 33, 47, 48, 49, 64, 97, 99}) {
-        for (int trial = 0; trial < 6; ++trial) {
-            const Profile start = RandomProfile(n, random, trial == 5);
+        for (int trial = 0; trial < 7; ++trial) {
+            const Profile start = RandomProfile(n, random, trial == 5, trial == 1 || trial == 2);
             const int steps = trial == 0 ? 1 : 1 + static_cast<int>(random() % 700);
             Profile plain = start;
             ASSERT_TRUE(vesk::forest::OxygenSubStepsWith(OxygenKernel::Plain, plain.level.data(), plain.next.data(),
