@@ -54,9 +54,10 @@ private:
     vesk::platform::ScopedMessageHost host_{&sink_};
 };
 
-// One whole upland year: readers, 365 days with records, year-end files.
-void BM_ForestUplandYear(benchmark::State& state) {
-    ForestDrive drive;
+// One whole year of an example: readers, 365 days with records, year-end
+// files.
+void RunWholeYear(benchmark::State& state, const char* example) {
+    ForestDrive drive(example);
     for (auto _ : state) {
         auto model = std::make_unique<CForestModel>();
         model->year = 1;
@@ -65,20 +66,13 @@ void BM_ForestUplandYear(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_ForestUplandYear(benchmark::State& state) { RunWholeYear(state, "forest-seattle"); }
 BENCHMARK(BM_ForestUplandYear)->Unit(benchmark::kMillisecond);
 
-// One whole wetland year of the wetland-newyork swamp: its water table from
-// the daily hydrology, 13 layers, the wetland's methane and redox steps.
-void BM_ForestWetlandYear(benchmark::State& state) {
-    ForestDrive drive("wetland-newyork");
-    for (auto _ : state) {
-        auto model = std::make_unique<CForestModel>();
-        model->year = 1;
-        model->RunYear(nullptr, "0", 2);
-        benchmark::DoNotOptimize(model->yearGrossPsn[0]);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+// The wetland-newyork swamp: its water table from the daily hydrology, 13
+// layers, the wetland's methane and redox steps.
+void BM_ForestWetlandYear(benchmark::State& state) { RunWholeYear(state, "wetland-newyork"); }
 BENCHMARK(BM_ForestWetlandYear)->Unit(benchmark::kMillisecond);
 
 // The soil climate and water of 365 days alone (temperature step,
