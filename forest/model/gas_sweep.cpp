@@ -29,16 +29,18 @@ namespace {
 // std::max and std::min (the first argument when neither is less, NaN
 // included) without a branch: the scalar maximum and minimum instructions
 // return their second operand unless the first compares greater (less).
+// (Broadcasts rather than _mm_set_sd, whose register-to-register vmovq
+// valgrind 3.19 cannot decode.)
 [[gnu::always_inline]] inline double MaxOf(double a, double b) {
 #if defined(__SSE2__)
-    return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(b), _mm_set_sd(a)));
+    return _mm_cvtsd_f64(_mm_max_sd(_mm_set1_pd(b), _mm_set1_pd(a)));
 #else
     return std::max(a, b);
 #endif
 }
 [[gnu::always_inline]] inline double MinOf(double a, double b) {
 #if defined(__SSE2__)
-    return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(b), _mm_set_sd(a)));
+    return _mm_cvtsd_f64(_mm_min_sd(_mm_set1_pd(b), _mm_set1_pd(a)));
 #else
     return std::min(a, b);
 #endif
