@@ -1,6 +1,6 @@
-// Forest years per second on the bundled forest-seattle example, and the
-// shares of the soil climate and water and of the soil's carbon and
-// nitrogen in a year.
+// Forest years per second on the bundled forest-seattle example and on the
+// wetland-newyork swamp, and the shares of the soil climate and water and
+// of the soil's carbon and nitrogen in an upland year.
 //
 //   scripts/run-benchmarks.sh --benchmark_filter=Forest
 //
@@ -22,14 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch drive with the example's inputs and the species library.
+// A scratch drive with an example's inputs and the species library.
 class ForestDrive {
 public:
-    ForestDrive() {
+    explicit ForestDrive(const char* example = "forest-seattle") {
         std::string pattern = (fs::temp_directory_path() / "vesk-forest-bench-XXXXXX").string();
         root_ = ::mkdtemp(pattern.data());
         const fs::path source(VESK_SOURCE_DIR);
-        fs::copy(source / "data/examples/forest-seattle/drive", root_,
+        fs::copy(source / "data/examples" / example / "drive", root_,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::create_directories(root_ / "DATA/lib_forest");
         fs::create_directories(root_ / "DATA/RECORD");
@@ -54,9 +54,10 @@ private:
     vesk::platform::ScopedMessageHost host_{&sink_};
 };
 
-// One whole upland year: readers, 365 days with records, year-end files.
-void BM_ForestUplandYear(benchmark::State& state) {
-    ForestDrive drive;
+// One whole year of an example: readers, 365 days with records, year-end
+// files.
+void RunWholeYear(benchmark::State& state, const char* example) {
+    ForestDrive drive(example);
     for (auto _ : state) {
         auto model = std::make_unique<CForestModel>();
         model->year = 1;
@@ -65,7 +66,14 @@ void BM_ForestUplandYear(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_ForestUplandYear(benchmark::State& state) { RunWholeYear(state, "forest-seattle"); }
 BENCHMARK(BM_ForestUplandYear)->Unit(benchmark::kMillisecond);
+
+// The wetland-newyork swamp: its water table from the daily hydrology, 13
+// layers, the wetland's methane and redox steps.
+void BM_ForestWetlandYear(benchmark::State& state) { RunWholeYear(state, "wetland-newyork"); }
+BENCHMARK(BM_ForestWetlandYear)->Unit(benchmark::kMillisecond);
 
 // The soil climate and water of 365 days alone (temperature step,
 // potential evaporation, 24 hourly water steps, water table) on the

@@ -15,11 +15,9 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "forest_model.h"
+#include "gas_sweep.h"
+#include "oxygen_steps.h"
 #include "pool_arithmetic.h"
 
 using vesk::forest::Add;
@@ -28,65 +26,6 @@ using vesk::forest::AddRealized;
 namespace {
 
 constexpr int kHoursPerDay = 24;
-
-// Room for the oxygen levels of every layer, the air above (slot 0), the
-// copy of the bottom layer below (slot n + 1) and whole pairs past it.
-constexpr int kOxygenSlots = vesk::forest::kLayerSlots + 6;
-
-// The hour's explicit oxygen sub-steps on level[0..n + 1]: slot 0 is the air
-// and stays, slot n + 1 repeats the bottom layer. A step is
-//   level' = clamp(level + c (level below - 2 level + level above) - use, 0, 0.208)
-// in that order of operations. The steps form one dependent chain, so the
-// SSE2 form works on aligned pairs of layers and takes the neighbours from
-// the pairs by shuffles: every load then reads exactly what one earlier
-// store wrote, which the processor forwards without a stall. min/max with
-// the bound first give std::clamp's result bit for bit (-0 and NaN kept).
-void OxygenSubSteps(double* level, double* next, const double* coefficient, const double* use, int n, int steps) {
-#if defined(__SSE2__)
-    const int pairs = (n + 1) / 2 + 1;  // pairs 0 .. pairs - 1 cover slots 0 .. n + 1
-    const __m128d two = _mm_set1_pd(2.0);
-    const __m128d low = _mm_setzero_pd();
-    const __m128d high = _mm_set1_pd(0.208);
-    for (int step = 0; step < steps; ++step) {
-        __m128d previous = _mm_load_pd(level);
-        __m128d current = previous;
-        for (int k = 0; k < pairs; ++k) {
-            const __m128d following = _mm_load_pd(level + 2 * k + 2);
-            const __m128d above = _mm_shuffle_pd(previous, current, 1);
-            const __m128d below = _mm_shuffle_pd(current, following, 1);
-            const __m128d curvature = _mm_add_pd(_mm_sub_pd(below, _mm_mul_pd(two, current)), above);
-            const __m128d value = _mm_sub_pd(
-                _mm_add_pd(current, _mm_mul_pd(_mm_load_pd(coefficient + 2 * k), curvature)),
-                _mm_load_pd(use + 2 * k));
-            _mm_store_pd(next + 2 * k, _mm_min_pd(high, _mm_max_pd(low, value)));
-            previous = current;
-            current = following;
-        }
-        // The air slot keeps its level; slot n + 1 takes the bottom layer's.
-        _mm_store_pd(next, _mm_move_sd(_mm_load_pd(next), high));
-        if (n % 2 == 0) {
-            const __m128d bottom = _mm_load_pd(next + n);
-            _mm_store_pd(next + n, _mm_unpacklo_pd(bottom, bottom));
-        } else {
-            const __m128d bottom = _mm_load_pd(next + n - 1);
-            _mm_store_pd(next + n + 1, _mm_unpackhi_pd(bottom, bottom));
-        }
-        std::swap(level, next);
-    }
-    if (steps % 2 == 1) std::copy(level, level + n + 2, next);
-#else
-    double* const start = level;
-    for (int step = 0; step < steps; ++step) {
-        level[n + 1] = level[n];
-        for (int l = 1; l <= n; ++l) {
-            const double value = level[l] + coefficient[l] * (level[l + 1] - 2.0 * level[l] + level[l - 1]) - use[l];
-            next[l] = std::clamp(value, 0.0, 0.208);
-        }
-        std::swap(level, next);
-    }
-    if (level != start) std::copy(level, level + n + 2, start);
-#endif
-}
 
 double TemperatureTerm(double t) { return std::pow((t + 273.2) / 293.2, 1.7); }
 
@@ -126,10 +65,11 @@ double Transfer(float& from, float& to, double amount) {
 }
 
 // Growth rate of a reduction step: Monod terms of the nitrogen source and
-// of the anaerobic DOC, combined harmonically.
-double GrowthRate(double maximum, double sourceLimit, double carbonLimit) {
+// of the anaerobic DOC, combined harmonically (the DOC's as its reciprocal,
+// 1 / carbonLimit).
+double GrowthRate(double maximum, double sourceLimit, double carbonLimit, double carbonReciprocal) {
     if (sourceLimit <= 0.0 || carbonLimit <= 0.0) return 0.0;
-    return maximum / (1.0 / sourceLimit + 1.0 / carbonLimit);
+    return maximum / (1.0 / sourceLimit + carbonReciprocal);
 }
 
 double Monod(double amount, double fraction, double halfSaturation) {
@@ -240,9 +180,12 @@ void CForestModel::DenitrifyLayerHour(int l, int hour, double& biomass, double f
     if (anaerobicDoc[l] > 0.0f && substrate > 0.0 && af > 0.0 && biomass > 0.0) {
         const double scale = biomass * activity;
         const double s = std::isinf(substrate) ? HUGE_VAL : substrate;
-        auto carbonLimit = [&] { return Monod(anaerobicDoc[l], af, carbonHalf); };
+        // The reductions take nitrogen only, so the carbon term (and its
+        // reciprocal) holds for all five steps.
+        const double carbonLimit = Monod(anaerobicDoc[l], af, carbonHalf);
+        const double carbonReciprocal = 1.0 / carbonLimit;
         auto rate = [&](float pool, double half, double maximum, double divisor) {
-            return GrowthRate(maximum, Monod(pool, af, half) / divisor, carbonLimit());
+            return GrowthRate(maximum, Monod(pool, af, half) / divisor, carbonLimit, carbonReciprocal);
         };
         // Each step reduces one oxide and assimilates some of it.
         double reduced = 0.0;
@@ -362,11 +305,13 @@ void CForestModel::DiffuseOxygen(int hour) {
     // soil holds from overflowing the count.
     const int steps = std::max(1, static_cast<int>(std::min(2000.0 * widest * widest, 1.0e6)));
     // Explicit steps on the levels held in double precision, stored once.
-    // Slots past the profile are zero, so the pairs' spare lanes stay finite.
-    alignas(16) std::array<double, kOxygenSlots> coefficient{};
-    alignas(16) std::array<double, kOxygenSlots> use{};
-    alignas(16) std::array<double, kOxygenSlots> level{};
-    alignas(16) std::array<double, kOxygenSlots> next{};
+    // Slots past the profile are zero, so the vectors' spare lanes stay finite.
+    using vesk::forest::kOxygenSlots;
+    static_assert(vesk::forest::kLayerSlots + 1 <= kOxygenSlots, "every profile's oxygen slots fit");
+    alignas(64) std::array<double, kOxygenSlots> coefficient{};
+    alignas(64) std::array<double, kOxygenSlots> use{};
+    alignas(64) std::array<double, kOxygenSlots> level{};
+    alignas(64) std::array<double, kOxygenSlots> next{};
     for (int l = 1; l <= n; ++l) {
         coefficient[l] = diffusivity[l] / (static_cast<double>(layerThickness[l]) * layerThickness[l]) / steps;
         use[l] = demand[l] / steps;
@@ -375,7 +320,7 @@ void CForestModel::DiffuseOxygen(int hour) {
     // The air above the top layer; the bottom layer's level repeats below it.
     level[0] = next[0] = 0.208;
     level[n + 1] = level[n];
-    OxygenSubSteps(level.data(), next.data(), coefficient.data(), use.data(), n, steps);
+    vesk::forest::OxygenSubSteps(level.data(), next.data(), coefficient.data(), use.data(), n, steps);
     for (int l = 1; l <= n; ++l) o2[l] = static_cast<float>(level[l]);
 }
 
@@ -403,59 +348,32 @@ void CForestModel::DiffuseSoilGases(int hour, bool wetland) {
     }
     // The hour's sub-steps run on double-precision copies of the five gas
     // pools (slot 0 included); the pools take them back once at the end.
-    enum Gas { kAerobicNO, kAnaerobicNO, kAerobicN2O, kAnaerobicN2O, kN2, kGases };
-    float* const pools[kGases] = {layerNO, anaerobicNO, layerN2O, anaerobicN2O, layerN2};
-    double gas[kGases][vesk::forest::kLayerSlots];
-    for (int k = 0; k < kGases; ++k) {
-        for (int l = 0; l <= n; ++l) gas[k][l] = pools[k][l];
+    using namespace vesk::forest;
+    float* const pools[kSoilGases] = {layerNO, anaerobicNO, layerN2O, anaerobicN2O, layerN2};
+    alignas(64) double gas[kGasLanes * kLayerSlots] = {};
+    for (int k = 0; k < kSoilGases; ++k) {
+        for (int l = 0; l <= n; ++l) gas[kGasLanes * l + k] = pools[k][l];
     }
-    std::array<double, vesk::forest::kLayerSlots> oxidised{};
-    double surface[kGases] = {};
-    const double noBackground = static_cast<float>(topThickness * 4e-5);
-    const double n2oBackground = static_cast<float>(topThickness * 0.00033);
-    for (int sub = 0; sub < n; ++sub) {
-        if (wetland) {
-            gas[kAerobicNO][0] = gas[kAnaerobicNO][0] = noBackground;
-            gas[kAerobicN2O][0] = gas[kAnaerobicN2O][0] = n2oBackground;
-            gas[kN2][0] = 0.0;
-        }
-        for (int l = 1; l <= n; ++l) {
-            const double g = conductance[l];
-            // Up (positive) or down, never more than the giving side holds;
-            // across the surface only up, so the air slot's background
-            // never feeds the soil.
-            auto move = [&](int k, double coefficient) {
-                double* x = gas[k];
-                double amount = g * coefficient * (x[l] - x[l - 1]);
-                amount = std::clamp(amount, l == 1 ? 0.0 : -std::max(0.0, x[l - 1]), std::max(0.0, x[l]));
-                x[l] -= amount;
-                x[l - 1] += amount;
-                if (l == 1) surface[k] += amount;
-            };
-            move(kAerobicNO, 0.073 * 0.5);
-            move(kAnaerobicNO, 0.073);
-            // NO oxidises to nitrate in the layer.
-            const double no = std::max(0.0, gas[kAerobicNO][l]);
-            const double rate = oxidationRate[l] * no / (0.0054 / layerThickness[l] + no);
-            const double taken = std::clamp(rate, 0.0, std::max(0.0, std::min(static_cast<double>(nitrite[l]), no)));
-            gas[kAerobicNO][l] -= taken;
-            oxidised[l] += taken;
-            move(kAerobicN2O, 0.062);
-            move(kAnaerobicN2O, 0.062);
-            move(kN2, 0.077);
-        }
-        if (!wetland) {
-            // The air slot holds at most a background; beyond it the gas
-            // has gone, already counted as it left the soil.
-            gas[kAerobicNO][0] = std::min(gas[kAerobicNO][0], noBackground);
-            gas[kAnaerobicNO][0] = std::min(gas[kAnaerobicNO][0], noBackground);
-            gas[kAerobicN2O][0] = std::min(gas[kAerobicN2O][0], n2oBackground);
-            gas[kAnaerobicN2O][0] = std::min(gas[kAnaerobicN2O][0], n2oBackground);
-            gas[kN2][0] = 0.0;
-        }
+    std::array<double, kLayerSlots> halfSaturation{};
+    std::array<double, kLayerSlots> nitriteLimit{};
+    for (int l = 1; l <= n; ++l) {
+        halfSaturation[l] = 0.0054 / layerThickness[l];
+        nitriteLimit[l] = nitrite[l];
     }
-    for (int k = 0; k < kGases; ++k) {
-        for (int l = 0; l <= n; ++l) pools[k][l] = static_cast<float>(gas[k][l]);
+    GasSweepLayers layers;
+    layers.n = n;
+    layers.wetland = wetland;
+    layers.conductance = conductance.data();
+    layers.oxidationRate = oxidationRate.data();
+    layers.halfSaturation = halfSaturation.data();
+    layers.nitrite = nitriteLimit.data();
+    layers.noBackground = static_cast<float>(topThickness * 4e-5);
+    layers.n2oBackground = static_cast<float>(topThickness * 0.00033);
+    std::array<double, kLayerSlots> oxidised{};
+    double surface[kSoilGases] = {};
+    SweepSoilGases(layers, gas, oxidised.data(), surface);
+    for (int k = 0; k < kSoilGases; ++k) {
+        for (int l = 0; l <= n; ++l) pools[k][l] = static_cast<float>(gas[kGasLanes * l + k]);
     }
     for (int l = 1; l <= n; ++l) {
         if (oxidised[l] > 0.0) ChangeNO3(l, oxidised[l]);

@@ -166,16 +166,27 @@ void CForestModel::RunHeatStep(bool wetland) {
     const double bottom = annualMeanTemperature;
     double temperature[vesk::forest::kLayerSlots] = {};
     for (int i = 1; i <= n; ++i) temperature[i] = soilTemperature[i];
-    for (int step = 0; step < kHeatSubSteps; ++step) {
-        for (int i = 1; i <= n; ++i) {
-            const double in = i == 1 ? (surface - temperature[1]) * dt * conductivity[1] / depth[1]
-                                     : (temperature[i - 1] - temperature[i]) * dt *
-                                           (conductivity[i - 1] + conductivity[i]) / 2.0 / (depth[i] - depth[i - 1]);
-            const double out = i == n ? (temperature[n] - bottom) * dt * conductivity[n] / boundaryDistance
-                                      : (temperature[i] - temperature[i + 1]) * dt *
-                                            (conductivity[i] + conductivity[i + 1]) / 2.0 / (depth[i + 1] - depth[i]);
-            if (heatCapacity[i] > 0.0) temperature[i] += (in - out) / heatCapacity[i];
-        }
+    // Each sub-step sweeps down the profile, a layer taking the new
+    // temperature of the one above and the old of the one below.
+    auto exchange = [&](int i) {
+        const double in = i == 1 ? (surface - temperature[1]) * dt * conductivity[1] / depth[1]
+                                 : (temperature[i - 1] - temperature[i]) * dt *
+                                       (conductivity[i - 1] + conductivity[i]) / 2.0 / (depth[i] - depth[i - 1]);
+        const double out = i == n ? (temperature[n] - bottom) * dt * conductivity[n] / boundaryDistance
+                                  : (temperature[i] - temperature[i + 1]) * dt *
+                                        (conductivity[i] + conductivity[i + 1]) / 2.0 / (depth[i + 1] - depth[i]);
+        if (heatCapacity[i] > 0.0) temperature[i] += (in - out) / heatCapacity[i];
+    };
+    // Layer i of sub-step s reads layers i - 1 to i + 1 and writes layer i,
+    // so ordered by d = i + 2 s every layer still sees its neighbours'
+    // updates in the sweeps' order, while the layers of one d are
+    // independent: the diagonals give the processor the profile's layers
+    // side by side instead of one chain of divisions down the profile.
+    const int lastDiagonal = n + 2 * (kHeatSubSteps - 1);
+    for (int d = 1; d <= lastDiagonal; ++d) {
+        const int latest = std::min(kHeatSubSteps - 1, (d - 1) / 2);
+        const int earliest = std::max(0, (d - n + 1) / 2);
+        for (int step = latest; step >= earliest; --step) exchange(d - 2 * step);
     }
 
     double ice = 0.0;
