@@ -90,7 +90,13 @@ lines1.forEach(({ fill }, i) => {
   for (let c = 0; c < COLS * SUB; c++) if (fill[c]) fraction[r * COLS + Math.floor(c / SUB)] += 1 / (SUB * SUB);
 });
 
-// Country at each cell centre.
+// Country at each cell centre. Several features may carry one ISO code
+// (Australia and the Ashmore and Cartier Islands share 036): the code is
+// named after its largest feature, not the last one read, or a small
+// territory's name would stand for a whole country's cells. Features are
+// filled largest first and a centre keeps the first feature whose outline
+// holds it, so where outlines overlap a small territory cannot take cells
+// of the larger country around it.
 const countryTopo = readJson("world-atlas-2.0.2/package/countries-50m.json");
 const countries = topojson.feature(countryTopo, countryTopo.objects.countries).features;
 const country = new Int32Array(ROWS * COLS).fill(-1);
@@ -102,25 +108,42 @@ const rename = {
   "United Kingdom": "UK", "Czechia": "Czeck", "Georgia": "Geogia", "New Zealand": "NewZealand",
   "Costa Rica": "CostaRica", "Dominican Rep.": "DominicanRep",
 };
-countries.forEach((f, index) => {
-  const code = Number(f.id) || 900 + index; // ISO numeric; a few territories carry none
-  const name = rename[f.properties.name] ?? f.properties.name.replace(/[^A-Za-z]/g, "");
-  names.set(code, name || `Country${code}`);
+// Area of a feature's rings (square degrees of longitude scaled by the
+// cosine of latitude): outer rings and holes wind opposite ways, so the
+// signed sum is the land the feature covers.
+function ringsArea(rs) {
+  let sum = 0;
+  for (const r of rs)
+    for (let i = 0, j = r.length - 1; i < r.length; j = i++) {
+      const [x1, y1] = r[j], [x2, y2] = r[i];
+      sum += (x2 - x1) * (y1 + y2) * Math.cos((((y1 + y2) / 2) * Math.PI) / 180);
+    }
+  return Math.abs(sum / 2);
+}
+const features = countries.map((f, index) => {
   const rs = rings(f.geometry);
+  const name = rename[f.properties.name] ?? f.properties.name.replace(/[^A-Za-z]/g, "");
+  const code = Number(f.id) || 900 + index; // ISO numeric; a few territories carry none
+  return { code, name, rs, area: ringsArea(rs) };
+});
+features.sort((x, y) => y.area - x.area);
+let overlaps = 0;
+for (const { code, name, rs } of features) {
+  if (!names.has(code)) names.set(code, name || `Country${code}`);
   let south = 90, north = -90;
   for (const r of rs) for (const p of r) { south = Math.min(south, p[1]); north = Math.max(north, p[1]); }
-  const hits = [];
   for (let r = 0; r < 300; r++) {
     const lat = 89.75 - 0.5 * r;
-    hits.push([]);
     if (lat < south || lat > north) continue;
     const xs = crossings(rs, lat);
-    for (let c = 0; c < COLS; c++) if (xs.length && inside(xs, -179.75 + 0.5 * c)) hits[r].push(c);
+    if (!xs.length) continue;
+    for (let c = 0; c < COLS; c++) {
+      if (!inside(xs, -179.75 + 0.5 * c)) continue;
+      if (country[r * COLS + c] < 0) country[r * COLS + c] = code;
+      else if (country[r * COLS + c] !== code) overlaps++;
+    }
   }
-  for (let r = 0; r < 300; r++) {
-    for (const c of hits[r]) country[r * COLS + c] = code;
-  }
-});
+}
 
 // The coastline rule: every cell with land at a sample point, padded with
 // the sea cells that touch most such cells (the 50m outlines give fewer land
@@ -227,15 +250,23 @@ const writeGrid = (file, value) => {
   for (let r = 0; r < ROWS; r++) text += grid.slice(r * COLS, (r + 1) * COLS).join(" ") + "\n";
   fs.writeFileSync(file, text);
 };
+// A hard link that replaces whatever the name held.
+const link = (from, to) => {
+  try {
+    fs.linkSync(from, to);
+  } catch (e) {
+    if (e.code !== "EEXIST") throw e;
+    fs.rmSync(to), fs.linkSync(from, to);
+  }
+};
 const linkAll = (folder, prefix, names, suffix, writePattern) => {
   mkdir(folder);
   const first = [];
   names.forEach((name, k) => {
     const file = path.join(folder, `${prefix}${name}${suffix}`);
-    fs.rmSync(file, { force: true });
     const p = k % PATTERNS;
-    if (first[p] === undefined) (first[p] = file), writePattern(file, p);
-    else fs.linkSync(first[p], file);
+    if (first[p] === undefined) fs.rmSync(file, { force: true }), (first[p] = file), writePattern(file, p);
+    else link(first[p], file);
   });
 };
 const CROP_MAPS = ("alfalfa banana barley bean beet berry cassava citrus cotton deepwtric flax fruittree grape hops " +
@@ -326,17 +357,19 @@ for (let k = 1; k <= 6; k++) {
   w(5, "VESK_global_data_5: plant-harvest dates\n" + nameRows, mine.map((c) => `${c.id} 120_280 280_180 0`));
   w(6, "VESK_global_data_6: fertilizing dates\n" + nameRows, mine.map((c) => `${c.id} 130 290 0`));
   w(7, "VESK_global_data_7: manure rates\n" + nameRows, mine.map((c) => `${c.id} 20 10 30`));
-  // Climate of Oceania's cells, under both names the tools open.
-  if (C === "Oceania") {
-    const clim = path.join(globe, C, "Lib_clim", "2000");
-    mkdir(clim);
-    for (const c of mine) {
-      const text = climate(c);
-      fs.writeFileSync(path.join(clim, `${C}_${c.id}_2000_2000`), text);
-      const second = path.join(clim, `${C}_${c.id}_2000`);
-      fs.rmSync(second, { force: true });
-      fs.linkSync(path.join(clim, `${C}_${c.id}_2000_2000`), second);
-    }
+  // Climate of every cell, under the name the country cut copies, and for
+  // Oceania also under the name the snowpack tools read (they work on
+  // Oceania only). A cell's climate depends only on its row's latitude, so
+  // each row's year is written once and the cells of the row are hard links
+  // to it, which keeps the database small.
+  const clim = path.join(globe, C, "Lib_clim", "2000");
+  mkdir(clim);
+  const rowFile = new Map();
+  for (const c of mine) {
+    const file = path.join(clim, `${C}_${c.id}_2000_2000`);
+    if (rowFile.has(c.row)) link(rowFile.get(c.row), file);
+    else fs.rmSync(file, { force: true }), fs.writeFileSync(file, climate(c)), rowFile.set(c.row, file);
+    if (C === "Oceania") link(file, path.join(clim, `${C}_${c.id}_2000`));
   }
 }
 // Globe_6: a day-1 snowpack and two values per cell.
@@ -344,7 +377,7 @@ fs.writeFileSync(path.join(globe, "Globe_6.txt"), "ID Snowpack n values\n" +
   lines(cells.map((c) => `${c.id} ${(a(c.lat) > 50 ? 0.05 : 0).toFixed(4)} 2 1.00 2.00`)));
 
 const byContinent = [1, 2, 3, 4, 5, 6].map((k) => `${CONTINENTS[k]} ${cells.filter((c) => c.continent === k).length}`);
-console.log(`${cells.length} land cells (${padded} sea cells padded, the last touching ${cutoff} land cells); ${byContinent.join(", ")}`);
+console.log(`${cells.length} land cells (${padded} sea cells padded, the last touching ${cutoff} land cells); ${byContinent.join(", ")}; ${overlaps} cell centres in two countries' outlines`);
 const fullRows = [];
 for (let r = 0; r < 300; r++) {
   let n = 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The global database tools in vesk95 on the test database, driven by a
 # script, headless: Globe_1 to Globe_3, the Oceania continent cut, the New
-# Zealand country cut with its climate copies, Oceania's snowpack tools, the
+# Zealand, Australia and Germany country cuts with their climate copies, the
+# cell counts of large countries, Oceania's snowpack tools, the
 # world's country and maize maps with the world summary, the crop and
 # fertilizer converters and Globe_4 and Globe_5 (checked at hand-picked
 # cells against the grids), the 5-minute soil converter with its drawing,
@@ -27,6 +28,14 @@ invoke 32905
 select 1356 4
 select 1374 1
 shot $shots/globe-country-cut.png
+click 1
+invoke 32905
+select 1356 4
+select 1374 0
+click 1
+invoke 32905
+select 1356 2
+select 1376 1
 click 1
 invoke 32903
 invoke 32909
@@ -56,6 +65,36 @@ for k in 2 3 4 5 6 7; do
   check "NewZealand_$k has a row per cell" '[ $(($(grep -c "^ *[0-9][0-9]* " "$globe/NewZealand_$k.txt") - $(grep -c NewZealand "$globe/NewZealand_1.txt"))) -le 2 ]'
 done
 check "each New Zealand cell's climate is copied" '[ $(ls "$globe" | grep -c "^NewZealand_.*_2000_2000$") -eq $(grep -c NewZealand "$globe/NewZealand_1.txt") ]'
+# Australia (it shares its ISO code with a small territory) and a country of
+# another continent, each cut whole with its climate.
+for country in Australia Germany; do
+  cells=$(awk -v c=$country '$8 == c' "$globe/RegionListFile.txt" | wc -l)
+  check "the $country cut holds its $cells cells" '[ $cells -gt 100 ] && [ $(grep -c " $country " "$globe/${country}_1.txt") -eq $cells ]'
+  check "each $country cell's climate is copied" '[ $(ls "$globe" | grep -c "^${country}_.*_2000_2000$") -eq $cells ]'
+done
+
+# Large countries hold at least three quarters of their area in cells (a
+# half-degree cell is 3,091 km² times the cosine of its latitude, taken at a
+# latitude typical of the country), and a hand-picked cell inside each is
+# the country's own.
+while read -r country area lat lon clat; do
+  cells=$(awk -v c=$country '$8 == c' "$globe/RegionListFile.txt" | wc -l)
+  least=$(awk -v a=$area -v l=$lat 'BEGIN { printf "%d", 0.75 * a / (3091 * cos(l * 3.14159265 / 180)) }')
+  check "$country holds $cells cells, at least $least" '[ $cells -ge $least ]'
+  at=$(awk -v x=$lon -v y=$clat '$2 + 0 == x && $3 + 0 == y { print $8 }' "$globe/RegionListFile.txt")
+  check "the cell at $clat $lon is $country's ($at)" '[ "$at" = $country ]'
+done <<'LARGE'
+Australia 7692024 25 134.75 -25.25
+Canada 9984670 60 -100.25 56.75
+Brazil 8515767 10 -50.25 -10.25
+China 9596961 35 104.75 35.25
+Russia 17098246 60 100.25 60.25
+UnitedStates 9833520 40 -100.25 39.75
+India 3287263 22 78.75 22.75
+Argentina 2780400 35 -65.25 -35.25
+Kazakhstan 2724900 48 67.75 48.25
+Algeria 2381741 28 2.75 28.25
+LARGE
 cells=$(($(wc -l <"$globe/Oceania/GIS/Oceania_1.txt") - 1))
 check "the day-1 snowpack of every Oceania cell" '[ $(wc -l <"$globe/Oceania_6.txt") -eq $cells ]'
 check "the year-end snowpack of every Oceania cell" '[ $(wc -l <"$globe/Oceania/GIS/Oceania_snow.txt") -eq $cells ]'
