@@ -182,6 +182,11 @@ ToolResult CountryCut(const Database& db, int continent, int country, const std:
         if (progress && count > 0) progress(rowNumber * 100 / count);
     }
     if (!in[0]->Error().empty()) return ToolResult::Fail(in[0]->Error());
+    // A cut of no cell would leave empty tables behind a "Done"; the
+    // country's earlier cut, if any, is kept instead.
+    if (copies.empty())
+        return ToolResult::Fail(FormatText("No cell of %s in %s: nothing was extracted.", name.c_str(),
+                                           in[0]->Path().c_str()));
     for (auto& o : out)
         if (!o->Commit()) return CannotCreate(o->Path());
     for (const auto& [from, to] : copies) {

@@ -299,6 +299,15 @@ TEST(Extraction, CountryCutCopiesTheCountrysRowsAndClimate) {
     EXPECT_EQ(Lines(drive.Read(CountryFile(kDb, "South_Africa", 4)))[2], "       3     7.50");
     EXPECT_EQ(drive.Read(GlobePath(kDb, "South_Africa_3_2000_2000")), "clim\n");
 
+    // A country listed under the continent but holding none of its cells
+    // is refused, writing nothing.
+    r = CountryCut(kDb, 1, 1);  // Algeria
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.fatal);
+    EXPECT_NE(r.message.find("No cell of Algeria in"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("Africa_1.txt"), std::string::npos) << r.message;
+    EXPECT_FALSE(platform::FileExists(CountryFile(kDb, "Algeria", 1)));
+
     // A row whose IDs differ between the files ends the program.
     drive.Write(ContinentFile(kDb, "Africa", 4), "t\n1 5\n9 6\n3 7.5\n");
     r = CountryCut(kDb, 1, 22);
