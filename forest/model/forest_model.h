@@ -364,7 +364,22 @@ private:
     void VolatiliseLayerAmmonia(int layer, bool wetland);
     void NitrifyLayerNitrogen(int layer, bool wetland);
     void EmitProfileGases(bool wetland);
-    void DenitrifyLayerHour(int layer, int hour, double& biomass, double fs, bool wetland);
+    // What one layer's hour of denitrification adds to the day's counters,
+    // kept apart so the layers' hours can run side by side and the counters
+    // still take the layers' amounts in layer order.
+    struct DenitrificationCounts {
+        bool grew = false;         // the anaerobic part grew and took nitrate
+        bool reduced = false;      // the denitrifiers worked this hour
+        double nitrateTaken = 0.0;
+        double nitrateEqualised = 0.0;
+        double ammoniumFromGrowth = 0.0;
+        double ammoniumFromDying = 0.0;
+        double netNO = 0.0;
+        double netN2O = 0.0;
+    };
+    void DenitrifyLayerHour(int layer, int hour, double& biomass, double fs, bool wetland,
+                            DenitrificationCounts& counts);
+    void AddDenitrificationCounts(int layer, const DenitrificationCounts& counts, bool wetland);
     void DiffuseSoilGases(int hour, bool wetland);
     // Mineral nitrogen changed together with the day's change counters, so
     // that the daily nitrogen check accounts for every change.

@@ -21,6 +21,7 @@
 #include "pool_arithmetic.h"
 
 using vesk::forest::Add;
+using vesk::forest::AddCarried;
 using vesk::forest::AddRealized;
 
 namespace {
@@ -99,7 +100,9 @@ void CForestModel::EmitProfileGases(bool wetland) {
 
     for (int hour = 1; hour <= kHoursPerDay; ++hour) {
         DiffuseOxygen(hour);
-        for (int l = 1; l <= layerCount; ++l) DenitrifyLayerHour(l, hour, biomass[l], fs, wetland);
+        std::array<DenitrificationCounts, vesk::forest::kLayerSlots> counts{};
+        for (int l = 1; l <= layerCount; ++l) DenitrifyLayerHour(l, hour, biomass[l], fs, wetland, counts[l]);
+        for (int l = 1; l <= layerCount; ++l) AddDenitrificationCounts(l, counts[l], wetland);
         DiffuseSoilGases(hour, wetland);
     }
 
@@ -118,7 +121,8 @@ void CForestModel::EmitProfileGases(bool wetland) {
 // One hour of one layer: the anaerobic fraction from the oxygen level, the
 // exchange between the two parts, and the reduction chain of the
 // denitrifiers.
-void CForestModel::DenitrifyLayerHour(int l, int hour, double& biomass, double fs, bool wetland) {
+void CForestModel::DenitrifyLayerHour(int l, int hour, double& biomass, double fs, bool wetland,
+                                      DenitrificationCounts& counts) {
     const double t = soilTemperature[l];
     const double oxygen = o2[l];
     double fraction;
@@ -133,8 +137,8 @@ void CForestModel::DenitrifyLayerHour(int l, int hour, double& biomass, double f
     if (fraction > previous && previous < 1.0) {
         const double share = (fraction - previous) / (1.0 - previous);
         Transfer(doc[l], anaerobicDoc[l], share * doc[l]);
-        const double nitrate = Transfer(no3[l], anaerobicNO3[l], share * no3[l]);
-        Add(dayNO3Change, -nitrate);
+        counts.grew = true;
+        counts.nitrateTaken = Transfer(no3[l], anaerobicNO3[l], share * no3[l]);
         Transfer(nitrite[l], anaerobicNitrite[l], share * nitrite[l]);
         Transfer(layerNO[l], anaerobicNO[l], share * layerNO[l]);
         Transfer(layerN2O[l], anaerobicN2O[l], share * layerN2O[l]);
@@ -154,7 +158,7 @@ void CForestModel::DenitrifyLayerHour(int l, int hour, double& biomass, double f
     };
     equalise(doc[l], anaerobicDoc[l], 0.25);
     equalise(nitrite[l], anaerobicNitrite[l], 0.5);
-    Add(dayNO3Change, -equalise(no3[l], anaerobicNO3[l], 0.5));
+    counts.nitrateEqualised = equalise(no3[l], anaerobicNO3[l], 0.5);
 
     const double temperature = wetland ? Remembered<PowerOf2, 0>(l, (t - 10.0) / 10.0)
                                        : Remembered<PowerOf2, 1>(l, (t - 5.0) / 5.0);
@@ -239,29 +243,40 @@ void CForestModel::DenitrifyLayerHour(int l, int hour, double& biomass, double f
         Transfer(anaerobicDoc[l], layerCO2[l], 180.0 / 14.0 * reduced);
         float built = 0.0f;
         const double grown = Transfer(anaerobicDoc[l], built, microbeCN * assimilated);
-        ChangeNH4(l, assimilated - grown / microbeCN);
+        counts.ammoniumFromGrowth = AddCarried(nh4[l], nh4Carry[l], assimilated - grown / microbeCN);
 
-        const double netNO = toNO.first - noToN2O.first - noToN2O.second;
-        const double netN2O = toN2O.first + noToN2O.first - toN2.first - toN2.second;
-        float& noCounter = l <= floorLayerCount ? dayFloorNO : dayMineralNO;
-        float& n2oCounter = l <= floorLayerCount ? dayFloorN2O : dayMineralN2O;
-        Add(noCounter, netNO);
-        Add(n2oCounter, netN2O);
-        if (wetland) {
-            if (noCounter < 0.0f) noCounter = 0.0f;
-            if (n2oCounter < 0.0f) n2oCounter = 0.0f;
-        }
+        counts.reduced = true;
+        counts.netNO = toNO.first - noToN2O.first - noToN2O.second;
+        counts.netN2O = toN2O.first + noToN2O.first - toN2.first - toN2.second;
 
         const double dying = std::min(0.036 * biomass * activity, biomass + grown);
         const double toHumads = AddRealized(labileHumads[l], (1.0 - af) * dying);
         Add(anaerobicDoc[l], dying - toHumads);
-        ChangeNH4(l, (dying - toHumads) / microbeCN);
+        counts.ammoniumFromDying = AddCarried(nh4[l], nh4Carry[l], (dying - toHumads) / microbeCN);
         biomass = std::max(0.0, biomass + grown - dying);
     }
 
     equalise(layerNO[l], anaerobicNO[l], 1.0);
     equalise(layerN2O[l], anaerobicN2O[l], 1.0);
     Add(layerN2[l], n2Hour);
+}
+
+// The layer's hour added to the day's counters, in the order the hour
+// formed them.
+void CForestModel::AddDenitrificationCounts(int l, const DenitrificationCounts& counts, bool wetland) {
+    if (counts.grew) Add(dayNO3Change, -counts.nitrateTaken);
+    Add(dayNO3Change, -counts.nitrateEqualised);
+    if (!counts.reduced) return;
+    Add(dayNH4Change, counts.ammoniumFromGrowth);
+    float& noCounter = l <= floorLayerCount ? dayFloorNO : dayMineralNO;
+    float& n2oCounter = l <= floorLayerCount ? dayFloorN2O : dayMineralN2O;
+    Add(noCounter, counts.netNO);
+    Add(n2oCounter, counts.netN2O);
+    if (wetland) {
+        if (noCounter < 0.0f) noCounter = 0.0f;
+        if (n2oCounter < 0.0f) n2oCounter = 0.0f;
+    }
+    Add(dayNH4Change, counts.ammoniumFromDying);
 }
 
 // Oxygen diffuses down from the air through the air-filled pores and is
