@@ -74,6 +74,28 @@ public:
     CForestModel(const CForestModel&) = delete;
     CForestModel& operator=(const CForestModel&) = delete;
 
+    // What one layer's hour of denitrification adds to the day's counters,
+    // kept apart so the layers' hours can run side by side and the counters
+    // still take the layers' amounts in layer order.
+    struct DenitrificationCounts {
+        bool grew = false;         // the anaerobic part grew and took nitrate
+        bool reduced = false;      // the denitrifiers worked this hour
+        double nitrateTaken = 0.0;
+        double nitrateEqualised = 0.0;
+        double ammoniumFromGrowth = 0.0;
+        double ammoniumFromDying = 0.0;
+        double netNO = 0.0;
+        double netN2O = 0.0;
+    };
+    // One hour of denitrification in every layer, one layer to a vector
+    // lane; every form does each layer's double operations in the plain
+    // loop's order, so all give the same bits. `Plain` is the layer loop.
+    // False when the processor cannot run the form.
+    enum class DenitrificationForm { Plain, Sse2, Avx2, Avx512 };
+    bool DenitrifyLayersWith(DenitrificationForm form, int hour, double* biomass, double fs, bool wetland,
+                             DenitrificationCounts* counts);
+    static DenitrificationForm WidestDenitrification();
+
     // ---- Run drivers ----------------------------------------------------
     // Runs every simulated year of the site whose inputs are in
     // \DATA\INPUTS, one fresh object per year.
@@ -364,7 +386,9 @@ private:
     void VolatiliseLayerAmmonia(int layer, bool wetland);
     void NitrifyLayerNitrogen(int layer, bool wetland);
     void EmitProfileGases(bool wetland);
-    void DenitrifyLayerHour(int layer, int hour, double& biomass, double fs, bool wetland);
+    void DenitrifyLayerHour(int layer, int hour, double& biomass, double fs, bool wetland,
+                            DenitrificationCounts& counts);
+    void AddDenitrificationCounts(int layer, const DenitrificationCounts& counts, bool wetland);
     void DiffuseSoilGases(int hour, bool wetland);
     // Mineral nitrogen changed together with the day's change counters, so
     // that the daily nitrogen check accounts for every change.

@@ -1,4 +1,9 @@
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -184,3 +189,118 @@ TEST(NitrogenGases, ALayerWithoutAnaerobicCarbonReducesNothing) {
 }
 
 }  // namespace
+
+// Every vector form of an hour's denitrification must leave the plain layer
+// loop's bits in every pool and counter, on profiles of 1 to 99 layers with
+// pools random, empty, slightly negative or huge, upland and wetland.
+TEST(NitrogenGases, DenitrificationFormsGiveTheLayerLoopsBits) {
+    using Form = CForestModel::DenitrificationForm;
+    using Counts = CForestModel::DenitrificationCounts;
+    constexpr int kHour = 7;
+    float(CForestModel::*const pools[])[vesk::forest::kLayerSlots] = {
+        &CForestModel::anaerobicFraction, &CForestModel::doc,           &CForestModel::anaerobicDoc,
+        &CForestModel::no3,               &CForestModel::anaerobicNO3,  &CForestModel::nitrite,
+        &CForestModel::anaerobicNitrite,  &CForestModel::layerNO,       &CForestModel::anaerobicNO,
+        &CForestModel::layerN2O,          &CForestModel::anaerobicN2O,  &CForestModel::layerN2,
+        &CForestModel::denitrifierActivity, &CForestModel::layerCO2,    &CForestModel::nh4,
+        &CForestModel::labileHumads,      &CForestModel::o2,            &CForestModel::porosity,
+        &CForestModel::iceContent,        &CForestModel::layerEh,       &CForestModel::soilTemperature,
+        &CForestModel::layerPH};
+    std::uint64_t seed = 0x9e3779b97f4a7c15ull;
+    auto uniform = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return static_cast<double>(seed >> 11) * 0x1.0p-53;
+    };
+    // Mostly ordinary amounts, with the values at the branches' edges.
+    auto amount = [&](double typical) {
+        const double u = uniform();
+        if (u < 0.06) return 0.0;
+        if (u < 0.09) return -0.0;
+        if (u < 0.12) return -1e-6 * typical;
+        if (u < 0.14) return 1e30;
+        if (u < 0.17) return 1.0;
+        return typical * uniform();
+    };
+    int compared = 0;
+    for (int n = 1; n <= 99; ++n) {
+        for (bool wetland : {false, true}) {
+            const double fs = wetland ? 1.0 : 1.0 + 3.0 * uniform();
+            auto reference = MakeProfile(n, std::min(n, 2));
+            std::vector<std::unique_ptr<CForestModel>> models;
+            std::array<std::array<double, vesk::forest::kLayerSlots>, 4> biomass{};
+            for (int l = 1; l <= n; ++l) {
+                const double values[] = {
+                    uniform() < 0.2 ? (uniform() < 0.5 ? 1.0 : 0.0) : uniform(),  // anaerobic fraction
+                    amount(50.0), amount(20.0), amount(10.0), amount(5.0), amount(1.0), amount(1.0),
+                    amount(0.01), amount(0.01), amount(0.05), amount(0.05), amount(0.1),
+                    uniform() < 0.1 ? 0.0 : uniform(),  // activity
+                    amount(5.0), amount(3.0), amount(100.0),
+                    0.208 * uniform(),                                   // oxygen
+                    uniform() < 0.5 ? 0.75 : 0.4 + 0.5 * uniform(),      // porosity
+                    uniform() < 0.7 ? 0.0 : 0.01 * uniform(),            // ice
+                    uniform() < 0.5 ? -200.0 * uniform() : 400.0 * uniform(),  // Eh
+                    -5.0 + 30.0 * uniform(), 3.5 + 4.0 * uniform()};
+                for (std::size_t k = 0; k < std::size(pools); ++k) {
+                    (reference.get()->*pools[k])[l] = static_cast<float>(values[k]);
+                }
+                reference->hourlyWater[kHour][l] = uniform() < 0.1 ? 0.0f : static_cast<float>(0.02 * uniform());
+                reference->nh4Carry[l] = 1e-9 * (uniform() - 0.5);
+                reference->layerThickness[l] = static_cast<float>(0.01 + 0.1 * uniform());
+                biomass[0][l] = uniform() < 0.1 ? 0.0 : 0.5 * uniform();
+            }
+            for (int f = 1; f < 4; ++f) {
+                auto m = MakeProfile(n, std::min(n, 2));
+                for (int l = 1; l <= n; ++l) {
+                    for (auto pool : pools) (m.get()->*pool)[l] = (reference.get()->*pool)[l];
+                    m->hourlyWater[kHour][l] = reference->hourlyWater[kHour][l];
+                    m->nh4Carry[l] = reference->nh4Carry[l];
+                    m->layerThickness[l] = reference->layerThickness[l];
+                }
+                biomass[f] = biomass[0];
+                models.push_back(std::move(m));
+            }
+            std::array<Counts, vesk::forest::kLayerSlots> expected{};
+            ASSERT_TRUE(reference->DenitrifyLayersWith(Form::Plain, kHour, biomass[0].data(), fs, wetland,
+                                                       expected.data()));
+            const Form forms[] = {Form::Sse2, Form::Avx2, Form::Avx512};
+            for (int f = 0; f < 3; ++f) {
+                CForestModel& m = *models[f];
+                std::array<Counts, vesk::forest::kLayerSlots> counts{};
+                if (!m.DenitrifyLayersWith(forms[f], kHour, biomass[f + 1].data(), fs, wetland, counts.data())) {
+                    continue;
+                }
+                ++compared;
+                const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+                for (int l = 1; l <= n; ++l) {
+                    SCOPED_TRACE(testing::Message() << "form " << f << ", " << n << " layers, layer " << l
+                                                    << (wetland ? ", wetland" : ", upland"));
+                    for (std::size_t k = 0; k < std::size(pools); ++k) {
+                        ASSERT_EQ(std::bit_cast<std::uint32_t>((m.*pools[k])[l]),
+                                  std::bit_cast<std::uint32_t>((reference.get()->*pools[k])[l]))
+                            << "pool " << k;
+                    }
+                    ASSERT_EQ(bits(m.nh4Carry[l]), bits(reference->nh4Carry[l]));
+                    ASSERT_EQ(bits(biomass[f + 1][l]), bits(biomass[0][l]));
+                    const Counts& a = counts[l];
+                    const Counts& e = expected[l];
+                    ASSERT_EQ(a.grew, e.grew);
+                    ASSERT_EQ(a.reduced, e.reduced);
+                    if (e.grew) {
+                        ASSERT_EQ(bits(a.nitrateTaken), bits(e.nitrateTaken));
+                    }
+                    ASSERT_EQ(bits(a.nitrateEqualised), bits(e.nitrateEqualised));
+                    if (e.reduced) {
+                        ASSERT_EQ(bits(a.ammoniumFromGrowth), bits(e.ammoniumFromGrowth));
+                        ASSERT_EQ(bits(a.ammoniumFromDying), bits(e.ammoniumFromDying));
+                        ASSERT_EQ(bits(a.netNO), bits(e.netNO));
+                        ASSERT_EQ(bits(a.netN2O), bits(e.netN2O));
+                    }
+                }
+            }
+        }
+    }
+    // At least the SSE2 lanes run on every x86-64 processor.
+    EXPECT_GE(compared, 99 * 2);
+}
