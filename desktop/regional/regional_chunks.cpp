@@ -66,10 +66,10 @@ std::vector<double> RegionCellCosts(const RegionRunSettings& s, int firstCell, i
     return costs;
 }
 
-std::vector<CellChunk> PlanCellChunks(int firstCell, const std::vector<double>& costs, int workers) {
+std::vector<CellChunk> PlanCellChunks(int firstCell, const std::vector<double>& costs, int wanted) {
     std::vector<CellChunk> chunks;
     if (costs.empty()) return chunks;
-    workers = std::clamp(workers, 1, static_cast<int>(costs.size()));
+    const int workers = std::clamp(wanted, 1, static_cast<int>(costs.size()));
     double total = 0;
     for (double c : costs) total += c;
     CellChunk chunk{firstCell, firstCell - 1, 0};
@@ -194,13 +194,52 @@ namespace {
 
 // A worker's exit status after a stop; 0 is a chunk run to its end.
 constexpr int kWorkerStopped = 3;
+// The status of a chunk no worker was started for (a stop came first).
+constexpr int kNotStarted = -1;
 
 struct Worker {
     CellChunk chunk;
     fs::path drive;
-    pid_t pid = -1;
-    int status = -1;  // exit status once done
+    pid_t pid = -1;  // also its process group's id while it runs
+    int status = kNotStarted;  // exit status once done
 };
+
+// Starts the worker of one chunk in a process group of its own, so a pause
+// or a stop reaches whatever the worker host runs (a wrapper script and its
+// region-run alike). False with the reason.
+bool StartWorker(const WorkerRun& run, Worker& w, std::string* problem) {
+    const std::string cells = std::to_string(w.chunk.first) + "-" + std::to_string(w.chunk.last);
+    const std::string log = (w.drive / "worker.log").string();
+    std::vector<std::string> args = {run.host.string(), "--drive", w.drive.string(), "--from", run.drive.string(),
+                                     "--region",        "--cells", cells,            "--worker"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // The worker starts with the stop signals held, and lets them in once
+    // it catches them: a stop sent while it is still starting then stops
+    // it, rather than killing it as a failure.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    posix_spawnattr_setsigmask(&attributes, &held);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    const int spawned = posix_spawn(&w.pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned == 0) return true;
+    if (problem) *problem = "Cannot start a worker (" + run.host.string() + "): " + std::strerror(spawned);
+    w.pid = -1;
+    w.status = 1;
+    return false;
+}
 
 // The host path of a system path on another drive.
 fs::path ResolveOn(const fs::path& drive, const std::string& systemPath) {
@@ -270,8 +309,10 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             if (std::sscanf(text->c_str(), "%d %d", &cell, &targetSystem) != 2) targetSystem = 0;
         }
     }
-    const std::vector<CellChunk> chunks = PlanCellChunks(first, RegionCellCosts(s, first, last, targetSystem), run.workers);
-    if (chunks.size() <= 1) return outcome;
+    const int slots = std::clamp(run.workers, 1, last - first + 1);
+    if (slots <= 1) return outcome;
+    const std::vector<CellChunk> chunks =
+        PlanCellChunks(first, RegionCellCosts(s, first, last, targetSystem), slots * kChunksPerWorker);
 
     const auto fail = [&outcome](const std::string& problem) {
         outcome.status = WorkerRunStatus::kFailed;
@@ -290,48 +331,22 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         if (error) return fail("Cannot create " + w.drive.string() + ": " + error.message());
         workers.push_back(w);
     }
-    // Each worker lays its own drive, so the copies are made side by side
-    // rather than one after another before the first cell runs.
-    for (Worker& w : workers) {
-        const std::string cells = std::to_string(w.chunk.first) + "-" + std::to_string(w.chunk.last);
-        const std::string log = (w.drive / "worker.log").string();
-        std::vector<std::string> args = {run.host.string(), "--drive", w.drive.string(), "--from", run.drive.string(),
-                                         "--region",        "--cells", cells,            "--worker"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        // The worker starts with the stop signals held, and lets them in
-        // once it catches them: a stop sent while it is still starting
-        // then stops it, rather than killing it as a failure.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t held;
-        sigemptyset(&held);
-        sigaddset(&held, SIGINT);
-        sigaddset(&held, SIGTERM);
-        posix_spawnattr_setsigmask(&attributes, &held);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-        const int spawned = posix_spawn(&w.pid, argv[0], &actions, &attributes, argv.data(), environ);
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            outcome.problem = "Cannot start a worker (" + run.host.string() + "): " + std::strerror(spawned);
-            w.pid = -1;
-            w.status = 1;
-        }
-    }
 
-    // Wait for every worker, asking the caller now and then; a stop goes on
-    // to each worker still running.
+    // The chunks go out in order, each to the next free worker; the caller
+    // is asked now and then, and a stop or a pause goes on to each worker
+    // still running.
     const int cellsInAll = last - first + 1;
+    const auto signalRunning = [&workers](int signal) {
+        for (const Worker& w : workers) {
+            if (w.pid > 0) ::kill(-w.pid, signal);
+        }
+    };
     bool stopSent = false;
-    std::size_t running = 0;
-    for (const Worker& w : workers) running += w.pid > 0 ? 1 : 0;
-    while (running > 0) {
+    bool failed = false;
+    bool holding = false;
+    std::size_t next = 0;
+    int running = 0;
+    while (true) {
         // Only the workers are waited for: the program may have other children.
         for (Worker& w : workers) {
             int status = 0;
@@ -339,25 +354,38 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             w.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
             w.pid = -1;
             --running;
+            // A failed chunk ends the run: nothing after it could be joined.
+            failed = failed || (w.status != 0 && w.status != kWorkerStopped);
         }
-        if (running == 0) break;
-        bool stop = !outcome.problem.empty();  // a worker that did not start ends the run
+        // So does a worker that could not be started.
+        bool stop = stopSent || failed || !outcome.problem.empty();
         if (run.poll) {
             int done = 0;
             for (const Worker& w : workers) {
-                done += w.status == 0 ? w.chunk.last - w.chunk.first + 1 : ReadWorkerProgress(w.drive);
+                done += w.status == 0 ? w.chunk.last - w.chunk.first + 1 : w.pid > 0 ? ReadWorkerProgress(w.drive) : 0;
             }
             stop = run.poll(done, cellsInAll) || stop;
         }
+        const bool pause = !stop && run.paused && run.paused();
         if (stop && !stopSent) {
-            for (const Worker& w : workers) {
-                if (w.pid > 0) ::kill(w.pid, SIGTERM);
-            }
+            // A stopped process takes its SIGTERM once it is let go.
+            signalRunning(SIGTERM);
+            if (holding) signalRunning(SIGCONT);
+            holding = false;
             stopSent = true;
+        } else if (pause != holding) {
+            signalRunning(pause ? SIGSTOP : SIGCONT);
+            holding = pause;
         }
+        // Each worker lays its own drive, so the copies are made side by
+        // side rather than one after another.
+        while (!stop && !holding && next < workers.size() && running < slots) {
+            if (StartWorker(run, workers[next], &outcome.problem)) ++running;
+            ++next;
+        }
+        if (running == 0 && (stop || next == workers.size())) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-
     // Join the chunks in order, up to the first one that did not run to its
     // end: what follows it would leave a gap.
     const std::string folder = RegionalRecordFolder(s.databaseName, s.scenarioName);
@@ -368,7 +396,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     const std::size_t withPrefix =
         joined < workers.size() && workers[joined].status == kWorkerStopped ? joined + 1 : joined;
     for (std::size_t k = joined; k < workers.size() && outcome.problem.empty(); ++k) {
-        if (workers[k].status != 0 && workers[k].status != kWorkerStopped) {
+        if (workers[k].status != 0 && workers[k].status != kWorkerStopped && workers[k].status != kNotStarted) {
             outcome.problem = "The worker of cells " + std::to_string(workers[k].chunk.first) + "-" +
                               std::to_string(workers[k].chunk.last) + " failed (status " +
                               std::to_string(workers[k].status) + "); its output:\n" + LogOf(workers[k]);

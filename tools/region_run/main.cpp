@@ -10,7 +10,9 @@
 // with --from, and clears when done), and the chunks' flux and yield
 // tables are joined in chunk order into the drive's record folder, byte for
 // byte what one process gives. SIGINT or SIGTERM stops every worker; the
-// tables then hold a prefix of the full run's rows. Exit status: 0 done,
+// tables then hold a prefix of the full run's rows. SIGTSTP (Ctrl-Z) holds
+// the workers (each runs in a process group of its own) and then
+// region-run itself; SIGCONT lets them all go on. Exit status: 0 done,
 // 3 stopped, 1 an error (its message on standard error), 2 bad arguments.
 
 #include <signal.h>
@@ -40,6 +42,9 @@ namespace {
 constexpr int kStoppedStatus = 3;
 
 volatile std::sig_atomic_t stopSignal = 0;
+volatile std::sig_atomic_t pauseSignal = 0;
+// Set once the workers are held: region-run then stops itself.
+bool holdSelf = false;
 // The words the engine and the loop poll; a stop request writes both.
 RunControl* runControl = nullptr;
 vesk::shell::CPlotterDoc* runDocument = nullptr;
@@ -63,6 +68,17 @@ void CatchStopSignals() {
     sigaddset(&held, SIGINT);
     sigaddset(&held, SIGTERM);
     sigprocmask(SIG_UNBLOCK, &held, nullptr);
+}
+
+void OnPauseSignal(int) { pauseSignal = 1; }
+
+// Job control's Ctrl-Z reaches only region-run's own process group, not the
+// workers': region-run holds them before it stops itself.
+void CatchPauseSignal() {
+    struct sigaction action {};
+    action.sa_handler = &OnPauseSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTSTP, &action, nullptr);
 }
 
 int Usage(const char* message) {
@@ -127,7 +143,23 @@ int RunWorkers(const Options& o, const fs::path& self) {
     run.workers = o.workers;
     run.firstCell = o.firstCell;
     run.lastCell = o.lastCell;
-    run.poll = [](int, int) { return stopSignal != 0; };
+    run.poll = [](int, int) {
+        if (holdSelf) {
+            // The workers were stopped on the last poll; now region-run
+            // stops, and goes on here at SIGCONT, which lets them go too.
+            holdSelf = false;
+            if (stopSignal == 0) ::raise(SIGSTOP);
+        }
+        return stopSignal != 0;
+    };
+    run.paused = [] {
+        if (pauseSignal != 0) {
+            pauseSignal = 0;
+            holdSelf = true;
+        }
+        return holdSelf;
+    };
+    CatchPauseSignal();
     const rg::WorkerRunOutcome outcome = rg::RunRegionInWorkers(run);
     switch (outcome.status) {
         case rg::WorkerRunStatus::kNotSplit: return RunHere(o);
