@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -194,29 +195,47 @@ namespace {
 
 // A worker's exit status after a stop; 0 is a chunk run to its end.
 constexpr int kWorkerStopped = 3;
-// The status of a chunk no worker was started for (a stop came first).
+// The status of a chunk no worker ran (a stop came first).
 constexpr int kNotStarted = -1;
 
+// A chunk of cells and where its worker leaves what it made: its tables and
+// site reports under <drive>\ManureVESK\Result\Record, its messages and
+// its progress, and its status once it ended.
 struct Worker {
     CellChunk chunk;
     fs::path drive;
-    pid_t pid = -1;  // also its process group's id while it runs
-    int status = kNotStarted;  // exit status once done
+    int status = kNotStarted;
+    int slot = -1;  // the worker process running it
 };
 
-// Starts the worker of one chunk in a process group of its own, so a pause
-// or a stop reaches whatever the worker host runs (a wrapper script and its
+// A worker process: it lays its drive once, then runs the chunks it is
+// handed one line at a time on its standard input, until the input ends.
+struct Slot {
+    fs::path drive;
+    pid_t pid = -1;  // also its process group's id while it runs
+    int input = -1;  // the write end of its assignments
+    int chunk = -1;  // the chunk it runs, or -1 while idle
+    int status = -1;
+};
+
+// Starts a worker process in a process group of its own, so a pause or a
+// stop reaches whatever the worker host runs (a wrapper script and its
 // region-run alike). False with the reason.
-bool StartWorker(const WorkerRun& run, Worker& w, std::string* problem) {
-    const std::string cells = std::to_string(w.chunk.first) + "-" + std::to_string(w.chunk.last);
+bool StartWorker(const WorkerRun& run, Slot& w, std::string* problem) {
     const std::string log = (w.drive / "worker.log").string();
     std::vector<std::string> args = {run.host.string(), "--drive", w.drive.string(), "--from", run.drive.string(),
-                                     "--region",        "--cells", cells,            "--worker"};
+                                     "--region",        "--worker"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        if (problem) *problem = std::string("Cannot start a worker: ") + std::strerror(errno);
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     // The worker starts with the stop signals held, and lets them in once
@@ -234,11 +253,32 @@ bool StartWorker(const WorkerRun& run, Worker& w, std::string* problem) {
     const int spawned = posix_spawn(&w.pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned == 0) return true;
+    ::close(ends[0]);
+    if (spawned == 0) {
+        w.input = ends[1];
+        return true;
+    }
+    ::close(ends[1]);
     if (problem) *problem = "Cannot start a worker (" + run.host.string() + "): " + std::strerror(spawned);
     w.pid = -1;
-    w.status = 1;
     return false;
+}
+
+// Hands a chunk to an idle worker. False when the worker is gone.
+bool HandOut(Slot& w, int index, const Worker& chunk) {
+    const std::string line = std::to_string(chunk.chunk.first) + " " + std::to_string(chunk.chunk.last) + " " +
+                             chunk.drive.string() + "\n";
+    if (::write(w.input, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return false;
+    w.chunk = index;
+    return true;
+}
+
+// The status a worker left for the chunk it ran, if it has ended.
+std::optional<int> ChunkStatus(const Worker& w) {
+    std::ifstream in(w.drive / "status");
+    int status = 0;
+    if (in >> status) return status;
+    return std::nullopt;
 }
 
 // The host path of a system path on another drive.
@@ -250,7 +290,7 @@ fs::path ResolveOn(const fs::path& drive, const std::string& systemPath) {
     return resolved;
 }
 
-std::string LogOf(const Worker& w) {
+std::string LogOf(const Slot& w) {
     std::ifstream in(w.drive / "worker.log", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return text;
@@ -331,38 +371,73 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         if (error) return fail("Cannot create " + w.drive.string() + ": " + error.message());
         workers.push_back(w);
     }
+    std::vector<Slot> slotList(std::min(static_cast<std::size_t>(slots), workers.size()));
+    for (std::size_t j = 0; j < slotList.size(); ++j) {
+        slotList[j].drive = scratch / ("worker-" + std::to_string(j + 1));
+        fs::create_directories(slotList[j].drive, error);
+        if (error) return fail("Cannot create " + slotList[j].drive.string() + ": " + error.message());
+    }
+    // A worker that finds its input closed clears its drive and ends.
+    const auto release = [](Slot& w) {
+        if (w.input >= 0) ::close(w.input);
+        w.input = -1;
+    };
 
-    // The chunks go out in order, each to the next free worker; the caller
+    // The chunks go out in order, each to the next idle worker; the caller
     // is asked now and then, and a stop or a pause goes on to each worker
-    // still running.
+    // still running. Each worker lays its own drive, so the copies are made
+    // side by side rather than one after another.
     const int cellsInAll = last - first + 1;
-    const auto signalRunning = [&workers](int signal) {
-        for (const Worker& w : workers) {
+    const auto signalRunning = [&slotList](int signal) {
+        for (const Slot& w : slotList) {
             if (w.pid > 0) ::kill(-w.pid, signal);
         }
     };
+    std::string failedLog;
     bool stopSent = false;
     bool failed = false;
     bool holding = false;
     std::size_t next = 0;
     int running = 0;
+    for (Slot& w : slotList) {
+        if (!StartWorker(run, w, &outcome.problem)) break;
+        ++running;
+    }
     while (true) {
-        // Only the workers are waited for: the program may have other children.
-        for (Worker& w : workers) {
+        for (Slot& w : slotList) {
+            if (w.chunk >= 0) {
+                Worker& chunk = workers[static_cast<std::size_t>(w.chunk)];
+                if (const std::optional<int> status = ChunkStatus(chunk)) {
+                    chunk.status = *status;
+                    w.chunk = -1;
+                    failed = failed || (chunk.status != 0 && chunk.status != kWorkerStopped);
+                }
+            }
+            // Only the workers are waited for: the program may have other children.
             int status = 0;
             if (w.pid <= 0 || ::waitpid(w.pid, &status, WNOHANG) != w.pid) continue;
             w.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
             w.pid = -1;
+            release(w);
             --running;
-            // A failed chunk ends the run: nothing after it could be joined.
-            failed = failed || (w.status != 0 && w.status != kWorkerStopped);
+            if (w.chunk >= 0) {
+                // Ended without a word on its chunk: it failed there.
+                Worker& chunk = workers[static_cast<std::size_t>(w.chunk)];
+                chunk.status = ChunkStatus(chunk).value_or(w.status == 0 ? 1 : w.status);
+                w.chunk = -1;
+            }
+            if (w.status != 0 && w.status != kWorkerStopped) {
+                failed = true;
+                if (failedLog.empty()) failedLog = LogOf(w);
+            }
         }
-        // So does a worker that could not be started.
+        // A worker that failed or could not be started ends the run.
         bool stop = stopSent || failed || !outcome.problem.empty();
         if (run.poll) {
             int done = 0;
             for (const Worker& w : workers) {
-                done += w.status == 0 ? w.chunk.last - w.chunk.first + 1 : w.pid > 0 ? ReadWorkerProgress(w.drive) : 0;
+                done += w.status == 0 ? w.chunk.last - w.chunk.first + 1
+                                      : w.status == kNotStarted ? ReadWorkerProgress(w.drive) : 0;
             }
             stop = run.poll(done, cellsInAll) || stop;
         }
@@ -373,19 +448,26 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             if (holding) signalRunning(SIGCONT);
             holding = false;
             stopSent = true;
+            for (Slot& w : slotList) release(w);
         } else if (pause != holding) {
             signalRunning(pause ? SIGSTOP : SIGCONT);
             holding = pause;
         }
-        // Each worker lays its own drive, so the copies are made side by
-        // side rather than one after another.
-        while (!stop && !holding && next < workers.size() && running < slots) {
-            if (StartWorker(run, workers[next], &outcome.problem)) ++running;
-            ++next;
+        if (!stop && !holding) {
+            for (Slot& w : slotList) {
+                if (w.pid <= 0 || w.chunk >= 0 || w.input < 0) continue;
+                if (next < workers.size() && HandOut(w, static_cast<int>(next), workers[next])) {
+                    ++next;
+                } else {
+                    release(w);
+                }
+            }
         }
-        if (running == 0 && (stop || next == workers.size())) break;
+        if (running == 0) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    for (Slot& w : slotList) release(w);
+
     // Join the chunks in order, up to the first one that did not run to its
     // end: what follows it would leave a gap.
     const std::string folder = RegionalRecordFolder(s.databaseName, s.scenarioName);
@@ -399,9 +481,10 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         if (workers[k].status != 0 && workers[k].status != kWorkerStopped && workers[k].status != kNotStarted) {
             outcome.problem = "The worker of cells " + std::to_string(workers[k].chunk.first) + "-" +
                               std::to_string(workers[k].chunk.last) + " failed (status " +
-                              std::to_string(workers[k].status) + "); its output:\n" + LogOf(workers[k]);
+                              std::to_string(workers[k].status) + "); its output:\n" + failedLog;
         }
     }
+    if (failed && outcome.problem.empty()) outcome.problem = "A worker failed; its output:\n" + failedLog;
     if (withPrefix > 0) {
         // The first chunk names the tables; every chunk made the same ones.
         for (const auto& entry : fs::directory_iterator(ResolveOn(workers[0].drive, folder), error)) {

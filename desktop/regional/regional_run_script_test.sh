@@ -54,9 +54,8 @@ VESK_REGION_RUN=$work/host.sh VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" -
   >/dev/null 2>"$work/err-desk3"
 check "Region > Run with 3 workers gives the serial table" \
   'cmp -s "$table" "$work/serial.csv" && grep -q ": The simulation is accomplished$" "$work/err-desk3"'
-# Six cells for three workers: a chunk a cell, handed out as workers free up.
-check "six chunks ran, each on its own drive" \
-  '[ "$(grep -c -- "--worker" "$work/host.log")" = 6 ] && [ "$(grep -o -- "--drive $drive/.region-run/chunk-[0-9]*" "$work/host.log" | sort -u | wc -l)" = 6 ]'
+check "three workers ran, on their own drives" \
+  '[ "$(grep -c -- "--worker" "$work/host.log")" = 3 ] && [ "$(grep -o -- "--drive $drive/.region-run/worker-[0-9]*" "$work/host.log" | sort -u | wc -l)" = 3 ]'
 check "no worker drive is left" '[ ! -e "$drive/.region-run" ]'
 rm -rf "$record"
 printf 'answer dialog 262 2\nanswer message 1\nevents 3:stop\ncommand 32778\n' >"$work/stop.script"
