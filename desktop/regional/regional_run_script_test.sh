@@ -39,6 +39,8 @@ check "one row per cell, system and year, 61 columns each" \
 check "the city cell is passed over" '! grep -q "^   36047 " "$table"'
 check "the dairy cell has manure on its maize" 'grep "^   53061 , 1  " "$table" | head -1 | awk -F" , " "{exit !(\$13 > 0)}"'
 cp "$table" "$work/serial.csv"
+# The table holds whole rows that begin the serial table (or is empty).
+is_prefix() { cmp -s "$table" <(head -c "$(stat -c %s "$table")" "$work/serial.csv") && [ -z "$(tail -c 1 "$table" | tr -d "\n")" ]; }
 
 # Region > Run in the program with 3 workers: the same bytes, no worker
 # drive left; a Stop a few polls in leaves a prefix and says so.
@@ -64,7 +66,7 @@ status=$?
 check "a Stop of the program's workers ends the run" \
   '[ $status -eq 0 ] && grep -q ": The simulation is interrupted$" "$work/err-desk-stop"'
 check "and leaves a prefix of the serial table" \
-  '[ -s "$table" ] && cmp -s "$table" <(head -c "$(stat -c %s "$table")" "$work/serial.csv") && [ -z "$(tail -c 1 "$table" | tr -d "\n")" ]'
+  '[ -s "$table" ] && is_prefix'
 
 # Pause and Continue in the program reach its workers (the script runner
 # gives the next event at once while a run is paused): the run ends with the
@@ -84,7 +86,7 @@ status=$?
 check "a Stop while paused ends the paused workers, leaving a prefix" \
   '[ $status -eq 0 ] && grep -q ": The simulation is interrupted$" "$work/err-pause-stop" &&
    ! pgrep -f -- "--drive $drive/.region-run" >/dev/null &&
-   { ! [ -s "$table" ] || cmp -s "$table" <(head -c "$(stat -c %s "$table")" "$work/serial.csv"); }'
+   { ! [ -s "$table" ] || is_prefix; }'
 
 # The hold itself, in real time: Ctrl-Z (SIGTSTP) stops region-run's workers,
 # then region-run; nothing a worker writes changes and no worker starts
@@ -131,7 +133,7 @@ wait $pid
 status=$?
 check "a SIGTERM while held ends region-run and its workers, leaving a prefix" \
   '[ $held -eq 0 ] && [ $status -eq 3 ] && ! pgrep -f -- "--drive $drive/.region-run" >/dev/null &&
-   { ! [ -s "$table" ] || cmp -s "$table" <(head -c "$(stat -c %s "$table")" "$work/serial.csv"); }'
+   { ! [ -s "$table" ] || is_prefix; }'
 
 for n in 1 2 3; do
   rm -rf "$record"
@@ -161,7 +163,7 @@ wait $pid
 status=$?
 check "a stopped run ends with status 0 or 3" '[ $status -eq 3 ] || [ $status -eq 0 ]'
 check "a stopped run leaves a prefix of the serial table" \
-  '[ -s "$table" ] && cmp -s "$table" <(head -c "$(stat -c %s "$table")" "$work/serial.csv") && [ -z "$(tail -c 1 "$table" | tr -d "\n")" ]'
+  '[ -s "$table" ] && is_prefix'
 
 # Option "1 Full/No irrigation + Soil max/min": four tables in variant order.
 region_input_script 0 >"$work/input0.script"

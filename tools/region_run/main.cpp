@@ -6,9 +6,9 @@
 // --region runs the region that the drive's Inter\region_input describes.
 // With N workers (default: the machine's cores) the cells are cut into up
 // to 4 N contiguous chunks of about equal cost, handed out in order to
-// whichever of the N workers is free; each chunk runs in a process of its
-// own on a copy of the drive's inputs (which the worker lays itself,
-// with --from, and clears when done), and the chunks' flux and yield
+// whichever of the N worker processes is idle; each worker runs its chunks
+// in turn on a copy of the drive's inputs (which it lays itself, with
+// --from, and clears when its input ends), and the chunks' flux and yield
 // tables are joined in chunk order into the drive's record folder, byte for
 // byte what one process gives. SIGINT or SIGTERM stops every worker; the
 // tables then hold a prefix of the full run's rows. SIGTSTP (Ctrl-Z) holds

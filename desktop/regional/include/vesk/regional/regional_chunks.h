@@ -52,9 +52,10 @@ bool LayWorkerDrive(const std::filesystem::path& drive, const std::filesystem::p
 // lastCell) run by at most `workers` worker processes of `host` (the
 // headless host, region-run) at once: the cells are cut into up to
 // kChunksPerWorker chunks a worker, handed out in order to whichever worker
-// is free, each chunk on a drive of its own in <drive>\.region-run, which
-// its worker lays itself; the tables are then joined into the drive's
-// record folder in chunk order and the worker drives removed. A stop leaves
+// is idle; each worker lays its own drive in <drive>\.region-run once and
+// runs its chunks there in turn, each chunk's records kept in a folder of
+// its own; the tables are then joined into the drive's record folder in
+// chunk order and the worker drives removed. A stop leaves
 // the chunks' tables up to the first chunk that did not end, that one's
 // whole rows included: a prefix of the serial tables. A pause stops every
 // worker's process group (SIGSTOP) and starts no chunk until it ends
