@@ -59,9 +59,14 @@ check "Region > Run with 3 workers gives the serial table" \
 check "three workers ran, on their own drives" \
   '[ "$(grep -c -- "--worker" "$work/host.log")" = 3 ] && [ "$(grep -o -- "--drive $drive/.region-run/worker-[0-9]*" "$work/host.log" | sort -u | wc -l)" = 3 ]'
 check "no worker drive is left" '[ ! -e "$drive/.region-run" ]'
-rm -rf "$record"
-printf 'answer dialog 262 2\nanswer message 1\nevents 3:stop\ncommand 32778\n' >"$work/stop.script"
-VESK_REGION_RUN=$work/host.sh VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/stop.script" >/dev/null 2>"$work/err-desk-stop"
+# Region > Run with 3 workers and the run events $1, standard error to $2.
+desk_run_with_events() {
+  rm -rf "$record"
+  printf 'answer dialog 262 2\nanswer message 1\nevents %s\ncommand 32778\n' "$1" >"$work/events.script"
+  VESK_REGION_RUN=$work/host.sh VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/events.script" \
+    >/dev/null 2>"$2"
+}
+desk_run_with_events 3:stop "$work/err-desk-stop"
 status=$?
 check "a Stop of the program's workers ends the run" \
   '[ $status -eq 0 ] && grep -q ": The simulation is interrupted$" "$work/err-desk-stop"'
@@ -71,17 +76,11 @@ check "and leaves a prefix of the serial table" \
 # Pause and Continue in the program reach its workers (the script runner
 # gives the next event at once while a run is paused): the run ends with the
 # serial table. A Stop while paused still ends them, with a prefix.
-rm -rf "$record"
-printf 'answer dialog 262 2\nanswer message 1\nevents 3:pause,4:continue\ncommand 32778\n' >"$work/pause.script"
-VESK_REGION_RUN=$work/host.sh VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/pause.script" \
-  >/dev/null 2>"$work/err-pause"
+desk_run_with_events 3:pause,4:continue "$work/err-pause"
 status=$?
 check "Pause, then Continue, gives the serial table" \
   '[ $status -eq 0 ] && cmp -s "$table" "$work/serial.csv" && grep -q ": The simulation is accomplished$" "$work/err-pause"'
-rm -rf "$record"
-printf 'answer dialog 262 2\nanswer message 1\nevents 3:pause,4:stop\ncommand 32778\n' >"$work/pause-stop.script"
-VESK_REGION_RUN=$work/host.sh VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/pause-stop.script" \
-  >/dev/null 2>"$work/err-pause-stop"
+desk_run_with_events 3:pause,4:stop "$work/err-pause-stop"
 status=$?
 check "a Stop while paused ends the paused workers, leaving a prefix" \
   '[ $status -eq 0 ] && grep -q ": The simulation is interrupted$" "$work/err-pause-stop" &&
