@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -66,10 +67,10 @@ std::vector<double> RegionCellCosts(const RegionRunSettings& s, int firstCell, i
     return costs;
 }
 
-std::vector<CellChunk> PlanCellChunks(int firstCell, const std::vector<double>& costs, int workers) {
+std::vector<CellChunk> PlanCellChunks(int firstCell, const std::vector<double>& costs, int wanted) {
     std::vector<CellChunk> chunks;
     if (costs.empty()) return chunks;
-    workers = std::clamp(workers, 1, static_cast<int>(costs.size()));
+    const int workers = std::clamp(wanted, 1, static_cast<int>(costs.size()));
     double total = 0;
     for (double c : costs) total += c;
     CellChunk chunk{firstCell, firstCell - 1, 0};
@@ -194,13 +195,91 @@ namespace {
 
 // A worker's exit status after a stop; 0 is a chunk run to its end.
 constexpr int kWorkerStopped = 3;
+// The status of a chunk no worker ran (a stop came first).
+constexpr int kNotStarted = -1;
 
+// A chunk of cells and where its worker leaves what it made: its tables and
+// site reports under <drive>\ManureVESK\Result\Record, its messages and
+// its progress, and its status once it ended.
 struct Worker {
     CellChunk chunk;
     fs::path drive;
-    pid_t pid = -1;
-    int status = -1;  // exit status once done
+    int status = kNotStarted;
+    int slot = -1;  // the worker process running it
 };
+
+// A worker process: it lays its drive once, then runs the chunks it is
+// handed one line at a time on its standard input, until the input ends.
+struct Slot {
+    fs::path drive;
+    pid_t pid = -1;  // also its process group's id while it runs
+    int input = -1;  // the write end of its assignments
+    int chunk = -1;  // the chunk it runs, or -1 while idle
+    int status = -1;
+};
+
+// Starts a worker process in a process group of its own, so a pause or a
+// stop reaches whatever the worker host runs (a wrapper script and its
+// region-run alike). False with the reason.
+bool StartWorker(const WorkerRun& run, Slot& w, std::string* problem) {
+    const std::string log = (w.drive / "worker.log").string();
+    std::vector<std::string> args = {run.host.string(), "--drive", w.drive.string(), "--from", run.drive.string(),
+                                     "--region",        "--worker"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        if (problem) *problem = std::string("Cannot start a worker: ") + std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // The worker starts with the stop signals held, and lets them in once
+    // it catches them: a stop sent while it is still starting then stops
+    // it, rather than killing it as a failure.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    posix_spawnattr_setsigmask(&attributes, &held);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    const int spawned = posix_spawn(&w.pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[0]);
+    if (spawned == 0) {
+        w.input = ends[1];
+        return true;
+    }
+    ::close(ends[1]);
+    if (problem) *problem = "Cannot start a worker (" + run.host.string() + "): " + std::strerror(spawned);
+    w.pid = -1;
+    return false;
+}
+
+// Hands a chunk to an idle worker. False when the worker is gone.
+bool HandOut(Slot& w, int index, const Worker& chunk) {
+    const std::string line = std::to_string(chunk.chunk.first) + " " + std::to_string(chunk.chunk.last) + " " +
+                             chunk.drive.string() + "\n";
+    if (::write(w.input, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return false;
+    w.chunk = index;
+    return true;
+}
+
+// The status a worker left for the chunk it ran, if it has ended.
+std::optional<int> ChunkStatus(const Worker& w) {
+    std::ifstream in(w.drive / "status");
+    int status = 0;
+    if (in >> status) return status;
+    return std::nullopt;
+}
 
 // The host path of a system path on another drive.
 fs::path ResolveOn(const fs::path& drive, const std::string& systemPath) {
@@ -211,7 +290,7 @@ fs::path ResolveOn(const fs::path& drive, const std::string& systemPath) {
     return resolved;
 }
 
-std::string LogOf(const Worker& w) {
+std::string LogOf(const Slot& w) {
     std::ifstream in(w.drive / "worker.log", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return text;
@@ -270,8 +349,10 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             if (std::sscanf(text->c_str(), "%d %d", &cell, &targetSystem) != 2) targetSystem = 0;
         }
     }
-    const std::vector<CellChunk> chunks = PlanCellChunks(first, RegionCellCosts(s, first, last, targetSystem), run.workers);
-    if (chunks.size() <= 1) return outcome;
+    const int slots = std::clamp(run.workers, 1, last - first + 1);
+    if (slots <= 1) return outcome;
+    const std::vector<CellChunk> chunks =
+        PlanCellChunks(first, RegionCellCosts(s, first, last, targetSystem), slots * kChunksPerWorker);
 
     const auto fail = [&outcome](const std::string& problem) {
         outcome.status = WorkerRunStatus::kFailed;
@@ -290,73 +371,102 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         if (error) return fail("Cannot create " + w.drive.string() + ": " + error.message());
         workers.push_back(w);
     }
-    // Each worker lays its own drive, so the copies are made side by side
-    // rather than one after another before the first cell runs.
-    for (Worker& w : workers) {
-        const std::string cells = std::to_string(w.chunk.first) + "-" + std::to_string(w.chunk.last);
-        const std::string log = (w.drive / "worker.log").string();
-        std::vector<std::string> args = {run.host.string(), "--drive", w.drive.string(), "--from", run.drive.string(),
-                                         "--region",        "--cells", cells,            "--worker"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        // The worker starts with the stop signals held, and lets them in
-        // once it catches them: a stop sent while it is still starting
-        // then stops it, rather than killing it as a failure.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t held;
-        sigemptyset(&held);
-        sigaddset(&held, SIGINT);
-        sigaddset(&held, SIGTERM);
-        posix_spawnattr_setsigmask(&attributes, &held);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-        const int spawned = posix_spawn(&w.pid, argv[0], &actions, &attributes, argv.data(), environ);
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            outcome.problem = "Cannot start a worker (" + run.host.string() + "): " + std::strerror(spawned);
-            w.pid = -1;
-            w.status = 1;
-        }
+    std::vector<Slot> slotList(std::min(static_cast<std::size_t>(slots), workers.size()));
+    for (std::size_t j = 0; j < slotList.size(); ++j) {
+        slotList[j].drive = scratch / ("worker-" + std::to_string(j + 1));
+        fs::create_directories(slotList[j].drive, error);
+        if (error) return fail("Cannot create " + slotList[j].drive.string() + ": " + error.message());
     }
+    // A worker that finds its input closed clears its drive and ends.
+    const auto release = [](Slot& w) {
+        if (w.input >= 0) ::close(w.input);
+        w.input = -1;
+    };
 
-    // Wait for every worker, asking the caller now and then; a stop goes on
-    // to each worker still running.
+    // The chunks go out in order, each to the next idle worker; the caller
+    // is asked now and then, and a stop or a pause goes on to each worker
+    // still running. Each worker lays its own drive, so the copies are made
+    // side by side rather than one after another.
     const int cellsInAll = last - first + 1;
+    const auto signalRunning = [&slotList](int signal) {
+        for (const Slot& w : slotList) {
+            if (w.pid > 0) ::kill(-w.pid, signal);
+        }
+    };
+    std::string failedLog;
     bool stopSent = false;
-    std::size_t running = 0;
-    for (const Worker& w : workers) running += w.pid > 0 ? 1 : 0;
-    while (running > 0) {
-        // Only the workers are waited for: the program may have other children.
-        for (Worker& w : workers) {
+    bool failed = false;
+    bool holding = false;
+    std::size_t next = 0;
+    int running = 0;
+    for (Slot& w : slotList) {
+        if (!StartWorker(run, w, &outcome.problem)) break;
+        ++running;
+    }
+    while (true) {
+        for (Slot& w : slotList) {
+            if (w.chunk >= 0) {
+                Worker& chunk = workers[static_cast<std::size_t>(w.chunk)];
+                if (const std::optional<int> status = ChunkStatus(chunk)) {
+                    chunk.status = *status;
+                    w.chunk = -1;
+                    failed = failed || (chunk.status != 0 && chunk.status != kWorkerStopped);
+                }
+            }
+            // Only the workers are waited for: the program may have other children.
             int status = 0;
             if (w.pid <= 0 || ::waitpid(w.pid, &status, WNOHANG) != w.pid) continue;
             w.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
             w.pid = -1;
+            release(w);
             --running;
+            if (w.chunk >= 0) {
+                // Ended without a word on its chunk: it failed there.
+                Worker& chunk = workers[static_cast<std::size_t>(w.chunk)];
+                chunk.status = ChunkStatus(chunk).value_or(w.status == 0 ? 1 : w.status);
+                w.chunk = -1;
+            }
+            if (w.status != 0 && w.status != kWorkerStopped) {
+                failed = true;
+                if (failedLog.empty()) failedLog = LogOf(w);
+            }
         }
-        if (running == 0) break;
-        bool stop = !outcome.problem.empty();  // a worker that did not start ends the run
+        // A worker that failed or could not be started ends the run.
+        bool stop = stopSent || failed || !outcome.problem.empty();
         if (run.poll) {
             int done = 0;
             for (const Worker& w : workers) {
-                done += w.status == 0 ? w.chunk.last - w.chunk.first + 1 : ReadWorkerProgress(w.drive);
+                done += w.status == 0 ? w.chunk.last - w.chunk.first + 1
+                                      : w.status == kNotStarted ? ReadWorkerProgress(w.drive) : 0;
             }
             stop = run.poll(done, cellsInAll) || stop;
         }
+        const bool pause = !stop && run.paused && run.paused();
         if (stop && !stopSent) {
-            for (const Worker& w : workers) {
-                if (w.pid > 0) ::kill(w.pid, SIGTERM);
-            }
+            // A stopped process takes its SIGTERM once it is let go.
+            signalRunning(SIGTERM);
+            if (holding) signalRunning(SIGCONT);
+            holding = false;
             stopSent = true;
+            for (Slot& w : slotList) release(w);
+        } else if (pause != holding) {
+            signalRunning(pause ? SIGSTOP : SIGCONT);
+            holding = pause;
         }
+        if (!stop && !holding) {
+            for (Slot& w : slotList) {
+                if (w.pid <= 0 || w.chunk >= 0 || w.input < 0) continue;
+                if (next < workers.size() && HandOut(w, static_cast<int>(next), workers[next])) {
+                    ++next;
+                } else {
+                    release(w);
+                }
+            }
+        }
+        if (running == 0) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    for (Slot& w : slotList) release(w);
 
     // Join the chunks in order, up to the first one that did not run to its
     // end: what follows it would leave a gap.
@@ -368,12 +478,13 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     const std::size_t withPrefix =
         joined < workers.size() && workers[joined].status == kWorkerStopped ? joined + 1 : joined;
     for (std::size_t k = joined; k < workers.size() && outcome.problem.empty(); ++k) {
-        if (workers[k].status != 0 && workers[k].status != kWorkerStopped) {
+        if (workers[k].status != 0 && workers[k].status != kWorkerStopped && workers[k].status != kNotStarted) {
             outcome.problem = "The worker of cells " + std::to_string(workers[k].chunk.first) + "-" +
                               std::to_string(workers[k].chunk.last) + " failed (status " +
-                              std::to_string(workers[k].status) + "); its output:\n" + LogOf(workers[k]);
+                              std::to_string(workers[k].status) + "); its output:\n" + failedLog;
         }
     }
+    if (failed && outcome.problem.empty()) outcome.problem = "A worker failed; its output:\n" + failedLog;
     if (withPrefix > 0) {
         // The first chunk names the tables; every chunk made the same ones.
         for (const auto& entry : fs::directory_iterator(ResolveOn(workers[0].drive, folder), error)) {

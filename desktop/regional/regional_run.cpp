@@ -303,10 +303,18 @@ bool RegionalRun::RunInWorkers(RunControl* control, shell::CPlotterDoc& document
         const int width = static_cast<int>(static_cast<double>(firstCell - 1 + done) * 850.0 / s.lastCell);
         canvas->FillSolidRect(100, 250, width, 20, platform::MakeRgb(155, 160, 64));
     };
+    // Pause holds the workers as it holds the engine's day loop: on the run
+    // state of the block the engine reads, which the engine's first call
+    // would have set to running.
+    const auto paused = [control] { return control != nullptr && control->runState == shell::kRunStatePause; };
+    if (control != nullptr) control->runState = shell::kRunStateRunning;
+    run.paused = paused;
     run.poll = [&](int done, int) {
-        // The program answers its window and its Stop meanwhile.
+        // The program answers its window, its Pause and its Stop meanwhile;
+        // a Pause or Continue goes to the workers before the next message.
         drawBar(done);
-        while (platform::DispatchPendingMessage()) {
+        const bool wasPaused = paused();
+        while (platform::DispatchPendingMessage() && paused() == wasPaused) {
         }
         return document.runState == shell::kRunStateStop;
     };

@@ -2,7 +2,8 @@
 # Region > Run on the example region UsDemo, headless: Region > Input builds
 # the cells (two years, option "4 No irrigation + Soil average"), then
 # Region > Run in vesk95 with the progress bar writes the flux table; the
-# program with 3 worker processes (stopped, a prefix) and the headless host
+# program with 3 worker processes (stopped, a prefix; paused and let go)
+# and the headless host (held by Ctrl-Z)
 # with 1, 2 and 3 workers give the same bytes, each cell's
 # rows equal a run of that cell alone, option "1" gives four tables in
 # variant order, and a stopped run leaves a prefix of the table.
@@ -38,6 +39,8 @@ check "one row per cell, system and year, 61 columns each" \
 check "the city cell is passed over" '! grep -q "^   36047 " "$table"'
 check "the dairy cell has manure on its maize" 'grep "^   53061 , 1  " "$table" | head -1 | awk -F" , " "{exit !(\$13 > 0)}"'
 cp "$table" "$work/serial.csv"
+# The table holds whole rows that begin the serial table (or is empty).
+is_prefix() { cmp -s "$table" <(head -c "$(stat -c %s "$table")" "$work/serial.csv") && [ -z "$(tail -c 1 "$table" | tr -d "\n")" ]; }
 
 # Region > Run in the program with 3 workers: the same bytes, no worker
 # drive left; a Stop a few polls in leaves a prefix and says so.
@@ -54,16 +57,82 @@ VESK_REGION_RUN=$work/host.sh VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" -
 check "Region > Run with 3 workers gives the serial table" \
   'cmp -s "$table" "$work/serial.csv" && grep -q ": The simulation is accomplished$" "$work/err-desk3"'
 check "three workers ran, on their own drives" \
-  '[ "$(grep -c -- "--worker" "$work/host.log")" = 3 ] && [ "$(grep -c -- "--drive $drive/.region-run/chunk-" "$work/host.log")" = 3 ]'
+  '[ "$(grep -c -- "--worker" "$work/host.log")" = 3 ] && [ "$(grep -o -- "--drive $drive/.region-run/worker-[0-9]*" "$work/host.log" | sort -u | wc -l)" = 3 ]'
 check "no worker drive is left" '[ ! -e "$drive/.region-run" ]'
-rm -rf "$record"
-printf 'answer dialog 262 2\nanswer message 1\nevents 3:stop\ncommand 32778\n' >"$work/stop.script"
-VESK_REGION_RUN=$work/host.sh VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/stop.script" >/dev/null 2>"$work/err-desk-stop"
+# Region > Run with 3 workers and the run events $1, standard error to $2.
+desk_run_with_events() {
+  rm -rf "$record"
+  printf 'answer dialog 262 2\nanswer message 1\nevents %s\ncommand 32778\n' "$1" >"$work/events.script"
+  VESK_REGION_RUN=$work/host.sh VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/events.script" \
+    >/dev/null 2>"$2"
+}
+desk_run_with_events 3:stop "$work/err-desk-stop"
 status=$?
 check "a Stop of the program's workers ends the run" \
   '[ $status -eq 0 ] && grep -q ": The simulation is interrupted$" "$work/err-desk-stop"'
 check "and leaves a prefix of the serial table" \
-  '[ -s "$table" ] && cmp -s "$table" <(head -c "$(stat -c %s "$table")" "$work/serial.csv") && [ -z "$(tail -c 1 "$table" | tr -d "\n")" ]'
+  '[ -s "$table" ] && is_prefix'
+
+# Pause and Continue in the program reach its workers (the script runner
+# gives the next event at once while a run is paused): the run ends with the
+# serial table. A Stop while paused still ends them, with a prefix.
+desk_run_with_events 3:pause,4:continue "$work/err-pause"
+status=$?
+check "Pause, then Continue, gives the serial table" \
+  '[ $status -eq 0 ] && cmp -s "$table" "$work/serial.csv" && grep -q ": The simulation is accomplished$" "$work/err-pause"'
+desk_run_with_events 3:pause,4:stop "$work/err-pause-stop"
+status=$?
+check "a Stop while paused ends the paused workers, leaving a prefix" \
+  '[ $status -eq 0 ] && grep -q ": The simulation is interrupted$" "$work/err-pause-stop" &&
+   ! pgrep -f -- "--drive $drive/.region-run" >/dev/null &&
+   { ! [ -s "$table" ] || is_prefix; }'
+
+# The hold itself, in real time: Ctrl-Z (SIGTSTP) stops region-run's workers,
+# then region-run; nothing a worker writes changes and no worker starts
+# across a second; SIGCONT lets them end with the serial table, and a
+# SIGTERM while held still ends them.
+states_of() {  # $1: region-run's pid; its state and its workers', one letter each
+  { ps -o stat= -p "$1"; ps -o stat= --ppid "$1"; } | cut -c1 | tr -d '\n'
+}
+wait_held() {
+  for _ in $(seq 100); do
+    st=$(states_of "$1")
+    [ "${#st}" -gt 1 ] && [ -z "$(echo "$st" | tr -d T)" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+snapshot() { find "$drive/.region-run" -type f -printf '%p %s\n' | sort; ps -o pid= --ppid "$1"; }
+rm -rf "$record"
+"$regionrun" --drive "$drive" --region --workers 3 >/dev/null 2>"$work/err-hold" &
+pid=$!
+sleep 0.2
+kill -TSTP $pid
+held=1
+if wait_held $pid; then
+  before=$(snapshot $pid)
+  sleep 1
+  [ "$before" = "$(snapshot $pid)" ] && [ -z "$(states_of $pid | tr -d T)" ] && held=0
+fi
+kill -CONT $pid
+wait $pid
+status=$?
+check "Ctrl-Z holds region-run and every worker; nothing advances meanwhile" '[ $held -eq 0 ]'
+check "SIGCONT lets them end with the serial table" '[ $status -eq 0 ] && cmp -s "$table" "$work/serial.csv"'
+rm -rf "$record"
+"$regionrun" --drive "$drive" --region --workers 3 >/dev/null 2>"$work/err-hold-stop" &
+pid=$!
+sleep 0.2
+kill -TSTP $pid
+wait_held $pid
+held=$?
+kill -TERM $pid
+kill -CONT $pid
+wait $pid
+status=$?
+check "a SIGTERM while held ends region-run and its workers, leaving a prefix" \
+  '[ $held -eq 0 ] && [ $status -eq 3 ] && ! pgrep -f -- "--drive $drive/.region-run" >/dev/null &&
+   { ! [ -s "$table" ] || is_prefix; }'
 
 for n in 1 2 3; do
   rm -rf "$record"
@@ -93,7 +162,7 @@ wait $pid
 status=$?
 check "a stopped run ends with status 0 or 3" '[ $status -eq 3 ] || [ $status -eq 0 ]'
 check "a stopped run leaves a prefix of the serial table" \
-  '[ -s "$table" ] && cmp -s "$table" <(head -c "$(stat -c %s "$table")" "$work/serial.csv") && [ -z "$(tail -c 1 "$table" | tr -d "\n")" ]'
+  '[ -s "$table" ] && is_prefix'
 
 # Option "1 Full/No irrigation + Soil max/min": four tables in variant order.
 region_input_script 0 >"$work/input0.script"

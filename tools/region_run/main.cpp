@@ -4,13 +4,16 @@
 //   region-run --drive DIR --region [--workers N] [--cells FIRST-LAST]
 //
 // --region runs the region that the drive's Inter\region_input describes.
-// With N workers (default: the machine's cores) the cells are cut into N
-// contiguous chunks of about equal cost; each chunk runs in a process of
-// its own on a copy of the drive's inputs (which the worker lays itself,
-// with --from, and clears when done), and the chunks' flux and yield
+// With N workers (default: the machine's cores) the cells are cut into up
+// to 4 N contiguous chunks of about equal cost, handed out in order to
+// whichever of the N worker processes is idle; each worker runs its chunks
+// in turn on a copy of the drive's inputs (which it lays itself, with
+// --from, and clears when its input ends), and the chunks' flux and yield
 // tables are joined in chunk order into the drive's record folder, byte for
 // byte what one process gives. SIGINT or SIGTERM stops every worker; the
-// tables then hold a prefix of the full run's rows. Exit status: 0 done,
+// tables then hold a prefix of the full run's rows. SIGTSTP (Ctrl-Z) holds
+// the workers (each runs in a process group of its own) and then
+// region-run itself; SIGCONT lets them all go on. Exit status: 0 done,
 // 3 stopped, 1 an error (its message on standard error), 2 bad arguments.
 
 #include <signal.h>
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -40,6 +44,9 @@ namespace {
 constexpr int kStoppedStatus = 3;
 
 volatile std::sig_atomic_t stopSignal = 0;
+volatile std::sig_atomic_t pauseSignal = 0;
+// Set once the workers are held: region-run then stops itself.
+bool holdSelf = false;
 // The words the engine and the loop poll; a stop request writes both.
 RunControl* runControl = nullptr;
 vesk::shell::CPlotterDoc* runDocument = nullptr;
@@ -65,6 +72,17 @@ void CatchStopSignals() {
     sigprocmask(SIG_UNBLOCK, &held, nullptr);
 }
 
+void OnPauseSignal(int) { pauseSignal = 1; }
+
+// Job control's Ctrl-Z reaches only region-run's own process group, not the
+// workers': region-run holds them before it stops itself.
+void CatchPauseSignal() {
+    struct sigaction action {};
+    action.sa_handler = &OnPauseSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTSTP, &action, nullptr);
+}
+
 int Usage(const char* message) {
     std::fprintf(stderr, "region-run: %s\n", message);
     std::fprintf(stderr, "usage: region-run --drive DIR --region [--workers N] [--cells FIRST-LAST]\n");
@@ -80,8 +98,9 @@ struct Options {
     fs::path from;        // a worker's: the drive its own drive is laid from
 };
 
-// Runs the cells in this process. 0, or kStoppedStatus after a stop.
-int RunHere(const Options& o) {
+// Runs the cells in this process. 0, or kStoppedStatus after a stop. A
+// worker counts its cells done in `progress` (a folder).
+int RunHere(const Options& o, const fs::path& progress = {}) {
     vesk::shell::CPlotterDoc document;
     RunControl control{nullptr, nullptr, 0, vesk::shell::kRunStatePause};
     document.runState = vesk::shell::kRunStatePause;
@@ -93,31 +112,69 @@ int RunHere(const Options& o) {
     run.options.lastCell = o.lastCell;
     run.options.showEndMessage = !o.worker;
     int cellsDone = 0;
-    if (o.worker) run.options.cellDone = [&](int) { rg::WriteWorkerProgress(o.drive, ++cellsDone); };
+    if (!progress.empty()) run.options.cellDone = [&](int) { rg::WriteWorkerProgress(progress, ++cellsDone); };
     run.PrepareRegionRun(&control, document, 1);
     runControl = nullptr;
     runDocument = nullptr;
     return run.Result().interrupted ? kStoppedStatus : 0;
 }
 
-// A worker of RunWorkers: lays its drive from the user's, runs its chunk,
-// and removes what its tables no longer need (the inputs and working
-// files), while the other workers still run, so the parent's removal at
-// the end is short.
+// One chunk of a worker: its cells run on the worker's drive; then the
+// records they made move to the chunk's folder (the same path under it),
+// and the chunk's status is left there, whole, last of all.
+int RunChunk(Options o, const fs::path& chunk) {
+    rg::WorkerMessageLog messages(chunk);
+    vesk::platform::ScopedMessageHost host(&messages);
+    const int status = RunHere(o, chunk);
+    const fs::path record = vesk::platform::ResolvePath("\\ManureVESK\\Result\\Record");
+    const fs::path moved = chunk / record.lexically_relative(o.drive);
+    std::error_code error;
+    fs::create_directories(moved.parent_path(), error);
+    if (!error) fs::rename(record, moved, error);
+    if (!error) fs::create_directories(record, error);
+    if (error) {
+        std::fprintf(stderr, "region-run: cannot keep the records of cells %d-%d: %s\n", o.firstCell, o.lastCell,
+                     error.message().c_str());
+        return 1;
+    }
+    const fs::path statusFile = chunk / "status";
+    {
+        std::ofstream out(statusFile.string() + ".part");
+        out << status << "\n";
+    }
+    fs::rename(statusFile.string() + ".part", statusFile, error);
+    return error ? 1 : status;
+}
+
+// A worker of RunWorkers: lays its drive from the user's, then runs the
+// chunks handed to it on standard input ("FIRST LAST FOLDER" a line) until
+// the input ends or a chunk is stopped, and removes what its tables no
+// longer need (the inputs and working files), while the other workers
+// still run, so the parent's removal at the end is short.
 int RunWorker(const Options& o) {
     std::string problem;
     if (!rg::LayWorkerDrive(o.from, o.drive, &problem)) {
         std::fprintf(stderr, "region-run: %s\n", problem.c_str());
         return 1;
     }
-    rg::WorkerMessageLog messages(o.drive);
-    vesk::platform::ScopedMessageHost host(&messages);
-    const int status = RunHere(o);
+    int status = 0;
+    char line[4096];
+    // A chunk handed out before a stop still runs: the stop ends it at once,
+    // with the tables' headings, as a stop does in one process.
+    while (status == 0 && std::fgets(line, sizeof line, stdin) != nullptr) {
+        Options chunk = o;
+        char folder[4096];
+        if (std::sscanf(line, "%d %d %4095[^\n]", &chunk.firstCell, &chunk.lastCell, folder) != 3) {
+            std::fprintf(stderr, "region-run: bad chunk line: %s", line);
+            return 1;
+        }
+        status = RunChunk(chunk, folder);
+    }
     std::error_code error;
     for (const char* folder : {"\\ManureVESK\\Result\\Inputs", "\\ManureVESK\\Result\\Inter"}) {
         fs::remove_all(vesk::platform::ResolvePath(folder), error);
     }
-    return status;
+    return status != 0 ? status : stopSignal != 0 ? kStoppedStatus : 0;
 }
 
 int RunWorkers(const Options& o, const fs::path& self) {
@@ -127,7 +184,23 @@ int RunWorkers(const Options& o, const fs::path& self) {
     run.workers = o.workers;
     run.firstCell = o.firstCell;
     run.lastCell = o.lastCell;
-    run.poll = [](int, int) { return stopSignal != 0; };
+    run.poll = [](int, int) {
+        if (holdSelf) {
+            // The workers were stopped on the last poll; now region-run
+            // stops, and goes on here at SIGCONT, which lets them go too.
+            holdSelf = false;
+            if (stopSignal == 0) ::raise(SIGSTOP);
+        }
+        return stopSignal != 0;
+    };
+    run.paused = [] {
+        if (pauseSignal != 0) {
+            pauseSignal = 0;
+            holdSelf = true;
+        }
+        return holdSelf;
+    };
+    CatchPauseSignal();
     const rg::WorkerRunOutcome outcome = rg::RunRegionInWorkers(run);
     switch (outcome.status) {
         case rg::WorkerRunStatus::kNotSplit: return RunHere(o);

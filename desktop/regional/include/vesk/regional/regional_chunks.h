@@ -26,9 +26,14 @@ struct CellChunk {
     int last = 0;
     double cost = 0;
 };
-// At most `workers` contiguous chunks covering firstCell.. in order, cut
-// where the running cost passes each worker's equal share.
-std::vector<CellChunk> PlanCellChunks(int firstCell, const std::vector<double>& costs, int workers);
+// At most `chunks` contiguous chunks covering firstCell.. in order, cut
+// where the running cost passes each chunk's equal share.
+std::vector<CellChunk> PlanCellChunks(int firstCell, const std::vector<double>& costs, int chunks);
+
+// Chunks a worker gets in turn: with several smaller chunks each, a worker
+// that its processor share left behind takes fewer of them, so the workers
+// end close together on a busy machine.
+inline constexpr int kChunksPerWorker = 4;
 
 // Writes `target` (whole, through a temporary name) from the chunks' tables
 // in order: the first whole, the others without their `headingLines` lines.
@@ -44,12 +49,17 @@ bool LayWorkerDrive(const std::filesystem::path& drive, const std::filesystem::p
                     std::string* problem);
 
 // The cells of the drive's region (region_input's, or firstCell to
-// lastCell) run by worker processes of `host` (the headless host,
-// region-run), each chunk on a drive of its own in <drive>\.region-run,
-// which the worker lays itself; the tables are then joined into the drive's
-// record folder and the worker drives removed. A stop leaves the chunks'
-// tables up to the first chunk that did not end, that one's whole rows
-// included: a prefix of the serial tables.
+// lastCell) run by at most `workers` worker processes of `host` (the
+// headless host, region-run) at once: the cells are cut into up to
+// kChunksPerWorker chunks a worker, handed out in order to whichever worker
+// is idle; each worker lays its own drive in <drive>\.region-run once and
+// runs its chunks there in turn, each chunk's records kept in a folder of
+// its own; the tables are then joined into the drive's record folder in
+// chunk order and the worker drives removed. A stop leaves
+// the chunks' tables up to the first chunk that did not end, that one's
+// whole rows included: a prefix of the serial tables. A pause stops every
+// worker's process group (SIGSTOP) and starts no chunk until it ends
+// (SIGCONT).
 struct WorkerRun {
     std::filesystem::path drive;  // the user's drive, as a host path
     std::filesystem::path host;
@@ -58,6 +68,9 @@ struct WorkerRun {
     // Called every few hundredths of a second while workers run, with the
     // cells done and the cells in all; true asks every worker to stop.
     std::function<bool(int done, int cells)> poll;
+    // Asked after each poll: true holds every worker until it turns false
+    // (a stop still ends them).
+    std::function<bool()> paused;
 };
 enum class WorkerRunStatus {
     kNotSplit,  // one chunk or none: nothing ran, the caller runs the cells itself
