@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -264,6 +266,72 @@ TEST(QtRasterCanvas, FontHeightAndWeightChangeTheText) {
     EXPECT_LE(cell.bottom - cell.top, large.bottom - large.top);
     const Ink bold = inkOf(Font{-40, 700, "", ""});
     EXPECT_GT(bold.right - bold.left, large.right - large.left);
+}
+
+// Text drawn again on one colour is copied from the pixels the painter gave
+// it the first time. Whether copied or drawn, on one colour or over other
+// drawing, at the image's edge, opaque or in another colour, every pixel is
+// the painter's own.
+TEST(QtRasterCanvas, TextDrawnAgainGivesThePaintersPixels) {
+    constexpr int kWidth = 170;
+    constexpr int kHeight = 60;
+    constexpr ColorRef kGrey = MakeRgb(200, 200, 200);
+    constexpr ColorRef kBlack = MakeRgb(0, 0, 0);
+    const auto qcolor = [](ColorRef c) {
+        return QColor(vesk::platform::RedOf(c), vesk::platform::GreenOf(c), vesk::platform::BlueOf(c));
+    };
+    QFont font(QtRasterCanvas::ResolveFamily(Font{}));
+    font.setPixelSize(QtRasterCanvas::kDefaultFontPixels);
+    font.setWeight(QFont::Normal);
+    const QFontMetrics metrics(font);
+
+    QtRasterCanvas canvas(kWidth, kHeight, kWhite);
+    QImage expected(kWidth, kHeight, QImage::Format_RGB32);
+    expected.fill(QColor(255, 255, 255));
+    QPainter painter(&expected);
+    painter.setFont(font);
+    canvas.FillSolidRect(10, 5, 140, 40, kBlack);
+    painter.fillRect(QRect(10, 5, 140, 40), QColor(0, 0, 0));
+
+    struct Step {
+        const char* text;
+        int x, y;
+        ColorRef color;
+        bool opaque;
+    };
+    const Step steps[] = {
+        {"123", 20, 10, kGrey, false},   // drawn, and kept
+        {"123", 70, 10, kGrey, false},   // copied
+        {"123", 22, 11, kGrey, false},   // over the first: drawn
+        {"123", 70, 28, kRed, false},    // another colour
+        {"123", 100, 28, kRed, false},   // copied in it
+        {"7", 145, 20, kGrey, false},    // across the fill's edge
+        {"45", 160, 50, kGrey, false},   // past the image's corner
+        {"45", 30, 50, kGrey, false},    // on white, half out of the fill
+        {"45", 30, 50, kGrey, false},    // over itself
+        {"Day", 110, 8, kWhite, true},   // opaque: its box first
+        {"Day", 40, 28, kWhite, true},
+    };
+    for (const Step& step : steps) {
+        canvas.SetTextColor(step.color);
+        canvas.SetBkMode(step.opaque ? vesk::platform::kOpaque : vesk::platform::kTransparent);
+        canvas.SetBkColor(kBlue);
+        canvas.TextOut(step.x, step.y, step.text);
+        const QString text = QString::fromUtf8(step.text);
+        if (step.opaque) {
+            painter.fillRect(QRect(step.x, step.y, metrics.horizontalAdvance(text), metrics.height()), qcolor(kBlue));
+        }
+        painter.setPen(qcolor(step.color));
+        painter.drawText(QPoint(step.x, step.y + metrics.ascent()), text);
+    }
+    painter.end();
+    const QImage& drawn = canvas.Image();
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) differing += drawn.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(PixelAt(canvas, 40, 28), kBlue);  // the opaque box is there
 }
 
 // Lines along rows and columns and solid fills are written into the image
