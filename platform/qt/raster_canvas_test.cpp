@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 #include <QDir>
 #include <QFont>
 #include <QFontMetrics>
@@ -11,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <optional>
 #include <functional>
 #include <vector>
 
@@ -333,6 +338,44 @@ TEST(QtRasterCanvas, TextDrawnAgainGivesThePaintersPixels) {
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(PixelAt(canvas, 40, 28), kBlue);  // the opaque box is there
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Which parts of the processor's register state are in use (XINUSE), or
+// nothing when the processor cannot tell.
+std::optional<unsigned long long> RegisterStateInUse() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid_max(0, nullptr) < 0xd || !__get_cpuid(1, &a, &b, &c, &d) || (c & bit_OSXSAVE) == 0) {
+        return std::nullopt;
+    }
+    __cpuid_count(0xd, 1, a, b, c, d);
+    if ((a & (1u << 2)) == 0) return std::nullopt;  // no XGETBV with ECX = 1
+    unsigned low = 0, high = 0;
+    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    return (static_cast<unsigned long long>(high) << 32) | low;
+}
+
+// Qt's sloping lines and fills leave the upper halves of the vector
+// registers in use; the engine's arithmetic after a day's drawing must not
+// find them so.
+TEST(QtRasterCanvas, HandsBackTheUpperVectorRegistersClear) {
+    if (!RegisterStateInUse()) GTEST_SKIP() << "the processor does not report its register state in use";
+    constexpr unsigned long long kUpperHalves = 1ull << 2;
+    QtRasterCanvas canvas(300, 200);
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"sloping line", [&] { canvas.MoveTo(10, 10); canvas.LineTo(14, 150); }},
+        {"wide line", [&] { canvas.SelectPen(vesk::platform::kPsSolid, 3, kRed); canvas.LineTo(200, 20); }},
+        {"rectangle", [&] { canvas.Rectangle(20, 20, 250, 180); }},
+        {"polygon", [&] { const Point p[] = {{0, 0}, {200, 10}, {90, 190}}; canvas.Polygon(p); }},
+        {"text", [&] { canvas.TextOut(30, 30, "123"); }},
+        {"image", [&] { (void)canvas.Image(); }},
+        {"growing", [&] { canvas.Grow(400, 300, kWhite); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        EXPECT_EQ(*RegisterStateInUse() & kUpperHalves, 0u) << name;
+    }
+}
+#endif
 
 // Lines along rows and columns and solid fills are written into the image
 // without the painter; they must give the painter's own pixels, whichever
