@@ -435,18 +435,20 @@ const QtRasterCanvas::TextPicture& QtRasterCanvas::KeptText(std::size_t font, st
     TextPicture picture;
     picture.box = box;
     picture.usable = true;
-    picture.pixels.reserve(static_cast<std::size_t>(box.width()) * static_cast<std::size_t>(box.height()));
-    for (int y = 0; y < scratch.height(); ++y) {
+    picture.pixels.resize(static_cast<std::size_t>(box.width()) * static_cast<std::size_t>(box.height()));
+    const int width = scratch.width();
+    const int height = scratch.height();
+    const auto plain = [background](const QRgb* from, int count) {
+        return std::all_of(from, from + count, [background](QRgb p) { return p == background; });
+    };
+    for (int y = 0; y < height && picture.usable; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        const bool rowInBox = y >= kMargin && y < kMargin + box.height();
-        for (int x = 0; x < scratch.width(); ++x) {
-            const bool inBox = rowInBox && x >= kMargin && x < kMargin + box.width();
-            if (inBox) {
-                picture.pixels.push_back(row[x]);
-            } else if (row[x] != background) {
-                picture.usable = false;
-            }
+        if (y < kMargin || y >= kMargin + box.height()) {
+            picture.usable = plain(row, width);
+            continue;
         }
+        picture.usable = plain(row, kMargin) && plain(row + kMargin + box.width(), kMargin);
+        std::copy_n(row + kMargin, box.width(), picture.pixels.begin() + (y - kMargin) * box.width());
     }
     if (!picture.usable) picture.pixels.clear();
     return texts_.emplace(std::move(key), std::move(picture)).first->second;
