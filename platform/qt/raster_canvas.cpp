@@ -9,6 +9,8 @@
 #include <QPen>
 #include <QPolygon>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -85,6 +87,29 @@ QRect DeviceRect(Point a, Point b) {
     return QRect(left, top, right - left, bottom - top);
 }
 
+// A canvas image in memory of its own, asked for in large pages where the
+// system gives them on request: a monitor's image is a few megabytes, and
+// on a virtual machine the first touch of each small page of it cost more
+// than the rest of the canvas's set-up.
+QImage CanvasImage(int width, int height) {
+#ifdef __linux__
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    const qsizetype stride = static_cast<qsizetype>(width) * 4;
+    const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+    if (bytes >= kLargePage) {
+        const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+        void* memory = nullptr;
+        if (::posix_memalign(&memory, kLargePage, rounded) == 0) {
+            ::madvise(memory, rounded, MADV_HUGEPAGE);
+            QImage image(static_cast<uchar*>(memory), width, height, stride, QImage::Format_RGB32, std::free, memory);
+            if (!image.isNull()) return image;
+            std::free(memory);
+        }
+    }
+#endif
+    return QImage(width, height, QImage::Format_RGB32);
+}
+
 QPolygon DevicePolygon(const CanvasState& state, std::span<const Point> points) {
     QPolygon polygon;
     polygon.reserve(static_cast<int>(points.size()));
@@ -95,7 +120,7 @@ QPolygon DevicePolygon(const CanvasState& state, std::span<const Point> points) 
 }  // namespace
 
 QtRasterCanvas::QtRasterCanvas(int width, int height, ColorRef background)
-    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32) {
+    : image_(CanvasImage(std::max(width, 1), std::max(height, 1))) {
     image_.fill(ToQColor(background));
 }
 
@@ -564,7 +589,7 @@ void QtRasterCanvas::Grow(int width, int height, ColorRef background) {
     const UpperVectorStateGuard clean;
     WritePending();
     EndPass();
-    QImage grown(std::max(width, image_.width()), std::max(height, image_.height()), QImage::Format_RGB32);
+    QImage grown = CanvasImage(std::max(width, image_.width()), std::max(height, image_.height()));
     grown.fill(ToQColor(background));
     {
         QPainter painter(&grown);
