@@ -121,6 +121,7 @@ QPolygon DevicePolygon(const CanvasState& state, std::span<const Point> points) 
 
 QtRasterCanvas::QtRasterCanvas(int width, int height, ColorRef background)
     : image_(CanvasImage(std::max(width, 1), std::max(height, 1))) {
+    const UpperVectorStateGuard clean;
     image_.fill(ToQColor(background));
 }
 

@@ -361,6 +361,7 @@ TEST(QtRasterCanvas, HandsBackTheUpperVectorRegistersClear) {
     if (!RegisterStateInUse()) GTEST_SKIP() << "the processor does not report its register state in use";
     constexpr unsigned long long kUpperHalves = 1ull << 2;
     QtRasterCanvas canvas(300, 200);
+    EXPECT_EQ(*RegisterStateInUse() & kUpperHalves, 0u) << "made";
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"sloping line", [&] { canvas.MoveTo(10, 10); canvas.LineTo(14, 150); }},
         {"wide line", [&] { canvas.SelectPen(vesk::platform::kPsSolid, 3, kRed); canvas.LineTo(200, 20); }},
