@@ -69,11 +69,10 @@ bool WriteWhole(int fd, std::string_view contents) {
 
 // A drive without a library folder gets the whole bundle in one folder laid
 // beside it under a name of its own and renamed into place once: no file is
-// looked up, and every file is written before any is flushed, so the
-// filesystem commits them together. Each file is on the disk before the
-// rename, so a crash leaves either no library folder (laid again at the next
-// start) or one whose files are whole, some perhaps missing (laid then, one
-// by one). False, with `outcome` untouched, when the folder could not be
+// looked up and none needs a temporary name and a rename of its own. Each
+// file is flushed to the disk before the rename, so a crash leaves either
+// no library folder (laid again at the next start) or one whose files are
+// whole, some perhaps missing (laid then, one by one). False, with `outcome` untouched, when the folder could not be
 // laid so; the caller lays file by file.
 bool LayIntoFreshFolder(const std::vector<BundledFile>& files, const fs::path& target,
                         LibraryInstallOutcome& outcome) {
@@ -105,10 +104,6 @@ bool LayIntoFreshFolder(const std::vector<BundledFile>& files, const fs::path& t
             ok = false;
             break;
         }
-#ifdef __linux__
-        // Start writing it out now; the flush below then finds it on its way.
-        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
     }
     for (const int fd : written) {
         ok = ::fsync(fd) == 0 && ok;
