@@ -5,7 +5,8 @@
 // another fresh drive. The time is the child's CPU time (user and system,
 // from wait4), so other processes' load on the machine counts only as far
 // as it slows this one. The desktop program's start alone (the same, with
-// an empty script) shows what the run adds to it.
+// an empty script) shows what the run adds to it; the least Qt Widgets
+// window, what any such program pays to start.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -83,6 +84,10 @@ void BM_ExampleRun(benchmark::State& state, const char* which) {
                  drive);
         return;
     }
+    if (what == "bare_qt_window") {
+        TimeRuns(state, {LEAST_QT_WINDOW}, drive);
+        return;
+    }
     const fs::path script = scratch / "run.script";
     std::ofstream(script) << (what == "desktop" ? "command 32774\n" : "");
     TimeRuns(state, {VESK95, "--drive", drive.string(), "--example", "seattle-corn", "--script", script.string()},
@@ -92,6 +97,7 @@ void BM_ExampleRun(benchmark::State& state, const char* which) {
 BENCHMARK_CAPTURE(BM_ExampleRun, desktop, "desktop")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ExampleRun, desktop_start, "desktop_start")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ExampleRun, headless, "headless")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExampleRun, bare_qt_window, "bare_qt_window")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -82,7 +82,9 @@ bool LayExample(const fs::path& examples, const std::string& name, const char* p
     for (auto it = fs::recursive_directory_iterator(source / "drive", error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (!it->is_regular_file(error)) continue;
-        const std::string relative = fs::relative(it->path(), source / "drive", error).generic_string();
+        // The walk's paths lie under the folder as written: no need to make
+        // either canonical.
+        const std::string relative = it->path().lexically_relative(source / "drive").generic_string();
         const fs::path target = platform::ResolvePath(relative);
         fs::create_directories(target.parent_path(), error);
         if (!error) fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, error);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "test_drive.h"
 #include "vesk/platform/paths.h"
@@ -29,6 +31,12 @@ TEST_F(LayLibrary, CopiesTheBundleIntoAnEmptyDriveOnce) {
     ASSERT_TRUE(ReadCropLibraryFile(CropLibraryPath(), library));
     SoilTexture texture;
     ASSERT_TRUE(ReadSoilTexture(12, texture));
+    // Laid in one folder renamed into place: nothing else is left beside it.
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(vesk::platform::ResolvePath("\\ManureVESK"))) {
+        beside.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(beside, std::vector<std::string>{"Library"});
 
     outcome = LayBundledLibrary();
     ASSERT_TRUE(outcome);

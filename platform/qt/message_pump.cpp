@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "vector_state.h"
+
 namespace vesk::platform {
 
 QtMessagePump::QtMessagePump(ui::RunEventSchedule* schedule, bool interactive)
@@ -17,12 +19,15 @@ void QtMessagePump::Repaint(bool force) {
 }
 
 bool QtMessagePump::DispatchOne() {
+    // The engine goes on with its day as soon as this returns.
+    const UpperVectorStateGuard clean;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     Repaint(false);
     return schedule_ != nullptr && schedule_->DispatchOne();
 }
 
 bool QtMessagePump::WaitMessage() {
+    const UpperVectorStateGuard clean;
     if (schedule_ != nullptr && schedule_->Pending() != 0) return schedule_->WaitNext();
     if (!interactive_) return false;
     // Paused by the user: show the run as it stands and sleep until an

@@ -9,11 +9,15 @@
 #include <QPen>
 #include <QPolygon>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
+
+#include "vector_state.h"
 
 namespace vesk::platform {
 
@@ -83,6 +87,29 @@ QRect DeviceRect(Point a, Point b) {
     return QRect(left, top, right - left, bottom - top);
 }
 
+// A canvas image in memory of its own, asked for in large pages where the
+// system gives them on request: a monitor's image is a few megabytes, and
+// on a virtual machine the first touch of each small page of it cost more
+// than the rest of the canvas's set-up.
+QImage CanvasImage(int width, int height) {
+#ifdef __linux__
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    const qsizetype stride = static_cast<qsizetype>(width) * 4;
+    const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+    if (bytes >= kLargePage) {
+        const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+        void* memory = nullptr;
+        if (::posix_memalign(&memory, kLargePage, rounded) == 0) {
+            ::madvise(memory, rounded, MADV_HUGEPAGE);
+            QImage image(static_cast<uchar*>(memory), width, height, stride, QImage::Format_RGB32, std::free, memory);
+            if (!image.isNull()) return image;
+            std::free(memory);
+        }
+    }
+#endif
+    return QImage(width, height, QImage::Format_RGB32);
+}
+
 QPolygon DevicePolygon(const CanvasState& state, std::span<const Point> points) {
     QPolygon polygon;
     polygon.reserve(static_cast<int>(points.size()));
@@ -93,7 +120,8 @@ QPolygon DevicePolygon(const CanvasState& state, std::span<const Point> points) 
 }  // namespace
 
 QtRasterCanvas::QtRasterCanvas(int width, int height, ColorRef background)
-    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32) {
+    : image_(CanvasImage(std::max(width, 1), std::max(height, 1))) {
+    const UpperVectorStateGuard clean;
     image_.fill(ToQColor(background));
 }
 
@@ -212,6 +240,7 @@ void QtRasterCanvas::WritePendingWithin(const QRect& box) {
 }
 
 const QImage& QtRasterCanvas::Image() const {
+    const UpperVectorStateGuard clean;
     WritePending();
     EndPass();
     return image_;
@@ -287,6 +316,7 @@ void QtRasterCanvas::LineTo(int x, int y) {
     const QPoint farCorner(static_cast<int>(std::ceil(std::max(x1, x2) + margin)),
                            static_cast<int>(std::ceil(std::max(y1, y2) + margin)));
     WritePendingWithin(QRect(corner, farCorner));
+    const UpperVectorStateGuard clean;
     QPainter& painter = Painter();
     // One-pixel lines leave out their last point, as GDI draws them.
     UsePen(painter, {state_.pen.color, state_.pen.style, width, width == 1 ? Qt::FlatCap : Qt::RoundCap});
@@ -318,6 +348,7 @@ void QtRasterCanvas::Rectangle(int left, int top, int right, int bottom) {
     if (device.width() < 1 || device.height() < 1) return;
     if (!state_.brush.hollow) FillPixels(device.adjusted(0, 0, -1, -1), state_.brush.color);
     if (state_.pen.style != kPsNull) {
+        const UpperVectorStateGuard clean;
         WritePending();
         QPainter& painter = Painter();
         UsePen(painter, {state_.pen.color, state_.pen.style, DevicePenWidth(state_.pen.width), Qt::SquareCap,
@@ -330,6 +361,7 @@ void QtRasterCanvas::Rectangle(int left, int top, int right, int bottom) {
 
 void QtRasterCanvas::Polygon(std::span<const Point> points) {
     if (points.size() < 2) return;
+    const UpperVectorStateGuard clean;
     WritePending();
     QPainter& painter = Painter();
     if (state_.pen.style == kPsNull) {
@@ -349,6 +381,7 @@ void QtRasterCanvas::Polygon(std::span<const Point> points) {
 
 void QtRasterCanvas::Polyline(std::span<const Point> points) {
     if (points.size() < 2 || state_.pen.style == kPsNull) return;
+    const UpperVectorStateGuard clean;
     WritePending();
     QPainter& painter = Painter();
     const int width = DevicePenWidth(state_.pen.width);
@@ -356,27 +389,144 @@ void QtRasterCanvas::Polyline(std::span<const Point> points) {
     painter.drawPolyline(DevicePolygon(state_, points));
 }
 
-void QtRasterCanvas::TextOut(int x, int y, std::string_view text) {
-    QFont font(ResolveFamily(state_.font));
-    const int pixels = DeviceFontPixels(state_.font.height);
+std::size_t QtRasterCanvas::ResolveFont() {
+    const Font& f = state_.font;
+    const int pixels = DeviceFontPixels(f.height);
+    const int weight = f.weight <= 0 ? kFwNormal : std::clamp(f.weight, 1, 1000);
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        const ResolvedFont& r = fonts_[i];
+        if (r.pixels == pixels && r.height == f.height && r.weight == weight && r.face == f.face &&
+            r.fallbackFace == f.fallbackFace) {
+            return i;
+        }
+    }
+    if (fonts_.size() >= kKeptFonts) {
+        // Everything kept names its font by place.
+        fonts_.clear();
+        advances_.clear();
+        inkBoxes_.clear();
+        texts_.clear();
+    }
+    QFont font(ResolveFamily(f));
     font.setPixelSize(pixels);
-    const int weight = state_.font.weight <= 0 ? kFwNormal : std::clamp(state_.font.weight, 1, 1000);
     font.setWeight(static_cast<QFont::Weight>(weight));
-    if (state_.font.height > 0) {
+    if (f.height > 0) {
         // A cell height: shrink until the font's whole height fits it.
         const QFontMetrics cell(font);
         if (cell.height() > pixels) font.setPixelSize(std::max(1, pixels * pixels / cell.height()));
     }
     const QFontMetrics metrics(font);
-    const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    fonts_.push_back({f.face, f.fallbackFace, f.height, weight, pixels, font, metrics.ascent(), metrics.descent(),
+                      metrics.height()});
+    return fonts_.size() - 1;
+}
+
+namespace {
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+}  // namespace
+
+int QtRasterCanvas::Advance(std::size_t font, std::string_view text) {
+    std::pair<std::size_t, std::string> key(font, text);
+    if (const auto kept = advances_.find(key); kept != advances_.end()) return kept->second;
+    if (advances_.size() >= kKeptTexts) advances_.clear();
+    const int width = QFontMetrics(fonts_[font].font).horizontalAdvance(ToQString(text));
+    advances_.emplace(std::move(key), width);
+    return width;
+}
+
+const QtRasterCanvas::TextPicture& QtRasterCanvas::KeptText(std::size_t font, std::string_view text,
+                                                           QRgb background, const QRect& box) {
+    TextKey key(font, state_.textColor, background, std::string(text));
+    if (const auto kept = texts_.find(key); kept != texts_.end()) return kept->second;
+    if (texts_.size() >= kKeptTexts) texts_.clear();
+
+    // Drawn as the pass's painter draws it, on a scratch image of the one
+    // colour reaching well past the box; only a picture whose every changed
+    // pixel lies in the box is copied later.
+    constexpr int kMargin = 8;
+    QImage scratch(box.width() + 2 * kMargin, box.height() + 2 * kMargin, QImage::Format_RGB32);
+    scratch.fill(background);
+    {
+        QPainter painter(&scratch);
+        painter.setFont(fonts_[font].font);
+        QPen pen(ToQColor(state_.textColor));
+        pen.setWidth(1);
+        pen.setCapStyle(Qt::SquareCap);
+        pen.setJoinStyle(Qt::BevelJoin);
+        painter.setPen(pen);
+        painter.drawText(QPoint(kMargin - box.left(), kMargin - box.top()), ToQString(text));
+    }
+    TextPicture picture;
+    picture.box = box;
+    picture.usable = true;
+    picture.pixels.resize(static_cast<std::size_t>(box.width()) * static_cast<std::size_t>(box.height()));
+    const int width = scratch.width();
+    const int height = scratch.height();
+    const auto plain = [background](const QRgb* from, int count) {
+        return std::all_of(from, from + count, [background](QRgb p) { return p == background; });
+    };
+    for (int y = 0; y < height && picture.usable; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        if (y < kMargin || y >= kMargin + box.height()) {
+            picture.usable = plain(row, width);
+            continue;
+        }
+        picture.usable = plain(row, kMargin) && plain(row + kMargin + box.width(), kMargin);
+        std::copy_n(row + kMargin, box.width(), picture.pixels.begin() + (y - kMargin) * box.width());
+    }
+    if (!picture.usable) picture.pixels.clear();
+    return texts_.emplace(std::move(key), std::move(picture)).first->second;
+}
+
+bool QtRasterCanvas::CopyKeptText(std::size_t font, std::string_view text, int x, int baseline) {
+    std::pair<std::size_t, std::string> boxKey(font, text);
+    auto ink = inkBoxes_.find(boxKey);
+    if (ink == inkBoxes_.end()) {
+        if (inkBoxes_.size() >= kKeptTexts) inkBoxes_.clear();
+        // A couple of pixels round the glyphs' ink take in their smoothed
+        // edges; the picture itself checks that nothing reaches further.
+        constexpr int kInkMargin = 2;
+        const QRect glyphs = QFontMetrics(fonts_[font].font).boundingRect(ToQString(text));
+        ink = inkBoxes_.emplace(std::move(boxKey), glyphs.adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin))
+                  .first;
+    }
+    const QRect relative = ink->second;
+    const QRect box = relative.translated(x, baseline);
+    if (relative.isEmpty() || !image_.rect().contains(box)) return false;
+
+    const uchar* bits = image_.constBits();
+    const qsizetype stride = image_.bytesPerLine();
+    const QRgb background = reinterpret_cast<const QRgb*>(bits + box.top() * stride)[box.left()];
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(bits + y * stride) + box.left();
+        if (std::any_of(row, row + box.width(), [&](QRgb p) { return p != background; })) return false;
+    }
+    const TextPicture& picture = KeptText(font, text, background, relative);
+    if (!picture.usable) return false;
+    if (!image_.isDetached()) EndPass();
+    uchar* out = image_.bits();
+    const QRgb* from = picture.pixels.data();
+    for (int y = box.top(); y <= box.bottom(); ++y, from += box.width()) {
+        std::copy_n(from, box.width(), reinterpret_cast<QRgb*>(out + y * stride) + box.left());
+    }
+    return true;
+}
+
+void QtRasterCanvas::TextOut(int x, int y, std::string_view text) {
+    // Text goes through Qt's font and painting code on every path.
+    const UpperVectorStateGuard clean;
+    const std::size_t font = ResolveFont();
+    const ResolvedFont& resolved = fonts_[font];
 
     const bool updateCp = (state_.textAlign & kTaUpdateCp) != 0;
     const unsigned horizontal = state_.textAlign & kTaHorizontalMask;
     const bool opaque = state_.bkMode == kOpaque;
-    // The advance lays the text out a second time; left-aligned transparent
-    // text that leaves the current position alone does without it.
+    // Left-aligned transparent text that leaves the current position alone
+    // needs no advance.
     const bool needsWidth = updateCp || opaque || horizontal == kTaRight || horizontal == kTaCenter;
-    const int width = needsWidth ? metrics.horizontalAdvance(string) : 0;
+    const int width = needsWidth ? Advance(font, text) : 0;
 
     const Point anchor = state_.LogicalToDevice(updateCp ? state_.position : Point{x, y});
     int left = anchor.x;
@@ -387,24 +537,26 @@ void QtRasterCanvas::TextOut(int x, int y, std::string_view text) {
     }
     int baseline = anchor.y;
     switch (state_.textAlign & kTaVerticalMask) {
-        case kTaBottom: baseline -= metrics.descent(); break;
+        case kTaBottom: baseline -= resolved.descent; break;
         case kTaBaseline: break;
-        default: baseline += metrics.ascent(); break;
+        default: baseline += resolved.ascent; break;
     }
 
     {
-        const int top = Limit(baseline - metrics.ascent());
+        const int top = Limit(baseline - resolved.ascent);
         // Glyphs stay well within a line height of their box; without the
         // advance, the box runs to the image's right edge.
-        const int reach = metrics.height();
+        const int reach = resolved.lineHeight;
         const int boxWidth = needsWidth ? width : std::max(0, image_.width() - Limit(left));
-        const QRect box(Limit(left), top, boxWidth, metrics.height());
+        const QRect box(Limit(left), top, boxWidth, resolved.lineHeight);
         if (opaque) FillPixels(box, state_.bkColor);
         WritePendingWithin(box.adjusted(-reach, -reach, reach, reach));
-        QPainter& painter = Painter();
-        painter.setFont(font);
-        UsePen(painter, {state_.textColor, kPsSolid, 1});
-        painter.drawText(QPoint(Limit(left), Limit(baseline)), string);
+        if (!CopyKeptText(font, text, left, baseline)) {
+            QPainter& painter = Painter();
+            painter.setFont(resolved.font);
+            UsePen(painter, {state_.textColor, kPsSolid, 1});
+            painter.drawText(QPoint(Limit(left), Limit(baseline)), ToQString(text));
+        }
     }
 
     if (updateCp) {
@@ -435,9 +587,10 @@ int QtRasterCanvas::GetDeviceCaps(int index) const {
 
 void QtRasterCanvas::Grow(int width, int height, ColorRef background) {
     if (width <= image_.width() && height <= image_.height()) return;
+    const UpperVectorStateGuard clean;
     WritePending();
     EndPass();
-    QImage grown(std::max(width, image_.width()), std::max(height, image_.height()), QImage::Format_RGB32);
+    QImage grown = CanvasImage(std::max(width, image_.width()), std::max(height, image_.height()));
     grown.fill(ToQColor(background));
     {
         QPainter painter(&grown);
@@ -448,6 +601,7 @@ void QtRasterCanvas::Grow(int width, int height, ColorRef background) {
 
 void QtRasterCanvas::DrawImage(int x, int y, int cx, int cy, const QImage& picture) {
     if (cx <= 0 || cy <= 0 || picture.isNull()) return;
+    const UpperVectorStateGuard clean;
     // A painter of its own: its smooth scaling must not carry over to the
     // pass's lines and text.
     WritePending();
@@ -457,6 +611,9 @@ void QtRasterCanvas::DrawImage(int x, int y, int cx, int cy, const QImage& pictu
     painter.drawImage(QRect(Limit(x), Limit(y), cx, cy), picture);
 }
 
-bool QtRasterCanvas::SavePng(const QString& path) const { return Image().save(path, "PNG"); }
+bool QtRasterCanvas::SavePng(const QString& path) const {
+    const UpperVectorStateGuard clean;
+    return Image().save(path, "PNG");
+}
 
 }  // namespace vesk::platform

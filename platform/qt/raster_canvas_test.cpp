@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 #include <QDir>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QTemporaryDir>
 
 #include <array>
+#include <optional>
 #include <functional>
 #include <vector>
 
@@ -265,6 +272,111 @@ TEST(QtRasterCanvas, FontHeightAndWeightChangeTheText) {
     const Ink bold = inkOf(Font{-40, 700, "", ""});
     EXPECT_GT(bold.right - bold.left, large.right - large.left);
 }
+
+// Text drawn again on one colour is copied from the pixels the painter gave
+// it the first time. Whether copied or drawn, on one colour or over other
+// drawing, at the image's edge, opaque or in another colour, every pixel is
+// the painter's own.
+TEST(QtRasterCanvas, TextDrawnAgainGivesThePaintersPixels) {
+    constexpr int kWidth = 170;
+    constexpr int kHeight = 60;
+    constexpr ColorRef kGrey = MakeRgb(200, 200, 200);
+    constexpr ColorRef kBlack = MakeRgb(0, 0, 0);
+    const auto qcolor = [](ColorRef c) {
+        return QColor(vesk::platform::RedOf(c), vesk::platform::GreenOf(c), vesk::platform::BlueOf(c));
+    };
+    QFont font(QtRasterCanvas::ResolveFamily(Font{}));
+    font.setPixelSize(QtRasterCanvas::kDefaultFontPixels);
+    font.setWeight(QFont::Normal);
+    const QFontMetrics metrics(font);
+
+    QtRasterCanvas canvas(kWidth, kHeight, kWhite);
+    QImage expected(kWidth, kHeight, QImage::Format_RGB32);
+    expected.fill(QColor(255, 255, 255));
+    QPainter painter(&expected);
+    painter.setFont(font);
+    canvas.FillSolidRect(10, 5, 140, 40, kBlack);
+    painter.fillRect(QRect(10, 5, 140, 40), QColor(0, 0, 0));
+
+    struct Step {
+        const char* text;
+        int x, y;
+        ColorRef color;
+        bool opaque;
+    };
+    const Step steps[] = {
+        {"123", 20, 10, kGrey, false},   // drawn, and kept
+        {"123", 70, 10, kGrey, false},   // copied
+        {"123", 22, 11, kGrey, false},   // over the first: drawn
+        {"123", 70, 28, kRed, false},    // another colour
+        {"123", 100, 28, kRed, false},   // copied in it
+        {"7", 145, 20, kGrey, false},    // across the fill's edge
+        {"45", 160, 50, kGrey, false},   // past the image's corner
+        {"45", 30, 50, kGrey, false},    // on white, half out of the fill
+        {"45", 30, 50, kGrey, false},    // over itself
+        {"Day", 110, 8, kWhite, true},   // opaque: its box first
+        {"Day", 40, 28, kWhite, true},
+    };
+    for (const Step& step : steps) {
+        canvas.SetTextColor(step.color);
+        canvas.SetBkMode(step.opaque ? vesk::platform::kOpaque : vesk::platform::kTransparent);
+        canvas.SetBkColor(kBlue);
+        canvas.TextOut(step.x, step.y, step.text);
+        const QString text = QString::fromUtf8(step.text);
+        if (step.opaque) {
+            painter.fillRect(QRect(step.x, step.y, metrics.horizontalAdvance(text), metrics.height()), qcolor(kBlue));
+        }
+        painter.setPen(qcolor(step.color));
+        painter.drawText(QPoint(step.x, step.y + metrics.ascent()), text);
+    }
+    painter.end();
+    const QImage& drawn = canvas.Image();
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) differing += drawn.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(PixelAt(canvas, 40, 28), kBlue);  // the opaque box is there
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Which parts of the processor's register state are in use (XINUSE), or
+// nothing when the processor cannot tell.
+std::optional<unsigned long long> RegisterStateInUse() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid_max(0, nullptr) < 0xd || !__get_cpuid(1, &a, &b, &c, &d) || (c & bit_OSXSAVE) == 0) {
+        return std::nullopt;
+    }
+    __cpuid_count(0xd, 1, a, b, c, d);
+    if ((a & (1u << 2)) == 0) return std::nullopt;  // no XGETBV with ECX = 1
+    unsigned low = 0, high = 0;
+    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    return (static_cast<unsigned long long>(high) << 32) | low;
+}
+
+// Qt's sloping lines and fills leave the upper halves of the vector
+// registers in use; the engine's arithmetic after a day's drawing must not
+// find them so.
+TEST(QtRasterCanvas, HandsBackTheUpperVectorRegistersClear) {
+    if (!RegisterStateInUse()) GTEST_SKIP() << "the processor does not report its register state in use";
+    constexpr unsigned long long kUpperHalves = 1ull << 2;
+    QtRasterCanvas canvas(300, 200);
+    EXPECT_EQ(*RegisterStateInUse() & kUpperHalves, 0u) << "made";
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"sloping line", [&] { canvas.MoveTo(10, 10); canvas.LineTo(14, 150); }},
+        {"wide line", [&] { canvas.SelectPen(vesk::platform::kPsSolid, 3, kRed); canvas.LineTo(200, 20); }},
+        {"rectangle", [&] { canvas.Rectangle(20, 20, 250, 180); }},
+        {"polygon", [&] { const Point p[] = {{0, 0}, {200, 10}, {90, 190}}; canvas.Polygon(p); }},
+        {"text", [&] { canvas.TextOut(30, 30, "123"); }},
+        {"image", [&] { (void)canvas.Image(); }},
+        {"growing", [&] { canvas.Grow(400, 300, kWhite); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        EXPECT_EQ(*RegisterStateInUse() & kUpperHalves, 0u) << name;
+    }
+}
+#endif
 
 // Lines along rows and columns and solid fills are written into the image
 // without the painter; they must give the painter's own pixels, whichever

@@ -11,8 +11,12 @@
 // the pixels are those of a painter opened for each. Solid fills and
 // one-pixel solid lines along a row or a column, most of a monitor's day,
 // are written into the image directly, pixel for pixel as the painter draws
-// them; pens are made once and kept.
+// them; pens are made once and kept. Fonts are resolved once, and text drawn
+// on one colour keeps the pixels the painter gave it, to be copied when the
+// same text in the same font and colours is drawn on that colour again (a
+// monitor's day counter comes back every year).
 
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -21,7 +25,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -129,6 +136,32 @@ private:
     void WritePending() const;
     void WritePendingWithin(const QRect& box);
     int DeviceFontPixels(int height) const;
+
+    // The state's font as the painter gets it, with the metrics text is
+    // placed by: resolved once for each face, height and weight.
+    struct ResolvedFont {
+        std::string face, fallbackFace;
+        int height = 0, weight = 0, pixels = 0;
+        QFont font;
+        int ascent = 0, descent = 0, lineHeight = 0;
+    };
+    static constexpr std::size_t kKeptFonts = 32;
+    std::size_t ResolveFont();
+    int Advance(std::size_t font, std::string_view text);
+    // The pixels of `text` drawn on one colour, around its ink; `usable` is
+    // false when the painter's pixels reached past the box kept.
+    struct TextPicture {
+        bool usable = false;
+        QRect box;  // from the drawing origin on the baseline
+        std::vector<QRgb> pixels;
+    };
+    using TextKey = std::tuple<std::size_t, ColorRef, QRgb, std::string>;
+    static constexpr std::size_t kKeptTexts = 2048;
+    // Copies the kept picture of `text` to the origin (x, baseline) when the
+    // image under its box is all one colour. False when the painter must
+    // draw it.
+    bool CopyKeptText(std::size_t font, std::string_view text, int x, int baseline);
+    const TextPicture& KeptText(std::size_t font, std::string_view text, QRgb background, const QRect& box);
     // The pass's painter, opened on the image if it is not yet.
     QPainter& Painter();
     void EndPass() const;
@@ -144,6 +177,10 @@ private:
     // The pen the open painter holds, when it is one of ours.
     std::optional<PenKey> appliedPen_;
     std::vector<std::pair<PenKey, QPen>> pens_;
+    std::vector<ResolvedFont> fonts_;
+    std::map<std::pair<std::size_t, std::string>, int> advances_;
+    std::map<std::pair<std::size_t, std::string>, QRect> inkBoxes_;
+    std::map<TextKey, TextPicture> texts_;
     CanvasState state_;
 };
 
