@@ -10,7 +10,9 @@
 // in mineral nitrogen; the daily balance tables rely on that.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 #include "forest_model.h"
 #include "pool_arithmetic.h"
@@ -44,13 +46,97 @@ bool IsEvergreen(int upperstoryType) { return upperstoryType == 11 || upperstory
 // Logistic step from 0 to 1 around `middle`.
 double Logistic(double x, double middle, double width) { return 1.0 - 1.0 / (1.0 + std::exp((x - middle) / width)); }
 
+// The kinds of the microbes' hourly additions to the day's ammonium, in
+// the order of the hour, and to its nitrate.
+enum AmmoniumKind { kImmobilisedAmmonium, kRespiredAmmonium, kDeadAmmonium, kReducedAmmonium, kAmmoniumKinds };
+enum NitrateKind { kImmobilisedNitrate, kReducedNitrate, kNitrateKinds };
+
+// Layers padded to whole vectors of the widest lanes.
+constexpr int kLanePad = vesk::forest::kLayerSlots + 8;
+
+// The day's counters added to at once, as the steps reach them.
+struct DirectCounters {
+    CForestModel& m;
+    bool floor;
+    bool wetland;
+    void Ammonium(int, int, double realized) { Add(m.dayNH4Change, realized); }
+    void Nitrate(int, int, double realized) { Add(m.dayNO3Change, realized); }
+    void Mineralised(int, double amount) {
+        if (wetland) return;
+        Add(m.dayMineralisation, amount);
+        if (floor) Add(m.dayFloorMineralisation, amount);
+    }
+};
+
+// The additions of one step to the day's counters in every layer, kept
+// for a replay: `Steps` slots (the litter pools, or the humads' decay and
+// the 24 hours) of each kind, layer l in lane l - 1. A slot the layer
+// skipped holds -0, which leaves a float counter as it is (x + -0 is x for
+// every x, +0 and -0 included).
+template <int Steps>
+struct CounterLog {
+    alignas(64) double ammonium[Steps][kAmmoniumKinds][kLanePad];
+    alignas(64) double nitrate[Steps][kNitrateKinds][kLanePad];
+    alignas(64) double mineralised[Steps][kLanePad];
+
+    // Adds a lane's slots to the counters in the order the layer loop adds
+    // them: per counter, step by step and kind by kind (only the kinds the
+    // day can take: `ammoniumKinds`, the first `nitrateKinds`).
+    void Replay(CForestModel& m, int lane, bool floor, bool wetland, int steps,
+                std::initializer_list<int> ammoniumKinds, int nitrateKinds) const {
+        for (int h = 0; h < steps; ++h) {
+            for (int k : ammoniumKinds) Add(m.dayNH4Change, ammonium[h][k][lane]);
+        }
+        for (int h = 0; h < steps; ++h) {
+            for (int k = 0; k < nitrateKinds; ++k) Add(m.dayNO3Change, nitrate[h][k][lane]);
+        }
+        if (wetland) return;
+        for (int h = 0; h < steps; ++h) Add(m.dayMineralisation, mineralised[h][lane]);
+        if (!floor) return;
+        for (int h = 0; h < steps; ++h) Add(m.dayFloorMineralisation, mineralised[h][lane]);
+    }
+};
+
+template <int Steps>
+struct LoggedCounters {
+    CounterLog<Steps>& log;
+    int lane;
+    void Clear() {
+        for (int h = 0; h < Steps; ++h) {
+            for (int k = 0; k < kAmmoniumKinds; ++k) log.ammonium[h][k][lane] = -0.0;
+            for (int k = 0; k < kNitrateKinds; ++k) log.nitrate[h][k][lane] = -0.0;
+            log.mineralised[h][lane] = -0.0;
+        }
+    }
+    void Ammonium(int step, int kind, double realized) { log.ammonium[step][kind][lane] = realized; }
+    void Nitrate(int step, int kind, double realized) { log.nitrate[step][kind][lane] = realized; }
+    void Mineralised(int step, double amount) { log.mineralised[step][lane] = amount; }
+};
+
+// Whether the processor runs the form.
+bool RunsMicrobes(CForestModel::MicrobeForm form) {
+    return form == CForestModel::MicrobeForm::Layers || form == CForestModel::MicrobeForm::Passes;
+}
+
 }  // namespace
+
+// The widest form the processor runs, chosen once.
+CForestModel::MicrobeForm CForestModel::WidestMicrobes() { return MicrobeForm::Passes; }
 
 void CForestModel::DecomposeLayers() { DecomposeProfile(false); }
 
 void CForestModel::DecomposeWetlandLayers() { DecomposeProfile(true); }
 
-void CForestModel::DecomposeProfile(bool wetland) {
+void CForestModel::DecomposeProfile(bool wetland) { DecomposeProfileWith(WidestMicrobes(), wetland); }
+
+double CForestModel::DecompositionPore(int l) const {
+    double clayPore = static_cast<double>(porosity[l]) * 0.1 * decompositionBoost;
+    if (!wetlandSoil && IsEvergreen(upperstoryType)) clayPore *= (0.65 - clayFraction) * 20.0;
+    return clayPore;
+}
+
+bool CForestModel::DecomposeProfileWith(MicrobeForm form, bool wetland) {
+    if (!RunsMicrobes(form)) return false;
     wetlandSoil = wetland;
     // Clay protects the passive humads: a clay fraction of 0.14 gives the
     // base rates.
@@ -64,44 +150,81 @@ void CForestModel::DecomposeProfile(bool wetland) {
     floorVeryLabileLitter = floorLabileLitter = floorResistantLitter = 0.0f;
     floorHumads = floorPassiveHumads = floorHumus = 0.0f;
 
-    const bool evergreenClay = !wetland && IsEvergreen(upperstoryType);
-    for (int i = 1; i <= layerCount; ++i) {
-        double clayPore = static_cast<double>(porosity[i]) * 0.1 * decompositionBoost;
-        if (evergreenClay) clayPore *= (0.65 - clayFraction) * 20.0;
-        // Rain water draws the layer's pH back toward the mineral soil's.
-        if (rainHours > 0.0f) layerPH[i] = static_cast<float>(layerPH[i] - (layerPH[i] - soilPH) * 0.0005);
+    // Rain water draws the layer's pH back toward the mineral soil's; the
+    // humads are shared out and the day's factor formed before the litter.
+    auto startLayer = [&](int l) {
+        if (rainHours > 0.0f) layerPH[l] = static_cast<float>(layerPH[l] - (layerPH[l] - soilPH) * 0.0005);
+        SplitHumads(l);
+        return static_cast<double>(DecompositionFactor(l));
+    };
 
-        SplitHumads(i);
-        const double factor = DecompositionFactor(i);
-
-        double veryLabileC = 0.0;
-        double labileC = 0.0;
-        double gain = 0.0;
-        double litterN = 0.0;
-        double microbialRelease = 0.0;
-        double passiveRelease = 0.0;
-        DecomposeVeryLabileLitter(i, veryLabileC, factor, clayPore, gain);
-        DecomposeLabileLitter(i, labileC, factor, clayPore, gain);
-        DecomposeResistantLitter(i, factor, clayPore, veryLabileC, labileC, litterN);
-        UpdateMicrobes(i, factor, clayPore, microbialRelease);
-        DecomposePassiveHumads(i, factor, clayPore, slowRate, fastRate, passiveRelease);
-
-        if (wetland) {
-            SettleWetlandAmmonia(i);
-            VolatiliseWetlandAmmonia(i);
-            NitrifyWetlandLayer(i);
-        } else {
-            SettleAmmonia(i);
-            VolatiliseAmmonia(i);
-            NitrifyLayer(i);
+    if (form == MicrobeForm::Layers) {
+        for (int i = 1; i <= layerCount; ++i) {
+            DirectCounters counters{*this, i <= floorLayerCount, wetland};
+            const double clayPore = DecompositionPore(i);
+            const double factor = startLayer(i);
+            const double litterN = DecomposeLitterInto(counters, i, factor, clayPore);
+            double microbialRelease = 0.0;
+            UpdateMicrobes(i, factor, clayPore, microbialRelease);
+            FinishDecomposedLayer(i, factor, clayPore, slowRate, fastRate, litterN, microbialRelease);
         }
-
-        SumHumads(i);
-        SumProfilePools(i, litterN, microbialRelease, passiveRelease);
-        layerSOC[i] = static_cast<float>(static_cast<double>(veryLabileLitter[i]) + labileLitter[i] +
-                                         resistantLitter[i] + labileHumads[i] + resistantHumads[i] +
-                                         passiveHumads[i] + humus[i]);
+        return true;
     }
+
+    // Each layer's steps read and write only that layer's pools; the
+    // layers meet only in the day's counters, whose float sums depend on
+    // the order of the additions. So the passes keep the additions of their
+    // first two steps and the last pass replays them layer by layer before
+    // the layer's own.
+    static thread_local CounterLog<3> litterLog;
+    static thread_local CounterLog<kHoursPerDay + 1> microbeLog;
+    std::array<double, vesk::forest::kLayerSlots> factor, clayPore, litterN, microbialRelease;
+    for (int i = 1; i <= layerCount; ++i) {
+        LoggedCounters<3> counters{litterLog, i - 1};
+        clayPore[i] = DecompositionPore(i);
+        factor[i] = startLayer(i);
+        litterN[i] = DecomposeLitterInto(counters, i, factor[i], clayPore[i]);
+    }
+    if (form == MicrobeForm::Passes) {
+        for (int i = 1; i <= layerCount; ++i) {
+            LoggedCounters<kHoursPerDay + 1> counters{microbeLog, i - 1};
+            counters.Clear();
+            microbialRelease[i] = DecayHumadsInto(counters, i, factor[i], clayPore[i]);
+            MicrobeHoursInto(counters, i, factor[i]);
+            MicrobesAfterHours(i, factor[i]);
+        }
+    }
+    for (int i = 1; i <= layerCount; ++i) {
+        litterLog.Replay(*this, i - 1, i <= floorLayerCount, wetland, 3, {0}, 0);
+        if (wetland) {
+            microbeLog.Replay(*this, i - 1, i <= floorLayerCount, wetland, kHoursPerDay + 1, {0, 1, 2}, kNitrateKinds);
+        } else {
+            microbeLog.Replay(*this, i - 1, i <= floorLayerCount, wetland, kHoursPerDay + 1, {0, 2, 3}, kNitrateKinds);
+        }
+        FinishDecomposedLayer(i, factor[i], clayPore[i], slowRate, fastRate, litterN[i], microbialRelease[i]);
+    }
+    return true;
+}
+
+// The layer's steps after the microbes: passive humads, ammonia and
+// nitrification, and the layer's part of the profile sums.
+void CForestModel::FinishDecomposedLayer(int i, double factor, double clayPore, double slowRate, double fastRate,
+                                         double litterN, double microbialRelease) {
+    double passiveRelease = 0.0;
+    DecomposePassiveHumads(i, factor, clayPore, slowRate, fastRate, passiveRelease);
+    if (wetlandSoil) {
+        SettleWetlandAmmonia(i);
+        VolatiliseWetlandAmmonia(i);
+        NitrifyWetlandLayer(i);
+    } else {
+        SettleAmmonia(i);
+        VolatiliseAmmonia(i);
+        NitrifyLayer(i);
+    }
+    SumHumads(i);
+    SumProfilePools(i, litterN, microbialRelease, passiveRelease);
+    layerSOC[i] = static_cast<float>(static_cast<double>(veryLabileLitter[i]) + labileLitter[i] + resistantLitter[i] +
+                                     labileHumads[i] + resistantHumads[i] + passiveHumads[i] + humus[i]);
 }
 
 // An upland year starts by sharing each layer's humads total out again
@@ -153,8 +276,9 @@ float CForestModel::DecompositionFactor(int l) {
 // keep a share of it (with carbon at their own C:N, as labile humads), the
 // rest becomes ammonium. The carbon they do not keep goes to CO2 where
 // there is oxygen, else to DOC.
-double CForestModel::DecomposeLitterPool(int l, float& pool, double poolCN, int kind, double factor, double clayPore,
-                                         double& microbialGain) {
+template <class Counters>
+double CForestModel::DecomposeLitterPoolInto(Counters& counters, int l, float& pool, double poolCN, int kind,
+                                             double factor, double clayPore, double& microbialGain) {
     const LitterKind& k = kLitterKinds[kind];
     const double rate = wetlandSoil ? k.wetlandRate : k.uplandRate;
     const double decomposed = -AddRealized(
@@ -162,16 +286,33 @@ double CForestModel::DecomposeLitterPool(int l, float& pool, double poolCN, int 
     const double released = decomposed / poolCN;
     microbialGain = AddRealized(labileHumads[l], k.assimilated * released * microbeCN);
     const double mineral = released - microbialGain / microbeCN;
-    ChangeNH4(l, mineral);
-    if (!wetlandSoil) {
-        Add(dayMineralisation, mineral);
-        if (l <= floorLayerCount) Add(dayFloorMineralisation, mineral);
-    }
+    counters.Ammonium(kind, 0, vesk::forest::AddCarried(nh4[l], nh4Carry[l], mineral));
+    counters.Mineralised(kind, mineral);
     const double rest = decomposed - microbialGain;
     const double aerobic = o2[l] / (o2[l] + 0.112);
     Add(layerCO2[l], aerobic * rest);
     Add(doc[l], (1.0 - aerobic) * rest);
     return decomposed;
+}
+
+double CForestModel::DecomposeLitterPool(int l, float& pool, double poolCN, int kind, double factor, double clayPore,
+                                         double& microbialGain) {
+    DirectCounters counters{*this, l <= floorLayerCount, wetlandSoil};
+    return DecomposeLitterPoolInto(counters, l, pool, poolCN, kind, factor, clayPore, microbialGain);
+}
+
+// The three pools in turn; returns the nitrogen their decomposed carbon
+// held.
+template <class Counters>
+double CForestModel::DecomposeLitterInto(Counters& counters, int l, double factor, double clayPore) {
+    double gain = 0.0;
+    const double veryLabileC =
+        DecomposeLitterPoolInto(counters, l, veryLabileLitter[l], veryLabileLitterCN, 0, factor, clayPore, gain);
+    const double labileC =
+        DecomposeLitterPoolInto(counters, l, labileLitter[l], labileLitterCN, 1, factor, clayPore, gain);
+    const double resistantC =
+        DecomposeLitterPoolInto(counters, l, resistantLitter[l], resistantLitterCN, 2, factor, clayPore, gain);
+    return veryLabileC / veryLabileLitterCN + labileC / labileLitterCN + resistantC / resistantLitterCN;
 }
 
 void CForestModel::DecomposeVeryLabileLitter(int l, double& decomposedC, double factor, double clayPore,
@@ -196,32 +337,44 @@ void CForestModel::DecomposeResistantLitter(int l, double factor, double clayPor
 // 24 hours on the layer's DOC and mineral nitrogen, and frost kills a
 // share of it.
 void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double& nitrogenReleased) {
-    const bool wetland = wetlandSoil;
-    const bool floor = l <= floorLayerCount;
-    {
-        const double labileLoss = -AddRealized(labileHumads[l], -factor * clayPore * 0.12 * labileHumads[l]);
-        const double resistantLoss = -AddRealized(resistantHumads[l], -factor * clayPore * 0.04 * resistantHumads[l]);
-        const double decayed = labileLoss + resistantLoss;
-        Add(doc[l], 0.5 * decayed);
-        Add(layerCO2[l], 0.5 * decayed);
-        nitrogenReleased = decayed / microbeCN;
-        ChangeNH4(l, nitrogenReleased);
-        if (!wetland) {
-            Add(dayMineralisation, nitrogenReleased);
-            if (floor) Add(dayFloorMineralisation, nitrogenReleased);
-        }
-    }
+    DirectCounters counters{*this, l <= floorLayerCount, wetlandSoil};
+    nitrogenReleased = DecayHumadsInto(counters, l, factor, clayPore);
+    MicrobeHoursInto(counters, l, factor);
+    MicrobesAfterHours(l, factor);
+}
 
+// The humads' decay; returns the nitrogen it releases as ammonium.
+template <class Counters>
+double CForestModel::DecayHumadsInto(Counters& counters, int l, double factor, double clayPore) {
+    const double labileLoss = -AddRealized(labileHumads[l], -factor * clayPore * 0.12 * labileHumads[l]);
+    const double resistantLoss = -AddRealized(resistantHumads[l], -factor * clayPore * 0.04 * resistantHumads[l]);
+    const double decayed = labileLoss + resistantLoss;
+    Add(doc[l], 0.5 * decayed);
+    Add(layerCO2[l], 0.5 * decayed);
+    const double nitrogenReleased = decayed / microbeCN;
+    // Step 0 of the microbes' counters, in the first kind's slot.
+    counters.Ammonium(0, 0, vesk::forest::AddCarried(nh4[l], nh4Carry[l], nitrogenReleased));
+    counters.Mineralised(0, nitrogenReleased);
+    return nitrogenReleased;
+}
+
+// The microbes' 24 hours; hour h's additions to the counters are step h.
+template <class Counters>
+void CForestModel::MicrobeHoursInto(Counters& counters, int l, double factor) {
+    const bool wetland = wetlandSoil;
+    auto changeAmmonium = [&](int hour, int kind, double amount) {
+        counters.Ammonium(hour, kind, vesk::forest::AddCarried(nh4[l], nh4Carry[l], amount));
+    };
+    auto changeNitrate = [&](int hour, int kind, double amount) {
+        counters.Nitrate(hour, kind, vesk::forest::AddCarried(no3[l], no3Carry[l], amount));
+    };
     // The microbes' nitrogen: a release books it as ammonium (with the
     // mineralisation counters in the upland); nitrate assimilation and
     // immobilisation take it back.
-    auto releaseAmmonium = [&](double amount) {
+    auto releaseAmmonium = [&](int hour, int kind, double amount) {
         if (amount < 0.0 && nh4[l] + amount < 0.0) amount = -static_cast<double>(nh4[l]);
-        ChangeNH4(l, amount);
-        if (!wetland) {
-            Add(dayMineralisation, amount);
-            if (floor) Add(dayFloorMineralisation, amount);
-        }
+        changeAmmonium(hour, kind, amount);
+        counters.Mineralised(hour, amount);
     };
 
     const double water = std::max(static_cast<double>(wfps[l]) * 10.0 * porosity[l] * layerThickness[l], 0.001);
@@ -277,11 +430,11 @@ void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double&
             if (0.75 * nitrate <= immobilised) {
                 const double fromNitrate = 0.75 * nitrate;
                 const double fromAmmonium = std::min(immobilised - fromNitrate, 0.25 * std::max(0.0, static_cast<double>(nh4[l])));
-                ChangeNO3(l, -fromNitrate);
-                ChangeNH4(l, -fromAmmonium);
+                changeNitrate(hour, kImmobilisedNitrate, -fromNitrate);
+                changeAmmonium(hour, kImmobilisedAmmonium, -fromAmmonium);
                 immobilised = fromNitrate + fromAmmonium;
             } else {
-                ChangeNO3(l, -immobilised);
+                changeNitrate(hour, kImmobilisedNitrate, -immobilised);
             }
             Add(microbialN[l], immobilised);
         }
@@ -300,7 +453,7 @@ void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double&
             // The respired carbon's nitrogen leaves the microbes as ammonium.
             const double released = std::min(respiration / microbeCN, std::max(0.0, static_cast<double>(microbialN[l])));
             Add(microbialN[l], -released);
-            releaseAmmonium(released);
+            releaseAmmonium(hour, kRespiredAmmonium, released);
         }
 
         // Death: faster with little litter to live on; without any, the
@@ -320,7 +473,7 @@ void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double&
         // The dead carbon keeps the microbes' C:N ratio in the humads; the
         // nitrogen beyond it is released as ammonium.
         const double deadNitrogen = microbialC[l] > 0.0f ? static_cast<double>(microbialN[l]) / microbialC[l] * dying : 0.0;
-        releaseAmmonium(deadNitrogen - dying / microbeCN);
+        releaseAmmonium(hour, kDeadAmmonium, deadNitrogen - dying / microbeCN);
 
         if (microbialN[l] <= 0.0f) microbialN[l] = static_cast<float>(kMicrobialSeed);
         if (microbialC[l] <= 0.0f) microbialC[l] = static_cast<float>(kMicrobialSeed);
@@ -335,16 +488,20 @@ void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double&
             const double carbon =
                 AddRealized(labileHumads[l], std::min(assimilated * microbeCN, std::max(0.0, static_cast<double>(doc[l]))));
             Add(doc[l], -carbon);
-            ChangeNO3(l, -carbon / microbeCN);
+            changeNitrate(hour, kReducedNitrate, -carbon / microbeCN);
         } else {
             // Nitrate reduced to ammonium.
             const double reduced =
                 std::min(nitrate / (nitrate + 1.0) * activity * 0.005 * microbialC[l] * nitrateWater, nitrate);
-            ChangeNO3(l, -reduced);
-            ChangeNH4(l, reduced);
+            changeNitrate(hour, kReducedNitrate, -reduced);
+            changeAmmonium(hour, kReducedAmmonium, reduced);
         }
     }
+}
 
+// After the hours: the wetland's DOC respires, and frost kills microbes.
+void CForestModel::MicrobesAfterHours(int l, double factor) {
+    const bool wetland = wetlandSoil;
     const double t = soilTemperature[l];
     if (wetland && t >= 0.0) {
         const double respired = t / (t + 40.0) * std::max(0.0, static_cast<double>(doc[l])) * 0.02 * factor;
