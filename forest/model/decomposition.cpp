@@ -15,10 +15,15 @@
 #include <initializer_list>
 
 #include "forest_model.h"
+#include "microbe_lanes.h"
 #include "pool_arithmetic.h"
 
 using vesk::forest::Add;
 using vesk::forest::AddRealized;
+using vesk::forest::CounterLog;
+using vesk::forest::kMicrobeSteps;
+using vesk::forest::kMicrobialSeed;
+using namespace vesk::forest;  // the counter kinds
 
 namespace {
 
@@ -37,22 +42,10 @@ constexpr LitterKind kLitterKinds[3] = {
 
 constexpr int kHoursPerDay = 24;
 
-// The microbial biomass (kg C/ha) and nitrogen (kg N/ha) that the floors
-// keep in every layer, so that the microbes can grow again.
-constexpr double kMicrobialSeed = 0.1;
-
 bool IsEvergreen(int upperstoryType) { return upperstoryType == 11 || upperstoryType == 13; }
 
 // Logistic step from 0 to 1 around `middle`.
 double Logistic(double x, double middle, double width) { return 1.0 - 1.0 / (1.0 + std::exp((x - middle) / width)); }
-
-// The kinds of the microbes' hourly additions to the day's ammonium, in
-// the order of the hour, and to its nitrate.
-enum AmmoniumKind { kImmobilisedAmmonium, kRespiredAmmonium, kDeadAmmonium, kReducedAmmonium, kAmmoniumKinds };
-enum NitrateKind { kImmobilisedNitrate, kReducedNitrate, kNitrateKinds };
-
-// Layers padded to whole vectors of the widest lanes.
-constexpr int kLanePad = vesk::forest::kLayerSlots + 8;
 
 // The day's counters added to at once, as the steps reach them.
 struct DirectCounters {
@@ -68,60 +61,70 @@ struct DirectCounters {
     }
 };
 
-// The additions of one step to the day's counters in every layer, kept
-// for a replay: `Steps` slots (the litter pools, or the humads' decay and
-// the 24 hours) of each kind, layer l in lane l - 1. A slot the layer
-// skipped holds -0, which leaves a float counter as it is (x + -0 is x for
-// every x, +0 and -0 included).
+// Adds a lane's slots of `log` to the counters in the order the layer
+// loop adds them: per counter, step by step and kind by kind (only the
+// kinds the day can take: `ammoniumKinds`, the first `nitrateKinds`).
 template <int Steps>
-struct CounterLog {
-    alignas(64) double ammonium[Steps][kAmmoniumKinds][kLanePad];
-    alignas(64) double nitrate[Steps][kNitrateKinds][kLanePad];
-    alignas(64) double mineralised[Steps][kLanePad];
-
-    // Adds a lane's slots to the counters in the order the layer loop adds
-    // them: per counter, step by step and kind by kind (only the kinds the
-    // day can take: `ammoniumKinds`, the first `nitrateKinds`).
-    void Replay(CForestModel& m, int lane, bool floor, bool wetland, int steps,
-                std::initializer_list<int> ammoniumKinds, int nitrateKinds) const {
-        for (int h = 0; h < steps; ++h) {
-            for (int k : ammoniumKinds) Add(m.dayNH4Change, ammonium[h][k][lane]);
-        }
-        for (int h = 0; h < steps; ++h) {
-            for (int k = 0; k < nitrateKinds; ++k) Add(m.dayNO3Change, nitrate[h][k][lane]);
-        }
-        if (wetland) return;
-        for (int h = 0; h < steps; ++h) Add(m.dayMineralisation, mineralised[h][lane]);
-        if (!floor) return;
-        for (int h = 0; h < steps; ++h) Add(m.dayFloorMineralisation, mineralised[h][lane]);
+void Replay(CForestModel& m, const CounterLog<Steps>& log, int lane, bool floor, bool wetland,
+            std::initializer_list<int> ammoniumKinds, int nitrateKinds) {
+    for (int h = 0; h < Steps; ++h) {
+        for (int k : ammoniumKinds) Add(m.dayNH4Change, log.ammonium[h][k][lane]);
     }
-};
+    for (int h = 0; h < Steps; ++h) {
+        for (int k = 0; k < nitrateKinds; ++k) Add(m.dayNO3Change, log.nitrate[h][k][lane]);
+    }
+    if (wetland) return;
+    for (int h = 0; h < Steps; ++h) Add(m.dayMineralisation, log.mineralised[h][lane]);
+    if (!floor) return;
+    for (int h = 0; h < Steps; ++h) Add(m.dayFloorMineralisation, log.mineralised[h][lane]);
+}
 
+// The additions kept in `log`, layer l in lane l - 1.
 template <int Steps>
 struct LoggedCounters {
     CounterLog<Steps>& log;
     int lane;
-    void Clear() {
-        for (int h = 0; h < Steps; ++h) {
-            for (int k = 0; k < kAmmoniumKinds; ++k) log.ammonium[h][k][lane] = -0.0;
-            for (int k = 0; k < kNitrateKinds; ++k) log.nitrate[h][k][lane] = -0.0;
-            log.mineralised[h][lane] = -0.0;
-        }
+    // Marks the step's slots as skipped until the step fills them.
+    void Clear(int step) {
+        for (int k = 0; k < kAmmoniumKinds; ++k) log.ammonium[step][k][lane] = -0.0;
+        for (int k = 0; k < kNitrateKinds; ++k) log.nitrate[step][k][lane] = -0.0;
+        log.mineralised[step][lane] = -0.0;
     }
     void Ammonium(int step, int kind, double realized) { log.ammonium[step][kind][lane] = realized; }
     void Nitrate(int step, int kind, double realized) { log.nitrate[step][kind][lane] = realized; }
     void Mineralised(int step, double amount) { log.mineralised[step][lane] = amount; }
 };
 
-// Whether the processor runs the form.
-bool RunsMicrobes(CForestModel::MicrobeForm form) {
-    return form == CForestModel::MicrobeForm::Layers || form == CForestModel::MicrobeForm::Passes;
+// The lanes' width of a vector form (0: a layer loop).
+int LaneWidth(CForestModel::MicrobeForm form) {
+    switch (form) {
+    case CForestModel::MicrobeForm::Sse2:
+        return 2;
+    case CForestModel::MicrobeForm::Avx2:
+        return 4;
+    case CForestModel::MicrobeForm::Avx512:
+        return 8;
+    default:
+        return 0;
+    }
 }
+
+// The water the microbes' nitrogen dissolves in, and the response of their
+// nitrate reduction or assimilation to the pores' water.
+double MicrobeWater(float wfps, float porosity, float thickness) {
+    return std::max(static_cast<double>(wfps) * 10.0 * porosity * thickness, 0.001);
+}
+double NitrateWater(float wfps) { return 1.0 - 1.0 / (1.0 + std::exp((wfps - 0.225) / 0.1)); }
 
 }  // namespace
 
 // The widest form the processor runs, chosen once.
-CForestModel::MicrobeForm CForestModel::WidestMicrobes() { return MicrobeForm::Passes; }
+CForestModel::MicrobeForm CForestModel::WidestMicrobes() {
+    static const MicrobeForm widest = vesk::forest::RunsMicrobeLanes(8)   ? MicrobeForm::Avx512
+                                      : vesk::forest::RunsMicrobeLanes(4) ? MicrobeForm::Avx2
+                                                                          : MicrobeForm::Sse2;
+    return widest;
+}
 
 void CForestModel::DecomposeLayers() { DecomposeProfile(false); }
 
@@ -136,7 +139,8 @@ double CForestModel::DecompositionPore(int l) const {
 }
 
 bool CForestModel::DecomposeProfileWith(MicrobeForm form, bool wetland) {
-    if (!RunsMicrobes(form)) return false;
+    const int width = LaneWidth(form);
+    if (width > 0 && !vesk::forest::RunsMicrobeLanes(width)) return false;
     wetlandSoil = wetland;
     // Clay protects the passive humads: a clay fraction of 0.14 gives the
     // base rates.
@@ -177,7 +181,7 @@ bool CForestModel::DecomposeProfileWith(MicrobeForm form, bool wetland) {
     // first two steps and the last pass replays them layer by layer before
     // the layer's own.
     static thread_local CounterLog<3> litterLog;
-    static thread_local CounterLog<kHoursPerDay + 1> microbeLog;
+    static thread_local CounterLog<kMicrobeSteps> microbeLog;
     std::array<double, vesk::forest::kLayerSlots> factor, clayPore, litterN, microbialRelease;
     for (int i = 1; i <= layerCount; ++i) {
         LoggedCounters<3> counters{litterLog, i - 1};
@@ -185,21 +189,74 @@ bool CForestModel::DecomposeProfileWith(MicrobeForm form, bool wetland) {
         factor[i] = startLayer(i);
         litterN[i] = DecomposeLitterInto(counters, i, factor[i], clayPore[i]);
     }
-    if (form == MicrobeForm::Passes) {
+    if (width == 0) {
         for (int i = 1; i <= layerCount; ++i) {
-            LoggedCounters<kHoursPerDay + 1> counters{microbeLog, i - 1};
-            counters.Clear();
+            LoggedCounters<kMicrobeSteps> counters{microbeLog, i - 1};
+            for (int step = 0; step < kMicrobeSteps; ++step) counters.Clear(step);
             microbialRelease[i] = DecayHumadsInto(counters, i, factor[i], clayPore[i]);
             MicrobeHoursInto(counters, i, factor[i]);
             MicrobesAfterHours(i, factor[i]);
         }
+    } else {
+        static thread_local vesk::forest::MicrobeLanes lanes;
+        for (int i = 1; i <= layerCount; ++i) {
+            LoggedCounters<kMicrobeSteps> counters{microbeLog, i - 1};
+            counters.Clear(0);
+            microbialRelease[i] = DecayHumadsInto(counters, i, factor[i], clayPore[i]);
+            const int lane = i - 1;
+            lanes.factor[lane] = factor[i];
+            lanes.water[lane] = MicrobeWater(wfps[i], porosity[i], layerThickness[i]);
+            lanes.nitrateWater[lane] = NitrateWater(wfps[i]);
+            lanes.litter[lane] = static_cast<double>(veryLabileLitter[i]) + labileLitter[i];
+            lanes.anaerobicDoc[lane] = anaerobicDoc[i];
+            lanes.doc[lane] = doc[i];
+            lanes.co2[lane] = layerCO2[i];
+            lanes.nh4[lane] = nh4[i];
+            lanes.nh4Carry[lane] = nh4Carry[i];
+            lanes.no3[lane] = no3[i];
+            lanes.no3Carry[lane] = no3Carry[i];
+            lanes.activity[lane] = microbialActivity[i];
+            lanes.carbon[lane] = microbialC[i];
+            lanes.nitrogen[lane] = microbialN[i];
+            lanes.labileHumads[lane] = labileHumads[i];
+            lanes.resistantHumads[lane] = resistantHumads[i];
+        }
+        // The spare lanes of the last vector compute on zeros and are never
+        // read back.
+        for (int lane = layerCount; lane < (layerCount + 7) / 8 * 8; ++lane) {
+            for (double* pool : {lanes.factor, lanes.water, lanes.nitrateWater, lanes.litter, lanes.anaerobicDoc,
+                                 lanes.doc, lanes.co2, lanes.nh4, lanes.nh4Carry, lanes.no3, lanes.no3Carry,
+                                 lanes.activity, lanes.carbon, lanes.nitrogen, lanes.labileHumads,
+                                 lanes.resistantHumads}) {
+                pool[lane] = 0.0;
+            }
+        }
+        vesk::forest::RunMicrobeLanes(width, lanes, microbeLog, layerCount, wetland, rainHours > 20.0f, microbeCN);
+        for (int i = 1; i <= layerCount; ++i) {
+            const int lane = i - 1;
+            doc[i] = static_cast<float>(lanes.doc[lane]);
+            layerCO2[i] = static_cast<float>(lanes.co2[lane]);
+            nh4[i] = static_cast<float>(lanes.nh4[lane]);
+            nh4Carry[i] = lanes.nh4Carry[lane];
+            no3[i] = static_cast<float>(lanes.no3[lane]);
+            no3Carry[i] = lanes.no3Carry[lane];
+            microbialActivity[i] = static_cast<float>(lanes.activity[lane]);
+            microbialC[i] = static_cast<float>(lanes.carbon[lane]);
+            microbialN[i] = static_cast<float>(lanes.nitrogen[lane]);
+            labileHumads[i] = static_cast<float>(lanes.labileHumads[lane]);
+            resistantHumads[i] = static_cast<float>(lanes.resistantHumads[lane]);
+            MicrobesAfterHours(i, factor[i]);
+        }
     }
     for (int i = 1; i <= layerCount; ++i) {
-        litterLog.Replay(*this, i - 1, i <= floorLayerCount, wetland, 3, {0}, 0);
+        const bool floor = i <= floorLayerCount;
+        Replay(*this, litterLog, i - 1, floor, wetland, {0}, 0);
         if (wetland) {
-            microbeLog.Replay(*this, i - 1, i <= floorLayerCount, wetland, kHoursPerDay + 1, {0, 1, 2}, kNitrateKinds);
+            Replay(*this, microbeLog, i - 1, floor, wetland, {kImmobilisedAmmonium, kRespiredAmmonium, kDeadAmmonium},
+                   kNitrateKinds);
         } else {
-            microbeLog.Replay(*this, i - 1, i <= floorLayerCount, wetland, kHoursPerDay + 1, {0, 2, 3}, kNitrateKinds);
+            Replay(*this, microbeLog, i - 1, floor, wetland, {kImmobilisedAmmonium, kDeadAmmonium, kReducedAmmonium},
+                   kNitrateKinds);
         }
         FinishDecomposedLayer(i, factor[i], clayPore[i], slowRate, fastRate, litterN[i], microbialRelease[i]);
     }
@@ -377,8 +434,8 @@ void CForestModel::MicrobeHoursInto(Counters& counters, int l, double factor) {
         counters.Mineralised(hour, amount);
     };
 
-    const double water = std::max(static_cast<double>(wfps[l]) * 10.0 * porosity[l] * layerThickness[l], 0.001);
-    const double nitrateWater = 1.0 - 1.0 / (1.0 + std::exp((wfps[l] - 0.225) / 0.1));
+    const double water = MicrobeWater(wfps[l], porosity[l], layerThickness[l]);
+    const double nitrateWater = NitrateWater(wfps[l]);
     for (int hour = 1; hour <= kHoursPerDay; ++hour) {
         const double mineralN = static_cast<double>(nh4[l]) + no3[l];
         const double nitrogenLimit = mineralN > 0.0 ? mineralN / (mineralN + 18.84 * water) : 0.0;
