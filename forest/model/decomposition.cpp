@@ -63,19 +63,21 @@ struct DirectCounters {
 
 // Adds a lane's slots of `log` to the counters in the order the layer
 // loop adds them: per counter, step by step and kind by kind (only the
-// kinds the day can take: `ammoniumKinds`, the first `nitrateKinds`).
+// kinds the day can take: `ammoniumKinds`, the first `nitrateKinds`). The
+// counters' chains of additions are independent, so they go side by side;
+// but the two mineralisation counters, which add the same amounts, go one
+// after the other: GCC 12 pairs such twin additions in one vector and then
+// leaves out the rounding to float between them.
 template <int Steps>
 void Replay(CForestModel& m, const CounterLog<Steps>& log, int lane, bool floor, bool wetland,
             std::initializer_list<int> ammoniumKinds, int nitrateKinds) {
+    const bool mineralised = !wetland;
     for (int h = 0; h < Steps; ++h) {
         for (int k : ammoniumKinds) Add(m.dayNH4Change, log.ammonium[h][k][lane]);
-    }
-    for (int h = 0; h < Steps; ++h) {
         for (int k = 0; k < nitrateKinds; ++k) Add(m.dayNO3Change, log.nitrate[h][k][lane]);
+        if (mineralised) Add(m.dayMineralisation, log.mineralised[h][lane]);
     }
-    if (wetland) return;
-    for (int h = 0; h < Steps; ++h) Add(m.dayMineralisation, log.mineralised[h][lane]);
-    if (!floor) return;
+    if (!mineralised || !floor) return;
     for (int h = 0; h < Steps; ++h) Add(m.dayFloorMineralisation, log.mineralised[h][lane]);
 }
 
@@ -118,11 +120,12 @@ double NitrateWater(float wfps) { return 1.0 - 1.0 / (1.0 + std::exp((wfps - 0.2
 
 }  // namespace
 
-// The widest form the processor runs, chosen once.
-CForestModel::MicrobeForm CForestModel::WidestMicrobes() {
-    static const MicrobeForm widest = vesk::forest::RunsMicrobeLanes(8)   ? MicrobeForm::Avx512
-                                      : vesk::forest::RunsMicrobeLanes(4) ? MicrobeForm::Avx2
-                                                                          : MicrobeForm::Sse2;
+// The form the model runs, chosen once: AVX2 where the processor has it.
+// The hours are chains of divisions, and a profile's layers make twice as
+// many AVX2 vectors as AVX-512 ones to overlap: on the 31 layers of
+// forest-seattle AVX2 was as fast or faster (bench/README.md).
+CForestModel::MicrobeForm CForestModel::PreferredMicrobes() {
+    static const MicrobeForm widest = vesk::forest::RunsMicrobeLanes(4) ? MicrobeForm::Avx2 : MicrobeForm::Sse2;
     return widest;
 }
 
@@ -130,7 +133,7 @@ void CForestModel::DecomposeLayers() { DecomposeProfile(false); }
 
 void CForestModel::DecomposeWetlandLayers() { DecomposeProfile(true); }
 
-void CForestModel::DecomposeProfile(bool wetland) { DecomposeProfileWith(WidestMicrobes(), wetland); }
+void CForestModel::DecomposeProfile(bool wetland) { DecomposeProfileWith(PreferredMicrobes(), wetland); }
 
 double CForestModel::DecompositionPore(int l) const {
     double clayPore = static_cast<double>(porosity[l]) * 0.1 * decompositionBoost;
@@ -223,7 +226,7 @@ bool CForestModel::DecomposeProfileWith(MicrobeForm form, bool wetland) {
         }
         // The spare lanes of the last vector compute on zeros and are never
         // read back.
-        for (int lane = layerCount; lane < (layerCount + 7) / 8 * 8; ++lane) {
+        for (int lane = layerCount; lane < (layerCount + 31) / 32 * 32; ++lane) {
             for (double* pool : {lanes.factor, lanes.water, lanes.nitrateWater, lanes.litter, lanes.anaerobicDoc,
                                  lanes.doc, lanes.co2, lanes.nh4, lanes.nh4Carry, lanes.no3, lanes.no3Carry,
                                  lanes.activity, lanes.carbon, lanes.nitrogen, lanes.labileHumads,

@@ -103,7 +103,8 @@ public:
     // False when the processor cannot run the form.
     enum class MicrobeForm { Layers, Passes, Sse2, Avx2, Avx512 };
     bool DecomposeProfileWith(MicrobeForm form, bool wetland);
-    static MicrobeForm WidestMicrobes();
+    // The form DecomposeLayers and DecomposeWetlandLayers run.
+    static MicrobeForm PreferredMicrobes();
 
     // ---- Run drivers ----------------------------------------------------
     // Runs every simulated year of the site whose inputs are in

@@ -9,7 +9,10 @@
 namespace vesk::forest {
 
 // Layers padded to whole vectors of the widest lanes; layer l is lane l - 1.
-inline constexpr int kLanePad = kLayerSlots + 8;
+// The rows are 17 cache lines long, not a power of two, so that a layer's
+// slots of the many rows do not crowd into a few cache sets.
+inline constexpr int kLanePad = 136;
+static_assert(kLanePad >= kLayerSlots + 27, "room for the last vector of 32 lanes");
 // The microbial biomass (kg C/ha) and nitrogen (kg N/ha) that the floors
 // keep in every layer, so that the microbes can grow again.
 inline constexpr double kMicrobialSeed = 0.1;
