@@ -11,9 +11,9 @@ namespace vesk::forest {
 
 namespace {
 
-template <int W>
-struct MicrobeHours : lanes::Arithmetic<W> {
-    using A = lanes::Arithmetic<W>;
+template <int W, int K>
+struct MicrobeHours : lanes::Arithmetic<W, K> {
+    using A = lanes::Arithmetic<W, K>;
     using D = typename A::D;
     using M = typename A::M;
     using A::AddCarried;
@@ -28,10 +28,10 @@ struct MicrobeHours : lanes::Arithmetic<W> {
 
     [[gnu::always_inline]] static void Run(MicrobeLanes& p, CounterLog<kMicrobeSteps>& log, int n, bool wetland,
                                            bool heavyRain, double microbeCN) {
-        // Hour by hour over the vectors: each vector's hours form one long
-        // chain of divisions, and the vectors' chains overlap this way.
+        // Hour by hour over the groups: each vector's hours are one long
+        // chain of divisions, and the groups' chains overlap this way too.
         for (int hour = 1; hour <= 24; ++hour) {
-            for (int i = 0; i < n; i += W) Hour(p, log, i, hour, wetland, heavyRain, microbeCN);
+            for (int i = 0; i < n; i += A::kLanes) Hour(p, log, i, hour, wetland, heavyRain, microbeCN);
         }
     }
 
@@ -167,19 +167,22 @@ struct MicrobeHours : lanes::Arithmetic<W> {
     }
 };
 
+// Groups of four vectors, but of two 8-lane vectors with AVX-512, whose
+// groups of four spill their registers (as measured in
+// forest_decomposition_bench).
 #if defined(__x86_64__)
 __attribute__((target("avx512f"))) void MicrobeLanes512(MicrobeLanes& p, CounterLog<kMicrobeSteps>& log, int n,
                                                         bool wetland, bool heavyRain, double microbeCN) {
-    MicrobeHours<8>::Run(p, log, n, wetland, heavyRain, microbeCN);
+    MicrobeHours<8, 2>::Run(p, log, n, wetland, heavyRain, microbeCN);
 }
 __attribute__((target("avx2"))) void MicrobeLanes256(MicrobeLanes& p, CounterLog<kMicrobeSteps>& log, int n,
                                                      bool wetland, bool heavyRain, double microbeCN) {
-    MicrobeHours<4>::Run(p, log, n, wetland, heavyRain, microbeCN);
+    MicrobeHours<4, 4>::Run(p, log, n, wetland, heavyRain, microbeCN);
 }
 #endif
 void MicrobeLanes128(MicrobeLanes& p, CounterLog<kMicrobeSteps>& log, int n, bool wetland, bool heavyRain,
                      double microbeCN) {
-    MicrobeHours<2>::Run(p, log, n, wetland, heavyRain, microbeCN);
+    MicrobeHours<2, 4>::Run(p, log, n, wetland, heavyRain, microbeCN);
 }
 
 }  // namespace
