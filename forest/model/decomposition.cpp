@@ -18,12 +18,8 @@
 #include "microbe_lanes.h"
 #include "pool_arithmetic.h"
 
-using vesk::forest::Add;
-using vesk::forest::AddRealized;
-using vesk::forest::CounterLog;
-using vesk::forest::kMicrobeSteps;
-using vesk::forest::kMicrobialSeed;
-using namespace vesk::forest;  // the counter kinds
+// The pool arithmetic, and the microbes' counter log with its kinds.
+using namespace vesk::forest;
 
 namespace {
 
@@ -121,12 +117,12 @@ double NitrateWater(float wfps) { return 1.0 - 1.0 / (1.0 + std::exp((wfps - 0.2
 }  // namespace
 
 // The form the model runs, chosen once: AVX2 where the processor has it.
-// The hours are chains of divisions, and a profile's layers make twice as
-// many AVX2 vectors as AVX-512 ones to overlap: on the 31 layers of
-// forest-seattle AVX2 was as fast or faster (bench/README.md).
+// The hours are chains of divisions; AVX2 overlaps four vectors' chains,
+// AVX-512 only two (four spill its registers), and on the 31 layers of
+// forest-seattle AVX2 was the faster (bench/README.md).
 CForestModel::MicrobeForm CForestModel::PreferredMicrobes() {
-    static const MicrobeForm widest = vesk::forest::RunsMicrobeLanes(4) ? MicrobeForm::Avx2 : MicrobeForm::Sse2;
-    return widest;
+    static const MicrobeForm preferred = vesk::forest::RunsMicrobeLanes(4) ? MicrobeForm::Avx2 : MicrobeForm::Sse2;
+    return preferred;
 }
 
 void CForestModel::DecomposeLayers() { DecomposeProfile(false); }
