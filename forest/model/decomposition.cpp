@@ -10,13 +10,16 @@
 // in mineral nitrogen; the daily balance tables rely on that.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 #include "forest_model.h"
+#include "microbe_lanes.h"
 #include "pool_arithmetic.h"
 
-using vesk::forest::Add;
-using vesk::forest::AddRealized;
+// The pool arithmetic, and the microbes' counter log with its kinds.
+using namespace vesk::forest;
 
 namespace {
 
@@ -35,22 +38,108 @@ constexpr LitterKind kLitterKinds[3] = {
 
 constexpr int kHoursPerDay = 24;
 
-// The microbial biomass (kg C/ha) and nitrogen (kg N/ha) that the floors
-// keep in every layer, so that the microbes can grow again.
-constexpr double kMicrobialSeed = 0.1;
-
 bool IsEvergreen(int upperstoryType) { return upperstoryType == 11 || upperstoryType == 13; }
 
 // Logistic step from 0 to 1 around `middle`.
 double Logistic(double x, double middle, double width) { return 1.0 - 1.0 / (1.0 + std::exp((x - middle) / width)); }
 
+// The day's counters added to at once, as the steps reach them.
+struct DirectCounters {
+    CForestModel& m;
+    bool floor;
+    bool wetland;
+    void Ammonium(int, int, double realized) { Add(m.dayNH4Change, realized); }
+    void Nitrate(int, int, double realized) { Add(m.dayNO3Change, realized); }
+    void Mineralised(int, double amount) {
+        if (wetland) return;
+        Add(m.dayMineralisation, amount);
+        if (floor) Add(m.dayFloorMineralisation, amount);
+    }
+};
+
+// Adds a lane's slots of `log` to the counters in the order the layer
+// loop adds them: per counter, step by step and kind by kind (only the
+// kinds the day can take: `ammoniumKinds`, the first `nitrateKinds`). The
+// counters' chains of additions are independent, so they go side by side;
+// but the two mineralisation counters, which add the same amounts, go one
+// after the other: GCC 12 pairs such twin additions in one vector and then
+// leaves out the rounding to float between them.
+template <int Steps>
+void Replay(CForestModel& m, const CounterLog<Steps>& log, int lane, bool floor, bool wetland,
+            std::initializer_list<int> ammoniumKinds, int nitrateKinds) {
+    const bool mineralised = !wetland;
+    for (int h = 0; h < Steps; ++h) {
+        for (int k : ammoniumKinds) Add(m.dayNH4Change, log.ammonium[h][k][lane]);
+        for (int k = 0; k < nitrateKinds; ++k) Add(m.dayNO3Change, log.nitrate[h][k][lane]);
+        if (mineralised) Add(m.dayMineralisation, log.mineralised[h][lane]);
+    }
+    if (!mineralised || !floor) return;
+    for (int h = 0; h < Steps; ++h) Add(m.dayFloorMineralisation, log.mineralised[h][lane]);
+}
+
+// The additions kept in `log`, layer l in lane l - 1.
+template <int Steps>
+struct LoggedCounters {
+    CounterLog<Steps>& log;
+    int lane;
+    // Marks the step's slots as skipped until the step fills them.
+    void Clear(int step) {
+        for (int k = 0; k < kAmmoniumKinds; ++k) log.ammonium[step][k][lane] = -0.0;
+        for (int k = 0; k < kNitrateKinds; ++k) log.nitrate[step][k][lane] = -0.0;
+        log.mineralised[step][lane] = -0.0;
+    }
+    void Ammonium(int step, int kind, double realized) { log.ammonium[step][kind][lane] = realized; }
+    void Nitrate(int step, int kind, double realized) { log.nitrate[step][kind][lane] = realized; }
+    void Mineralised(int step, double amount) { log.mineralised[step][lane] = amount; }
+};
+
+// The lanes' width of a vector form (0: a layer loop).
+int LaneWidth(CForestModel::MicrobeForm form) {
+    switch (form) {
+    case CForestModel::MicrobeForm::Sse2:
+        return 2;
+    case CForestModel::MicrobeForm::Avx2:
+        return 4;
+    case CForestModel::MicrobeForm::Avx512:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+// The water the microbes' nitrogen dissolves in, and the response of their
+// nitrate reduction or assimilation to the pores' water.
+double MicrobeWater(float wfps, float porosity, float thickness) {
+    return std::max(static_cast<double>(wfps) * 10.0 * porosity * thickness, 0.001);
+}
+double NitrateWater(float wfps) { return 1.0 - 1.0 / (1.0 + std::exp((wfps - 0.225) / 0.1)); }
+
 }  // namespace
+
+// The form the model runs, chosen once: AVX2 where the processor has it.
+// The hours are chains of divisions; AVX2 overlaps four vectors' chains,
+// AVX-512 only two (four spill its registers), and on the 31 layers of
+// forest-seattle AVX2 was the faster (bench/README.md).
+CForestModel::MicrobeForm CForestModel::PreferredMicrobes() {
+    static const MicrobeForm preferred = vesk::forest::RunsMicrobeLanes(4) ? MicrobeForm::Avx2 : MicrobeForm::Sse2;
+    return preferred;
+}
 
 void CForestModel::DecomposeLayers() { DecomposeProfile(false); }
 
 void CForestModel::DecomposeWetlandLayers() { DecomposeProfile(true); }
 
-void CForestModel::DecomposeProfile(bool wetland) {
+void CForestModel::DecomposeProfile(bool wetland) { DecomposeProfileWith(PreferredMicrobes(), wetland); }
+
+double CForestModel::DecompositionPore(int l) const {
+    double clayPore = static_cast<double>(porosity[l]) * 0.1 * decompositionBoost;
+    if (!wetlandSoil && IsEvergreen(upperstoryType)) clayPore *= (0.65 - clayFraction) * 20.0;
+    return clayPore;
+}
+
+bool CForestModel::DecomposeProfileWith(MicrobeForm form, bool wetland) {
+    const int width = LaneWidth(form);
+    if (width > 0 && !vesk::forest::RunsMicrobeLanes(width)) return false;
     wetlandSoil = wetland;
     // Clay protects the passive humads: a clay fraction of 0.14 gives the
     // base rates.
@@ -64,44 +153,134 @@ void CForestModel::DecomposeProfile(bool wetland) {
     floorVeryLabileLitter = floorLabileLitter = floorResistantLitter = 0.0f;
     floorHumads = floorPassiveHumads = floorHumus = 0.0f;
 
-    const bool evergreenClay = !wetland && IsEvergreen(upperstoryType);
-    for (int i = 1; i <= layerCount; ++i) {
-        double clayPore = static_cast<double>(porosity[i]) * 0.1 * decompositionBoost;
-        if (evergreenClay) clayPore *= (0.65 - clayFraction) * 20.0;
-        // Rain water draws the layer's pH back toward the mineral soil's.
-        if (rainHours > 0.0f) layerPH[i] = static_cast<float>(layerPH[i] - (layerPH[i] - soilPH) * 0.0005);
+    // Rain water draws the layer's pH back toward the mineral soil's; the
+    // humads are shared out and the day's factor formed before the litter.
+    auto startLayer = [&](int l) {
+        if (rainHours > 0.0f) layerPH[l] = static_cast<float>(layerPH[l] - (layerPH[l] - soilPH) * 0.0005);
+        SplitHumads(l);
+        return static_cast<double>(DecompositionFactor(l));
+    };
 
-        SplitHumads(i);
-        const double factor = DecompositionFactor(i);
-
-        double veryLabileC = 0.0;
-        double labileC = 0.0;
-        double gain = 0.0;
-        double litterN = 0.0;
-        double microbialRelease = 0.0;
-        double passiveRelease = 0.0;
-        DecomposeVeryLabileLitter(i, veryLabileC, factor, clayPore, gain);
-        DecomposeLabileLitter(i, labileC, factor, clayPore, gain);
-        DecomposeResistantLitter(i, factor, clayPore, veryLabileC, labileC, litterN);
-        UpdateMicrobes(i, factor, clayPore, microbialRelease);
-        DecomposePassiveHumads(i, factor, clayPore, slowRate, fastRate, passiveRelease);
-
-        if (wetland) {
-            SettleWetlandAmmonia(i);
-            VolatiliseWetlandAmmonia(i);
-            NitrifyWetlandLayer(i);
-        } else {
-            SettleAmmonia(i);
-            VolatiliseAmmonia(i);
-            NitrifyLayer(i);
+    if (form == MicrobeForm::Layers) {
+        for (int i = 1; i <= layerCount; ++i) {
+            DirectCounters counters{*this, i <= floorLayerCount, wetland};
+            const double clayPore = DecompositionPore(i);
+            const double factor = startLayer(i);
+            const double litterN = DecomposeLitterInto(counters, i, factor, clayPore);
+            double microbialRelease = 0.0;
+            UpdateMicrobes(i, factor, clayPore, microbialRelease);
+            FinishDecomposedLayer(i, factor, clayPore, slowRate, fastRate, litterN, microbialRelease);
         }
-
-        SumHumads(i);
-        SumProfilePools(i, litterN, microbialRelease, passiveRelease);
-        layerSOC[i] = static_cast<float>(static_cast<double>(veryLabileLitter[i]) + labileLitter[i] +
-                                         resistantLitter[i] + labileHumads[i] + resistantHumads[i] +
-                                         passiveHumads[i] + humus[i]);
+        return true;
     }
+
+    // Each layer's steps read and write only that layer's pools; the
+    // layers meet only in the day's counters, whose float sums depend on
+    // the order of the additions. So the passes keep the additions of their
+    // first two steps and the last pass replays them layer by layer before
+    // the layer's own.
+    static thread_local CounterLog<3> litterLog;
+    static thread_local CounterLog<kMicrobeSteps> microbeLog;
+    std::array<double, vesk::forest::kLayerSlots> factor, clayPore, litterN, microbialRelease;
+    for (int i = 1; i <= layerCount; ++i) {
+        LoggedCounters<3> counters{litterLog, i - 1};
+        clayPore[i] = DecompositionPore(i);
+        factor[i] = startLayer(i);
+        litterN[i] = DecomposeLitterInto(counters, i, factor[i], clayPore[i]);
+    }
+    if (width == 0) {
+        for (int i = 1; i <= layerCount; ++i) {
+            LoggedCounters<kMicrobeSteps> counters{microbeLog, i - 1};
+            for (int step = 0; step < kMicrobeSteps; ++step) counters.Clear(step);
+            microbialRelease[i] = DecayHumadsInto(counters, i, factor[i], clayPore[i]);
+            MicrobeHoursInto(counters, i, factor[i]);
+            MicrobesAfterHours(i, factor[i]);
+        }
+    } else {
+        static thread_local vesk::forest::MicrobeLanes lanes;
+        for (int i = 1; i <= layerCount; ++i) {
+            LoggedCounters<kMicrobeSteps> counters{microbeLog, i - 1};
+            counters.Clear(0);
+            microbialRelease[i] = DecayHumadsInto(counters, i, factor[i], clayPore[i]);
+            const int lane = i - 1;
+            lanes.factor[lane] = factor[i];
+            lanes.water[lane] = MicrobeWater(wfps[i], porosity[i], layerThickness[i]);
+            lanes.nitrateWater[lane] = NitrateWater(wfps[i]);
+            lanes.litter[lane] = static_cast<double>(veryLabileLitter[i]) + labileLitter[i];
+            lanes.anaerobicDoc[lane] = anaerobicDoc[i];
+            lanes.doc[lane] = doc[i];
+            lanes.co2[lane] = layerCO2[i];
+            lanes.nh4[lane] = nh4[i];
+            lanes.nh4Carry[lane] = nh4Carry[i];
+            lanes.no3[lane] = no3[i];
+            lanes.no3Carry[lane] = no3Carry[i];
+            lanes.activity[lane] = microbialActivity[i];
+            lanes.carbon[lane] = microbialC[i];
+            lanes.nitrogen[lane] = microbialN[i];
+            lanes.labileHumads[lane] = labileHumads[i];
+            lanes.resistantHumads[lane] = resistantHumads[i];
+        }
+        // The spare lanes of the last vector compute on zeros and are never
+        // read back.
+        for (int lane = layerCount; lane < (layerCount + 31) / 32 * 32; ++lane) {
+            for (double* pool : {lanes.factor, lanes.water, lanes.nitrateWater, lanes.litter, lanes.anaerobicDoc,
+                                 lanes.doc, lanes.co2, lanes.nh4, lanes.nh4Carry, lanes.no3, lanes.no3Carry,
+                                 lanes.activity, lanes.carbon, lanes.nitrogen, lanes.labileHumads,
+                                 lanes.resistantHumads}) {
+                pool[lane] = 0.0;
+            }
+        }
+        vesk::forest::RunMicrobeLanes(width, lanes, microbeLog, layerCount, wetland, rainHours > 20.0f, microbeCN);
+        for (int i = 1; i <= layerCount; ++i) {
+            const int lane = i - 1;
+            doc[i] = static_cast<float>(lanes.doc[lane]);
+            layerCO2[i] = static_cast<float>(lanes.co2[lane]);
+            nh4[i] = static_cast<float>(lanes.nh4[lane]);
+            nh4Carry[i] = lanes.nh4Carry[lane];
+            no3[i] = static_cast<float>(lanes.no3[lane]);
+            no3Carry[i] = lanes.no3Carry[lane];
+            microbialActivity[i] = static_cast<float>(lanes.activity[lane]);
+            microbialC[i] = static_cast<float>(lanes.carbon[lane]);
+            microbialN[i] = static_cast<float>(lanes.nitrogen[lane]);
+            labileHumads[i] = static_cast<float>(lanes.labileHumads[lane]);
+            resistantHumads[i] = static_cast<float>(lanes.resistantHumads[lane]);
+            MicrobesAfterHours(i, factor[i]);
+        }
+    }
+    for (int i = 1; i <= layerCount; ++i) {
+        const bool floor = i <= floorLayerCount;
+        Replay(*this, litterLog, i - 1, floor, wetland, {0}, 0);
+        if (wetland) {
+            Replay(*this, microbeLog, i - 1, floor, wetland, {kImmobilisedAmmonium, kRespiredAmmonium, kDeadAmmonium},
+                   kNitrateKinds);
+        } else {
+            Replay(*this, microbeLog, i - 1, floor, wetland, {kImmobilisedAmmonium, kDeadAmmonium, kReducedAmmonium},
+                   kNitrateKinds);
+        }
+        FinishDecomposedLayer(i, factor[i], clayPore[i], slowRate, fastRate, litterN[i], microbialRelease[i]);
+    }
+    return true;
+}
+
+// The layer's steps after the microbes: passive humads, ammonia and
+// nitrification, and the layer's part of the profile sums.
+void CForestModel::FinishDecomposedLayer(int i, double factor, double clayPore, double slowRate, double fastRate,
+                                         double litterN, double microbialRelease) {
+    double passiveRelease = 0.0;
+    DecomposePassiveHumads(i, factor, clayPore, slowRate, fastRate, passiveRelease);
+    if (wetlandSoil) {
+        SettleWetlandAmmonia(i);
+        VolatiliseWetlandAmmonia(i);
+        NitrifyWetlandLayer(i);
+    } else {
+        SettleAmmonia(i);
+        VolatiliseAmmonia(i);
+        NitrifyLayer(i);
+    }
+    SumHumads(i);
+    SumProfilePools(i, litterN, microbialRelease, passiveRelease);
+    layerSOC[i] = static_cast<float>(static_cast<double>(veryLabileLitter[i]) + labileLitter[i] + resistantLitter[i] +
+                                     labileHumads[i] + resistantHumads[i] + passiveHumads[i] + humus[i]);
 }
 
 // An upland year starts by sharing each layer's humads total out again
@@ -153,8 +332,9 @@ float CForestModel::DecompositionFactor(int l) {
 // keep a share of it (with carbon at their own C:N, as labile humads), the
 // rest becomes ammonium. The carbon they do not keep goes to CO2 where
 // there is oxygen, else to DOC.
-double CForestModel::DecomposeLitterPool(int l, float& pool, double poolCN, int kind, double factor, double clayPore,
-                                         double& microbialGain) {
+template <class Counters>
+double CForestModel::DecomposeLitterPoolInto(Counters& counters, int l, float& pool, double poolCN, int kind,
+                                             double factor, double clayPore, double& microbialGain) {
     const LitterKind& k = kLitterKinds[kind];
     const double rate = wetlandSoil ? k.wetlandRate : k.uplandRate;
     const double decomposed = -AddRealized(
@@ -162,16 +342,33 @@ double CForestModel::DecomposeLitterPool(int l, float& pool, double poolCN, int 
     const double released = decomposed / poolCN;
     microbialGain = AddRealized(labileHumads[l], k.assimilated * released * microbeCN);
     const double mineral = released - microbialGain / microbeCN;
-    ChangeNH4(l, mineral);
-    if (!wetlandSoil) {
-        Add(dayMineralisation, mineral);
-        if (l <= floorLayerCount) Add(dayFloorMineralisation, mineral);
-    }
+    counters.Ammonium(kind, 0, vesk::forest::AddCarried(nh4[l], nh4Carry[l], mineral));
+    counters.Mineralised(kind, mineral);
     const double rest = decomposed - microbialGain;
     const double aerobic = o2[l] / (o2[l] + 0.112);
     Add(layerCO2[l], aerobic * rest);
     Add(doc[l], (1.0 - aerobic) * rest);
     return decomposed;
+}
+
+double CForestModel::DecomposeLitterPool(int l, float& pool, double poolCN, int kind, double factor, double clayPore,
+                                         double& microbialGain) {
+    DirectCounters counters{*this, l <= floorLayerCount, wetlandSoil};
+    return DecomposeLitterPoolInto(counters, l, pool, poolCN, kind, factor, clayPore, microbialGain);
+}
+
+// The three pools in turn; returns the nitrogen their decomposed carbon
+// held.
+template <class Counters>
+double CForestModel::DecomposeLitterInto(Counters& counters, int l, double factor, double clayPore) {
+    double gain = 0.0;
+    const double veryLabileC =
+        DecomposeLitterPoolInto(counters, l, veryLabileLitter[l], veryLabileLitterCN, 0, factor, clayPore, gain);
+    const double labileC =
+        DecomposeLitterPoolInto(counters, l, labileLitter[l], labileLitterCN, 1, factor, clayPore, gain);
+    const double resistantC =
+        DecomposeLitterPoolInto(counters, l, resistantLitter[l], resistantLitterCN, 2, factor, clayPore, gain);
+    return veryLabileC / veryLabileLitterCN + labileC / labileLitterCN + resistantC / resistantLitterCN;
 }
 
 void CForestModel::DecomposeVeryLabileLitter(int l, double& decomposedC, double factor, double clayPore,
@@ -196,36 +393,48 @@ void CForestModel::DecomposeResistantLitter(int l, double factor, double clayPor
 // 24 hours on the layer's DOC and mineral nitrogen, and frost kills a
 // share of it.
 void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double& nitrogenReleased) {
-    const bool wetland = wetlandSoil;
-    const bool floor = l <= floorLayerCount;
-    {
-        const double labileLoss = -AddRealized(labileHumads[l], -factor * clayPore * 0.12 * labileHumads[l]);
-        const double resistantLoss = -AddRealized(resistantHumads[l], -factor * clayPore * 0.04 * resistantHumads[l]);
-        const double decayed = labileLoss + resistantLoss;
-        Add(doc[l], 0.5 * decayed);
-        Add(layerCO2[l], 0.5 * decayed);
-        nitrogenReleased = decayed / microbeCN;
-        ChangeNH4(l, nitrogenReleased);
-        if (!wetland) {
-            Add(dayMineralisation, nitrogenReleased);
-            if (floor) Add(dayFloorMineralisation, nitrogenReleased);
-        }
-    }
+    DirectCounters counters{*this, l <= floorLayerCount, wetlandSoil};
+    nitrogenReleased = DecayHumadsInto(counters, l, factor, clayPore);
+    MicrobeHoursInto(counters, l, factor);
+    MicrobesAfterHours(l, factor);
+}
 
+// The humads' decay; returns the nitrogen it releases as ammonium.
+template <class Counters>
+double CForestModel::DecayHumadsInto(Counters& counters, int l, double factor, double clayPore) {
+    const double labileLoss = -AddRealized(labileHumads[l], -factor * clayPore * 0.12 * labileHumads[l]);
+    const double resistantLoss = -AddRealized(resistantHumads[l], -factor * clayPore * 0.04 * resistantHumads[l]);
+    const double decayed = labileLoss + resistantLoss;
+    Add(doc[l], 0.5 * decayed);
+    Add(layerCO2[l], 0.5 * decayed);
+    const double nitrogenReleased = decayed / microbeCN;
+    // Step 0 of the microbes' counters, in the first kind's slot.
+    counters.Ammonium(0, 0, vesk::forest::AddCarried(nh4[l], nh4Carry[l], nitrogenReleased));
+    counters.Mineralised(0, nitrogenReleased);
+    return nitrogenReleased;
+}
+
+// The microbes' 24 hours; hour h's additions to the counters are step h.
+template <class Counters>
+void CForestModel::MicrobeHoursInto(Counters& counters, int l, double factor) {
+    const bool wetland = wetlandSoil;
+    auto changeAmmonium = [&](int hour, int kind, double amount) {
+        counters.Ammonium(hour, kind, vesk::forest::AddCarried(nh4[l], nh4Carry[l], amount));
+    };
+    auto changeNitrate = [&](int hour, int kind, double amount) {
+        counters.Nitrate(hour, kind, vesk::forest::AddCarried(no3[l], no3Carry[l], amount));
+    };
     // The microbes' nitrogen: a release books it as ammonium (with the
     // mineralisation counters in the upland); nitrate assimilation and
     // immobilisation take it back.
-    auto releaseAmmonium = [&](double amount) {
+    auto releaseAmmonium = [&](int hour, int kind, double amount) {
         if (amount < 0.0 && nh4[l] + amount < 0.0) amount = -static_cast<double>(nh4[l]);
-        ChangeNH4(l, amount);
-        if (!wetland) {
-            Add(dayMineralisation, amount);
-            if (floor) Add(dayFloorMineralisation, amount);
-        }
+        changeAmmonium(hour, kind, amount);
+        counters.Mineralised(hour, amount);
     };
 
-    const double water = std::max(static_cast<double>(wfps[l]) * 10.0 * porosity[l] * layerThickness[l], 0.001);
-    const double nitrateWater = 1.0 - 1.0 / (1.0 + std::exp((wfps[l] - 0.225) / 0.1));
+    const double water = MicrobeWater(wfps[l], porosity[l], layerThickness[l]);
+    const double nitrateWater = NitrateWater(wfps[l]);
     for (int hour = 1; hour <= kHoursPerDay; ++hour) {
         const double mineralN = static_cast<double>(nh4[l]) + no3[l];
         const double nitrogenLimit = mineralN > 0.0 ? mineralN / (mineralN + 18.84 * water) : 0.0;
@@ -277,11 +486,11 @@ void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double&
             if (0.75 * nitrate <= immobilised) {
                 const double fromNitrate = 0.75 * nitrate;
                 const double fromAmmonium = std::min(immobilised - fromNitrate, 0.25 * std::max(0.0, static_cast<double>(nh4[l])));
-                ChangeNO3(l, -fromNitrate);
-                ChangeNH4(l, -fromAmmonium);
+                changeNitrate(hour, kImmobilisedNitrate, -fromNitrate);
+                changeAmmonium(hour, kImmobilisedAmmonium, -fromAmmonium);
                 immobilised = fromNitrate + fromAmmonium;
             } else {
-                ChangeNO3(l, -immobilised);
+                changeNitrate(hour, kImmobilisedNitrate, -immobilised);
             }
             Add(microbialN[l], immobilised);
         }
@@ -300,7 +509,7 @@ void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double&
             // The respired carbon's nitrogen leaves the microbes as ammonium.
             const double released = std::min(respiration / microbeCN, std::max(0.0, static_cast<double>(microbialN[l])));
             Add(microbialN[l], -released);
-            releaseAmmonium(released);
+            releaseAmmonium(hour, kRespiredAmmonium, released);
         }
 
         // Death: faster with little litter to live on; without any, the
@@ -320,7 +529,7 @@ void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double&
         // The dead carbon keeps the microbes' C:N ratio in the humads; the
         // nitrogen beyond it is released as ammonium.
         const double deadNitrogen = microbialC[l] > 0.0f ? static_cast<double>(microbialN[l]) / microbialC[l] * dying : 0.0;
-        releaseAmmonium(deadNitrogen - dying / microbeCN);
+        releaseAmmonium(hour, kDeadAmmonium, deadNitrogen - dying / microbeCN);
 
         if (microbialN[l] <= 0.0f) microbialN[l] = static_cast<float>(kMicrobialSeed);
         if (microbialC[l] <= 0.0f) microbialC[l] = static_cast<float>(kMicrobialSeed);
@@ -335,16 +544,20 @@ void CForestModel::UpdateMicrobes(int l, double factor, double clayPore, double&
             const double carbon =
                 AddRealized(labileHumads[l], std::min(assimilated * microbeCN, std::max(0.0, static_cast<double>(doc[l]))));
             Add(doc[l], -carbon);
-            ChangeNO3(l, -carbon / microbeCN);
+            changeNitrate(hour, kReducedNitrate, -carbon / microbeCN);
         } else {
             // Nitrate reduced to ammonium.
             const double reduced =
                 std::min(nitrate / (nitrate + 1.0) * activity * 0.005 * microbialC[l] * nitrateWater, nitrate);
-            ChangeNO3(l, -reduced);
-            ChangeNH4(l, reduced);
+            changeNitrate(hour, kReducedNitrate, -reduced);
+            changeAmmonium(hour, kReducedAmmonium, reduced);
         }
     }
+}
 
+// After the hours: the wetland's DOC respires, and frost kills microbes.
+void CForestModel::MicrobesAfterHours(int l, double factor) {
+    const bool wetland = wetlandSoil;
     const double t = soilTemperature[l];
     if (wetland && t >= 0.0) {
         const double respired = t / (t + 40.0) * std::max(0.0, static_cast<double>(doc[l])) * 0.02 * factor;

@@ -1,4 +1,9 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -321,3 +326,118 @@ TEST(Decomposition, ConservesCarbonAndNitrogen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A profile of n layers whose pools, water and temperatures come from
+// `seed`: mostly ordinary amounts, with the branches' edges (0, -0, slightly
+// negative, large) mixed in, frost in some layers, microbes whose C:N lies
+// on either side of the death ratio's, and the day's counters part-filled.
+std::unique_ptr<CForestModel> RandomProfile(int n, std::uint64_t seed, float rainHours, int day) {
+    auto uniform = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return static_cast<double>(seed >> 11) * 0x1.0p-53;
+    };
+    auto amount = [&](double typical) {
+        const double u = uniform();
+        if (u < 0.05) return 0.0;
+        if (u < 0.08) return -0.0;
+        if (u < 0.10) return -1e-6 * typical;
+        if (u < 0.12) return 1e4 * typical;
+        if (u < 0.14) return 1e-30;
+        return typical * uniform();
+    };
+    auto f = [](double x) { return static_cast<float>(x); };
+    const int floor = static_cast<int>(uniform() * (n + 1));
+    auto m = MakeProfile(n, floor);
+    m->dayOfYear = day;
+    m->rainHours = rainHours;
+    m->upperstoryType = uniform() < 0.5 ? 11 : 3;
+    m->decompositionBoost = f(0.5 + uniform());
+    m->dayMineralisation = f(amount(1.0));
+    m->dayFloorMineralisation = f(amount(0.5));
+    m->dayNH4Change = f(amount(1.0) - 0.5);
+    m->dayNO3Change = f(amount(1.0) - 0.5);
+    for (int l = 1; l <= n; ++l) {
+        m->veryLabileLitter[l] = f(amount(400.0));
+        m->labileLitter[l] = f(amount(900.0));
+        m->resistantLitter[l] = f(amount(3000.0));
+        m->labileHumads[l] = f(amount(300.0));
+        m->resistantHumads[l] = f(amount(30.0));
+        m->passiveHumadsFast[l] = f(amount(400.0));
+        m->passiveHumadsSlow[l] = f(amount(2000.0));
+        m->humads[l] = f(amount(3000.0));
+        m->humus[l] = f(amount(8000.0));
+        m->doc[l] = f(amount(20.0));
+        m->anaerobicDoc[l] = f(amount(5.0));
+        m->microbialC[l] = f(amount(60.0));
+        m->microbialN[l] = f(uniform() < 0.1 ? amount(1.0) : m->microbialC[l] / (3.0 + 20.0 * uniform()));
+        m->microbialActivity[l] = f(uniform() < 0.1 ? 0.0 : 0.3 * uniform());
+        m->nh4[l] = f(amount(3.0));
+        m->no3[l] = f(amount(2.0));
+        m->nh3[l] = f(amount(0.01));
+        m->nitrite[l] = f(amount(0.02));
+        m->clayNH4[l] = f(std::fabs(amount(1.0)));
+        m->anaerobicNO3[l] = f(amount(0.5));
+        m->anaerobicFraction[l] = f(uniform());
+        m->soilTemperature[l] = f(uniform() < 0.3 ? -8.0 * uniform() : 35.0 * uniform());
+        m->wfps[l] = f(uniform() < 0.1 ? 0.0 : uniform());
+        m->iceContent[l] = f(uniform() < 0.7 ? 0.0 : 0.01 * uniform());
+        m->porosity[l] = f(0.4 + 0.5 * uniform());
+        m->layerThickness[l] = f(0.01 + 0.1 * uniform());
+        m->layerPH[l] = f(3.0 + 5.0 * uniform());
+        m->o2[l] = f(0.208 * uniform());
+        m->nh4Carry[l] = 1e-9 * (uniform() - 0.5);
+        m->no3Carry[l] = 1e-9 * (uniform() - 0.5);
+    }
+    return m;
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    if constexpr (std::is_trivially_copyable_v<T>) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    } else {
+        return true;
+    }
+}
+
+}  // namespace
+
+// Every form of the day's decomposition must leave the layer loop's bits in
+// every member of the model: 1 to 99 layers, upland and wetland, a dry day,
+// a wet day and one whose rain lasts over 20 hours, the year's first day
+// (which shares the humads out anew) and another.
+TEST(Decomposition, EveryFormGivesTheLayerLoopsBits) {
+    using Form = CForestModel::MicrobeForm;
+    const Form forms[] = {Form::Passes, Form::Sse2, Form::Avx2, Form::Avx512};
+    int compared = 0;
+    std::uint64_t seed = 0x2545f4914f6cdd1dull;
+    for (int n = 1; n <= 99; ++n) {
+        for (bool wetland : {false, true}) {
+            const float rainHours = n % 3 == 0 ? 0.0f : n % 3 == 1 ? 5.0f : 21.0f;
+            const int day = n % 4 == 0 ? 1 : 200;
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            auto reference = RandomProfile(n, seed, rainHours, day);
+            ASSERT_TRUE(reference->DecomposeProfileWith(Form::Layers, wetland));
+            for (Form form : forms) {
+                auto m = RandomProfile(n, seed, rainHours, day);
+                if (!m->DecomposeProfileWith(form, wetland)) continue;
+                ++compared;
+                const auto& r = *reference;
+#define FOREST_EXPECT_SAME(type, name, extents)                                                          \
+    ASSERT_TRUE(SameBits(m->name, r.name)) << #name << ", form " << static_cast<int>(form) << ", " << n \
+                                           << " layers" << (wetland ? ", wetland" : ", upland");
+                FOREST_KEPT_GROUPS(FOREST_EXPECT_SAME)
+                FOREST_LAYER_GROUPS(FOREST_EXPECT_SAME)
+                FOREST_YEAR_GROUPS(FOREST_EXPECT_SAME)
+                FOREST_DAY_GROUPS(FOREST_EXPECT_SAME)
+                FOREST_CARRIED_GROUPS(FOREST_EXPECT_SAME)
+#undef FOREST_EXPECT_SAME
+            }
+        }
+    }
+    EXPECT_GE(compared, 99 * 2);
+}

@@ -95,6 +95,16 @@ public:
     bool DenitrifyLayersWith(DenitrificationForm form, int hour, double* biomass, double fs, bool wetland,
                              DenitrificationCounts* counts);
     static DenitrificationForm WidestDenitrification();
+    // A day's decomposition of the profile. `Layers` runs every step of a
+    // layer before the next layer; the other forms run the litter steps of
+    // all layers, then their microbes (`Passes` layer by layer, the rest one
+    // layer to a vector lane), then the rest, and replay the day's counters
+    // in the layer loop's order, so that every form gives the same bits.
+    // False when the processor cannot run the form.
+    enum class MicrobeForm { Layers, Passes, Sse2, Avx2, Avx512 };
+    bool DecomposeProfileWith(MicrobeForm form, bool wetland);
+    // The form DecomposeLayers and DecomposeWetlandLayers run.
+    static MicrobeForm PreferredMicrobes();
 
     // ---- Run drivers ----------------------------------------------------
     // Runs every simulated year of the site whose inputs are in
@@ -382,6 +392,21 @@ private:
     void DecomposeProfile(bool wetland);
     double DecomposeLitterPool(int layer, float& pool, double poolCN, int kind, double factor, double clayPore,
                                double& microbialGain);
+    // The decomposition's steps with their additions to the day's counters
+    // handed to `counters` (added at once or kept for a later replay).
+    template <class Counters>
+    double DecomposeLitterPoolInto(Counters& counters, int layer, float& pool, double poolCN, int kind,
+                                   double factor, double clayPore, double& microbialGain);
+    template <class Counters>
+    double DecomposeLitterInto(Counters& counters, int layer, double factor, double clayPore);
+    template <class Counters>
+    double DecayHumadsInto(Counters& counters, int layer, double factor, double clayPore);
+    template <class Counters>
+    void MicrobeHoursInto(Counters& counters, int layer, double factor);
+    void MicrobesAfterHours(int layer, double factor);
+    void FinishDecomposedLayer(int layer, double factor, double clayPore, double slowRate, double fastRate,
+                               double litterN, double microbialRelease);
+    double DecompositionPore(int layer) const;
     void SettleLayerAmmonia(int layer, bool wetland);
     void VolatiliseLayerAmmonia(int layer, bool wetland);
     void NitrifyLayerNitrogen(int layer, bool wetland);
