@@ -330,6 +330,10 @@ public:
     vesk::platform::UniqueFile groundGrowthRecord;
     vesk::platform::UniqueFile regionDailyRecord;
     vesk::platform::UniqueFile nCheckFile;
+    // Whether the balance tables opened with the record files have their
+    // headers yet (asking the files for their position costs a system
+    // call a day each).
+    bool balanceTablesHeaded = false;
 
     // The run display's own state of the year: each soil layer's drawn bar
     // width and the running totals of the summary band.
