@@ -54,11 +54,6 @@ platform::UniqueFile OpenSummary(const char* mode) {
 
 }  // namespace
 
-float ClampToRange(float value, float low, float high) {
-    if (value >= low && value <= high) return value;
-    return value > high ? high : low;
-}
-
 void ApplyTextureClass(int textureClass, float* clay, float* ks, float* porosity, float* fieldCapacity,
                        float* wiltingPoint) {
     if (textureClass != 0) {
