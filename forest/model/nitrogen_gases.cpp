@@ -98,12 +98,13 @@ void CForestModel::EmitProfileGases(bool wetland) {
                                                                std::max(0.0, static_cast<double>(labileHumads[l]))));
     }
 
+    const GasDayTerms day = GasTermsOfDay(wetland);
     for (int hour = 1; hour <= kHoursPerDay; ++hour) {
-        DiffuseOxygen(hour);
+        DiffuseOxygen(day, hour);
         std::array<DenitrificationCounts, vesk::forest::kLayerSlots> counts{};
-        DenitrifyLayersWith(WidestDenitrification(), hour, biomass.data(), fs, wetland, counts.data());
+        DenitrifyLayersWith(WidestDenitrification(), day, hour, biomass.data(), fs, wetland, counts.data());
         for (int l = 1; l <= layerCount; ++l) AddDenitrificationCounts(l, counts[l], wetland);
-        DiffuseSoilGases(hour, wetland);
+        DiffuseSoilGases(day, hour, wetland);
     }
 
     for (int l = 1; l <= layerCount; ++l) {
@@ -279,23 +280,22 @@ void CForestModel::AddDenitrificationCounts(int l, const DenitrificationCounts& 
     Add(dayNH4Change, counts.ammoniumFromDying);
 }
 
-// Oxygen diffuses down from the air through the air-filled pores and is
-// used by the roots (by depth) and by the layer's decomposition (its CO2).
-void CForestModel::DiffuseOxygen(int hour) {
+CForestModel::GasDayTerms CForestModel::GasTermsOfDay(bool wetland) const {
+    GasDayTerms day;
     const int n = layerCount;
     const double roots = 0.5 * rootResp[0] + rootGrowthResp[0];
-    std::array<double, vesk::forest::kLayerSlots> diffusivity{};
-    std::array<double, vesk::forest::kLayerSlots> demand{};
-    double widest = 0.0;
     for (int l = 1; l <= n; ++l) {
         const double thickness = layerThickness[l];
         const double t = soilTemperature[l];
+        day.thicknessSquared[l] = thickness * thickness;
+        day.temperatureTerm[l] = Remembered<TemperatureTerm, 0>(l, t);
+
         const double open = std::max(static_cast<double>(porosity[l]) - 1.08 * iceContent[l] / thickness, 0.02);
         const double tortuosity = t >= 0.0 ? 1.0 : 0.75 / (iceContent[l] / thickness + 0.75);
-        const double air = std::max(open - hourlyWater[hour][l] / thickness, 0.01);
-        widest = std::max(widest, air);
-        diffusivity[l] = tortuosity * 0.07236 * Remembered<AirPower175, 0>(l, air) *
-                         Remembered<OpenPower125, 0>(l, open) * Remembered<TemperatureTerm, 0>(l, t);
+        day.oxygenOpen[l] = open;
+        day.oxygenDiffusivity[l] = tortuosity * 0.07236;
+        day.oxygenOpenPower[l] = Remembered<OpenPower125, 0>(l, open);
+        // The roots' use by depth.
         double share;
         if (l == 1) {
             share = 0.01;
@@ -310,7 +310,40 @@ void CForestModel::DiffuseOxygen(int hour) {
         } else {
             share = 0.05 / (n - 13);
         }
-        demand[l] = (share * roots + layerCO2[l]) * 22.4 / (thickness * 10000.0 * open * 32.0 / 12.0) / 24.0 / 4.0;
+        day.oxygenRoots[l] = share * roots;
+        day.oxygenSpace[l] = thickness * 10000.0 * open * 32.0 / 12.0;
+
+        const double gasOpen = std::max(static_cast<double>(porosity[l]) - 1.08 * iceContent[l] / thickness, 0.03);
+        day.gasOpen[l] = gasOpen;
+        day.gasIceFactor[l] = 0.75 / (iceContent[l] + 0.75);
+        day.gasOpenPower[l] = Remembered<OpenPower15, 0>(l, gasOpen);
+        day.oxidationRate[l] = thickness * 36.5 * bulkDensity[l] / 100.0 * Remembered<PowerOf2, 1>(l, (t - 5.0) / 5.0);
+        day.halfSaturation[l] = 0.0054 / layerThickness[l];
+
+        day.growthTemperature[l] = wetland ? Remembered<PowerOf2, 0>(l, (t - 10.0) / 10.0)
+                                           : Remembered<PowerOf2, 1>(l, (t - 5.0) / 5.0);
+        const double ph = layerPH[l];
+        day.ph1[l] = Remembered<Exp, 0>(l, (ph - 6.3) / 1.52);
+        day.ph2[l] = Remembered<Exp, 1>(l, (ph - 6.1) / 1.44);
+        day.ph3[l] = Remembered<Exp, 2>(l, (ph - 5.2) / 0.615);
+    }
+    return day;
+}
+
+// Oxygen diffuses down from the air through the air-filled pores and is
+// used by the roots (by depth) and by the layer's decomposition (its CO2).
+void CForestModel::DiffuseOxygen(const GasDayTerms& day, int hour) {
+    const int n = layerCount;
+    std::array<double, vesk::forest::kLayerSlots> diffusivity{};
+    std::array<double, vesk::forest::kLayerSlots> demand{};
+    double widest = 0.0;
+    for (int l = 1; l <= n; ++l) {
+        const double thickness = layerThickness[l];
+        const double air = std::max(day.oxygenOpen[l] - hourlyWater[hour][l] / thickness, 0.01);
+        widest = std::max(widest, air);
+        diffusivity[l] = day.oxygenDiffusivity[l] * Remembered<AirPower175, 0>(l, air) * day.oxygenOpenPower[l] *
+                         day.temperatureTerm[l];
+        demand[l] = (day.oxygenRoots[l] + layerCO2[l]) * 22.4 / day.oxygenSpace[l] / 24.0 / 4.0;
     }
     // At least one step: a profile without air space (int(2000 a^2) = 0)
     // would otherwise keep its oxygen however much is used, leaving a
@@ -328,7 +361,7 @@ void CForestModel::DiffuseOxygen(int hour) {
     alignas(64) std::array<double, kOxygenSlots> level{};
     alignas(64) std::array<double, kOxygenSlots> next{};
     for (int l = 1; l <= n; ++l) {
-        coefficient[l] = diffusivity[l] / (static_cast<double>(layerThickness[l]) * layerThickness[l]) / steps;
+        coefficient[l] = diffusivity[l] / day.thicknessSquared[l] / steps;
         use[l] = demand[l] / steps;
         level[l] = o2[l];
     }
@@ -342,24 +375,19 @@ void CForestModel::DiffuseOxygen(int hour) {
 // NO, N2O and N2 diffuse up through the air-filled pores, one sub-step per
 // layer; slot 0 is the air just above the surface. What crosses the
 // surface is the day's flux, counted once, as it leaves the soil.
-void CForestModel::DiffuseSoilGases(int hour, bool wetland) {
+void CForestModel::DiffuseSoilGases(const GasDayTerms& day, int hour, bool wetland) {
     const int n = layerCount;
     const double topThickness = layerThickness[1];
-    // The layers' conductances and NO oxidation rates stay the same
-    // through the hour's sub-steps.
+    // The layers' conductances stay the same through the hour's sub-steps
+    // (the NO oxidation rates through the day).
     std::array<double, vesk::forest::kLayerSlots> conductance{};
-    std::array<double, vesk::forest::kLayerSlots> oxidationRate{};
     for (int l = 1; l <= n; ++l) {
         const double thickness = layerThickness[l];
-        const double t = soilTemperature[l];
-        const double open = std::max(static_cast<double>(porosity[l]) - 1.08 * iceContent[l] / thickness, 0.03);
         const double air = wetland ? std::max(1.0 - wfps[l], 0.01)
-                                   : std::max(open - hourlyWater[hour][l] / thickness, 0.01);
-        const double d =
-            0.75 / (iceContent[l] + 0.75) * Remembered<AirPower195, 0>(l, air) * Remembered<OpenPower15, 0>(l, open) /
-            n * Remembered<TemperatureTerm, 0>(l, t);
-        conductance[l] = d / (thickness * thickness);
-        oxidationRate[l] = thickness * 36.5 * bulkDensity[l] / 100.0 * Remembered<PowerOf2, 1>(l, (t - 5.0) / 5.0);
+                                   : std::max(day.gasOpen[l] - hourlyWater[hour][l] / thickness, 0.01);
+        const double d = day.gasIceFactor[l] * Remembered<AirPower195, 0>(l, air) * day.gasOpenPower[l] / n *
+                         day.temperatureTerm[l];
+        conductance[l] = d / day.thicknessSquared[l];
     }
     // The hour's sub-steps run on double-precision copies of the five gas
     // pools (slot 0 included); the pools take them back once at the end.
@@ -369,18 +397,14 @@ void CForestModel::DiffuseSoilGases(int hour, bool wetland) {
     for (int k = 0; k < kSoilGases; ++k) {
         for (int l = 0; l <= n; ++l) gas[kGasLanes * l + k] = pools[k][l];
     }
-    std::array<double, kLayerSlots> halfSaturation{};
     std::array<double, kLayerSlots> nitriteLimit{};
-    for (int l = 1; l <= n; ++l) {
-        halfSaturation[l] = 0.0054 / layerThickness[l];
-        nitriteLimit[l] = nitrite[l];
-    }
+    for (int l = 1; l <= n; ++l) nitriteLimit[l] = nitrite[l];
     GasSweepLayers layers;
     layers.n = n;
     layers.wetland = wetland;
     layers.conductance = conductance.data();
-    layers.oxidationRate = oxidationRate.data();
-    layers.halfSaturation = halfSaturation.data();
+    layers.oxidationRate = day.oxidationRate.data();
+    layers.halfSaturation = day.halfSaturation.data();
     layers.nitrite = nitriteLimit.data();
     layers.noBackground = static_cast<float>(topThickness * 4e-5);
     layers.n2oBackground = static_cast<float>(topThickness * 0.00033);
@@ -740,8 +764,8 @@ CForestModel::DenitrificationForm CForestModel::WidestDenitrification() {
     return widest;
 }
 
-bool CForestModel::DenitrifyLayersWith(DenitrificationForm form, int hour, double* biomass, double fs, bool wetland,
-                                       DenitrificationCounts* counts) {
+bool CForestModel::DenitrifyLayersWith(DenitrificationForm form, const GasDayTerms& day, int hour, double* biomass,
+                                       double fs, bool wetland, DenitrificationCounts* counts) {
     const int n = layerCount;
     if (form == DenitrificationForm::Plain) {
         for (int l = 1; l <= n; ++l) DenitrifyLayerHour(l, hour, biomass[l], fs, wetland, counts[l]);
@@ -751,17 +775,14 @@ bool CForestModel::DenitrifyLayersWith(DenitrificationForm form, int hour, doubl
     static thread_local LaneProfile p;
     for (int l = 1; l <= n; ++l) {
         const int i = l - 1;
-        const double t = soilTemperature[l];
         const double oxygen = o2[l];
-        // The functions of slowly changing arguments come from the layers'
-        // memories, as in the layer loop; the oxygen's exp changes hourly.
-        p.exchangeTerm[i] = Remembered<TemperatureTerm, 0>(l, t);
-        p.temperature[i] = wetland ? Remembered<PowerOf2, 0>(l, (t - 10.0) / 10.0)
-                                   : Remembered<PowerOf2, 1>(l, (t - 5.0) / 5.0);
-        const double ph = layerPH[l];
-        p.e1[i] = Remembered<Exp, 0>(l, (ph - 6.3) / 1.52);
-        p.e2[i] = Remembered<Exp, 1>(l, (ph - 6.1) / 1.44);
-        p.e3[i] = Remembered<Exp, 2>(l, (ph - 5.2) / 0.615);
+        // The functions of the day's temperature and pH come with the day's
+        // terms; the oxygen's exp changes hourly.
+        p.exchangeTerm[i] = day.temperatureTerm[l];
+        p.temperature[i] = day.growthTemperature[l];
+        p.e1[i] = day.ph1[l];
+        p.e2[i] = day.ph2[l];
+        p.e3[i] = day.ph3[l];
         p.anoxia[i] = std::exp(-(7.0 * oxygen) * (7.0 * oxygen));
         p.porosity[i] = porosity[l];
         p.water[i] = hourlyWater[hour][l];
