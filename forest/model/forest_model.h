@@ -421,7 +421,7 @@ private:
     void EmitProfileGases(bool wetland);
     void DenitrifyLayerHour(int layer, int hour, double& biomass, double fs, bool wetland,
                             DenitrificationCounts& counts);
-    void AddDenitrificationCounts(int layer, const DenitrificationCounts& counts, bool wetland);
+    void AddDenitrificationCounts(const DenitrificationCounts* counts, bool wetland);
     void DiffuseSoilGases(const GasDayTerms& day, int hour, bool wetland);
     // Mineral nitrogen changed together with the day's change counters, so
     // that the daily nitrogen check accounts for every change.

@@ -103,7 +103,7 @@ void CForestModel::EmitProfileGases(bool wetland) {
         DiffuseOxygen(day, hour);
         std::array<DenitrificationCounts, vesk::forest::kLayerSlots> counts{};
         DenitrifyLayersWith(WidestDenitrification(), day, hour, biomass.data(), fs, wetland, counts.data());
-        for (int l = 1; l <= layerCount; ++l) AddDenitrificationCounts(l, counts[l], wetland);
+        AddDenitrificationCounts(counts.data(), wetland);
         DiffuseSoilGases(day, hour, wetland);
     }
 
@@ -262,22 +262,39 @@ void CForestModel::DenitrifyLayerHour(int l, int hour, double& biomass, double f
     Add(layerN2[l], n2Hour);
 }
 
-// The layer's hour added to the day's counters, in the order the hour
-// formed them.
-void CForestModel::AddDenitrificationCounts(int l, const DenitrificationCounts& counts, bool wetland) {
-    if (counts.grew) Add(dayNO3Change, -counts.nitrateTaken);
-    Add(dayNO3Change, -counts.nitrateEqualised);
-    if (!counts.reduced) return;
-    Add(dayNH4Change, counts.ammoniumFromGrowth);
-    float& noCounter = l <= floorLayerCount ? dayFloorNO : dayMineralNO;
-    float& n2oCounter = l <= floorLayerCount ? dayFloorN2O : dayMineralN2O;
-    Add(noCounter, counts.netNO);
-    Add(n2oCounter, counts.netN2O);
-    if (wetland) {
-        if (noCounter < 0.0f) noCounter = 0.0f;
-        if (n2oCounter < 0.0f) n2oCounter = 0.0f;
+// The layers' hours added to the day's counters, layer by layer in the
+// order each hour formed them. The counters are held in locals through the
+// layers: their float roundings follow one another, and a round trip
+// through memory between them would lengthen that chain.
+void CForestModel::AddDenitrificationCounts(const DenitrificationCounts* counts, bool wetland) {
+    float no3Change = dayNO3Change;
+    float nh4Change = dayNH4Change;
+    float floorNO = dayFloorNO;
+    float mineralNO = dayMineralNO;
+    float floorN2O = dayFloorN2O;
+    float mineralN2O = dayMineralN2O;
+    for (int l = 1; l <= layerCount; ++l) {
+        const DenitrificationCounts& c = counts[l];
+        if (c.grew) Add(no3Change, -c.nitrateTaken);
+        Add(no3Change, -c.nitrateEqualised);
+        if (!c.reduced) continue;
+        Add(nh4Change, c.ammoniumFromGrowth);
+        float& noCounter = l <= floorLayerCount ? floorNO : mineralNO;
+        float& n2oCounter = l <= floorLayerCount ? floorN2O : mineralN2O;
+        Add(noCounter, c.netNO);
+        Add(n2oCounter, c.netN2O);
+        if (wetland) {
+            if (noCounter < 0.0f) noCounter = 0.0f;
+            if (n2oCounter < 0.0f) n2oCounter = 0.0f;
+        }
+        Add(nh4Change, c.ammoniumFromDying);
     }
-    Add(dayNH4Change, counts.ammoniumFromDying);
+    dayNO3Change = no3Change;
+    dayNH4Change = nh4Change;
+    dayFloorNO = floorNO;
+    dayMineralNO = mineralNO;
+    dayFloorN2O = floorN2O;
+    dayMineralN2O = mineralN2O;
 }
 
 CForestModel::GasDayTerms CForestModel::GasTermsOfDay(bool wetland) const {
