@@ -455,29 +455,6 @@ void CForestModel::DiffuseSoilGases(const GasDayTerms& day, int hour, bool wetla
 
 namespace {
 
-// Spelled out per width: GCC drops a vector_size that depends on a template
-// parameter.
-template <int W>
-struct Lanes;
-template <>
-struct Lanes<2> {
-    using D = double __attribute__((vector_size(16)));
-    using F = float __attribute__((vector_size(8)));
-    using M = long long __attribute__((vector_size(16)));
-};
-template <>
-struct Lanes<4> {
-    using D = double __attribute__((vector_size(32)));
-    using F = float __attribute__((vector_size(16)));
-    using M = long long __attribute__((vector_size(32)));
-};
-template <>
-struct Lanes<8> {
-    using D = double __attribute__((vector_size(64)));
-    using F = float __attribute__((vector_size(32)));
-    using M = long long __attribute__((vector_size(64)));
-};
-
 // Layers of a profile padded to whole vectors of the widest form.
 constexpr int kLanePad = vesk::forest::kLayerSlots + 8;
 
@@ -524,237 +501,34 @@ struct LaneProfile {
     alignas(64) double netN2O[kLanePad];
 };
 
-template <int W>
-struct LaneHour {
-    using D = typename Lanes<W>::D;
-    using F = typename Lanes<W>::F;
-    using M = typename Lanes<W>::M;
-
-    [[gnu::always_inline]] static D Load(const double* p) {
-        D v;
-        __builtin_memcpy(&v, p, sizeof v);
-        return v;
-    }
-    [[gnu::always_inline]] static void Store(double* p, D v) { __builtin_memcpy(p, &v, sizeof v); }
-    [[gnu::always_inline]] static D Splat(double x) { return D{} + x; }
-    [[gnu::always_inline]] static D Pick(M m, D a, D b) { return m ? a : b; }
-    // A value stored to a float pool and read back.
-    [[gnu::always_inline]] static D Round(D x) {
-        const F single = __builtin_convertvector(x, F);
-        return __builtin_convertvector(single, D);
-    }
-    [[gnu::always_inline]] static D Max(D a, D b) { return Pick(a < b, b, a); }
-    [[gnu::always_inline]] static D Min(D a, D b) { return Pick(b < a, b, a); }
-    [[gnu::always_inline]] static D Clamp(D v, D lo, D hi) { return Pick(v < lo, lo, Pick(hi < v, hi, v)); }
-
-    // Transfer in the lanes of `on`: moves amount from `from` to `to`, never
-    // more than `from` holds.
-    [[gnu::always_inline]] static D Transfer(M on, D& from, D& to, D amount) {
-        amount = Clamp(amount, Splat(0.0), Max(Splat(0.0), from));
-        from = Pick(on, Round(from + -amount), from);
-        to = Pick(on, Round(to + amount), to);
-        return amount;
-    }
-    [[gnu::always_inline]] static D AddRealized(M on, D& pool, D amount) {
-        const D before = pool;
-        pool = Pick(on, Round(before + amount), pool);
-        return pool - before;
-    }
-    [[gnu::always_inline]] static D AddCarried(M on, D& pool, D& carry, D amount) {
-        const D wanted = amount + carry;
-        const D realized = AddRealized(on, pool, Pick(amount < 0.0, Max(wanted, -pool), wanted));
-        carry = Pick(on, wanted - realized, carry);
-        return realized;
-    }
-    [[gnu::always_inline]] static D Monod(D amount, D fraction, D half) {
-        const D concentration = amount / fraction;
-        return Pick(amount <= 0.0, Splat(0.0), concentration / (concentration + half));
-    }
-    [[gnu::always_inline]] static D GrowthRate(double maximum, D sourceLimit, D carbonLimit, D carbonReciprocal) {
-        return Pick((sourceLimit <= 0.0) | (carbonLimit <= 0.0), Splat(0.0),
-                    maximum / (1.0 / sourceLimit + carbonReciprocal));
-    }
-
-    [[gnu::always_inline]] static void Run(LaneProfile& p, int n, double fs, bool wetland, double microbeCN) {
-        const M all = Splat(0.0) == 0.0;
-        for (int i = 0; i < n; i += W) {
-            D fraction;
-            if (wetland) {
-                fraction = Pick(Load(p.porosity + i) <= 0.75, Load(p.anoxia + i), Splat(0.01));
-                fraction = Clamp(fraction, Splat(0.0), Splat(0.95));
-            } else {
-                fraction = Clamp(Load(p.anoxia + i) - 0.11, Splat(0.0), Splat(1.0));
-            }
-            D doc = Load(p.doc + i), aDoc = Load(p.anaerobicDoc + i);
-            D no3 = Load(p.no3 + i), aNO3 = Load(p.anaerobicNO3 + i);
-            D nitrite = Load(p.nitrite + i), aNitrite = Load(p.anaerobicNitrite + i);
-            D no = Load(p.no + i), aNO = Load(p.anaerobicNO + i);
-            D n2o = Load(p.n2o + i), aN2O = Load(p.anaerobicN2O + i);
-
-            const D previous = Load(p.fraction + i);
-            const M grew = (fraction > previous) & (previous < 1.0);
-            const D share = (fraction - previous) / (1.0 - previous);
-            Transfer(grew, doc, aDoc, share * doc);
-            Store(p.nitrateTaken + i, Transfer(grew, no3, aNO3, share * no3));
-            Store(p.grew + i, Pick(grew, Splat(1.0), Splat(0.0)));
-            Transfer(grew, nitrite, aNitrite, share * nitrite);
-            Transfer(grew, no, aNO, share * no);
-            Transfer(grew, n2o, aN2O, share * n2o);
-            const D af = Round(fraction);
-            Store(p.fraction + i, af);
-
-            const D exchange =
-                Clamp(Load(p.exchangeTerm + i) * (af + 0.175) * (0.925 - af), Splat(0.0), Splat(0.99));
-            auto equalise = [af, exchange, all](D& aerobic, D& anaerobic, double coefficient) __attribute__((always_inline)) {
-                const D x = aerobic;
-                const D xa = anaerobic;
-                const M back = x * af <= xa * (1.0 - af);
-                const D amount = Pick(back, coefficient * exchange * ((1.0 - af) * (x + xa) - x),
-                                      coefficient * exchange * ((x + xa) * af - xa));
-                D from = Pick(back, anaerobic, aerobic);
-                D to = Pick(back, aerobic, anaerobic);
-                const D moved = Transfer(all, from, to, amount);
-                aerobic = Pick(back, to, from);
-                anaerobic = Pick(back, from, to);
-                return Pick(back, -moved, moved);
-            };
-            equalise(doc, aDoc, 0.25);
-            equalise(nitrite, aNitrite, 0.5);
-            Store(p.nitrateEqualised + i, equalise(no3, aNO3, 0.5));
-
-            const D temperature = Load(p.temperature + i);
-            const D p1 = 1.0 - 0.99 / (1.0 + Load(p.e1 + i));
-            const D p2 = 1.0 - 0.99 / (1.0 + Load(p.e2 + i));
-            const D p3 = 1.0 - 0.96 / (1.0 + Load(p.e3 + i));
-
-            const D water = Load(p.water + i);
-            const D iceRatio = Pick(water > 0.0, (water + Load(p.ice + i)) / water, Splat(100.0));
-            const D thickness = Load(p.thickness + i);
-            const D carbonHalf = thickness * 0.017 * 10000.0 / iceRatio;
-            const D nitrogenHalf = thickness * 0.083 * 10000.0 / iceRatio;
-
-            const D oxides = aNO3 + aNitrite + aNO + aN2O;
-            const D activityBefore = Load(p.activity + i);
-            const D substrate = Pick(activityBefore > 0.0, oxides / activityBefore,
-                                     Pick(oxides > 0.0, Splat(HUGE_VAL), Splat(0.0)));
-            const M infinite = (substrate == HUGE_VAL) | (substrate == -HUGE_VAL);
-            const D saturation = Pick(infinite, Splat(1.0), substrate / (nitrogenHalf + substrate));
-            const D activity = Round(activityBefore + 0.102 * (temperature * af * saturation - activityBefore));
-            Store(p.activity + i, activity);
-
-            D biomass = Load(p.biomass + i);
-            const M on = (aDoc > 0.0) & (substrate > 0.0) & (af > 0.0) & (biomass > 0.0);
-            D n2Hour = Splat(0.0);
-            {
-                const D scale = biomass * activity;
-                const D s = Pick(infinite, Splat(HUGE_VAL), substrate);
-                const D carbonLimit = Monod(aDoc, af, carbonHalf);
-                const D carbonReciprocal = 1.0 / carbonLimit;
-                auto rate = [&](D pool, D half, double maximum, double divisor) __attribute__((always_inline)) {
-                    return GrowthRate(maximum, Monod(pool, af, half) / divisor, carbonLimit, carbonReciprocal);
-                };
-                D reduced = Splat(0.0);
-                D assimilated = Splat(0.0);
-                struct Moved {
-                    D r, g;
-                };
-                auto step = [&](D& source, D* target, D amount, D growth) __attribute__((always_inline)) {
-                    const D r = Clamp(amount, Splat(0.0), Max(Splat(0.0), source));
-                    source = Pick(on, Round(source + -r), source);
-                    if (target != nullptr) *target = Pick(on, Round(*target + r), *target);
-                    const D g = Clamp(growth, Splat(0.0), Max(Splat(0.0), source));
-                    source = Pick(on, Round(source + -g), source);
-                    reduced += r;
-                    assimilated += g;
-                    return Moved{r, g};
-                };
-
-                const D mu1 = rate(aNO3, nitrogenHalf, 0.67, 1.0);
-                const double nitrateFactor = wetland ? 0.1 : 0.05;
-                step(aNO3, &aNitrite, (0.09 * aNO3 / s + mu1 / 0.501) * nitrateFactor * p1 * scale, mu1 * p1 * scale);
-
-                const D mu2 = rate(aNitrite, nitrogenHalf, 0.67, 1.0);
-                const Moved toN2O =
-                    step(aNitrite, &aN2O, (0.035 * aNitrite / s + mu2 / 0.428) * p2 * scale, mu2 * p2 * scale);
-
-                const D mu3 = rate(aNitrite, nitrogenHalf, 0.67, 1.0);
-                const Moved toNO =
-                    step(aNitrite, &aNO, (0.035 * aNitrite / s + mu3 / 0.428) * p1 * scale / 2.0, mu3 * p1 * scale);
-
-                const D mu4 = rate(aNO, 0.004 * nitrogenHalf, 0.47, 1.0);
-                const Moved noToN2O =
-                    step(aNO, &aN2O, (0.0792 * aNO / s + mu4 / 0.151) * p2 * scale, mu4 * p2 * scale);
-
-                const D mu5 = rate(aN2O, 0.005 * nitrogenHalf, 0.47, wetland ? 1.0 : fs * fs * fs);
-                const D inhibition = 0.3 / (aNO3 / af * iceRatio + 0.065);
-                D n2Factor = Splat(0.2);
-                if (wetland) {
-                    const D eh = Load(p.eh + i);
-                    n2Factor = Pick(eh < 0.0, -2e-6 * eh * eh - 0.0028 * eh + 0.2, n2Factor);
-                }
-                D n2Pool = Splat(0.0);
-                const Moved toN2 =
-                    step(aN2O, &n2Pool, (0.0792 * aN2O / s + mu5 / 0.075) * n2Factor * p3 * scale * inhibition,
-                         mu5 * p3 * scale * inhibition);
-                n2Hour = Pick(on, n2Pool, Splat(0.0));
-
-                D co2 = Load(p.co2 + i);
-                Transfer(on, aDoc, co2, 180.0 / 14.0 * reduced);
-                Store(p.co2 + i, co2);
-                D built = Splat(0.0);
-                const D grown = Transfer(on, aDoc, built, microbeCN * assimilated);
-                D nh4 = Load(p.nh4 + i);
-                D carry = Load(p.nh4Carry + i);
-                Store(p.ammoniumFromGrowth + i, AddCarried(on, nh4, carry, assimilated - grown / microbeCN));
-
-                Store(p.netNO + i, toNO.r - noToN2O.r - noToN2O.g);
-                Store(p.netN2O + i, toN2O.r + noToN2O.r - toN2.r - toN2.g);
-                Store(p.reduced + i, Pick(on, Splat(1.0), Splat(0.0)));
-
-                const D activityNow = activity;
-                const D dying = Min(0.036 * biomass * activityNow, biomass + grown);
-                D humads = Load(p.labileHumads + i);
-                const D toHumads = AddRealized(on, humads, (1.0 - af) * dying);
-                Store(p.labileHumads + i, humads);
-                aDoc = Pick(on, Round(aDoc + (dying - toHumads)), aDoc);
-                Store(p.ammoniumFromDying + i, AddCarried(on, nh4, carry, (dying - toHumads) / microbeCN));
-                Store(p.nh4 + i, nh4);
-                Store(p.nh4Carry + i, carry);
-                biomass = Pick(on, Max(Splat(0.0), biomass + grown - dying), biomass);
-                Store(p.biomass + i, biomass);
-            }
-
-            equalise(no, aNO, 1.0);
-            equalise(n2o, aN2O, 1.0);
-            Store(p.n2 + i, Round(Load(p.n2 + i) + n2Hour));
-
-            Store(p.doc + i, doc);
-            Store(p.anaerobicDoc + i, aDoc);
-            Store(p.no3 + i, no3);
-            Store(p.anaerobicNO3 + i, aNO3);
-            Store(p.nitrite + i, nitrite);
-            Store(p.anaerobicNitrite + i, aNitrite);
-            Store(p.no + i, no);
-            Store(p.anaerobicNO + i, aNO);
-            Store(p.n2o + i, n2o);
-            Store(p.anaerobicN2O + i, aN2O);
-        }
-    }
-};
+namespace lanes128 {
+#include "denitrification_lanes.inc"
+}  // namespace lanes128
+void DenitrifyLanes128(LaneProfile& p, int n, double fs, bool wetland, double microbeCN) {
+    lanes128::LaneHour<2>::Run(p, n, fs, wetland, microbeCN);
+}
 
 #if defined(__x86_64__)
-__attribute__((target("avx512f"))) void DenitrifyLanes512(LaneProfile& p, int n, double fs, bool wetland,
-                                                          double microbeCN) {
-    LaneHour<8>::Run(p, n, fs, wetland, microbeCN);
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace lanes256 {
+#include "denitrification_lanes.inc"
+}  // namespace lanes256
+void DenitrifyLanes256(LaneProfile& p, int n, double fs, bool wetland, double microbeCN) {
+    lanes256::LaneHour<4>::Run(p, n, fs, wetland, microbeCN);
 }
-__attribute__((target("avx2"))) void DenitrifyLanes256(LaneProfile& p, int n, double fs, bool wetland,
-                                                       double microbeCN) {
-    LaneHour<4>::Run(p, n, fs, wetland, microbeCN);
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+namespace lanes512 {
+#include "denitrification_lanes.inc"
+}  // namespace lanes512
+void DenitrifyLanes512(LaneProfile& p, int n, double fs, bool wetland, double microbeCN) {
+    lanes512::LaneHour<8>::Run(p, n, fs, wetland, microbeCN);
 }
+#pragma GCC pop_options
 #endif
-void DenitrifyLanes128(LaneProfile& p, int n, double fs, bool wetland, double microbeCN) {
-    LaneHour<2>::Run(p, n, fs, wetland, microbeCN);
-}
 
 bool Runs(CForestModel::DenitrificationForm form) {
 #if defined(__x86_64__)
