@@ -1,6 +1,8 @@
 #include "record_format.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -49,6 +51,44 @@ private:
     std::size_t used_ = 0;
 };
 
+// The digits of %.Nf for most record values, from one multiplication:
+// x = |v| 10^N rounded differs from the exact product by at most half a
+// unit in its last place (x 2^-53), so wherever x's fraction lies further
+// than that from one half, the exact product rounds to the same whole
+// number as x does. Values near a halfway point, large values and
+// precisions beyond 9 are left to std::to_chars (false).
+bool FastFixed(double value, int precision, char* out, std::size_t& length) {
+    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr std::uint64_t kWhole[] = {1,         10,         100,         1000,         10000,
+                                               100000,    1000000,    10000000,    100000000,    1000000000};
+    if (precision < 0 || precision > 9) return false;
+    const double magnitude = std::fabs(value);
+    // Below 10^15 the product and its whole part are exact integers in a
+    // double; NaN fails the test too.
+    if (!(magnitude < 1e15 / kScale[precision])) return false;
+    const double x = magnitude * kScale[precision];
+    const double whole = std::floor(x);
+    const double fraction = x - whole;
+    if (std::fabs(fraction - 0.5) <= x * 0x1p-50) return false;
+    const auto digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    char* p = out;
+    // printf shows the sign of every negative value, -0 and what rounds to
+    // 0 included.
+    if (std::signbit(value)) *p++ = '-';
+    p = std::to_chars(p, out + 32, digits / kWhole[precision]).ptr;
+    if (precision > 0) {
+        *p++ = '.';
+        std::uint64_t rest = digits % kWhole[precision];
+        for (int i = precision - 1; i >= 0; --i) {
+            p[i] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        p += precision;
+    }
+    length = static_cast<std::size_t>(p - out);
+    return true;
+}
+
 template <typename Out>
 void Format(LineBuffer<Out>& line, const char* format, std::span<const RecordValue> values) {
     std::size_t next = 0;
@@ -82,9 +122,13 @@ void Format(LineBuffer<Out>& line, const char* format, std::span<const RecordVal
             const auto end = std::to_chars(number, number + sizeof number, value.integer).ptr;
             text = std::string_view(number, static_cast<std::size_t>(end - number));
         } else {
-            const auto end =
-                std::to_chars(number, number + sizeof number, value.real, std::chars_format::fixed, precision).ptr;
-            text = std::string_view(number, static_cast<std::size_t>(end - number));
+            std::size_t length = 0;
+            if (!FastFixed(value.real, precision, number, length)) {
+                const auto end =
+                    std::to_chars(number, number + sizeof number, value.real, std::chars_format::fixed, precision).ptr;
+                length = static_cast<std::size_t>(end - number);
+            }
+            text = std::string_view(number, length);
         }
         if (text.size() < width) line.Pad(width - text.size());
         line.Put(text);

@@ -47,7 +47,8 @@ TEST(RecordFormat, NumbersGivePrintfsCharacters) {
     // the extremes and the non-finite values.
     const std::vector<double> edges = {0.0,     -0.0,     0.5,     1.5,      2.5,     -2.5,      0.125,   0.375,
                                        -0.625,  0.03125,  1.00005, 0.005,    0.015,   1.005,     2.675,   -0.001,
-                                       -0.0049, 99999.5,  1e15,    1e22,     1e300,   -1e300,    max,     -max,
+                                       -0.0049, 99999.5,  1e15,    1e22,     999999999999999.9, 1e14 + 0.5,
+                                       0.49999999999999994, 4503599627370495.5, 0.0049999999999999992,     1e300,   -1e300,    max,     -max,
                                        tiny,    -tiny,    1e-300,  HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan(""),
                                        static_cast<double>(std::numeric_limits<float>::max())};
     for (double value : edges) ExpectAllFormsMatch(value);
@@ -60,7 +61,15 @@ TEST(RecordFormat, NumbersGivePrintfsCharacters) {
         ExpectAllFormsMatch(std::bit_cast<double>(random()));
         ExpectAllFormsMatch(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
         const auto whole = static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000);
-        ExpectAllFormsMatch(std::ldexp(whole, -static_cast<int>(random() % 24)));
+        const double exact = std::ldexp(whole, -static_cast<int>(random() % 24));
+        // And their neighbours, a unit of the last place off a halfway
+        // case, where one multiplication by 10^N cannot tell the side.
+        for (double value : {exact, std::nextafter(exact, HUGE_VAL), std::nextafter(exact, -HUGE_VAL)}) {
+            ExpectAllFormsMatch(value);
+        }
+        // Numbers of the records' magnitudes with few digits, as sums and
+        // differences of pools come out.
+        ExpectAllFormsMatch(static_cast<double>(static_cast<float>(whole / 1000.0)) * 1.000001);
     }
 }
 
