@@ -564,17 +564,20 @@ bool CForestModel::DenitrifyLayersWith(DenitrificationForm form, const GasDayTer
     }
     if (!Runs(form)) return false;
     static thread_local LaneProfile p;
+    // The oxygen's exp changes hourly; the functions of the day's
+    // temperature and pH come with the day's terms. The calls apart, the
+    // copies run as vectors.
+    for (int l = 1; l <= n; ++l) {
+        const double oxygen = o2[l];
+        p.anoxia[l - 1] = std::exp(-(7.0 * oxygen) * (7.0 * oxygen));
+    }
     for (int l = 1; l <= n; ++l) {
         const int i = l - 1;
-        const double oxygen = o2[l];
-        // The functions of the day's temperature and pH come with the day's
-        // terms; the oxygen's exp changes hourly.
         p.exchangeTerm[i] = day.temperatureTerm[l];
         p.temperature[i] = day.growthTemperature[l];
         p.e1[i] = day.ph1[l];
         p.e2[i] = day.ph2[l];
         p.e3[i] = day.ph3[l];
-        p.anoxia[i] = std::exp(-(7.0 * oxygen) * (7.0 * oxygen));
         p.porosity[i] = porosity[l];
         p.water[i] = hourlyWater[hour][l];
         p.ice[i] = iceContent[l];
@@ -632,6 +635,9 @@ bool CForestModel::DenitrifyLayersWith(DenitrificationForm form, const GasDayTer
         nh4Carry[l] = p.nh4Carry[i];
         labileHumads[l] = static_cast<float>(p.labileHumads[i]);
         biomass[l] = p.biomass[i];
+    }
+    for (int l = 1; l <= n; ++l) {
+        const int i = l - 1;
         DenitrificationCounts& c = counts[l];
         c.grew = p.grew[i] != 0.0;
         c.reduced = p.reduced[i] != 0.0;
