@@ -410,7 +410,9 @@ void CForestModel::DiffuseSoilGases(const GasDayTerms& day, int hour, bool wetla
     // pools (slot 0 included); the pools take them back once at the end.
     using namespace vesk::forest;
     float* const pools[kSoilGases] = {layerNO, anaerobicNO, layerN2O, anaerobicN2O, layerN2};
-    alignas(64) double gas[kGasLanes * kLayerSlots] = {};
+    // The sweep reads slots 0..n only; their spare lanes must be zero.
+    alignas(64) double gas[kGasLanes * kLayerSlots];
+    std::fill_n(gas, kGasLanes * (n + 1), 0.0);
     for (int k = 0; k < kSoilGases; ++k) {
         for (int l = 0; l <= n; ++l) gas[kGasLanes * l + k] = pools[k][l];
     }
@@ -431,9 +433,15 @@ void CForestModel::DiffuseSoilGases(const GasDayTerms& day, int hour, bool wetla
     for (int k = 0; k < kSoilGases; ++k) {
         for (int l = 0; l <= n; ++l) pools[k][l] = static_cast<float>(gas[kGasLanes * l + k]);
     }
+    // The nitrate change counter is held in a local through the layers, as
+    // ChangeNO3 would add to it: the layers' nitrate stores could otherwise
+    // be its own, and each addition would wait for the one before through
+    // memory.
+    float no3Change = dayNO3Change;
     for (int l = 1; l <= n; ++l) {
-        if (oxidised[l] > 0.0) ChangeNO3(l, oxidised[l]);
+        if (oxidised[l] > 0.0) Add(no3Change, AddCarried(no3[l], no3Carry[l], oxidised[l]));
     }
+    dayNO3Change = no3Change;
     Add(dayNO, surface[kAerobicNO] + surface[kAnaerobicNO]);
     Add(dayN2O, surface[kAerobicN2O] + surface[kAnaerobicN2O]);
     Add(dayN2, surface[kN2]);
