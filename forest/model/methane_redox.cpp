@@ -209,10 +209,10 @@ void CForestModel::ProduceWetlandMethane() {
             const double moved = rate[k] * gap / thicknessCm / thicknessCm * top;
             flux[k] = bounded(moved, gap, top, amount[k]);
         }
-        for (int k = 0; k < cells; ++k) {
-            amount[k] -= flux[k];
-            if (k + 1 < cells) amount[k] += flux[k + 1];
-        }
+        // Each cell gives its flux up and takes the one from below (the
+        // deepest cell has none below).
+        for (int k = 0; k + 1 < cells; ++k) amount[k] = amount[k] - flux[k] + flux[k + 1];
+        amount[cells - 1] -= flux[cells - 1];
         if (cells > 1) emitted += flux[1];
     }
     for (int k = 1; k < cells; ++k) layerCH4[k] = static_cast<float>(amount[k]);
