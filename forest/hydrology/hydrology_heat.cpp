@@ -145,6 +145,7 @@ void CDailyHydrology::ComputeSoilTemperature() {
     float interfaceGap[kHydroLayerSlots];
     float span[kHydroLayerSlots];
     float flux[kHydroLayerSlots];
+    float coverFlux[kMaxCoverLayers];
     for (int j = 0; j + 1 < n; ++j) {
         interfaceConductivity[j] = (conductivity[j + 1] + conductivity[j]) / 2.0f;
         interfaceGap[j] = (thickness[j + 1] + thickness[j]) / 2.0f;
@@ -154,9 +155,11 @@ void CDailyHydrology::ComputeSoilTemperature() {
     const float dt = 1200.0f;  // 72 steps of 20 minutes
     for (int step = 0; step < 72; ++step) {
         if (m > 2) {
+            // As in the soil below, each interface's flux once.
+            for (int j = 0; j + 1 < m; ++j) coverFlux[j] = coverConductivity * (vw[j + 1] - vw[j]) / h;
             for (int i = 1; i <= m - 2; ++i) {
-                const float upper = coverConductivity * (vw[i] - vw[i - 1]) / h;
-                const float lower = coverConductivity * (vw[i + 1] - vw[i]) / h;
+                const float upper = coverFlux[i - 1];
+                const float lower = coverFlux[i];
                 cover[i] += dt * (lower - upper) / coverCapacity / h;
                 cover[i] = limit(cover[i], vw[i - 1], vw[i + 1]);
             }
