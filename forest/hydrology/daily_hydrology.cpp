@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "forest_files.h"
 #include "hydrology_files.h"
@@ -53,11 +54,6 @@ platform::UniqueFile OpenSummary(const char* mode) {
 }
 
 }  // namespace
-
-float ClampToRange(float value, float low, float high) {
-    if (value >= low && value <= high) return value;
-    return value > high ? high : low;
-}
 
 void ApplyTextureClass(int textureClass, float* clay, float* ks, float* porosity, float* fieldCapacity,
                        float* wiltingPoint) {
@@ -502,11 +498,13 @@ struct ClimateLine {
 // converter's and are recomputed here.
 ClimateLine ReadClimateLine(InputReader& climate, int line) {
     ClimateLine values;
-    const std::string where = Format("line %d", line);
+    // The values' names are only read in a message, but every line forms
+    // them: joined, not printed (the years' lines are read several times).
+    const std::string where = "line " + std::to_string(line);
     float read[7];
     for (int i = 0; i < 7; ++i) {
         const ValueBound& bound = kDayWeatherBounds[i];
-        const std::string what = Format("%s of %s", bound.what, where.c_str());
+        const std::string what = std::string(bound.what) + " of " + where;
         read[i] = i == 0 ? static_cast<float>(climate.Int(what.c_str(), static_cast<int>(bound.low),
                                                             static_cast<int>(bound.high)))
                          : climate.Float(what.c_str(), bound.low, bound.high);

@@ -59,7 +59,12 @@ struct HydroWaterBudget {
     }
 };
 
-float ClampToRange(float value, float low, float high);
+// Inline: the soil's heat steps clamp every layer of every step, and a
+// call per layer keeps them from running side by side.
+inline float ClampToRange(float value, float low, float high) {
+    if (value >= low && value <= high) return value;
+    return value > high ? high : low;
+}
 
 // Class 0 converts a horizon given as fractions and cm/min: clay to percent,
 // Ks to cm/h, field capacity and wilting point from fractions of the pore

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -148,6 +151,134 @@ TEST(DailyHydrologyTemperature, InitialProfileAndBottomBoundary) {
     EXPECT_NEAR(h.soilTemperature[9], 8.0f + 4.0f * std::exp(-100.0 / 108.5736) *
                                                  std::cos((20 - 200) * 6.28318 / 365.0 - 100.0 / 108.5736),
                 1e-4);
+}
+
+// The heat steps layer by layer, each layer forming both of its fluxes from
+// the step's start: the form the steps' shared interface fluxes must match
+// bit for bit.
+void StepHeatLayerByLayer(const CDailyHydrology& h, int n, int m, float coverHeight, float coverConductivity,
+                          float coverCapacity, const float* conductivity, const float* capacity, float* t,
+                          float* cover) {
+    auto limit = [](float value, float x, float y) { return ClampToRange(value, std::min(x, y), std::max(x, y)); };
+    float tw[kHydroLayerSlots];
+    float vw[kMaxCoverLayers];
+    std::copy(t, t + n, tw);
+    std::copy(cover, cover + kMaxCoverLayers, vw);
+    const float dt = 1200.0f;
+    const float* thickness = h.thickness;
+    const float hc = coverHeight;
+    for (int step = 0; step < 72; ++step) {
+        for (int i = 1; i <= m - 2; ++i) {
+            const float upper = coverConductivity * (vw[i] - vw[i - 1]) / hc;
+            const float lower = coverConductivity * (vw[i + 1] - vw[i]) / hc;
+            cover[i] += dt * (lower - upper) / coverCapacity / hc;
+            cover[i] = limit(cover[i], vw[i - 1], vw[i + 1]);
+        }
+        if (m > 1) {
+            const int i = m - 1;
+            const float gap = (hc + thickness[0]) / 2.0f;
+            const float upper = coverConductivity * (vw[i] - vw[i - 1]) / hc;
+            const float lower = (coverConductivity + conductivity[0]) / 2.0f * (tw[0] - vw[i]) / gap;
+            cover[i] += dt * (lower - upper) / ((coverCapacity + capacity[0]) / 2.0f) / gap;
+            cover[i] = limit(cover[i], vw[m - 2], tw[0]);
+        }
+        if (m > 0) {
+            const float coverGap = (hc + thickness[0]) / 2.0f;
+            const float soilGap = (thickness[0] + thickness[1]) / 2.0f;
+            const float upper = (coverConductivity + conductivity[0]) / 2.0f * (tw[0] - vw[m - 1]) / coverGap;
+            const float lower = (conductivity[0] + conductivity[1]) / 2.0f * (tw[1] - tw[0]) / soilGap;
+            t[0] += dt * (lower - upper) / ((capacity[0] + capacity[1]) / 2.0f) / soilGap;
+            t[0] = limit(t[0], vw[0], tw[1]);
+        }
+        for (int i = 1; i <= n - 2; ++i) {
+            const float upper = (conductivity[i - 1] + conductivity[i]) / 2.0f * (tw[i] - tw[i - 1]) /
+                                ((thickness[i] + thickness[i - 1]) / 2.0f);
+            const float lower = (conductivity[i + 1] + conductivity[i]) / 2.0f * (tw[i + 1] - tw[i]) /
+                                ((thickness[i + 1] + thickness[i]) / 2.0f);
+            t[i] += dt * (lower - upper) / capacity[i] / (thickness[i] + (thickness[i - 1] + thickness[i + 1]) / 2.0f);
+            t[i] = limit(t[i], tw[i - 1], tw[i + 1]);
+        }
+        for (int i = 1; i <= n - 2; ++i) tw[i] = t[i];
+        for (int i = 1; i <= m - 2; ++i) vw[i] = cover[i];
+    }
+}
+
+TEST(DailyHydrologyTemperature, SharedInterfaceFluxesGiveTheLayerByLayerBits) {
+    // Uneven layers, organic carbon, water and temperatures, under no
+    // cover (5 cm of water is not enough), 8 and 17 layers of standing
+    // water and 20 of snow.
+    for (int n : {3, 7, 16}) {
+        for (float water : {0.0f, 3.2f, 12.7f, -1.0f}) {
+            auto setUp = [n, water](CDailyHydrology& h) {
+                MakeColumn(h, n, 10.0f);
+                h.annualMeanTemperature = 6.0f;
+                h.climateDay = 40;
+                h.dayMeanTemperature = -3.5f;
+                for (int i = 0; i < n; ++i) {
+                    h.thickness[i] = 3.0f + 2.7f * static_cast<float>((i * 7) % 5);
+                    h.waterContent[i] = 0.15f + 0.07f * static_cast<float>((i * 3) % 7);
+                    h.soilOrganicCarbon[i] = 500.0f * static_cast<float>(i % 4);
+                    h.soilTemperature[i] = 4.0f - 1.3f * static_cast<float>((i * 5) % 6);
+                }
+                // A depth in cm of standing water, or (below 0) 100 cm of snow.
+                h.waterTableDepth = water > 0.0f ? -(5.0f + water) : h.profileDepth;
+                h.snowpack = water < 0.0f ? 20.0f : 0.0f;
+                for (int i = 0; i < kMaxCoverLayers; ++i) h.coverTemperature[i] = -2.0f + 0.11f * static_cast<float>(i);
+                h.coverLayerCount = kMaxCoverLayers;
+            };
+            CDailyHydrology h;
+            CDailyHydrology reference;
+            setUp(h);
+            setUp(reference);
+            h.ComputeSoilTemperature();
+            // The reference takes the day's set-up the function forms before
+            // its steps: the bottom layer's wave, the conductivities and
+            // heat capacities, the cover's layers.
+            const int m = h.coverLayerCount;
+            float conductivity[kHydroLayerSlots];
+            float capacity[kHydroLayerSlots];
+            const int bottom = n - 1;
+            reference.soilTemperature[bottom] = h.soilTemperature[bottom];
+            for (int i = 0; i < n; ++i) {
+                const float organic = i == 0 ? 1.0f - reference.porosity[0]
+                                             : reference.soilOrganicCarbon[i] / 0.55f / 1.3f /
+                                                   (reference.thickness[i] * 1000000.0f);
+                const float mineral = 1.0f - reference.porosity[i] - organic;
+                const bool thawed = reference.soilTemperature[i] >= 0.0f;
+                conductivity[i] =
+                    0.0025f * organic + 0.029f * mineral + (thawed ? 0.0057f : 0.022f) * reference.waterContent[i];
+                capacity[i] = 2.5f * organic + 2.0f * mineral + (thawed ? 4.2f : 1.9f) * reference.waterContent[i];
+            }
+            float coverHeight = 0.0f;
+            float coverConductivity = 0.0f;
+            float coverCapacity = 0.0f;
+            if (water < 0.0f) {
+                coverHeight = (reference.snowpack + reference.ice) / reference.snowDensity / m;
+                coverConductivity = 0.00022f;
+                coverCapacity = reference.snowDensity * 1.9f;
+            } else if (m > 0) {
+                coverHeight = -reference.waterTableDepth / m;
+                coverConductivity = 0.0057f;
+                coverCapacity = 4.2f;
+            }
+            reference.coverTemperature[0] = reference.dayMeanTemperature;
+            if (m == 0) reference.soilTemperature[0] = reference.dayMeanTemperature;
+            StepHeatLayerByLayer(reference, n, m, coverHeight, coverConductivity, coverCapacity, conductivity,
+                                 capacity, reference.soilTemperature, reference.coverTemperature);
+
+            SCOPED_TRACE(::testing::Message() << n << " layers, cover " << water << ", " << m << " cover layers");
+            for (int i = 0; i < n; ++i) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(h.soilTemperature[i]),
+                          std::bit_cast<std::uint32_t>(reference.soilTemperature[i]))
+                    << "soil layer " << i;
+            }
+            for (int i = 0; i < m; ++i) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(h.coverTemperature[i]),
+                          std::bit_cast<std::uint32_t>(reference.coverTemperature[i]))
+                    << "cover layer " << i;
+            }
+        }
+    }
 }
 
 TEST(DailyHydrologyTemperature, CoverOfSnowOrStandingWater) {

@@ -18,7 +18,7 @@ bool ReadDayRecord(InputReader& reader, int number, int& day, float& level) {
     if (!reader.HasMore()) return false;
     char dayText[64];
     char levelText[64];
-    const std::string what = Format("record %d", number);
+    const std::string what = "record " + std::to_string(number);
     reader.Word(dayText, sizeof dayText, what.c_str());
     reader.Word(levelText, sizeof levelText, what.c_str());
     if (!ParseInt(dayText, day) || !ParseFloat(levelText, level)) {

@@ -139,12 +139,27 @@ void CDailyHydrology::ComputeSoilTemperature() {
     std::copy(cover, cover + kMaxCoverLayers, vw);
     auto limit = [](float value, float x, float y) { return ClampToRange(value, std::min(x, y), std::max(x, y)); };
 
+    // The soil's interfaces and layers as the steps use them, fixed for the
+    // day.
+    float interfaceConductivity[kHydroLayerSlots];
+    float interfaceGap[kHydroLayerSlots];
+    float span[kHydroLayerSlots];
+    float flux[kHydroLayerSlots];
+    float coverFlux[kMaxCoverLayers];
+    for (int j = 0; j + 1 < n; ++j) {
+        interfaceConductivity[j] = (conductivity[j + 1] + conductivity[j]) / 2.0f;
+        interfaceGap[j] = (thickness[j + 1] + thickness[j]) / 2.0f;
+    }
+    for (int i = 1; i <= n - 2; ++i) span[i] = thickness[i] + (thickness[i - 1] + thickness[i + 1]) / 2.0f;
+
     const float dt = 1200.0f;  // 72 steps of 20 minutes
     for (int step = 0; step < 72; ++step) {
         if (m > 2) {
+            // As in the soil below, each interface's flux once.
+            for (int j = 0; j + 1 < m; ++j) coverFlux[j] = coverConductivity * (vw[j + 1] - vw[j]) / h;
             for (int i = 1; i <= m - 2; ++i) {
-                const float upper = coverConductivity * (vw[i] - vw[i - 1]) / h;
-                const float lower = coverConductivity * (vw[i + 1] - vw[i]) / h;
+                const float upper = coverFlux[i - 1];
+                const float lower = coverFlux[i];
                 cover[i] += dt * (lower - upper) / coverCapacity / h;
                 cover[i] = limit(cover[i], vw[i - 1], vw[i + 1]);
             }
@@ -165,12 +180,14 @@ void CDailyHydrology::ComputeSoilTemperature() {
             t[0] += dt * (lower - upper) / ((capacity[0] + capacity[1]) / 2.0f) / soilGap;
             t[0] = limit(t[0], vw[0], tw[1]);
         }
+        // The flux across each interface, once: a layer's heat from above is
+        // the one above's heat to below (the sums are the same either way
+        // round).
+        for (int j = 0; j + 1 < n; ++j) flux[j] = interfaceConductivity[j] * (tw[j + 1] - tw[j]) / interfaceGap[j];
         for (int i = 1; i <= n - 2; ++i) {
-            const float upper =
-                (conductivity[i - 1] + conductivity[i]) / 2.0f * (tw[i] - tw[i - 1]) / ((thickness[i] + thickness[i - 1]) / 2.0f);
-            const float lower =
-                (conductivity[i + 1] + conductivity[i]) / 2.0f * (tw[i + 1] - tw[i]) / ((thickness[i + 1] + thickness[i]) / 2.0f);
-            t[i] += dt * (lower - upper) / capacity[i] / (thickness[i] + (thickness[i - 1] + thickness[i + 1]) / 2.0f);
+            const float upper = flux[i - 1];
+            const float lower = flux[i];
+            t[i] += dt * (lower - upper) / capacity[i] / span[i];
             t[i] = limit(t[i], tw[i - 1], tw[i + 1]);
         }
         // Soil layer 0, the bottom cover layer and the two boundaries keep

@@ -13,6 +13,9 @@
 #include <cstdio>
 
 #include "forest_model.h"
+#include "record_format.h"
+
+using vesk::forest::WriteRecord;
 
 namespace {
 
@@ -20,11 +23,11 @@ namespace {
 // understory file carries; its C:N of 20 is the one it becomes litter at.
 constexpr double kMossNContent = 2.25;
 
-std::FILE* StartTable(vesk::platform::UniqueFile& file, const char* title, const char* siteName, int year,
+// The header goes before the first row, whichever day that is.
+std::FILE* StartTable(vesk::platform::UniqueFile& file, bool first, const char* title, const char* siteName, int year,
                       const char* header1, const char* header2) {
     std::FILE* f = file.get();
-    // The header goes before the first row, whichever day that is.
-    if (std::ftell(f) == 0) {
+    if (first) {
         std::fprintf(f, title, siteName, year);
         std::fputs(header1, f);
         std::fputs(header2, f);
@@ -179,38 +182,40 @@ void CForestModel::TakeBalanceOpening() {
 
 void CForestModel::WriteBalanceTables() {
     SumSoilBalance();
+    const bool first = !balanceTablesHeaded;
+    balanceTablesHeaded = true;
 
-    std::FILE* f = StartTable(nCheckFile, "Daily soil NH4, NO3, NH3 balance at site %s in year %d. Unit: kg N/ha\n\n",
+    std::FILE* f = StartTable(nCheckFile, first, "Daily soil NH4, NO3, NH3 balance at site %s in year %d. Unit: kg N/ha\n\n",
                               siteName, year,
                               "Jday  NH4-------------------------------  NO3------------------------------- "
                               "NH3------------------------------- \n",
                               "      ini      end      flux     balance  ini      end      flux     balance ini      "
                               "end      flux     balance \n");
-    std::fprintf(f, "%3d   ", dayOfYear);
+    WriteRecord(f, "%3d   ", dayOfYear);
     auto check = [](double start, double end, double change) { return end - (change + start); };
-    std::fprintf(f, "%8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f\n", dayStartNH4, dayEndNH4,
+    WriteRecord(f, "%8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f\n", dayStartNH4, dayEndNH4,
                  dayNH4Change, check(dayStartNH4, dayEndNH4, dayNH4Change), dayStartNO3, dayEndNO3, dayNO3Change,
                  check(dayStartNO3, dayEndNO3, dayNO3Change), dayStartNH3, dayEndNH3, dayNH3Change,
                  check(dayStartNH3, dayEndNH3, dayNH3Change));
 
-    f = StartTable(soilNBalanceFile, "Daily soil N balance at site %s in year %d. Unit: kg N/ha\n\n", siteName, year,
+    f = StartTable(soilNBalanceFile, first, "Daily soil N balance at site %s in year %d. Unit: kg N/ha\n\n", siteName, year,
                    "Jday  Pools--------------------- Influx--------------------------------- "
                    "Efflux---------------------------------  Balance\n",
                    "       SON       MICRO   SIN    SN        Deposi Fertil Fixed  Litter Uptake Leach  NO     N2O    "
                    "N2     NH3           \n");
-    std::fprintf(f, "%3d   ", dayOfYear);
-    std::fprintf(f, "%8.2f %8.2f %6.2f %8.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %8.2f\n",
+    WriteRecord(f, "%3d   ", dayOfYear);
+    WriteRecord(f, "%8.2f %8.2f %6.2f %8.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %8.2f\n",
                  static_cast<double>(soilOrganicN) - soilMicrobialN, soilMicrobialN, soilInorganicN, soilNTotal,
                  cumNDeposition, cumFertilizerN, cumNFixation, cumLitterN, cumNUptake, cumNO3Leaching, cumNO, cumN2O,
                  cumN2, cumNH3, soilNBalance);
 
-    f = StartTable(soilCBalanceFile, "Daily soil C balance at site %s in year %d. Unit: kg C/ha\n\n", siteName, year,
+    f = StartTable(soilCBalanceFile, first, "Daily soil C balance at site %s in year %d. Unit: kg C/ha\n\n", siteName, year,
                    "Jday    Pools--------------------------------------- Influx----------- "
                    "Efflux--------------------- Balance\n",
                    "        Litter   Humads   Humus    DOC      SOC      LitFall  Exudate  CO2      CH4     Leach    "
                    "   \n");
-    std::fprintf(f, "%3d   ", dayOfYear);
-    std::fprintf(f, "%8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n",
+    WriteRecord(f, "%3d   ", dayOfYear);
+    WriteRecord(f, "%8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n",
                  static_cast<double>(soilVeryLabileLitterTotal) + soilLabileLitterTotal + soilResistantLitterTotal,
                  static_cast<double>(soilLabileHumadsTotal) + soilResistantHumadsTotal + soilPassiveFastTotal +
                      soilPassiveSlowTotal + soilMicrobialCTotal,
@@ -252,22 +257,22 @@ void CForestModel::WriteBalanceTables() {
     const double litterC = static_cast<double>(yearLitterC) + dayLitterC;
     const double litterN = static_cast<double>(yearLitterN) + dayLitterN;
 
-    f = StartTable(forestCBalanceFile, "Daily forest C balance at site %s in year %d. Unit: kg C/ha\n\n", siteName,
+    f = StartTable(forestCBalanceFile, first, "Daily forest C balance at site %s in year %d. Unit: kg C/ha\n\n", siteName,
                    year,
                    "Jday    Pools--------------------------------------------------------- Influx--  "
                    "Efflux------------------------------ Balance\n",
                    "        Leaf     Wood     Root     PlantC   BudC     WoodC    Moss     NetPsn   Resp     Litter    "
                    "Exudate  Export\n");
-    std::fprintf(f, "%3d   ", dayOfYear);
-    std::fprintf(f, "%8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", leaf, wood, root,
+    WriteRecord(f, "%3d   ", dayOfYear);
+    WriteRecord(f, "%8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", leaf, wood, root,
                  reserve, bud, woodReserve, legacyMossC, netPsnSum, respiration, litterC, exudation, yearExportC,
                  forestCBalance);
 
-    f = StartTable(forestNBalanceFile, "Daily forest N balance at site %s in year %d. Unit: kg N/ha\n\n", siteName,
+    f = StartTable(forestNBalanceFile, first, "Daily forest N balance at site %s in year %d. Unit: kg N/ha\n\n", siteName,
                    year,
                    "Jday    Pools---------------------------------------- Influx--  Efflux------------  Balance\n",
                    "        Leaf     Wood     Root     PlantN    Moss     Uptake    Litter    Export   \n");
-    std::fprintf(f, "%3d   ", dayOfYear);
-    std::fprintf(f, "%8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", leafN, woodN, rootN, mobileN,
+    WriteRecord(f, "%3d   ", dayOfYear);
+    WriteRecord(f, "%8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", leafN, woodN, rootN, mobileN,
                  legacyMossC / 0.45 * kMossNContent * 0.01, uptake, litterN, yearExportN, forestNBalance);
 }

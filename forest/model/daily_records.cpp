@@ -9,10 +9,12 @@
 
 #include "forest_files.h"
 #include "forest_model.h"
+#include "record_format.h"
 #include "vesk/platform/exit.h"
 
 using vesk::forest::Format;
 using vesk::forest::RecordPath;
+using vesk::forest::WriteRecord;
 
 namespace {
 
@@ -56,6 +58,7 @@ double StoryRespiration(const float* resp, const float* growthResp, int s) {
 
 void CForestModel::OpenRecordFiles(const char* name) {
     recordRunName = name;
+    balanceTablesHeaded = false;
     const auto files = RecordFiles(*this);
     for (int i = 0; i < kRecordFileCount; ++i) {
         const std::string path = RecordPath(Format(kRecordNames[i], year, name));
@@ -134,18 +137,18 @@ void CForestModel::WriteDailyRecords(const char* name) {
 void CForestModel::WriteClimateRecord() {
     std::FILE* f = climateRecord.get();
     if (dayOfYear == 1) {
-        std::fprintf(f, "Daily climate data at site %s in year %d\n\n", siteName, year);
-        std::fprintf(f,
+        WriteRecord(f, "Daily climate data at site %s in year %d\n\n", siteName, year);
+        WriteRecord(f,
                      "Julian Temp.   Prec.  Snowpack  Soil-ice   Soil_wfps            Soil_temp.           Soil_Eh    "
                      "         Transp  Evap\n");
-        std::fprintf(f,
+        WriteRecord(f,
                      "day    (C)     (cm)   (m)       (m)        10    20    30cm     10     20    30cm    10     20  "
                      "  30cm   (m)     (m) \n");
     }
     const Depths water = AtDepths(wfps, depthPicks);
     const Depths temperature = AtDepths(soilTemperature, depthPicks);
     const Depths eh = AtDepths(layerEh, depthPicks);
-    std::fprintf(f,
+    WriteRecord(f,
                  "%3d  %6.1f  %6.1f   %6.4f    %6.4f    %5.2f %5.2f %5.2f  %5.1f %5.1f %5.1f   %5.0f %5.0f %5.0f  %6.4f  "
                  "%6.4f\n",
                  dayOfYear, meanTemperature, precipitation * 100.0, snowpack, profileIce, water.at10, water.at20,
@@ -156,12 +159,12 @@ void CForestModel::WriteClimateRecord() {
 namespace {
 
 void WriteStoryRow(std::FILE* f, const CForestModel& m, int s) {
-    std::fprintf(f, "%3d ", m.dayOfYear);
-    std::fprintf(f, "%6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f ", m.grossPsn[s], m.netPsn[s],
+    WriteRecord(f, "%3d ", m.dayOfYear);
+    WriteRecord(f, "%6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f ", m.grossPsn[s], m.netPsn[s],
                  StoryRespiration(m.leafResp, m.leafGrowthResp, s), StoryRespiration(m.woodResp, m.woodGrowthResp, s),
                  StoryRespiration(m.rootResp, m.rootGrowthResp, s), m.leafGrowth[s], m.woodGrowth[s],
                  m.rootGrowth[s]);
-    std::fprintf(f, "%6.0f %6.0f %6.0f %6.2f %6.2f %6.2f %6.2f %5.2f %5.2f\n", m.leafBiomass[s], m.woodBiomass[s],
+    WriteRecord(f, "%6.0f %6.0f %6.0f %6.2f %6.2f %6.2f %6.2f %5.2f %5.2f\n", m.leafBiomass[s], m.woodBiomass[s],
                  m.rootBiomass[s], m.leafLitter[s], m.woodLitter[s], m.rootLitter[s], m.plantN[s], m.lai[s],
                  m.nUptake[s]);
 }
@@ -171,12 +174,12 @@ void WriteStoryRow(std::FILE* f, const CForestModel& m, int s) {
 void CForestModel::WriteUpperstoryRecord() {
     std::FILE* f = upperstoryRecord.get();
     if (dayOfYear == 1) {
-        std::fprintf(f, "Daily upperstory data at site %s in year %d. Type: %s. Units: kg C or N/ha\n\n", siteName,
+        WriteRecord(f, "Daily upperstory data at site %s in year %d. Type: %s. Units: kg C or N/ha\n\n", siteName,
                      year, upperstoryName);
-        std::fprintf(f,
+        WriteRecord(f,
                      "Jday GPsn   NPsn    Respiration-----     Production------     Biomass---------     "
                      "Litter----------   PlantN  LAI   N_uptake\n");
-        std::fprintf(f,
+        WriteRecord(f,
                      "                    leaf   wood   root   leaf   wood   root   leaf   wood   root   leaf  wood   "
                      "root  \n\n");
     }
@@ -186,12 +189,12 @@ void CForestModel::WriteUpperstoryRecord() {
 void CForestModel::WriteUnderstoryRecord() {
     std::FILE* f = understoryRecord.get();
     if (dayOfYear == 1) {
-        std::fprintf(f, "Daily understory data at site %s in year %d. Type: %s. Units: kg C or N/ha\n\n", siteName,
+        WriteRecord(f, "Daily understory data at site %s in year %d. Type: %s. Units: kg C or N/ha\n\n", siteName,
                      year, understoryName);
-        std::fprintf(f,
+        WriteRecord(f,
                      "Jday GPsn  NPsn     Respiration-----     Production------    Biomass---------       "
                      "Litter----------  PlantN  LAI   N_uptake\n");
-        std::fprintf(f,
+        WriteRecord(f,
                      "     (kg C/ha)      leaf   wood   root   leaf   wood   root  leaf   wood    root    leaf  wood  "
                      "root  \n\n");
     }
@@ -217,9 +220,9 @@ void CForestModel::WriteForestFloorRecord() {
 
     std::FILE* f = forestFloorRecord.get();
     if (dayOfYear == 1) {
-        std::fprintf(f, "Daily pools and fluxes in forest floor at site %s in year %d. Unit: kg C or N/ha\n\n",
+        WriteRecord(f, "Daily pools and fluxes in forest floor at site %s in year %d. Unit: kg C or N/ha\n\n",
                      siteName, year);
-        std::fprintf(f,
+        WriteRecord(f,
                      "Jday  SOC     Litter   VLL      LL       RL       Humad   Humus   DOC    Mineralization  "
                      "Nitrification     NH4+    NO3-   Water, m \n");
     }
@@ -227,7 +230,7 @@ void CForestModel::WriteForestFloorRecord() {
     const double soc = litter + floorSums[3] + floorSums[4];
     // The middle forest-floor layer's water as a volume fraction.
     const int middle = (floorLayerCount + 1) / 2;
-    std::fprintf(f,
+    WriteRecord(f,
                  "%3d  %6.0f %6.0f   %6.0f   %6.0f   %6.0f   %6.0f   %6.0f %6.0f     %6.2f          %6.2f        %6.2f  "
                  "%6.2f   %6.2f\n",
                  dayOfYear, soc, litter, floorSums[0], floorSums[1], floorSums[2], floorSums[3], floorSums[4],
@@ -238,8 +241,8 @@ void CForestModel::WriteForestFloorRecord() {
 void CForestModel::WriteMineralSoilRecord() {
     std::FILE* f = mineralSoilRecord.get();
     if (dayOfYear == 1) {
-        std::fprintf(f, "Daily soil data at site %s in year %d. Unit: kg C or N/ha\n", siteName, year);
-        std::fprintf(f,
+        WriteRecord(f, "Daily soil data at site %s in year %d. Unit: kg C or N/ha\n", siteName, year);
+        WriteRecord(f,
                      "Jday    SOC      Litter   Humad    Humus     DOC   Mineralization  Nitrification   NH4+     NO3-  "
                      "   ClayN     Eh-h\tEh-m\tEh-l\n");
     }
@@ -247,7 +250,7 @@ void CForestModel::WriteMineralSoilRecord() {
         static_cast<double>(mineralVeryLabileLitter) + mineralLabileLitter + mineralResistantLitter;
     const double humadsSum = static_cast<double>(mineralHumads) + mineralPassiveHumads;
     const int middle = static_cast<int>(layerCount / 2.0);
-    std::fprintf(f,
+    WriteRecord(f,
                  " %3d  %7.0f  %7.0f  %7.0f  %7.0f  %7.0f  %7.2f         %7.2f      %7.2f  %7.2f  %7.2f  %7.0f  %7.0f  "
                  "%7.0f\n",
                  dayOfYear, litter + humadsSum + mineralHumus, litter, humadsSum, mineralHumus, mineralDOC,
@@ -268,15 +271,15 @@ void CForestModel::WriteGasRecord() {
 
     std::FILE* f = gasRecord.get();
     if (dayOfYear == 1) {
-        std::fprintf(f, "Daily gas fluxes at site %s in year %d\n\n", siteName, year);
-        std::fprintf(f,
+        WriteRecord(f, "Daily gas fluxes at site %s in year %d\n\n", siteName, year);
+        WriteRecord(f,
                      "Jday   C gas flux: kg C/ha/day                                                 N gas flux: g "
                      "N/ha/day\n");
-        std::fprintf(f,
+        WriteRecord(f,
                      "    ,   GrossPsn,  plant-CO2, (rootCO2), litter-CO2, soil-CO2, (groundCO2), NEE,    CH4,       "
                      "NO,        N2O,       N2 ,       NH3,   CH4(p),  CH4(b),  CH4(d)\n");
     }
-    std::fprintf(f,
+    WriteRecord(f,
                  "%3d,   %7.2f,   %7.2f,   %7.2f,   %7.2f,   %7.2f,   %7.2f,   %7.2f,   %7.2f,   %7.2f,   %7.2f,   "
                  "%7.2f,   %7.2f,   %7.2f,   %7.2f,   %7.2f\n",
                  dayOfYear, dayEcosystemGrossPsn, dayEcosystemPlantResp, rootCO2, dayLitterCO2,
@@ -289,24 +292,24 @@ void CForestModel::WriteHydrologyRecord() {
     if (landType == 0) waterTableDepth = -99.0f;
     std::FILE* f = hydrologyRecord.get();
     if (dayOfYear == 1) {
-        std::fprintf(f, "Jday   Water_table_depth   Run-off\n");
-        std::fprintf(f, "       m:+ above ground   m per day  \n");
+        WriteRecord(f, "Jday   Water_table_depth   Run-off\n");
+        WriteRecord(f, "       m:+ above ground   m per day  \n");
     }
-    std::fprintf(f, "%3d    %7.5f          %7.5f\n", dayOfYear, waterTableDepth, runoffHour);
+    WriteRecord(f, "%3d    %7.5f          %7.5f\n", dayOfYear, waterTableDepth, runoffHour);
 }
 
 void CForestModel::WriteGroundGrowthRecord() {
     std::FILE* f = groundGrowthRecord.get();
     if (dayOfYear == 1) {
-        std::fprintf(f,
+        WriteRecord(f,
                      "Daily ground growth data at site %s in year %d. Type: Sedge/moss. Units: kg C or N/ha\n\n",
                      siteName, year);
-        std::fprintf(f, "Jday\tSedge\t\t\t\t\t\tMoss\n");
-        std::fprintf(f,
+        WriteRecord(f, "Jday\tSedge\t\t\t\t\t\tMoss\n");
+        WriteRecord(f,
                      "\tBiomass\tGPsn\tResp.\tNPP\tLitter\tNuptake\tBiomass\tGPsn\tResp.\tNPP\tLitter\tNuptake\t\n");
     }
-    std::fprintf(f, "%3d\t", dayOfYear);
-    std::fprintf(f, "%6.2f\t%6.2f\t%6.2f\t%6.2f\t%6.2f\t%6.2f\t%6.2f\t%6.2f\t%6.2f\t%6.2f\t%6.2f\t%6.2f\n",
+    WriteRecord(f, "%3d\t", dayOfYear);
+    WriteRecord(f, "%6.2f\t%6.2f\t%6.2f\t%6.2f\t%6.2f\t%6.2f\t%6.2f\t%6.2f\t%6.2f\t%6.2f\t%6.2f\t%6.2f\n",
                  sedgeBiomass, sedgeGrossPsn, sedgeResp, sedgeNpp, sedgeLitter, sedgeNUptake, mossBiomass,
                  mossGrossPsn, mossResp, mossNpp, mossLitter, mossNUptake);
 }
@@ -323,17 +326,17 @@ void CForestModel::WriteEcosystemRecord() {
     }
     std::FILE* f = ecosystemRecord.get();
     if (dayOfYear == 1) {
-        std::fprintf(f, "Daily ecosystem pools and fluxes at site %s in year %d. Unit: kg C/ha or kg N/ha\n\n",
+        WriteRecord(f, "Daily ecosystem pools and fluxes at site %s in year %d. Unit: kg C/ha or kg N/ha\n\n",
                      siteName, year);
-        std::fprintf(f,
+        WriteRecord(f,
                      "Jday  Pools--------------------------- "
                      "Fluxes--------------------------------------------------- Turnover------\n");
-        std::fprintf(f,
+        WriteRecord(f,
                      "      Plant_C  Plant_N Soil_C  Soil_N  Net_CO2  Leach_C   CH4   N_depo   N_fix  N_gas   Leach_N   "
                      "Mine_N  Nitr_N\n");
     }
-    std::fprintf(f, "%3d   ", dayOfYear);
-    std::fprintf(f, "%7.0f %7.0f %7.0f %7.0f %7.2f %7.2f %7.0f %7.2f %7.2f  %7.4f %7.2f %7.2f %7.2f\n", plantCarbon,
+    WriteRecord(f, "%3d   ", dayOfYear);
+    WriteRecord(f, "%7.0f %7.0f %7.0f %7.0f %7.2f %7.2f %7.0f %7.2f %7.2f  %7.4f %7.2f %7.2f %7.2f\n", plantCarbon,
                  plantNitrogen, soilCTotal, soilNTotal, dayNEE, dayDOCLeaching,
                  static_cast<double>(dayCH4Flux) - dayCH4Uptake,
                  dayThroughfall * 10.0 * (static_cast<double>(rainNH4Concentration) + rainNO3Concentration),
@@ -349,15 +352,15 @@ void CForestModel::WriteRegionDailyRecord(const char* name) {
     dayNEE = static_cast<float>(static_cast<double>(grossPsn[0]) + grossPsn[1] - total);
     std::FILE* f = regionDailyRecord.get();
     if (dayOfYear == 1) {
-        std::fprintf(f, "Daily record for regional simulation: Grid %s, Year %d. \n", name, year);
-        std::fprintf(f,
+        WriteRecord(f, "Daily record for regional simulation: Grid %s, Year %d. \n", name, year);
+        WriteRecord(f,
                      "Jday    temp.    prec.    floorNH4 floorNO3 mineNH4   mineNO3 totCO2    netCO2    N2O     NO      "
                      " N2\n");
-        std::fprintf(f,
+        WriteRecord(f,
                      "Unit:     C       mm      kg N/ha---------------------------- kg C/ha-----------  g "
                      "N/ha----------------\n");
     }
-    std::fprintf(f, " %3d  %7.2f  %7.1f  %7.2f  %7.2f  %7.1f  %7.1f  %7.2f  %7.2f  %7.2f  %7.2f  %7.2f\n", dayOfYear,
+    WriteRecord(f, " %3d  %7.2f  %7.1f  %7.2f  %7.2f  %7.1f  %7.1f  %7.2f  %7.2f  %7.2f  %7.2f  %7.2f\n", dayOfYear,
                  meanTemperature, precipitation * 1000.0, floorSumNH4, floorSumNO3, mineralNH4, mineralNO3, total,
                  dayNEE, dayN2O * 1000.0, dayNO * 1000.0, dayN2 * 1000.0);
 }

@@ -14,6 +14,7 @@
 //   *_DAY_MEMBERS      quantities of the current day cleared every day
 //   *_CARRIED_MEMBERS  values of YrPass, cleared in year 1 only
 
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -87,13 +88,41 @@ public:
         double netNO = 0.0;
         double netN2O = 0.0;
     };
+    // What the gas steps take from the soil's temperature, ice, porosity,
+    // bulk density and pH, which none of a day's 24 hours changes: the
+    // leading parts of the hourly formulas, formed in their order so the
+    // hours give the same bits as when they formed them each hour.
+    struct GasDayTerms {
+        using Layers = std::array<double, vesk::forest::kLayerSlots>;
+        Layers thicknessSquared{};
+        Layers temperatureTerm{};  // ((t + 273.2) / 293.2)^1.7
+        // Oxygen: the air-filled share without water, the tortuosity
+        // times the free-air diffusivity, and the demand's denominator.
+        Layers oxygenOpen{};
+        Layers oxygenDiffusivity{};
+        Layers oxygenOpenPower{};
+        Layers oxygenRoots{};
+        Layers oxygenSpace{};
+        // NO, N2O and N2.
+        Layers gasOpen{};
+        Layers gasIceFactor{};
+        Layers gasOpenPower{};
+        Layers oxidationRate{};
+        Layers halfSaturation{};
+        // Denitrification's temperature and pH factors.
+        Layers growthTemperature{};
+        Layers ph1{};
+        Layers ph2{};
+        Layers ph3{};
+    };
+    GasDayTerms GasTermsOfDay(bool wetland) const;
     // One hour of denitrification in every layer, one layer to a vector
     // lane; every form does each layer's double operations in the plain
     // loop's order, so all give the same bits. `Plain` is the layer loop.
     // False when the processor cannot run the form.
     enum class DenitrificationForm { Plain, Sse2, Avx2, Avx512 };
-    bool DenitrifyLayersWith(DenitrificationForm form, int hour, double* biomass, double fs, bool wetland,
-                             DenitrificationCounts* counts);
+    bool DenitrifyLayersWith(DenitrificationForm form, const GasDayTerms& day, int hour, double* biomass, double fs,
+                             bool wetland, DenitrificationCounts* counts);
     static DenitrificationForm WidestDenitrification();
     // A day's decomposition of the profile. `Layers` runs every step of a
     // layer before the next layer; the other forms run the litter steps of
@@ -290,7 +319,7 @@ public:
     void NitrifyWetlandLayer(int layer);
     void EmitNitrogenGases();
     void EmitWetlandNitrogenGases();
-    void DiffuseOxygen(int hour);
+    void DiffuseOxygen(const GasDayTerms& day, int hour);
     void UpdateSoilRedox();
     void OxidiseAtmosphericMethane();
     void ProduceWetlandMethane();
@@ -340,6 +369,10 @@ public:
     vesk::platform::UniqueFile groundGrowthRecord;
     vesk::platform::UniqueFile regionDailyRecord;
     vesk::platform::UniqueFile nCheckFile;
+    // Whether the balance tables opened with the record files have their
+    // headers yet (asking the files for their position costs a system
+    // call a day each).
+    bool balanceTablesHeaded = false;
 
     // The run display's own state of the year: each soil layer's drawn bar
     // width and the running totals of the summary band.
@@ -413,8 +446,8 @@ private:
     void EmitProfileGases(bool wetland);
     void DenitrifyLayerHour(int layer, int hour, double& biomass, double fs, bool wetland,
                             DenitrificationCounts& counts);
-    void AddDenitrificationCounts(int layer, const DenitrificationCounts& counts, bool wetland);
-    void DiffuseSoilGases(int hour, bool wetland);
+    void AddDenitrificationCounts(const DenitrificationCounts* counts, bool wetland);
+    void DiffuseSoilGases(const GasDayTerms& day, int hour, bool wetland);
     // Mineral nitrogen changed together with the day's change counters, so
     // that the daily nitrogen check accounts for every change.
     void ChangeNH4(int layer, double amount);

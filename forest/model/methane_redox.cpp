@@ -180,25 +180,39 @@ void CForestModel::ProduceWetlandMethane() {
     // the fluxes, while its amount still falls.
     const double deepestStart = amount[cells - 1] / top;
     const double topDamping = layerEh[1] > 0.0f ? layerEh[1] + 1.0 : 1.0;
+    // Each interface's step seconds times its mean diffusivity, which the
+    // day does not change.
+    std::array<double, vesk::forest::kLayerSlots> rate{};
+    rate[0] = kStepSeconds * diffusivity[0];
+    for (int k = 1; k < cells; ++k) rate[k] = kStepSeconds * (0.5 * (diffusivity[k] + diffusivity[k - 1]));
     double emitted = 0.0;
+    std::array<double, vesk::forest::kLayerSlots> concentration{};
     std::array<double, vesk::forest::kLayerSlots> flux{};
+    // Never beyond equal concentrations, never more than the cell has.
+    auto bounded = [](double moved, double gap, double top, double held) {
+        const double equalising = 0.5 * gap * top;
+        return std::clamp(moved, 0.0, std::max(0.0, std::min(equalising, held)));
+    };
     for (int step = 0; step < kDiffusionSteps; ++step) {
-        auto concentration = [&](int k) { return k == cells - 1 ? deepestStart : amount[k] / top; };
+        // Each cell's concentration once a step, for its own interface and
+        // the one below; the interfaces then run side by side.
+        for (int k = 0; k < cells - 1; ++k) concentration[k] = amount[k] / top;
+        concentration[cells - 1] = deepestStart;
         // flux[k]: amount moving up from cell k into the cell (or air) above.
-        for (int k = 0; k < cells; ++k) {
-            const double above = k == 0 ? kAirMethane : concentration(k - 1);
-            const double mean = k == 0 ? diffusivity[0] : 0.5 * (diffusivity[k] + diffusivity[k - 1]);
-            double moved = kStepSeconds * mean * (concentration(k) - above) / thicknessCm / thicknessCm * top;
-            if (k == 0) moved /= topDamping;
-            // Never beyond equal concentrations, never more than the cell has.
-            const double equalising = 0.5 * (concentration(k) - above) * top;
-            moved = std::clamp(moved, 0.0, std::max(0.0, std::min(equalising, amount[k])));
-            flux[k] = moved;
+        {
+            const double gap = concentration[0] - kAirMethane;
+            const double moved = rate[0] * gap / thicknessCm / thicknessCm * top / topDamping;
+            flux[0] = bounded(moved, gap, top, amount[0]);
         }
-        for (int k = 0; k < cells; ++k) {
-            amount[k] -= flux[k];
-            if (k + 1 < cells) amount[k] += flux[k + 1];
+        for (int k = 1; k < cells; ++k) {
+            const double gap = concentration[k] - concentration[k - 1];
+            const double moved = rate[k] * gap / thicknessCm / thicknessCm * top;
+            flux[k] = bounded(moved, gap, top, amount[k]);
         }
+        // Each cell gives its flux up and takes the one from below (the
+        // deepest cell has none below).
+        for (int k = 0; k + 1 < cells; ++k) amount[k] = amount[k] - flux[k] + flux[k + 1];
+        amount[cells - 1] -= flux[cells - 1];
         if (cells > 1) emitted += flux[1];
     }
     for (int k = 1; k < cells; ++k) layerCH4[k] = static_cast<float>(amount[k]);

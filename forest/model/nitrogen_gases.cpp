@@ -98,12 +98,13 @@ void CForestModel::EmitProfileGases(bool wetland) {
                                                                std::max(0.0, static_cast<double>(labileHumads[l]))));
     }
 
+    const GasDayTerms day = GasTermsOfDay(wetland);
     for (int hour = 1; hour <= kHoursPerDay; ++hour) {
-        DiffuseOxygen(hour);
+        DiffuseOxygen(day, hour);
         std::array<DenitrificationCounts, vesk::forest::kLayerSlots> counts{};
-        DenitrifyLayersWith(WidestDenitrification(), hour, biomass.data(), fs, wetland, counts.data());
-        for (int l = 1; l <= layerCount; ++l) AddDenitrificationCounts(l, counts[l], wetland);
-        DiffuseSoilGases(hour, wetland);
+        DenitrifyLayersWith(WidestDenitrification(), day, hour, biomass.data(), fs, wetland, counts.data());
+        AddDenitrificationCounts(counts.data(), wetland);
+        DiffuseSoilGases(day, hour, wetland);
     }
 
     for (int l = 1; l <= layerCount; ++l) {
@@ -261,41 +262,57 @@ void CForestModel::DenitrifyLayerHour(int l, int hour, double& biomass, double f
     Add(layerN2[l], n2Hour);
 }
 
-// The layer's hour added to the day's counters, in the order the hour
-// formed them.
-void CForestModel::AddDenitrificationCounts(int l, const DenitrificationCounts& counts, bool wetland) {
-    if (counts.grew) Add(dayNO3Change, -counts.nitrateTaken);
-    Add(dayNO3Change, -counts.nitrateEqualised);
-    if (!counts.reduced) return;
-    Add(dayNH4Change, counts.ammoniumFromGrowth);
-    float& noCounter = l <= floorLayerCount ? dayFloorNO : dayMineralNO;
-    float& n2oCounter = l <= floorLayerCount ? dayFloorN2O : dayMineralN2O;
-    Add(noCounter, counts.netNO);
-    Add(n2oCounter, counts.netN2O);
-    if (wetland) {
-        if (noCounter < 0.0f) noCounter = 0.0f;
-        if (n2oCounter < 0.0f) n2oCounter = 0.0f;
+// The layers' hours added to the day's counters, layer by layer in the
+// order each hour formed them. The counters are held in locals through the
+// layers: their float roundings follow one another, and a round trip
+// through memory between them would lengthen that chain.
+void CForestModel::AddDenitrificationCounts(const DenitrificationCounts* counts, bool wetland) {
+    float no3Change = dayNO3Change;
+    float nh4Change = dayNH4Change;
+    float floorNO = dayFloorNO;
+    float mineralNO = dayMineralNO;
+    float floorN2O = dayFloorN2O;
+    float mineralN2O = dayMineralN2O;
+    for (int l = 1; l <= layerCount; ++l) {
+        const DenitrificationCounts& c = counts[l];
+        if (c.grew) Add(no3Change, -c.nitrateTaken);
+        Add(no3Change, -c.nitrateEqualised);
+        if (!c.reduced) continue;
+        Add(nh4Change, c.ammoniumFromGrowth);
+        float& noCounter = l <= floorLayerCount ? floorNO : mineralNO;
+        float& n2oCounter = l <= floorLayerCount ? floorN2O : mineralN2O;
+        Add(noCounter, c.netNO);
+        Add(n2oCounter, c.netN2O);
+        if (wetland) {
+            if (noCounter < 0.0f) noCounter = 0.0f;
+            if (n2oCounter < 0.0f) n2oCounter = 0.0f;
+        }
+        Add(nh4Change, c.ammoniumFromDying);
     }
-    Add(dayNH4Change, counts.ammoniumFromDying);
+    dayNO3Change = no3Change;
+    dayNH4Change = nh4Change;
+    dayFloorNO = floorNO;
+    dayMineralNO = mineralNO;
+    dayFloorN2O = floorN2O;
+    dayMineralN2O = mineralN2O;
 }
 
-// Oxygen diffuses down from the air through the air-filled pores and is
-// used by the roots (by depth) and by the layer's decomposition (its CO2).
-void CForestModel::DiffuseOxygen(int hour) {
+CForestModel::GasDayTerms CForestModel::GasTermsOfDay(bool wetland) const {
+    GasDayTerms day;
     const int n = layerCount;
     const double roots = 0.5 * rootResp[0] + rootGrowthResp[0];
-    std::array<double, vesk::forest::kLayerSlots> diffusivity{};
-    std::array<double, vesk::forest::kLayerSlots> demand{};
-    double widest = 0.0;
     for (int l = 1; l <= n; ++l) {
         const double thickness = layerThickness[l];
         const double t = soilTemperature[l];
+        day.thicknessSquared[l] = thickness * thickness;
+        day.temperatureTerm[l] = Remembered<TemperatureTerm, 0>(l, t);
+
         const double open = std::max(static_cast<double>(porosity[l]) - 1.08 * iceContent[l] / thickness, 0.02);
         const double tortuosity = t >= 0.0 ? 1.0 : 0.75 / (iceContent[l] / thickness + 0.75);
-        const double air = std::max(open - hourlyWater[hour][l] / thickness, 0.01);
-        widest = std::max(widest, air);
-        diffusivity[l] = tortuosity * 0.07236 * Remembered<AirPower175, 0>(l, air) *
-                         Remembered<OpenPower125, 0>(l, open) * Remembered<TemperatureTerm, 0>(l, t);
+        day.oxygenOpen[l] = open;
+        day.oxygenDiffusivity[l] = tortuosity * 0.07236;
+        day.oxygenOpenPower[l] = Remembered<OpenPower125, 0>(l, open);
+        // The roots' use by depth.
         double share;
         if (l == 1) {
             share = 0.01;
@@ -310,7 +327,40 @@ void CForestModel::DiffuseOxygen(int hour) {
         } else {
             share = 0.05 / (n - 13);
         }
-        demand[l] = (share * roots + layerCO2[l]) * 22.4 / (thickness * 10000.0 * open * 32.0 / 12.0) / 24.0 / 4.0;
+        day.oxygenRoots[l] = share * roots;
+        day.oxygenSpace[l] = thickness * 10000.0 * open * 32.0 / 12.0;
+
+        const double gasOpen = std::max(static_cast<double>(porosity[l]) - 1.08 * iceContent[l] / thickness, 0.03);
+        day.gasOpen[l] = gasOpen;
+        day.gasIceFactor[l] = 0.75 / (iceContent[l] + 0.75);
+        day.gasOpenPower[l] = Remembered<OpenPower15, 0>(l, gasOpen);
+        day.oxidationRate[l] = thickness * 36.5 * bulkDensity[l] / 100.0 * Remembered<PowerOf2, 1>(l, (t - 5.0) / 5.0);
+        day.halfSaturation[l] = 0.0054 / layerThickness[l];
+
+        day.growthTemperature[l] = wetland ? Remembered<PowerOf2, 0>(l, (t - 10.0) / 10.0)
+                                           : Remembered<PowerOf2, 1>(l, (t - 5.0) / 5.0);
+        const double ph = layerPH[l];
+        day.ph1[l] = Remembered<Exp, 0>(l, (ph - 6.3) / 1.52);
+        day.ph2[l] = Remembered<Exp, 1>(l, (ph - 6.1) / 1.44);
+        day.ph3[l] = Remembered<Exp, 2>(l, (ph - 5.2) / 0.615);
+    }
+    return day;
+}
+
+// Oxygen diffuses down from the air through the air-filled pores and is
+// used by the roots (by depth) and by the layer's decomposition (its CO2).
+void CForestModel::DiffuseOxygen(const GasDayTerms& day, int hour) {
+    const int n = layerCount;
+    std::array<double, vesk::forest::kLayerSlots> diffusivity{};
+    std::array<double, vesk::forest::kLayerSlots> demand{};
+    double widest = 0.0;
+    for (int l = 1; l <= n; ++l) {
+        const double thickness = layerThickness[l];
+        const double air = std::max(day.oxygenOpen[l] - hourlyWater[hour][l] / thickness, 0.01);
+        widest = std::max(widest, air);
+        diffusivity[l] = day.oxygenDiffusivity[l] * Remembered<AirPower175, 0>(l, air) * day.oxygenOpenPower[l] *
+                         day.temperatureTerm[l];
+        demand[l] = (day.oxygenRoots[l] + layerCO2[l]) * 22.4 / day.oxygenSpace[l] / 24.0 / 4.0;
     }
     // At least one step: a profile without air space (int(2000 a^2) = 0)
     // would otherwise keep its oxygen however much is used, leaving a
@@ -328,7 +378,7 @@ void CForestModel::DiffuseOxygen(int hour) {
     alignas(64) std::array<double, kOxygenSlots> level{};
     alignas(64) std::array<double, kOxygenSlots> next{};
     for (int l = 1; l <= n; ++l) {
-        coefficient[l] = diffusivity[l] / (static_cast<double>(layerThickness[l]) * layerThickness[l]) / steps;
+        coefficient[l] = diffusivity[l] / day.thicknessSquared[l] / steps;
         use[l] = demand[l] / steps;
         level[l] = o2[l];
     }
@@ -342,45 +392,38 @@ void CForestModel::DiffuseOxygen(int hour) {
 // NO, N2O and N2 diffuse up through the air-filled pores, one sub-step per
 // layer; slot 0 is the air just above the surface. What crosses the
 // surface is the day's flux, counted once, as it leaves the soil.
-void CForestModel::DiffuseSoilGases(int hour, bool wetland) {
+void CForestModel::DiffuseSoilGases(const GasDayTerms& day, int hour, bool wetland) {
     const int n = layerCount;
     const double topThickness = layerThickness[1];
-    // The layers' conductances and NO oxidation rates stay the same
-    // through the hour's sub-steps.
+    // The layers' conductances stay the same through the hour's sub-steps
+    // (the NO oxidation rates through the day).
     std::array<double, vesk::forest::kLayerSlots> conductance{};
-    std::array<double, vesk::forest::kLayerSlots> oxidationRate{};
     for (int l = 1; l <= n; ++l) {
         const double thickness = layerThickness[l];
-        const double t = soilTemperature[l];
-        const double open = std::max(static_cast<double>(porosity[l]) - 1.08 * iceContent[l] / thickness, 0.03);
         const double air = wetland ? std::max(1.0 - wfps[l], 0.01)
-                                   : std::max(open - hourlyWater[hour][l] / thickness, 0.01);
-        const double d =
-            0.75 / (iceContent[l] + 0.75) * Remembered<AirPower195, 0>(l, air) * Remembered<OpenPower15, 0>(l, open) /
-            n * Remembered<TemperatureTerm, 0>(l, t);
-        conductance[l] = d / (thickness * thickness);
-        oxidationRate[l] = thickness * 36.5 * bulkDensity[l] / 100.0 * Remembered<PowerOf2, 1>(l, (t - 5.0) / 5.0);
+                                   : std::max(day.gasOpen[l] - hourlyWater[hour][l] / thickness, 0.01);
+        const double d = day.gasIceFactor[l] * Remembered<AirPower195, 0>(l, air) * day.gasOpenPower[l] / n *
+                         day.temperatureTerm[l];
+        conductance[l] = d / day.thicknessSquared[l];
     }
     // The hour's sub-steps run on double-precision copies of the five gas
     // pools (slot 0 included); the pools take them back once at the end.
     using namespace vesk::forest;
     float* const pools[kSoilGases] = {layerNO, anaerobicNO, layerN2O, anaerobicN2O, layerN2};
-    alignas(64) double gas[kGasLanes * kLayerSlots] = {};
+    // The sweep reads slots 0..n only; their spare lanes must be zero.
+    alignas(64) double gas[kGasLanes * kLayerSlots];
+    std::fill_n(gas, kGasLanes * (n + 1), 0.0);
     for (int k = 0; k < kSoilGases; ++k) {
         for (int l = 0; l <= n; ++l) gas[kGasLanes * l + k] = pools[k][l];
     }
-    std::array<double, kLayerSlots> halfSaturation{};
     std::array<double, kLayerSlots> nitriteLimit{};
-    for (int l = 1; l <= n; ++l) {
-        halfSaturation[l] = 0.0054 / layerThickness[l];
-        nitriteLimit[l] = nitrite[l];
-    }
+    for (int l = 1; l <= n; ++l) nitriteLimit[l] = nitrite[l];
     GasSweepLayers layers;
     layers.n = n;
     layers.wetland = wetland;
     layers.conductance = conductance.data();
-    layers.oxidationRate = oxidationRate.data();
-    layers.halfSaturation = halfSaturation.data();
+    layers.oxidationRate = day.oxidationRate.data();
+    layers.halfSaturation = day.halfSaturation.data();
     layers.nitrite = nitriteLimit.data();
     layers.noBackground = static_cast<float>(topThickness * 4e-5);
     layers.n2oBackground = static_cast<float>(topThickness * 0.00033);
@@ -390,9 +433,15 @@ void CForestModel::DiffuseSoilGases(int hour, bool wetland) {
     for (int k = 0; k < kSoilGases; ++k) {
         for (int l = 0; l <= n; ++l) pools[k][l] = static_cast<float>(gas[kGasLanes * l + k]);
     }
+    // The nitrate change counter is held in a local through the layers, as
+    // ChangeNO3 would add to it: the layers' nitrate stores could otherwise
+    // be its own, and each addition would wait for the one before through
+    // memory.
+    float no3Change = dayNO3Change;
     for (int l = 1; l <= n; ++l) {
-        if (oxidised[l] > 0.0) ChangeNO3(l, oxidised[l]);
+        if (oxidised[l] > 0.0) Add(no3Change, AddCarried(no3[l], no3Carry[l], oxidised[l]));
     }
+    dayNO3Change = no3Change;
     Add(dayNO, surface[kAerobicNO] + surface[kAnaerobicNO]);
     Add(dayN2O, surface[kAerobicN2O] + surface[kAnaerobicN2O]);
     Add(dayN2, surface[kN2]);
@@ -413,29 +462,6 @@ void CForestModel::DiffuseSoilGases(int hour, bool wetland) {
 // loop). The day's counters are left to the caller, in layer order.
 
 namespace {
-
-// Spelled out per width: GCC drops a vector_size that depends on a template
-// parameter.
-template <int W>
-struct Lanes;
-template <>
-struct Lanes<2> {
-    using D = double __attribute__((vector_size(16)));
-    using F = float __attribute__((vector_size(8)));
-    using M = long long __attribute__((vector_size(16)));
-};
-template <>
-struct Lanes<4> {
-    using D = double __attribute__((vector_size(32)));
-    using F = float __attribute__((vector_size(16)));
-    using M = long long __attribute__((vector_size(32)));
-};
-template <>
-struct Lanes<8> {
-    using D = double __attribute__((vector_size(64)));
-    using F = float __attribute__((vector_size(32)));
-    using M = long long __attribute__((vector_size(64)));
-};
 
 // Layers of a profile padded to whole vectors of the widest form.
 constexpr int kLanePad = vesk::forest::kLayerSlots + 8;
@@ -483,237 +509,34 @@ struct LaneProfile {
     alignas(64) double netN2O[kLanePad];
 };
 
-template <int W>
-struct LaneHour {
-    using D = typename Lanes<W>::D;
-    using F = typename Lanes<W>::F;
-    using M = typename Lanes<W>::M;
-
-    [[gnu::always_inline]] static D Load(const double* p) {
-        D v;
-        __builtin_memcpy(&v, p, sizeof v);
-        return v;
-    }
-    [[gnu::always_inline]] static void Store(double* p, D v) { __builtin_memcpy(p, &v, sizeof v); }
-    [[gnu::always_inline]] static D Splat(double x) { return D{} + x; }
-    [[gnu::always_inline]] static D Pick(M m, D a, D b) { return m ? a : b; }
-    // A value stored to a float pool and read back.
-    [[gnu::always_inline]] static D Round(D x) {
-        const F single = __builtin_convertvector(x, F);
-        return __builtin_convertvector(single, D);
-    }
-    [[gnu::always_inline]] static D Max(D a, D b) { return Pick(a < b, b, a); }
-    [[gnu::always_inline]] static D Min(D a, D b) { return Pick(b < a, b, a); }
-    [[gnu::always_inline]] static D Clamp(D v, D lo, D hi) { return Pick(v < lo, lo, Pick(hi < v, hi, v)); }
-
-    // Transfer in the lanes of `on`: moves amount from `from` to `to`, never
-    // more than `from` holds.
-    [[gnu::always_inline]] static D Transfer(M on, D& from, D& to, D amount) {
-        amount = Clamp(amount, Splat(0.0), Max(Splat(0.0), from));
-        from = Pick(on, Round(from + -amount), from);
-        to = Pick(on, Round(to + amount), to);
-        return amount;
-    }
-    [[gnu::always_inline]] static D AddRealized(M on, D& pool, D amount) {
-        const D before = pool;
-        pool = Pick(on, Round(before + amount), pool);
-        return pool - before;
-    }
-    [[gnu::always_inline]] static D AddCarried(M on, D& pool, D& carry, D amount) {
-        const D wanted = amount + carry;
-        const D realized = AddRealized(on, pool, Pick(amount < 0.0, Max(wanted, -pool), wanted));
-        carry = Pick(on, wanted - realized, carry);
-        return realized;
-    }
-    [[gnu::always_inline]] static D Monod(D amount, D fraction, D half) {
-        const D concentration = amount / fraction;
-        return Pick(amount <= 0.0, Splat(0.0), concentration / (concentration + half));
-    }
-    [[gnu::always_inline]] static D GrowthRate(double maximum, D sourceLimit, D carbonLimit, D carbonReciprocal) {
-        return Pick((sourceLimit <= 0.0) | (carbonLimit <= 0.0), Splat(0.0),
-                    maximum / (1.0 / sourceLimit + carbonReciprocal));
-    }
-
-    [[gnu::always_inline]] static void Run(LaneProfile& p, int n, double fs, bool wetland, double microbeCN) {
-        const M all = Splat(0.0) == 0.0;
-        for (int i = 0; i < n; i += W) {
-            D fraction;
-            if (wetland) {
-                fraction = Pick(Load(p.porosity + i) <= 0.75, Load(p.anoxia + i), Splat(0.01));
-                fraction = Clamp(fraction, Splat(0.0), Splat(0.95));
-            } else {
-                fraction = Clamp(Load(p.anoxia + i) - 0.11, Splat(0.0), Splat(1.0));
-            }
-            D doc = Load(p.doc + i), aDoc = Load(p.anaerobicDoc + i);
-            D no3 = Load(p.no3 + i), aNO3 = Load(p.anaerobicNO3 + i);
-            D nitrite = Load(p.nitrite + i), aNitrite = Load(p.anaerobicNitrite + i);
-            D no = Load(p.no + i), aNO = Load(p.anaerobicNO + i);
-            D n2o = Load(p.n2o + i), aN2O = Load(p.anaerobicN2O + i);
-
-            const D previous = Load(p.fraction + i);
-            const M grew = (fraction > previous) & (previous < 1.0);
-            const D share = (fraction - previous) / (1.0 - previous);
-            Transfer(grew, doc, aDoc, share * doc);
-            Store(p.nitrateTaken + i, Transfer(grew, no3, aNO3, share * no3));
-            Store(p.grew + i, Pick(grew, Splat(1.0), Splat(0.0)));
-            Transfer(grew, nitrite, aNitrite, share * nitrite);
-            Transfer(grew, no, aNO, share * no);
-            Transfer(grew, n2o, aN2O, share * n2o);
-            const D af = Round(fraction);
-            Store(p.fraction + i, af);
-
-            const D exchange =
-                Clamp(Load(p.exchangeTerm + i) * (af + 0.175) * (0.925 - af), Splat(0.0), Splat(0.99));
-            auto equalise = [af, exchange, all](D& aerobic, D& anaerobic, double coefficient) __attribute__((always_inline)) {
-                const D x = aerobic;
-                const D xa = anaerobic;
-                const M back = x * af <= xa * (1.0 - af);
-                const D amount = Pick(back, coefficient * exchange * ((1.0 - af) * (x + xa) - x),
-                                      coefficient * exchange * ((x + xa) * af - xa));
-                D from = Pick(back, anaerobic, aerobic);
-                D to = Pick(back, aerobic, anaerobic);
-                const D moved = Transfer(all, from, to, amount);
-                aerobic = Pick(back, to, from);
-                anaerobic = Pick(back, from, to);
-                return Pick(back, -moved, moved);
-            };
-            equalise(doc, aDoc, 0.25);
-            equalise(nitrite, aNitrite, 0.5);
-            Store(p.nitrateEqualised + i, equalise(no3, aNO3, 0.5));
-
-            const D temperature = Load(p.temperature + i);
-            const D p1 = 1.0 - 0.99 / (1.0 + Load(p.e1 + i));
-            const D p2 = 1.0 - 0.99 / (1.0 + Load(p.e2 + i));
-            const D p3 = 1.0 - 0.96 / (1.0 + Load(p.e3 + i));
-
-            const D water = Load(p.water + i);
-            const D iceRatio = Pick(water > 0.0, (water + Load(p.ice + i)) / water, Splat(100.0));
-            const D thickness = Load(p.thickness + i);
-            const D carbonHalf = thickness * 0.017 * 10000.0 / iceRatio;
-            const D nitrogenHalf = thickness * 0.083 * 10000.0 / iceRatio;
-
-            const D oxides = aNO3 + aNitrite + aNO + aN2O;
-            const D activityBefore = Load(p.activity + i);
-            const D substrate = Pick(activityBefore > 0.0, oxides / activityBefore,
-                                     Pick(oxides > 0.0, Splat(HUGE_VAL), Splat(0.0)));
-            const M infinite = (substrate == HUGE_VAL) | (substrate == -HUGE_VAL);
-            const D saturation = Pick(infinite, Splat(1.0), substrate / (nitrogenHalf + substrate));
-            const D activity = Round(activityBefore + 0.102 * (temperature * af * saturation - activityBefore));
-            Store(p.activity + i, activity);
-
-            D biomass = Load(p.biomass + i);
-            const M on = (aDoc > 0.0) & (substrate > 0.0) & (af > 0.0) & (biomass > 0.0);
-            D n2Hour = Splat(0.0);
-            {
-                const D scale = biomass * activity;
-                const D s = Pick(infinite, Splat(HUGE_VAL), substrate);
-                const D carbonLimit = Monod(aDoc, af, carbonHalf);
-                const D carbonReciprocal = 1.0 / carbonLimit;
-                auto rate = [&](D pool, D half, double maximum, double divisor) __attribute__((always_inline)) {
-                    return GrowthRate(maximum, Monod(pool, af, half) / divisor, carbonLimit, carbonReciprocal);
-                };
-                D reduced = Splat(0.0);
-                D assimilated = Splat(0.0);
-                struct Moved {
-                    D r, g;
-                };
-                auto step = [&](D& source, D* target, D amount, D growth) __attribute__((always_inline)) {
-                    const D r = Clamp(amount, Splat(0.0), Max(Splat(0.0), source));
-                    source = Pick(on, Round(source + -r), source);
-                    if (target != nullptr) *target = Pick(on, Round(*target + r), *target);
-                    const D g = Clamp(growth, Splat(0.0), Max(Splat(0.0), source));
-                    source = Pick(on, Round(source + -g), source);
-                    reduced += r;
-                    assimilated += g;
-                    return Moved{r, g};
-                };
-
-                const D mu1 = rate(aNO3, nitrogenHalf, 0.67, 1.0);
-                const double nitrateFactor = wetland ? 0.1 : 0.05;
-                step(aNO3, &aNitrite, (0.09 * aNO3 / s + mu1 / 0.501) * nitrateFactor * p1 * scale, mu1 * p1 * scale);
-
-                const D mu2 = rate(aNitrite, nitrogenHalf, 0.67, 1.0);
-                const Moved toN2O =
-                    step(aNitrite, &aN2O, (0.035 * aNitrite / s + mu2 / 0.428) * p2 * scale, mu2 * p2 * scale);
-
-                const D mu3 = rate(aNitrite, nitrogenHalf, 0.67, 1.0);
-                const Moved toNO =
-                    step(aNitrite, &aNO, (0.035 * aNitrite / s + mu3 / 0.428) * p1 * scale / 2.0, mu3 * p1 * scale);
-
-                const D mu4 = rate(aNO, 0.004 * nitrogenHalf, 0.47, 1.0);
-                const Moved noToN2O =
-                    step(aNO, &aN2O, (0.0792 * aNO / s + mu4 / 0.151) * p2 * scale, mu4 * p2 * scale);
-
-                const D mu5 = rate(aN2O, 0.005 * nitrogenHalf, 0.47, wetland ? 1.0 : fs * fs * fs);
-                const D inhibition = 0.3 / (aNO3 / af * iceRatio + 0.065);
-                D n2Factor = Splat(0.2);
-                if (wetland) {
-                    const D eh = Load(p.eh + i);
-                    n2Factor = Pick(eh < 0.0, -2e-6 * eh * eh - 0.0028 * eh + 0.2, n2Factor);
-                }
-                D n2Pool = Splat(0.0);
-                const Moved toN2 =
-                    step(aN2O, &n2Pool, (0.0792 * aN2O / s + mu5 / 0.075) * n2Factor * p3 * scale * inhibition,
-                         mu5 * p3 * scale * inhibition);
-                n2Hour = Pick(on, n2Pool, Splat(0.0));
-
-                D co2 = Load(p.co2 + i);
-                Transfer(on, aDoc, co2, 180.0 / 14.0 * reduced);
-                Store(p.co2 + i, co2);
-                D built = Splat(0.0);
-                const D grown = Transfer(on, aDoc, built, microbeCN * assimilated);
-                D nh4 = Load(p.nh4 + i);
-                D carry = Load(p.nh4Carry + i);
-                Store(p.ammoniumFromGrowth + i, AddCarried(on, nh4, carry, assimilated - grown / microbeCN));
-
-                Store(p.netNO + i, toNO.r - noToN2O.r - noToN2O.g);
-                Store(p.netN2O + i, toN2O.r + noToN2O.r - toN2.r - toN2.g);
-                Store(p.reduced + i, Pick(on, Splat(1.0), Splat(0.0)));
-
-                const D activityNow = activity;
-                const D dying = Min(0.036 * biomass * activityNow, biomass + grown);
-                D humads = Load(p.labileHumads + i);
-                const D toHumads = AddRealized(on, humads, (1.0 - af) * dying);
-                Store(p.labileHumads + i, humads);
-                aDoc = Pick(on, Round(aDoc + (dying - toHumads)), aDoc);
-                Store(p.ammoniumFromDying + i, AddCarried(on, nh4, carry, (dying - toHumads) / microbeCN));
-                Store(p.nh4 + i, nh4);
-                Store(p.nh4Carry + i, carry);
-                biomass = Pick(on, Max(Splat(0.0), biomass + grown - dying), biomass);
-                Store(p.biomass + i, biomass);
-            }
-
-            equalise(no, aNO, 1.0);
-            equalise(n2o, aN2O, 1.0);
-            Store(p.n2 + i, Round(Load(p.n2 + i) + n2Hour));
-
-            Store(p.doc + i, doc);
-            Store(p.anaerobicDoc + i, aDoc);
-            Store(p.no3 + i, no3);
-            Store(p.anaerobicNO3 + i, aNO3);
-            Store(p.nitrite + i, nitrite);
-            Store(p.anaerobicNitrite + i, aNitrite);
-            Store(p.no + i, no);
-            Store(p.anaerobicNO + i, aNO);
-            Store(p.n2o + i, n2o);
-            Store(p.anaerobicN2O + i, aN2O);
-        }
-    }
-};
+namespace lanes128 {
+#include "denitrification_lanes.inc"
+}  // namespace lanes128
+void DenitrifyLanes128(LaneProfile& p, int n, double fs, bool wetland, double microbeCN) {
+    lanes128::LaneHour<2>::Run(p, n, fs, wetland, microbeCN);
+}
 
 #if defined(__x86_64__)
-__attribute__((target("avx512f"))) void DenitrifyLanes512(LaneProfile& p, int n, double fs, bool wetland,
-                                                          double microbeCN) {
-    LaneHour<8>::Run(p, n, fs, wetland, microbeCN);
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace lanes256 {
+#include "denitrification_lanes.inc"
+}  // namespace lanes256
+void DenitrifyLanes256(LaneProfile& p, int n, double fs, bool wetland, double microbeCN) {
+    lanes256::LaneHour<4>::Run(p, n, fs, wetland, microbeCN);
 }
-__attribute__((target("avx2"))) void DenitrifyLanes256(LaneProfile& p, int n, double fs, bool wetland,
-                                                       double microbeCN) {
-    LaneHour<4>::Run(p, n, fs, wetland, microbeCN);
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+namespace lanes512 {
+#include "denitrification_lanes.inc"
+}  // namespace lanes512
+void DenitrifyLanes512(LaneProfile& p, int n, double fs, bool wetland, double microbeCN) {
+    lanes512::LaneHour<8>::Run(p, n, fs, wetland, microbeCN);
 }
+#pragma GCC pop_options
 #endif
-void DenitrifyLanes128(LaneProfile& p, int n, double fs, bool wetland, double microbeCN) {
-    LaneHour<2>::Run(p, n, fs, wetland, microbeCN);
-}
 
 bool Runs(CForestModel::DenitrificationForm form) {
 #if defined(__x86_64__)
@@ -740,8 +563,8 @@ CForestModel::DenitrificationForm CForestModel::WidestDenitrification() {
     return widest;
 }
 
-bool CForestModel::DenitrifyLayersWith(DenitrificationForm form, int hour, double* biomass, double fs, bool wetland,
-                                       DenitrificationCounts* counts) {
+bool CForestModel::DenitrifyLayersWith(DenitrificationForm form, const GasDayTerms& day, int hour, double* biomass,
+                                       double fs, bool wetland, DenitrificationCounts* counts) {
     const int n = layerCount;
     if (form == DenitrificationForm::Plain) {
         for (int l = 1; l <= n; ++l) DenitrifyLayerHour(l, hour, biomass[l], fs, wetland, counts[l]);
@@ -749,20 +572,20 @@ bool CForestModel::DenitrifyLayersWith(DenitrificationForm form, int hour, doubl
     }
     if (!Runs(form)) return false;
     static thread_local LaneProfile p;
+    // The oxygen's exp changes hourly; the functions of the day's
+    // temperature and pH come with the day's terms. The calls apart, the
+    // copies run as vectors.
+    for (int l = 1; l <= n; ++l) {
+        const double oxygen = o2[l];
+        p.anoxia[l - 1] = std::exp(-(7.0 * oxygen) * (7.0 * oxygen));
+    }
     for (int l = 1; l <= n; ++l) {
         const int i = l - 1;
-        const double t = soilTemperature[l];
-        const double oxygen = o2[l];
-        // The functions of slowly changing arguments come from the layers'
-        // memories, as in the layer loop; the oxygen's exp changes hourly.
-        p.exchangeTerm[i] = Remembered<TemperatureTerm, 0>(l, t);
-        p.temperature[i] = wetland ? Remembered<PowerOf2, 0>(l, (t - 10.0) / 10.0)
-                                   : Remembered<PowerOf2, 1>(l, (t - 5.0) / 5.0);
-        const double ph = layerPH[l];
-        p.e1[i] = Remembered<Exp, 0>(l, (ph - 6.3) / 1.52);
-        p.e2[i] = Remembered<Exp, 1>(l, (ph - 6.1) / 1.44);
-        p.e3[i] = Remembered<Exp, 2>(l, (ph - 5.2) / 0.615);
-        p.anoxia[i] = std::exp(-(7.0 * oxygen) * (7.0 * oxygen));
+        p.exchangeTerm[i] = day.temperatureTerm[l];
+        p.temperature[i] = day.growthTemperature[l];
+        p.e1[i] = day.ph1[l];
+        p.e2[i] = day.ph2[l];
+        p.e3[i] = day.ph3[l];
         p.porosity[i] = porosity[l];
         p.water[i] = hourlyWater[hour][l];
         p.ice[i] = iceContent[l];
@@ -820,6 +643,9 @@ bool CForestModel::DenitrifyLayersWith(DenitrificationForm form, int hour, doubl
         nh4Carry[l] = p.nh4Carry[i];
         labileHumads[l] = static_cast<float>(p.labileHumads[i]);
         biomass[l] = p.biomass[i];
+    }
+    for (int l = 1; l <= n; ++l) {
+        const int i = l - 1;
         DenitrificationCounts& c = counts[l];
         c.grew = p.grew[i] != 0.0;
         c.reduced = p.reduced[i] != 0.0;

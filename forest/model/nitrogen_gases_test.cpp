@@ -56,7 +56,7 @@ TEST(NitrogenGases, OxygenFallsWhereItIsUsedAndThePoresAreFull) {
     SetHourlyWater(*m, 0.97);
     for (int l = 1; l <= 8; ++l) m->layerCO2[l] = 2.0f;
     m->rootResp[0] = 20.0f;
-    m->DiffuseOxygen(1);
+    m->DiffuseOxygen(m->GasTermsOfDay(false), 1);
     for (int l = 1; l <= 8; ++l) {
         EXPECT_GE(m->o2[l], 0.0f);
         EXPECT_LT(m->o2[l], 0.198f) << "layer " << l;
@@ -71,7 +71,7 @@ TEST(NitrogenGases, AFullySaturatedProfileStillUsesItsOxygen) {
     auto m = MakeProfile(2, 0);  // two mineral layers, 0.021 m, porosity 0.453
     SetHourlyWater(*m, 1.0);
     for (int l = 1; l <= 2; ++l) m->layerCO2[l] = 1.0f;
-    m->DiffuseOxygen(1);
+    m->DiffuseOxygen(m->GasTermsOfDay(false), 1);
     // D = 0.07236 x 0.01^1.75 x 0.453^1.25 x (285.2 / 293.2)^1.7 = 8.1133e-6,
     // D / 0.021^2 = 0.0183975; demand 22.4 / (210 x 0.453 x 32 / 12) / 96
     // = 9.1979e-4 a step; layer 1 gains 0.0183975 x (0.208 - 0.198).
@@ -262,13 +262,13 @@ TEST(NitrogenGases, DenitrificationFormsGiveTheLayerLoopsBits) {
                 models.push_back(std::move(m));
             }
             std::array<Counts, vesk::forest::kLayerSlots> expected{};
-            ASSERT_TRUE(reference->DenitrifyLayersWith(Form::Plain, kHour, biomass[0].data(), fs, wetland,
+            ASSERT_TRUE(reference->DenitrifyLayersWith(Form::Plain, reference->GasTermsOfDay(wetland), kHour, biomass[0].data(), fs, wetland,
                                                        expected.data()));
             const Form forms[] = {Form::Sse2, Form::Avx2, Form::Avx512};
             for (int f = 0; f < 3; ++f) {
                 CForestModel& m = *models[f];
                 std::array<Counts, vesk::forest::kLayerSlots> counts{};
-                if (!m.DenitrifyLayersWith(forms[f], kHour, biomass[f + 1].data(), fs, wetland, counts.data())) {
+                if (!m.DenitrifyLayersWith(forms[f], m.GasTermsOfDay(wetland), kHour, biomass[f + 1].data(), fs, wetland, counts.data())) {
                     continue;
                 }
                 ++compared;

@@ -361,7 +361,11 @@ void CForestModel::TakeRootWater(int h, double& uptake, double& stressRatio, dou
         const double share = available[l] * demand / (demand + sum);
         const double range = (capacity - wilting) * layerThickness[l];
         const double r = range > 0.0 ? available[l] / range : 1.0;
-        const double x = std::clamp(std::pow(r, 1.0 + clayFraction), 0.0, 1.0);
+        // A layer at or above field capacity gives its whole share: a power
+        // (above 0) of a ratio of 1 or more is at least 1, which the clamp
+        // makes 1, so pow need not be asked.
+        const double exponent = 1.0 + clayFraction;
+        const double x = r >= 1.0 && exponent > 0.0 ? 1.0 : std::clamp(std::pow(r, exponent), 0.0, 1.0);
         const double taken = std::min(available[l], x * share);
         unmet += std::max(0.0, share - taken);
         hourlyWater[h][l] = static_cast<float>(hourlyWater[h][l] - taken);

@@ -234,6 +234,38 @@ TEST(RootWater, LayersGiveByTheirAvailableWaterAndTheSubsoilMakesUpTheRest) {
     EXPECT_EQ(ratio, 1.0);
 }
 
+// A layer at field capacity or wetter gives its whole share of the demand;
+// a drier one gives less.
+TEST(RootWater, LayersAtFieldCapacityGiveTheirWholeShare) {
+    auto m = BareProfile(3);
+    m->upperstoryType = 4;
+    m->subsoilStore = 1.0f;
+    const int h = 5;
+    double available[4] = {};
+    double sum = 0.0;
+    for (int l = 1; l <= 3; ++l) {
+        const bool floor = l <= m->floorLayerCount;
+        const double capacity = (floor ? m->floorFieldCapacity : m->mineralFieldCapacity) * double{m->porosity[l]};
+        // Full to the porosity, a little over capacity, and under it.
+        const double fill = l == 1 ? m->porosity[l] : l == 2 ? 1.05 * capacity : 0.9 * capacity;
+        m->hourlyWater[h][l] = static_cast<float>(fill * m->layerThickness[l]);
+        // The forest floor's wilting point is fixed.
+        const double wilting = floor ? 0.2251 : double{m->mineralWiltingPoint} * m->porosity[l];
+        available[l] = m->hourlyWater[h][l] - wilting * m->layerThickness[l];
+        sum += available[l];
+    }
+    const float before[4] = {0.0f, m->hourlyWater[h][1], m->hourlyWater[h][2], m->hourlyWater[h][3]};
+    const double demand = 0.0002;
+    double uptake = 0.0;
+    double ratio = 0.0;
+    m->TakeRootWater(h, uptake, ratio, demand);
+    for (int l = 1; l <= 2; ++l) {
+        EXPECT_EQ(m->hourlyWater[h][l], static_cast<float>(before[l] - available[l] * demand / (demand + sum))) << l;
+    }
+    EXPECT_GT(m->hourlyWater[h][3], static_cast<float>(before[3] - available[3] * demand / (demand + sum)));
+    EXPECT_LT(m->hourlyWater[h][3], before[3]);
+}
+
 // A layer that cannot take the water draining into it leaves it in the
 // layer above; a dry layer is not topped up to its wilting point.
 TEST(MoveSoilWater, RefusedWaterStaysAboveAndDryLayersStayDry) {
