@@ -16,9 +16,20 @@
 #include "gas_sweep.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+// GCC 12's AVX-512 intrinsics pass a self-initialised "undefined" vector as
+// the unused merge source, which its uninitialised-use warnings report at
+// every call inlined here.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
 #include "forest_constants.h"
@@ -152,10 +163,207 @@ template <int W>
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx512f"))) void SweepAvx512(const GasSweepLayers& in, double* gas, double* oxidised,
-                                                    double* surface) {
-    SweepAlongDiagonals<8>(in, gas, oxidised, surface);
+// AVX-512 turns the diagonals around: the moves of one diagonal (layers of
+// one parity, every second slot) fill the lanes, one register of sixteen
+// slots' worth per gas and parity, so a diagonal is a few whole-register
+// operations per gas and the NO oxidation one vector division, where the
+// per-layer form above spends a register on five gases and a scalar
+// division on each layer. Slot 2 i + p lies in lane i of its gas's parity-p
+// registers (H of them): an odd diagonal moves layer 2 i + 1 against slot
+// 2 i, lane against lane; an even one moves layer 2 i against slot 2 i - 1,
+// one lane over, so there the odd slots are shifted up a lane and the
+// amounts back down. A mask keeps each diagonal to the moves it holds
+// (sub-step 0 .. n - 1, layer 1 .. n); every lane does the plain order's
+// double operations, and std::max, std::min and std::clamp become the
+// maximum and minimum instructions with their operands in the order that
+// returns what those return (the second operand when neither is greater).
+// The clamped amount of one register of moves: std::clamp(step (own -
+// upper), -std::max(0, upper), std::max(0, own)), the lower bound +0 in the
+// lanes of layer 1 (those not in `soilLanes`), which moves only upward.
+[[gnu::always_inline]] __attribute__((target("avx512f"))) inline __m512d AmountOf(__m512d own, __m512d upper,
+                                                                                 __m512d step, __mmask8 soilLanes) {
+    const __m512d zero = _mm512_setzero_pd();
+    const __m512i sign = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ULL));
+    const __m512d amount = _mm512_mul_pd(step, _mm512_sub_pd(own, upper));
+    const __m512d taking = _mm512_castsi512_pd(
+        _mm512_maskz_xor_epi64(soilLanes, _mm512_castpd_si512(_mm512_max_pd(upper, zero)), sign));
+    const __m512d giving = _mm512_max_pd(own, zero);
+    return _mm512_min_pd(giving, _mm512_max_pd(taking, amount));
 }
+
+// The NO left in a register of layers oxidises, bounded by their nitrite.
+[[gnu::always_inline]] __attribute__((target("avx512f"))) inline void Oxidise(__m512d& no, __m512d& oxidised,
+                                                                             __m512d rate, __m512d half,
+                                                                             __m512d nitrite, __mmask8 moving) {
+    const __m512d zero = _mm512_setzero_pd();
+    const __m512d left = _mm512_max_pd(no, zero);
+    const __m512d formed = _mm512_div_pd(_mm512_mul_pd(rate, left), _mm512_add_pd(half, left));
+    const __m512d most = _mm512_max_pd(_mm512_min_pd(left, nitrite), zero);
+    const __m512d taken = _mm512_min_pd(most, _mm512_max_pd(zero, formed));
+    no = _mm512_mask_sub_pd(no, moving, no, taken);
+    oxidised = _mm512_mask_add_pd(oxidised, moving, oxidised, taken);
+}
+
+template <int H>
+__attribute__((target("avx512f"))) void SweepLanes512(const GasSweepLayers& in, double* gasData, double* oxidisedOut,
+                                                      double* surfaceOut) {
+    constexpr int kLanes = 8 * H;  // slots of one parity
+    const int n = in.n;
+    const __m512d zero = _mm512_setzero_pd();
+    __m512d x[kSoilGases][2][H];
+    __m512d step[kSoilGases][2][H];
+    __m512d rate[2][H];
+    __m512d half[2][H];
+    __m512d nitrite[2][H];
+    __m512d oxidised[2][H];
+    {
+        alignas(64) double lane[kSoilGases + kSoilGases + 4][2][kLanes] = {};
+        for (int slot = 0; slot <= n; ++slot) {
+            const int p = slot % 2;
+            const int i = slot / 2;
+            for (int k = 0; k < kSoilGases; ++k) lane[k][p][i] = gasData[kGasLanes * slot + k];
+            if (slot == 0) continue;
+            for (int k = 0; k < kSoilGases; ++k) lane[kSoilGases + k][p][i] = in.conductance[slot] * kGasCoefficients[k];
+            lane[2 * kSoilGases][p][i] = in.oxidationRate[slot];
+            lane[2 * kSoilGases + 1][p][i] = in.halfSaturation[slot];
+            lane[2 * kSoilGases + 2][p][i] = in.nitrite[slot];
+            lane[2 * kSoilGases + 3][p][i] = oxidisedOut[slot];
+        }
+        for (int p = 0; p < 2; ++p) {
+            for (int h = 0; h < H; ++h) {
+                for (int k = 0; k < kSoilGases; ++k) {
+                    x[k][p][h] = _mm512_load_pd(&lane[k][p][8 * h]);
+                    step[k][p][h] = _mm512_load_pd(&lane[kSoilGases + k][p][8 * h]);
+                }
+                rate[p][h] = _mm512_load_pd(&lane[2 * kSoilGases][p][8 * h]);
+                half[p][h] = _mm512_load_pd(&lane[2 * kSoilGases + 1][p][8 * h]);
+                nitrite[p][h] = _mm512_load_pd(&lane[2 * kSoilGases + 2][p][8 * h]);
+                oxidised[p][h] = _mm512_load_pd(&lane[2 * kSoilGases + 3][p][8 * h]);
+            }
+        }
+    }
+    const double noBackground = in.noBackground;
+    const double n2oBackground = in.n2oBackground;
+    const double backgrounds[kSoilGases] = {noBackground, noBackground, n2oBackground, n2oBackground, 0.0};
+    double surface[kSoilGases];
+    for (int k = 0; k < kSoilGases; ++k) surface[k] = surfaceOut[k];
+
+    const int last = 3 * n - 2;  // the diagonal of the bottom layer's last move
+    for (int t = 1; t <= last; ++t) {
+        // Layers l = t - 2 s of this diagonal's parity, s in 0 .. n - 1.
+        const int top = std::max(t - 2 * (n - 1), 1);
+        const int bottom = std::min(t, n);
+        if (t % 2 == 1) {
+            // Layer 2 i + 1: own slot in odd lane i, upper slot in even lane i.
+            const int first = (top - 1 + 1) / 2;
+            const int after = (bottom - 1) / 2 + 1;
+            const unsigned long long moves = (~0ULL >> (64 - after)) & (~0ULL << first);
+            const bool surfaceMove = first == 0;
+            if (surfaceMove && in.wetland) {
+                for (int k = 0; k < kSoilGases; ++k) {
+                    x[k][0][0] = _mm512_mask_mov_pd(x[k][0][0], 1, _mm512_set1_pd(backgrounds[k]));
+                }
+            }
+#pragma GCC unroll 8
+            for (int h = 0; h < H; ++h) {
+                const __mmask8 moving = static_cast<__mmask8>(moves >> (8 * h));
+                if (moving == 0) continue;
+                const __mmask8 soilLanes = h == 0 ? 0xFE : 0xFF;
+#pragma GCC unroll 8
+                for (int k = 0; k < kSoilGases; ++k) {
+                    const __m512d own = x[k][1][h];
+                    const __m512d upper = x[k][0][h];
+                    const __m512d amount = AmountOf(own, upper, step[k][1][h], soilLanes);
+                    x[k][1][h] = _mm512_mask_sub_pd(own, moving, own, amount);
+                    x[k][0][h] = _mm512_mask_add_pd(upper, moving, upper, amount);
+                    if (h == 0 && surfaceMove) surface[k] += _mm512_cvtsd_f64(amount);
+                    if (k == kAerobicNO) Oxidise(x[k][1][h], oxidised[1][h], rate[1][h], half[1][h], nitrite[1][h], moving);
+                }
+            }
+            if (surfaceMove && !in.wetland) {
+                // The air slot holds at most a background; beyond it the gas
+                // has gone, already counted as it left the soil.
+                for (int k = 0; k < kN2; ++k) {
+                    x[k][0][0] = _mm512_mask_min_pd(x[k][0][0], 1, _mm512_set1_pd(backgrounds[k]), x[k][0][0]);
+                }
+                x[kN2][0][0] = _mm512_mask_mov_pd(x[kN2][0][0], 1, zero);
+            }
+        } else {
+            // Layer 2 i: own slot in even lane i, upper slot 2 i - 1 in odd
+            // lane i - 1.
+            const int first = (top + 1) / 2;
+            const int after = bottom / 2 + 1;
+            const unsigned long long moves = (~0ULL >> (64 - after)) & (~0ULL << first);
+            __m512d amounts[kSoilGases][H + 1];
+#pragma GCC unroll 8
+            for (int h = 0; h < H; ++h) {
+                const __mmask8 moving = static_cast<__mmask8>(moves >> (8 * h));
+                if (moving == 0) {
+                    for (int k = 0; k < kSoilGases; ++k) amounts[k][h] = zero;
+                    continue;
+                }
+#pragma GCC unroll 8
+                for (int k = 0; k < kSoilGases; ++k) {
+                    const __m512d own = x[k][0][h];
+                    const __m512i below = _mm512_castpd_si512(x[k][1][h]);
+                    const __m512i above = h == 0 ? _mm512_setzero_si512() : _mm512_castpd_si512(x[k][1][h - 1]);
+                    const __m512d upper = _mm512_castsi512_pd(_mm512_alignr_epi64(below, above, 7));
+                    const __m512d amount = AmountOf(own, upper, step[k][0][h], 0xFF);
+                    x[k][0][h] = _mm512_mask_sub_pd(own, moving, own, amount);
+                    amounts[k][h] = amount;
+                    if (k == kAerobicNO) Oxidise(x[k][0][h], oxidised[0][h], rate[0][h], half[0][h], nitrite[0][h], moving);
+                }
+            }
+            // The amounts a lane down, onto the odd slots above the layers.
+            const unsigned long long receiving = moves >> 1;
+#pragma GCC unroll 8
+            for (int h = 0; h < H; ++h) {
+                const __mmask8 taking = static_cast<__mmask8>(receiving >> (8 * h));
+                if (taking == 0) continue;
+#pragma GCC unroll 8
+                for (int k = 0; k < kSoilGases; ++k) {
+                    const __m512i next = h + 1 < H ? _mm512_castpd_si512(amounts[k][h + 1]) : _mm512_setzero_si512();
+                    const __m512d amount =
+                        _mm512_castsi512_pd(_mm512_alignr_epi64(next, _mm512_castpd_si512(amounts[k][h]), 1));
+                    x[k][1][h] = _mm512_mask_add_pd(x[k][1][h], taking, x[k][1][h], amount);
+                }
+            }
+        }
+    }
+
+    {
+        alignas(64) double lane[kSoilGases + 1][2][kLanes];
+        for (int p = 0; p < 2; ++p) {
+            for (int h = 0; h < H; ++h) {
+                for (int k = 0; k < kSoilGases; ++k) _mm512_store_pd(&lane[k][p][8 * h], x[k][p][h]);
+                _mm512_store_pd(&lane[kSoilGases][p][8 * h], oxidised[p][h]);
+            }
+        }
+        for (int slot = 0; slot <= n; ++slot) {
+            for (int k = 0; k < kSoilGases; ++k) gasData[kGasLanes * slot + k] = lane[k][slot % 2][slot / 2];
+            if (slot > 0) oxidisedOut[slot] = lane[kSoilGases][slot % 2][slot / 2];
+        }
+    }
+    for (int k = 0; k < kSoilGases; ++k) surfaceOut[k] = surface[k];
+}
+
+using SweepFunction = void (*)(const GasSweepLayers&, double*, double*, double*);
+
+// Registers of sixteen slots per gas and parity for profiles up to 99
+// layers (slots 0 .. 99, 50 of each parity).
+constexpr int kLaneRegisters = 7;
+
+template <std::size_t... H>
+constexpr std::array<SweepFunction, sizeof...(H)> LanesTable(std::index_sequence<H...>) {
+    return {&SweepLanes512<static_cast<int>(H) + 1>...};
+}
+constexpr auto kSweepLanes512 = LanesTable(std::make_index_sequence<kLaneRegisters>());
+
+void SweepAvx512(const GasSweepLayers& in, double* gas, double* oxidised, double* surface) {
+    // Slots 0 .. n, (n + 2) / 2 of the even parity, 8 to a register.
+    kSweepLanes512[((in.n + 2) / 2 + 7) / 8 - 1](in, gas, oxidised, surface);
+}
+
 __attribute__((target("avx2"))) void SweepAvx2(const GasSweepLayers& in, double* gas, double* oxidised,
                                                double* surface) {
     SweepAlongDiagonals<4>(in, gas, oxidised, surface);

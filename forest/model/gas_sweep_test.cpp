@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -65,6 +66,27 @@ void Fill(Sweep& s, int n, bool wetland, std::mt19937_64& random) {
     s.Point();
 }
 
+// The same with edge values in every input: empty, -0, slightly negative,
+// tiny and huge pools; no, tiny and huge conductance; no nitrite or more
+// than any pool holds; rates that take all the NO or none.
+void FillWithEdges(Sweep& s, int n, bool wetland, std::mt19937_64& random) {
+    Fill(s, n, wetland, random);
+    const double pools[] = {0.0, -0.0, -1e-9, 1e-300, 1e-3, 1e30};
+    const double conductances[] = {0.0, 1e-300, 0.3, 1e3};
+    const double nitrites[] = {0.0, -0.0, 1e-6, 1e30};
+    const double rates[] = {0.0, 1e-5, 1e30};
+    auto pick = [&random](const auto& values) { return values[random() % std::size(values)]; };
+    for (int l = 1; l <= n; ++l) {
+        s.conductance[l] = pick(conductances);
+        s.nitrite[l] = pick(nitrites);
+        s.oxidationRate[l] = pick(rates);
+        s.halfSaturation[l] = random() % 2 ? 1e-300 : s.halfSaturation[l];
+    }
+    for (int l = 0; l <= n; ++l) {
+        for (int k = 0; k < kSoilGases; ++k) s.gas[kGasLanes * l + k] = pick(pools);
+    }
+}
+
 void ExpectSameBits(const Sweep& diagonal, const Sweep& plain, int n, const std::string& where) {
     auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
     for (int i = 0; i < kGasLanes * (n + 1); ++i) {
@@ -77,10 +99,14 @@ void ExpectSameBits(const Sweep& diagonal, const Sweep& plain, int n, const std:
 TEST(GasSweep, TheDiagonalOrderGivesThePlainOrdersBits) {
     std::mt19937_64 random(52);
     for (bool wetland : {false, true}) {
-        for (int n : {1, 2, 3, 4, 5, 8, 13, 31, 32, 60, 99}) {
-            for (int trial = 0; trial < 4; ++trial) {
+        for (int n : {1, 2, 3, 4, 5, 8, 13, 14, 15, 16, 17, 29, 30, 31, 32, 33, 47, 60, 97, 98, 99}) {
+            for (int trial = 0; trial < 6; ++trial) {
                 Sweep start;
-                Fill(start, n, wetland, random);
+                if (trial < 4) {
+                    Fill(start, n, wetland, random);
+                } else {
+                    FillWithEdges(start, n, wetland, random);
+                }
                 Sweep plain;
                 plain.CopyFrom(start);
                 SweepSoilGasesInOrder(plain.layers, plain.gas.data(), plain.oxidised.data(), plain.surface);
