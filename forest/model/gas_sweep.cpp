@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <utility>
 
@@ -191,17 +192,164 @@ template <int W>
     return _mm512_min_pd(giving, _mm512_max_pd(taking, amount));
 }
 
-// The NO left in a register of layers oxidises, bounded by their nitrite.
-[[gnu::always_inline]] __attribute__((target("avx512f"))) inline void Oxidise(__m512d& no, __m512d& oxidised,
-                                                                             __m512d rate, __m512d half,
-                                                                             __m512d nitrite, __mmask8 moving) {
+// A profile in lanes: lane i of register h of parity p holds slot
+// 2 (8 h + i) + p. The gases stay in registers through the sweep; what the
+// moves only read (and the oxidised NO, added once a diagonal, off the
+// chain of moves) stays in memory, so the registers hold the gases.
+template <int H>
+struct LaneProfile {
+    __m512d x[kSoilGases][2][H];
+    struct Memory {
+        alignas(64) double step[kSoilGases][2][8 * H];  // the conductance times each gas's coefficient
+        alignas(64) double rate[2][8 * H];
+        alignas(64) double half[2][8 * H];
+        alignas(64) double nitrite[2][8 * H];  // std::max(0, nitrite), the most NO a layer oxidises
+        alignas(64) double oxidised[2][8 * H];
+    } memory;
+};
+
+// Register h of parity p moves its layers' gases against the slots above
+// them (`upper`, lane for lane) under `moving`; the NO left oxidises,
+// bounded by the nitrite: the NO clamped to at least 0 and at most the
+// nitrite (clamped to at least 0 once, which gives the same minimum) bounds
+// the rate clamped to at least 0. Returns the amounts moved.
+template <int H>
+[[gnu::always_inline]] __attribute__((target("avx512f"))) inline void MoveRegister(
+    LaneProfile<H>& s, int p, int h, const __m512d (&upper)[kSoilGases], __mmask8 moving, __mmask8 soilLanes,
+    __m512d (&amounts)[kSoilGases]) {
     const __m512d zero = _mm512_setzero_pd();
-    const __m512d left = _mm512_max_pd(no, zero);
-    const __m512d formed = _mm512_div_pd(_mm512_mul_pd(rate, left), _mm512_add_pd(half, left));
-    const __m512d most = _mm512_max_pd(_mm512_min_pd(left, nitrite), zero);
-    const __m512d taken = _mm512_min_pd(most, _mm512_max_pd(zero, formed));
-    no = _mm512_mask_sub_pd(no, moving, no, taken);
-    oxidised = _mm512_mask_add_pd(oxidised, moving, oxidised, taken);
+#pragma GCC unroll 8
+    for (int k = 0; k < kSoilGases; ++k) {
+        const __m512d own = s.x[k][p][h];
+        const __m512d amount = AmountOf(own, upper[k], _mm512_load_pd(&s.memory.step[k][p][8 * h]), soilLanes);
+        amounts[k] = amount;
+        if (k != kAerobicNO) {
+            s.x[k][p][h] = _mm512_mask_sub_pd(own, moving, own, amount);
+            continue;
+        }
+        const __m512d moved = _mm512_sub_pd(own, amount);
+        const __m512d left = _mm512_max_pd(moved, zero);
+        double* const rate = &s.memory.rate[p][8 * h];
+        double* const half = &s.memory.half[p][8 * h];
+        double* const nitrite = &s.memory.nitrite[p][8 * h];
+        double* const oxidised = &s.memory.oxidised[p][8 * h];
+        const __m512d formed = _mm512_div_pd(_mm512_mul_pd(_mm512_load_pd(rate), left),
+                                             _mm512_add_pd(_mm512_load_pd(half), left));
+        const __m512d most = _mm512_min_pd(left, _mm512_load_pd(nitrite));
+        const __m512d taken = _mm512_min_pd(most, _mm512_max_pd(zero, formed));
+        s.x[k][p][h] = _mm512_mask_sub_pd(own, moving, moved, taken);
+        _mm512_store_pd(oxidised, _mm512_mask_add_pd(_mm512_load_pd(oxidised), moving, _mm512_load_pd(oxidised), taken));
+    }
+}
+
+// The lanes of the moves of diagonal t: layers l = t - 2 s of its parity
+// with s in 0 .. n - 1, as lane indices of the own slots.
+inline unsigned long long MovesOf(int t, int n) {
+    const int top = std::max(t - 2 * (n - 1), 1);
+    const int bottom = std::min(t, n);
+    const int first = t % 2 == 1 ? top / 2 : (top + 1) / 2;
+    const int after = t % 2 == 1 ? (bottom - 1) / 2 + 1 : bottom / 2 + 1;
+    if (after <= first) return 0;
+    return (~0ULL >> (64 - after)) & (~0ULL << first);
+}
+
+// The registers an odd diagonal and the even one after it touch: the odd
+// one its moves' own and upper lanes, the even one its own lanes and the
+// odd lanes one below them.
+inline std::pair<int, int> RegistersOf(int t, int n) {
+    const unsigned long long odd = MovesOf(t, n);
+    const unsigned long long even = MovesOf(t + 1, n);
+    const unsigned long long touched = odd | even | (even >> 1);
+    return {std::countr_zero(touched) / 8, (63 - std::countl_zero(touched)) / 8};
+}
+
+// Diagonals t (odd) and t + 1 on registers Lo .. Hi, the others untouched.
+template <int H, int Lo, int Hi>
+[[gnu::always_inline]] __attribute__((target("avx512f"))) inline void MovePair(LaneProfile<H>& s, int t, int n,
+                                                                              bool wetland,
+                                                                              const __m512d (&background)[kSoilGases],
+                                                                              double (&surface)[kSoilGases]) {
+    const __m512d zero = _mm512_setzero_pd();
+    // What lies in memory is read from there again each pair, not held in
+    // registers the gases need.
+    asm volatile("" ::: "memory");
+    {
+        // Layer 2 i + 1 against slot 2 i: odd lane i against even lane i.
+        const unsigned long long moves = MovesOf(t, n);
+        const bool surfaceMove = Lo == 0 && (moves & 1) != 0;
+        if (surfaceMove && wetland) {
+#pragma GCC unroll 8
+            for (int k = 0; k < kSoilGases; ++k) s.x[k][0][0] = _mm512_mask_mov_pd(s.x[k][0][0], 1, background[k]);
+        }
+#pragma GCC unroll 8
+        for (int h = Lo; h <= Hi; ++h) {
+            const __mmask8 moving = static_cast<__mmask8>(moves >> (8 * h));
+            __m512d upper[kSoilGases];
+#pragma GCC unroll 8
+            for (int k = 0; k < kSoilGases; ++k) upper[k] = s.x[k][0][h];
+            __m512d amounts[kSoilGases];
+            MoveRegister(s, 1, h, upper, moving, h == 0 ? 0xFE : 0xFF, amounts);
+#pragma GCC unroll 8
+            for (int k = 0; k < kSoilGases; ++k) {
+                s.x[k][0][h] = _mm512_mask_add_pd(upper[k], moving, upper[k], amounts[k]);
+                if (h == 0 && surfaceMove) surface[k] += _mm512_cvtsd_f64(amounts[k]);
+            }
+        }
+        if (surfaceMove && !wetland) {
+            // The air slot holds at most a background; beyond it the gas
+            // has gone, already counted as it left the soil.
+#pragma GCC unroll 8
+            for (int k = 0; k < kN2; ++k) {
+                s.x[k][0][0] = _mm512_mask_min_pd(s.x[k][0][0], 1, background[k], s.x[k][0][0]);
+            }
+            s.x[kN2][0][0] = _mm512_mask_mov_pd(s.x[kN2][0][0], 1, zero);
+        }
+    }
+    {
+        // Layer 2 i against slot 2 i - 1: even lane i against odd lane
+        // i - 1, so the odd slots come a lane up and the amounts go back
+        // a lane down.
+        const unsigned long long moves = MovesOf(t + 1, n);
+        __m512d amounts[H + 1][kSoilGases];
+#pragma GCC unroll 8
+        for (int h = Lo; h <= Hi; ++h) {
+            const __mmask8 moving = static_cast<__mmask8>(moves >> (8 * h));
+            __m512d upper[kSoilGases];
+#pragma GCC unroll 8
+            for (int k = 0; k < kSoilGases; ++k) {
+                const __m512i above = h == 0 ? _mm512_setzero_si512() : _mm512_castpd_si512(s.x[k][1][h - 1]);
+                upper[k] = _mm512_castsi512_pd(_mm512_alignr_epi64(_mm512_castpd_si512(s.x[k][1][h]), above, 7));
+            }
+            MoveRegister(s, 0, h, upper, moving, 0xFF, amounts[h]);
+        }
+        const unsigned long long receiving = moves >> 1;
+#pragma GCC unroll 8
+        for (int h = Lo > 0 ? Lo - 1 : 0; h <= Hi; ++h) {
+            const __mmask8 taking = static_cast<__mmask8>(receiving >> (8 * h));
+#pragma GCC unroll 8
+            for (int k = 0; k < kSoilGases; ++k) {
+                const __m512i low = h >= Lo ? _mm512_castpd_si512(amounts[h][k]) : _mm512_setzero_si512();
+                const __m512i high = h + 1 <= Hi ? _mm512_castpd_si512(amounts[h + 1][k]) : _mm512_setzero_si512();
+                const __m512d amount = _mm512_castsi512_pd(_mm512_alignr_epi64(high, low, 1));
+                s.x[k][1][h] = _mm512_mask_add_pd(s.x[k][1][h], taking, s.x[k][1][h], amount);
+            }
+        }
+    }
+}
+
+// Runs the pairs of diagonals from t (odd) while they touch registers
+// Lo .. Hi; returns the first pair that touches others.
+template <int H, int Lo, int Hi>
+[[gnu::always_inline]] __attribute__((target("avx512f"))) inline int MovePairs(LaneProfile<H>& s, int t, int n,
+                                                                              bool wetland,
+                                                                              const __m512d (&background)[kSoilGases],
+                                                                              double (&surface)[kSoilGases]) {
+    const int last = 3 * n - 2;
+    for (; t <= last; t += 2) {
+        if (RegistersOf(t, n) != std::pair<int, int>(Lo, Hi)) break;
+        MovePair<H, Lo, Hi>(s, t, n, wetland, background, surface);
+    }
+    return t;
 }
 
 template <int H>
@@ -209,139 +357,66 @@ __attribute__((target("avx512f"))) void SweepLanes512(const GasSweepLayers& in, 
                                                       double* surfaceOut) {
     constexpr int kLanes = 8 * H;  // slots of one parity
     const int n = in.n;
-    const __m512d zero = _mm512_setzero_pd();
-    __m512d x[kSoilGases][2][H];
-    __m512d step[kSoilGases][2][H];
-    __m512d rate[2][H];
-    __m512d half[2][H];
-    __m512d nitrite[2][H];
-    __m512d oxidised[2][H];
+    LaneProfile<H> s;
     {
-        alignas(64) double lane[kSoilGases + kSoilGases + 4][2][kLanes] = {};
+        alignas(64) double lane[kSoilGases][2][kLanes] = {};
+        auto& m = s.memory;
+        m = {};
         for (int slot = 0; slot <= n; ++slot) {
             const int p = slot % 2;
             const int i = slot / 2;
             for (int k = 0; k < kSoilGases; ++k) lane[k][p][i] = gasData[kGasLanes * slot + k];
             if (slot == 0) continue;
-            for (int k = 0; k < kSoilGases; ++k) lane[kSoilGases + k][p][i] = in.conductance[slot] * kGasCoefficients[k];
-            lane[2 * kSoilGases][p][i] = in.oxidationRate[slot];
-            lane[2 * kSoilGases + 1][p][i] = in.halfSaturation[slot];
-            lane[2 * kSoilGases + 2][p][i] = in.nitrite[slot];
-            lane[2 * kSoilGases + 3][p][i] = oxidisedOut[slot];
+            for (int k = 0; k < kSoilGases; ++k) m.step[k][p][i] = in.conductance[slot] * kGasCoefficients[k];
+            m.rate[p][i] = in.oxidationRate[slot];
+            m.half[p][i] = in.halfSaturation[slot];
+            m.nitrite[p][i] = MaxOf(in.nitrite[slot], 0.0);
+            m.oxidised[p][i] = oxidisedOut[slot];
         }
+#pragma GCC unroll 2
         for (int p = 0; p < 2; ++p) {
+#pragma GCC unroll 8
             for (int h = 0; h < H; ++h) {
-                for (int k = 0; k < kSoilGases; ++k) {
-                    x[k][p][h] = _mm512_load_pd(&lane[k][p][8 * h]);
-                    step[k][p][h] = _mm512_load_pd(&lane[kSoilGases + k][p][8 * h]);
-                }
-                rate[p][h] = _mm512_load_pd(&lane[2 * kSoilGases][p][8 * h]);
-                half[p][h] = _mm512_load_pd(&lane[2 * kSoilGases + 1][p][8 * h]);
-                nitrite[p][h] = _mm512_load_pd(&lane[2 * kSoilGases + 2][p][8 * h]);
-                oxidised[p][h] = _mm512_load_pd(&lane[2 * kSoilGases + 3][p][8 * h]);
+#pragma GCC unroll 8
+                for (int k = 0; k < kSoilGases; ++k) s.x[k][p][h] = _mm512_load_pd(&lane[k][p][8 * h]);
             }
         }
     }
     const double noBackground = in.noBackground;
     const double n2oBackground = in.n2oBackground;
-    const double backgrounds[kSoilGases] = {noBackground, noBackground, n2oBackground, n2oBackground, 0.0};
+    const __m512d background[kSoilGases] = {_mm512_set1_pd(noBackground), _mm512_set1_pd(noBackground),
+                                            _mm512_set1_pd(n2oBackground), _mm512_set1_pd(n2oBackground),
+                                            _mm512_setzero_pd()};
     double surface[kSoilGases];
     for (int k = 0; k < kSoilGases; ++k) surface[k] = surfaceOut[k];
 
-    const int last = 3 * n - 2;  // the diagonal of the bottom layer's last move
-    for (int t = 1; t <= last; ++t) {
-        // Layers l = t - 2 s of this diagonal's parity, s in 0 .. n - 1.
-        const int top = std::max(t - 2 * (n - 1), 1);
-        const int bottom = std::min(t, n);
-        if (t % 2 == 1) {
-            // Layer 2 i + 1: own slot in odd lane i, upper slot in even lane i.
-            const int first = (top - 1 + 1) / 2;
-            const int after = (bottom - 1) / 2 + 1;
-            const unsigned long long moves = (~0ULL >> (64 - after)) & (~0ULL << first);
-            const bool surfaceMove = first == 0;
-            if (surfaceMove && in.wetland) {
-                for (int k = 0; k < kSoilGases; ++k) {
-                    x[k][0][0] = _mm512_mask_mov_pd(x[k][0][0], 1, _mm512_set1_pd(backgrounds[k]));
-                }
-            }
-#pragma GCC unroll 8
-            for (int h = 0; h < H; ++h) {
-                const __mmask8 moving = static_cast<__mmask8>(moves >> (8 * h));
-                if (moving == 0) continue;
-                const __mmask8 soilLanes = h == 0 ? 0xFE : 0xFF;
-#pragma GCC unroll 8
-                for (int k = 0; k < kSoilGases; ++k) {
-                    const __m512d own = x[k][1][h];
-                    const __m512d upper = x[k][0][h];
-                    const __m512d amount = AmountOf(own, upper, step[k][1][h], soilLanes);
-                    x[k][1][h] = _mm512_mask_sub_pd(own, moving, own, amount);
-                    x[k][0][h] = _mm512_mask_add_pd(upper, moving, upper, amount);
-                    if (h == 0 && surfaceMove) surface[k] += _mm512_cvtsd_f64(amount);
-                    if (k == kAerobicNO) Oxidise(x[k][1][h], oxidised[1][h], rate[1][h], half[1][h], nitrite[1][h], moving);
-                }
-            }
-            if (surfaceMove && !in.wetland) {
-                // The air slot holds at most a background; beyond it the gas
-                // has gone, already counted as it left the soil.
-                for (int k = 0; k < kN2; ++k) {
-                    x[k][0][0] = _mm512_mask_min_pd(x[k][0][0], 1, _mm512_set1_pd(backgrounds[k]), x[k][0][0]);
-                }
-                x[kN2][0][0] = _mm512_mask_mov_pd(x[kN2][0][0], 1, zero);
-            }
-        } else {
-            // Layer 2 i: own slot in even lane i, upper slot 2 i - 1 in odd
-            // lane i - 1.
-            const int first = (top + 1) / 2;
-            const int after = bottom / 2 + 1;
-            const unsigned long long moves = (~0ULL >> (64 - after)) & (~0ULL << first);
-            __m512d amounts[kSoilGases][H + 1];
-#pragma GCC unroll 8
-            for (int h = 0; h < H; ++h) {
-                const __mmask8 moving = static_cast<__mmask8>(moves >> (8 * h));
-                if (moving == 0) {
-                    for (int k = 0; k < kSoilGases; ++k) amounts[k][h] = zero;
-                    continue;
-                }
-#pragma GCC unroll 8
-                for (int k = 0; k < kSoilGases; ++k) {
-                    const __m512d own = x[k][0][h];
-                    const __m512i below = _mm512_castpd_si512(x[k][1][h]);
-                    const __m512i above = h == 0 ? _mm512_setzero_si512() : _mm512_castpd_si512(x[k][1][h - 1]);
-                    const __m512d upper = _mm512_castsi512_pd(_mm512_alignr_epi64(below, above, 7));
-                    const __m512d amount = AmountOf(own, upper, step[k][0][h], 0xFF);
-                    x[k][0][h] = _mm512_mask_sub_pd(own, moving, own, amount);
-                    amounts[k][h] = amount;
-                    if (k == kAerobicNO) Oxidise(x[k][0][h], oxidised[0][h], rate[0][h], half[0][h], nitrite[0][h], moving);
-                }
-            }
-            // The amounts a lane down, onto the odd slots above the layers.
-            const unsigned long long receiving = moves >> 1;
-#pragma GCC unroll 8
-            for (int h = 0; h < H; ++h) {
-                const __mmask8 taking = static_cast<__mmask8>(receiving >> (8 * h));
-                if (taking == 0) continue;
-#pragma GCC unroll 8
-                for (int k = 0; k < kSoilGases; ++k) {
-                    const __m512i next = h + 1 < H ? _mm512_castpd_si512(amounts[k][h + 1]) : _mm512_setzero_si512();
-                    const __m512d amount =
-                        _mm512_castsi512_pd(_mm512_alignr_epi64(next, _mm512_castpd_si512(amounts[k][h]), 1));
-                    x[k][1][h] = _mm512_mask_add_pd(x[k][1][h], taking, x[k][1][h], amount);
-                }
-            }
-        }
+    // The pairs touch the registers from the top down as the sweep enters
+    // the profile and leave them the same way: the shallow profiles run
+    // each stretch on just its registers, the deep ones on all of them.
+    const int last = 3 * n - 2;
+    int t = 1;
+    if constexpr (H == 1) {
+        t = MovePairs<H, 0, 0>(s, t, n, in.wetland, background, surface);
+    } else if constexpr (H == 2) {
+        t = MovePairs<H, 0, 0>(s, t, n, in.wetland, background, surface);
+        t = MovePairs<H, 0, 1>(s, t, n, in.wetland, background, surface);
+        t = MovePairs<H, 1, 1>(s, t, n, in.wetland, background, surface);
     }
+    for (; t <= last; t += 2) MovePair<H, 0, H - 1>(s, t, n, in.wetland, background, surface);
 
     {
-        alignas(64) double lane[kSoilGases + 1][2][kLanes];
+        alignas(64) double lane[kSoilGases][2][kLanes];
+#pragma GCC unroll 2
         for (int p = 0; p < 2; ++p) {
+#pragma GCC unroll 8
             for (int h = 0; h < H; ++h) {
-                for (int k = 0; k < kSoilGases; ++k) _mm512_store_pd(&lane[k][p][8 * h], x[k][p][h]);
-                _mm512_store_pd(&lane[kSoilGases][p][8 * h], oxidised[p][h]);
+#pragma GCC unroll 8
+                for (int k = 0; k < kSoilGases; ++k) _mm512_store_pd(&lane[k][p][8 * h], s.x[k][p][h]);
             }
         }
         for (int slot = 0; slot <= n; ++slot) {
             for (int k = 0; k < kSoilGases; ++k) gasData[kGasLanes * slot + k] = lane[k][slot % 2][slot / 2];
-            if (slot > 0) oxidisedOut[slot] = lane[kSoilGases][slot % 2][slot / 2];
+            if (slot > 0) oxidisedOut[slot] = s.memory.oxidised[slot % 2][slot / 2];
         }
     }
     for (int k = 0; k < kSoilGases; ++k) surfaceOut[k] = surface[k];
