@@ -181,11 +181,25 @@ template <int W>
 // The clamped amount of one register of moves: std::clamp(step (own -
 // upper), -std::max(0, upper), std::max(0, own)), the lower bound +0 in the
 // lanes of layer 1 (those not in `soilLanes`), which moves only upward.
+// Where every pool lies in [0, 1e300] and every step in [0, 1], the amount
+// already lies within the bounds the pools set (own - upper is at least
+// -upper and at most own, and a step of at most 1 keeps it so), and the
+// pools stay in that range from move to move, so the clamp returns the
+// amount itself and `Bounded` leaves it out: only layer 1's bound of +0,
+// which does bind, remains. (The pools stay at least 0 and, the gas being
+// only moved, finite.)
+// Pools up to this size cannot overflow however the moves gather them.
+constexpr double kMostPool = 1e300;
+
+template <bool Bounded>
 [[gnu::always_inline]] __attribute__((target("avx512f"))) inline __m512d AmountOf(__m512d own, __m512d upper,
                                                                                  __m512d step, __mmask8 soilLanes) {
     const __m512d zero = _mm512_setzero_pd();
-    const __m512i sign = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ULL));
     const __m512d amount = _mm512_mul_pd(step, _mm512_sub_pd(own, upper));
+    if constexpr (Bounded) {
+        return soilLanes == 0xFF ? amount : _mm512_mask_max_pd(amount, static_cast<__mmask8>(~soilLanes), zero, amount);
+    }
+    const __m512i sign = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ULL));
     const __m512d taking = _mm512_castsi512_pd(
         _mm512_maskz_xor_epi64(soilLanes, _mm512_castpd_si512(_mm512_max_pd(upper, zero)), sign));
     const __m512d giving = _mm512_max_pd(own, zero);
@@ -213,7 +227,7 @@ struct LaneProfile {
 // bounded by the nitrite: the NO clamped to at least 0 and at most the
 // nitrite (clamped to at least 0 once, which gives the same minimum) bounds
 // the rate clamped to at least 0. Returns the amounts moved.
-template <int H>
+template <bool Bounded, int H>
 [[gnu::always_inline]] __attribute__((target("avx512f"))) inline void MoveRegister(
     LaneProfile<H>& s, int p, int h, const __m512d (&upper)[kSoilGases], __mmask8 moving, __mmask8 soilLanes,
     __m512d (&amounts)[kSoilGases]) {
@@ -221,7 +235,7 @@ template <int H>
 #pragma GCC unroll 8
     for (int k = 0; k < kSoilGases; ++k) {
         const __m512d own = s.x[k][p][h];
-        const __m512d amount = AmountOf(own, upper[k], _mm512_load_pd(&s.memory.step[k][p][8 * h]), soilLanes);
+        const __m512d amount = AmountOf<Bounded>(own, upper[k], _mm512_load_pd(&s.memory.step[k][p][8 * h]), soilLanes);
         amounts[k] = amount;
         if (k != kAerobicNO) {
             s.x[k][p][h] = _mm512_mask_sub_pd(own, moving, own, amount);
@@ -264,7 +278,7 @@ inline std::pair<int, int> RegistersOf(int t, int n) {
 }
 
 // Diagonals t (odd) and t + 1 on registers Lo .. Hi, the others untouched.
-template <int H, int Lo, int Hi>
+template <bool Bounded, int H, int Lo, int Hi>
 [[gnu::always_inline]] __attribute__((target("avx512f"))) inline void MovePair(LaneProfile<H>& s, int t, int n,
                                                                               bool wetland,
                                                                               const __m512d (&background)[kSoilGases],
@@ -288,7 +302,7 @@ template <int H, int Lo, int Hi>
 #pragma GCC unroll 8
             for (int k = 0; k < kSoilGases; ++k) upper[k] = s.x[k][0][h];
             __m512d amounts[kSoilGases];
-            MoveRegister(s, 1, h, upper, moving, h == 0 ? 0xFE : 0xFF, amounts);
+            MoveRegister<Bounded>(s, 1, h, upper, moving, h == 0 ? 0xFE : 0xFF, amounts);
 #pragma GCC unroll 8
             for (int k = 0; k < kSoilGases; ++k) {
                 s.x[k][0][h] = _mm512_mask_add_pd(upper[k], moving, upper[k], amounts[k]);
@@ -320,7 +334,7 @@ template <int H, int Lo, int Hi>
                 const __m512i above = h == 0 ? _mm512_setzero_si512() : _mm512_castpd_si512(s.x[k][1][h - 1]);
                 upper[k] = _mm512_castsi512_pd(_mm512_alignr_epi64(_mm512_castpd_si512(s.x[k][1][h]), above, 7));
             }
-            MoveRegister(s, 0, h, upper, moving, 0xFF, amounts[h]);
+            MoveRegister<Bounded>(s, 0, h, upper, moving, 0xFF, amounts[h]);
         }
         const unsigned long long receiving = moves >> 1;
 #pragma GCC unroll 8
@@ -339,7 +353,7 @@ template <int H, int Lo, int Hi>
 
 // Runs the pairs of diagonals from t (odd) while they touch registers
 // Lo .. Hi; returns the first pair that touches others.
-template <int H, int Lo, int Hi>
+template <bool Bounded, int H, int Lo, int Hi>
 [[gnu::always_inline]] __attribute__((target("avx512f"))) inline int MovePairs(LaneProfile<H>& s, int t, int n,
                                                                               bool wetland,
                                                                               const __m512d (&background)[kSoilGases],
@@ -347,9 +361,27 @@ template <int H, int Lo, int Hi>
     const int last = 3 * n - 2;
     for (; t <= last; t += 2) {
         if (RegistersOf(t, n) != std::pair<int, int>(Lo, Hi)) break;
-        MovePair<H, Lo, Hi>(s, t, n, wetland, background, surface);
+        MovePair<Bounded, H, Lo, Hi>(s, t, n, wetland, background, surface);
     }
     return t;
+}
+
+// The pairs touch the registers from the top down as the sweep enters the
+// profile and leave them the same way: the shallow profiles run each
+// stretch on just its registers, the deep ones on all of them.
+template <bool Bounded, int H>
+[[gnu::always_inline]] __attribute__((target("avx512f"))) inline void SweepPairs(
+    LaneProfile<H>& s, int n, bool wetland, const __m512d (&background)[kSoilGases], double (&surface)[kSoilGases]) {
+    const int last = 3 * n - 2;
+    int t = 1;
+    if constexpr (H == 1) {
+        t = MovePairs<Bounded, H, 0, 0>(s, t, n, wetland, background, surface);
+    } else if constexpr (H == 2) {
+        t = MovePairs<Bounded, H, 0, 0>(s, t, n, wetland, background, surface);
+        t = MovePairs<Bounded, H, 0, 1>(s, t, n, wetland, background, surface);
+        t = MovePairs<Bounded, H, 1, 1>(s, t, n, wetland, background, surface);
+    }
+    for (; t <= last; t += 2) MovePair<Bounded, H, 0, H - 1>(s, t, n, wetland, background, surface);
 }
 
 template <int H>
@@ -358,21 +390,36 @@ __attribute__((target("avx512f"))) void SweepLanes512(const GasSweepLayers& in, 
     constexpr int kLanes = 8 * H;  // slots of one parity
     const int n = in.n;
     LaneProfile<H> s;
+    bool bounded = false;
     {
         alignas(64) double lane[kSoilGases][2][kLanes] = {};
         auto& m = s.memory;
         m = {};
+        // Whether the moves' bounds can bind (see AmountOf), and whether the
+        // NO oxidation keeps the NO a number: a half saturation above 0 and
+        // a finite rate.
+        auto within = [](double v, double low, double high) { return v >= low && v <= high; };
+        bool inRange = within(in.noBackground, 0.0, kMostPool) && within(in.n2oBackground, 0.0, kMostPool);
         for (int slot = 0; slot <= n; ++slot) {
             const int p = slot % 2;
             const int i = slot / 2;
-            for (int k = 0; k < kSoilGases; ++k) lane[k][p][i] = gasData[kGasLanes * slot + k];
+            for (int k = 0; k < kSoilGases; ++k) {
+                lane[k][p][i] = gasData[kGasLanes * slot + k];
+                inRange &= within(lane[k][p][i], 0.0, kMostPool);
+            }
             if (slot == 0) continue;
-            for (int k = 0; k < kSoilGases; ++k) m.step[k][p][i] = in.conductance[slot] * kGasCoefficients[k];
+            for (int k = 0; k < kSoilGases; ++k) {
+                m.step[k][p][i] = in.conductance[slot] * kGasCoefficients[k];
+                inRange &= within(m.step[k][p][i], 0.0, 1.0);
+            }
+            inRange &= in.halfSaturation[slot] > 0.0 && in.halfSaturation[slot] <= kMostPool;
+            inRange &= within(in.oxidationRate[slot], -kMostPool, kMostPool);
             m.rate[p][i] = in.oxidationRate[slot];
             m.half[p][i] = in.halfSaturation[slot];
             m.nitrite[p][i] = MaxOf(in.nitrite[slot], 0.0);
             m.oxidised[p][i] = oxidisedOut[slot];
         }
+        bounded = inRange;
 #pragma GCC unroll 2
         for (int p = 0; p < 2; ++p) {
 #pragma GCC unroll 8
@@ -390,19 +437,11 @@ __attribute__((target("avx512f"))) void SweepLanes512(const GasSweepLayers& in, 
     double surface[kSoilGases];
     for (int k = 0; k < kSoilGases; ++k) surface[k] = surfaceOut[k];
 
-    // The pairs touch the registers from the top down as the sweep enters
-    // the profile and leave them the same way: the shallow profiles run
-    // each stretch on just its registers, the deep ones on all of them.
-    const int last = 3 * n - 2;
-    int t = 1;
-    if constexpr (H == 1) {
-        t = MovePairs<H, 0, 0>(s, t, n, in.wetland, background, surface);
-    } else if constexpr (H == 2) {
-        t = MovePairs<H, 0, 0>(s, t, n, in.wetland, background, surface);
-        t = MovePairs<H, 0, 1>(s, t, n, in.wetland, background, surface);
-        t = MovePairs<H, 1, 1>(s, t, n, in.wetland, background, surface);
+    if (bounded) {
+        SweepPairs<true>(s, n, in.wetland, background, surface);
+    } else {
+        SweepPairs<false>(s, n, in.wetland, background, surface);
     }
-    for (; t <= last; t += 2) MovePair<H, 0, H - 1>(s, t, n, in.wetland, background, surface);
 
     {
         alignas(64) double lane[kSoilGases][2][kLanes];

@@ -87,6 +87,29 @@ void FillWithEdges(Sweep& s, int n, bool wetland, std::mt19937_64& random) {
     }
 }
 
+// Edge values where no move can take more than a pool holds (pools at
+// least 0, every conductance times coefficient at most 1), which the
+// vector forms may run without the moves' clamps.
+void FillBounded(Sweep& s, int n, bool wetland, std::mt19937_64& random) {
+    Fill(s, n, wetland, random);
+    const double pools[] = {0.0, -0.0, 1e-300, 1e-3, 1e30, 1e300};
+    const double conductances[] = {0.0, 1e-300, 0.3, 12.0};
+    const double nitrites[] = {0.0, -0.0, -1.0, 1e-6, 1e30};
+    const double rates[] = {0.0, -1e-5, 1e-5, 1e30};
+    auto pick = [&random](const auto& values) { return values[random() % std::size(values)]; };
+    for (int l = 1; l <= n; ++l) {
+        s.conductance[l] = random() % 2 ? pick(conductances) : 12.0 * std::uniform_real_distribution<double>()(random);
+        s.nitrite[l] = pick(nitrites);
+        s.oxidationRate[l] = pick(rates);
+        s.halfSaturation[l] = random() % 2 ? 1e-300 : s.halfSaturation[l];
+    }
+    for (int l = 0; l <= n; ++l) {
+        for (int k = 0; k < kSoilGases; ++k) {
+            s.gas[kGasLanes * l + k] = random() % 2 ? pick(pools) : s.gas[kGasLanes * l + k];
+        }
+    }
+}
+
 void ExpectSameBits(const Sweep& diagonal, const Sweep& plain, int n, const std::string& where) {
     auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
     for (int i = 0; i < kGasLanes * (n + 1); ++i) {
@@ -100,12 +123,14 @@ TEST(GasSweep, TheDiagonalOrderGivesThePlainOrdersBits) {
     std::mt19937_64 random(52);
     for (bool wetland : {false, true}) {
         for (int n : {1, 2, 3, 4, 5, 8, 13, 14, 15, 16, 17, 29, 30, 31, 32, 33, 47, 60, 97, 98, 99}) {
-            for (int trial = 0; trial < 6; ++trial) {
+            for (int trial = 0; trial < 8; ++trial) {
                 Sweep start;
                 if (trial < 4) {
                     Fill(start, n, wetland, random);
-                } else {
+                } else if (trial < 6) {
                     FillWithEdges(start, n, wetland, random);
+                } else {
+                    FillBounded(start, n, wetland, random);
                 }
                 Sweep plain;
                 plain.CopyFrom(start);
