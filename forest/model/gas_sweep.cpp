@@ -250,7 +250,9 @@ template <bool Bounded, int H>
         const __m512d formed = _mm512_div_pd(_mm512_mul_pd(_mm512_load_pd(rate), left),
                                              _mm512_add_pd(_mm512_load_pd(half), left));
         const __m512d most = _mm512_min_pd(left, _mm512_load_pd(nitrite));
-        const __m512d taken = _mm512_min_pd(most, _mm512_max_pd(zero, formed));
+        // With rates of at least 0 (`Bounded`) the rate formed is at least
+        // 0 or -0, which std::clamp keeps as it is.
+        const __m512d taken = _mm512_min_pd(most, Bounded ? formed : _mm512_max_pd(zero, formed));
         s.x[k][p][h] = _mm512_mask_sub_pd(own, moving, moved, taken);
         _mm512_store_pd(oxidised, _mm512_mask_add_pd(_mm512_load_pd(oxidised), moving, _mm512_load_pd(oxidised), taken));
     }
@@ -396,8 +398,8 @@ __attribute__((target("avx512f"))) void SweepLanes512(const GasSweepLayers& in, 
         auto& m = s.memory;
         m = {};
         // Whether the moves' bounds can bind (see AmountOf), and whether the
-        // NO oxidation keeps the NO a number: a half saturation above 0 and
-        // a finite rate.
+        // NO oxidation keeps the NO a number and forms at least 0: a half
+        // saturation above 0 and a finite rate of at least 0.
         auto within = [](double v, double low, double high) { return v >= low && v <= high; };
         bool inRange = within(in.noBackground, 0.0, kMostPool) && within(in.n2oBackground, 0.0, kMostPool);
         for (int slot = 0; slot <= n; ++slot) {
@@ -413,7 +415,7 @@ __attribute__((target("avx512f"))) void SweepLanes512(const GasSweepLayers& in, 
                 inRange &= within(m.step[k][p][i], 0.0, 1.0);
             }
             inRange &= in.halfSaturation[slot] > 0.0 && in.halfSaturation[slot] <= kMostPool;
-            inRange &= within(in.oxidationRate[slot], -kMostPool, kMostPool);
+            inRange &= within(in.oxidationRate[slot], 0.0, kMostPool);
             m.rate[p][i] = in.oxidationRate[slot];
             m.half[p][i] = in.halfSaturation[slot];
             m.nitrite[p][i] = MaxOf(in.nitrite[slot], 0.0);

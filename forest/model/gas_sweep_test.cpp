@@ -88,19 +88,20 @@ void FillWithEdges(Sweep& s, int n, bool wetland, std::mt19937_64& random) {
 }
 
 // Edge values where no move can take more than a pool holds (pools at
-// least 0, every conductance times coefficient at most 1), which the
-// vector forms may run without the moves' clamps.
-void FillBounded(Sweep& s, int n, bool wetland, std::mt19937_64& random) {
+// least 0, every conductance times coefficient at most 1) and, unless
+// `negativeRates`, the NO oxidation forms at least 0, which the vector forms
+// may run without those clamps.
+void FillBounded(Sweep& s, int n, bool wetland, bool negativeRates, std::mt19937_64& random) {
     Fill(s, n, wetland, random);
     const double pools[] = {0.0, -0.0, 1e-300, 1e-3, 1e30, 1e300};
     const double conductances[] = {0.0, 1e-300, 0.3, 12.0};
     const double nitrites[] = {0.0, -0.0, -1.0, 1e-6, 1e30};
-    const double rates[] = {0.0, -1e-5, 1e-5, 1e30};
+    const double rates[] = {0.0, -0.0, 1e-5, 1e30};
     auto pick = [&random](const auto& values) { return values[random() % std::size(values)]; };
     for (int l = 1; l <= n; ++l) {
         s.conductance[l] = random() % 2 ? pick(conductances) : 12.0 * std::uniform_real_distribution<double>()(random);
         s.nitrite[l] = pick(nitrites);
-        s.oxidationRate[l] = pick(rates);
+        s.oxidationRate[l] = negativeRates && random() % 4 == 0 ? -1e-5 : pick(rates);
         s.halfSaturation[l] = random() % 2 ? 1e-300 : s.halfSaturation[l];
     }
     for (int l = 0; l <= n; ++l) {
@@ -130,7 +131,7 @@ TEST(GasSweep, TheDiagonalOrderGivesThePlainOrdersBits) {
                 } else if (trial < 6) {
                     FillWithEdges(start, n, wetland, random);
                 } else {
-                    FillBounded(start, n, wetland, random);
+                    FillBounded(start, n, wetland, trial == 7, random);
                 }
                 Sweep plain;
                 plain.CopyFrom(start);
