@@ -6,12 +6,13 @@
 // moves of layers l - 1, l and l + 1; ordered by t = l + 2 s, each slot
 // still sees its moves in the same order (layer j in sub-step s, then
 // layer j + 1 in s, then layer j in s + 1, ...), while the moves that share
-// a t touch disjoint slots and can run side by side. The sweep below runs
-// the profile along these diagonals and moves the five gases of a layer in
-// one vector, each lane doing the plain order's double operations, so the
-// result is the plain order's to the bit. The air slot is reset or capped
-// right before or after layer 1's move of each sub-step, the only move
-// that touches it.
+// a t touch disjoint slots and can run side by side. The sweeps below run
+// the profile along these diagonals, each lane doing the plain order's
+// double operations, so the result is the plain order's to the bit: the
+// SSE2 and AVX2 forms move the five gases of a layer in one vector, the
+// AVX-512 form a diagonal's layers in the lanes of each gas's registers.
+// The air slot is reset or capped right before or after layer 1's move of
+// each sub-step, the only move that touches it.
 
 #include "gas_sweep.h"
 
@@ -418,7 +419,7 @@ __attribute__((target("avx512f"))) void SweepLanes512(const GasSweepLayers& in, 
             inRange &= within(in.oxidationRate[slot], 0.0, kMostPool);
             m.rate[p][i] = in.oxidationRate[slot];
             m.half[p][i] = in.halfSaturation[slot];
-            m.nitrite[p][i] = MaxOf(in.nitrite[slot], 0.0);
+            m.nitrite[p][i] = MaxOf(0.0, in.nitrite[slot]);
             m.oxidised[p][i] = oxidisedOut[slot];
         }
         bounded = inRange;

@@ -126,6 +126,9 @@ TEST(GasSweep, TheDiagonalOrderGivesThePlainOrdersBits) {
         for (int n : {1, 2, 3, 4, 5, 8, 13, 14, 15, 16, 17, 29, 30, 31, 32, 33, 47, 60, 97, 98, 99}) {
             for (int trial = 0; trial < 8; ++trial) {
                 Sweep start;
+                // -0 in what the layers oxidised so far, whose sum with a
+                // +0 or -0 oxidation tells the two apart.
+                for (int l = 1; l <= n; l += 2) start.oxidised[l] = -0.0;
                 if (trial < 4) {
                     Fill(start, n, wetland, random);
                 } else if (trial < 6) {

@@ -1,7 +1,8 @@
 // The oxygen sub-steps form one dependent chain: each step needs the whole
 // profile of the step before. The wide forms therefore keep the profile in
 // vector registers from the first step to the last, take each layer's
-// neighbours from the registers by shuffles, and touch memory only for the
+// neighbours from the registers (by shuffles, or in the AVX-512 form mostly
+// from the same lane of the next register), and touch memory only for the
 // (step-invariant) coefficient and use. Each layer's new level comes from
 // the same operations in the same order as the plain loop:
 //   curvature = (below - (level + level)) + above   (level + level is 2 level exactly)
