@@ -387,49 +387,121 @@ template <bool Bounded, int H>
     for (; t <= last; t += 2) MovePair<Bounded, H, 0, H - 1>(s, t, n, wetland, background, surface);
 }
 
+// The lanes of slots first .. first + 7 that are layers (1 .. n).
+inline __mmask8 LayerLanes(int first, int n) {
+    unsigned bits = 0;
+    for (int j = 0; j < 8; ++j) bits |= (first + j >= 1 && first + j <= n ? 1u : 0u) << j;
+    return static_cast<__mmask8>(bits);
+}
+
+// A per-layer array's slots first .. first + 15 (those in `low` and `high`
+// read, the others 0) as their even and odd slots.
+[[gnu::always_inline]] __attribute__((target("avx512f"))) inline void SplitByParity(const double* values, int first,
+                                                                                  __mmask8 low, __mmask8 high,
+                                                                                  __m512d (&byParity)[2]) {
+    const __m512d a = _mm512_maskz_loadu_pd(low, low != 0 ? values + first : values);
+    const __m512d b = _mm512_maskz_loadu_pd(high, high != 0 ? values + first + 8 : values);
+    byParity[0] = _mm512_permutex2var_pd(a, _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0), b);
+    byParity[1] = _mm512_permutex2var_pd(a, _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1), b);
+}
+
+// Turns eight rows of eight doubles into eight columns, in place.
+[[gnu::always_inline]] __attribute__((target("avx512f"))) inline void Transpose8(__m512d (&r)[8]) {
+    __m512d t[8];
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = _mm512_unpacklo_pd(r[i], r[i + 1]);
+        t[i + 1] = _mm512_unpackhi_pd(r[i], r[i + 1]);
+    }
+    // t[2 q] holds rows 2 q, 2 q + 1 at columns 0, 2, 4, 6 in its four
+    // 128-bit blocks, t[2 q + 1] at columns 1, 3, 5, 7.
+    __m512d u[8];
+    for (int q = 0; q < 8; q += 4) {
+        u[q] = _mm512_shuffle_f64x2(t[q], t[q + 2], 0x88);      // columns 0, 4
+        u[q + 1] = _mm512_shuffle_f64x2(t[q], t[q + 2], 0xDD);  // columns 2, 6
+        u[q + 2] = _mm512_shuffle_f64x2(t[q + 1], t[q + 3], 0x88);  // columns 1, 5
+        u[q + 3] = _mm512_shuffle_f64x2(t[q + 1], t[q + 3], 0xDD);  // columns 3, 7
+    }
+    r[0] = _mm512_shuffle_f64x2(u[0], u[4], 0x88);
+    r[4] = _mm512_shuffle_f64x2(u[0], u[4], 0xDD);
+    r[2] = _mm512_shuffle_f64x2(u[1], u[5], 0x88);
+    r[6] = _mm512_shuffle_f64x2(u[1], u[5], 0xDD);
+    r[1] = _mm512_shuffle_f64x2(u[2], u[6], 0x88);
+    r[5] = _mm512_shuffle_f64x2(u[2], u[6], 0xDD);
+    r[3] = _mm512_shuffle_f64x2(u[3], u[7], 0x88);
+    r[7] = _mm512_shuffle_f64x2(u[3], u[7], 0xDD);
+}
+
 template <int H>
 __attribute__((target("avx512f"))) void SweepLanes512(const GasSweepLayers& in, double* gasData, double* oxidisedOut,
                                                       double* surfaceOut) {
-    constexpr int kLanes = 8 * H;  // slots of one parity
     const int n = in.n;
     LaneProfile<H> s;
-    bool bounded = false;
-    {
-        alignas(64) double lane[kSoilGases][2][kLanes] = {};
-        auto& m = s.memory;
-        m = {};
-        // Whether the moves' bounds can bind (see AmountOf), and whether the
-        // NO oxidation keeps the NO a number and forms at least 0: a half
-        // saturation above 0 and a finite rate of at least 0.
-        auto within = [](double v, double low, double high) { return v >= low && v <= high; };
-        bool inRange = within(in.noBackground, 0.0, kMostPool) && within(in.n2oBackground, 0.0, kMostPool);
-        for (int slot = 0; slot <= n; ++slot) {
-            const int p = slot % 2;
-            const int i = slot / 2;
-            for (int k = 0; k < kSoilGases; ++k) {
-                lane[k][p][i] = gasData[kGasLanes * slot + k];
-                inRange &= within(lane[k][p][i], 0.0, kMostPool);
+    const __m512d zero = _mm512_setzero_pd();
+    const __m512d most = _mm512_set1_pd(kMostPool);
+    // Whether the moves' bounds can bind (see AmountOf), and whether the NO
+    // oxidation keeps the NO a number and forms at least 0: a half
+    // saturation above 0 and a finite rate of at least 0. Lanes past the
+    // profile hold 0 and pass.
+    auto within = [](double v, double low, double high) { return v >= low && v <= high; };
+    bool bounded = within(in.noBackground, 0.0, kMostPool) && within(in.n2oBackground, 0.0, kMostPool);
+    // Slot s's gases are the row at gas + 8 s; eight rows of one parity,
+    // turned, give each gas's register.
+#pragma GCC unroll 2
+    for (int p = 0; p < 2; ++p) {
+#pragma GCC unroll 8
+        for (int h = 0; h < H; ++h) {
+            __m512d rows[8];
+#pragma GCC unroll 8
+            for (int i = 0; i < 8; ++i) {
+                const int slot = 2 * (8 * h + i) + p;
+                rows[i] = slot <= n ? _mm512_load_pd(gasData + kGasLanes * slot) : zero;
             }
-            if (slot == 0) continue;
+            Transpose8(rows);
+#pragma GCC unroll 8
             for (int k = 0; k < kSoilGases; ++k) {
-                m.step[k][p][i] = in.conductance[slot] * kGasCoefficients[k];
-                inRange &= within(m.step[k][p][i], 0.0, 1.0);
+                s.x[k][p][h] = rows[k];
+                bounded &= (_mm512_cmp_pd_mask(rows[k], zero, _CMP_GE_OQ) &
+                            _mm512_cmp_pd_mask(rows[k], most, _CMP_LE_OQ)) == 0xFF;
             }
-            inRange &= in.halfSaturation[slot] > 0.0 && in.halfSaturation[slot] <= kMostPool;
-            inRange &= within(in.oxidationRate[slot], 0.0, kMostPool);
-            m.rate[p][i] = in.oxidationRate[slot];
-            m.half[p][i] = in.halfSaturation[slot];
-            m.nitrite[p][i] = MaxOf(0.0, in.nitrite[slot]);
-            m.oxidised[p][i] = oxidisedOut[slot];
         }
-        bounded = inRange;
+    }
+    // The layers' values, split by parity: slots 16 h .. 16 h + 15 give
+    // register h of each parity; slot 0 and the slots past the profile 0.
+#pragma GCC unroll 8
+    for (int h = 0; h < H; ++h) {
+        const __mmask8 low = LayerLanes(16 * h, n);
+        const __mmask8 high = LayerLanes(16 * h + 8, n);
+        __m512d conductance[2], rate[2], half[2], nitrite[2], oxidised[2];
+        SplitByParity(in.conductance, 16 * h, low, high, conductance);
+        SplitByParity(in.oxidationRate, 16 * h, low, high, rate);
+        SplitByParity(in.halfSaturation, 16 * h, low, high, half);
+        SplitByParity(in.nitrite, 16 * h, low, high, nitrite);
+        SplitByParity(oxidisedOut, 16 * h, low, high, oxidised);
 #pragma GCC unroll 2
         for (int p = 0; p < 2; ++p) {
-#pragma GCC unroll 8
-            for (int h = 0; h < H; ++h) {
-#pragma GCC unroll 8
-                for (int k = 0; k < kSoilGases; ++k) s.x[k][p][h] = _mm512_load_pd(&lane[k][p][8 * h]);
+            // The lanes of this parity that are layers.
+            unsigned bits = 0;
+            for (int i = 0; i < 8; ++i) {
+                const int slot = 2 * (8 * h + i) + p;
+                bits |= (slot >= 1 && slot <= n ? 1u : 0u) << i;
             }
+            const __mmask8 layers = static_cast<__mmask8>(bits);
+#pragma GCC unroll 8
+            for (int k = 0; k < kSoilGases; ++k) {
+                const __m512d step = _mm512_mul_pd(conductance[p], _mm512_set1_pd(kGasCoefficients[k]));
+                _mm512_store_pd(&s.memory.step[k][p][8 * h], step);
+                bounded &= (_mm512_cmp_pd_mask(step, zero, _CMP_GE_OQ) &
+                            _mm512_cmp_pd_mask(step, _mm512_set1_pd(1.0), _CMP_LE_OQ)) == 0xFF;
+            }
+            bounded &= (_mm512_cmp_pd_mask(half[p], zero, _CMP_GT_OQ) &
+                        _mm512_cmp_pd_mask(half[p], most, _CMP_LE_OQ) & layers) == layers;
+            bounded &= (_mm512_cmp_pd_mask(rate[p], zero, _CMP_GE_OQ) &
+                        _mm512_cmp_pd_mask(rate[p], most, _CMP_LE_OQ)) == 0xFF;
+            _mm512_store_pd(&s.memory.rate[p][8 * h], rate[p]);
+            _mm512_store_pd(&s.memory.half[p][8 * h], half[p]);
+            // std::max(0, nitrite): NaN and -0 give +0.
+            _mm512_store_pd(&s.memory.nitrite[p][8 * h], _mm512_max_pd(nitrite[p], zero));
+            _mm512_store_pd(&s.memory.oxidised[p][8 * h], oxidised[p]);
         }
     }
     const double noBackground = in.noBackground;
@@ -446,19 +518,35 @@ __attribute__((target("avx512f"))) void SweepLanes512(const GasSweepLayers& in, 
         SweepPairs<false>(s, n, in.wetland, background, surface);
     }
 
-    {
-        alignas(64) double lane[kSoilGases][2][kLanes];
+    // Back to rows, the slots past the profile left alone, and the oxidised
+    // NO back to layer order.
 #pragma GCC unroll 2
-        for (int p = 0; p < 2; ++p) {
+    for (int p = 0; p < 2; ++p) {
 #pragma GCC unroll 8
-            for (int h = 0; h < H; ++h) {
+        for (int h = 0; h < H; ++h) {
+            __m512d rows[8];
 #pragma GCC unroll 8
-                for (int k = 0; k < kSoilGases; ++k) _mm512_store_pd(&lane[k][p][8 * h], s.x[k][p][h]);
+            for (int k = 0; k < 8; ++k) rows[k] = k < kSoilGases ? s.x[k < kSoilGases ? k : 0][p][h] : zero;
+            Transpose8(rows);
+#pragma GCC unroll 8
+            for (int i = 0; i < 8; ++i) {
+                const int slot = 2 * (8 * h + i) + p;
+                if (slot <= n) _mm512_store_pd(gasData + kGasLanes * slot, rows[i]);
             }
         }
-        for (int slot = 0; slot <= n; ++slot) {
-            for (int k = 0; k < kSoilGases; ++k) gasData[kGasLanes * slot + k] = lane[k][slot % 2][slot / 2];
-            if (slot > 0) oxidisedOut[slot] = s.memory.oxidised[slot % 2][slot / 2];
+    }
+    const __m512i lowSlots = _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0);
+    const __m512i highSlots = _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4);
+#pragma GCC unroll 8
+    for (int h = 0; h < H; ++h) {
+        const __m512d even = _mm512_load_pd(&s.memory.oxidised[0][8 * h]);
+        const __m512d odd = _mm512_load_pd(&s.memory.oxidised[1][8 * h]);
+        for (int half = 0; half < 2; ++half) {
+            const int first = 16 * h + 8 * half;
+            const __mmask8 layers = LayerLanes(first, n);
+            if (layers == 0) continue;
+            const __m512d slots = _mm512_permutex2var_pd(even, half == 0 ? lowSlots : highSlots, odd);
+            _mm512_mask_storeu_pd(oxidisedOut + first, layers, slots);
         }
     }
     for (int k = 0; k < kSoilGases; ++k) surfaceOut[k] = surface[k];
