@@ -179,19 +179,19 @@ template <int W>
 // double operations, and std::max, std::min and std::clamp become the
 // maximum and minimum instructions with their operands in the order that
 // returns what those return (the second operand when neither is greater).
-// The clamped amount of one register of moves: std::clamp(step (own -
-// upper), -std::max(0, upper), std::max(0, own)), the lower bound +0 in the
-// lanes of layer 1 (those not in `soilLanes`), which moves only upward.
-// Where every pool lies in [0, 1e300] and every step in [0, 1], the amount
-// already lies within the bounds the pools set (own - upper is at least
-// -upper and at most own, and a step of at most 1 keeps it so), and the
-// pools stay in that range from move to move, so the clamp returns the
-// amount itself and `Bounded` leaves it out: only layer 1's bound of +0,
-// which does bind, remains. (The pools stay at least 0 and, the gas being
-// only moved, finite.)
+
 // Pools up to this size cannot overflow however the moves gather them.
 constexpr double kMostPool = 1e300;
 
+// The clamped amount of one register of moves: std::clamp(step (own -
+// upper), -std::max(0, upper), std::max(0, own)), the lower bound +0 in the
+// lanes of layer 1 (those not in `soilLanes`), which moves only upward.
+// Where every pool lies in [0, kMostPool] and every step in [0, 1], the
+// amount already lies within the bounds the pools set (own - upper is at
+// least -upper and at most own, and a step of at most 1 keeps it so), and
+// the pools stay at least 0 and, the gas being only moved, finite, so the
+// clamp returns the amount itself and `Bounded` leaves it out: only layer
+// 1's bound of +0, which does bind, remains.
 template <bool Bounded>
 [[gnu::always_inline]] __attribute__((target("avx512f"))) inline __m512d AmountOf(__m512d own, __m512d upper,
                                                                                  __m512d step, __mmask8 soilLanes) {
@@ -224,10 +224,10 @@ struct LaneProfile {
 };
 
 // Register h of parity p moves its layers' gases against the slots above
-// them (`upper`, lane for lane) under `moving`; the NO left oxidises,
-// bounded by the nitrite: the NO clamped to at least 0 and at most the
-// nitrite (clamped to at least 0 once, which gives the same minimum) bounds
-// the rate clamped to at least 0. Returns the amounts moved.
+// them (`upper`, lane for lane) under `moving` and leaves the amounts in
+// `amounts`; the NO left oxidises, bounded by the nitrite: the NO clamped
+// to at least 0 and at most the nitrite (clamped to at least 0 once, which
+// gives the same minimum) bounds the rate clamped to at least 0.
 template <bool Bounded, int H>
 [[gnu::always_inline]] __attribute__((target("avx512f"))) inline void MoveRegister(
     LaneProfile<H>& s, int p, int h, const __m512d (&upper)[kSoilGases], __mmask8 moving, __mmask8 soilLanes,
