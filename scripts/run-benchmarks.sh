@@ -7,7 +7,7 @@ set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${VESK_BENCH_BUILD_DIR:-$source_dir/build-bench}
-programs=(field_year_bench exact_format_bench forest_year_bench host_start_bench region_run_bench globe_database_bench desktop_run_bench)
+programs=(field_year_bench exact_format_bench forest_year_bench forest_kernels_bench host_start_bench region_run_bench globe_database_bench desktop_run_bench)
 
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVESK_BUILD_BENCHMARKS=ON -DVESK_BUILD_TESTS=OFF >/dev/null

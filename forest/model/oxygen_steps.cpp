@@ -1,7 +1,8 @@
 // The oxygen sub-steps form one dependent chain: each step needs the whole
 // profile of the step before. The wide forms therefore keep the profile in
 // vector registers from the first step to the last, take each layer's
-// neighbours from the registers by shuffles, and touch memory only for the
+// neighbours from the registers (by shuffles, or in the AVX-512 form mostly
+// from the same lane of the next register), and touch memory only for the
 // (step-invariant) coefficient and use. Each layer's new level comes from
 // the same operations in the same order as the plain loop:
 //   curvature = (below - (level + level)) + above   (level + level is 2 level exactly)
@@ -22,6 +23,11 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define VESK_OXYGEN_X86 1
+// GCC 12's AVX-512 intrinsics pass a self-initialised "undefined" vector as
+// the unused merge source, which its uninitialised-use warnings report at
+// every call inlined here.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
 namespace vesk::forest {
@@ -132,50 +138,83 @@ __attribute__((target("avx2"))) void Avx2Steps(double* level, const double* coef
     for (int r = 0; r < R; ++r) _mm256_storeu_pd(level + 4 * r + 1, current[r]);
 }
 
-// Eight layers to a register, layer 8r + j + 1 in lane j of register r.
-template <int R>
+// Eight layers to a register, strided: layer R j + r + 1 in lane j of
+// register r. A layer's neighbours then lie in the same lane of the
+// registers before and after it, and only the two ends of the register
+// file need a lane shift (the top register's layers above, the bottom
+// register's layers below), so a step is mostly the six chained operations
+// per register. B is the register holding the bottom layer (whose own level
+// stands below it): fixed for the common depths, so the other registers
+// skip that blend; B < 0 blends every register under a run-time mask.
+template <int R, int B>
 __attribute__((target("avx512f"))) void Avx512Steps(double* level, const double* coefficient, const double* use,
                                                     int n, int steps) {
+    // Lane j of register r takes slot R j + r + 1; lanes past the bottom
+    // layer read the zero slots past the profile (8 R + 1 <= kOxygenSlots).
     __m512d current[R];
+    __m512d c[R];
+    __m512d u[R];
+    alignas(64) double lane[3][8];
 #pragma GCC unroll 32
-    for (int r = 0; r < R; ++r) current[r] = _mm512_loadu_pd(level + 8 * r + 1);
+    for (int r = 0; r < R; ++r) {
+        for (int j = 0; j < 8; ++j) {
+            lane[0][j] = level[R * j + r + 1];
+            lane[1][j] = coefficient[R * j + r + 1];
+            lane[2][j] = use[R * j + r + 1];
+        }
+        current[r] = _mm512_load_pd(lane[0]);
+        c[r] = _mm512_load_pd(lane[1]);
+        u[r] = _mm512_load_pd(lane[2]);
+    }
     const __m512d air = _mm512_set1_pd(kAir);
     const __m512d low = _mm512_setzero_pd();
-    // The bottom layer's own level stands below it.
-    const __mmask8 bottom = static_cast<__mmask8>(1u << ((n - 1) % 8));
+    // A level lies in [+0, 0.208] exactly when its bits, read as an unsigned
+    // integer, are at most 0.208's; -0, negatives and NaN read larger and
+    // merely take the (then exact) clamp.
+    const __m512i highest = _mm512_castpd_si512(air);
+    const int bottomRegister = (n - 1) % R;
+    const __mmask8 bottomLane = static_cast<__mmask8>(1u << ((n - 1) / R));
+    __mmask8 bottom[R];
+#pragma GCC unroll 32
+    for (int r = 0; r < R; ++r) bottom[r] = r == bottomRegister ? bottomLane : 0;
     for (int step = 0; step < steps; ++step) {
         __m512d updated[R];
 #pragma GCC unroll 32
         for (int r = 0; r < R; ++r) {
-            const __m512i self = _mm512_castpd_si512(current[r]);
-            const __m512i previous = _mm512_castpd_si512(r == 0 ? air : current[r - 1]);
-            const __m512i following = _mm512_castpd_si512(r == R - 1 ? current[r] : current[r + 1]);
-            const __m512d above = _mm512_castsi512_pd(_mm512_alignr_epi64(self, previous, 7));
-            __m512d below = _mm512_castsi512_pd(_mm512_alignr_epi64(following, self, 1));
-            if (r == R - 1) below = _mm512_mask_blend_pd(bottom, below, current[r]);
-            const __m512d curvature =
-                _mm512_add_pd(_mm512_sub_pd(below, _mm512_add_pd(current[r], current[r])), above);
-            updated[r] =
-                _mm512_sub_pd(_mm512_add_pd(current[r], _mm512_mul_pd(_mm512_loadu_pd(coefficient + 8 * r + 1), curvature)),
-                              _mm512_loadu_pd(use + 8 * r + 1));
+            const __m512d above =
+                r == 0 ? _mm512_castsi512_pd(_mm512_alignr_epi64(_mm512_castpd_si512(current[R - 1]),
+                                                                 _mm512_castpd_si512(air), 7))
+                       : current[r - 1];
+            __m512d below = r == R - 1 ? _mm512_castsi512_pd(_mm512_alignr_epi64(
+                                             _mm512_castpd_si512(current[0]), _mm512_castpd_si512(current[0]), 1))
+                                       : current[r + 1];
+            if constexpr (B < 0) {
+                below = _mm512_mask_blend_pd(bottom[r], below, current[r]);
+            } else if (r == B) {
+                below = _mm512_mask_blend_pd(bottomLane, below, current[r]);
+            }
+            const __m512d curvature = _mm512_add_pd(_mm512_sub_pd(below, _mm512_add_pd(current[r], current[r])), above);
+            updated[r] = _mm512_sub_pd(_mm512_add_pd(current[r], _mm512_mul_pd(c[r], curvature)), u[r]);
         }
         // The clamp only in a step where some layer left [0, 0.208].
-        __mmask8 outside = 0;
+        __m512i widest = _mm512_castpd_si512(updated[0]);
 #pragma GCC unroll 32
-        for (int r = 0; r < R; ++r) {
-            outside |= static_cast<__mmask8>(_mm512_cmp_pd_mask(updated[r], low, _CMP_LT_OQ) |
-                                             _mm512_cmp_pd_mask(updated[r], air, _CMP_GT_OQ));
-        }
-        if (outside != 0) {
+        for (int r = 1; r < R; ++r) widest = _mm512_max_epu64(widest, _mm512_castpd_si512(updated[r]));
+        if (_mm512_cmpgt_epu64_mask(widest, highest) != 0) {
 #pragma GCC unroll 32
             for (int r = 0; r < R; ++r) updated[r] = _mm512_min_pd(air, _mm512_max_pd(low, updated[r]));
         }
 #pragma GCC unroll 32
         for (int r = 0; r < R; ++r) current[r] = updated[r];
     }
+    // Back to the layers' slots, the padding lanes past the bottom layer left out.
 #pragma GCC unroll 32
-    for (int r = 0; r < R; ++r) _mm512_storeu_pd(level + 8 * r + 1, current[r]);
+    for (int r = 0; r < R; ++r) {
+        _mm512_store_pd(lane[0], current[r]);
+        for (int j = 0; j < 8 && R * j + r + 1 <= n; ++j) level[R * j + r + 1] = lane[0][j];
+    }
 }
+
 
 using RegisterSteps = void (*)(double*, const double*, const double*, int, int);
 
@@ -188,12 +227,23 @@ template <std::size_t... R>
 constexpr std::array<RegisterSteps, sizeof...(R)> Avx2Table(std::index_sequence<R...>) {
     return {&Avx2Steps<static_cast<int>(R) + 1>...};
 }
+// The shallow profiles the examples run (up to 32 layers) have a form for
+// every register the bottom layer can fall in; deeper ones blend under a
+// run-time mask.
+constexpr int kAvx512Fixed = 4;
 template <std::size_t... R>
 constexpr std::array<RegisterSteps, sizeof...(R)> Avx512Table(std::index_sequence<R...>) {
-    return {&Avx512Steps<static_cast<int>(R) + 1>...};
+    return {&Avx512Steps<static_cast<int>(R) + 1, -1>...};
+}
+template <int R, std::size_t... B>
+constexpr std::array<RegisterSteps, kAvx512Fixed> Avx512FixedRow(std::index_sequence<B...>) {
+    return {&Avx512Steps<R, static_cast<int>(B)>...};
 }
 constexpr auto kAvx2Steps = Avx2Table(std::make_index_sequence<kAvx2Registers>());
 constexpr auto kAvx512Steps = Avx512Table(std::make_index_sequence<kAvx512Registers>());
+constexpr std::array<std::array<RegisterSteps, kAvx512Fixed>, kAvx512Fixed> kAvx512FixedSteps = {
+    Avx512FixedRow<1>(std::make_index_sequence<1>()), Avx512FixedRow<2>(std::make_index_sequence<2>()),
+    Avx512FixedRow<3>(std::make_index_sequence<3>()), Avx512FixedRow<4>(std::make_index_sequence<4>())};
 
 bool Runs(OxygenKernel kernel) {
     switch (kernel) {
@@ -230,9 +280,16 @@ bool OxygenSubStepsWith(OxygenKernel kernel, double* level, double* next, const 
         kAvx2Steps[(n + 3) / 4 - 1](level, coefficient, use, n, steps);
         return true;
     case OxygenKernel::Avx512:
-        if ((n + 7) / 8 > kAvx512Registers) return false;
-        kAvx512Steps[(n + 7) / 8 - 1](level, coefficient, use, n, steps);
+    {
+        const int registers = (n + 7) / 8;
+        if (registers > kAvx512Registers) return false;
+        if (registers <= kAvx512Fixed) {
+            kAvx512FixedSteps[registers - 1][(n - 1) % registers](level, coefficient, use, n, steps);
+        } else {
+            kAvx512Steps[registers - 1](level, coefficient, use, n, steps);
+        }
         return true;
+    }
     case OxygenKernel::Plain:
         break;
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,12 @@ Profile RandomProfile(int n, std::mt19937_64& random, bool withNaN, bool gentle)
 TEST(OxygenSteps, EveryVectorFormGivesThePlainLoopsBits) {
     std::mt19937_64 random(52);
     int compared = 0;
-    for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 16, 17, 24, 31, 32, 33, 47, 48, 49, 64, 97, 99}) {
+    // Every depth to 33, where the wide forms place the bottom layer in each
+    // register of their own form in turn, and deeper samples to the limit.
+    std::vector<int> depths;
+    for (int n = 1; n <= 33; ++n) depths.push_back(n);
+    for (int n : {40, 47, 48, 49, 64, 97, 99}) depths.push_back(n);
+    for (int n : depths) {
         for (int trial = 0; trial < 7; ++trial) {
             const Profile start = RandomProfile(n, random, trial == 5, trial == 1 || trial == 2);
             const int steps = trial == 0 ? 1 : 1 + static_cast<int>(random() % 700);
