@@ -1,17 +1,21 @@
 #include "vesk/regional/regional_chunks.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -91,6 +95,27 @@ std::vector<CellChunk> PlanCellChunks(int firstCell, const std::vector<double>& 
         }
     }
     if (chunk.last >= chunk.first) chunks.push_back(chunk);
+    return chunks;
+}
+
+std::vector<CellChunk> PlanShrinkingChunks(int firstCell, const std::vector<double>& costs, int workers) {
+    std::vector<CellChunk> chunks;
+    double left = 0;
+    for (double c : costs) left += c;
+    const double parts = 2.0 * std::max(workers, 1);
+    std::size_t k = 0;
+    while (k < costs.size()) {
+        const double share = left / parts;
+        CellChunk chunk{firstCell + static_cast<int>(k), firstCell + static_cast<int>(k), costs[k]};
+        // A cell joins the chunk while the chunk stays nearer its share
+        // with it than without it.
+        for (++k; k < costs.size() && chunk.cost + costs[k] / 2 <= share; ++k) {
+            chunk.cost += costs[k];
+            chunk.last = firstCell + static_cast<int>(k);
+        }
+        left -= chunk.cost;
+        chunks.push_back(chunk);
+    }
     return chunks;
 }
 
@@ -193,6 +218,10 @@ bool LayWorkerDrive(const fs::path& drive, const fs::path& worker, std::string* 
 
 namespace {
 
+// The worker's descriptor on which it writes a byte each time a chunk is
+// done; it reads as ended once the worker has ended.
+constexpr int kReportFd = 3;
+
 // A worker's exit status after a stop; 0 is a chunk run to its end.
 constexpr int kWorkerStopped = 3;
 // The status of a chunk no worker ran (a stop came first).
@@ -214,6 +243,7 @@ struct Slot {
     fs::path drive;
     pid_t pid = -1;  // also its process group's id while it runs
     int input = -1;  // the write end of its assignments
+    int report = -1;  // the read end of its word that a chunk is done
     int chunk = -1;  // the chunk it runs, or -1 while idle
     int status = -1;
 };
@@ -224,18 +254,26 @@ struct Slot {
 bool StartWorker(const WorkerRun& run, Slot& w, std::string* problem) {
     const std::string log = (w.drive / "worker.log").string();
     std::vector<std::string> args = {run.host.string(), "--drive", w.drive.string(), "--from", run.drive.string(),
-                                     "--region",        "--worker"};
+                                     "--region",        "--worker", "--report-fd", std::to_string(kReportFd)};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     int ends[2];
+    int reports[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         if (problem) *problem = std::string("Cannot start a worker: ") + std::strerror(errno);
+        return false;
+    }
+    if (::pipe2(reports, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (problem) *problem = std::string("Cannot start a worker: ") + std::strerror(errno);
+        ::close(ends[0]);
+        ::close(ends[1]);
         return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, reports[1], kReportFd);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     // The worker starts with the stop signals held, and lets them in once
@@ -254,11 +292,14 @@ bool StartWorker(const WorkerRun& run, Slot& w, std::string* problem) {
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[0]);
+    ::close(reports[1]);
     if (spawned == 0) {
         w.input = ends[1];
+        w.report = reports[0];
         return true;
     }
     ::close(ends[1]);
+    ::close(reports[0]);
     if (problem) *problem = "Cannot start a worker (" + run.host.string() + "): " + std::strerror(spawned);
     w.pid = -1;
     return false;
@@ -290,6 +331,54 @@ fs::path ResolveOn(const fs::path& drive, const std::string& systemPath) {
     return resolved;
 }
 
+// Waits until a worker reports a chunk done or ends, or `wait` passes.
+void WaitForReports(std::vector<Slot>& slots, std::chrono::milliseconds wait) {
+    std::vector<pollfd> watched;
+    for (const Slot& w : slots) {
+        if (w.report >= 0) watched.push_back({w.report, POLLIN, 0});
+    }
+    if (watched.empty()) {
+        std::this_thread::sleep_for(wait);
+        return;
+    }
+    if (::poll(watched.data(), watched.size(), static_cast<int>(wait.count())) <= 0) return;
+    for (Slot& w : slots) {
+        if (w.report < 0) continue;
+        char bytes[64];
+        ssize_t n = 0;
+        while ((n = ::read(w.report, bytes, sizeof bytes)) > 0) {
+        }
+        if (n == 0) {
+            // Ended: nothing more will come from it.
+            ::close(w.report);
+            w.report = -1;
+        }
+    }
+}
+
+// Calls work(0) .. work(count - 1), each on a thread of its own.
+void InParallel(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) threads.emplace_back(work, k);
+    for (std::thread& t : threads) t.join();
+}
+
+// Removes a folder whose entries (the worker drives and chunk folders,
+// some hundreds of files) are removed on several threads at once.
+void RemoveSideBySide(const fs::path& folder) {
+    std::error_code error;
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(folder, error)) entries.push_back(entry.path());
+    const std::size_t threads = std::min<std::size_t>(entries.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<std::size_t> next{0};
+    InParallel(threads, [&](std::size_t) {
+        std::error_code ignored;
+        for (std::size_t k = next++; k < entries.size(); k = next++) fs::remove_all(entries[k], ignored);
+    });
+    fs::remove_all(folder, error);
+}
+
 std::string LogOf(const Slot& w) {
     std::ifstream in(w.drive / "worker.log", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -315,6 +404,20 @@ std::vector<platform::RecordedMessage> ReadWorkerMessages(const fs::path& worker
     return messages;
 }
 
+void MarkTimeline(const char* event, int a, int b) {
+    static const int fd = [] {
+        const char* path = std::getenv("VESK_REGION_TIMELINE");
+        return path != nullptr && *path != '\0' ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    }();
+    if (fd < 0) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    char line[160];
+    const int n = std::snprintf(line, sizeof line, "%lld.%09ld %d %s %d %d\n", static_cast<long long>(now.tv_sec),
+                                now.tv_nsec, static_cast<int>(::getpid()), event, a, b);
+    if (n > 0) (void)!::write(fd, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
+}
+
 void WriteWorkerProgress(const fs::path& workerDrive, int cellsDone) {
     // Rewritten in place after every cell: the count only grows, so a
     // reader sees the old or the new number, never a mix of lengths.
@@ -332,6 +435,7 @@ int ReadWorkerProgress(const fs::path& workerDrive) {
 }
 
 WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
+    MarkTimeline("split-begin");
     WorkerRunOutcome outcome;
     RegionRunSettings s;
     if (!ReadRegionRunSettings(s)) {
@@ -352,7 +456,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     const int slots = std::clamp(run.workers, 1, last - first + 1);
     if (slots <= 1) return outcome;
     const std::vector<CellChunk> chunks =
-        PlanCellChunks(first, RegionCellCosts(s, first, last, targetSystem), slots * kChunksPerWorker);
+        PlanShrinkingChunks(first, RegionCellCosts(s, first, last, targetSystem), slots);
 
     const auto fail = [&outcome](const std::string& problem) {
         outcome.status = WorkerRunStatus::kFailed;
@@ -399,9 +503,18 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     bool holding = false;
     std::size_t next = 0;
     int running = 0;
-    for (Slot& w : slotList) {
-        if (!StartWorker(run, w, &outcome.problem)) break;
-        ++running;
+    MarkTimeline("planned", static_cast<int>(workers.size()));
+    {
+        // Each start waits for its child to load the host, so they are
+        // made side by side.
+        std::vector<std::string> problems(slotList.size());
+        InParallel(slotList.size(), [&](std::size_t j) {
+            if (StartWorker(run, slotList[j], &problems[j])) MarkTimeline("spawned", static_cast<int>(j), slotList[j].pid);
+        });
+        for (std::size_t j = 0; j < slotList.size(); ++j) {
+            if (slotList[j].pid > 0) ++running;
+            if (outcome.problem.empty()) outcome.problem = problems[j];
+        }
     }
     while (true) {
         for (Slot& w : slotList) {
@@ -409,6 +522,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
                 Worker& chunk = workers[static_cast<std::size_t>(w.chunk)];
                 if (const std::optional<int> status = ChunkStatus(chunk)) {
                     chunk.status = *status;
+                    MarkTimeline("chunk-seen", w.chunk);
                     w.chunk = -1;
                     failed = failed || (chunk.status != 0 && chunk.status != kWorkerStopped);
                 }
@@ -457,6 +571,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             for (Slot& w : slotList) {
                 if (w.pid <= 0 || w.chunk >= 0 || w.input < 0) continue;
                 if (next < workers.size() && HandOut(w, static_cast<int>(next), workers[next])) {
+                    MarkTimeline("handout", static_cast<int>(next), w.pid);
                     ++next;
                 } else {
                     release(w);
@@ -464,9 +579,13 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             }
         }
         if (running == 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        WaitForReports(slotList, std::chrono::milliseconds(20));
     }
-    for (Slot& w : slotList) release(w);
+    for (Slot& w : slotList) {
+        release(w);
+        if (w.report >= 0) ::close(w.report);
+    }
+    MarkTimeline("workers-ended");
 
     // Join the chunks in order, up to the first one that did not run to its
     // end: what follows it would leave a gap.
@@ -530,7 +649,9 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         for (const platform::RecordedMessage& m : ReadWorkerMessages(workers[k].drive)) platform::MessageBox(m.text, m.caption);
     }
     if (!outcome.problem.empty()) return fail(outcome.problem);  // the worker drives stay for a look
-    fs::remove_all(scratch, error);
+    MarkTimeline("joined");
+    RemoveSideBySide(scratch);
+    MarkTimeline("removed");
     const bool stopped = withPrefix < workers.size() || joined < withPrefix;
     outcome.status = stopped ? WorkerRunStatus::kStopped : WorkerRunStatus::kDone;
     return outcome;
