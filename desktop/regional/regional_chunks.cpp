@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <set>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -248,6 +249,67 @@ struct Slot {
     int status = -1;
 };
 
+// Opens the two pipes of a worker: its assignments and its reports.
+bool OpenWorkerPipes(int ends[2], int reports[2], std::string* problem) {
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        if (problem) *problem = std::string("Cannot start a worker: ") + std::strerror(errno);
+        return false;
+    }
+    if (::pipe2(reports, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (problem) *problem = std::string("Cannot start a worker: ") + std::strerror(errno);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return false;
+    }
+    return true;
+}
+
+// A worker as a copy of this process (WorkerRun::forkedWorker), in a
+// process group of its own. It reports on its pipe's own descriptor and
+// closes the other workers' pipe ends, which it must not hold: a worker
+// whose assignments' write end another one held would never see its input
+// end.
+bool ForkWorker(const WorkerRun& run, Slot& w, const std::vector<Slot>& slots, std::string* problem) {
+    int ends[2];
+    int reports[2];
+    if (!OpenWorkerPipes(ends, reports, problem)) return false;
+    // Nothing buffered in this process is written twice.
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        const int log = ::open((w.drive / "worker.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ::dup2(ends[0], 0);
+        if (log >= 0) {
+            ::dup2(log, 1);
+            ::dup2(log, 2);
+            ::close(log);
+        }
+        for (int fd : {ends[0], ends[1], reports[0]}) ::close(fd);
+        for (const Slot& other : slots) {
+            if (other.input >= 0) ::close(other.input);
+            if (other.report >= 0) ::close(other.report);
+        }
+        const int status = run.forkedWorker(w.drive, reports[1]);
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    ::close(ends[0]);
+    ::close(reports[1]);
+    if (pid < 0) {
+        ::close(ends[1]);
+        ::close(reports[0]);
+        if (problem) *problem = std::string("Cannot start a worker: ") + std::strerror(errno);
+        return false;
+    }
+    // Also here, so a signal to the group finds it before the child has run.
+    ::setpgid(pid, pid);
+    w.pid = pid;
+    w.input = ends[1];
+    w.report = reports[0];
+    return true;
+}
+
 // Starts a worker process in a process group of its own, so a pause or a
 // stop reaches whatever the worker host runs (a wrapper script and its
 // region-run alike). False with the reason.
@@ -260,16 +322,7 @@ bool StartWorker(const WorkerRun& run, Slot& w, std::string* problem) {
     argv.push_back(nullptr);
     int ends[2];
     int reports[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        if (problem) *problem = std::string("Cannot start a worker: ") + std::strerror(errno);
-        return false;
-    }
-    if (::pipe2(reports, O_CLOEXEC | O_NONBLOCK) != 0) {
-        if (problem) *problem = std::string("Cannot start a worker: ") + std::strerror(errno);
-        ::close(ends[0]);
-        ::close(ends[1]);
-        return false;
-    }
+    if (!OpenWorkerPipes(ends, reports, problem)) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
@@ -504,7 +557,19 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     std::size_t next = 0;
     int running = 0;
     MarkTimeline("planned", static_cast<int>(workers.size()));
-    {
+    if (run.forkedWorker) {
+        // A copy of this process starts at once; one thread makes them all.
+        for (std::size_t j = 0; j < slotList.size() && outcome.problem.empty(); ++j) {
+            if (!ForkWorker(run, slotList[j], slotList, &outcome.problem)) break;
+            MarkTimeline("spawned", static_cast<int>(j), slotList[j].pid);
+            ++running;
+            // Its first chunk waits in its input while it lays its drive.
+            if (next < workers.size() && HandOut(slotList[j], static_cast<int>(next), workers[next])) {
+                MarkTimeline("handout", static_cast<int>(next), slotList[j].pid);
+                ++next;
+            }
+        }
+    } else {
         // Each start waits for its child to load the host, so they are
         // made side by side.
         std::vector<std::string> problems(slotList.size());
@@ -622,14 +687,15 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     }
     if (withPrefix > 0 && outcome.problem.empty()) {
         // The site reports the farm calls leave (each call's overwrites the
-        // last), taken in chunk order: the last chunk to write one wins, as
-        // the last cell to write it does in one process.
+        // last): each is taken from the last chunk that wrote it, as the
+        // last cell to write it wins in one process.
         const std::string site = "\\ManureVESK\\Result\\Record\\Site";
         platform::MakeDirectories(site);
         const fs::path target = platform::ResolvePath(site);
-        for (std::size_t k = 0; k < withPrefix && outcome.problem.empty(); ++k) {
+        std::set<fs::path> taken;
+        for (std::size_t k = withPrefix; k-- > 0 && outcome.problem.empty();) {
             for (const auto& entry : fs::directory_iterator(ResolveOn(workers[k].drive, site), error)) {
-                if (!entry.is_regular_file()) continue;
+                if (!entry.is_regular_file() || !taken.insert(entry.path().filename()).second) continue;
                 const fs::path to = target / entry.path().filename();
                 const fs::path part = to.string() + ".join";
                 std::error_code copyError;

@@ -212,6 +212,22 @@ int RunWorkers(const Options& o, const fs::path& self) {
         }
         return holdSelf;
     };
+    // Each worker a copy of this process: it need not load the program.
+    run.forkedWorker = [&o](const fs::path& workerDrive, int reportFd) {
+        // What the parent was told is the parent's: it passes a stop or a
+        // pause on to the worker's process group itself.
+        stopSignal = 0;
+        pauseSignal = 0;
+        holdSelf = false;
+        std::signal(SIGTSTP, SIG_DFL);
+        Options worker = o;
+        worker.drive = workerDrive;
+        worker.from = o.drive;
+        worker.worker = true;
+        worker.reportFd = reportFd;
+        vesk::platform::SetDriveRootOverride(workerDrive);
+        return RunWorker(worker);
+    };
     CatchPauseSignal();
     const rg::WorkerRunOutcome outcome = rg::RunRegionInWorkers(run);
     switch (outcome.status) {

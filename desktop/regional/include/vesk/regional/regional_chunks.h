@@ -74,6 +74,12 @@ struct WorkerRun {
     // Asked after each poll: true holds every worker until it turns false
     // (a stop still ends them).
     std::function<bool()> paused;
+    // Set by a host that is a worker itself (region-run): each worker is
+    // then a copy of this process (fork), which calls this with its drive
+    // and the descriptor it reports on and ends with what it returns, rather
+    // than a new start of `host`, so no worker loads the program again.
+    // Only for a process with one thread.
+    std::function<int(const std::filesystem::path& workerDrive, int reportFd)> forkedWorker;
 };
 enum class WorkerRunStatus {
     kNotSplit,  // one chunk or none: nothing ran, the caller runs the cells itself
