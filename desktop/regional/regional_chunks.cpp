@@ -275,6 +275,14 @@ bool ForkWorker(const WorkerRun& run, Slot& w, const std::vector<Slot>& slots, s
     if (!OpenWorkerPipes(ends, reports, problem)) return false;
     // Nothing buffered in this process is written twice.
     std::fflush(nullptr);
+    // The child starts with the stop signals held, as a started worker does:
+    // one sent before it has taken over its signal handling waits for it.
+    sigset_t held;
+    sigset_t before;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    sigprocmask(SIG_BLOCK, &held, &before);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setpgid(0, 0);
@@ -294,6 +302,7 @@ bool ForkWorker(const WorkerRun& run, Slot& w, const std::vector<Slot>& slots, s
         std::fflush(nullptr);
         ::_exit(status);
     }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     ::close(ends[0]);
     ::close(reports[1]);
     if (pid < 0) {

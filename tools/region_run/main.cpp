@@ -220,6 +220,7 @@ int RunWorkers(const Options& o, const fs::path& self) {
         pauseSignal = 0;
         holdSelf = false;
         std::signal(SIGTSTP, SIG_DFL);
+        CatchStopSignals();
         Options worker = o;
         worker.drive = workerDrive;
         worker.from = o.drive;

@@ -77,8 +77,9 @@ struct WorkerRun {
     // Set by a host that is a worker itself (region-run): each worker is
     // then a copy of this process (fork), which calls this with its drive
     // and the descriptor it reports on and ends with what it returns, rather
-    // than a new start of `host`, so no worker loads the program again.
-    // Only for a process with one thread.
+    // than a new start of `host`, so no worker loads the program again. It
+    // is called with SIGINT and SIGTERM held, to let in once it has taken
+    // over their handling. Only for a process with one thread.
     std::function<int(const std::filesystem::path& workerDrive, int reportFd)> forkedWorker;
 };
 enum class WorkerRunStatus {
