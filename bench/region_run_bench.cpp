@@ -248,9 +248,10 @@ void BM_RegionRunWorkers(benchmark::State& state) {
 }
 
 // 1, 2, 4 and 8 workers (up to the cores, and the core count itself) on
-// the 64 and the 256 cells; a region's one-worker run comes first, its
-// reference.
-void WorkerCounts(benchmark::internal::Benchmark* b) {
+// the 64 and the 256 cells, each count's ceiling and our run one after the
+// other, so that a machine whose load changes meanwhile changes both alike;
+// a region's one-process run comes first, the reference.
+void RegisterWorkerRuns() {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<int> counts;
     for (int n : {1, 2, 4, 8}) {
@@ -258,12 +259,19 @@ void WorkerCounts(benchmark::internal::Benchmark* b) {
     }
     if (cores > counts.back()) counts.push_back(cores);
     for (int cells : {kCells, kLargeCells}) {
-        for (int n : counts) b->Args({cells, n});
+        for (int n : counts) {
+            for (auto [name, run] : {std::pair{"BM_IndependentWorkers", &BM_IndependentWorkers},
+                                     std::pair{"BM_RegionRunWorkers", &BM_RegionRunWorkers}}) {
+                benchmark::RegisterBenchmark(name, run)
+                    ->Args({cells, n})
+                    ->ArgNames({"cells", "workers"})
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(2);
+            }
+        }
     }
-    b->ArgNames({"cells", "workers"});
 }
-BENCHMARK(BM_IndependentWorkers)->Apply(WorkerCounts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_RegionRunWorkers)->Apply(WorkerCounts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The engine's share of a serial run: the loop calls the engine through a
 // timer, and what is left of the run's time is the loop's own (reading cell
@@ -309,8 +317,15 @@ void BM_CellLoopOverEngine(benchmark::State& state) {
     state.counters["cells_per_cpu_s"] = kCells * static_cast<double>(state.iterations()) / total;
     state.counters["loop_over_engine"] = (total - engineSeconds) / engineSeconds;
 }
-BENCHMARK(BM_CellLoopOverEngine)->Unit(benchmark::kMillisecond)->Iterations(2);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RegisterWorkerRuns();
+    benchmark::RegisterBenchmark("BM_CellLoopOverEngine", &BM_CellLoopOverEngine)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
