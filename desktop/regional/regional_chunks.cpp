@@ -120,51 +120,76 @@ std::vector<CellChunk> PlanShrinkingChunks(int firstCell, const std::vector<doub
     return chunks;
 }
 
-bool JoinChunkTables(const std::vector<fs::path>& tables, int headingLines, const fs::path& target,
-                     std::string* problem) {
-    const fs::path temporary = target.string() + ".join";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            if (problem) *problem = "Cannot create " + temporary.string();
-            return false;
-        }
-        for (std::size_t k = 0; k < tables.size(); ++k) {
-            std::ifstream in(tables[k], std::ios::binary);
-            if (!in) {
-                if (problem) *problem = "Cannot open " + tables[k].string();
-                out.close();
-                fs::remove(temporary);
-                return false;
-            }
-            if (k > 0) {
-                std::string skipped;
-                for (int h = 0; h < headingLines && std::getline(in, skipped); ++h) {
-                }
-            }
-            // Streaming an empty rest would mark the output failed.
-            if (in.peek() != std::char_traits<char>::eof()) out << in.rdbuf();
-            if (in.bad()) {
-                if (problem) *problem = "Cannot read " + tables[k].string();
-                return false;
-            }
-        }
-        out.flush();
-        if (!out) {
-            if (problem) *problem = "Cannot write " + temporary.string();
-            out.close();
-            fs::remove(temporary);
-            return false;
-        }
+namespace {
+
+// One table joined from the chunks' tables in chunk order, written under a
+// temporary name beside it and renamed over it once whole.
+class TableJoin {
+public:
+    TableJoin(fs::path target, int headingLines)
+        : target_(std::move(target)), temporary_(target_.string() + ".join"), headingLines_(headingLines) {}
+
+    const fs::path& Target() const { return target_; }
+
+    bool Open(std::string* problem) {
+        out_.open(temporary_, std::ios::binary | std::ios::trunc);
+        return out_ ? true : Fail("Cannot create " + temporary_.string(), problem);
     }
-    std::error_code error;
-    fs::rename(temporary, target, error);
-    if (error) {
-        if (problem) *problem = "Cannot write " + target.string() + ": " + error.message();
-        fs::remove(temporary, error);
+
+    // Appends a chunk's table, without its heading after the first.
+    bool Append(const fs::path& part, std::string* problem) {
+        std::ifstream in(part, std::ios::binary);
+        if (!in) return Fail("Cannot open " + part.string(), problem);
+        if (parts_++ > 0) {
+            std::string skipped;
+            for (int h = 0; h < headingLines_ && std::getline(in, skipped); ++h) {
+            }
+        }
+        // Streaming an empty rest would mark the output failed.
+        if (in.peek() != std::char_traits<char>::eof()) out_ << in.rdbuf();
+        return in.bad() ? Fail("Cannot read " + part.string(), problem) : true;
+    }
+
+    bool Finish(std::string* problem) {
+        out_.flush();
+        if (!out_) return Fail("Cannot write " + temporary_.string(), problem);
+        out_.close();
+        std::error_code error;
+        fs::rename(temporary_, target_, error);
+        return error ? Fail("Cannot write " + target_.string() + ": " + error.message(), problem) : true;
+    }
+
+    // Leaves the table as it was.
+    void Discard() {
+        out_.close();
+        std::error_code error;
+        fs::remove(temporary_, error);
+    }
+
+private:
+    bool Fail(const std::string& why, std::string* problem) {
+        if (problem) *problem = why;
+        Discard();
         return false;
     }
-    return true;
+
+    fs::path target_;
+    fs::path temporary_;
+    int headingLines_;
+    int parts_ = 0;
+    std::ofstream out_;
+};
+
+}  // namespace
+
+bool JoinChunkTables(const std::vector<fs::path>& tables, int headingLines, const fs::path& target,
+                     std::string* problem) {
+    TableJoin join(target, headingLines);
+    if (!join.Open(problem)) return false;
+    for (const fs::path& part : tables) {
+        if (!join.Append(part, problem)) return false;
+    }
+    return join.Finish(problem);
 }
 
 bool LayWorkerDrive(const fs::path& drive, const fs::path& worker, std::string* problem) {
@@ -559,6 +584,58 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             if (w.pid > 0) ::kill(-w.pid, signal);
         }
     };
+    // The chunks' tables are joined as the chunks end, in chunk order, and
+    // a chunk's folder removed once joined, so that little is left to do
+    // when the last worker ends. The first chunk names the tables; every
+    // chunk makes the same ones. The site reports the farm calls leave (each
+    // call's overwrites the last) are kept from the latest chunk that wrote
+    // them, as the last cell to write one wins in one process; the chunks'
+    // messages are kept to be shown in chunk order once the workers are done.
+    const std::string folder = RegionalRecordFolder(s.databaseName, s.scenarioName);
+    const std::string site = "\\ManureVESK\\Result\\Record\\Site";
+    const fs::path siteKept = scratch / "site";
+    std::vector<TableJoin> tables;
+    std::vector<platform::RecordedMessage> messages;
+    std::size_t added = 0;
+    std::string joinProblem;
+    const auto addChunk = [&](std::size_t k) {
+        const fs::path from = ResolveOn(workers[k].drive, folder);
+        if (k == 0) {
+            platform::MakeDirectories(folder);
+            const fs::path record = platform::ResolvePath(folder);
+            for (const auto& entry : fs::directory_iterator(from, error)) {
+                const std::string name = entry.path().filename().string();
+                tables.emplace_back(record / name, name.find("_yield_") != std::string::npos ? 3 : 2);
+                if (!tables.back().Open(&joinProblem)) return false;
+            }
+        }
+        for (TableJoin& table : tables) {
+            const fs::path part = from / table.Target().filename();
+            if (fs::exists(part) && !table.Append(part, &joinProblem)) return false;
+        }
+        fs::create_directories(siteKept, error);
+        for (const auto& entry : fs::directory_iterator(ResolveOn(workers[k].drive, site), error)) {
+            if (!entry.is_regular_file()) continue;
+            std::error_code moveError;
+            fs::rename(entry.path(), siteKept / entry.path().filename(), moveError);
+            if (moveError) {
+                joinProblem = "Cannot keep " + entry.path().string() + ": " + moveError.message();
+                return false;
+            }
+        }
+        for (platform::RecordedMessage& m : ReadWorkerMessages(workers[k].drive)) messages.push_back(std::move(m));
+        ++added;
+        return true;
+    };
+    const auto addEndedChunks = [&] {
+        while (joinProblem.empty() && added < workers.size() && workers[added].status == 0) {
+            const std::size_t k = added;
+            if (!addChunk(k)) break;
+            fs::remove_all(workers[k].drive, error);
+        }
+        if (!joinProblem.empty() && outcome.problem.empty()) outcome.problem = joinProblem;
+    };
+
     std::string failedLog;
     bool stopSent = false;
     bool failed = false;
@@ -619,7 +696,9 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
                 if (failedLog.empty()) failedLog = LogOf(w);
             }
         }
-        // A worker that failed or could not be started ends the run.
+        addEndedChunks();
+        // A worker that failed or could not be started ends the run, and so
+        // does a join that failed.
         bool stop = stopSent || failed || !outcome.problem.empty();
         if (run.poll) {
             int done = 0;
@@ -661,15 +740,15 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     }
     MarkTimeline("workers-ended");
 
-    // Join the chunks in order, up to the first one that did not run to its
-    // end: what follows it would leave a gap.
-    const std::string folder = RegionalRecordFolder(s.databaseName, s.scenarioName);
+    // The chunks are joined up to the first one that did not run to its
+    // end, what follows it would leave a gap, and that one too if it was
+    // stopped (its whole rows).
+    addEndedChunks();
+    const std::size_t joined = added;
+    if (joinProblem.empty() && joined < workers.size() && workers[joined].status == kWorkerStopped) {
+        if (!addChunk(joined)) outcome.problem = joinProblem;
+    }
     platform::MakeDirectories(folder);
-    const fs::path record = platform::ResolvePath(folder);
-    std::size_t joined = 0;
-    while (joined < workers.size() && workers[joined].status == 0) ++joined;
-    const std::size_t withPrefix =
-        joined < workers.size() && workers[joined].status == kWorkerStopped ? joined + 1 : joined;
     for (std::size_t k = joined; k < workers.size() && outcome.problem.empty(); ++k) {
         if (workers[k].status != 0 && workers[k].status != kWorkerStopped && workers[k].status != kNotStarted) {
             outcome.problem = "The worker of cells " + std::to_string(workers[k].chunk.first) + "-" +
@@ -678,56 +757,40 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         }
     }
     if (failed && outcome.problem.empty()) outcome.problem = "A worker failed; its output:\n" + failedLog;
-    if (withPrefix > 0) {
-        // The first chunk names the tables; every chunk made the same ones.
-        for (const auto& entry : fs::directory_iterator(ResolveOn(workers[0].drive, folder), error)) {
-            const std::string name = entry.path().filename().string();
-            const bool yield = name.find("_yield_") != std::string::npos;
-            std::vector<fs::path> parts;
-            for (std::size_t k = 0; k < withPrefix; ++k) {
-                const fs::path part = ResolveOn(workers[k].drive, folder) / name;
-                if (fs::exists(part)) parts.push_back(part);
-            }
-            std::string problem;
-            if (!JoinChunkTables(parts, yield ? 3 : 2, record / name, &problem) && outcome.problem.empty()) {
-                outcome.problem = problem;
-            }
+    // A failed worker still leaves the prefix joined before it; a failed
+    // join leaves every table as it was.
+    for (TableJoin& table : tables) {
+        std::string problem;
+        if (!joinProblem.empty()) {
+            table.Discard();
+        } else if (!table.Finish(&problem) && outcome.problem.empty()) {
+            outcome.problem = problem;
         }
     }
-    if (withPrefix > 0 && outcome.problem.empty()) {
-        // The site reports the farm calls leave (each call's overwrites the
-        // last): each is taken from the last chunk that wrote it, as the
-        // last cell to write it wins in one process.
-        const std::string site = "\\ManureVESK\\Result\\Record\\Site";
+    if (added > 0 && outcome.problem.empty()) {
         platform::MakeDirectories(site);
         const fs::path target = platform::ResolvePath(site);
-        std::set<fs::path> taken;
-        for (std::size_t k = withPrefix; k-- > 0 && outcome.problem.empty();) {
-            for (const auto& entry : fs::directory_iterator(ResolveOn(workers[k].drive, site), error)) {
-                if (!entry.is_regular_file() || !taken.insert(entry.path().filename()).second) continue;
-                const fs::path to = target / entry.path().filename();
-                const fs::path part = to.string() + ".join";
-                std::error_code copyError;
-                fs::copy_file(entry.path(), part, fs::copy_options::overwrite_existing, copyError);
-                if (!copyError) fs::rename(part, to, copyError);
-                if (copyError) {
-                    fs::remove(part, error);
-                    outcome.problem = "Cannot write " + to.string() + ": " + copyError.message();
-                    break;
-                }
+        for (const auto& entry : fs::directory_iterator(siteKept, error)) {
+            const fs::path to = target / entry.path().filename();
+            const fs::path part = to.string() + ".join";
+            std::error_code copyError;
+            fs::copy_file(entry.path(), part, fs::copy_options::overwrite_existing, copyError);
+            if (!copyError) fs::rename(part, to, copyError);
+            if (copyError) {
+                fs::remove(part, error);
+                outcome.problem = "Cannot write " + to.string() + ": " + copyError.message();
+                break;
             }
         }
     }
     // What the chunks that count said, in their order, as one process would
     // have said it (there while it ran).
-    for (std::size_t k = 0; k < withPrefix; ++k) {
-        for (const platform::RecordedMessage& m : ReadWorkerMessages(workers[k].drive)) platform::MessageBox(m.text, m.caption);
-    }
+    for (const platform::RecordedMessage& m : messages) platform::MessageBox(m.text, m.caption);
     if (!outcome.problem.empty()) return fail(outcome.problem);  // the worker drives stay for a look
     MarkTimeline("joined");
     RemoveSideBySide(scratch);
     MarkTimeline("removed");
-    const bool stopped = withPrefix < workers.size() || joined < withPrefix;
+    const bool stopped = added < workers.size() || joined < added;
     outcome.status = stopped ? WorkerRunStatus::kStopped : WorkerRunStatus::kDone;
     return outcome;
 }
