@@ -584,9 +584,8 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             if (w.pid > 0) ::kill(-w.pid, signal);
         }
     };
-    // The chunks' tables are joined as the chunks end, in chunk order, and
-    // a chunk's folder removed once joined, so that little is left to do
-    // when the last worker ends. The first chunk names the tables; every
+    // The chunks' tables are joined as the chunks end, in chunk order, so
+    // that little is left to do when the last worker ends. The first chunk names the tables; every
     // chunk makes the same ones. The site reports the farm calls leave (each
     // call's overwrites the last) are kept from the latest chunk that wrote
     // them, as the last cell to write one wins in one process; the chunks'
@@ -627,11 +626,11 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         ++added;
         return true;
     };
+    // The joined chunks' folders stay until the end: removing them here
+    // would hold up the hand-outs wherever the file system is slow.
     const auto addEndedChunks = [&] {
         while (joinProblem.empty() && added < workers.size() && workers[added].status == 0) {
-            const std::size_t k = added;
-            if (!addChunk(k)) break;
-            fs::remove_all(workers[k].drive, error);
+            if (!addChunk(added)) break;
         }
         if (!joinProblem.empty() && outcome.problem.empty()) outcome.problem = joinProblem;
     };
@@ -696,7 +695,6 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
                 if (failedLog.empty()) failedLog = LogOf(w);
             }
         }
-        addEndedChunks();
         // A worker that failed or could not be started ends the run, and so
         // does a join that failed.
         bool stop = stopSent || failed || !outcome.problem.empty();
@@ -731,6 +729,8 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
                 }
             }
         }
+        // Joined after the hand-outs, which it must not hold up.
+        addEndedChunks();
         if (running == 0) break;
         WaitForReports(slotList, std::chrono::milliseconds(20));
     }
