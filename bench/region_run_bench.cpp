@@ -160,6 +160,8 @@ std::map<int, Reference> oneWorker;
 // The independent processes' ceiling at (cells, processes): 1 / their
 // processor time against one process's for the same cells.
 std::map<std::pair<int, int>, double> ceilings;
+// The independent processes' wall time a run at (cells, processes).
+std::map<std::pair<int, int>, double> independentSeconds;
 
 // Wall time, processor time (user and system) and the counters against
 // one worker's run of the same region.
@@ -216,6 +218,7 @@ void BM_IndependentWorkers(benchmark::State& state) {
     const CpuTimes after = ChildrenCpu();
     const CpuTimes cpu{after.user - before.user, after.system - before.system};
     Report(state, cells, n, seconds, cpu);
+    independentSeconds[{cells, n}] = seconds / static_cast<double>(state.iterations());
     if (state.counters.count("cpu_vs_one") != 0) {
         const double ceiling = 1 / state.counters["cpu_vs_one"];
         state.counters["ceiling"] = ceiling;
@@ -225,7 +228,8 @@ void BM_IndependentWorkers(benchmark::State& state) {
 
 // region-run with n workers: our split of the cells, its efficiency, and
 // that against the machine's ceiling for n processes (`of_ceiling`; the
-// ceiling benchmark runs first).
+// ceiling benchmark runs first) and against the independent processes'
+// wall time (`vs_independent`).
 void BM_RegionRunWorkers(benchmark::State& state) {
     const int cells = static_cast<int>(state.range(0));
     const int n = static_cast<int>(state.range(1));
@@ -241,6 +245,12 @@ void BM_RegionRunWorkers(benchmark::State& state) {
     }
     const CpuTimes after = ChildrenCpu();
     Report(state, cells, n, seconds, {after.user - before.user, after.system - before.system});
+    // Against the independent processes just before it: above 1, our split
+    // of the cells did better than n processes that share nothing (whose
+    // ranges are cut once, by the planned cost).
+    if (const auto independent = independentSeconds.find({cells, n}); independent != independentSeconds.end()) {
+        state.counters["vs_independent"] = independent->second * static_cast<double>(state.iterations()) / seconds;
+    }
     const auto ceiling = ceilings.find({cells, n});
     if (ceiling != ceilings.end() && state.counters.count("efficiency") != 0) {
         state.counters["of_ceiling"] = state.counters["efficiency"] / ceiling->second;
