@@ -57,8 +57,9 @@ bool LayWorkerDrive(const std::filesystem::path& drive, const std::filesystem::p
 // chunks (PlanShrinkingChunks), handed out in order to whichever worker
 // is idle, at once when a worker reports its chunk done; each worker lays its own drive in <drive>\.region-run once and
 // runs its chunks there in turn, each chunk's records kept in a folder of
-// its own; the tables are then joined into the drive's record folder in
-// chunk order and the worker drives removed. A stop leaves
+// its own; the tables are joined in chunk order as the chunks end (each
+// renamed over the drive's table once the workers are done) and the worker
+// drives removed at the end. A stop leaves
 // the chunks' tables up to the first chunk that did not end, that one's
 // whole rows included: a prefix of the serial tables. A pause stops every
 // worker's process group (SIGSTOP) and starts no chunk until it ends
