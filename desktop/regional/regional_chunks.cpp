@@ -626,8 +626,17 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         ++added;
         return true;
     };
-    // The joined chunks' folders stay until the end: removing them here
-    // would hold up the hand-outs wherever the file system is slow.
+    // A joined chunk's folder is removed only once every chunk is handed
+    // out, while the last ones run: removing it sooner would hold up the
+    // hand-outs wherever the file system is slow, and a few milliseconds at
+    // a time, so that the end of the last worker is seen at once.
+    std::size_t removed = 0;
+    const auto removeJoinedChunks = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        while (removed < added && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(5)) {
+            fs::remove_all(workers[removed++].drive, error);
+        }
+    };
     const auto addEndedChunks = [&] {
         while (joinProblem.empty() && added < workers.size() && workers[added].status == 0) {
             if (!addChunk(added)) break;
@@ -732,6 +741,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         // Joined after the hand-outs, which it must not hold up.
         addEndedChunks();
         if (running == 0) break;
+        if (next >= workers.size() && !stopSent) removeJoinedChunks();
         WaitForReports(slotList, std::chrono::milliseconds(20));
     }
     for (Slot& w : slotList) {
