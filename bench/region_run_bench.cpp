@@ -163,16 +163,40 @@ std::map<std::pair<int, int>, double> ceilings;
 // The independent processes' wall time a run at (cells, processes).
 std::map<std::pair<int, int>, double> independentSeconds;
 
-// Wall time, processor time (user and system) and the counters against
-// one worker's run of the same region.
-void Report(benchmark::State& state, int cells, int n, double seconds, const CpuTimes& cpu) {
-    const double iterations = static_cast<double>(state.iterations());
-    const double perRun = seconds / iterations;
-    const double cpuPerRun = cpu.Total() / iterations;
+// One run of the commands at once: its wall time and processor time.
+struct Run {
+    double seconds = 0;
+    CpuTimes cpu;
+};
+
+// Runs the commands once an iteration and keeps the fastest run. This
+// machine's processors do not run at one steady speed (another guest's
+// work on the same host slows one of them for a while), so the fastest of
+// a few runs is the figure that compares.
+Run FastestRun(benchmark::State& state, const std::vector<std::vector<std::string>>& commands) {
+    Run fastest;
+    for (auto _ : state) {
+        const CpuTimes before = ChildrenCpu();
+        const double s = RunAtOnce(commands);
+        const CpuTimes after = ChildrenCpu();
+        if (s == 0) state.SkipWithError("region-run failed");
+        state.SetIterationTime(s);
+        if (fastest.seconds == 0 || s < fastest.seconds) {
+            fastest = {s, {after.user - before.user, after.system - before.system}};
+        }
+    }
+    return fastest;
+}
+
+// The fastest run's wall time, processor time (user and system) and the
+// counters against one worker's fastest run of the same region.
+void Report(benchmark::State& state, int cells, int n, const Run& run) {
+    const double perRun = run.seconds;
+    const double cpuPerRun = run.cpu.Total();
     state.counters["cells_per_s"] = cells / perRun;
     state.counters["cpu_s"] = cpuPerRun;
-    state.counters["user_s"] = cpu.user / iterations;
-    state.counters["sys_s"] = cpu.system / iterations;
+    state.counters["user_s"] = run.cpu.user;
+    state.counters["sys_s"] = run.cpu.system;
     const Reference& one = oneWorker[cells];
     if (n == 1 && one.seconds == 0) oneWorker[cells] = {perRun, cpuPerRun};
     if (one.cpu > 0) state.counters["cpu_vs_one"] = cpuPerRun / one.cpu;
@@ -207,18 +231,9 @@ void BM_IndependentWorkers(benchmark::State& state) {
         commands.push_back({VESK_REGION_RUN, "--drive", copy.string(), "--region", "--workers", "1", "--cells",
                             std::to_string(ranges[j].first) + "-" + std::to_string(ranges[j].last)});
     }
-    double seconds = 0;
-    const CpuTimes before = ChildrenCpu();
-    for (auto _ : state) {
-        const double s = RunAtOnce(commands);
-        if (s == 0) state.SkipWithError("region-run failed");
-        seconds += s;
-        state.SetIterationTime(s);
-    }
-    const CpuTimes after = ChildrenCpu();
-    const CpuTimes cpu{after.user - before.user, after.system - before.system};
-    Report(state, cells, n, seconds, cpu);
-    independentSeconds[{cells, n}] = seconds / static_cast<double>(state.iterations());
+    const Run run = FastestRun(state, commands);
+    Report(state, cells, n, run);
+    independentSeconds[{cells, n}] = run.seconds;
     if (state.counters.count("cpu_vs_one") != 0) {
         const double ceiling = 1 / state.counters["cpu_vs_one"];
         state.counters["ceiling"] = ceiling;
@@ -235,21 +250,13 @@ void BM_RegionRunWorkers(benchmark::State& state) {
     const int n = static_cast<int>(state.range(1));
     const std::vector<std::string> command = {VESK_REGION_RUN, "--drive", RegionDrive(cells).string(), "--region",
                                               "--workers", std::to_string(n)};
-    double seconds = 0;
-    const CpuTimes before = ChildrenCpu();
-    for (auto _ : state) {
-        const double s = RunAtOnce({command});
-        if (s == 0) state.SkipWithError("region-run failed");
-        seconds += s;
-        state.SetIterationTime(s);
-    }
-    const CpuTimes after = ChildrenCpu();
-    Report(state, cells, n, seconds, {after.user - before.user, after.system - before.system});
+    const Run run = FastestRun(state, {command});
+    Report(state, cells, n, run);
     // Against the independent processes just before it: above 1, our split
     // of the cells did better than n processes that share nothing (whose
     // ranges are cut once, by the planned cost).
     if (const auto independent = independentSeconds.find({cells, n}); independent != independentSeconds.end()) {
-        state.counters["vs_independent"] = independent->second * static_cast<double>(state.iterations()) / seconds;
+        state.counters["vs_independent"] = independent->second / run.seconds;
     }
     const auto ceiling = ceilings.find({cells, n});
     if (ceiling != ceilings.end() && state.counters.count("efficiency") != 0) {
@@ -277,7 +284,7 @@ void RegisterWorkerRuns() {
                     ->ArgNames({"cells", "workers"})
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond)
-                    ->Iterations(2);
+                    ->Iterations(3);
             }
         }
     }
