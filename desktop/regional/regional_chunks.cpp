@@ -1,17 +1,22 @@
 #include "vesk/regional/regional_chunks.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
+#include <set>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -94,51 +99,97 @@ std::vector<CellChunk> PlanCellChunks(int firstCell, const std::vector<double>& 
     return chunks;
 }
 
-bool JoinChunkTables(const std::vector<fs::path>& tables, int headingLines, const fs::path& target,
-                     std::string* problem) {
-    const fs::path temporary = target.string() + ".join";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            if (problem) *problem = "Cannot create " + temporary.string();
-            return false;
+std::vector<CellChunk> PlanShrinkingChunks(int firstCell, const std::vector<double>& costs, int workers) {
+    std::vector<CellChunk> chunks;
+    double left = 0;
+    for (double c : costs) left += c;
+    const double parts = 2.0 * std::max(workers, 1);
+    std::size_t k = 0;
+    while (k < costs.size()) {
+        const double share = left / parts;
+        CellChunk chunk{firstCell + static_cast<int>(k), firstCell + static_cast<int>(k), costs[k]};
+        // A cell joins the chunk while the chunk stays nearer its share
+        // with it than without it.
+        for (++k; k < costs.size() && chunk.cost + costs[k] / 2 <= share; ++k) {
+            chunk.cost += costs[k];
+            chunk.last = firstCell + static_cast<int>(k);
         }
-        for (std::size_t k = 0; k < tables.size(); ++k) {
-            std::ifstream in(tables[k], std::ios::binary);
-            if (!in) {
-                if (problem) *problem = "Cannot open " + tables[k].string();
-                out.close();
-                fs::remove(temporary);
-                return false;
-            }
-            if (k > 0) {
-                std::string skipped;
-                for (int h = 0; h < headingLines && std::getline(in, skipped); ++h) {
-                }
-            }
-            // Streaming an empty rest would mark the output failed.
-            if (in.peek() != std::char_traits<char>::eof()) out << in.rdbuf();
-            if (in.bad()) {
-                if (problem) *problem = "Cannot read " + tables[k].string();
-                return false;
-            }
-        }
-        out.flush();
-        if (!out) {
-            if (problem) *problem = "Cannot write " + temporary.string();
-            out.close();
-            fs::remove(temporary);
-            return false;
-        }
+        left -= chunk.cost;
+        chunks.push_back(chunk);
     }
-    std::error_code error;
-    fs::rename(temporary, target, error);
-    if (error) {
-        if (problem) *problem = "Cannot write " + target.string() + ": " + error.message();
-        fs::remove(temporary, error);
+    return chunks;
+}
+
+namespace {
+
+// One table joined from the chunks' tables in chunk order, written under a
+// temporary name beside it and renamed over it once whole.
+class TableJoin {
+public:
+    TableJoin(fs::path target, int headingLines)
+        : target_(std::move(target)), temporary_(target_.string() + ".join"), headingLines_(headingLines) {}
+
+    const fs::path& Target() const { return target_; }
+
+    bool Open(std::string* problem) {
+        out_.open(temporary_, std::ios::binary | std::ios::trunc);
+        return out_ ? true : Fail("Cannot create " + temporary_.string(), problem);
+    }
+
+    // Appends a chunk's table, without its heading after the first.
+    bool Append(const fs::path& part, std::string* problem) {
+        std::ifstream in(part, std::ios::binary);
+        if (!in) return Fail("Cannot open " + part.string(), problem);
+        if (parts_++ > 0) {
+            std::string skipped;
+            for (int h = 0; h < headingLines_ && std::getline(in, skipped); ++h) {
+            }
+        }
+        // Streaming an empty rest would mark the output failed.
+        if (in.peek() != std::char_traits<char>::eof()) out_ << in.rdbuf();
+        return in.bad() ? Fail("Cannot read " + part.string(), problem) : true;
+    }
+
+    bool Finish(std::string* problem) {
+        out_.flush();
+        if (!out_) return Fail("Cannot write " + temporary_.string(), problem);
+        out_.close();
+        std::error_code error;
+        fs::rename(temporary_, target_, error);
+        return error ? Fail("Cannot write " + target_.string() + ": " + error.message(), problem) : true;
+    }
+
+    // Leaves the table as it was.
+    void Discard() {
+        out_.close();
+        std::error_code error;
+        fs::remove(temporary_, error);
+    }
+
+private:
+    bool Fail(const std::string& why, std::string* problem) {
+        if (problem) *problem = why;
+        Discard();
         return false;
     }
-    return true;
+
+    fs::path target_;
+    fs::path temporary_;
+    int headingLines_;
+    int parts_ = 0;
+    std::ofstream out_;
+};
+
+}  // namespace
+
+bool JoinChunkTables(const std::vector<fs::path>& tables, int headingLines, const fs::path& target,
+                     std::string* problem) {
+    TableJoin join(target, headingLines);
+    if (!join.Open(problem)) return false;
+    for (const fs::path& part : tables) {
+        if (!join.Append(part, problem)) return false;
+    }
+    return join.Finish(problem);
 }
 
 bool LayWorkerDrive(const fs::path& drive, const fs::path& worker, std::string* problem) {
@@ -193,6 +244,10 @@ bool LayWorkerDrive(const fs::path& drive, const fs::path& worker, std::string* 
 
 namespace {
 
+// The worker's descriptor on which it writes a byte each time a chunk is
+// done; it reads as ended once the worker has ended.
+constexpr int kReportFd = 3;
+
 // A worker's exit status after a stop; 0 is a chunk run to its end.
 constexpr int kWorkerStopped = 3;
 // The status of a chunk no worker ran (a stop came first).
@@ -214,9 +269,80 @@ struct Slot {
     fs::path drive;
     pid_t pid = -1;  // also its process group's id while it runs
     int input = -1;  // the write end of its assignments
+    int report = -1;  // the read end of its word that a chunk is done
     int chunk = -1;  // the chunk it runs, or -1 while idle
     int status = -1;
 };
+
+// Opens the two pipes of a worker: its assignments and its reports.
+bool OpenWorkerPipes(int ends[2], int reports[2], std::string* problem) {
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        if (problem) *problem = std::string("Cannot start a worker: ") + std::strerror(errno);
+        return false;
+    }
+    if (::pipe2(reports, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (problem) *problem = std::string("Cannot start a worker: ") + std::strerror(errno);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return false;
+    }
+    return true;
+}
+
+// A worker as a copy of this process (WorkerRun::forkedWorker), in a
+// process group of its own. It reports on its pipe's own descriptor and
+// closes the other workers' pipe ends, which it must not hold: a worker
+// whose assignments' write end another one held would never see its input
+// end.
+bool ForkWorker(const WorkerRun& run, Slot& w, const std::vector<Slot>& slots, std::string* problem) {
+    int ends[2];
+    int reports[2];
+    if (!OpenWorkerPipes(ends, reports, problem)) return false;
+    // Nothing buffered in this process is written twice.
+    std::fflush(nullptr);
+    // The child starts with the stop signals held, as a started worker does:
+    // one sent before it has taken over its signal handling waits for it.
+    sigset_t held;
+    sigset_t before;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    sigprocmask(SIG_BLOCK, &held, &before);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        const int log = ::open((w.drive / "worker.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ::dup2(ends[0], 0);
+        if (log >= 0) {
+            ::dup2(log, 1);
+            ::dup2(log, 2);
+            ::close(log);
+        }
+        for (int fd : {ends[0], ends[1], reports[0]}) ::close(fd);
+        for (const Slot& other : slots) {
+            if (other.input >= 0) ::close(other.input);
+            if (other.report >= 0) ::close(other.report);
+        }
+        const int status = run.forkedWorker(w.drive, reports[1]);
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    ::close(ends[0]);
+    ::close(reports[1]);
+    if (pid < 0) {
+        ::close(ends[1]);
+        ::close(reports[0]);
+        if (problem) *problem = std::string("Cannot start a worker: ") + std::strerror(errno);
+        return false;
+    }
+    // Also here, so a signal to the group finds it before the child has run.
+    ::setpgid(pid, pid);
+    w.pid = pid;
+    w.input = ends[1];
+    w.report = reports[0];
+    return true;
+}
 
 // Starts a worker process in a process group of its own, so a pause or a
 // stop reaches whatever the worker host runs (a wrapper script and its
@@ -224,18 +350,17 @@ struct Slot {
 bool StartWorker(const WorkerRun& run, Slot& w, std::string* problem) {
     const std::string log = (w.drive / "worker.log").string();
     std::vector<std::string> args = {run.host.string(), "--drive", w.drive.string(), "--from", run.drive.string(),
-                                     "--region",        "--worker"};
+                                     "--region",        "--worker", "--report-fd", std::to_string(kReportFd)};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        if (problem) *problem = std::string("Cannot start a worker: ") + std::strerror(errno);
-        return false;
-    }
+    int reports[2];
+    if (!OpenWorkerPipes(ends, reports, problem)) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, reports[1], kReportFd);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     // The worker starts with the stop signals held, and lets them in once
@@ -254,11 +379,14 @@ bool StartWorker(const WorkerRun& run, Slot& w, std::string* problem) {
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[0]);
+    ::close(reports[1]);
     if (spawned == 0) {
         w.input = ends[1];
+        w.report = reports[0];
         return true;
     }
     ::close(ends[1]);
+    ::close(reports[0]);
     if (problem) *problem = "Cannot start a worker (" + run.host.string() + "): " + std::strerror(spawned);
     w.pid = -1;
     return false;
@@ -290,6 +418,54 @@ fs::path ResolveOn(const fs::path& drive, const std::string& systemPath) {
     return resolved;
 }
 
+// Waits until a worker reports a chunk done or ends, or `wait` passes.
+void WaitForReports(std::vector<Slot>& slots, std::chrono::milliseconds wait) {
+    std::vector<pollfd> watched;
+    for (const Slot& w : slots) {
+        if (w.report >= 0) watched.push_back({w.report, POLLIN, 0});
+    }
+    if (watched.empty()) {
+        std::this_thread::sleep_for(wait);
+        return;
+    }
+    if (::poll(watched.data(), watched.size(), static_cast<int>(wait.count())) <= 0) return;
+    for (Slot& w : slots) {
+        if (w.report < 0) continue;
+        char bytes[64];
+        ssize_t n = 0;
+        while ((n = ::read(w.report, bytes, sizeof bytes)) > 0) {
+        }
+        if (n == 0) {
+            // Ended: nothing more will come from it.
+            ::close(w.report);
+            w.report = -1;
+        }
+    }
+}
+
+// Calls work(0) .. work(count - 1), each on a thread of its own.
+void InParallel(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) threads.emplace_back(work, k);
+    for (std::thread& t : threads) t.join();
+}
+
+// Removes a folder whose entries (the worker drives and chunk folders,
+// some hundreds of files) are removed on several threads at once.
+void RemoveSideBySide(const fs::path& folder) {
+    std::error_code error;
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(folder, error)) entries.push_back(entry.path());
+    const std::size_t threads = std::min<std::size_t>(entries.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<std::size_t> next{0};
+    InParallel(threads, [&](std::size_t) {
+        std::error_code ignored;
+        for (std::size_t k = next++; k < entries.size(); k = next++) fs::remove_all(entries[k], ignored);
+    });
+    fs::remove_all(folder, error);
+}
+
 std::string LogOf(const Slot& w) {
     std::ifstream in(w.drive / "worker.log", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -315,6 +491,20 @@ std::vector<platform::RecordedMessage> ReadWorkerMessages(const fs::path& worker
     return messages;
 }
 
+void MarkTimeline(const char* event, int a, int b) {
+    static const int fd = [] {
+        const char* path = std::getenv("VESK_REGION_TIMELINE");
+        return path != nullptr && *path != '\0' ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    }();
+    if (fd < 0) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    char line[160];
+    const int n = std::snprintf(line, sizeof line, "%lld.%09ld %d %s %d %d\n", static_cast<long long>(now.tv_sec),
+                                now.tv_nsec, static_cast<int>(::getpid()), event, a, b);
+    if (n > 0) (void)!::write(fd, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
+}
+
 void WriteWorkerProgress(const fs::path& workerDrive, int cellsDone) {
     // Rewritten in place after every cell: the count only grows, so a
     // reader sees the old or the new number, never a mix of lengths.
@@ -332,6 +522,7 @@ int ReadWorkerProgress(const fs::path& workerDrive) {
 }
 
 WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
+    MarkTimeline("split-begin");
     WorkerRunOutcome outcome;
     RegionRunSettings s;
     if (!ReadRegionRunSettings(s)) {
@@ -352,7 +543,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     const int slots = std::clamp(run.workers, 1, last - first + 1);
     if (slots <= 1) return outcome;
     const std::vector<CellChunk> chunks =
-        PlanCellChunks(first, RegionCellCosts(s, first, last, targetSystem), slots * kChunksPerWorker);
+        PlanShrinkingChunks(first, RegionCellCosts(s, first, last, targetSystem), slots);
 
     const auto fail = [&outcome](const std::string& problem) {
         outcome.status = WorkerRunStatus::kFailed;
@@ -393,15 +584,96 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             if (w.pid > 0) ::kill(-w.pid, signal);
         }
     };
+    // The chunks' tables are joined as the chunks end, in chunk order, so
+    // that little is left to do when the last worker ends. The first chunk names the tables; every
+    // chunk makes the same ones. The site reports the farm calls leave (each
+    // call's overwrites the last) are kept from the latest chunk that wrote
+    // them, as the last cell to write one wins in one process; the chunks'
+    // messages are kept to be shown in chunk order once the workers are done.
+    const std::string folder = RegionalRecordFolder(s.databaseName, s.scenarioName);
+    const std::string site = "\\ManureVESK\\Result\\Record\\Site";
+    const fs::path siteKept = scratch / "site";
+    std::vector<TableJoin> tables;
+    std::vector<platform::RecordedMessage> messages;
+    std::size_t added = 0;
+    std::string joinProblem;
+    const auto addChunk = [&](std::size_t k) {
+        const fs::path from = ResolveOn(workers[k].drive, folder);
+        if (k == 0) {
+            platform::MakeDirectories(folder);
+            const fs::path record = platform::ResolvePath(folder);
+            for (const auto& entry : fs::directory_iterator(from, error)) {
+                const std::string name = entry.path().filename().string();
+                tables.emplace_back(record / name, name.find("_yield_") != std::string::npos ? 3 : 2);
+                if (!tables.back().Open(&joinProblem)) return false;
+            }
+        }
+        for (TableJoin& table : tables) {
+            const fs::path part = from / table.Target().filename();
+            if (fs::exists(part) && !table.Append(part, &joinProblem)) return false;
+        }
+        fs::create_directories(siteKept, error);
+        for (const auto& entry : fs::directory_iterator(ResolveOn(workers[k].drive, site), error)) {
+            if (!entry.is_regular_file()) continue;
+            std::error_code moveError;
+            fs::rename(entry.path(), siteKept / entry.path().filename(), moveError);
+            if (moveError) {
+                joinProblem = "Cannot keep " + entry.path().string() + ": " + moveError.message();
+                return false;
+            }
+        }
+        for (platform::RecordedMessage& m : ReadWorkerMessages(workers[k].drive)) messages.push_back(std::move(m));
+        ++added;
+        return true;
+    };
+    // A joined chunk's folder is removed only once every chunk is handed
+    // out, while the last ones run: removing it sooner would hold up the
+    // hand-outs wherever the file system is slow, and a few milliseconds at
+    // a time, so that the end of the last worker is seen at once.
+    std::size_t removed = 0;
+    const auto removeJoinedChunks = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        while (removed < added && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(5)) {
+            fs::remove_all(workers[removed++].drive, error);
+        }
+    };
+    const auto addEndedChunks = [&] {
+        while (joinProblem.empty() && added < workers.size() && workers[added].status == 0) {
+            if (!addChunk(added)) break;
+        }
+        if (!joinProblem.empty() && outcome.problem.empty()) outcome.problem = joinProblem;
+    };
+
     std::string failedLog;
     bool stopSent = false;
     bool failed = false;
     bool holding = false;
     std::size_t next = 0;
     int running = 0;
-    for (Slot& w : slotList) {
-        if (!StartWorker(run, w, &outcome.problem)) break;
-        ++running;
+    MarkTimeline("planned", static_cast<int>(workers.size()));
+    if (run.forkedWorker) {
+        // A copy of this process starts at once; one thread makes them all.
+        for (std::size_t j = 0; j < slotList.size() && outcome.problem.empty(); ++j) {
+            if (!ForkWorker(run, slotList[j], slotList, &outcome.problem)) break;
+            MarkTimeline("spawned", static_cast<int>(j), slotList[j].pid);
+            ++running;
+            // Its first chunk waits in its input while it lays its drive.
+            if (next < workers.size() && HandOut(slotList[j], static_cast<int>(next), workers[next])) {
+                MarkTimeline("handout", static_cast<int>(next), slotList[j].pid);
+                ++next;
+            }
+        }
+    } else {
+        // Each start waits for its child to load the host, so they are
+        // made side by side.
+        std::vector<std::string> problems(slotList.size());
+        InParallel(slotList.size(), [&](std::size_t j) {
+            if (StartWorker(run, slotList[j], &problems[j])) MarkTimeline("spawned", static_cast<int>(j), slotList[j].pid);
+        });
+        for (std::size_t j = 0; j < slotList.size(); ++j) {
+            if (slotList[j].pid > 0) ++running;
+            if (outcome.problem.empty()) outcome.problem = problems[j];
+        }
     }
     while (true) {
         for (Slot& w : slotList) {
@@ -409,6 +681,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
                 Worker& chunk = workers[static_cast<std::size_t>(w.chunk)];
                 if (const std::optional<int> status = ChunkStatus(chunk)) {
                     chunk.status = *status;
+                    MarkTimeline("chunk-seen", w.chunk);
                     w.chunk = -1;
                     failed = failed || (chunk.status != 0 && chunk.status != kWorkerStopped);
                 }
@@ -431,7 +704,8 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
                 if (failedLog.empty()) failedLog = LogOf(w);
             }
         }
-        // A worker that failed or could not be started ends the run.
+        // A worker that failed or could not be started ends the run, and so
+        // does a join that failed.
         bool stop = stopSent || failed || !outcome.problem.empty();
         if (run.poll) {
             int done = 0;
@@ -457,26 +731,34 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             for (Slot& w : slotList) {
                 if (w.pid <= 0 || w.chunk >= 0 || w.input < 0) continue;
                 if (next < workers.size() && HandOut(w, static_cast<int>(next), workers[next])) {
+                    MarkTimeline("handout", static_cast<int>(next), w.pid);
                     ++next;
                 } else {
                     release(w);
                 }
             }
         }
+        // Joined after the hand-outs, which it must not hold up.
+        addEndedChunks();
         if (running == 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (next >= workers.size() && !stopSent) removeJoinedChunks();
+        WaitForReports(slotList, std::chrono::milliseconds(20));
     }
-    for (Slot& w : slotList) release(w);
+    for (Slot& w : slotList) {
+        release(w);
+        if (w.report >= 0) ::close(w.report);
+    }
+    MarkTimeline("workers-ended");
 
-    // Join the chunks in order, up to the first one that did not run to its
-    // end: what follows it would leave a gap.
-    const std::string folder = RegionalRecordFolder(s.databaseName, s.scenarioName);
+    // The chunks are joined up to the first one that did not run to its
+    // end, what follows it would leave a gap, and that one too if it was
+    // stopped (its whole rows).
+    addEndedChunks();
+    const std::size_t joined = added;
+    if (joinProblem.empty() && joined < workers.size() && workers[joined].status == kWorkerStopped) {
+        if (!addChunk(joined)) outcome.problem = joinProblem;
+    }
     platform::MakeDirectories(folder);
-    const fs::path record = platform::ResolvePath(folder);
-    std::size_t joined = 0;
-    while (joined < workers.size() && workers[joined].status == 0) ++joined;
-    const std::size_t withPrefix =
-        joined < workers.size() && workers[joined].status == kWorkerStopped ? joined + 1 : joined;
     for (std::size_t k = joined; k < workers.size() && outcome.problem.empty(); ++k) {
         if (workers[k].status != 0 && workers[k].status != kWorkerStopped && workers[k].status != kNotStarted) {
             outcome.problem = "The worker of cells " + std::to_string(workers[k].chunk.first) + "-" +
@@ -485,53 +767,40 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         }
     }
     if (failed && outcome.problem.empty()) outcome.problem = "A worker failed; its output:\n" + failedLog;
-    if (withPrefix > 0) {
-        // The first chunk names the tables; every chunk made the same ones.
-        for (const auto& entry : fs::directory_iterator(ResolveOn(workers[0].drive, folder), error)) {
-            const std::string name = entry.path().filename().string();
-            const bool yield = name.find("_yield_") != std::string::npos;
-            std::vector<fs::path> parts;
-            for (std::size_t k = 0; k < withPrefix; ++k) {
-                const fs::path part = ResolveOn(workers[k].drive, folder) / name;
-                if (fs::exists(part)) parts.push_back(part);
-            }
-            std::string problem;
-            if (!JoinChunkTables(parts, yield ? 3 : 2, record / name, &problem) && outcome.problem.empty()) {
-                outcome.problem = problem;
-            }
+    // A failed worker still leaves the prefix joined before it; a failed
+    // join leaves every table as it was.
+    for (TableJoin& table : tables) {
+        std::string problem;
+        if (!joinProblem.empty()) {
+            table.Discard();
+        } else if (!table.Finish(&problem) && outcome.problem.empty()) {
+            outcome.problem = problem;
         }
     }
-    if (withPrefix > 0 && outcome.problem.empty()) {
-        // The site reports the farm calls leave (each call's overwrites the
-        // last), taken in chunk order: the last chunk to write one wins, as
-        // the last cell to write it does in one process.
-        const std::string site = "\\ManureVESK\\Result\\Record\\Site";
+    if (added > 0 && outcome.problem.empty()) {
         platform::MakeDirectories(site);
         const fs::path target = platform::ResolvePath(site);
-        for (std::size_t k = 0; k < withPrefix && outcome.problem.empty(); ++k) {
-            for (const auto& entry : fs::directory_iterator(ResolveOn(workers[k].drive, site), error)) {
-                if (!entry.is_regular_file()) continue;
-                const fs::path to = target / entry.path().filename();
-                const fs::path part = to.string() + ".join";
-                std::error_code copyError;
-                fs::copy_file(entry.path(), part, fs::copy_options::overwrite_existing, copyError);
-                if (!copyError) fs::rename(part, to, copyError);
-                if (copyError) {
-                    fs::remove(part, error);
-                    outcome.problem = "Cannot write " + to.string() + ": " + copyError.message();
-                    break;
-                }
+        for (const auto& entry : fs::directory_iterator(siteKept, error)) {
+            const fs::path to = target / entry.path().filename();
+            const fs::path part = to.string() + ".join";
+            std::error_code copyError;
+            fs::copy_file(entry.path(), part, fs::copy_options::overwrite_existing, copyError);
+            if (!copyError) fs::rename(part, to, copyError);
+            if (copyError) {
+                fs::remove(part, error);
+                outcome.problem = "Cannot write " + to.string() + ": " + copyError.message();
+                break;
             }
         }
     }
     // What the chunks that count said, in their order, as one process would
     // have said it (there while it ran).
-    for (std::size_t k = 0; k < withPrefix; ++k) {
-        for (const platform::RecordedMessage& m : ReadWorkerMessages(workers[k].drive)) platform::MessageBox(m.text, m.caption);
-    }
+    for (const platform::RecordedMessage& m : messages) platform::MessageBox(m.text, m.caption);
     if (!outcome.problem.empty()) return fail(outcome.problem);  // the worker drives stay for a look
-    fs::remove_all(scratch, error);
-    const bool stopped = withPrefix < workers.size() || joined < withPrefix;
+    MarkTimeline("joined");
+    RemoveSideBySide(scratch);
+    MarkTimeline("removed");
+    const bool stopped = added < workers.size() || joined < added;
     outcome.status = stopped ? WorkerRunStatus::kStopped : WorkerRunStatus::kDone;
     return outcome;
 }

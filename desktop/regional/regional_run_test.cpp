@@ -305,6 +305,39 @@ TEST(RegionalChunks, ChunksAreContiguousAndCutByCost) {
     EXPECT_EQ(tail[1].last, 4);
 }
 
+TEST(RegionalChunks, ShrinkingChunksCoverTheCellsInOrderAndEndWithSingleCells) {
+    struct Case {
+        std::vector<double> costs;
+        int workers;
+    };
+    const std::vector<Case> cases = {
+        {std::vector<double>(64, 1.0), 8}, {std::vector<double>(256, 1.0), 8}, {{12, 1, 1, 1, 1, 1, 1, 1}, 2},
+        {{5, 5, 0, 0}, 2},                 {{1, 1}, 8},                         {{0.05, 3, 0.05, 6, 3}, 3},
+    };
+    for (const Case& c : cases) {
+        const std::vector<CellChunk> chunks = PlanShrinkingChunks(7, c.costs, c.workers);
+        ASSERT_FALSE(chunks.empty());
+        int next = 7;
+        for (const CellChunk& chunk : chunks) {
+            EXPECT_EQ(chunk.first, next);
+            EXPECT_GE(chunk.last, chunk.first);
+            next = chunk.last + 1;
+        }
+        EXPECT_EQ(next, 7 + static_cast<int>(c.costs.size()));
+    }
+    // Equal cells: a sixteenth of what is left each, so 4 cells first, then
+    // never more than before, the last eight one cell each.
+    const std::vector<CellChunk> even = PlanShrinkingChunks(1, std::vector<double>(64, 1.0), 8);
+    EXPECT_EQ(even[0].last, 4);
+    for (std::size_t k = 1; k < even.size(); ++k) {
+        EXPECT_LE(even[k].last - even[k].first, even[k - 1].last - even[k - 1].first);
+    }
+    for (std::size_t k = even.size() - 8; k < even.size(); ++k) EXPECT_EQ(even[k].first, even[k].last);
+    // A costly first cell gets a chunk of its own.
+    EXPECT_EQ(PlanShrinkingChunks(1, {12, 1, 1, 1, 1, 1, 1, 1}, 2)[0].last, 1);
+    EXPECT_TRUE(PlanShrinkingChunks(1, {}, 4).empty());
+}
+
 TEST(RegionalChunks, JoinedTablesKeepOneHeadingAndEveryRowInOrder) {
     TestDrive drive;
     const fs::path dir = drive.root();

@@ -4,11 +4,13 @@
 //   region-run --drive DIR --region [--workers N] [--cells FIRST-LAST]
 //
 // --region runs the region that the drive's Inter\region_input describes.
-// With N workers (default: the machine's cores) the cells are cut into up
-// to 4 N contiguous chunks of about equal cost, handed out in order to
-// whichever of the N worker processes is idle; each worker runs its chunks
-// in turn on a copy of the drive's inputs (which it lays itself, with
-// --from, and clears when its input ends), and the chunks' flux and yield
+// With N workers (default: the machine's cores) the cells are cut into
+// contiguous chunks that shrink as the run goes on, down to single cells,
+// handed out in order to whichever of the N worker processes is idle (a
+// worker tells each chunk done on the descriptor --report-fd names); each
+// worker runs its chunks in turn on a copy of the drive's inputs (which it
+// lays itself, with --from, and clears when its input ends), and the
+// chunks' flux and yield
 // tables are joined in chunk order into the drive's record folder, byte for
 // byte what one process gives. SIGINT or SIGTERM stops every worker; the
 // tables then hold a prefix of the full run's rows. SIGTSTP (Ctrl-Z) holds
@@ -17,6 +19,7 @@
 // 3 stopped, 1 an error (its message on standard error), 2 bad arguments.
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -96,6 +99,7 @@ struct Options {
     int firstCell = 0, lastCell = 0;
     bool worker = false;  // one chunk, its end message left to the parent
     fs::path from;        // a worker's: the drive its own drive is laid from
+    int reportFd = -1;    // a worker's: where it tells each chunk done
 };
 
 // Runs the cells in this process. 0, or kStoppedStatus after a stop. A
@@ -143,6 +147,9 @@ int RunChunk(Options o, const fs::path& chunk) {
         out << status << "\n";
     }
     fs::rename(statusFile.string() + ".part", statusFile, error);
+    // The parent hands out the next chunk at this word rather than at its
+    // next look at the status files.
+    if (!error && o.reportFd >= 0) (void)!::write(o.reportFd, "\n", 1);
     return error ? 1 : status;
 }
 
@@ -152,11 +159,13 @@ int RunChunk(Options o, const fs::path& chunk) {
 // longer need (the inputs and working files), while the other workers
 // still run, so the parent's removal at the end is short.
 int RunWorker(const Options& o) {
+    rg::MarkTimeline("worker-start");
     std::string problem;
     if (!rg::LayWorkerDrive(o.from, o.drive, &problem)) {
         std::fprintf(stderr, "region-run: %s\n", problem.c_str());
         return 1;
     }
+    rg::MarkTimeline("laid");
     int status = 0;
     char line[4096];
     // A chunk handed out before a stop still runs: the stop ends it at once,
@@ -168,12 +177,15 @@ int RunWorker(const Options& o) {
             std::fprintf(stderr, "region-run: bad chunk line: %s", line);
             return 1;
         }
+        rg::MarkTimeline("chunk-begin", chunk.firstCell, chunk.lastCell);
         status = RunChunk(chunk, folder);
+        rg::MarkTimeline("chunk-end", chunk.firstCell, chunk.lastCell);
     }
     std::error_code error;
     for (const char* folder : {"\\ManureVESK\\Result\\Inputs", "\\ManureVESK\\Result\\Inter"}) {
         fs::remove_all(vesk::platform::ResolvePath(folder), error);
     }
+    rg::MarkTimeline("cleared");
     return status != 0 ? status : stopSignal != 0 ? kStoppedStatus : 0;
 }
 
@@ -200,6 +212,23 @@ int RunWorkers(const Options& o, const fs::path& self) {
         }
         return holdSelf;
     };
+    // Each worker a copy of this process: it need not load the program.
+    run.forkedWorker = [&o](const fs::path& workerDrive, int reportFd) {
+        // What the parent was told is the parent's: it passes a stop or a
+        // pause on to the worker's process group itself.
+        stopSignal = 0;
+        pauseSignal = 0;
+        holdSelf = false;
+        std::signal(SIGTSTP, SIG_DFL);
+        CatchStopSignals();
+        Options worker = o;
+        worker.drive = workerDrive;
+        worker.from = o.drive;
+        worker.worker = true;
+        worker.reportFd = reportFd;
+        vesk::platform::SetDriveRootOverride(workerDrive);
+        return RunWorker(worker);
+    };
     CatchPauseSignal();
     const rg::WorkerRunOutcome outcome = rg::RunRegionInWorkers(run);
     switch (outcome.status) {
@@ -219,6 +248,7 @@ int RunWorkers(const Options& o, const fs::path& self) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rg::MarkTimeline("main");
     vesk::platform::UseCNumericLocale();
     Options o;
     for (int i = 1; i < argc; ++i) {
@@ -248,6 +278,12 @@ int main(int argc, char** argv) {
             const char* v = value();
             if (v == nullptr) return Usage("--from needs a folder");
             o.from = fs::absolute(v);
+        } else if (arg == "--report-fd") {
+            const char* v = value();
+            char* end = nullptr;
+            const long fd = v != nullptr ? std::strtol(v, &end, 10) : -1;
+            if (v == nullptr || *end != '\0' || fd < 3 || fd > 1023) return Usage("--report-fd needs a descriptor from 3 to 1023");
+            o.reportFd = static_cast<int>(fd);
         } else if (arg == "--help" || arg == "-h") {
             Usage("runs the regional run of a drive");
             return 0;

@@ -30,10 +30,13 @@ struct CellChunk {
 // where the running cost passes each chunk's equal share.
 std::vector<CellChunk> PlanCellChunks(int firstCell, const std::vector<double>& costs, int chunks);
 
-// Chunks a worker gets in turn: with several smaller chunks each, a worker
-// that its processor share left behind takes fewer of them, so the workers
-// end close together on a busy machine.
-inline constexpr int kChunksPerWorker = 4;
+// Contiguous chunks covering firstCell.. in order for `workers` workers
+// that take the next chunk whenever they are free: each chunk has about
+// 1 / (2 workers) of the cost not yet in a chunk, and at least one cell.
+// The first chunks are large, so there are few hand-outs; the last ones are
+// single cells, so the workers end close together even where a cell's cost
+// was misjudged or a worker got less of the machine.
+std::vector<CellChunk> PlanShrinkingChunks(int firstCell, const std::vector<double>& costs, int workers);
 
 // Writes `target` (whole, through a temporary name) from the chunks' tables
 // in order: the first whole, the others without their `headingLines` lines.
@@ -50,12 +53,13 @@ bool LayWorkerDrive(const std::filesystem::path& drive, const std::filesystem::p
 
 // The cells of the drive's region (region_input's, or firstCell to
 // lastCell) run by at most `workers` worker processes of `host` (the
-// headless host, region-run) at once: the cells are cut into up to
-// kChunksPerWorker chunks a worker, handed out in order to whichever worker
-// is idle; each worker lays its own drive in <drive>\.region-run once and
+// headless host, region-run) at once: the cells are cut into shrinking
+// chunks (PlanShrinkingChunks), handed out in order to whichever worker
+// is idle, at once when a worker reports its chunk done; each worker lays its own drive in <drive>\.region-run once and
 // runs its chunks there in turn, each chunk's records kept in a folder of
-// its own; the tables are then joined into the drive's record folder in
-// chunk order and the worker drives removed. A stop leaves
+// its own; the tables are joined in chunk order as the chunks end (each
+// renamed over the drive's table once the workers are done) and the worker
+// drives removed at the end. A stop leaves
 // the chunks' tables up to the first chunk that did not end, that one's
 // whole rows included: a prefix of the serial tables. A pause stops every
 // worker's process group (SIGSTOP) and starts no chunk until it ends
@@ -71,6 +75,13 @@ struct WorkerRun {
     // Asked after each poll: true holds every worker until it turns false
     // (a stop still ends them).
     std::function<bool()> paused;
+    // Set by a host that is a worker itself (region-run): each worker is
+    // then a copy of this process (fork), which calls this with its drive
+    // and the descriptor it reports on and ends with what it returns, rather
+    // than a new start of `host`, so no worker loads the program again. It
+    // is called with SIGINT and SIGTERM held, to let in once it has taken
+    // over their handling. Only for a process with one thread.
+    std::function<int(const std::filesystem::path& workerDrive, int reportFd)> forkedWorker;
 };
 enum class WorkerRunStatus {
     kNotSplit,  // one chunk or none: nothing ran, the caller runs the cells itself
@@ -98,6 +109,13 @@ private:
 
 // What a worker's WorkerMessageLog kept, in order (buttons not kept).
 std::vector<platform::RecordedMessage> ReadWorkerMessages(const std::filesystem::path& workerDrive);
+
+// Where a split run's time goes, for measuring it: when the environment's
+// VESK_REGION_TIMELINE names a file, the parent and every worker append a
+// line "<seconds on the steady clock> <process id> <event> <a> <b>" to it
+// (one write each, so the lines of several processes do not mix). Nothing
+// is written otherwise.
+void MarkTimeline(const char* event, int a = 0, int b = 0);
 
 // A worker's count of its cells done, in <worker drive>\progress.
 void WriteWorkerProgress(const std::filesystem::path& workerDrive, int cellsDone);
