@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "forest_model.h"
+#include "forest_test_support.h"
 #include "soil_profile_fixture.h"
 
 using vesk::forest::testing::BalanceAcross;
@@ -334,12 +335,7 @@ namespace {
 // negative, large) mixed in, frost in some layers, microbes whose C:N lies
 // on either side of the death ratio's, and the day's counters part-filled.
 std::unique_ptr<CForestModel> RandomProfile(int n, std::uint64_t seed, float rainHours, int day) {
-    auto uniform = [&seed] {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return static_cast<double>(seed >> 11) * 0x1.0p-53;
-    };
+    vesk::forest::testing::XorShiftUniform uniform(seed);
     auto amount = [&](double typical) {
         const double u = uniform();
         if (u < 0.05) return 0.0;

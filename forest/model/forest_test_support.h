@@ -2,6 +2,7 @@
 // Test support for the forest model: a scratch drive holding a small
 // two-year upland site, a scripted document, and readers of the records.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +13,22 @@
 #include "test_drive.h"
 
 namespace vesk::forest::testing {
+
+// Uniform numbers in [0, 1) from a 64-bit xorshift, so the bit-for-bit tests
+// of the vector forms draw the same profiles on every machine.
+class XorShiftUniform {
+public:
+    explicit XorShiftUniform(std::uint64_t seed) : seed_(seed) {}
+    double operator()() {
+        seed_ ^= seed_ << 13;
+        seed_ ^= seed_ >> 7;
+        seed_ ^= seed_ << 17;
+        return static_cast<double>(seed_ >> 11) * 0x1.0p-53;
+    }
+
+private:
+    std::uint64_t seed_;
+};
 
 // A document whose run commands are scripted by pump call: the action of
 // call N runs during the Nth PumpMessage.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "forest_model.h"
+#include "forest_test_support.h"
 #include "soil_profile_fixture.h"
 
 using vesk::forest::testing::BalanceAcross;
@@ -206,13 +207,7 @@ TEST(NitrogenGases, DenitrificationFormsGiveTheLayerLoopsBits) {
         &CForestModel::labileHumads,      &CForestModel::o2,            &CForestModel::porosity,
         &CForestModel::iceContent,        &CForestModel::layerEh,       &CForestModel::soilTemperature,
         &CForestModel::layerPH};
-    std::uint64_t seed = 0x9e3779b97f4a7c15ull;
-    auto uniform = [&seed] {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return static_cast<double>(seed >> 11) * 0x1.0p-53;
-    };
+    vesk::forest::testing::XorShiftUniform uniform(0x9e3779b97f4a7c15ull);
     // Mostly ordinary amounts, with the values at the branches' edges.
     auto amount = [&](double typical) {
         const double u = uniform();
