@@ -130,8 +130,10 @@ kill -TERM $pid
 kill -CONT $pid
 wait $pid
 status=$?
+# region-run's workers are copies of it and carry its command line, so any
+# process still naming the drive is one left behind.
 check "a SIGTERM while held ends region-run and its workers, leaving a prefix" \
-  '[ $held -eq 0 ] && [ $status -eq 3 ] && ! pgrep -f -- "--drive $drive/.region-run" >/dev/null &&
+  '[ $held -eq 0 ] && [ $status -eq 3 ] && ! pgrep -f -- "--drive $drive" >/dev/null &&
    { ! [ -s "$table" ] || is_prefix; }'
 
 for n in 1 2 3; do
