@@ -19,14 +19,15 @@ using platform::ui::MenuEntry;
 
 MenuEntry I(int id, std::string label) { return MenuEntry::Item(id, std::move(label)); }
 
-// The county crop-area maps, by crop index.
+// The county crop-area maps' labels, by crop index.
+constexpr const char* kCropMapLabels[20] = {"All crop",  "Corn",      "Winter wheat", "Spring wheat", "Oats",
+                                            "Barley",    "Rice",      "Sorghum",      "Cotton",       "Soybean",
+                                            "Potato",    "Beet",      "Peanut",       "Vegetable",    "Pineapple",
+                                            "Sugarcane", "Tobacco",   "Sunflower",    "Legume hay",   "Non-legume hay"};
+
 MenuEntry CropAreaMapsPopup() {
-    static constexpr const char* kLabels[20] = {
-        "All crop", "Corn",      "Winter wheat", "Spring wheat", "Oats",     "Barley",  "Rice",
-        "Sorghum",  "Cotton",    "Soybean",      "Potato",       "Beet",     "Peanut",  "Vegetable",
-        "Pineapple", "Sugarcane", "Tobacco",     "Sunflower",    "Legume hay", "Non-legume hay"};
     std::vector<MenuEntry> items;
-    for (int k = 0; k < 20; ++k) items.push_back(I(cmd::kCropAreaMaps[k], kLabels[k]));
+    for (int k = 0; k < 20; ++k) items.push_back(I(cmd::kCropAreaMaps[k], kCropMapLabels[k]));
     return MenuEntry::Popup("Crop area maps", std::move(items));
 }
 
@@ -161,6 +162,10 @@ void DescribePrompts(CommandTable& t) {
         {kViewStatusBar, "Show or hide the status bar"},
     };
     for (const auto& [id, text] : prompts) t.SetPrompt(id, text);
+    for (int k = 0; k < 20; ++k) {
+        t.SetPrompt(kCropAreaMaps[k], std::string("Colour the counties of the U.S. by their area of ") +
+                                          (k == 0 ? "all crops" : kCropMapLabels[k]));
+    }
 }
 
 // Writes an empty file (what saving the document, which holds nothing,
