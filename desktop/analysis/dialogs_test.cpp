@@ -205,6 +205,29 @@ TEST(UncertaintyWizard, ByScriptDataAcceptAndTheButtonThatClosesIt) {
               "1\n0.025000 0.025000 0.950000 5.000000 0.500000 100.000000\n");
 }
 
+TEST(UncertaintyWizard, DataBeforeTheCountyFilesSaysWhatToWriteAndStaysOpen) {
+    struct Case {
+        const char* name;
+        bool county;
+        const char* named;
+    };
+    for (const Case& c : {Case{"no county", false, "SelectedCounty.txt. Write the county"},
+                          Case{"no soil ranges", true, "SoilRanges.txt. Write the county's soil ranges"}}) {
+        SCOPED_TRACE(c.name);
+        InterDrive drive;
+        if (c.county) drive.Write(vesk::analysis::SelectedCountyPath(), "California 06037 1\n");
+        vesk::platform::ScopedExitHandler exits(&vesk::platform::ThrowingExitHandler);
+        vesk::analysis::UncertaintyWizard w;
+        w.BeginModal();
+        EXPECT_NO_THROW(w.Notify(vesk::analysis::UncertaintyWizard::kData, Notification::Clicked));
+        EXPECT_FALSE(w.Ended());
+        ASSERT_FALSE(drive.messages().Messages().empty());
+        const std::string said = drive.messages().Messages().back().text;
+        EXPECT_NE(said.find(c.named), std::string::npos) << said;
+        EXPECT_TRUE(w.region.empty());
+    }
+}
+
 TEST(UncertaintyWizard, ShowsTheCountyAndTheCropByItsName) {
     InterDrive drive;
     drive.Write(vesk::analysis::SelectedCountyPath(), "California 06037 1\n");

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "vesk/analysis/yield_prediction.h"
 #include "vesk/platform/exit.h"
@@ -171,7 +173,27 @@ CDrawDrought::CDrawDrought()
     platform::ui::AddOkCancel(c);
 }
 
+std::string DroughtChartMissingInput() {
+    std::vector<std::string> paths = {kYieldPredictionPath};
+    for (const char* kind : {"dry", "wet", "mid"}) {
+        paths.push_back(FormatText("%s\\Record\\Site\\Day_FieldCrop_2_%s.csv", "\\ManureVESK\\Result", kind));
+    }
+    for (const std::string& path : paths) {
+        if (!platform::FileExists(path)) {
+            return FormatText("Cannot open %s: there is no drought prediction to show yet. Run Tools > Drought "
+                              "prediction first.",
+                              path.c_str());
+        }
+    }
+    return {};
+}
+
 void CDrawDrought::OnOK() {
+    // Chosen before any prediction ran, the chart says so and stays open.
+    if (const std::string missing = DroughtChartMissingInput(); !missing.empty()) {
+        platform::MessageBox(missing);
+        return;
+    }
     const DroughtChartData data = ReadDroughtChartData();
     DrawDroughtChart(store_->NewDeviceContext(), data);
     store_->Invalidate();

@@ -75,4 +75,63 @@ check "the dry, mid and wet daily crop files" \
   'for k in dry mid wet; do [ "$(wc -l <"$record/Site/Day_FieldCrop_2_$k.csv")" -ge 369 ] || exit 1; done'
 check "the chart was drawn and saved" '[ -s "$shots/draw-drought.png" ]'
 
-[ $failures -eq 0 ] || { cat "$work/err1" "$work/err2" >&2; exit 1; }
+king_mid=$(md5sum <"$record/Site/Day_FieldCrop_2_mid.csv")
+
+# A second area, Snohomish, from the drought popup's Re-set and the Tools
+# command: its own site and weather.
+cat >"$work/second.script" <<SCRIPT
+command 32923
+select 1554 1
+select 1006 0
+set 1540 2014
+set 1542 7
+set 1541 1
+click 1
+command 32914
+select 1554 1
+select 1006 0
+set 1540 2014
+set 1542 7
+set 1541 1
+click 1
+click 1
+shot $shots/draw-drought-snohomish.png
+click 2
+SCRIPT
+"$vesk95" --drive "$drive" --script "$work/second.script" >/dev/null 2>"$work/err3"
+status=$?
+check "Snohomish's prediction exits 0" '[ $status -eq 0 ] && ! grep -q "Cannot open" "$work/err3"'
+check "the prediction file names Snohomish" 'head -1 "$inter/YieldPrediction" | grep -q "^53061  1  2014  182  Snohomish  7  1$"'
+check "Snohomish's daily crop files differ from King's" \
+  '[ "$(wc -l <"$record/Site/Day_FieldCrop_2_mid.csv")" -ge 369 ] && [ "$(md5sum <"$record/Site/Day_FieldCrop_2_mid.csv")" != "$king_mid" ]'
+check "Snohomish's chart was saved" '[ -s "$shots/draw-drought-snohomish.png" ]'
+
+# A crop whose site file does not ship: the file is named, the program goes on.
+cat >"$work/soybean.script" <<SCRIPT
+command 32914
+select 1554 2
+select 1006 1
+set 1540 2014
+set 1542 7
+set 1541 1
+click 1
+command 32915
+click 2
+SCRIPT
+"$vesk95" --drive "$drive" --script "$work/soybean.script" >/dev/null 2>"$work/err4"
+status=$?
+check "a crop without its site file: exits 0 naming the file" \
+  '[ $status -eq 0 ] && grep -q "Cannot open .*Pierce_Soybean_2013_2014.vsk: the drought prediction" "$work/err4"'
+
+# Before any region: Re-set, Drought prediction and View say what to do first.
+fresh=$work/fresh
+mkdir -p "$fresh"
+printf 'command 32923\ncommand 32914\ncommand 32915\nclick 1\nclick 2\n' >"$work/fresh.script"
+"$vesk95" --drive "$fresh" --script "$work/fresh.script" >/dev/null 2>"$work/err5"
+status=$?
+check "before any region: exits 0" '[ $status -eq 0 ]'
+check "Re-set and the prediction say to choose a region first" \
+  '[ "$(grep -c "TargetYr: no region has been opened yet. Choose the region with Region > Input" "$work/err5")" -eq 2 ]'
+check "the chart says to run the prediction first" 'grep -q "YieldPrediction: there is no drought prediction to show yet" "$work/err5"'
+
+[ $failures -eq 0 ] || { cat "$work/err1" "$work/err2" "$work/err3" "$work/err4" "$work/err5" >&2; exit 1; }

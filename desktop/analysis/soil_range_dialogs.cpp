@@ -121,7 +121,13 @@ void UncertaintyWizard::OnData() {
     std::string problem;
     const std::string countyPath = SelectedCountyPath();
     std::optional<std::string> county = ReadSmallFile(countyPath, kMaxSmallFile, problem);
-    if (!county && problem.empty()) platform::FatalExit("3. Can not open " + countyPath + ".");
+    // The county tools' two files come from outside the program: pressed
+    // before they are there, Data says what to write and the dialog stays.
+    if (!county && problem.empty()) {
+        platform::MessageBox("3. Can not open " + countyPath +
+                             ". Write the county to analyse there first: its region, site ID and crop number.");
+        return;
+    }
     if (!county) {
         platform::MessageBox(problem);
         return;
@@ -141,7 +147,12 @@ void UncertaintyWizard::OnData() {
         readCrop = sheets::CropNameTable[static_cast<std::size_t>(number)];
 
         std::optional<std::string> text = ReadSmallFile(rangesPath, kMaxSmallFile, problem);
-        if (!text && problem.empty()) platform::FatalExit("Can not open " + rangesPath + ".");
+        if (!text && problem.empty()) {
+            platform::MessageBox("Can not open " + rangesPath +
+                                 ". Write the county's soil ranges there first: a title line, then SOC, clay, pH "
+                                 "and bulk density, each as a name, a value, the maximum and the minimum.");
+            return;
+        }
         if (!text) {
             platform::MessageBox(problem);
             return;

@@ -3,6 +3,7 @@
 // popup's View (32915) show the chart, its Re-set (32923) the target dialog;
 // drought mode in the regional input dialog opens the target dialog too.
 #include "vesk/analysis/yield_prediction.h"
+#include "vesk/platform/messages.h"
 #include "vesk/platform/ui/command_table.h"
 #include "vesk/regional/region_state.h"
 #include "vesk/shell/command_ids.h"
@@ -12,6 +13,12 @@
 namespace {
 
 int RunYieldPredict() {
+    // Chosen before any region was opened: say what to do first and go
+    // back to the window.
+    if (const std::string missing = vesk::analysis::YieldPredictionMissingInput(); !missing.empty()) {
+        vesk::platform::MessageBox(missing);
+        return vesk::shell::kRefusedBeforeOpening;
+    }
     vesk::analysis::CVeskYieldPredict dialog;
     return dialog.DoModal();
 }

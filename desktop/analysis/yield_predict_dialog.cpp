@@ -97,6 +97,17 @@ CVeskYieldPredict::CVeskYieldPredict() : Dialog(kTemplateId, "Target Selection")
     OnClicked(kClassBased, [this] { FillTargetLists(); });
 }
 
+std::string YieldPredictionMissingInput() {
+    for (const char* path : {regional::kTargetYrPath, regional::kPassNamePath}) {
+        if (!platform::FileExists(path)) {
+            return FormatText("Cannot open %s: no region has been opened yet. Choose the region with Region > "
+                              "Input (or the Drought popup's Input) first.",
+                              path);
+        }
+    }
+    return {};
+}
+
 std::string CVeskYieldPredict::RegionFolder() const {
     regional::CurrentRegion region;
     if (!regional::ReadPassName(region, false)) siteinput::FileErrorExitStr(0, regional::kPassNamePath);

@@ -155,5 +155,29 @@ TEST(DrawDrought, AMissingScenarioFileEndsWithItsName) {
     EXPECT_NE(drive.messages().Messages().back().text.find("Day_FieldCrop_2_mid.csv"), std::string::npos);
 }
 
+// Chosen before what they read exists, the target dialog and the chart say
+// what to do first; the program goes on.
+TEST(DroughtTools, BeforeARegionOrAPredictionTheyNameWhatToDoFirst) {
+    TestDrive drive;
+    drive.messages().SetEcho(false);
+    EXPECT_NE(YieldPredictionMissingInput().find("TargetYr: no region has been opened yet"), std::string::npos)
+        << YieldPredictionMissingInput();
+    drive.Write(regional::kTargetYrPath, "2013\n");
+    EXPECT_NE(YieldPredictionMissingInput().find("PassName: no region"), std::string::npos);
+    LayRegion(drive);
+    EXPECT_EQ(YieldPredictionMissingInput(), "");
+
+    CDrawDrought chart;
+    chart.BeginModal();
+    EXPECT_NO_THROW(chart.Notify(platform::ui::kIdOk, Notification::Clicked));
+    EXPECT_FALSE(chart.Ended());
+    EXPECT_NE(drive.messages().Messages().back().text.find(
+                  "YieldPrediction: there is no drought prediction to show yet. Run Tools > Drought prediction first."),
+              std::string::npos)
+        << drive.messages().Messages().back().text;
+    LayScenarios(drive, "Maize", 1);
+    EXPECT_EQ(DroughtChartMissingInput(), "");
+}
+
 }  // namespace
 }  // namespace vesk::analysis

@@ -21,15 +21,15 @@ using siteinput::kVeskRoot;
 
 constexpr CropAreaEntry kCrops[kCropCount] = {
     {32834, "All crop", "US_cropland_area_97.txt"},     {32855, "Corn", "US_corn_area_97.txt"},
-    {32778, "Winter wheat", "US_winterwheat_area_97.txt"}, {32779, "Spring wheat", "US_springwheat_area_97.txt"},
-    {32780, "Oats", "US_oat_area_97.txt"},              {32781, "Barley", "US_barley_area_97.txt"},
+    {32940, "Winter wheat", "US_winterwheat_area_97.txt"}, {32779, "Spring wheat", "US_springwheat_area_97.txt"},
+    {32780, "Oats", "US_oat_area_97.txt"},              {32941, "Barley", "US_barley_area_97.txt"},
     {32782, "Rice", "US_rice_area_97.txt"},             {32783, "Sorghum", "US_sorhgum_area_97.txt"},
     {32784, "Cotton", "US_cotton_area_97.txt"},         {32785, "Soybean", "US_soybean_area_97.txt"},
     {32786, "Potato", "US_potato_area_97.txt"},         {32787, "Beet", "US_beet_area_97.txt"},
-    {32788, "Peanut", "US_peanut_area_97.txt"},         {32789, "Vegetable", "US_vegetable_area_97.txt"},
-    {32790, "Pineapple", "US_pineapple_area_97.txt"},   {32791, "Sugarcane", "US_sugarcane_area_97.txt"},
-    {32792, "Tobacco", "US_tobacco_area_97.txt"},       {32793, "Sunflower", "US_sunflower_area_97.txt"},
-    {32795, "Legume hay", "US_legumehay_area_97.txt"},  {32796, "Non-legume hay", "US_nonlegumehay_area_97.txt"},
+    {32788, "Peanut", "US_peanut_area_97.txt"},         {32942, "Vegetable", "US_vegetable_area_97.txt"},
+    {32790, "Pineapple", "US_pineapple_area_97.txt"},   {32943, "Sugarcane", "US_sugarcane_area_97.txt"},
+    {32792, "Tobacco", "US_tobacco_area_97.txt"},       {32944, "Sunflower", "US_sunflower_area_97.txt"},
+    {32945, "Legume hay", "US_legumehay_area_97.txt"},  {32796, "Non-legume hay", "US_nonlegumehay_area_97.txt"},
 };
 
 constexpr const char* kLegendText =
@@ -67,6 +67,14 @@ bool ReadOutline(const std::string& path, const siteinput::MapLayout& layout, st
         points.push_back(layout.ToMap(lon, lat));
     }
     return true;
+}
+
+// The county maps' tables are laid into a drive by a tool of their own; a
+// map chosen before that says so and leaves the program running.
+std::string MissingTables(const std::string& path) {
+    return FormatText("Can not open file %s: the county map tables are not on this drive. Lay them with "
+                      "vesk-lay-maps --drive <this drive> first.",
+                      path.c_str());
 }
 
 void FillClient(platform::Canvas& canvas, platform::ColorRef color) {
@@ -148,7 +156,10 @@ void DrawCropAreaMap(platform::Canvas& canvas, int stateCode, int cropIndex) {
 
     const std::string idPath = FormatText("%s\\Database\\USA\\Map\\CountyID_MapID.txt", kVeskRoot);
     platform::UniqueFile ids = platform::OpenUniqueFile(idPath, "r");
-    if (!ids) platform::FatalExit(FormatText("Can not open file %s", idPath.c_str()));
+    if (!ids) {
+        platform::MessageBox(MissingTables(idPath));
+        return;
+    }
 
     siteinput::MapLayout layout;
     siteinput::SetStateMapLayout(layout, stateCode);
@@ -191,7 +202,10 @@ void DrawCaliforniaCountyMap(platform::Canvas& canvas, int stateCode) {
     }
     const std::string listPath = FormatText("%s\\Database\\California\\GIS\\CA_5.txt", kVeskRoot);
     platform::UniqueFile list = platform::OpenUniqueFile(listPath, "r");
-    if (!list) platform::FatalExit(FormatText("Can not open file %s", listPath.c_str()));
+    if (!list) {
+        platform::MessageBox(MissingTables(listPath));
+        return;
+    }
     siteinput::MapLayout layout;
     siteinput::SetStateMapLayout(layout, stateCode);
     canvas.SelectPen(platform::Pen{platform::kPsSolid, 1, MakeRgb(255, 255, 255)});

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "test_drive.h"
 #include "vesk/map/map_control.h"
 #include "vesk/maps/lay_maps.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/recording_canvas.h"
+#include "vesk/shell/command_ids.h"
 #include "vesk/siteinput/site_formulas.h"
 
 namespace vesk::maps {
@@ -104,9 +107,27 @@ TEST(DrawCropAreaMap, FillsEachCountyInItsClassAndSkipsAlaskaMissingAndOversizeO
     EXPECT_NE(drive.Messages()[0].find("50001 points"), std::string::npos) << drive.Messages()[0];
     EXPECT_NE(drive.Messages()[0].find("/4 holds"), std::string::npos) << drive.Messages()[0];
 
+    // Chosen on a drive without the tables: it says what to lay and the
+    // program goes on.
     platform::ScopedExitHandler exits(&platform::ThrowingExitHandler);
     platform::RemoveFile(map + "CountyID_MapID.txt");
-    EXPECT_THROW(DrawCropAreaMap(canvas, 0, 1), platform::ExitRequested);
+    EXPECT_NO_THROW(DrawCropAreaMap(canvas, 0, 1));
+    EXPECT_NE(drive.Messages().back().find("CountyID_MapID.txt"), std::string::npos) << drive.Messages().back();
+    EXPECT_NE(drive.Messages().back().find("vesk-lay-maps"), std::string::npos) << drive.Messages().back();
+}
+
+TEST(CropArea, EachCropMapHasACommandOfItsOwnOnTheMenu) {
+    std::set<int> ids;
+    for (int k = 0; k < kCropCount; ++k) {
+        EXPECT_EQ(CropArea(k).command, shell::cmd::kCropAreaMaps[k]) << CropArea(k).title;
+        ids.insert(CropArea(k).command);
+    }
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(kCropCount));
+    // None of them is one of the commands that took six of them before.
+    for (int taken : {shell::cmd::kRegionRun, shell::cmd::kCommand32781, shell::cmd::kRedrawToggle, shell::cmd::kStop,
+                      shell::cmd::kPauseContinue, shell::cmd::kRegionInput}) {
+        EXPECT_EQ(ids.count(taken), 0u) << taken;
+    }
 }
 
 TEST(DrawCaliforniaCountyMap, DrawsCaliforniaAndRefusesOtherStatesWithoutEndingTheProgram) {
@@ -116,6 +137,15 @@ TEST(DrawCaliforniaCountyMap, DrawsCaliforniaAndRefusesOtherStatesWithoutEndingT
     DrawCaliforniaCountyMap(canvas, 0);
     ASSERT_EQ(drive.Messages().size(), 1u);
     EXPECT_EQ(drive.Messages()[0], "There is no county map of state 0: only California (6) has one.");
+    {
+        // California before the tables were laid: a message naming the
+        // list and the tool that lays it.
+        platform::ScopedExitHandler exits(&platform::ThrowingExitHandler);
+        EXPECT_NO_THROW(DrawCaliforniaCountyMap(canvas, 6));
+        ASSERT_EQ(drive.Messages().size(), 2u);
+        EXPECT_NE(drive.Messages()[1].find("CA_5.txt"), std::string::npos) << drive.Messages()[1];
+        EXPECT_NE(drive.Messages()[1].find("vesk-lay-maps"), std::string::npos) << drive.Messages()[1];
+    }
 
     Write("\\ManureVESK\\Database\\California\\GIS\\CA_5.txt", "Alameda 1\nAlpine 2\n");
     Write("\\ManureVESK\\Database\\California\\lib_map\\1", Outline(1, kSquare));
@@ -138,7 +168,17 @@ TEST(DrawCaliforniaCountyMap, DrawsCaliforniaAndRefusesOtherStatesWithoutEndingT
 TEST(LayCountyDatabase, WritesTablesTheCropMapsDrawFromTheBundledShapes) {
     TestDrive drive;
     std::string error;
-    ASSERT_TRUE(LayCountyDatabase(VESK_MAP_DATA_DIR, error)) << error;
+    LaidCountyDatabase laid;
+    ASSERT_TRUE(LayCountyDatabase(VESK_MAP_DATA_DIR, error, &laid)) << error;
+    // The tool's line reports what is on the drive afterwards.
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(platform::ResolvePath("\\ManureVESK\\Database"))) {
+        files += entry.is_regular_file();
+    }
+    EXPECT_EQ(laid.files, files);
+    EXPECT_EQ(laid.stateOutlines, 51) << "the 50 states and DC";
+    EXPECT_EQ(laid.californiaCounties, 58);
+    EXPECT_EQ(laid.cropTables, kCropCount);
     const std::string ids = TestDrive::Read("\\ManureVESK\\Database\\USA\\Map\\CountyID_MapID.txt");
     EXPECT_NE(ids.find("\n8031 "), std::string::npos) << "Denver";
     const std::string corn = TestDrive::Read("\\ManureVESK\\Database\\USA\\Land_cover\\US_corn_area_97.txt");

@@ -106,7 +106,8 @@ bool WriteExampleRegion(const map::ShapeFile& counties, std::string& error) {
 
 }  // namespace
 
-bool LayCountyDatabase(const std::string& shapes, std::string& error) {
+bool LayCountyDatabase(const std::string& shapes, std::string& error, LaidCountyDatabase* laid) {
+    LaidCountyDatabase count;
     auto counties = map::ShapeFile::Read(shapes + "/us_counties", error);
     if (!counties) return false;
     auto states = map::ShapeFile::Read(shapes + "/us_states", error);
@@ -140,6 +141,7 @@ bool LayCountyDatabase(const std::string& shapes, std::string& error) {
             ++mapId;
             idList += FormatText("%ld %ld\n", county, mapId);
             if (!WriteOutline(FormatText("%s\\%ld", usMap.c_str(), mapId), "%ld %d\n", county, ring, error)) return false;
+            ++count.countyOutlines;
         }
         if (county / 1000 == kCalifornia && !rings.empty()) {
             ++caId;
@@ -151,6 +153,7 @@ bool LayCountyDatabase(const std::string& shapes, std::string& error) {
             if (!WriteOutline(FormatText("%s\\%d", caMap.c_str(), caId), "%ld %d\n", caId, rings.front(), error)) {
                 return false;
             }
+            ++count.californiaCounties;
         }
     }
     const auto writeWhole = [&error](const std::string& path, const std::string& text) {
@@ -168,6 +171,7 @@ bool LayCountyDatabase(const std::string& shapes, std::string& error) {
         if (!WriteOutline(FormatText("%s\\p-0%ld.txt", usMap.c_str(), state), "%ld %d\n", state, rings.front(), error)) {
             return false;
         }
+        ++count.stateOutlines;
     }
 
     if (!WriteExampleRegion(*counties, error)) return false;
@@ -180,7 +184,11 @@ bool LayCountyDatabase(const std::string& shapes, std::string& error) {
             text += FormatText("%s %s\n", counties->Value(r, "CNTY_CODE").c_str(), counties->Value(r, field).c_str());
         }
         if (!writeWhole(landCover + "\\" + CropArea(k).areaFile, text)) return false;
+        ++count.cropTables;
     }
+    // The two lists and the example region's shape file, index and table.
+    count.files = count.countyOutlines + count.stateOutlines + count.californiaCounties + count.cropTables + 2 + 3;
+    if (laid != nullptr) *laid = count;
     return true;
 }
 

@@ -28,9 +28,15 @@ int main(int argc, char** argv) {
     }
     vesk::platform::SetDriveRootOverride(drive);
     std::string error;
-    if (!vesk::maps::LayCountyDatabase(shapes, error)) {
+    vesk::maps::LaidCountyDatabase laid;
+    if (!vesk::maps::LayCountyDatabase(shapes, error, &laid)) {
         std::fprintf(stderr, "vesk-lay-maps: %s\n", error.c_str());
         return 1;
     }
+    // Thousands of small files appear without a word otherwise.
+    std::printf("vesk-lay-maps: laid %d files of the county maps (%d county outlines, %d state outlines, "
+                "%d California counties, %d crop area tables, the example region's map) under %s\n",
+                laid.files, laid.countyOutlines, laid.stateOutlines, laid.californiaCounties, laid.cropTables,
+                vesk::platform::ResolvePath("\\ManureVESK\\Database").string().c_str());
     return 0;
 }

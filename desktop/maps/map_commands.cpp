@@ -25,7 +25,13 @@ using platform::MakeRgb;
 // dialog gave with a blank in it stays one path.
 bool ReadMapFile(const std::string& path, std::vector<std::string>& maps) {
     platform::UniqueFile f = platform::OpenUniqueFile(path, "r");
-    if (!f) siteinput::ReportFileErrorExitStr(path, 1);
+    if (!f) {
+        // Chosen before any shape file was picked: say how to pick them.
+        platform::MessageBox("Cannot open file " + platform::ResolvePath(path).string() +
+                             ": no shape files have been selected yet. Select them with Tools > Mapping > "
+                             "ShapeFiles first.");
+        return false;
+    }
     int count = 0;
     if (std::fscanf(f.get(), "%d", &count) != 1 || count < 1) {
         platform::MessageBox("The map list " + platform::ResolvePath(path).string() + " names no shape file.");
@@ -70,6 +76,9 @@ void Install(platform::ui::CommandTable& table, shell::CPlotterView&) {
     table.SetHandler(map_cmd::kShapeFiles, [] { OnShapeFiles(); });
     table.SetHandler(map_cmd::kCountyShapeMap, [] { OnCountyShapeMap(); });
     table.SetHandler(map_cmd::kExampleRegionMap, [] { OnExampleRegionMap(); });
+    // Everything the Mapping popup holds of the maps works: the resource's
+    // grey would hide it.
+    platform::ui::UngreyPopupHolding(table, map_cmd::kShapeFiles);
     // The shell's county map (32817) and crop map commands draw through
     // these, on the view's fresh device context.
     auto& tools = shell::UncertaintyServices();

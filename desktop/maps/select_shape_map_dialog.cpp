@@ -21,22 +21,20 @@ SelectShapeMapDialog::SelectShapeMapDialog() : Dialog(ids::kDialog, "Select Shap
 
 void SelectShapeMapDialog::DoDataExchange(platform::ui::DataExchange& dx) { dx.Text(ids::kLayers, layers); }
 
+std::vector<std::string> SelectShapeMapDialog::Paths() const { return Controls().Get(ids::kFiles).items; }
+
 void SelectShapeMapDialog::OnSelect() {
     if (!UpdateData(true)) return;
     if (layers > kMaxLayers) layers = kMaxLayers;
     UpdateData(false);
-    const int press = ++presses_;
 
     platform::ui::FileDialogRequest request;
     request.multiSelect = true;
     request.mustExist = true;
     request.filter = "All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
     const std::vector<std::string> chosen = platform::ui::ChooseFiles(request);
-
-    platform::ui::ControlModel& c = Controls();
-    // A press when every layer already has its file adds nothing and
-    // changes no stored path.
-    if (c.Count(ids::kFiles) >= layers) return;
+    // A cancelled pick leaves every layer as it was.
+    if (chosen.empty()) return;
     for (const std::string& path : chosen) {
         if (path.size() > kMaxShapePath) {
             platform::MessageBox("The path " + path + " is longer than " + std::to_string(kMaxShapePath) +
@@ -44,35 +42,44 @@ void SelectShapeMapDialog::OnSelect() {
             return;
         }
     }
-    int at = c.Selection(ids::kFiles) >= 0 ? c.Selection(ids::kFiles) + 1 : c.Count(ids::kFiles);
-    std::string last;
+
+    platform::ui::ControlModel& c = Controls();
+    const int count = c.Count(ids::kFiles);
+    if (count >= layers) {
+        // Every layer is named: the pick replaces the selected entry (the
+        // last one when none is selected), so a wrong file can be put right.
+        if (count == 0) return;
+        const int at = c.Selection(ids::kFiles) >= 0 ? c.Selection(ids::kFiles) : count - 1;
+        c.DeleteString(ids::kFiles, at);
+        c.InsertString(ids::kFiles, at, chosen.front());
+        c.SetSelection(ids::kFiles, at);
+        return;
+    }
+    int at = c.Selection(ids::kFiles) >= 0 ? c.Selection(ids::kFiles) + 1 : count;
     for (const std::string& path : chosen) {
         c.InsertString(ids::kFiles, at++, path);
-        last = path;
         if (c.Count(ids::kFiles) >= layers) break;
     }
-    if (!chosen.empty()) c.SetSelection(ids::kFiles, at - 1 < c.Count(ids::kFiles) ? at - 1 : -1);
-    if (static_cast<int>(paths_.size()) < press) paths_.resize(press);
-    paths_[press - 1] = last;
+    c.SetSelection(ids::kFiles, at - 1);
 }
 
 void SelectShapeMapDialog::OnOK() {
     if (!UpdateData(true)) return;
+    if (layers > kMaxLayers) layers = kMaxLayers;
     // The map dialog needs a shape file for every layer: an empty line
     // would leave it a layer without a file.
     if (layers < 1) {
         platform::MessageBox("Please enter a number of layers of 1 or 2.");
         return;
     }
-    for (int k = 0; k < layers; ++k) {
-        if (k >= static_cast<int>(paths_.size()) || paths_[k].empty()) {
-            platform::MessageBox("Please select a shape file for layer " + std::to_string(k + 1) +
-                                 " with \"Select a Shape file for each layer\".");
-            return;
-        }
+    const std::vector<std::string> paths = Paths();
+    if (static_cast<int>(paths.size()) < layers) {
+        platform::MessageBox("Please select a shape file for layer " + std::to_string(paths.size() + 1) +
+                             " with \"Select a Shape file for each layer\".");
+        return;
     }
     std::string text = std::to_string(layers) + "\n";
-    for (int k = 0; k < layers; ++k) text += paths_[k] + "\n";
+    for (int k = 0; k < layers; ++k) text += paths[static_cast<std::size_t>(k)] + "\n";
     const std::string path = siteinput::InterFile(kMapFile);
     if (!platform::WriteFileAtomically(path, text)) siteinput::ReportFileErrorExitStr(path, 0);
     EndDialog(platform::ui::kIdOk);

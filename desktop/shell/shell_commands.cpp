@@ -19,6 +19,18 @@ using platform::ui::MenuEntry;
 
 MenuEntry I(int id, std::string label) { return MenuEntry::Item(id, std::move(label)); }
 
+// The county crop-area maps' labels, by crop index.
+constexpr const char* kCropMapLabels[20] = {"All crop",  "Corn",      "Winter wheat", "Spring wheat", "Oats",
+                                            "Barley",    "Rice",      "Sorghum",      "Cotton",       "Soybean",
+                                            "Potato",    "Beet",      "Peanut",       "Vegetable",    "Pineapple",
+                                            "Sugarcane", "Tobacco",   "Sunflower",    "Legume hay",   "Non-legume hay"};
+
+MenuEntry CropAreaMapsPopup() {
+    std::vector<MenuEntry> items;
+    for (int k = 0; k < 20; ++k) items.push_back(I(cmd::kCropAreaMaps[k], kCropMapLabels[k]));
+    return MenuEntry::Popup("Crop area maps", std::move(items));
+}
+
 std::vector<MenuEntry> Menu128() {
     using namespace cmd;
     return {
@@ -30,9 +42,17 @@ std::vector<MenuEntry> Menu128() {
                          {MenuEntry::Popup("Site input data", {I(kSelectTestedParameters, "Select tested parameters"),
                                                                I(kSetSampleSize, "Set sample size")}),
                           MenuEntry::Popup("Select a cell",
-                                           {I(kSelectGridCell, "Select a grid cell"), I(kMostSensitiveFactor, ""),
-                                            I(kPrepareMonteCarlo, ""), I(kRunMonteCarlo, "")},
-                                           true)}),
+                                           {I(kSelectGridCell, "Select a grid cell"),
+                                            I(kMostSensitiveFactor, "Quantify uncertainty with MSF method"),
+                                            I(kPrepareMonteCarlo, "Prepare data for Monte Carlo analysis"),
+                                            I(kRunMonteCarlo, "Run Monte Carlo"),
+                                            I(kMonteCarloSettings, "Set soil levels and sample size")},
+                                           true),
+                          // The county tools' uncertainty wizard: its
+                          // county menu is not this program's.
+                          MenuEntry::Popup("County", {I(kUncertaintyWizard, "Uncertainty analysis"),
+                                                      I(kUncertaintyWizardSamples,
+                                                        "Uncertainty analysis and sample preparation")})}),
         MenuEntry::Popup(
             "Tools",
             {I(kCropCreator, "Crop Creator"), I(kRunBatch, "Run batch"), I(kLinuxRun, "Linux run"),
@@ -55,15 +75,17 @@ std::vector<MenuEntry> Menu128() {
              I(kDroughtPrediction, "Drought prediction"), I(kYieldShow, "Yield show"),
              MenuEntry::Popup("Mapping",
                               {I(kGlobeDatabase, "Globe Database"), I(kVeskMap, "VESK map"),
-                               I(kShapeFiles, "ShapeFiles")},
+                               I(kShapeFiles, "ShapeFiles"), I(kCountyShapeMap, "Show the selected shape files"),
+                               I(kExampleRegionMap, "County map of the example region"), CropAreaMapsPopup()},
                               true),
              I(kSoilInheritance, "Inheritance of soil status"),
              I(kProcessGlobalResults, "Process global simulation results"),
              MenuEntry::Popup("Farm facility", {I(kFarmCompost, "Compost"), I(kFarmLagoon, "Lagoon"),
                                                 I(kFarmDigester, "Anaerobic digester"),
                                                 I(kFarmLandApplication, "Land application"), I(kFarmRun, "Run")})}),
-        MenuEntry::Popup("E&xit", {I(kExit, "Exit"), I(kFrequencyDistribution, "Show frequency distribution"), I(32822, ""), I(32818, ""),
-                                   I(kSelectCounty, "")}),
+        MenuEntry::Popup("E&xit", {I(kExit, "Exit"), I(kFrequencyDistribution, "Show frequency distribution"),
+                                   I(32822, "Conduct most sensitive factor analysis"),
+                                   I(32818, "Select a cropping system"), I(kSelectCounty, "Select a county")}),
         MenuEntry::Popup("", {I(kRegionMap, "Region"), I(kGasFluxMap, "Gas flux"), I(kDrawMap, "Draw")}),
         MenuEntry::Popup("",
                          {I(kViewToolbar, "&Toolbar"), I(kViewStatusBar, "&Status Bar"),
@@ -73,10 +95,10 @@ std::vector<MenuEntry> Menu128() {
         MenuEntry::Popup("", {I(kPrint, "&Print..."), I(kPrintPreview, "Print Pre&view"),
                               I(kPrintSetup, "P&rint Setup...")},
                          true),
-        MenuEntry::Popup("", {I(kHelpFinder, "&Help Topics"), I(kAbout, "&About VESK7.3")}),
+        MenuEntry::Popup("&Help", {I(kHelpFinder, "&Help Topics"), I(kAbout, "&About VESK7.3")}),
         I(kMenuBarBlank, ""),
-        MenuEntry::Popup("", {I(kDroughtRegionInput, "Input"), I(kRegionRun, "Run"), I(kYieldShow, "View"),
-                              I(kYieldReset, "Re-set")}),
+        MenuEntry::Popup("Drought", {I(kDroughtRegionInput, "Input"), I(kRegionRun, "Run"), I(kYieldShow, "View"),
+                                     I(kYieldReset, "Re-set")}),
     };
 }
 
@@ -95,6 +117,12 @@ void DescribePrompts(CommandTable& t) {
         {kMostSensitiveFactor, "Quantify uncertainty with MSF method"},
         {kPrepareMonteCarlo, "Prepare data for Monte Carlo analysis"},
         {kRunMonteCarlo, "Run Monte Carlo"},
+        {kMonteCarloSettings, "Set the soil levels and the sample size of the selected grid cell"},
+        {kUncertaintyWizard, "Set the soil levels of a county for an uncertainty analysis"},
+        {kUncertaintyWizardSamples,
+         "Set the soil levels of a county, then prepare Monte Carlo (OK) or most sensitive factor (Cancel) samples"},
+        {kCountyShapeMap, "Show the shape files listed in MapFile.txt"},
+        {kExampleRegionMap, "Show the county map of the example region"},
         {kCropCreator, "Modify crop parameters to change crop physiological or phenology properties"},
         {kMapLayerInput, "Select a file containing the list of input map layer file names "},
         {kSoilInheritance,
@@ -134,6 +162,10 @@ void DescribePrompts(CommandTable& t) {
         {kViewStatusBar, "Show or hide the status bar"},
     };
     for (const auto& [id, text] : prompts) t.SetPrompt(id, text);
+    for (int k = 0; k < 20; ++k) {
+        t.SetPrompt(kCropAreaMaps[k], std::string("Colour the counties of the U.S. by their area of ") +
+                                          (k == 0 ? "all crops" : kCropMapLabels[k]));
+    }
 }
 
 // Writes an empty file (what saving the document, which holds nothing,

@@ -86,8 +86,8 @@ TEST_F(ShellTest, ACommandIsEnabledExactlyWhenSomethingHandlesIt) {
     EXPECT_EQ(ids, toolbar);
     std::vector<std::string> popups;
     for (const auto& m : table.Menu()) popups.push_back(m.label);
-    EXPECT_EQ(popups, (std::vector<std::string>{"Site", "Region", "Uncertainty", "Tools", "E&xit", "", "", "", "",
-                                                "", ""}));
+    EXPECT_EQ(popups, (std::vector<std::string>{"Site", "Region", "Uncertainty", "Tools", "E&xit", "", "", "",
+                                                "&Help", "", "Drought"}));
     EXPECT_EQ(table.StatusText(cmd::kSiteRun), "Run VESK");
 }
 

@@ -17,13 +17,17 @@ Writes, beside this script:
   Database/UsDemo/GIS/China_GridList.txt, China_CropArea.txt
                                            the target areas and crops of
                                            the yield prediction dialog
-  Database/King/King_Maize_2013_2014.vsk, Database/China/King/Lib_clim/,
-  Database/DroughtPrediction/China/King/  a drought prediction of King
-                                           county's maize in 2014: the site
-                                           (the seattle-corn example for two
-                                           years), the year before, the
-                                           observed year and the dry, mid
-                                           and wet scenarios
+  Database/<Area>/<Area>_Maize_2013_2014.vsk, Database/China/<Area>/Lib_clim/,
+  Database/DroughtPrediction/China/<Area>/
+                                           a drought prediction of each
+                                           target area's maize in 2014 (King,
+                                           Snohomish, Pierce, Suffolk, Orange,
+                                           Kings): the site (the seattle-corn
+                                           example for two years, at the
+                                           area's latitude and rain N), the
+                                           year before, the observed year and
+                                           the dry, mid and wet scenarios of
+                                           the area's station
 
 The tarballs' and the used files' sha256 are checked against SOURCE.md's.
 Cell positions are the area-weighted centroids of the counties of
@@ -193,39 +197,21 @@ def header(title):
     return f"{title}\n{len(SYSTEMS)} {names}\nSystemCode {codes}\n"
 
 
-PREDICTION_AREA = "King"
 PREDICTION_YEAR = 2014
 
 
-def write_drought_prediction(weather, drought_years):
-    """The yield prediction dialog's lists and a site drought prediction for
-    King county's maize: the site run of Tools > Drought prediction reads
-    the year before the target year from Database/China/<area>/Lib_clim and
-    the observed target year and the three scenarios from
-    Database/DroughtPrediction/China/<area>."""
-    gis = f"Database/{DB}/GIS/"
-    areas = [(fips, *name.split("_")) for fips, name, _, _ in CELLS]
-    write(gis + "China_GridList.txt",
-          f"{len(areas)}\n" + "".join(f"{int(f)} {n} {c}\n" for f, n, c in areas))
-    names = " ".join(name for name, _ in SYSTEMS).replace("Maize_soybean", "Soybean")
-    write(gis + "China_CropArea.txt",
-          f"UsDemo crops of the yield prediction\n{len(SYSTEMS)}\n{names}\nCropCode\n"
-          + " ".join(str(c) for c in CROP_CODES) + "\n")
+def set_value(line, value):
+    """A site file's labelled line with its value replaced, right-aligned
+    to the line's width as the site writer lays it out."""
+    label = line.split()[0]
+    return label + value.rjust(len(line) - len(label))
 
-    area = PREDICTION_AREA
-    days = lambda year: [f"{d} {tmax:.1f} {tmin:.1f} {prec:.2f}"
-                         for d, (tmax, tmin, prec) in enumerate(weather[("Seattle", year)], 1)]
-    # The scenario and library files open with a title line, the observed
-    # year with a one-word title.
-    write(f"Database/China/{area}/Lib_clim/{area}_{PREDICTION_YEAR - 1}",
-          "\n".join(["Day Tmax Tmin Prec"] + days(PREDICTION_YEAR - 1)) + "\n")
-    folder = f"Database/DroughtPrediction/China/{area}/{area}_"
-    for kind, year in zip(("dry", "mid", "wet"), drought_years["seattle"]):
-        write(folder + kind, "\n".join(["Day Tmax Tmin Prec"] + days(year)) + "\n")
-    write(folder + str(PREDICTION_YEAR), "\n".join(["Observed"] + days(PREDICTION_YEAR)) + "\n")
 
-    # The site: the seattle-corn example for two years, on the library's
-    # weather layout.
+def drought_site(area, station, latitude, rain_n):
+    """The seattle-corn example's site file for two years on the library's
+    weather layout. King's keeps the example's name and position; every
+    other area's site takes the area's name, its cell's latitude, its rain
+    N and its station's climate file names."""
     with open(os.path.join(HERE, "..", "seattle-corn", "seattle-corn.vsk")) as f:
         lines = f.read().split("\n")
     assert lines[5].startswith("--Simulated_years") and lines[48].startswith("--Climate_data_type")
@@ -239,7 +225,47 @@ def write_drought_prediction(weather, drought_years):
     first = lines.index(next(l for l in lines if l.startswith("--Climate_files")))
     lines[first] = lines[first][:-1] + "2"
     del lines[first + 3:first + 5]
-    write(f"Database/{area}/{area}_Maize_{PREDICTION_YEAR - 1}_{PREDICTION_YEAR}.vsk", "\n".join(lines))
+    if area != "King":
+        assert lines[4].startswith("--Site_name") and lines[6].startswith("--Latitude")
+        lines[4] = set_value(lines[4], f"{area.lower()}-corn")
+        lines[6] = set_value(lines[6], f"{latitude:.4f}")
+        rain = lines.index(next(l for l in lines if l.startswith("--N_in_rainfall")))
+        lines[rain] = set_value(lines[rain], f"{rain_n:.4f}")
+        for k in (first + 1, first + 2):
+            lines[k] = lines[k].replace("seattle_", f"{station}_")
+    return "\n".join(lines)
+
+
+def write_drought_prediction(weather, drought_years, centroids):
+    """The yield prediction dialog's lists and a site drought prediction of
+    every target area's maize: the site run of Tools > Drought prediction
+    reads the year before the target year from Database/China/<area>/Lib_clim
+    and the observed target year and the three scenarios from
+    Database/DroughtPrediction/China/<area>."""
+    gis = f"Database/{DB}/GIS/"
+    areas = [(fips, *name.split("_")) for fips, name, _, _ in CELLS]
+    write(gis + "China_GridList.txt",
+          f"{len(areas)}\n" + "".join(f"{int(f)} {n} {c}\n" for f, n, c in areas))
+    names = " ".join(name for name, _ in SYSTEMS).replace("Maize_soybean", "Soybean")
+    write(gis + "China_CropArea.txt",
+          f"UsDemo crops of the yield prediction\n{len(SYSTEMS)}\n{names}\nCropCode\n"
+          + " ".join(str(c) for c in CROP_CODES) + "\n")
+
+    for fips, name, station, rain_n in CELLS:
+        area = name.split("_")[0]
+        location = STATIONS[station]
+        days = lambda year: [f"{d} {tmax:.1f} {tmin:.1f} {prec:.2f}"
+                             for d, (tmax, tmin, prec) in enumerate(weather[(location, year)], 1)]
+        # The scenario and library files open with a title line, the observed
+        # year with a one-word title.
+        write(f"Database/China/{area}/Lib_clim/{area}_{PREDICTION_YEAR - 1}",
+              "\n".join(["Day Tmax Tmin Prec"] + days(PREDICTION_YEAR - 1)) + "\n")
+        folder = f"Database/DroughtPrediction/China/{area}/{area}_"
+        for kind, year in zip(("dry", "mid", "wet"), drought_years[station]):
+            write(folder + kind, "\n".join(["Day Tmax Tmin Prec"] + days(year)) + "\n")
+        write(folder + str(PREDICTION_YEAR), "\n".join(["Observed"] + days(PREDICTION_YEAR)) + "\n")
+        write(f"Database/{area}/{area}_Maize_{PREDICTION_YEAR - 1}_{PREDICTION_YEAR}.vsk",
+              drought_site(area, station, centroids[fips][1], rain_n))
 
 
 def main():
@@ -309,7 +335,7 @@ def main():
     vrd = (f"{DB}\n\\ManureVESK\\Database\\{DB}\\GIS\\{DB}_CropArea.txt\nbaseline\n0\n"
            f"0 0 {len(YEARS)} {YEARS[0]}\n1\n{len(CELLS)} {len(CELLS)} 3\n0\n\n{len(YEARS)}\n\n")
     write("usdemo.vrd", vrd + year_block * len(YEARS))
-    write_drought_prediction(weather, drought_years)
+    write_drought_prediction(weather, drought_years, centroids)
     for station, years in drought_years.items():
         print(f"{station}: dry {years[0]}, mid {years[1]}, wet {years[2]}")
     for fips, name, _, _ in CELLS:

@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/shell/command_ids.h"
 #include "vesk/shell/runs/batch_run.h"
@@ -34,6 +35,24 @@ void Install(CommandTable& table, int id, CommandTable::Handler handler, std::fu
         id, [available = std::move(available)](CommandState& s) { s.enabled = s.enabled && available(); });
 }
 
+constexpr const char* kSelectedCellPath = "\\ManureVESK\\Result\\Inter\\SelectSite.txt";
+constexpr const char* kSoilLevelPath = "\\ManureVESK\\Result\\Inter\\MonteCarlo.txt";
+constexpr const char* kCombinationIndexPath = "\\ManureVESK\\Result\\Inter\\MonteCarlo_index";
+
+// A command chosen before the file it reads exists says what to do first
+// and goes back to the window, every file as it was.
+bool Present(const char* path, const char* whatFirst) {
+    if (platform::FileExists(path)) return true;
+    platform::MessageBox(std::string("Cannot open ") + path + ": " + whatFirst);
+    return false;
+}
+
+bool CellSelected() {
+    return Present(kSelectedCellPath,
+                   "no grid cell has been chosen yet. Choose one with Uncertainty > Select a cell > Select a grid "
+                   "cell first.");
+}
+
 // Commands whose action is a dialog or drawing of the uncertainty, yield and
 // wizard tools, and the runs they start.
 void InstallUncertaintyCommands(CommandTable& table, CPlotterView& view) {
@@ -51,18 +70,34 @@ void InstallUncertaintyCommands(CommandTable& table, CPlotterView& view) {
         Install(
             table, id,
             [tools, method = method]() {
+                if (!CellSelected()) return;
                 if (tools().runMonteCarlo() == kIdOk) tools().prepareMonteCarloSamples(method);
             },
             [tools]() { return tools().runMonteCarlo && tools().prepareMonteCarloSamples; });
     }
     Install(
-        table, 32821, [tools]() { (void)tools().runMonteCarlo(); },
+        table, cmd::kMonteCarloSettings,
+        [tools]() {
+            if (CellSelected()) (void)tools().runMonteCarlo();
+        },
         [tools]() { return static_cast<bool>(tools().runMonteCarlo); });
     Install(
-        table, 32841, [tools]() { (void)tools().runWizardUncertainty(); },
+        table, cmd::kUncertaintyWizard, [tools]() { (void)tools().runWizardUncertainty(); },
         [tools]() { return static_cast<bool>(tools().runWizardUncertainty); });
     Install(
-        table, 32851, [tools]() { tools().prepareMonteCarloSamples(tools().runWizardUncertainty() == kIdOk ? 0 : 1); },
+        table, cmd::kUncertaintyWizardSamples,
+        [tools]() {
+            // The samples are drawn for the selected grid cell from the
+            // soil levels the wizard writes (on OK or Accept).
+            if (!CellSelected()) return;
+            const int method = tools().runWizardUncertainty() == kIdOk ? 0 : 1;
+            if (!Present(kSoilLevelPath,
+                         "no soil levels have been written yet. Press Data and Accept in the uncertainty "
+                         "analysis first.")) {
+                return;
+            }
+            tools().prepareMonteCarloSamples(method);
+        },
         [tools]() { return tools().runWizardUncertainty && tools().prepareMonteCarloSamples; });
     Install(
         table, cmd::kYieldShow, [tools]() { (void)tools().runDrawDrought(); },
@@ -83,13 +118,10 @@ void InstallUncertaintyCommands(CommandTable& table, CPlotterView& view) {
             tools().drawCaliforniaCountyMap(view, county);
         },
         [tools]() { return static_cast<bool>(tools().drawCaliforniaCountyMap); });
-    // The crop area maps of the county-mode menu, by crop index.
-    const std::pair<int, int> cropMaps[] = {{32834, 0},  {32855, 1},  {32779, 3},  {32780, 4},  {32782, 6},
-                                            {32783, 7},  {32784, 8},  {32785, 9},  {32786, 10}, {32787, 11},
-                                            {32788, 12}, {32790, 14}, {32792, 16}, {32796, 19}};
-    for (const auto& [id, crop] : cropMaps) {
+    // The county crop-area maps (Tools > Mapping > Crop area maps), by crop index.
+    for (int crop = 0; crop < 20; ++crop) {
         Install(
-            table, id, [&view, tools, crop = crop]() { tools().drawCropAreaMap(view, crop); },
+            table, cmd::kCropAreaMaps[crop], [&view, tools, crop]() { tools().drawCropAreaMap(view, crop); },
             [tools]() { return static_cast<bool>(tools().drawCropAreaMap); });
     }
 }
@@ -112,7 +144,14 @@ void InstallRunCommands(CommandTable& table, CPlotterView& view) {
         table, cmd::kSelectTestedParameters, [&view]() { RunSiteMonteCarlo(view); },
         []() { return static_cast<bool>(UncertaintyServices().runMonteCarloParameters); });
     Install(
-        table, cmd::kRunMonteCarlo, [&view]() { RunGridCellMonteCarlo(view); },
+        table, cmd::kRunMonteCarlo,
+        [&view]() {
+            if (Present(kCombinationIndexPath,
+                        "no samples have been prepared yet. Prepare them with Uncertainty > Select a cell > "
+                        "Prepare data for Monte Carlo analysis first.")) {
+                RunGridCellMonteCarlo(view);
+            }
+        },
         []() { return static_cast<bool>(RegionalServices().writeCellSoilInputs); });
     // Each is offered only once the files it runs on are on the drive.
     Install(

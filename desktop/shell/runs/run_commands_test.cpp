@@ -72,7 +72,12 @@ TEST_F(RunCommands, TheToolsDialogsRunFromTheirCommands) {
     std::vector<int> prepared;
     int selects = 0;
     auto& tools = UncertaintyServices();
-    tools.runMonteCarloRegionSelect = [&selects] { return ++selects == 1 ? 1 : 2; };
+    // OK writes the selected cell, as dialog 245 does.
+    tools.runMonteCarloRegionSelect = [&selects] {
+        if (++selects != 1) return 2;
+        vesk::shell::testing::WriteSystemFile("\\ManureVESK\\Result\\Inter\\SelectSite.txt", "cellA\n");
+        return 1;
+    };
     tools.runMonteCarlo = [] { return 1; };
     tools.prepareMonteCarloSamples = [&prepared](int method) { prepared.push_back(method); };
     tools.runWizardUncertainty = [] { return 2; };
@@ -86,14 +91,18 @@ TEST_F(RunCommands, TheToolsDialogsRunFromTheirCommands) {
     EXPECT_TRUE(table.Execute(cmd::kSelectGridCell));
     EXPECT_TRUE(table.Execute(cmd::kSelectGridCell));
     EXPECT_TRUE(table.Execute(cmd::kMostSensitiveFactor));
+    // The wizard's soil levels, as its Accept leaves them.
+    vesk::shell::testing::WriteSystemFile("\\ManureVESK\\Result\\Inter\\MonteCarlo.txt", "5000\n");
     EXPECT_TRUE(table.Execute(32851));  // Cancel: the most sensitive factor
     EXPECT_EQ(prepared, (std::vector<int>{0, 1, 1}));
 
     EXPECT_TRUE(table.Execute(32787));
+    // Winter wheat, once behind Region > Run's number, has one of its own.
+    EXPECT_TRUE(table.Execute(cmd::kCropAreaMaps[2]));
     vesk::shell::testing::WriteSystemFile("\\ManureVESK\\Result\\Inter\\PassName", "3 6037\nA B C D\n");
     EXPECT_EQ(table.Choose(cmd::kSelectCounty), vesk::platform::ui::CommandTable::Outcome::Done);
     EXPECT_EQ(view.countyCode, 6037);
-    EXPECT_EQ(maps, (std::vector<std::pair<int, int>>{{1, 11}, {2, 6037}}));
+    EXPECT_EQ(maps, (std::vector<std::pair<int, int>>{{1, 11}, {1, 2}, {2, 6037}}));
 }
 
 }  // namespace

@@ -209,7 +209,9 @@ bool SiteModeTestReady() {
 void RunDroughtPrediction(CPlotterView& view) {
     const UncertaintyServiceTable& tools = UncertaintyServices();
     if (view.IsRunning() || !tools.runYieldPredict || !tools.runDrawDrought) return;
-    if (tools.runYieldPredict() == platform::ui::kIdOk) {
+    const int answer = tools.runYieldPredict();
+    if (answer == kRefusedBeforeOpening) return;
+    if (answer == platform::ui::kIdOk) {
         const std::string path = std::string(kResultInter) + "YieldPrediction";
         std::optional<TokenReader> reader = TokenReader::Open(path);
         if (!reader) siteinput::FileErrorExitStr(0, path);
@@ -235,7 +237,14 @@ void RunDroughtPrediction(CPlotterView& view) {
             char name[1024];
             std::snprintf(name, sizeof name, "%s\\Database\\%s\\%s\\%s_%s_%d_%d.vsk", "\\ManureVESK", "",
                           database.c_str(), database.c_str(), second.c_str(), targetYear - 1, targetYear);
-            if (!platform::FileExists(name)) siteinput::FileErrorExitStr(0, name);
+            // An area the region offers without its site file: say which
+            // file the prediction needs and go back to the window.
+            if (!platform::FileExists(name)) {
+                platform::MessageBox(std::string("Cannot open ") + name + ": the drought prediction of " + database +
+                                     "'s " + second + " needs this site file. Save the site of the area there with "
+                                     "Site > Input first, or choose another target area or crop.");
+                return;
+            }
             const siteinput::SiteFileOutcome loaded = site.loadSiteFile(name);
             if (!loaded.ok) {
                 platform::MessageBox(loaded.message);

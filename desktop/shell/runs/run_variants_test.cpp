@@ -298,8 +298,9 @@ TEST_F(Runs, MissingInputsOfTheVariantsEndTheProgramWithTheirMessages) {
         const char* file;  // written before the command, when set
         const char* message;
     };
+    // (Run Monte Carlo before any samples were prepared says so and returns:
+    // CommandsChosenBeforeTheirInputsSayWhatToDoFirst.)
     const Case cases[] = {
-        {cmd::kRunMonteCarlo, nullptr, "Can not open \\ManureVESK\\Result\\Inter\\MonteCarlo_index."},
         {cmd::kRunMonteCarlo, "\\ManureVESK\\Result\\Inter\\MonteCarlo_index",
          "Cannot open \\ManureVESK\\Result\\Inter\\Combination_1."},
     };
@@ -316,6 +317,91 @@ TEST_F(Runs, MissingInputsOfTheVariantsEndTheProgramWithTheirMessages) {
         }
         EXPECT_EQ(drive.Messages().back(), c.message);
     }
+}
+
+TEST_F(Runs, CommandsChosenBeforeTheirInputsSayWhatToDoFirst) {
+    std::vector<std::string> calls;
+    auto& tools = UncertaintyServices();
+    tools.runMonteCarlo = [&calls] {
+        calls.push_back("levels");
+        return 1;
+    };
+    tools.runWizardUncertainty = [&calls] {
+        calls.push_back("wizard");
+        return 1;
+    };
+    tools.prepareMonteCarloSamples = [&calls](int method) { calls.push_back("samples " + std::to_string(method)); };
+    tools.runDrawDrought = [&calls] {
+        calls.push_back("draw");
+        return 1;
+    };
+    std::string prediction;
+    int predictAnswer = vesk::shell::kRefusedBeforeOpening;
+    tools.runYieldPredict = [&] {
+        calls.push_back("predict");
+        if (!prediction.empty()) WriteSystemFile("\\ManureVESK\\Result\\Inter\\YieldPrediction", prediction);
+        return predictAnswer;
+    };
+    auto& site = vesk::shell::SiteFileServices();
+    site.loadSiteFile = [&calls](const std::string&) {
+        calls.push_back("load");
+        return vesk::siteinput::SiteFileOutcome{};
+    };
+    site.loadSoilTextureDefaults = [](const std::string&) { return 1; };
+    site.writeSiteModelInputs = [](int, int, const std::string&, int) { return -1; };
+    vesk::shell::RegionalServices().prepareRegionRun = [](RunControl*, vesk::shell::CPlotterDoc&, int) {};
+    vesk::shell::RegionalServices().writeCellSoilInputs = [](const vesk::shell::CellSoilArguments&) {};
+
+    struct Case {
+        const char* name;
+        int command;
+        const char* said;  // in the message
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"levels before a cell", cmd::kMonteCarloSettings, "SelectSite.txt: no grid cell has been chosen yet", {}},
+        {"samples before a cell", cmd::kPrepareMonteCarlo, "SelectSite.txt: no grid cell", {}},
+        {"factors before a cell", cmd::kMostSensitiveFactor, "SelectSite.txt: no grid cell", {}},
+        {"wizard samples before a cell", cmd::kUncertaintyWizardSamples, "SelectSite.txt: no grid cell", {}},
+        {"a run before samples", cmd::kRunMonteCarlo, "MonteCarlo_index: no samples have been prepared yet", {}},
+        // The target dialog said what to do itself; nothing follows it.
+        {"a prediction before a region", cmd::kDroughtPrediction, nullptr, {"predict"}},
+    };
+    vesk::platform::ScopedExitHandler exits(&vesk::platform::ThrowingExitHandler);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        const std::size_t before = drive.Messages().size();
+        EXPECT_NO_THROW(table.Execute(c.command));
+        EXPECT_EQ(calls, c.calls);
+        if (c.said != nullptr) {
+            ASSERT_EQ(drive.Messages().size(), before + 1);
+            EXPECT_NE(drive.Messages().back().find(c.said), std::string::npos) << drive.Messages().back();
+        }
+    }
+
+    // A target area whose site file the example does not ship: named, and
+    // no chart of another area's prediction follows.
+    calls.clear();
+    prediction = "53061 1 2014 182 Snohomish 7 1\nMaize 1\n";
+    predictAnswer = 1;
+    EXPECT_NO_THROW(table.Execute(cmd::kDroughtPrediction));
+    EXPECT_EQ(calls, (std::vector<std::string>{"predict"}));
+    EXPECT_EQ(drive.Messages().back().rfind(
+                  "Cannot open \\ManureVESK\\Database\\\\Snohomish\\Snohomish_Maize_2013_2014.vsk: ", 0),
+              0u)
+        << drive.Messages().back();
+
+    // With the cell chosen, the wizard's samples wait for its soil levels.
+    WriteSystemFile("\\ManureVESK\\Result\\Inter\\SelectSite.txt", "cell\n");
+    calls.clear();
+    EXPECT_NO_THROW(table.Execute(cmd::kUncertaintyWizardSamples));
+    EXPECT_EQ(calls, (std::vector<std::string>{"wizard"}));
+    EXPECT_NE(drive.Messages().back().find("MonteCarlo.txt: no soil levels"), std::string::npos);
+    WriteSystemFile("\\ManureVESK\\Result\\Inter\\MonteCarlo.txt", "5\n");
+    calls.clear();
+    EXPECT_NO_THROW(table.Execute(cmd::kUncertaintyWizardSamples));
+    EXPECT_EQ(calls, (std::vector<std::string>{"wizard", "samples 0"}));
 }
 
 }  // namespace

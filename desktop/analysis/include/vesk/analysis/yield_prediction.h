@@ -95,6 +95,13 @@ extern const std::array<const char*, 5> DroughtCropNames;
 // file ends the program after "Cannot open %s". Day lines numbered outside
 // 1 to 365 are passed over, with one message naming the file.
 DroughtChartData ReadDroughtChartData();
+// What the target dialog needs before it can open (the regional input's
+// TargetYr and PassName): the message naming the first missing file and
+// what to do, or empty when both are there.
+std::string YieldPredictionMissingInput();
+// What the chart needs before a prediction has run: the message naming the
+// first missing file and what to run, or empty when every file is there.
+std::string DroughtChartMissingInput();
 // Draws the chart on a dialog's client area.
 void DrawDroughtChart(platform::Canvas& dc, const DroughtChartData& data);
 

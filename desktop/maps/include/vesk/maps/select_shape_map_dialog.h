@@ -1,7 +1,10 @@
 #pragma once
 
 // Shape file selection (dialog 237, "Select Shape File"): one shape file per
-// map layer, at most two; OK writes them to Inter\MapFile.txt.
+// map layer, at most two; OK writes them to Inter\MapFile.txt. The list
+// holds the layers' files in order: a pick fills the next layers, a
+// cancelled pick changes nothing, and a pick with every layer named replaces
+// the selected entry.
 
 #include <string>
 #include <vector>
@@ -27,8 +30,8 @@ public:
     SelectShapeMapDialog();
 
     int layers = 1;
-    // The path stored by press k of the select button is paths[k - 1].
-    const std::vector<std::string>& Paths() const { return paths_; }
+    // The file of layer k is entry k - 1 of the list.
+    std::vector<std::string> Paths() const;
 
 protected:
     void DoDataExchange(platform::ui::DataExchange& dx) override;
@@ -36,9 +39,6 @@ protected:
 
 private:
     void OnSelect();
-
-    std::vector<std::string> paths_;
-    int presses_ = 0;
 };
 
 }  // namespace vesk::maps

@@ -22,6 +22,9 @@ inline constexpr int kSelectGridCell = 32820;
 inline constexpr int kMostSensitiveFactor = 32858;
 inline constexpr int kPrepareMonteCarlo = 32823;
 inline constexpr int kRunMonteCarlo = 32907;
+inline constexpr int kMonteCarloSettings = 32821;
+inline constexpr int kUncertaintyWizard = 32841;
+inline constexpr int kUncertaintyWizardSamples = 32851;
 // Tools.
 inline constexpr int kCropCreator = 32864;
 inline constexpr int kRunBatch = 32879;
@@ -33,6 +36,13 @@ inline constexpr int kYieldShow = 32915;
 inline constexpr int kGlobeDatabase = 32869;
 inline constexpr int kVeskMap = 32902;
 inline constexpr int kShapeFiles = 32863;
+inline constexpr int kCountyShapeMap = 32833;
+inline constexpr int kExampleRegionMap = 1258;
+// The county crop-area maps by crop index 0..19. Six of the county menu's
+// numbers are taken by Region > Run, 32781, the redraw toggle, Stop,
+// Pause/Continue and Region > Input; those maps have numbers of their own.
+inline constexpr int kCropAreaMaps[20] = {32834, 32855, 32940, 32779, 32780, 32941, 32782, 32783, 32784, 32785,
+                                          32786, 32787, 32788, 32942, 32790, 32943, 32792, 32944, 32945, 32796};
 inline constexpr int kSoilInheritance = 32926;
 inline constexpr int kProcessGlobalResults = 32911;
 inline constexpr int kFarmCompost = 32930;

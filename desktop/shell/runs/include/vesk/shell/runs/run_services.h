@@ -51,7 +51,12 @@ struct CellSoilArguments {
     float line14First = 0.0f, line14Second = 0.0f;
 };
 
-// The uncertainty, yield and wizard tools. Dialogs return 1 (OK) or 2.
+// What a dialog service returns when what the dialog reads is not there
+// yet: it has told the user what to do first and did not open.
+inline constexpr int kRefusedBeforeOpening = -1;
+
+// The uncertainty, yield and wizard tools. Dialogs return 1 (OK) or 2, or
+// kRefusedBeforeOpening.
 struct UncertaintyServiceTable {
     // Dialog 245: a cell for the grid-cell Monte Carlo (writes Inter\SelectSite.txt).
     std::function<int()> runMonteCarloRegionSelect;
