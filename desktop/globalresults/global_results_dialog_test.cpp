@@ -36,9 +36,14 @@ TEST(GlobalResultsDialog, ShowsTheStepsAndHidesWhatTheTemplateHides) {
                    ids::kAreaTimesRate, ids::kSumPerCell, ids::kCombineCountries, platform::ui::kIdCancel}) {
         EXPECT_TRUE(c.Get(id).visible && c.Get(id).enabled) << id;
     }
-    for (int id : {ids::kFormatRadios[4], ids::kWeighByIrrigation, ids::kRegionAverages, ids::kDrawRegion,
-                   ids::kDrawGlobe, ids::kMapItem, ids::kCrop, ids::kCroppingSystems, platform::ui::kIdOk}) {
+    for (int id : {ids::kFormatRadios[4], ids::kWeighByIrrigation, ids::kRegionAverages, ids::kCroppingSystems,
+                   platform::ui::kIdOk}) {
         EXPECT_FALSE(c.Get(id).visible || c.Get(id).enabled) << id;
+    }
+    // The maps and crop summaries are shown, offered once their tables exist.
+    for (int id : {ids::kDrawRegion, ids::kDrawGlobe, ids::kMapItem, ids::kCrop}) {
+        EXPECT_TRUE(c.Get(id).visible) << id;
+        EXPECT_FALSE(c.Get(id).enabled) << id;
     }
     EXPECT_EQ(c.CheckedRadioIndex(ids::kFormatRadios[0]), -1);
 }
