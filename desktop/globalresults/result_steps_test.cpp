@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "result_tables.h"
 #include "test_drive.h"
 #include "vesk/globalresults/global_results_dialog.h"
@@ -179,6 +181,31 @@ TEST(AreaTimesRate, RefusesTablesItCannotRead) {
     drive.Write(kPrefix + "_ZeroIrri_ave_flux.csv", FluxHeading());
     ASSERT_TRUE(AreaTimesRate().ok);
     EXPECT_EQ(Lines(drive.Read(kPrefix + "_ZeroIrri_ave_sum")).size(), 2u) << "a table without rows";
+}
+
+TEST(AreaTimesRate, ANanRateIsRefusedNamingItsLineAndAnInfIsAnOverflowMark) {
+    TestDrive drive;
+    Review(drive, 4);
+    Row good;
+    good.value = 2;
+    Row nan = good;
+    nan.year = "2";
+    nan.value = std::nan("");
+    drive.Write(kPrefix + "_ZeroIrri_ave_flux.csv", FluxHeading() + FluxRow(good) + FluxRow(nan));
+    ToolResult r = AreaTimesRate();
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.fatal);
+    EXPECT_NE(r.message.find("_flux.csv line 4: nan is not a number"), std::string::npos) << r.message;
+    EXPECT_FALSE(platform::FileExists(kPrefix + "_ZeroIrri_ave_sum"));
+
+    // The engine's overflow mark is beyond the band of rates: 0.
+    Row inf = good;
+    inf.year = "2";
+    inf.value = HUGE_VAL;
+    drive.Write(kPrefix + "_ZeroIrri_ave_flux.csv", FluxHeading() + FluxRow(good) + FluxRow(inf));
+    r = AreaTimesRate();
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(Words(Lines(drive.Read(kPrefix + "_ZeroIrri_ave_sum"))[3])[5], "0.00");
 }
 
 // Runs the first two steps on rows given per variant.
