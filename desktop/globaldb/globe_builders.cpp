@@ -28,10 +28,29 @@ bool NextColumn(LineReader& in, ColumnRecord& r, std::string& message) {
         return false;
     }
     if (!ParseColumnRecord(line, r)) {
-        message = FormatText("%s: not a cell ID and a value.", in.Where().c_str());
+        message = FormatText("%s: not a cell ID and a finite value.", in.Where().c_str());
         return false;
     }
     return true;
+}
+
+// A line of a list or table that is no record stops a builder naming it:
+// the table is left as it was rather than cut short behind a "Done".
+ToolResult NotARecord(const LineReader& in, const char* what, const AtomicWriter& out) {
+    return ToolResult::Fail(FormatText("%s is not %s; %s is left as it was.", in.Where().c_str(), what, out.Path().c_str()));
+}
+ToolResult NoRecord(const LineReader& in, const AtomicWriter& out) {
+    return ToolResult::Fail(FormatText("%s holds no cell record: nothing was built and %s is left as it was.",
+                                       in.Path().c_str(), out.Path().c_str()));
+}
+// A column file that goes on after the cells the table was built for: its
+// last records would be silently dropped.
+ToolResult MoreRecords(LineReader& in, const std::string& than, const AtomicWriter& out) {
+    std::string line;
+    if (in.NextNonBlank(line))
+        return ToolResult::Fail(FormatText("%s holds more cells than %s; %s is left as it was.", in.Where().c_str(),
+                                           than.c_str(), out.Path().c_str()));
+    return ToolResult::Done({});
 }
 
 const char* const kSoilItems[8] = {"GlobeSOCMax_30min.map",     "GlobeSOCMin_30min.map", "GlobeClayMax_30min.map",
@@ -81,21 +100,21 @@ ToolResult CreateGlobe1(const Database& db) {
     out.Printf("%s\n", kGlobe1Title);
     std::string line;
     RegionRecord r;
-    int last = 0;
-    for (int n = 1;; ++n) {
-        if (!in.Next(line)) {
-            if (!in.Error().empty()) return ToolResult::Fail(in.Error());
-            break;
+    int last = 0, n = 0;
+    while (in.NextNonBlank(line)) {
+        if (!ParseRegionRecord(line, r)) {
+            // The list may begin with a header line; a first line that is no record is one.
+            if (in.LineNumber() == 1) continue;
+            return NotARecord(in, "a cell record (ID, longitude, latitude, row, column, continent, country, name)", out);
         }
-        // The list may begin with a header line; a first line that is no record is one.
-        if (n == 1 && in.LineNumber() == 1 && !ParseRegionRecord(line, r) && !in.Next(line)) break;
-        if (!ParseRegionRecord(line, r)) break;  // the list's end
-        if (r.id != n)
+        if (r.id != ++n)
             return ToolResult::Fail(FormatText("Error in %s at %d %d %f %f", in.Path().c_str(), last, r.country, r.lon, r.lat));
         out.Printf("%8d %26s %8d %8d %8.2f %8.2f %4d %4d\n", r.id, r.name.c_str(), r.continent, r.country, r.lon, r.lat,
                    r.row, r.column);
         last = r.id;
     }
+    if (!in.Error().empty()) return ToolResult::Fail(in.Error());
+    if (n == 0) return NoRecord(in, out);
     if (!out.Commit()) return Unwritten(out);
     return ToolResult::Done("Done");
 }
@@ -112,13 +131,18 @@ ToolResult CreateGlobe2(const Database& db) {
     std::string line, message;
     Globe1Record cell;
     ColumnRecord d;
-    while (cells.Next(line) && ParseGlobe1Record(line, cell)) {
+    int n = 0;
+    while (cells.NextNonBlank(line)) {
+        if (!ParseGlobe1Record(line, cell)) return NotARecord(cells, "a Globe_1 cell record", out);
+        ++n;
         if (!NextColumn(dep, d, message)) return ToolResult::Fail(message);
         if (d.id != cell.id)
             return ToolResult::Fail(FormatText("Error in %s or %s at %d", cells.Path().c_str(), dep.Path().c_str(), cell.id));
         out.Printf("%8d %12s %8.2f\n", cell.id, FormatText("%d_2000", cell.id).c_str(), d.value);
     }
     if (!cells.Error().empty()) return ToolResult::Fail(cells.Error());
+    if (n == 0) return NoRecord(cells, out);
+    if (ToolResult rest = MoreRecords(dep, cells.Path(), out); !rest.ok) return rest;
     if (!out.Commit()) return Unwritten(out);
     return ToolResult::Done("Done");
 }
@@ -135,7 +159,10 @@ ToolResult CreateGlobe3(const Database& db) {
     out.Printf("\t\tmax\tmin\tmax\tmin\tmax\tmin\tmax\tmin\n");
     std::string line, message;
     ColumnRecord v[8];
-    while (items[0]->Next(line) && ParseColumnRecord(line, v[0])) {
+    int n = 0;
+    while (items[0]->NextNonBlank(line)) {
+        if (!ParseColumnRecord(line, v[0])) return NotARecord(*items[0], "a cell ID and a finite value", out);
+        ++n;
         for (int i = 1; i < 8; ++i)
             if (!NextColumn(*items[i], v[i], message)) return ToolResult::Fail(message);
         if (v[0].id != v[1].id)
@@ -144,6 +171,9 @@ ToolResult CreateGlobe3(const Database& db) {
                    v[3].value, v[4].value, v[5].value, v[6].value, v[7].value);
     }
     if (!items[0]->Error().empty()) return ToolResult::Fail(items[0]->Error());
+    if (n == 0) return NoRecord(*items[0], out);
+    for (int i = 1; i < 8; ++i)
+        if (ToolResult rest = MoreRecords(*items[i], items[0]->Path(), out); !rest.ok) return rest;
     if (!out.Commit()) return Unwritten(out);
     return ToolResult::Done("Done");
 }
@@ -157,7 +187,10 @@ ToolResult CalculateSoilDensity(const Database& db) {
     if (!out.IsOpen()) return CannotCreate(out.Path());
     std::string line, message;
     ColumnRecord c, s;
-    while (clay.Next(line) && ParseColumnRecord(line, c)) {
+    int n = 0;
+    while (clay.NextNonBlank(line)) {
+        if (!ParseColumnRecord(line, c)) return NotARecord(clay, "a cell ID and a finite value", out);
+        ++n;
         if (!NextColumn(soc, s, message)) return ToolResult::Fail(message);
         if (c.id != s.id) return ToolResult::Fail(FormatText("Error in %s or %s", clay.Path().c_str(), soc.Path().c_str()));
         float density = 0;
@@ -169,6 +202,8 @@ ToolResult CalculateSoilDensity(const Database& db) {
         out.Printf("%d %f\n", c.id, density);
     }
     if (!clay.Error().empty()) return ToolResult::Fail(clay.Error());
+    if (n == 0) return NoRecord(clay, out);
+    if (ToolResult rest = MoreRecords(soc, clay.Path(), out); !rest.ok) return rest;
     if (!out.Commit()) return Unwritten(out);
     return ToolResult::Done("Done");
 }

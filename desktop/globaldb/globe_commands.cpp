@@ -2,6 +2,7 @@
 
 #include "vesk/globaldb/globe_dialogs.h"
 #include "vesk/globaldb/globe_tools.h"
+#include "vesk/platform/messages.h"
 #include "vesk/platform/ui/command_table.h"
 #include "vesk/shell/plotter_view.h"
 
@@ -18,8 +19,7 @@ void Install(platform::ui::CommandTable& table, shell::CPlotterView& view) {
         {32898, &FiveMinuteToHalfDegreeMean}, {32888, &ConvertCropMaps},   {32896, &ConvertFertilizerMaps},
         {32890, &ConvertMapToSingleItem},     {32895, &CalculateSoilDensity}, {32892, &CreateGlobe1},
         {32891, &CreateGlobe2},               {32889, &CreateGlobe3},      {32893, &CreateGlobe4},
-        {32897, &CreateGlobe5},               {32901, &ConvertUsaGisData}, {32900, &ConvertRateToSum},
-        {32908, &ConvertUsaClimate},
+        {32897, &CreateGlobe5},               {32901, &ConvertUsaGisData}, {32908, &ConvertUsaClimate},
     };
     for (const auto& [id, tool] : tools) table.SetHandler(id, [tool] { ReportTool(tool(Database{})); });
     // Every converter of Tools > Convert data works now, so its popup is no
@@ -30,6 +30,9 @@ void Install(platform::ui::CommandTable& table, shell::CPlotterView& view) {
         const ToolResult result = SoilMapToMaxMin(Database{}, view.Window().NewDeviceContext());
         view.Window().Invalidate();
         ReportTool(result);
+    });
+    table.SetHandler(32900, [] {
+        ReportTool(ConvertRateToSum(Database{}, [](const std::string& text) { platform::MessageBox(text); }));
     });
     table.SetHandler(32903, [] { ReportTool(ExtractDay1Snowpack(Database{})); });
     table.SetHandler(32909, [] { ReportTool(CalculateSnowpack(Database{})); });

@@ -151,7 +151,21 @@ ToolResult CountryCut(const Database& db, int continent, int country, const std:
     CellRow cell;
     int rowNumber = 0;
     std::vector<std::pair<std::string, std::string>> copies;
-    while (in[0]->Next(line[0]) && ParseCellRow(line[0], cell)) {
+    // A value that is no finite number is refused naming its file and line,
+    // rather than cut as 0 or "nan".
+    std::string bad;
+    const auto value = [&](int part, std::string_view token, float& v) {
+        if (ParseFloat(token, v)) return true;
+        bad = FormatText("%s: %s is not a finite number; the cut of %s is left as it was.", in[part]->Where().c_str(),
+                         std::string(token).c_str(), name.c_str());
+        return false;
+    };
+    while (in[0]->NextNonBlank(line[0])) {
+        // A damaged row would end the cut there behind a "Done".
+        if (!ParseCellRow(line[0], cell))
+            return ToolResult::Fail(FormatText("%s is not a cell row of 19 fields with finite values; the cut of %s is "
+                                               "left as it was.",
+                                               in[0]->Where().c_str(), name.c_str()));
         for (int p = 1; p < 7; ++p)
             if (!NextTokens(*in[p], line[p], t[p], need[p], message)) return ToolResult::Fail(message);
         for (int p = 1; p < 7; ++p) {
@@ -163,12 +177,19 @@ ToolResult CountryCut(const Database& db, int continent, int country, const std:
             WriteCellRow(*out[0], cell);
             float v = 0;
             out[1]->Printf("%8d ", cell.id);
-            for (std::size_t i = 1; i <= x; ++i) out[1]->Printf("%8.0f ", ParseFloat(t[1][i], v) ? v : 0.0f);
+            for (std::size_t i = 1; i <= x; ++i) {
+                if (!value(1, t[1][i], v)) return ToolResult::Fail(bad);
+                out[1]->Printf("%8.0f ", v);
+            }
             out[1]->Printf("\n");
             out[2]->Printf("%8d ", cell.id);
-            for (std::size_t i = 1; i <= nf; ++i) out[2]->Printf("%8.1f ", ParseFloat(t[2][i], v) ? v : 0.0f);
+            for (std::size_t i = 1; i <= nf; ++i) {
+                if (!value(2, t[2][i], v)) return ToolResult::Fail(bad);
+                out[2]->Printf("%8.1f ", v);
+            }
             out[2]->Printf("\n");
-            out[3]->Printf("%8d %8.2f\n", cell.id, ParseFloat(t[3][1], v) ? v : 0.0f);
+            if (!value(3, t[3][1], v)) return ToolResult::Fail(bad);
+            out[3]->Printf("%8d %8.2f\n", cell.id, v);
             for (int p = 4; p < 7; ++p) {
                 out[p]->Printf("%8d ", cell.id);
                 for (std::size_t i = 1; i <= x; ++i) out[p]->Printf("%15s ", std::string(t[p][i]).c_str());
@@ -207,10 +228,14 @@ ToolResult ExtractDay1Snowpack(const Database& db, const std::string& continent)
     AtomicWriter out(GlobePath(db, continent + "_6.txt"));
     if (!out.IsOpen()) return CannotCreate(out.Path());
     std::string line;
-    while (cells.Next(line)) {
+    int cellsDone = 0;
+    while (cells.NextNonBlank(line)) {
         const auto t = Tokens(line);
         int id = 0;
-        if (t.empty() || !ParseInt(t[0], id)) break;
+        if (!ParseInt(t[0], id))
+            return ToolResult::Fail(FormatText("%s does not begin with a cell ID; %s is left as it was.",
+                                               cells.Where().c_str(), out.Path().c_str()));
+        ++cellsDone;
         for (;;) {
             std::string record;
             if (!snow.Next(record))
@@ -228,13 +253,20 @@ ToolResult ExtractDay1Snowpack(const Database& db, const std::string& continent)
             out.Printf("%8d %8.4f %2d  ", id, pack, n);
             for (int i = 0; i < n; ++i) {
                 float v = 0;
-                ParseFloat(s[3 + i], v);
+                if (!ParseFloat(s[3 + i], v))
+                    return ToolResult::Fail(FormatText("%s: %s is not a finite number; %s is left as it was.",
+                                                       snow.Where().c_str(), std::string(s[3 + i]).c_str(),
+                                                       out.Path().c_str()));
                 out.Printf("%6.2f ", v);
             }
             out.Printf("\n");
             break;
         }
     }
+    if (!cells.Error().empty()) return ToolResult::Fail(cells.Error());
+    if (cellsDone == 0)
+        return ToolResult::Fail(FormatText("%s holds no cell: nothing was extracted and %s is left as it was.",
+                                           cells.Path().c_str(), out.Path().c_str()));
     if (!out.Commit()) return CannotCreate(out.Path());
     return ToolResult::Done("Done");
 }
@@ -246,10 +278,15 @@ ToolResult CalculateSnowpack(const Database& db, const std::string& continent) {
     AtomicWriter out(GlobePath(db, FormatText("%s\\GIS\\%s_snow.txt", continent.c_str(), continent.c_str())));
     if (!out.IsOpen()) return CannotCreate(out.Path());
     std::string line, day;
-    while (cells.Next(line)) {
+    int cellsDone = 0;
+    while (cells.NextNonBlank(line)) {
         const auto t = Tokens(line);
         int id = 0;
-        if (t.size() < 6 || !ParseInt(t[0], id)) break;
+        if (t.size() < 6 || !ParseInt(t[0], id))
+            return ToolResult::Fail(FormatText("%s is not a cell row (ID, country, name, longitude, latitude, climate "
+                                               "file, ...); %s is left as it was.",
+                                               cells.Where().c_str(), out.Path().c_str()));
+        ++cellsDone;
         LineReader clim(GlobePath(db, FormatText("%s\\lib_clim\\2000\\%s_%s", continent.c_str(), continent.c_str(),
                                              std::string(t[5]).c_str())));
         if (!clim.IsOpen()) return CannotOpen(clim.Path());
@@ -271,6 +308,10 @@ ToolResult CalculateSnowpack(const Database& db, const std::string& continent) {
         }
         out.Printf("%d %f\n", id, s);
     }
+    if (!cells.Error().empty()) return ToolResult::Fail(cells.Error());
+    if (cellsDone == 0)
+        return ToolResult::Fail(FormatText("%s holds no cell: no snowpack was calculated and %s is left as it was.",
+                                           cells.Path().c_str(), out.Path().c_str()));
     if (!out.Commit()) return CannotCreate(out.Path());
     return ToolResult::Done("Snowpack is done");
 }

@@ -58,6 +58,12 @@ bool LineReader::Next(std::string& line) {
     return true;
 }
 
+bool LineReader::NextNonBlank(std::string& line) {
+    while (Next(line))
+        if (line.find_first_not_of(" \t\r") != std::string::npos) return true;
+    return false;
+}
+
 std::string LineReader::Where() const { return FormatText("%s line %d", path_.c_str(), line_); }
 
 namespace {
@@ -90,7 +96,9 @@ bool ParseFloat(std::string_view token, float& value) {
     std::string text(token);
     char* end = nullptr;
     const float v = std::strtof(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0') return false;
+    // "nan", "inf" and values beyond single precision (1e40) are no values
+    // of any table of the database: they would reach the outputs as "nan".
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return false;
     value = v;
     return true;
 }

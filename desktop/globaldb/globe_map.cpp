@@ -185,13 +185,21 @@ ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, in
                     countryIndex[cell.country] = countries.size();
                     countries.push_back({cell.country, cell.countryName});
                 }
+                // A value that is no finite number would reach the summary
+                // as "nan": refused naming the file and line.
+                std::string bad;
+                const auto number = [&](const LineReader& f, std::string_view token, float& v) {
+                    if (ParseFloat(token, v)) return true;
+                    bad = FormatText("%s: %s is not a finite number (grid cell %d).", f.Where().c_str(),
+                                     std::string(token).c_str(), cell.id);
+                    return false;
+                };
                 CountrySums& s = countries[countryIndex[cell.country]];
                 std::vector<float> area(x), rate(x);
                 double cellManure = 0;
                 for (std::size_t k = 0; k < x; ++k) {
-                    ParseFloat(t2[1 + k], area[k]);
                     float m = 0;
-                    ParseFloat(t7[1 + k], m);
+                    if (!number(f2, t2[1 + k], area[k]) || !number(f7, t7[1 + k], m)) return ToolResult::Fail(bad);
                     const double manureN = area[k] * (m * 0.001);
                     if (k + 1 == 44) {  // the pasture column is grassland
                         s.grass += area[k];
@@ -206,13 +214,13 @@ ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, in
                     totalManure += manureN;
                 }
                 float irrigation = 0;
-                ParseFloat(t4[1], irrigation);
+                if (!number(f4, t4[1], irrigation)) return ToolResult::Fail(bad);
                 const auto t3 = row(f3, l3, 1 + fertCodes.size(), "Error at grid cell %d in %s");
                 if (t3.empty()) return ToolResult::Fatal(message);
                 std::map<int, float> rates;
                 for (std::size_t j = 0; j < fertCodes.size(); ++j) {
                     float v = 0;
-                    ParseFloat(t3[1 + j], v);
+                    if (!number(f3, t3[1 + j], v)) return ToolResult::Fail(bad);
                     rates[fertCodes[j]] = v;
                 }
                 double cellFert = 0;

@@ -63,6 +63,32 @@ TEST(GlobeMap, WorldCropMapSumsEveryContinentIntoTheWorldSummary) {
     EXPECT_EQ(fills[2].args[4], static_cast<int>(platform::MakeRgb(0, 0, 0)));
 }
 
+TEST(GlobeMap, AValueThatIsNoNumberIsRefusedNamingItsFileAndLine) {
+    struct Case {
+        int part;
+        std::string text;
+        const char* where;
+    } cases[] = {
+        {2, "t\n2 maize soy_wht\n0 1 3_2\n1 1000 0\n2 nan 500\n3 1 2000\n", "Africa_2.txt line 5: nan"},
+        {3, "t\n2 maize soy_wht\nCrop 1 3\n1 100 20\n2 30 40\n3 inf 60\n", "Africa_3.txt line 6: inf"},
+        {4, "t\n1 1e40\n2 6\n3 7.5\n", "Africa_4.txt line 2: 1e40"},
+        {7, "t\n2 a b\n0 1 2\n1 2000 -nan\n2 0 1000\n3 0 0\n", "Africa_7.txt line 4: -nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        TestDrive drive;
+        WriteDatabase(drive);
+        drive.Write(ContinentFile(kDb, "Africa", c.part), c.text);
+        drive.Write(GlobeSummaryPath(kDb, 0), "earlier\n");
+        platform::RecordingCanvas dc;
+        ToolResult r = DrawGlobeMap(kDb, dc, 0, 1, 0, 0);
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.fatal);
+        EXPECT_NE(r.message.find(c.where), std::string::npos) << r.message;
+        EXPECT_EQ(drive.Read(GlobeSummaryPath(kDb, 0)), "earlier\n") << "no summary of \"nan\"";
+    }
+}
+
 TEST(GlobeMap, GreyScalesFollowTheirFormulas) {
     struct Case {
         int crop, soil, practice;

@@ -190,6 +190,36 @@ TEST(FiveMinuteMaps, SoilMaximumAndMinimumPerBlockDrawnAsRead) {
     EXPECT_NE(r.message.find("Cannot open"), std::string::npos);
 }
 
+// Hand values of one block: the maximum and minimum over all 36 values, the
+// first one of the block counted toward both (times 0.01).
+TEST(FiveMinuteMaps, SoilMinimumAndMaximumCountEveryValueOfTheBlock) {
+    struct Case {
+        const char* block;
+        std::function<float(int)> value;  // of the k-th value of the block, 0..35, row by row
+        const char* max;
+        const char* min;
+    } cases[] = {
+        {"1, then 2s", [](int k) { return k == 0 ? 1.0f : 2.0f; }, "0.0200", "0.0100"},
+        {"rising 1..36", [](int k) { return static_cast<float>(k + 1); }, "0.3600", "0.0100"},
+        {"falling 36..1", [](int k) { return static_cast<float>(36 - k); }, "0.3600", "0.0100"},
+        {"one 5 among 7s, last", [](int k) { return k == 35 ? 5.0f : 7.0f; }, "0.0700", "0.0500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        TestDrive drive;
+        // Every block of the 2 x 2 grid alike.
+        drive.Write(Globe("GlobeData_1_sources\\5minute_maps\\Soil_clay_SOC\\GlobeSOC_5min.MAP"),
+                    FineMap([&](int, int a, int b) { return c.value(6 * a + b); }));
+        platform::RecordingCanvas dc;
+        ASSERT_TRUE(SoilMapToMaxMin(kSmallGrid, dc).ok);
+        const std::string maxRow = Lines(drive.Read(Globe("Lib_map\\SOCmax.MAP")))[0];
+        const std::string minRow = Lines(drive.Read(Globe("Lib_map\\SOCmin.MAP")))[0];
+        EXPECT_EQ(std::string(Tokens(maxRow)[0]), c.max);
+        EXPECT_EQ(std::string(Tokens(minRow)[0]), c.min);
+        EXPECT_EQ(std::string(Tokens(minRow)[1]), c.min);
+    }
+}
+
 TEST(GlobeBuilders, Globe1To3FromTheListAndColumns) {
     TestDrive drive;
     WriteRegionList(drive);
@@ -480,8 +510,12 @@ TEST(NationTables, RatesBecomeSumsPerNation) {
     const std::string table = header + "\nskip\nskip\n" + row(1, 1, 100, 2) + row(1, 12, 500, 9) + row(2, 12, 50, 1);
     drive.Write("\\ManureVESK\\GlobeResult\\Rate_minimum_USA_nation.txt", table);
     drive.Write("\\ManureVESK\\GlobeResult\\Rate_maximum_USA_nation.txt", table);
-    ToolResult r = ConvertRateToSum(Database{});
+    std::vector<std::string> told;
+    ToolResult r = ConvertRateToSum(Database{}, [&told](const std::string& text) { told.push_back(text); });
     ASSERT_TRUE(r.ok) << r.message;
+    // "Good" after each kind, then the closing "Done".
+    EXPECT_EQ(told, (std::vector<std::string>{"Good", "Good"}));
+    EXPECT_EQ(r.message, "Done");
     auto lines = Lines(drive.Read("\\ManureVESK\\GlobeResult\\Sum_maximum_USA_nation.txt"));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].substr(0, 27), "        w1              w4 ");

@@ -2,6 +2,7 @@
 // single-column files and half-degree maps.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -39,14 +40,26 @@ public:
         char* stop = nullptr;
         v = std::strtof(p_, &stop);
         if (stop == p_) return false;
+        last_ = std::string_view(p_, static_cast<std::size_t>(stop - p_));
         p_ = stop;
         return true;
     }
+    // The text of the value read last.
+    std::string Last() const { return std::string(last_); }
 
 private:
     const char* p_;
     const char* end_;
+    std::string_view last_;
 };
+
+// "nan", "inf" or a value beyond single precision in a grid would reach the
+// converted tables as "nan" or "inf": refused naming the grid's row and
+// column (from 1 at the north-west corner).
+ToolResult NotFinite(const std::string& path, int row, int column, const std::string& text) {
+    return ToolResult::Fail(FormatText("%s row %d column %d: %s is not a finite number; nothing was converted.",
+                                       path.c_str(), row, column, text.c_str()));
+}
 
 }  // namespace
 
@@ -59,12 +72,18 @@ bool ReadHalfDegreeGrid(const std::string& path, std::vector<float>& values, std
     // The header's sizes are not trusted: every half-degree map is read as the world's 360 rows of 720.
     ValueStream in(text, 6);
     values.assign(static_cast<std::size_t>(kGridRows) * kGridCols, 0.0f);
-    for (std::size_t i = 0; i < values.size(); ++i)
+    for (std::size_t i = 0; i < values.size(); ++i) {
         if (!in.Next(values[i])) {
             message = FormatText("%s holds %zu values of the %d rows by %d columns of a half-degree map.", path.c_str(), i,
                              kGridRows, kGridCols);
             return false;
         }
+        if (!std::isfinite(values[i])) {
+            message = NotFinite(path, static_cast<int>(i) / kGridCols + 1, static_cast<int>(i) % kGridCols + 1, in.Last())
+                          .message;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -73,17 +92,28 @@ ToolResult ConvertGridToColumn(const ListConversion& list, const std::string& gr
     if (!in.IsOpen()) return ToolResult::Fatal(FormatText("Cannot open %s", list.listPath.c_str()));
     std::vector<float> grid;
     std::string message;
-    if (!ReadHalfDegreeGrid(gridPath, grid, message)) return ToolResult::Fatal(message);
+    if (!ReadHalfDegreeGrid(gridPath, grid, message)) {
+        // A grid that is there but damaged is refused; only a missing one ends the program.
+        if (message.rfind("Cannot open", 0) == 0) return ToolResult::Fatal(message);
+        return ToolResult::Fail(message);
+    }
     AtomicWriter out(columnPath);
     if (!out.IsOpen()) return ToolResult::Fatal(FormatText("Cannot open %s", columnPath.c_str()));
     std::string line;
-    for (int n = 1; in.Next(line); ++n) {
+    int n = 0;
+    // Every record of the list is converted, or none: a line that is no
+    // record (a damaged ID, a word for a coordinate) stops the conversion
+    // naming it, rather than ending the list early with a "Done".
+    while (in.NextNonBlank(line)) {
+        ++n;
         const auto t = Tokens(line);
         int id = 0;
         float lon = 0, lat = 0;
         if (static_cast<int>(t.size()) < list.listFields || !ParseInt(t[0], id) || !ParseFloat(t[1], lon) ||
             !ParseFloat(t[2], lat))
-            break;  // the list's end
+            return ToolResult::Fail(FormatText("%s is not a cell record of %d fields (ID, longitude, latitude, ...); "
+                                               "%s is left as it was.",
+                                               in.Where().c_str(), list.listFields, columnPath.c_str()));
         if (list.checkSequence && n > 1 && id != n)
             return ToolResult::Fatal(FormatText("Data error at %d in file %s", n, list.listPath.c_str()));
         int row = 0, column = 0;
@@ -95,6 +125,9 @@ ToolResult ConvertGridToColumn(const ListConversion& list, const std::string& gr
         out.Printf("%d %f\n", id, v < 0 ? 0.0f : v);
     }
     if (!in.Error().empty()) return ToolResult::Fail(in.Error());
+    if (n == 0)
+        return ToolResult::Fail(FormatText("%s holds no cell record: nothing was converted and %s is left as it was.",
+                                           list.listPath.c_str(), columnPath.c_str()));
     if (!out.Commit()) return ToolResult::Fatal(FormatText("Cannot open %s", columnPath.c_str()));
     return ToolResult::Done("Done");
 }
@@ -159,10 +192,13 @@ ToolResult FiveMinuteToHalfDegreeMean(const Database& db) {
                db.gridCols, db.gridRows);
     std::vector<float> rows(static_cast<std::size_t>(6) * fine);
     for (int r = 0; r < db.gridRows; ++r) {
-        for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t i = 0; i < rows.size(); ++i) {
             if (!in.Next(rows[i]))
                 return ToolResult::Fail(FormatText("%s ends in the 5-minute row %d.", path.c_str(),
                                                    6 * r + 1 + static_cast<int>(i / fine)));
+            if (!std::isfinite(rows[i]))
+                return NotFinite(path, 6 * r + 1 + static_cast<int>(i / fine), static_cast<int>(i % fine) + 1, in.Last());
+        }
         for (int j = 0; j < db.gridCols; ++j) {
             double sum = 0;
             int count = 0;
@@ -218,10 +254,13 @@ ToolResult SoilMapToMaxMin(const Database& db, platform::Canvas& dc) {
     const int fine = 6 * db.gridCols;
     std::vector<float> rows(static_cast<std::size_t>(6) * fine);
     for (int r = 0; r < db.gridRows; ++r) {
-        for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t i = 0; i < rows.size(); ++i) {
             if (!in.Next(rows[i]))
                 return ToolResult::Fail(FormatText("%s ends in the 5-minute row %d.", path.c_str(),
                                                    6 * r + 1 + static_cast<int>(i / fine)));
+            if (!std::isfinite(rows[i]))
+                return NotFinite(path, 6 * r + 1 + static_cast<int>(i / fine), static_cast<int>(i % fine) + 1, in.Last());
+        }
         // Input rows and columns count from 1 over the whole map.
         for (int a = 0; a < 6; ++a) {
             const int y = 5 * (6 * r + a + 1) + 200;
@@ -232,12 +271,14 @@ ToolResult SoilMapToMaxMin(const Database& db, platform::Canvas& dc) {
             }
         }
         for (int j = 0; j < db.gridCols; ++j) {
+            // Every value counts toward both, the first of the block too: a
+            // value that raises the maximum may also be the least one.
             float hi = 0.00001f, lo = 1000.0f;
             for (int a = 0; a < 6; ++a)
                 for (int b = 0; b < 6; ++b) {
                     const float v = rows[static_cast<std::size_t>(a) * fine + 6 * j + b];
-                    if (v > hi) hi = v;
-                    else if (v < lo) lo = v;
+                    hi = std::max(hi, v);
+                    lo = std::min(lo, v);
                 }
             if (lo < 0) lo = hi / 2;
             maxOut.Printf("%9.4f ", hi * 0.01f);

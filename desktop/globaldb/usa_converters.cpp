@@ -11,22 +11,30 @@ ToolResult ConvertUsaGisData(const Database& db) {
     AtomicWriter out(db.root + FormatText("\\Database\\USA\\GIS\\USA_%d.txt", table));
     if (!out.IsOpen()) return ToolResult::Fail(FormatText("Cannot create %s", out.Path().c_str()));
     std::string line;
+    int records = 0;
     for (int s = 1; s <= 56; ++s) {
         LineReader piece(db.root + FormatText(s <= 9 ? "\\Database\\USA\\GIS\\USA%d_0%d" : "\\Database\\USA\\GIS\\USA%d_%d",
                                           table, s));
         if (!piece.IsOpen()) continue;  // states without a piece are passed over
         piece.SkipLine();
-        while (piece.Next(line)) {
+        while (piece.NextNonBlank(line)) {
             const auto t = Tokens(line);
             int id = 0;
             float v[6];
             bool ok = t.size() >= 7 && ParseInt(t[0], id);
             for (int i = 0; i < 6 && ok; ++i) ok = ParseFloat(t[1 + i], v[i]);
-            if (!ok) break;
+            // A damaged record would end the piece early behind a "Done".
+            if (!ok)
+                return ToolResult::Fail(FormatText("%s is not a record of an ID and six finite values; %s is left as it was.",
+                                                   piece.Where().c_str(), out.Path().c_str()));
+            ++records;
             out.Printf("%6d  %8.0f  %8.0f  %8.0f  %8.0f  %8.0f\n", id, v[0], v[1], v[2], v[3], v[4]);
         }
         if (!piece.Error().empty()) return ToolResult::Fail(piece.Error());
     }
+    if (records == 0)
+        return ToolResult::Fail(FormatText("No state piece of table %d holds a record: nothing was joined and %s is left as it was.",
+                                           table, out.Path().c_str()));
     if (!out.Commit()) return ToolResult::Fail(FormatText("Cannot create %s", out.Path().c_str()));
     return ToolResult::Done("2 Done");
 }
@@ -54,7 +62,7 @@ ToolResult ConvertUsaClimate(const Database& db) {
     return ToolResult::Done("OK");
 }
 
-ToolResult ConvertRateToSum(const Database& db) {
+ToolResult ConvertRateToSum(const Database& db, const std::function<void(const std::string&)>& tell) {
     const char* const kinds[] = {"minimum", "maximum"};
     const std::string nation = "USA";
     for (const char* kind : kinds) {
@@ -86,13 +94,19 @@ ToolResult ConvertRateToSum(const Database& db) {
             area = 0;
             for (double& s : sums) s = 0;
         };
-        while (in.Next(line)) {
+        int records = 0;
+        while (in.NextNonBlank(line)) {
             const auto t = Tokens(line);
             int id = 0, crop = 0;
             float a = 0, r[28];
             bool ok = t.size() >= 32 && ParseInt(t[0], id) && ParseInt(t[1], crop) && ParseFloat(t[3], a);
             for (int i = 0; i < 28 && ok; ++i) ok = ParseFloat(t[4 + i], r[i]);
-            if (!ok) break;
+            // A damaged row would end the table early and drop every nation after it.
+            if (!ok)
+                return ToolResult::Fail(FormatText("%s is not a row of a nation, a crop, a name, an area and 28 finite "
+                                                   "rates; %s is left as it was.",
+                                                   in.Where().c_str(), out.Path().c_str()));
+            ++records;
             if (started && id != current) flush();
             started = true;
             current = id;
@@ -101,8 +115,13 @@ ToolResult ConvertRateToSum(const Database& db) {
             for (int i = 21; i < 28; ++i) sums[i] += r[i] * a * 10 * 0.000001;
             area += a;
         }
-        if (started) flush();
+        if (!in.Error().empty()) return ToolResult::Fail(in.Error());
+        if (records == 0)
+            return ToolResult::Fail(FormatText("%s holds no nation row: nothing was summed and %s is left as it was.",
+                                               in.Path().c_str(), out.Path().c_str()));
+        flush();
         if (!out.Commit()) return ToolResult::Fatal(FormatText("Cannot create %s", out.Path().c_str()));
+        if (tell) tell("Good");
     }
     return ToolResult::Done("Done");
 }

@@ -31,17 +31,20 @@ SumRecord TimesArea(const SumRecord& rate) {
 ToolResult AreaTimesRate() {
     if (ToolResult loaded = ReadFileReview(); !loaded.ok) return loaded;
     const FileReviewState& state = SharedFileReview();
-    for (const std::string& variant : StepVariants(state.formatCode)) {
-        FluxTable table;
-        const std::string input = StageFile(state.Prefix(), variant, "_flux.csv");
-        if (ToolResult read = ReadFluxTable(input, table); !read.ok) return read;
-        AtomicWriter out(StageFile(state.Prefix(), variant, "_sum"));
-        if (!out.IsOpen()) return CannotOpen(out.Path());
-        WriteSumHeader(out, table.names, table.units);
-        for (const SumRecord& rate : table.records) WriteSumLine(out, TimesArea(rate));
-        if (ToolResult done = Finish(out); !done.ok) return done;
-    }
-    return ToolResult::Done({});
+    BeginStage(state, Stage::Sums);
+    return EndStage(state, Stage::Sums, [&state] {
+        for (const std::string& variant : StepVariants(state.formatCode)) {
+            FluxTable table;
+            const std::string input = StageFile(state.Prefix(), variant, "_flux.csv");
+            if (ToolResult read = ReadFluxTable(input, table); !read.ok) return read;
+            AtomicWriter out(StageFile(state.Prefix(), variant, "_sum"));
+            if (!out.IsOpen()) return CannotOpen(out.Path());
+            WriteSumHeader(out, table.names, table.units);
+            for (const SumRecord& rate : table.records) WriteSumLine(out, TimesArea(rate));
+            if (ToolResult done = Finish(out); !done.ok) return done;
+        }
+        return ToolResult::Done({});
+    }());
 }
 
 }  // namespace vesk::globalresults

@@ -115,12 +115,16 @@ ToolResult SumVariants(const std::vector<std::string>& variants) {
 
 ToolResult SumPerCell() {
     if (ToolResult loaded = ReadFileReview(); !loaded.ok) return loaded;
-    return SumVariants(StepVariants(SharedFileReview().formatCode));
+    const FileReviewState state = SharedFileReview();
+    BeginStage(state, Stage::Totals);
+    return EndStage(state, Stage::Totals, SumVariants(StepVariants(state.formatCode)));
 }
 
 ToolResult SumWeighedPerCell() {
     if (ToolResult loaded = ReadFileReview(); !loaded.ok) return loaded;
-    return SumVariants(WeighedVariants(SharedFileReview().formatCode));
+    const FileReviewState state = SharedFileReview();
+    BeginStage(state, Stage::WeighedTotals);
+    return EndStage(state, Stage::WeighedTotals, SumVariants(WeighedVariants(state.formatCode)));
 }
 
 }  // namespace vesk::globalresults

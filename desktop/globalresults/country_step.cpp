@@ -104,9 +104,10 @@ ToolResult CombineCellsByCountry() {
     for (const std::string& weighed : WeighedVariants(state.formatCode)) {
         if (platform::FileExists(StageFile(state.Prefix(), weighed, "_total"))) variants.push_back(weighed);
     }
+    BeginStage(state, Stage::Regions);
     std::string notes;
     for (const std::string& variant : variants) {
-        if (ToolResult done = CombineVariant(variant, *names, notes); !done.ok) return done;
+        if (ToolResult done = CombineVariant(variant, *names, notes); !done.ok) return EndStage(state, Stage::Regions, done);
     }
     return ToolResult::Done(notes + "Step 4 is done");
 }

@@ -141,6 +141,86 @@ std::string StageFile(const std::string& prefix, const std::string& variant, con
     return prefix + variant + stage;
 }
 
+namespace {
+
+void Append(std::vector<std::string>& to, const std::vector<std::string>& more) { to.insert(to.end(), more.begin(), more.end()); }
+
+std::vector<std::string> Staged(const FileReviewState& state, const std::vector<std::string>& variants,
+                                const std::string& stage) {
+    std::vector<std::string> files;
+    for (const std::string& v : variants) files.push_back(StageFile(state.Prefix(), v, stage));
+    return files;
+}
+
+// Every variant that may have a per-country table: the runs' and the weighted ones.
+std::vector<std::string> CountryAndWeighed(int formatCode) {
+    std::vector<std::string> variants = CountryVariants(formatCode);
+    Append(variants, WeighedVariants(formatCode));
+    return variants;
+}
+
+}  // namespace
+
+std::vector<std::string> StageOutputs(const FileReviewState& state, Stage stage) {
+    const int code = state.formatCode;
+    switch (stage) {
+        case Stage::Sums: return Staged(state, StepVariants(code), "_sum");
+        case Stage::Totals: return Staged(state, StepVariants(code), "_total");
+        case Stage::Weighing: return Staged(state, WeighedVariants(code), "_sum");
+        case Stage::WeighedTotals: return Staged(state, WeighedVariants(code), "_total");
+        case Stage::Regions: return Staged(state, CountryAndWeighed(code), "_region");
+        case Stage::Averages: {
+            std::vector<std::string> files = Staged(state, CountryAndWeighed(code), "_region_HaAve");
+            for (const std::string& v : StepVariants(code)) files.push_back(RateTablePath(state.Prefix(), v));
+            for (const std::string& soil : WeighingSoils(code)) files.push_back(CellMapTablePath(state.Prefix(), soil));
+            return files;
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> DerivedTables(const FileReviewState& state, Stage stage) {
+    const int code = state.formatCode;
+    std::vector<std::string> files;
+    switch (stage) {
+        case Stage::Sums:
+            // The sums feed the cell sums, the weighting and the rate tables.
+            Append(files, StageOutputs(state, Stage::Totals));
+            Append(files, DerivedTables(state, Stage::Totals));
+            Append(files, StageOutputs(state, Stage::Weighing));
+            Append(files, DerivedTables(state, Stage::Weighing));
+            for (const std::string& v : StepVariants(code)) files.push_back(RateTablePath(state.Prefix(), v));
+            break;
+        case Stage::Totals:
+            Append(files, Staged(state, CountryVariants(code), "_region"));
+            Append(files, Staged(state, CountryVariants(code), "_region_HaAve"));
+            break;
+        case Stage::Weighing:
+            Append(files, StageOutputs(state, Stage::WeighedTotals));
+            Append(files, DerivedTables(state, Stage::WeighedTotals));
+            break;
+        case Stage::WeighedTotals:
+            Append(files, Staged(state, WeighedVariants(code), "_region"));
+            Append(files, Staged(state, WeighedVariants(code), "_region_HaAve"));
+            for (const std::string& soil : WeighingSoils(code)) files.push_back(CellMapTablePath(state.Prefix(), soil));
+            break;
+        case Stage::Regions: Append(files, Staged(state, CountryAndWeighed(code), "_region_HaAve")); break;
+        case Stage::Averages: break;
+    }
+    return files;
+}
+
+void BeginStage(const FileReviewState& state, Stage stage) {
+    for (const std::string& file : DerivedTables(state, stage)) platform::RemoveFile(file);
+}
+
+ToolResult EndStage(const FileReviewState& state, Stage stage, ToolResult result) {
+    if (result.ok || result.fatal) return result;
+    for (const std::string& file : StageOutputs(state, stage)) platform::RemoveFile(file);
+    BeginStage(state, stage);
+    return result;
+}
+
 std::string CellMapTablePath(const std::string& prefix, const std::string& soil) {
     return prefix + "_IrriWeighed_" + soil + ".txt";
 }

@@ -92,10 +92,12 @@ GlobalResultsDialog::GlobalResultsDialog()
     // chain of the visible ones.
     c.AddButton(ids::kWeighByIrrigation, "4. Weigh by irrigation for each cell").Hidden().Disabled();
     c.AddButton(ids::kRegionAverages, "6. Calculate average rate for each region ").Hidden().Disabled();
-    c.AddButton(ids::kDrawRegion, "5. Draw region").Hidden().Disabled();
-    c.AddButton(ids::kDrawGlobe, "6. Draw globe").Hidden().Disabled();
-    c.AddComboBox(ids::kMapItem, "Select an item for mapping").Items(MapItems()).Hidden().Disabled();
-    c.AddComboBox(ids::kCrop, "Select a crop").Items(CropItems()).Hidden().Disabled();
+    // The maps and crop summaries read what the chain writes last: shown,
+    // and enabled once those tables exist.
+    c.AddComboBox(ids::kMapItem, "Select an item for mapping").Items(MapItems()).Disabled();
+    c.AddButton(ids::kDrawRegion, "5. Draw region").Disabled();
+    c.AddButton(ids::kDrawGlobe, "6. Draw globe").Disabled();
+    c.AddComboBox(ids::kCrop, "Select a crop").Items(CropItems()).Disabled();
     c.AddComboBox(ids::kCroppingSystems, "2. Select cropping systems for  calculation")
         .Items({"0 All cropping systems", "1 Rice-involved cropping systems", "2 Maize-involved cropping systems",
                 "3 Wheat-involved cropping systems"})
@@ -120,6 +122,34 @@ GlobalResultsDialog::GlobalResultsDialog()
 }
 
 GlobalResultsDialog::~GlobalResultsDialog() = default;
+
+bool GlobalResultsDialog::OnInitDialog() {
+    const bool result = Dialog::OnInitDialog();
+    EnableResultControls();
+    return result;
+}
+
+void GlobalResultsDialog::EnableResultControls() {
+    bool maps = false, crops = false;
+    // FileReview names the family; before any pick there is nothing to offer.
+    if (ReadFileReview().ok) {
+        const std::string& prefix = SharedFileReview().Prefix();
+        maps = platform::FileExists(CellMapTablePath(prefix, "max")) && platform::FileExists(CellMapTablePath(prefix, "min"));
+        crops = true;
+        for (const char* run : {"_FullIrri_max", "_FullIrri_min", "_ZeroIrri_max", "_ZeroIrri_min"})
+            crops = crops && platform::FileExists(RateTablePath(prefix, run));
+    }
+    auto& c = Controls();
+    c.Enable(ids::kMapItem, maps);
+    c.Enable(ids::kDrawGlobe, maps);
+#ifdef VESK_HAS_RESULT_MAPS
+    // The region map draws the continent the last globe drawing ended on.
+    c.Enable(ids::kDrawRegion, maps && !RememberedRegion().empty());
+#else
+    c.Enable(ids::kDrawRegion, maps);
+#endif
+    c.Enable(ids::kCrop, crops);
+}
 
 void GlobalResultsDialog::DoDataExchange(platform::ui::DataExchange& dx) {
     dx.Radio(ids::kFormatRadios[0], radio_);
@@ -182,58 +212,67 @@ void GlobalResultsDialog::OnSelectSourceFile() {
         SharedFileReview() = *state;
         if (!Report(WriteFileReview(*state))) return;
         UpdateData(false);
+        EnableResultControls();
         return;
     }
 }
 
+// Each step's chain ends by offering what its tables now allow; a refused
+// step stops the chain (its own tables and those made from them removed by
+// the step), and so does a refused weighting.
 void GlobalResultsDialog::OnAreaTimesRate() {
     if (!UpdateData(true)) return;
-    if (!Report(AreaTimesRate())) return;
-    OnSumPerCell();
+    if (Report(AreaTimesRate())) OnSumPerCell();
+    EnableResultControls();
 }
 
 void GlobalResultsDialog::OnSumPerCell() {
     if (!UpdateData(true)) return;
-    if (!Report(SumPerCell())) return;
-    if (!WeighWhereBothRuns()) return;
-    OnCombineCountries();
+    if (Report(SumPerCell()) && WeighWhereBothRuns()) OnCombineCountries();
+    EnableResultControls();
 }
 
 bool GlobalResultsDialog::WeighWhereBothRuns() {
     if (!Report(ReadFileReview())) return false;
     if (WeighingSoils(SharedFileReview().formatCode).empty()) return true;
-    OnWeighByIrrigation();
-    return true;
+    return Weigh();
 }
 
 void GlobalResultsDialog::OnWeighByIrrigation() {
     if (!UpdateData(true)) return;
-    if (!Report(ReadFileReview())) return;
+    Weigh();
+    EnableResultControls();
+}
+
+bool GlobalResultsDialog::Weigh() {
+    if (!Report(ReadFileReview())) return false;
     if (WeighingSoils(SharedFileReview().formatCode).empty()) {
         platform::MessageBox("Done");
-        return;
+        return true;
     }
     sheets::IrrigationFileDialog irrigation;
     irrigation.DoModal();
     std::string path;
     globaldb::LineReader review(sheets::IrriFileReviewPath());
     if (!review.IsOpen() || !review.Next(path) || path.empty()) {
+        // The chain goes on unweighted; weighted tables of earlier sums were
+        // removed when those sums were rewritten.
         platform::MessageBox("No irrigation file was chosen: the results are not weighed by irrigation");
-        return;
+        return true;
     }
-    if (!Report(WeighByIrrigation(path))) return;
-    Report(SumWeighedPerCell());
+    return Report(WeighByIrrigation(path)) && Report(SumWeighedPerCell());
 }
 
 void GlobalResultsDialog::OnCombineCountries() {
     if (!UpdateData(true)) return;
-    if (!Report(CombineCellsByCountry())) return;
-    OnRegionAverages();
+    if (Report(CombineCellsByCountry())) OnRegionAverages();
+    EnableResultControls();
 }
 
 void GlobalResultsDialog::OnRegionAverages() {
     if (!UpdateData(true)) return;
     Report(RegionAverages());
+    EnableResultControls();
 }
 
 void GlobalResultsDialog::OnSelectMapItem() {
@@ -248,6 +287,7 @@ void GlobalResultsDialog::DrawMap(int mode) {
     Controls().Show(ids::kMapArea, true);
     Report(DrawRegionMap(store_->NewDeviceContext(), mode, mapItem_));
     store_->Invalidate();
+    EnableResultControls();
 #else
     (void)mode;
     platform::MessageBox("The region and globe maps of the global results are not part of this program yet");

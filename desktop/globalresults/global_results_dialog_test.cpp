@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "test_drive.h"
+#include "vesk/globalresults/result_maps.h"
 #include "vesk/globalresults/result_steps.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/queued_file_dialogs.h"
@@ -36,9 +39,14 @@ TEST(GlobalResultsDialog, ShowsTheStepsAndHidesWhatTheTemplateHides) {
                    ids::kAreaTimesRate, ids::kSumPerCell, ids::kCombineCountries, platform::ui::kIdCancel}) {
         EXPECT_TRUE(c.Get(id).visible && c.Get(id).enabled) << id;
     }
-    for (int id : {ids::kFormatRadios[4], ids::kWeighByIrrigation, ids::kRegionAverages, ids::kDrawRegion,
-                   ids::kDrawGlobe, ids::kMapItem, ids::kCrop, ids::kCroppingSystems, platform::ui::kIdOk}) {
+    for (int id : {ids::kFormatRadios[4], ids::kWeighByIrrigation, ids::kRegionAverages, ids::kCroppingSystems,
+                   platform::ui::kIdOk}) {
         EXPECT_FALSE(c.Get(id).visible || c.Get(id).enabled) << id;
+    }
+    // The maps and crop summaries are shown, offered once their tables exist.
+    for (int id : {ids::kDrawRegion, ids::kDrawGlobe, ids::kMapItem, ids::kCrop}) {
+        EXPECT_TRUE(c.Get(id).visible) << id;
+        EXPECT_FALSE(c.Get(id).enabled) << id;
     }
     EXPECT_EQ(c.CheckedRadioIndex(ids::kFormatRadios[0]), -1);
 }
@@ -91,6 +99,46 @@ TEST(GlobalResultsDialog, PickingTheSourceTableAsksUntilAFluxTableOrNothing) {
     dialog.Notify(ids::kAreaTimesRate, Notification::Clicked);
     EXPECT_NE(Texts(drive).at(0).find("between 1 and 29"), std::string::npos);
     EXPECT_FALSE(dialog.Ended());
+}
+
+TEST(GlobalResultsDialog, OffersTheMapsAndCropsOnceTheirTablesExist) {
+    TestDrive drive;
+    SetRememberedRegion("");
+    const auto state = SplitSourcePath("\\ManureVESK\\R\\G_FullIrri_max_flux.csv", 1, 1);
+    ASSERT_TRUE(WriteFileReview(*state).ok);
+    const std::string prefix = state->Prefix();
+    struct Stage {
+        const char* what;
+        std::function<void()> lay;
+        bool maps, region, crops;
+    } stages[] = {
+        {"nothing processed", [] {}, false, false, false},
+        {"the two weighted map tables",
+         [&] {
+             for (const char* soil : {"max", "min"}) drive.Write(CellMapTablePath(prefix, soil), "x\n");
+         },
+         true, false, false},
+        {"three of the four rate tables",
+         [&] {
+             for (const char* run : {"_FullIrri_max", "_FullIrri_min", "_ZeroIrri_max"}) drive.Write(RateTablePath(prefix, run), "x\n");
+         },
+         true, false, false},
+        {"the fourth", [&] { drive.Write(RateTablePath(prefix, "_ZeroIrri_min"), "x\n"); }, true, false, true},
+        // The region map draws the continent the last globe drawing ended on.
+        {"a globe drawn", [] { SetRememberedRegion("SouthAmerica"); }, true, true, true},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.what);
+        stage.lay();
+        GlobalResultsDialog dialog;
+        dialog.BeginModal();
+        const auto& c = dialog.Controls();
+        EXPECT_EQ(c.Get(ids::kMapItem).enabled, stage.maps);
+        EXPECT_EQ(c.Get(ids::kDrawGlobe).enabled, stage.maps);
+        EXPECT_EQ(c.Get(ids::kDrawRegion).enabled, stage.region);
+        EXPECT_EQ(c.Get(ids::kCrop).enabled, stage.crops);
+    }
+    SetRememberedRegion("");
 }
 
 TEST(GlobalResultsDialog, AStepBeforeAnyPickTellsAndStays) {

@@ -64,6 +64,37 @@ check "each step's done message, three times (button 2, button 4, button 3)" \
   '[ $(grep -c ": Step 4 is done$" "$work/err2") = 3 ] && [ $(grep -c ": Done$" "$work/err2") = 5 ]'
 check "the dialog's caption on the picture" '[ -s "$shots/global-results-picked.png" ]'
 
+# The maps and crop summary on the tables the chain wrote: the example's
+# cells stand as North America's cells of the global database (the other
+# continents hold none), with the region's irrigated shares.
+for c in Africa Asia Europe NorthAmerica Oceania SouthAmerica; do
+  gis=$drive/ManureVESK/Database/Globe/$c/GIS
+  mkdir -p "$gis"
+  head -n 1 "$drive/ManureVESK/Database/UsDemo/GIS/UsDemo_1.txt" >"$gis/${c}_1.txt"
+  head -n 1 "$irri" >"$gis/${c}_4.txt"
+done
+cp "$drive/ManureVESK/Database/UsDemo/GIS/UsDemo_1.txt" "$drive/ManureVESK/Database/Globe/NorthAmerica/GIS/NorthAmerica_1.txt"
+cp "$irri" "$drive/ManureVESK/Database/Globe/NorthAmerica/GIS/NorthAmerica_4.txt"
+cat >"$work/maps.script" <<SCRIPT
+command 32911
+shot $shots/global-results-offered.png
+select 1362 9
+click 1365
+shot $shots/global-results-globe.png
+select 1199 1
+shot $shots/global-results-crop.png
+click 2
+SCRIPT
+"$vesk95" --drive "$drive" --script "$work/maps.script" >/dev/null 2>"$work/err3"
+status=$?
+check "the globe map and the crop summary run from the dialog (exit 0)" '[ $status -eq 0 ]'
+check "the crop summary says Done" 'grep -q ": Done$" "$work/err3"'
+maize_cells() { awk -F, 'NR > 2 && $2 + 0 == 1 && $3 + 0 > 0' "$drive/ManureVESK/Result/Record/Region/crop_summary_1.csv" | wc -l; }
+check "the maize summary holds the example's maize cells, and the US line" \
+  '[ $(maize_cells) -gt 0 ] && grep -q "^ *231, " "$drive/ManureVESK/Result/Record/Region/Continent_crop_yield.csv"'
+check "the pictures of the offered and drawn dialog" \
+  '[ -s "$shots/global-results-offered.png" ] && [ -s "$shots/global-results-globe.png" ] && [ -s "$shots/global-results-crop.png" ]'
+
 # The sums check: a country's total of year y equals the sum over its cells
 # and systems of area x rate in the flux table, within the written rounding
 # (a whole unit per cell line).
@@ -81,4 +112,4 @@ check "US total precipitation (FullIrri_max) = sum of area x rate x 10" 'sumchec
 check "the US lines name the country, the globe follows" \
   'grep -q " US *$" "${prefix}_ZeroIrri_max_region" && grep -q "^      1000 .* Globe *$" "${prefix}_ZeroIrri_max_region"'
 
-[ $failures -eq 0 ] || { cat "$work/err0" "$work/err1" "$work/err2" >&2; exit 1; }
+[ $failures -eq 0 ] || { cat "$work/err0" "$work/err1" "$work/err2" "$work/err3" >&2; exit 1; }

@@ -71,47 +71,53 @@ ToolResult WeighByIrrigation(const std::string& irrigationFile) {
     const FileReviewState& state = SharedFileReview();
     const std::vector<std::string> soils = WeighingSoils(state.formatCode);
     if (soils.empty()) return ToolResult::Done("Done");
-    std::map<int, double> shares;
-    if (ToolResult read = ReadIrrigatedShares(irrigationFile, shares); !read.ok) return read;
+    // Whatever was weighed before is of another irrigation file or of
+    // earlier sums: the tables made from it go, and a refused weighting
+    // leaves no weighted table at all.
+    BeginStage(state, Stage::Weighing);
+    return EndStage(state, Stage::Weighing, [&]() -> ToolResult {
+        std::map<int, double> shares;
+        if (ToolResult read = ReadIrrigatedShares(irrigationFile, shares); !read.ok) return read;
 
-    for (const std::string& soil : soils) {
-        const std::string fullPath = StageFile(state.Prefix(), "_FullIrri_" + soil, "_sum");
-        const std::string zeroPath = StageFile(state.Prefix(), "_ZeroIrri_" + soil, "_sum");
-        std::string message;
-        const auto full = ReadSumTable(fullPath, message);
-        if (!full) return ReadFailure(message);
-        const auto zero = ReadSumTable(zeroPath, message);
-        if (!zero) return ReadFailure(message);
-        if (full->size() != zero->size()) {
-            return ToolResult::Fail(FormatText("%s holds %zu records and %s %zu: the two runs do not match",
-                                               fullPath.c_str(), full->size(), zeroPath.c_str(), zero->size()));
-        }
-        AtomicWriter out(StageFile(state.Prefix(), "_IrriWeighed_" + soil, "_sum"));
-        if (!out.IsOpen()) return CannotCreate(out.Path());
-        // The no-irrigation run's heading, its last two columns renamed for
-        // what the weighted table holds there.
-        std::vector<std::string> names = HeaderWords(zeroPath, 0), units = HeaderWords(zeroPath, 1);
-        names[52] = "IrriFraction";
-        names[53] = "None";
-        units[52] = "IrriFraction";
-        WriteSumHeader(out, names, units);
-        for (std::size_t k = 0; k < full->size(); ++k) {
-            const SumRecord& F = (*full)[k];
-            const SumRecord& Z = (*zero)[k];
-            if (F.gridId != Z.gridId) {
-                return ToolResult::Fatal(FormatText("Grid cell %d ID numbers are inconsistent between %s and %s",
-                                                    F.gridId, fullPath.c_str(), zeroPath.c_str()));
+        for (const std::string& soil : soils) {
+            const std::string fullPath = StageFile(state.Prefix(), "_FullIrri_" + soil, "_sum");
+            const std::string zeroPath = StageFile(state.Prefix(), "_ZeroIrri_" + soil, "_sum");
+            std::string message;
+            const auto full = ReadSumTable(fullPath, message);
+            if (!full) return ReadFailure(message);
+            const auto zero = ReadSumTable(zeroPath, message);
+            if (!zero) return ReadFailure(message);
+            if (full->size() != zero->size()) {
+                return ToolResult::Fail(FormatText("%s holds %zu records and %s %zu: the two runs do not match",
+                                                   fullPath.c_str(), full->size(), zeroPath.c_str(), zero->size()));
             }
-            const auto share = shares.find(Z.gridId);
-            if (share == shares.end()) {
-                return ToolResult::Fail(FormatText("The irrigation file %s ends without a record for cell %d",
-                                                   irrigationFile.c_str(), Z.gridId));
+            AtomicWriter out(StageFile(state.Prefix(), "_IrriWeighed_" + soil, "_sum"));
+            if (!out.IsOpen()) return CannotCreate(out.Path());
+            // The no-irrigation run's heading, its last two columns renamed for
+            // what the weighted table holds there.
+            std::vector<std::string> names = HeaderWords(zeroPath, 0), units = HeaderWords(zeroPath, 1);
+            names[52] = "IrriFraction";
+            names[53] = "None";
+            units[52] = "IrriFraction";
+            WriteSumHeader(out, names, units);
+            for (std::size_t k = 0; k < full->size(); ++k) {
+                const SumRecord& F = (*full)[k];
+                const SumRecord& Z = (*zero)[k];
+                if (F.gridId != Z.gridId) {
+                    return ToolResult::Fatal(FormatText("Grid cell %d ID numbers are inconsistent between %s and %s",
+                                                        F.gridId, fullPath.c_str(), zeroPath.c_str()));
+                }
+                const auto share = shares.find(Z.gridId);
+                if (share == shares.end()) {
+                    return ToolResult::Fail(FormatText("The irrigation file %s ends without a record for cell %d",
+                                                       irrigationFile.c_str(), Z.gridId));
+                }
+                WriteSumLine(out, WeighRecord(F, Z, share->second));
             }
-            WriteSumLine(out, WeighRecord(F, Z, share->second));
+            if (!out.Commit()) return CannotCreate(out.Path());
         }
-        if (!out.Commit()) return CannotCreate(out.Path());
-    }
-    return ToolResult::Done("Done");
+        return ToolResult::Done("Done");
+    }());
 }
 
 }  // namespace vesk::globalresults

@@ -116,40 +116,42 @@ std::vector<CellTotalRecord> MeanCells(const std::vector<CellTotalRecord>& total
 ToolResult RegionAverages() {
     if (ToolResult loaded = ReadFileReview(); !loaded.ok) return loaded;
     const FileReviewState& state = SharedFileReview();
-    std::string notes;
-    for (const std::string& stem : AverageStems(state.formatCode)) {
-        if (ToolResult done = PerHectare(stem, notes); !done.ok) return done;
-    }
-    // The crop summaries read each variant's mean rates per system.
-    for (const std::string& variant : StepVariants(state.formatCode)) {
-        std::string message;
-        const auto totals = ReadSumTable(StageFile(state.Prefix(), variant, "_sum"), message);
-        if (!totals) return ReadFailure(message);
-        int skipped = 0;
-        const std::vector<RateRecord> rates = MeanRates(*totals, skipped);
-        AtomicWriter out(RateTablePath(state.Prefix(), variant));
-        if (!out.IsOpen()) return CannotCreate(out.Path());
-        WriteRateHeader(out);
-        for (const RateRecord& r : rates) WriteRateLine(out, r);
-        if (skipped > 0) {
-            notes += FormatText("%s: %d records of systems without area have no rate\n", out.Path().c_str(), skipped);
+    return EndStage(state, Stage::Averages, [&state]() -> ToolResult {
+        std::string notes;
+        for (const std::string& stem : AverageStems(state.formatCode)) {
+            if (ToolResult done = PerHectare(stem, notes); !done.ok) return done;
         }
-        if (!out.Commit()) return CannotCreate(out.Path());
-    }
-    // The maps read the weighted runs' mean year per cell.
-    for (const std::string& soil : WeighingSoils(state.formatCode)) {
-        const std::string input = StageFile(state.Prefix(), "_IrriWeighed_" + soil, "_total");
-        if (!platform::FileExists(input)) continue;
-        std::string message;
-        const auto totals = ReadTotalTable(input, message);
-        if (!totals) return ReadFailure(message);
-        AtomicWriter out(CellMapTablePath(state.Prefix(), soil));
-        if (!out.IsOpen()) return CannotCreate(out.Path());
-        WriteTotalHeader(out);
-        for (const CellTotalRecord& c : MeanCells(*totals)) WriteTotalLine(out, c, TotalStyle::Cell);
-        if (!out.Commit()) return CannotCreate(out.Path());
-    }
-    return ToolResult::Done(notes + "Done");
+        // The crop summaries read each variant's mean rates per system.
+        for (const std::string& variant : StepVariants(state.formatCode)) {
+            std::string message;
+            const auto totals = ReadSumTable(StageFile(state.Prefix(), variant, "_sum"), message);
+            if (!totals) return ReadFailure(message);
+            int skipped = 0;
+            const std::vector<RateRecord> rates = MeanRates(*totals, skipped);
+            AtomicWriter out(RateTablePath(state.Prefix(), variant));
+            if (!out.IsOpen()) return CannotCreate(out.Path());
+            WriteRateHeader(out);
+            for (const RateRecord& r : rates) WriteRateLine(out, r);
+            if (skipped > 0) {
+                notes += FormatText("%s: %d records of systems without area have no rate\n", out.Path().c_str(), skipped);
+            }
+            if (!out.Commit()) return CannotCreate(out.Path());
+        }
+        // The maps read the weighted runs' mean year per cell.
+        for (const std::string& soil : WeighingSoils(state.formatCode)) {
+            const std::string input = StageFile(state.Prefix(), "_IrriWeighed_" + soil, "_total");
+            if (!platform::FileExists(input)) continue;
+            std::string message;
+            const auto totals = ReadTotalTable(input, message);
+            if (!totals) return ReadFailure(message);
+            AtomicWriter out(CellMapTablePath(state.Prefix(), soil));
+            if (!out.IsOpen()) return CannotCreate(out.Path());
+            WriteTotalHeader(out);
+            for (const CellTotalRecord& c : MeanCells(*totals)) WriteTotalLine(out, c, TotalStyle::Cell);
+            if (!out.Commit()) return CannotCreate(out.Path());
+        }
+        return ToolResult::Done(notes + "Done");
+    }());
 }
 
 }  // namespace vesk::globalresults

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "result_tables.h"
 #include "test_drive.h"
+#include "vesk/globalresults/global_results_dialog.h"
+#include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/ui/command_table.h"
+#include "vesk/platform/ui/script.h"
 
 namespace vesk::globalresults {
 namespace {
@@ -175,6 +181,31 @@ TEST(AreaTimesRate, RefusesTablesItCannotRead) {
     drive.Write(kPrefix + "_ZeroIrri_ave_flux.csv", FluxHeading());
     ASSERT_TRUE(AreaTimesRate().ok);
     EXPECT_EQ(Lines(drive.Read(kPrefix + "_ZeroIrri_ave_sum")).size(), 2u) << "a table without rows";
+}
+
+TEST(AreaTimesRate, ANanRateIsRefusedNamingItsLineAndAnInfIsAnOverflowMark) {
+    TestDrive drive;
+    Review(drive, 4);
+    Row good;
+    good.value = 2;
+    Row nan = good;
+    nan.year = "2";
+    nan.value = std::nan("");
+    drive.Write(kPrefix + "_ZeroIrri_ave_flux.csv", FluxHeading() + FluxRow(good) + FluxRow(nan));
+    ToolResult r = AreaTimesRate();
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.fatal);
+    EXPECT_NE(r.message.find("_flux.csv line 4: nan is not a number"), std::string::npos) << r.message;
+    EXPECT_FALSE(platform::FileExists(kPrefix + "_ZeroIrri_ave_sum"));
+
+    // The engine's overflow mark is beyond the band of rates: 0.
+    Row inf = good;
+    inf.year = "2";
+    inf.value = HUGE_VAL;
+    drive.Write(kPrefix + "_ZeroIrri_ave_flux.csv", FluxHeading() + FluxRow(good) + FluxRow(inf));
+    r = AreaTimesRate();
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(Words(Lines(drive.Read(kPrefix + "_ZeroIrri_ave_sum"))[3])[5], "0.00");
 }
 
 // Runs the first two steps on rows given per variant.
@@ -373,6 +404,131 @@ TEST(WeighByIrrigation, RefusesAnIrrigationFileWithoutTheCell) {
     r = WeighByIrrigation("\\ManureVESK\\none.txt");
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.message, "Done") << "format code 3 has nothing to weigh";
+}
+
+// Every table of format 2 beyond the flux tables, by what it is made from.
+struct Family {
+    std::vector<std::string> weighed, runsDerived;
+};
+Family TablesOfFormat2() {
+    Family f;
+    for (const char* stage : {"_sum", "_total", "_region", "_region_HaAve"})
+        f.weighed.push_back(kPrefix + "_IrriWeighed_ave" + stage);
+    f.weighed.push_back(CellMapTablePath(kPrefix, "ave"));
+    for (const char* run : {"_FullIrri_ave", "_ZeroIrri_ave"}) {
+        for (const char* stage : {"_region", "_region_HaAve"}) f.runsDerived.push_back(kPrefix + run + stage);
+        f.runsDerived.push_back(RateTablePath(kPrefix, run));
+    }
+    return f;
+}
+
+// The whole chain of format 2 on the fixture's runs, weighed by `irrigation`.
+void WholeChain(TestDrive& drive) {
+    CountryFile(drive);
+    ASSERT_TRUE(SumPerCell().ok);
+    ASSERT_TRUE(WeighByIrrigation("\\ManureVESK\\irri.txt").ok);
+    ASSERT_TRUE(SumWeighedPerCell().ok);
+    ASSERT_TRUE(CombineCellsByCountry().ok);
+    ASSERT_TRUE(RegionAverages().ok);
+}
+
+// New runs whose rates are nine times the fixture's.
+void NineTimesTheRates(TestDrive& drive) {
+    for (const char* run : {"_FullIrri_ave", "_ZeroIrri_ave"}) {
+        const std::string path = kPrefix + run + "_flux.csv";
+        std::string text = drive.Read(path);
+        for (const auto& [from, to] : {std::pair{"  800.00", " 7200.00"}, std::pair{"  400.00", " 3600.00"}})
+            for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) text.replace(at, 8, to);
+        drive.Write(path, text);
+    }
+}
+
+TEST(StaleTables, ARefusedWeighingLeavesNoTableMadeFromEarlierInputs) {
+    TestDrive drive;
+    WeighingFixture(drive, "h\n1 25\n2 50\n");
+    WholeChain(drive);
+    const Family family = TablesOfFormat2();
+    for (const auto& file : family.weighed) ASSERT_TRUE(platform::FileExists(file)) << file;
+
+    // New runs, and an irrigation file that lacks cell 2: the weighting is
+    // refused, and no weighted table of the earlier runs is left to be
+    // combined per country as if it were of these.
+    NineTimesTheRates(drive);
+    drive.Write("\\ManureVESK\\irri.txt", "h\n1 25\n");
+    ASSERT_TRUE(AreaTimesRate().ok);
+    ASSERT_TRUE(SumPerCell().ok);
+    EXPECT_FALSE(WeighByIrrigation("\\ManureVESK\\irri.txt").ok);
+    for (const auto& file : family.weighed) EXPECT_FALSE(platform::FileExists(file)) << file;
+    for (const auto& file : family.runsDerived) EXPECT_FALSE(platform::FileExists(file)) << file << " of the earlier sums";
+    std::string message;
+    const auto totals = ReadTotalTable(kPrefix + "_ZeroIrri_ave_total", message);
+    ASSERT_TRUE(totals) << message;
+    EXPECT_DOUBLE_EQ((*totals)[0].sums[0], 100 * 3600.0) << "the new runs' cell sums stay";
+    // Country and per-hectare steps run on now meet only the runs' tables.
+    ASSERT_TRUE(CombineCellsByCountry().ok);
+    EXPECT_FALSE(platform::FileExists(kPrefix + "_IrriWeighed_ave_region"));
+}
+
+TEST(StaleTables, ARefusedStepRemovesItsOwnTablesAndThoseMadeFromThem) {
+    TestDrive drive;
+    WeighingFixture(drive, "h\n1 25\n2 50\n");
+    WholeChain(drive);
+    // A damaged row in the second run's table: its earlier _sum and
+    // everything made from either run's sums go, the first run's new _sum
+    // included (the family is no longer of one run).
+    drive.Write(kPrefix + "_ZeroIrri_ave_flux.csv", FluxHeading() + "1 , 2 , 3 ,\n");
+    EXPECT_FALSE(AreaTimesRate().ok);
+    for (const char* run : {"_FullIrri_ave", "_ZeroIrri_ave"})
+        for (const char* stage : {"_sum", "_total", "_region", "_region_HaAve", "_rate.txt"})
+            EXPECT_FALSE(platform::FileExists(kPrefix + run + stage)) << run << stage;
+    for (const auto& file : TablesOfFormat2().weighed) EXPECT_FALSE(platform::FileExists(file)) << file;
+}
+
+// The dialog opened by its menu command, driven by a script.
+class ResultsMain : public platform::ui::MainWindowTarget {
+public:
+    ResultsMain() {
+        table.SetMenu({platform::ui::MenuEntry::Popup("Tools", {platform::ui::MenuEntry::Item(32911, "Process")})});
+        table.SetHandler(32911, [] {
+            GlobalResultsDialog dialog;
+            dialog.DoModal();
+        });
+    }
+    platform::ui::CommandTable& Commands() override { return table; }
+    bool SaveShot(const std::string&) override { return true; }
+    platform::ui::CommandTable table;
+};
+
+TEST(StaleTables, TheDialogsChainStopsAtARefusedWeighing) {
+    TestDrive drive;
+    WeighingFixture(drive, "h\n1 25\n2 50\n");
+    WholeChain(drive);
+    NineTimesTheRates(drive);
+    drive.Write("\\ManureVESK\\irri.txt", "h\n1 25\n");
+    // Button 2 on the new runs: area x rate, sums per cell, then the
+    // weighting with an irrigation file that lacks cell 2.
+    platform::ui::ScriptRunner runner(platform::ui::ParseScript(
+        "command 32911\nclick 1360\nanswer file " + drive.root().string() +
+            "/ManureVESK/irri.txt\nclick 1555\nclick 1\nclick 2\n",
+        "chain.script"));
+    ResultsMain main;
+    runner.SetEcho(false);
+    runner.SetMainWindow(&main);
+    runner.Install();
+    try {
+        runner.Run();
+    } catch (const platform::ExitRequested&) {
+        FAIL() << runner.Failure() << " at line " << runner.FailureLine();
+    }
+    std::vector<std::string> texts;
+    for (const auto& m : runner.Messages()) texts.push_back(m.text);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts.back().find("ends without a record for cell 2"), std::string::npos) << texts.back();
+    for (const std::string& t : texts) {
+        EXPECT_NE(t, "Step 4 is done") << "the country step ran after the refusal";
+        EXPECT_NE(t, "Done") << "the per-hectare step ran after the refusal";
+    }
+    for (const auto& file : TablesOfFormat2().weighed) EXPECT_FALSE(platform::FileExists(file)) << file;
 }
 
 TEST(RegionAverages, TotalsBecomeRatesPerHectareAndTheSummaryTables) {

@@ -4,6 +4,7 @@
 #include "result_tables.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <strings.h>
 
@@ -42,8 +43,24 @@ bool ParseNumber(const std::string& word, double& value) {
     char* end = nullptr;
     errno = 0;
     value = std::strtod(word.c_str(), &end);
-    return end == word.c_str() + word.size() && errno == 0;
+    // "nan" is no value: it would run through every sum into the maps. The
+    // engine's overflow marks ("inf") are taken, and the rates' band makes them 0.
+    return end == word.c_str() + word.size() && errno == 0 && !std::isnan(value);
 }
+
+namespace {
+
+// The first word of a refused row that reads as "nan", for the refusal.
+std::string NanWord(const std::vector<std::string>& words) {
+    for (const std::string& w : words) {
+        char* end = nullptr;
+        const double v = std::strtod(w.c_str(), &end);
+        if (!w.empty() && end == w.c_str() + w.size() && std::isnan(v)) return w;
+    }
+    return {};
+}
+
+}  // namespace
 
 bool ParseWhole(const std::string& word, int& value) {
     if (word.empty()) return false;
@@ -92,7 +109,9 @@ std::optional<std::vector<Record>> ReadTable(const std::string& path, int column
         if (w.empty()) continue;
         Record r;
         if (!parse(w, r)) {
-            message = FormatText("%s is no record of %d columns", in.Where().c_str(), columns);
+            const std::string nan = NanWord(w);
+            message = nan.empty() ? FormatText("%s is no record of %d columns", in.Where().c_str(), columns)
+                                  : FormatText("%s: %s is not a number", in.Where().c_str(), nan.c_str());
             return std::nullopt;
         }
         records.push_back(std::move(r));
@@ -147,7 +166,8 @@ bool ParseYear(const std::string& word, int& year) {
 bool ParseSumWords(const std::vector<std::string>& w, SumRecord& r) {
     if (w.size() < static_cast<std::size_t>(kSumColumns)) return false;
     double area = 0;
-    if (!ParseWhole(w[0], r.gridId) || !ParseNumber(w[3], area) || !ParseYear(w[4], r.year)) return false;
+    if (!ParseWhole(w[0], r.gridId) || !ParseNumber(w[3], area) || !std::isfinite(area) || !ParseYear(w[4], r.year))
+        return false;
     r.systemId = w[1];
     r.systemName = w[2];
     r.area = area;
@@ -189,6 +209,8 @@ ToolResult ReadFluxTable(const std::string& path, FluxTable& table) {
         const std::vector<std::string> fields = CommaFields(line);
         SumRecord r;
         if (fields.size() != static_cast<std::size_t>(kFluxTableColumns) || !ParseSumWords(fields, r)) {
+            const std::string nan = NanWord(fields);
+            if (!nan.empty()) return ToolResult::Fail(FormatText("%s: %s is not a number", in.Where().c_str(), nan.c_str()));
             return ToolResult::Fail(FormatText("%s is no flux table row of %d columns", in.Where().c_str(),
                                                kFluxTableColumns));
         }

@@ -74,6 +74,8 @@ public:
     // An oversize line ends reading and sets Error().
     bool Next(std::string& line);
     bool SkipLine() { std::string s; return Next(s); }
+    // The next line that holds a word; false at the end of the file.
+    bool NextNonBlank(std::string& line);
     int LineNumber() const { return line_; }
     const std::string& Path() const { return path_; }
     const std::string& Error() const { return error_; }
@@ -91,6 +93,7 @@ private:
 // Blank-separated tokens of a line.
 std::vector<std::string_view> Tokens(std::string_view line);
 bool ParseInt(std::string_view token, int& value);
+// A finite single-precision number: "nan", "inf" and 1e40 are refused.
 bool ParseFloat(std::string_view token, float& value);
 
 // A file written under a temporary name and renamed over the target only

@@ -58,6 +58,7 @@ ToolResult CalculateSnowpack(const Database& db, const std::string& continent = 
 
 ToolResult ConvertUsaGisData(const Database& db);
 ToolResult ConvertUsaClimate(const Database& db);
-ToolResult ConvertRateToSum(const Database& db);
+// Shows "Good" through `tell` after each kind (minimum, maximum) is summed.
+ToolResult ConvertRateToSum(const Database& db, const std::function<void(const std::string&)>& tell = {});
 
 }  // namespace vesk::globaldb

@@ -57,7 +57,13 @@ public:
     void OnSelectMapItem();
     void OnSelectCrop();
 
+    // The maps and the crop list are offered once their tables are written:
+    // the two weighted map tables (and a globe drawn, for the region map),
+    // the four runs' rate tables.
+    void EnableResultControls();
+
 protected:
+    bool OnInitDialog() override;
     void DoDataExchange(platform::ui::DataExchange& dx) override;
     // Enter does not close the dialog; only Cancel does.
     void OnOK() override {}
@@ -69,6 +75,9 @@ private:
     // Weighs by irrigation when the format has both irrigation runs;
     // false when the chain of steps is to stop.
     bool WeighWhereBothRuns();
+    // The weighting and the weighted sums per cell; false when either was
+    // refused, which stops the chain.
+    bool Weigh();
     void DrawMap(int mode);
 
     std::unique_ptr<platform::ui::BackingStore> store_;

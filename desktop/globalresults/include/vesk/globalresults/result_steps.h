@@ -89,6 +89,26 @@ std::string CellMapTablePath(const std::string& prefix, const std::string& soil)
 // prefix + variant + "_rate.txt".
 std::string RateTablePath(const std::string& prefix, const std::string& variant);
 
+// ---- Stale tables -----------------------------------------------------------
+
+// The steps by the tables they write: area x rate (_sum), sum per cell
+// (_total), the weighting (_IrriWeighed_<soil>_sum), the weighted sums per
+// cell (_IrriWeighed_<soil>_total), per country (_region) and per hectare
+// (_region_HaAve, _rate.txt, _IrriWeighed_<soil>.txt).
+enum class Stage { Sums, Totals, Weighing, WeighedTotals, Regions, Averages };
+// The tables a stage writes for the family of `state`'s format code.
+std::vector<std::string> StageOutputs(const FileReviewState& state, Stage stage);
+// The tables made, step after step, from what a stage writes: stale from the
+// moment the stage rewrites its tables, until the chain makes them again.
+std::vector<std::string> DerivedTables(const FileReviewState& state, Stage stage);
+// A stage begins: the tables derived from its outputs are removed, so a
+// chain stopped later never leaves them beside newer inputs.
+void BeginStage(const FileReviewState& state, Stage stage);
+// A stage was refused: its outputs (some rewritten, some of an earlier run)
+// are removed with everything derived from them; a fatal result ends the
+// program and is returned as it is. Returns `result`.
+ToolResult EndStage(const FileReviewState& state, Stage stage, ToolResult result);
+
 // ---- Layouts --------------------------------------------------------------
 
 inline constexpr int kFluxTableColumns = 61;  // the regional run's flux table
