@@ -17,39 +17,39 @@ cp -al "$testdb/ManureVESK" "$drive/"
 globe=$drive/ManureVESK/Database/Globe
 
 cat >"$work/globe.script" <<SCRIPT
-invoke 32892
-invoke 32891
-invoke 32889
-invoke 32894
+command 32892
+command 32891
+command 32889
+command 32894
 select 1356 4
 shot $shots/globe-continent-cut.png
 click 1
-invoke 32905
+command 32905
 select 1356 4
 select 1374 1
 shot $shots/globe-country-cut.png
 click 1
-invoke 32905
+command 32905
 select 1356 4
 select 1374 0
 click 1
-invoke 32905
+command 32905
 select 1356 2
 select 1376 1
 click 1
-invoke 32903
-invoke 32909
-invoke 32869
+command 32903
+command 32909
+command 32869
 check 1064 1
 shot $shots/globe-map-countries.png
 select 1092 1
 shot $shots/globe-map-maize.png
 click 1
-invoke 32888
-invoke 32896
-invoke 32893
-invoke 32897
-invoke 32899
+command 32888
+command 32896
+command 32893
+command 32897
+command 32899
 shot $shots/globe-soil-5min.png
 SCRIPT
 "$vesk95" --drive "$drive" --script "$work/globe.script" >"$work/out.txt" 2>&1
@@ -150,7 +150,7 @@ fatal() {
   status=$? expected=$2
   check "$1 on an empty drive ends with status $status and \"$2\"" '[ $status -ne 0 ] && grep -qF "$expected" "$work/fatal.txt"'
 }
-fatal 'invoke 32899' 'Cannot open \ManureVESK\Database\Globe\GlobeData_1_sources\5minute_maps\Soil_clay_SOC\GlobeSOC_5min.MAP'
-fatal 'invoke 32888' 'Cannot open \ManureVESK\Database\Globe\CountryListFile.txt'
-fatal 'invoke 32869\ncheck 1064 1' 'Cannot open \ManureVESK\Database\Globe\RegionListFile.txt'
+fatal 'command 32899' 'Cannot open \ManureVESK\Database\Globe\GlobeData_1_sources\5minute_maps\Soil_clay_SOC\GlobeSOC_5min.MAP'
+fatal 'command 32888' 'Cannot open \ManureVESK\Database\Globe\CountryListFile.txt'
+fatal 'command 32869\ncheck 1064 1' 'Cannot open \ManureVESK\Database\Globe\RegionListFile.txt'
 exit $failures

@@ -24,7 +24,7 @@ year=2000
 
 # The country cut: Oceania (continent 5), its second country.
 cat >"$work/cut.script" <<SCRIPT
-invoke 32905
+command 32905
 select 1356 4
 select 1374 1
 click 1
