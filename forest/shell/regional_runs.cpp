@@ -136,7 +136,45 @@ void RequireObservedWaterTables(int years) {
     }
 }
 
+constexpr const char* kChooseRegion = "Choose the region first: Input > Region.";
+
 }  // namespace
+
+std::string MissingLandType() {
+    const std::string path = InputFile("LandType");
+    if (platform::FileExists(path)) return {};
+    return "Can not open file " + path + "\n" + kChooseRegion;
+}
+
+std::string MissingRegionalInput() {
+    if (std::string missing = MissingLandType(); !missing.empty()) return missing;
+    int landType = 0;
+    {
+        InputReader file(InputFile("LandType"), "Can not open file %s");
+        landType = file.Int("the land type");
+    }
+    if (landType != 0) {
+        const std::string grid = InputFile("GridInputs");
+        if (platform::FileExists(grid)) return {};
+        return "Can not open file " + grid +
+               "\nThe land type of Input > Region is a gridded watershed: choose the cell to run first, whose site "
+               "selection writes GridInputs and GridWaterTable.";
+    }
+    const std::string region = InputFile("Region");
+    if (!platform::FileExists(region)) return "Can not find file " + region + "\n" + kChooseRegion;
+    char polygonPath[4096];
+    {
+        InputReader file(region, "Can not find file %s");
+        file.Word(polygonPath, sizeof polygonPath, "the polygon file");
+    }
+    if (platform::FileExists(polygonPath)) return {};
+    return std::string("Can not find file ") + polygonPath + "\nThe regional input file that " + region +
+           " names is missing: choose it again under Input > Region.";
+}
+
+std::string MonteCarloSampleName(const char* polygon, int sample) {
+    return inputs::Text("%s-%d", polygon, sample);
+}
 
 int TextureClassFromClay(float clay, bool organic) {
     if (organic) return 12;
@@ -208,10 +246,15 @@ void RunRegion(ForestRunDocument* doc, int monteCarlo) {
                 s.soil.mineralSoc = ranges.soc[socLevel];
                 s.soil.mineralClay = ranges.clay[clayLevel];
                 s.soil.mineralPH = ranges.ph[phLevel];
-                // Every sample keeps the polygon's land type.
-                WritePolygonInputs(s, p, landType, false, j);
+                // Every sample keeps the polygon's land type and writes the
+                // whole stand: a drive that ran no region before has no
+                // understory or ground files for it to read.
+                WritePolygonInputs(s, p, landType, true, j);
+                // Each sample's records and tables under a name of its own,
+                // or every sample would replace the one before.
+                const std::string sampleName = MonteCarloSampleName(p.name, j);
                 CForestModel model;
-                model.RunSite(doc, p.name, 0);
+                model.RunSite(doc, sampleName.c_str(), 0);
             }
             // The run ends here and the program goes on.
             platform::MessageBox("The Monte Carlo test is accomplished");

@@ -200,8 +200,16 @@ int main(int argc, char** argv) {
     vesk::platform::InstallPump(&pump);
 
     if (options.driver == Options::Driver::Watershed) {
+        // An upland land type is refused by the command itself, which runs
+        // nothing then: that is no run that ended.
+        bool upland = false;
+        if (vesk::platform::FileExists(vesk::forest::InputPath("LandType"))) {
+            vesk::forest::InputReader in(vesk::forest::InputPath("LandType"), "Can not open file %s");
+            upland = in.Int("land type") == 0;
+        }
         vesk::forest::RunHydroCommand(&document, nullptr);
         vesk::platform::InstallPump(nullptr);
+        if (upland) return 1;
         if (!options.quiet) {
             std::printf("Watershed run ended. Records are in %s\n",
                         vesk::platform::ResolvePath("\\DATA\\RECORD").string().c_str());
