@@ -117,6 +117,9 @@ TEST(ForestView, RegionalRunsBeforeTheirInputsSayWhatToEnterAndStayOpen) {
          "Can not find file /nowhere/polygons.txt\nThe regional input file that \\DATA\\INPUTS\\Region names is "
          "missing: choose it again under Input > Region."},
         {"1\n", nullptr, {cmd::kRunRegion, cmd::kRunMonteCarlo}, "Can not open file \\DATA\\INPUTS\\GridInputs\n"},
+        // A wetland region without the observed water table of its years.
+        {"0\n", "@POLYGONS@ 0 2 1", {cmd::kRunRegion, cmd::kRunMonteCarlo},
+         "Can not find file \\DATA\\INPUTS\\WTfile_2\nThe wetland polygons take the observed water table"},
     };
     for (const auto& c : cases) {
         for (int command : c.commands) {
@@ -127,7 +130,16 @@ TEST(ForestView, RegionalRunsBeforeTheirInputsSayWhatToEnterAndStayOpen) {
             ForestDocument doc;
             fs::create_directories(drive.root / "DATA/INPUTS");
             if (c.landType) std::ofstream(drive.root / "DATA/INPUTS/LandType") << c.landType;
-            if (c.region) std::ofstream(drive.root / "DATA/INPUTS/Region") << c.region;
+            if (c.region) {
+                const fs::path polygons = drive.root / "polygons.txt";
+                std::ofstream(polygons) << "Name Lat ...\n0\n";
+                std::ofstream(drive.root / "DATA/INPUTS/WTfile_1") << "/bog_wt.txt\n";
+                std::string region = c.region;
+                if (const auto at = region.find("@POLYGONS@"); at != std::string::npos) {
+                    region.replace(at, 10, polygons.string());
+                }
+                std::ofstream(drive.root / "DATA/INPUTS/Region") << region;
+            }
             std::vector<fs::path> files;
             for (const auto& entry : fs::recursive_directory_iterator(drive.root)) files.push_back(entry.path());
             std::sort(files.begin(), files.end());

@@ -111,5 +111,15 @@ for j in 1 2 3; do
 done
 cat "$work/mc_fresh.err" >>"$work/upland.err"
 
+# A test that would run no sample says so and fails, instead of closing
+# as accomplished: a polygon no line of the file names, a size of 0.
+for choice in 'P9 3' 'P1 0'; do
+  printf '%s\n%s\n' $choice >"$work/mc_fresh/DATA/INPUTS/MonteCarlo.txt"
+  "$run" --drive "$work/mc_fresh" --monte-carlo >"$work/mc_none.out" 2>"$work/mc_none.err"
+  status=$?
+  check "a Monte Carlo test of $choice fails and says it ran no sample" \
+    '[ $status -ne 0 ] && grep -q "no sample" "$work/mc_none.err" && ! grep -q "accomplished" "$work/mc_none.err"'
+done
+
 [ $failures -eq 0 ] || cat "$work"/*.err
 [ $failures -eq 0 ]

@@ -37,8 +37,9 @@ std::string MissingLandType();
 
 // Run > Region on polygons (monteCarlo 0), and Run > Monte Carlo (1) on the
 // polygon named in \DATA\INPUTS\MonteCarlo.txt. Returns when the run is
-// done, after its closing message.
-void RunRegion(ForestRunDocument* doc, int monteCarlo);
+// done, after its closing message; false, after saying why, when a Monte
+// Carlo test ran no sample (no polygon of that name, a size below 1).
+bool RunRegion(ForestRunDocument* doc, int monteCarlo);
 // The run name of Monte Carlo sample j (from 1) of a polygon: "<polygon>-j",
 // so each sample keeps its own records and multi-year tables.
 std::string MonteCarloSampleName(const char* polygon, int sample);

@@ -219,18 +219,21 @@ int main(int argc, char** argv) {
     }
 
     // The driver object of a run command; every year runs on its own object.
+    bool ran = true;
     switch (options.driver) {
         case Options::Driver::Site: {
             CForestModel driver;
             driver.RunSiteYears(&document, "0", 2, options.firstYear, options.lastYear);
             break;
         }
-        case Options::Driver::Region: vesk::forest::shell::RunRegion(&document, 0); break;
-        case Options::Driver::MonteCarlo: vesk::forest::shell::RunRegion(&document, 1); break;
+        case Options::Driver::Region: ran = vesk::forest::shell::RunRegion(&document, 0); break;
+        case Options::Driver::MonteCarlo: ran = vesk::forest::shell::RunRegion(&document, 1); break;
         case Options::Driver::Grid: vesk::forest::shell::RunGridRegion(&document, 0); break;
         case Options::Driver::Watershed: break;  // ran above
     }
     vesk::platform::InstallPump(nullptr);
+    // A Monte Carlo test that ran no sample has said why.
+    if (!ran) return 1;
 
     if (!options.quiet) {
         const fs::path records = vesk::platform::ResolvePath("\\DATA\\RECORD");
