@@ -77,13 +77,21 @@ Span LogicalSpan(const Canvas& dc, bool xAxis, int deviceLow, int deviceHigh) {
     int a = -kFar, b = kFar;
     while (a < b) {
         const int mid = a + (b - a) / 2;
-        if (device(mid) >= deviceLow) b = mid; else a = mid + 1;
+        if (device(mid) >= deviceLow) {
+            b = mid;
+        } else {
+            a = mid + 1;
+        }
     }
     const int low = a;
     a = -kFar, b = kFar;
     while (a < b) {
         const int mid = a + (b - a + 1) / 2;
-        if (device(mid) <= deviceHigh) a = mid; else b = mid - 1;
+        if (device(mid) <= deviceHigh) {
+            a = mid;
+        } else {
+            b = mid - 1;
+        }
     }
     return {low, a};
 }
@@ -144,8 +152,14 @@ void ClippedLine(Canvas& dc, const Rect& panel, int width, int fromX, int fromY,
 
 // A filled rectangle, the part inside the panel.
 void ClippedFill(Canvas& dc, const Rect& panel, int x, int y, int cx, int cy, ColorRef color) {
-    if (cx < 0) x += cx, cx = -cx;
-    if (cy < 0) y += cy, cy = -cy;
+    if (cx < 0) {
+        x += cx;
+        cx = -cx;
+    }
+    if (cy < 0) {
+        y += cy;
+        cy = -cy;
+    }
     const Span xs = LogicalSpan(dc, true, panel.left, panel.right);
     const Span ys = LogicalSpan(dc, false, panel.top, panel.bottom);
     const int left = std::max(x, xs.low), right = std::min(x + cx, xs.high);

@@ -138,5 +138,7 @@ void RestoreYearPass(int firstYear, int lastYear) {
         vesk::platform::FatalExit(Format("%s holds no whole water carry-over (three lines)", path.c_str()));
     }
     ReplaceFile(InputPath("YrPass"), std::string_view(kept).substr(0, end));
-    if (end < kept.size()) ReplaceFile(InputPath("drain"), std::string_view(kept).substr(end), "Can not create file %s");
+    if (end < kept.size()) {
+        ReplaceFile(InputPath("drain"), std::string_view(kept).substr(end), "Can not create file %s");
+    }
 }

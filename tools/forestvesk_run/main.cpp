@@ -16,9 +16,10 @@
 // --years runs only years A to B of the site; a span that starts after
 // year 1 continues from the year-to-year files an earlier run left in
 // \DATA\INPUTS, those that closed year A-1 (YrPass-A keeps its water
-// carry-over and drain state), also when that run went beyond year A-1. An event N falls on the Nth turn of the message pump: the
-// end of the run's Nth simulated day, as long as the run has not been
-// paused (each turn of a pause's wait counts as one).
+// carry-over and drain state), also when that run went beyond year A-1.
+// An event N falls on the Nth turn of the message pump: the end of the
+// run's Nth simulated day, as long as the run has not been paused (each
+// turn of a pause's wait counts as one).
 
 #include <cstdio>
 #include <cstdlib>
