@@ -55,6 +55,16 @@ for name in Fore-2 UnderStory-2 GroundGrowth-2 Soil-2 YrPass; do
 done
 check "no year after the stop" '[ ! -e "$work/stop/DATA/RECORD/Day_Climate_2_0" ] && [ ! -e "$work/stop/DATA/INPUTS/Fore-3" ]'
 
+# Years 3-4 run again on the drive of the whole run, whose YrPass closes
+# year 4: they start from the end of year 2 all the same, and their rows
+# of the multi-year tables replace the earlier ones.
+cp -r "$work/full" "$work/again"
+"$host" --drive "$work/again" --years 3-4 --quiet >/dev/null 2>"$work/err_again"
+status=$?
+check "years 3-4 run again on the whole run's drive equal the uninterrupted run" \
+  '[ $status -eq 0 ] && diff -r "$work/full/DATA" "$work/again/DATA" >"$work/diff_again" 2>&1'
+[ -s "$work/diff_again" ] && head -20 "$work/diff_again"
+
 "$host" --drive "$work/cont" --example forest-seattle --years 1-2 --quiet >/dev/null 2>"$work/err3"
 first=$?
 "$host" --drive "$work/cont" --years 3-4 --quiet >"$work/out4" 2>"$work/err4"

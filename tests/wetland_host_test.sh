@@ -35,6 +35,16 @@ check "the ground vegetation file is laid with the library" '[ -f "$work/full/DA
 check "a stop in year 1 still leaves every year's DayHydro file" \
   '[ -s "$work/stop/DATA/RECORD/DayHydro_4" ] && [ ! -e "$work/stop/DATA/INPUTS/WaterTable_2" ]'
 
+# Years 3-4 run again on the drive of the whole run, whose YrPass closes
+# year 4: they start from the end of year 2 all the same, and their rows
+# of the multi-year tables replace the earlier ones.
+cp -r "$work/full" "$work/again"
+"$host" --drive "$work/again" --years 3-4 --quiet >/dev/null 2>"$work/err_again"
+status=$?
+check "years 3-4 run again on the whole run's drive equal the uninterrupted run" \
+  '[ $status -eq 0 ] && diff -r "$work/full/DATA" "$work/again/DATA" >"$work/diff_again" 2>&1'
+[ -s "$work/diff_again" ] && head -20 "$work/diff_again"
+
 "$host" --drive "$work/cont" --example wetland-newyork --years 1-2 --quiet >/dev/null 2>"$work/err3"
 first=$?
 "$host" --drive "$work/cont" --years 3-4 --quiet >/dev/null 2>"$work/err4"

@@ -1,5 +1,6 @@
 // The two tables that collect one row per simulated year of a run:
-// MultiYrGas and MultiYrC. Year 1 of a run creates them, later years append.
+// MultiYrGas and MultiYrC. Year 1 of a run creates them, later years add
+// their rows.
 
 #include <cstdio>
 #include <string>
@@ -33,19 +34,49 @@ double StoryRespirationOfYear(const CForestModel& m, int s) {
            m.yearWoodGrowthResp[s] + m.yearRootResp[s] + m.yearRootGrowthResp[s];
 }
 
-// Year 1 starts the table with its header; later years add to it.
-vesk::platform::UniqueFile OpenTable(const std::string& path, int year, const char* header) {
-    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, year == 1 ? "w" : "a");
-    if (file == nullptr) vesk::forest::FileMessageExit("Cannot create %s", path);
-    if (year == 1) std::fputs(header, file.get());
-    return file;
+// The year of a table row ("<run> <year> ..."); false for the header.
+bool RowYear(const std::string& line, int& rowYear) {
+    char rest = 0;
+    return std::sscanf(line.c_str(), "%*s %d%c", &rowYear, &rest) == 2 && (rest == ' ' || rest == '\t');
 }
 
-// Appended rows are flushed at once: a short row must not pass unnoticed.
-void CloseTable(vesk::platform::UniqueFile file, const std::string& path) {
-    std::FILE* raw = file.release();
-    const bool bad = std::ferror(raw) != 0;
-    if (std::fclose(raw) != 0 || bad) vesk::forest::FileMessageExit("Cannot write %s", path);
+// Year 1 starts the table with its header. A later year's row takes the
+// place of the row the table holds for that year, when the year is run
+// again (a run continued from an earlier year), and else comes after the
+// rows of the years before it; the table is written whole, so a failed
+// write leaves the old one.
+void WriteTableRow(const std::string& path, int year, const char* header, const std::string& row) {
+    if (year == 1) {
+        vesk::forest::ReplaceFile(path, std::string(header) + row);
+        return;
+    }
+    std::string table;
+    if (vesk::platform::UniqueFile old = vesk::platform::OpenUniqueFile(path, "rb")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, old.get())) > 0) table.append(buffer, n);
+        // A table that cannot be read whole is not replaced by a part of it.
+        if (std::ferror(old.get())) vesk::forest::FileMessageExit("Cannot create %s", path);
+    }
+    std::string text;
+    text.reserve(table.size() + row.size());
+    bool placed = false;
+    std::size_t start = 0;
+    while (start < table.size()) {
+        std::size_t end = table.find('\n', start);
+        end = end == std::string::npos ? table.size() : end + 1;
+        const std::string line = table.substr(start, end - start);
+        start = end;
+        int rowYear = 0;
+        if (RowYear(line, rowYear) && rowYear >= year) {
+            if (!placed) text += row;
+            placed = true;
+            if (rowYear == year) continue;
+        }
+        text += line;
+    }
+    if (!placed) text += row;
+    vesk::forest::ReplaceFile(path, text);
 }
 
 }  // namespace
@@ -60,28 +91,25 @@ void CForestModel::WriteMultiYearSummaries(const char* name, int variant) {
     yearMossNPP = 0.0f;
 
     const std::string gasPath = RecordPath(Format("MultiYrGas_%s_%s_%s", name, upperstoryName, label));
-    auto gas = OpenTable(gasPath, year,
-                         "Site  Year  NPP  plant-CO2  soil-CO2    NEE      N2O      NO       N2       CH4,  kg C or "
-                         "N/ha\n");
-    std::fprintf(gas.get(), "%s %3d %8.1f %8.1f %8.1f %8.1f %8.2f %8.2f %8.2f %8.1f\n", name, year, yearTreeNPP,
-                 upperRespiration, static_cast<double>(yearMineralCO2) + yearFloorCO2,
-                 static_cast<double>(yearTreeNPP) - yearDOCLeaching - yearMineralCO2 - yearFloorCO2,
-                 static_cast<double>(yearN2OAerobic) + yearFloorN2O, static_cast<double>(yearNOAerobic) + yearFloorNO,
-                 yearN2, static_cast<double>(yearCH4Flux) - yearCH4Uptake);
-    CloseTable(std::move(gas), gasPath);
+    WriteTableRow(gasPath, year,
+                  "Site  Year  NPP  plant-CO2  soil-CO2    NEE      N2O      NO       N2       CH4,  kg C or N/ha\n",
+                  Format("%s %3d %8.1f %8.1f %8.1f %8.1f %8.2f %8.2f %8.2f %8.1f\n", name, year, yearTreeNPP,
+                         upperRespiration, static_cast<double>(yearMineralCO2) + yearFloorCO2,
+                         static_cast<double>(yearTreeNPP) - yearDOCLeaching - yearMineralCO2 - yearFloorCO2,
+                         static_cast<double>(yearN2OAerobic) + yearFloorN2O,
+                         static_cast<double>(yearNOAerobic) + yearFloorNO, yearN2,
+                         static_cast<double>(yearCH4Flux) - yearCH4Uptake));
 
     const std::string carbonPath = RecordPath(Format("MultiYrC_%s_%s_%s", name, upperstoryName, label));
-    auto carbon = OpenTable(carbonPath, year,
-                            "Site  Year  Tree_NPP  Bush_NPP  Moss_NPP   Tree_C   Bush_C   Moss_C   Floor_C  Soil_C,  "
-                            "kg C/ha\n");
-    std::fprintf(carbon.get(), "%5s %3d %8.0f %8.0f %8.0f      %8.0f %8.0f %8.0f %8.0f %8.0f\n", name, year,
-                 yearTreeNPP, yearBushNPP, yearMossNPP,
-                 static_cast<double>(leafBiomass[0]) + woodBiomass[0] + rootBiomass[0],
-                 static_cast<double>(leafBiomass[1]) + woodBiomass[1] + rootBiomass[1], mossParameters[0],
-                 static_cast<double>(openingFloorVeryLabileLitter) + openingFloorLabileLitter +
-                     openingFloorResistantLitter + openingFloorHumads + openingFloorHumus,
-                 static_cast<double>(openingMineralVeryLabileLitter) + openingMineralLabileLitter +
-                     openingMineralResistantLitter + openingMineralHumadsA + openingMineralHumadsB +
-                     openingMineralHumus);
-    CloseTable(std::move(carbon), carbonPath);
+    WriteTableRow(carbonPath, year,
+                  "Site  Year  Tree_NPP  Bush_NPP  Moss_NPP   Tree_C   Bush_C   Moss_C   Floor_C  Soil_C,  kg C/ha\n",
+                  Format("%5s %3d %8.0f %8.0f %8.0f      %8.0f %8.0f %8.0f %8.0f %8.0f\n", name, year, yearTreeNPP,
+                         yearBushNPP, yearMossNPP,
+                         static_cast<double>(leafBiomass[0]) + woodBiomass[0] + rootBiomass[0],
+                         static_cast<double>(leafBiomass[1]) + woodBiomass[1] + rootBiomass[1], mossParameters[0],
+                         static_cast<double>(openingFloorVeryLabileLitter) + openingFloorLabileLitter +
+                             openingFloorResistantLitter + openingFloorHumads + openingFloorHumus,
+                         static_cast<double>(openingMineralVeryLabileLitter) + openingMineralLabileLitter +
+                             openingMineralResistantLitter + openingMineralHumadsA + openingMineralHumadsB +
+                             openingMineralHumus));
 }

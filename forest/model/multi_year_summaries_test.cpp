@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "forest_files.h"
 #include "forest_model.h"
@@ -34,6 +36,43 @@ TEST(MultiYearSummaries, YearOneStartsTheTablesAndLaterYearsAddARow) {
     const auto carbon = vesk::testing::Lines(drive.ReadRecord("MultiYrC_P1_Pine_min"));
     ASSERT_EQ(carbon.size(), 6u);
     EXPECT_EQ(carbon[1], "   P1   1      850        0        0             0        0      150        0        0");
+}
+
+// A run continued from an earlier year runs some years again: each such
+// year's row takes the place of the one the table held, in year order.
+TEST(MultiYearSummaries, AYearRunAgainReplacesItsRowInsteadOfAddingOne) {
+    const struct {
+        std::vector<int> years;  // the years run, in order, after a run of 1..4
+        std::vector<std::string> rows;  // the years of the rows, and the NPP of the rerun ones
+    } cases[] = {
+        {{3, 4}, {"1 100", "2 100", "3 200", "4 200"}},
+        {{3}, {"1 100", "2 100", "3 200", "4 100"}},
+        {{5}, {"1 100", "2 100", "3 100", "4 100", "5 200"}},
+        {{1, 2}, {"1 200", "2 200"}},
+    };
+    for (const auto& c : cases) {
+        ForestSiteDrive drive;
+        auto run = [](int year, float npp) {
+            CForestModel m;
+            m.year = year;
+            std::snprintf(m.upperstoryName, sizeof m.upperstoryName, "Pine");
+            m.yearGrossPsn[0] = npp;
+            m.WriteMultiYearSummaries("P1", 2);
+        };
+        for (int year = 1; year <= 4; ++year) run(year, 100.0f);
+        for (int year : c.years) run(year, 200.0f);
+        for (const char* table : {"MultiYrGas_P1_Pine_ave", "MultiYrC_P1_Pine_ave"}) {
+            const auto lines = vesk::testing::Lines(drive.ReadRecord(table));
+            ASSERT_EQ(lines.size(), c.rows.size() + 1) << table << " after " << c.years.front();
+            EXPECT_EQ(lines[0].substr(0, 10), "Site  Year");
+            for (std::size_t i = 0; i < c.rows.size(); ++i) {
+                int year = 0;
+                float npp = 0;
+                ASSERT_EQ(std::sscanf(lines[i + 1].c_str(), "%*s %d %f", &year, &npp), 2) << lines[i + 1];
+                EXPECT_EQ(vesk::forest::Format("%d %.0f", year, npp), c.rows[i]) << table;
+            }
+        }
+    }
 }
 
 TEST(MultiYearSummaries, WithoutPhotosynthesisTheNetExchangeIsTheSoilsLoss) {

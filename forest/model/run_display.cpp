@@ -5,6 +5,7 @@
 // what was drawn until the next year's frame covers it.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "forest_model.h"
@@ -47,29 +48,151 @@ void Mapping(Canvas& dc, int originX, int originY, int extentX, int extentY) {
     dc.SetViewportExt(extentX, extentY);
 }
 
+// The areas the frame's separators enclose, in device pixels (the frame
+// maps x one to one and y by half). A value beyond its scale would draw
+// across a separator into the neighbouring panel, so every curve and bar
+// of a panel is clipped to it.
+using vesk::platform::Rect;
+constexpr Rect kClimatePanel{249, 0, 802, 128};
+constexpr Rect kForestPanel{249, 130, 802, 256};
+constexpr Rect kSoilPanel{249, 258, 802, 384};
+constexpr Rect kCarbonGasPanel{249, 386, 802, 512};
+constexpr Rect kNitrogenGasPanel{249, 514, 802, 640};
+constexpr Rect kLeftColumn{0, 82, 245, 525};
+
+// The logical positions, under the canvas's mapping, whose device
+// positions fall within [deviceLow, deviceHigh] along one axis; low > high
+// when none does.
+struct Span {
+    int low, high;
+};
+Span LogicalSpan(const Canvas& dc, bool xAxis, int deviceLow, int deviceHigh) {
+    auto device = [&](int l) {
+        const vesk::platform::Point p = dc.LogicalToDevice({l, l});
+        return xAxis ? p.x : p.y;
+    };
+    constexpr int kFar = 1 << 24;
+    // The mapping keeps order (positive extents): the first position at or
+    // beyond the low edge, and the last at or before the high one.
+    int a = -kFar, b = kFar;
+    while (a < b) {
+        const int mid = a + (b - a) / 2;
+        if (device(mid) >= deviceLow) {
+            b = mid;
+        } else {
+            a = mid + 1;
+        }
+    }
+    const int low = a;
+    a = -kFar, b = kFar;
+    while (a < b) {
+        const int mid = a + (b - a + 1) / 2;
+        if (device(mid) <= deviceHigh) {
+            a = mid;
+        } else {
+            b = mid - 1;
+        }
+    }
+    return {low, a};
+}
+
+// The pixels a pen of this logical width covers on each side of its line:
+// widths scale like x, and widths of 0 and 1 draw one pixel.
+int PenOverhang(const Canvas& dc, int width) {
+    if (width <= 1) return 0;
+    const auto& s = dc.State();
+    const double scale = std::fabs(static_cast<double>(s.viewportExt.cx) / s.windowExt.cx);
+    const int pixels = std::max(1, static_cast<int>(std::lround(width * scale)));
+    return pixels / 2;
+}
+
+// Cuts the segment to the box (Liang and Barsky); false when nothing of it
+// lies inside.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double left, double top, double right,
+                 double bottom) {
+    const double dx = x1 - x0, dy = y1 - y0;
+    double enter = 0.0, leave = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) {
+            enter = std::max(enter, t);
+        } else {
+            leave = std::min(leave, t);
+        }
+    }
+    if (enter > leave) return false;
+    const double ax = x0 + enter * dx, ay = y0 + enter * dy;
+    x1 = x0 + leave * dx;
+    y1 = y0 + leave * dy;
+    x0 = ax;
+    y0 = ay;
+    return true;
+}
+
+// A line of the current pen's colour and width, the part inside the panel.
+void ClippedLine(Canvas& dc, const Rect& panel, int width, int fromX, int fromY, int toX, int toY) {
+    const int overhang = PenOverhang(dc, width);
+    const Span xs = LogicalSpan(dc, true, panel.left + overhang, panel.right - 1 - overhang);
+    const Span ys = LogicalSpan(dc, false, panel.top + overhang, panel.bottom - 1 - overhang);
+    if (xs.low > xs.high || ys.low > ys.high) return;
+    double x0 = fromX, y0 = fromY, x1 = toX, y1 = toY;
+    if (!ClipSegment(x0, y0, x1, y1, xs.low, ys.low, xs.high, ys.high)) return;
+    auto whole = [](double v, const Span& span) {
+        return std::clamp(static_cast<int>(std::lround(v)), span.low, span.high);
+    };
+    dc.MoveTo(whole(x0, xs), whole(y0, ys));
+    dc.LineTo(whole(x1, xs), whole(y1, ys));
+}
+
+// A filled rectangle, the part inside the panel.
+void ClippedFill(Canvas& dc, const Rect& panel, int x, int y, int cx, int cy, ColorRef color) {
+    if (cx < 0) {
+        x += cx;
+        cx = -cx;
+    }
+    if (cy < 0) {
+        y += cy;
+        cy = -cy;
+    }
+    const Span xs = LogicalSpan(dc, true, panel.left, panel.right);
+    const Span ys = LogicalSpan(dc, false, panel.top, panel.bottom);
+    const int left = std::max(x, xs.low), right = std::min(x + cx, xs.high);
+    const int top = std::max(y, ys.low), bottom = std::min(y + cy, ys.high);
+    if (right <= left || bottom <= top) return;
+    dc.FillSolidRect(left, top, right - left, bottom - top, color);
+}
+
 // A line segment from the series' last point to today's; the series then
-// remembers today's y.
-void Segment(Canvas& dc, int& lastY, int x, int y, int width, ColorRef color) {
+// remembers today's y, also where the panel cut the segment.
+void Segment(Canvas& dc, const Rect& panel, int& lastY, int x, int y, int width, ColorRef color) {
     dc.SelectPen(vesk::platform::kPsSolid, width, color);
-    dc.MoveTo(Memory().x, lastY);
-    dc.LineTo(x, y);
+    ClippedLine(dc, panel, width, Memory().x, lastY, x, y);
     lastY = y;
 }
 
 // A vertical bar at the last day's x from its base to y.
-void Bar(Canvas& dc, int base, int y, ColorRef color) {
+void Bar(Canvas& dc, const Rect& panel, int base, int y, ColorRef color) {
     dc.SelectPen(vesk::platform::kPsSolid, 1, color);
-    dc.MoveTo(Memory().x, base);
-    dc.LineTo(Memory().x, y);
+    ClippedLine(dc, panel, 1, Memory().x, base, Memory().x, y);
 }
 
-void ZeroLine(Canvas& dc, int y, ColorRef color) {
+void ZeroLine(Canvas& dc, const Rect& panel, int y, ColorRef color) {
     dc.SelectPen(vesk::platform::kPsSolid, 1, color);
-    dc.MoveTo(0, y);
-    dc.LineTo(730, y);
+    ClippedLine(dc, panel, 1, 0, y, 730, y);
 }
 
-int Whole(double value) { return static_cast<int>(value); }
+// Truncated to whole logical units; a value far off every scale is held
+// where its conversion stays defined (the clipping then drops it).
+int Whole(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::clamp(value, -1.0e7, 1.0e7));
+}
 
 struct Swatch {
     int y;
@@ -104,6 +227,13 @@ void CForestModel::DrawYearFrame(ForestRunDocument* doc, const char* name) {
     Canvas* canvas = doc != nullptr ? doc->FirstViewCanvas() : nullptr;
     if (canvas == nullptr) return;
     Canvas& dc = *canvas;
+    // The whole view first: the frame and the summary band leave a strip
+    // between them, and a wider window a margin, where the welcome picture
+    // would stay.
+    dc.SetMapMode(vesk::platform::kMmText);
+    dc.SetViewportOrg(0, 0);
+    const Rect client = dc.ClientRect();
+    dc.FillSolidRect(client.left, client.top, client.Width(), client.Height(), kBlack);
     Mapping(dc, 0, 0, 1500, 1500);
     dc.FillSolidRect(0, 0, 1020, 1280, kBlack);
     const ColorRef grey = MakeRgb(200, 200, 200);
@@ -217,68 +347,74 @@ void CForestModel::DrawDailyCurves(ForestRunDocument* doc) {
 
     // Climate.
     Mapping(dc, 250, 0, 1130, 580);
-    if (firstDay) ZeroLine(dc, 325, MakeRgb(100, 100, 100));
-    Segment(dc, m.par, x, par, 1, MakeRgb(0, 255, 200));
-    Segment(dc, m.airTemperature, x, air, 1, MakeRgb(255, 0, 0));
-    Bar(dc, 0, Whole(precipitation * 2000.0), MakeRgb(180, 180, 255));
-    Bar(dc, 650, Whole(650 - snowpack * 2500.0), MakeRgb(255, 255, 255));
-    Bar(dc, 650, Whole(650 - (dayTranspiration + dayLeafEvaporation + daySoilEvaporation) * 20000.0),
+    Rect panel = kClimatePanel;
+    if (firstDay) ZeroLine(dc, panel, 325, MakeRgb(100, 100, 100));
+    Segment(dc, panel, m.par, x, par, 1, MakeRgb(0, 255, 200));
+    Segment(dc, panel, m.airTemperature, x, air, 1, MakeRgb(255, 0, 0));
+    Bar(dc, panel, 0, Whole(precipitation * 2000.0), MakeRgb(180, 180, 255));
+    Bar(dc, panel, 650, Whole(650 - snowpack * 2500.0), MakeRgb(255, 255, 255));
+    Bar(dc, panel, 650, Whole(650 - (dayTranspiration + dayLeafEvaporation + daySoilEvaporation) * 20000.0),
         MakeRgb(100, 100, 255));
-    Bar(dc, 650, Whole(650 - (dayLeafEvaporation + daySoilEvaporation) * 20000.0), MakeRgb(250, 250, 0));
+    Bar(dc, panel, 650, Whole(650 - (dayLeafEvaporation + daySoilEvaporation) * 20000.0), MakeRgb(250, 250, 0));
 
     // Forest.
     Mapping(dc, 250, 132, 1130, 580);
-    if (uptake > 0) Segment(dc, m.nUptake, x, uptake, 1, MakeRgb(250, 200, 20));
-    if (leafBiomass[0] > 0.0f) Segment(dc, m.upperFoliage, x, upperFoliage, 4, MakeRgb(50, 255, 0));
-    if (leafBiomass[1] > 0.0f) Segment(dc, m.underFoliage, x, underFoliage, 2, MakeRgb(0, 150, 0));
-    Segment(dc, m.waterStress, x, stress, 1, MakeRgb(250, 80, 0));
-    Segment(dc, m.grossPsn, x, gross, 2, MakeRgb(250, 250, 0));
-    Segment(dc, m.respiration, x, resp, 1, MakeRgb(50, 150, 200));
-    Bar(dc, 650, Whole(650 - dayLitterC), MakeRgb(0, 200, 255));
+    panel = kForestPanel;
+    if (uptake > 0) Segment(dc, panel, m.nUptake, x, uptake, 1, MakeRgb(250, 200, 20));
+    if (leafBiomass[0] > 0.0f) Segment(dc, panel, m.upperFoliage, x, upperFoliage, 4, MakeRgb(50, 255, 0));
+    if (leafBiomass[1] > 0.0f) Segment(dc, panel, m.underFoliage, x, underFoliage, 2, MakeRgb(0, 150, 0));
+    Segment(dc, panel, m.waterStress, x, stress, 1, MakeRgb(250, 80, 0));
+    Segment(dc, panel, m.grossPsn, x, gross, 2, MakeRgb(250, 250, 0));
+    Segment(dc, panel, m.respiration, x, resp, 1, MakeRgb(50, 150, 200));
+    Bar(dc, panel, 650, Whole(650 - dayLitterC), MakeRgb(0, 200, 255));
 
     // Soil.
     Mapping(dc, 250, 264, 1130, 580);
+    panel = kSoilPanel;
     if (firstDay) {
-        ZeroLine(dc, 325, MakeRgb(100, 100, 100));
-        ZeroLine(dc, 150, MakeRgb(0, 50, 100));
+        ZeroLine(dc, panel, 325, MakeRgb(100, 100, 100));
+        ZeroLine(dc, panel, 150, MakeRgb(0, 50, 100));
     }
-    Segment(dc, m.topMoisture, x, topMoisture, 1, MakeRgb(150, 150, 250));
-    Segment(dc, m.deepMoisture, x, deepMoisture, 1, MakeRgb(0, 50, 250));
-    Segment(dc, m.temperature2, x, t2, 1, MakeRgb(250, 150, 100));
-    Segment(dc, m.temperature4, x, t4, 1, MakeRgb(150, 50, 0));
-    Bar(dc, 650, Whole(650 - profileIce * 1000.0), MakeRgb(200, 200, 250));
-    if (nAvailable >= 0) Segment(dc, m.availableN, x, nAvailable, 1, MakeRgb(50, 255, 50));
-    if (eh5 >= 0 && landType == 1) Segment(dc, m.eh5, x, eh5, 2, MakeRgb(100, 0, 0));
-    if (eh3 >= 0 && landType == 1) Segment(dc, m.eh3, x, eh3, 1, MakeRgb(200, 0, 0));
-    if (table >= 0 && table <= 650) Segment(dc, m.waterTable, x, table, 2, MakeRgb(100, 255, 255));
+    Segment(dc, panel, m.topMoisture, x, topMoisture, 1, MakeRgb(150, 150, 250));
+    Segment(dc, panel, m.deepMoisture, x, deepMoisture, 1, MakeRgb(0, 50, 250));
+    Segment(dc, panel, m.temperature2, x, t2, 1, MakeRgb(250, 150, 100));
+    Segment(dc, panel, m.temperature4, x, t4, 1, MakeRgb(150, 50, 0));
+    Bar(dc, panel, 650, Whole(650 - profileIce * 1000.0), MakeRgb(200, 200, 250));
+    if (nAvailable >= 0) Segment(dc, panel, m.availableN, x, nAvailable, 1, MakeRgb(50, 255, 50));
+    if (eh5 >= 0 && landType == 1) Segment(dc, panel, m.eh5, x, eh5, 2, MakeRgb(100, 0, 0));
+    if (eh3 >= 0 && landType == 1) Segment(dc, panel, m.eh3, x, eh3, 1, MakeRgb(200, 0, 0));
+    if (table >= 0 && table <= 650) Segment(dc, panel, m.waterTable, x, table, 2, MakeRgb(100, 255, 255));
 
     // Carbon gases.
     Mapping(dc, 250, 385, 1130, 580);
-    if (firstDay) ZeroLine(dc, 325, MakeRgb(100, 100, 100));
-    if (nee >= 0) Segment(dc, m.netExchange, x, nee, 1, MakeRgb(200, 200, 255));
-    if (soilCO2 > 0) Segment(dc, m.soilCO2, x, soilCO2, 2, MakeRgb(255, 255, 200));
-    Bar(dc, 650, std::max(0, Whole(650 - dayCH4Flux * 100.0)), MakeRgb(250, 100, 155));
+    panel = kCarbonGasPanel;
+    if (firstDay) ZeroLine(dc, panel, 325, MakeRgb(100, 100, 100));
+    if (nee >= 0) Segment(dc, panel, m.netExchange, x, nee, 1, MakeRgb(200, 200, 255));
+    if (soilCO2 > 0) Segment(dc, panel, m.soilCO2, x, soilCO2, 2, MakeRgb(255, 255, 200));
+    Bar(dc, panel, 650, std::max(0, Whole(650 - dayCH4Flux * 100.0)), MakeRgb(250, 100, 155));
 
     // Nitrogen gases.
     Mapping(dc, 250, 515, 1130, 560);
-    Bar(dc, 650, std::max(0, Whole(650 - (dayN2O + dayN2) * 5000.0)), MakeRgb(100, 100, 130));
-    Bar(dc, 650, std::max(0, Whole(650 - dayN2O * 5000.0)), MakeRgb(150, 250, 150));
-    Bar(dc, 250, std::max(0, Whole(250 - dayNO * 5000.0)), MakeRgb(200, 200, 0));
+    panel = kNitrogenGasPanel;
+    Bar(dc, panel, 650, std::max(0, Whole(650 - (dayN2O + dayN2) * 5000.0)), MakeRgb(100, 100, 130));
+    Bar(dc, panel, 650, std::max(0, Whole(650 - dayN2O * 5000.0)), MakeRgb(150, 250, 150));
+    Bar(dc, panel, 250, std::max(0, Whole(250 - dayNO * 5000.0)), MakeRgb(200, 200, 0));
     m.x = x;
 
     // The left column: biomass bars, the water table and the soil profile.
     Mapping(dc, 0, 90, 358, 2000);
-    auto biomassBar = [&dc](int& last, int y, int width, ColorRef color) {
-        if (width < last) dc.FillSolidRect(5, y, last, 16, kBlack);
-        dc.FillSolidRect(5, y, width, 15, color);
+    const Rect& column = kLeftColumn;
+    auto biomassBar = [&dc, &column](int& last, int y, int width, ColorRef color) {
+        if (width < last) ClippedFill(dc, column, 5, y, last, 16, kBlack);
+        ClippedFill(dc, column, 5, y, width, 15, color);
         last = width;
     };
     biomassBar(m.upperBar, 5, Whole((leafBiomass[0] + woodBiomass[0]) * 0.002), MakeRgb(50, 255, 0));
     biomassBar(m.underBar, 50, Whole((leafBiomass[1] + woodBiomass[1]) * 0.002), MakeRgb(0, 150, 0));
     biomassBar(m.mossBar, 100, Whole(legacyMossC * 0.002), MakeRgb(100, 100, 0));
     const int tableLine = std::max(30, Whole(waterTableDepth * (-100.0) * 420.0 / 150.0 + 150.0));
-    dc.FillSolidRect(5, m.waterTableLine, 1030, 7, kBlack);
-    dc.FillSolidRect(5, tableLine, 1030, 5, MakeRgb(100, 150, 100));
+    ClippedFill(dc, column, 5, m.waterTableLine, 1030, 7, kBlack);
+    ClippedFill(dc, column, 5, tableLine, 1030, 5, MakeRgb(100, 150, 100));
     m.waterTableLine = tableLine;
 
     const bool wetland = landType == 1;
@@ -293,10 +429,10 @@ void CForestModel::DrawDailyCurves(ForestRunDocument* doc) {
         const int a = Whole((veryLabileLitter[l] + labileLitter[l] + resistantLitter[l]) * scale);
         const int b = Whole((labileHumads[l] + resistantHumads[l] + passiveHumads[l]) * scale);
         const int u = Whole(humus[l] * scale);
-        if (a + b + u < profileBarWidth[l]) dc.FillSolidRect(5, top, profileBarWidth[l], height, kBlack);
-        dc.FillSolidRect(5, top, a + b + u, height - 2, MakeRgb(100, 100, 255));
-        dc.FillSolidRect(5, top, b + u, height - 2, MakeRgb(0, 50, 155));
-        dc.FillSolidRect(5, top, u, height - 2, MakeRgb(100, 50, 155));
+        if (a + b + u < profileBarWidth[l]) ClippedFill(dc, column, 5, top, profileBarWidth[l], height, kBlack);
+        ClippedFill(dc, column, 5, top, a + b + u, height - 2, MakeRgb(100, 100, 255));
+        ClippedFill(dc, column, 5, top, b + u, height - 2, MakeRgb(0, 50, 155));
+        ClippedFill(dc, column, 5, top, u, height - 2, MakeRgb(100, 50, 155));
         profileBarWidth[l] = a + b + u;
     }
     doc->FirstViewDrawn();

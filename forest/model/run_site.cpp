@@ -7,6 +7,7 @@
 #include "forest_files.h"
 #include "forest_model.h"
 #include "input_bounds.h"
+#include "state_files.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 
@@ -42,9 +43,14 @@ void CForestModel::RunSiteYears(ForestRunDocument* doc, const char* name, int va
         vesk::platform::FatalExit(Format("Years %d to %d cannot be run: the site has %d simulated years", firstYear,
                                          lastYear, years));
     }
-    // A run that continues from the files of an earlier one keeps the drain
-    // state that run left.
-    if (firstYear == 1) vesk::forest::ReplaceFile(InputPath("drain"), Format("%f", 999.9), "Can not create file %s");
+    // A run that continues from the files of an earlier one starts from the
+    // water carry-over and drain state that closed the year before its
+    // first, whichever year that run ended with.
+    if (firstYear == 1) {
+        vesk::forest::ReplaceFile(InputPath("drain"), Format("%f", 999.9), "Can not create file %s");
+    } else {
+        RestoreYearPass(firstYear, lastYear);
+    }
 
     // No rain carries into a run from whatever ran before it in this
     // process; from year 2 on YrPass hands it over.

@@ -3,10 +3,15 @@
 // file, and one that cannot be written stops the run, since the next year
 // cannot start without it.
 
+#include "state_files.h"
+
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "forest_files.h"
 #include "forest_model.h"
+#include "vesk/platform/exit.h"
 
 using vesk::forest::Appendf;
 using vesk::forest::Format;
@@ -14,6 +19,16 @@ using vesk::forest::InputPath;
 using vesk::forest::ReplaceFile;
 
 namespace {
+
+// The whole file; false when it cannot be opened.
+bool ReadWhole(const std::string& path, std::string& text) {
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "rb");
+    if (file == nullptr) return false;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, n);
+    return true;
+}
 
 // A stand of age 0 stays 0 (no stand); any other ages by one year.
 double NextAge(float age) { return age != 0.0f ? static_cast<double>(age) + 1.0 : 0.0; }
@@ -87,6 +102,11 @@ void CForestModel::WriteNextUnderStoryFiles() {
 
 // The reserved flag and value of the first line carry the rain hours held
 // over past the year's last midnight.
+//
+// YrPass is one file that every year replaces, so it holds only the last
+// year run. YrPass-<y+1> keeps this year's copy, followed by the drain
+// file's value as the year leaves it, for a later run that starts at
+// year y+1 (RestoreYearPass).
 void CForestModel::WriteYrPass() {
     std::string text;
     Appendf(text, "%d %f %f %f\n", rainCarryPending ? 1 : 0, rainHours, rainCarryPending ? rainCarryHours : 0.0f,
@@ -94,4 +114,31 @@ void CForestModel::WriteYrPass() {
     Appendf(text, "%f %f %f\n", surfaceTemperature, potentialEvaporationHour, potentialTranspirationHour);
     Appendf(text, "%f %f\n", subsoilStore, bypassStore);
     ReplaceFile(InputPath("YrPass"), text);
+    std::string drain;
+    ReadWhole(InputPath("drain"), drain);
+    ReplaceFile(InputPath(Format("YrPass-%d", year + 1)), text + drain);
+}
+
+void RestoreYearPass(int firstYear, int lastYear) {
+    const std::string path = InputPath(Format("YrPass-%d", firstYear));
+    std::string kept;
+    if (!ReadWhole(path, kept)) {
+        vesk::platform::FatalExit(Format(
+            "Years %d to %d continue from the state that closed year %d, and %s, which holds it, is missing: "
+            "run the site from year 1, or from the year after the last one run",
+            firstYear, lastYear, firstYear - 1, path.c_str()));
+    }
+    // The three lines of YrPass, then the drain file's value.
+    std::size_t end = 0;
+    for (int line = 0; line < 3 && end != std::string::npos; ++line) {
+        end = kept.find('\n', end);
+        if (end != std::string::npos) ++end;
+    }
+    if (end == std::string::npos) {
+        vesk::platform::FatalExit(Format("%s holds no whole water carry-over (three lines)", path.c_str()));
+    }
+    ReplaceFile(InputPath("YrPass"), std::string_view(kept).substr(0, end));
+    if (end < kept.size()) {
+        ReplaceFile(InputPath("drain"), std::string_view(kept).substr(end), "Can not create file %s");
+    }
 }

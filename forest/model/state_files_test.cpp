@@ -5,6 +5,7 @@
 #include "forest_files.h"
 #include "forest_model.h"
 #include "forest_test_support.h"
+#include "state_files.h"
 #include "vesk/platform/paths.h"
 
 namespace {
@@ -104,6 +105,30 @@ TEST(WriteYrPass, CarriesTheWaterStateAndTheRainHeldOver) {
     CForestModel::rainCarryHours = 0.0f;
     EXPECT_EQ(drive.ReadInput("YrPass"),
               "1 24.000000 7.500000 2.500000\n-1.250000 0.000000 0.000000\n0.010000 0.000000\n");
+    // The year's own copy, for a run that starts at year 2, with the drain
+    // state the year leaves.
+    EXPECT_EQ(drive.ReadInput("YrPass-2"), drive.ReadInput("YrPass") + drive.ReadInput("drain"));
+}
+
+// A run that starts at year 3 takes the water carry-over and drain state
+// that closed year 2, whatever a later year left in YrPass and drain.
+TEST(RestoreYearPass, PutsBackTheStateThatClosedTheYearBeforeOrRefuses) {
+    ForestSiteDrive drive;
+    const std::string closingTwo = "0 12.000000 0.000000 2.500000\n4.000000 0.000100 0.000200\n0.020000 0.000000\n";
+    drive.WriteInput("YrPass", "1 24.000000 3.000000 2.500000\n-6.000000 0.000000 0.000000\n0.090000 0.000000\n");
+    drive.WriteInput("drain", "999.900024");
+    drive.WriteInput("YrPass-3", closingTwo + "-0.300000");
+    RestoreYearPass(3, 4);
+    EXPECT_EQ(drive.ReadInput("YrPass"), closingTwo);
+    EXPECT_EQ(drive.ReadInput("drain"), "-0.300000");
+
+    drive.WriteInput("YrPass-3", "0 12.000000 0.000000 2.500000\n4.000000 0.000100 0.000200\n");
+    EXPECT_EQ(FatalMessage(drive, [] { RestoreYearPass(3, 4); }),
+              "\\DATA\\INPUTS\\YrPass-3 holds no whole water carry-over (three lines)");
+    EXPECT_EQ(FatalMessage(drive, [] { RestoreYearPass(5, 5); }),
+              "Years 5 to 5 continue from the state that closed year 4, and \\DATA\\INPUTS\\YrPass-5, which "
+              "holds it, is missing: run the site from year 1, or from the year after the last one run");
+    EXPECT_EQ(drive.ReadInput("YrPass"), closingTwo);
 }
 
 TEST(StateFileWriters, AFileThatCannotBeWrittenStopsTheRun) {

@@ -245,6 +245,10 @@ TEST_F(YearLoops, AContinuedRunNeedsTheCarryOverFiles) {
     ForestSiteDrive drive;
     ScriptedDocument doc;
     EXPECT_EQ(FatalMessage(drive, [&] { CForestModel().RunSiteYears(&doc, "0", 2, 2, 2); }),
+              "Years 2 to 2 continue from the state that closed year 1, and \\DATA\\INPUTS\\YrPass-2, which "
+              "holds it, is missing: run the site from year 1, or from the year after the last one run");
+    drive.WriteInput("YrPass-2", "0 0 0 0\n0 0 0\n0 0\n");
+    EXPECT_EQ(FatalMessage(drive, [&] { CForestModel().RunSiteYears(&doc, "0", 2, 2, 2); }),
               "Can not find file \\DATA\\INPUTS\\Fore-2");
     EXPECT_EQ(FatalMessage(drive, [&] { CForestModel().RunSiteYears(&doc, "0", 2, 2, 3); }),
               "Years 2 to 3 cannot be run: the site has 2 simulated years");

@@ -6,6 +6,8 @@
 #include "input_set_files.h"
 #include "result_map.h"
 #include "input_commands.h"
+#include "regional_runs.h"
+#include "vesk/platform/messages.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/ui/dialog.h"
 
@@ -37,6 +39,12 @@ bool OpenDuringRuns(int id) {
                                       cmd::kViewStatusBar,    cmd::kIndicatorCaps,
                                       cmd::kIndicatorNum,     cmd::kIndicatorScroll};
     return ids.count(id) != 0;
+}
+
+bool SaidMissing(const std::string& missing) {
+    if (missing.empty()) return false;
+    platform::MessageBox(missing);
+    return true;
 }
 
 }  // namespace
@@ -86,12 +94,24 @@ void CloseMainWindow(ForestView& view) {
 void InstallForestCommands(CommandTable& table, ForestView& view) {
     using namespace cmd;
     table.SetHandler(kRunSite, [&view] { view.OnRunSite(); });
-    table.SetHandler(kRunRegion, [&view] { view.OnRunRegion(); });
-    table.SetHandler(kRunMonteCarlo, [&view] { view.OnRunMonteCarlo(); });
+    // A regional run, a Monte Carlo test or the watershed chosen before
+    // Input > Region says what to enter first and the window stays open;
+    // the Monte Carlo choice is not asked for a run that cannot start.
+    table.SetHandler(kRunRegion, [&view] {
+        if (SaidMissing(MissingRegionalInput())) return;
+        view.OnRunRegion();
+    });
+    table.SetHandler(kRunMonteCarlo, [&view] {
+        if (SaidMissing(MissingRegionalInput())) return;
+        view.OnRunMonteCarlo();
+    });
     table.SetHandler(kRunPause, [&view] { view.OnRunPause(); });
     table.SetUpdateHandler(kRunPause, [&view](CommandState& s) { s.check = view.PauseChecked() ? 1 : 0; });
     table.SetHandler(kRunStop, [&view] { view.OnRunStop(); });
-    table.SetHandler(kHydroRun, [&view] { view.OnHydroRun(); });
+    table.SetHandler(kHydroRun, [&view] {
+        if (SaidMissing(MissingLandType())) return;
+        view.OnHydroRun();
+    });
     // File > Save and File > Read show the same dialog, with its own Save
     // and Read buttons.
     for (int id : {kFileSave, kFileRead}) {

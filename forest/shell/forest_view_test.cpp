@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "forest_model.h"
 #include "vesk/platform/exit.h"
@@ -96,6 +99,68 @@ TEST(ForestView, RunSiteOnADriveWithNoSiteSaysWhatToEnterAndStaysOpen) {
     EXPECT_FALSE(fs::exists(drive.root / "DATA/RECORD/Day_FieldCrop_1.csv"));
 }
 
+// Run > Region, Run > Monte Carlo and Run > Hydro before Input > Region (or
+// with the file it chose gone): each says what to enter first, the
+// program goes on and nothing is written.
+TEST(ForestView, RegionalRunsBeforeTheirInputsSayWhatToEnterAndStayOpen) {
+    const struct {
+        const char* landType;  // null: no LandType file
+        const char* region;    // null: no Region file
+        std::vector<int> commands;
+        const char* said;
+    } cases[] = {
+        {nullptr, nullptr, {cmd::kRunRegion, cmd::kRunMonteCarlo, cmd::kHydroRun},
+         "Can not open file \\DATA\\INPUTS\\LandType\nChoose the region first: Input > Region."},
+        {"0\n", nullptr, {cmd::kRunRegion, cmd::kRunMonteCarlo},
+         "Can not find file \\DATA\\INPUTS\\Region\nChoose the region first: Input > Region."},
+        {"0\n", "/nowhere/polygons.txt 0 1 0", {cmd::kRunRegion, cmd::kRunMonteCarlo},
+         "Can not find file /nowhere/polygons.txt\nThe regional input file that \\DATA\\INPUTS\\Region names is "
+         "missing: choose it again under Input > Region."},
+        {"1\n", nullptr, {cmd::kRunRegion, cmd::kRunMonteCarlo}, "Can not open file \\DATA\\INPUTS\\GridInputs\n"},
+        // A wetland region without the observed water table of its years.
+        {"0\n", "@POLYGONS@ 0 2 1", {cmd::kRunRegion, cmd::kRunMonteCarlo},
+         "Can not find file \\DATA\\INPUTS\\WTfile_2\nThe wetland polygons take the observed water table"},
+    };
+    for (const auto& c : cases) {
+        for (int command : c.commands) {
+            ScratchDrive drive;
+            platform::HeadlessMessageSink sink;
+            platform::ScopedMessageHost host(&sink);
+            platform::ScopedExitHandler exits(&platform::ThrowingExitHandler);
+            ForestDocument doc;
+            fs::create_directories(drive.root / "DATA/INPUTS");
+            if (c.landType) std::ofstream(drive.root / "DATA/INPUTS/LandType") << c.landType;
+            if (c.region) {
+                const fs::path polygons = drive.root / "polygons.txt";
+                std::ofstream(polygons) << "Name Lat ...\n0\n";
+                std::ofstream(drive.root / "DATA/INPUTS/WTfile_1") << "/bog_wt.txt\n";
+                std::string region = c.region;
+                if (const auto at = region.find("@POLYGONS@"); at != std::string::npos) {
+                    region.replace(at, 10, polygons.string());
+                }
+                std::ofstream(drive.root / "DATA/INPUTS/Region") << region;
+            }
+            std::vector<fs::path> files;
+            for (const auto& entry : fs::recursive_directory_iterator(drive.root)) files.push_back(entry.path());
+            std::sort(files.begin(), files.end());
+            ui::RecordingWindow window;
+            ForestView view(doc, window);
+            ui::CommandTable table;
+            DescribeForestCommands(table);
+            InstallForestCommands(table, view);
+            EXPECT_NO_THROW(table.Execute(command)) << command;
+            ASSERT_EQ(sink.Messages().size(), 1u) << command;
+            EXPECT_EQ(sink.Messages()[0].text.rfind(c.said, 0), 0u) << command << ": " << sink.Messages()[0].text;
+            EXPECT_FALSE(view.IsRunning());
+            EXPECT_TRUE(table.IsEnabled(command));
+            std::vector<fs::path> after;
+            for (const auto& entry : fs::recursive_directory_iterator(drive.root)) after.push_back(entry.path());
+            std::sort(after.begin(), after.end());
+            EXPECT_EQ(after, files) << command;
+        }
+    }
+}
+
 TEST(ForestView, ASiteRunPausesAndStopsFromTheWindowAndDrawsItsDays) {
     ScratchDrive drive;
     fs::copy(fs::path(VESK_SOURCE_DIR) / "data/examples/forest-seattle/drive", drive.root,
@@ -177,6 +242,101 @@ TEST(RunDisplay, AShallowProfileDrawsItsDeepMoistureFromItsFirstLayer) {
         if (op.args.size() >= 2 && op.args[0] == 2 && op.args[1] == 400) ++moistureSegments;
     }
     EXPECT_EQ(moistureSegments, 2);
+}
+
+// Values far beyond every panel's scale, on two days: each curve, bar and
+// left-column bar stays inside the area its panel's separators enclose,
+// and the year's frame first clears the whole view.
+TEST(RunDisplay, EveryCurveStaysInItsPanelAndTheFrameClearsTheWholeView) {
+    ScratchDrive drive;
+    ForestDocument doc;
+    ui::RecordingWindow window;
+    window.Recording().SetClientRect({0, 0, 1200, 800});
+    window.Recording().SetKeepOps(true);
+    ForestView view(doc, window);
+    auto model = std::make_unique<CForestModel>();
+    auto& m = *model;
+    std::snprintf(m.siteName, sizeof m.siteName, "Bog");
+    m.landType = 1;
+    m.layerCount = 6;
+    m.floorLayerCount = 2;
+    for (int l = 1; l <= 6; ++l) {
+        m.layerThickness[l] = 0.5f;
+        m.humus[l] = 900000.0f;
+        m.labileHumads[l] = 200000.0f;
+        m.resistantLitter[l] = 100000.0f;
+        m.wfps[l] = 3.0f;
+        m.soilTemperature[l] = -80.0f;
+        m.layerEh[l] = -2000.0f;
+        m.nh4[l] = -100.0f;
+    }
+    m.leafBiomass[0] = 90000.0f;
+    m.woodBiomass[0] = 900000.0f;
+    m.leafBiomass[1] = 30000.0f;
+    m.woodBiomass[1] = 500000.0f;
+    m.legacyMossC = 400000.0f;
+    m.waterTableDepth = -5.0f;
+    window.Recording().ClearOps();
+    m.DrawYearFrame(&doc, "0");
+
+    // The first drawing covers the whole client area.
+    const auto& frameOps = window.Recording().Ops();
+    const auto firstFill = std::find_if(frameOps.begin(), frameOps.end(), [](const platform::CanvasOp& op) {
+        return op.kind == platform::CanvasOpKind::FillSolidRect || op.kind == platform::CanvasOpKind::FillRect;
+    });
+    ASSERT_NE(firstFill, frameOps.end());
+    EXPECT_EQ(firstFill->device.at(0), (platform::Point{0, 0}));
+    EXPECT_EQ(firstFill->device.at(1), (platform::Point{1200, 800}));
+
+    const platform::Rect panels[] = {{249, 0, 802, 128},   {249, 130, 802, 256}, {249, 258, 802, 384},
+                                     {249, 386, 802, 512}, {249, 514, 802, 640}, {0, 82, 245, 525}};
+    auto inside = [&](const std::vector<platform::Point>& points, bool endExclusive) {
+        for (const auto& r : panels) {
+            const int right = endExclusive ? r.right : r.right - 1;
+            const int bottom = endExclusive ? r.bottom : r.bottom - 1;
+            if (std::all_of(points.begin(), points.end(), [&](const platform::Point& p) {
+                    return p.x >= r.left && p.x <= right && p.y >= r.top && p.y <= bottom;
+                })) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const struct {
+        float grossPsn, temperature, precipitation, nee, ch4, no;
+    } days[] = {{900.0f, 90.0f, 5.0f, -400.0f, -50.0f, -1.0f}, {-900.0f, -90.0f, -5.0f, 400.0f, 50.0f, 1.0f}};
+    int drawn = 0;
+    for (int d = 1; d <= 2; ++d) {
+        const auto& day = days[d - 1];
+        m.dayOfYear = d;
+        m.grossPsn[0] = day.grossPsn;
+        m.meanTemperature = day.temperature;
+        m.drawRadiation = -day.grossPsn * 4.0f;
+        m.precipitation = day.precipitation;
+        m.snowpack = day.precipitation;
+        m.dayTranspiration = day.precipitation;
+        m.dayNEE = day.nee;
+        m.dayCH4Flux = day.ch4;
+        m.dayNO = day.no;
+        m.dayN2O = day.no;
+        m.dayLitterC = day.grossPsn * 3.0f;
+        m.waterStressFactor = day.nee;
+        m.nUptake[0] = day.ch4;
+        window.Recording().ClearOps();
+        m.DrawDailyCurves(&doc);
+        for (const auto& op : window.Recording().Ops()) {
+            if (op.kind == platform::CanvasOpKind::LineTo) {
+                ++drawn;
+                EXPECT_TRUE(inside(op.device, false))
+                    << "day " << d << ": " << op.line << " from " << op.device[0] << " to " << op.device[1];
+            } else if (op.kind == platform::CanvasOpKind::FillSolidRect) {
+                ++drawn;
+                EXPECT_TRUE(inside(op.device, true))
+                    << "day " << d << ": " << op.line << " over " << op.device[0] << " to " << op.device[1];
+            }
+        }
+    }
+    EXPECT_GT(drawn, 20);
 }
 
 }  // namespace

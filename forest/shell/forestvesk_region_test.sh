@@ -4,7 +4,8 @@
 # one) under a wetland Region, which take the site's observed water table.
 # Each polygon's records equal those of a site run (forestvesk-run) on the
 # inputs the driver wrote for it, and those of a region of that polygon
-# alone. Then the polygon Monte Carlo, upland and wetland.
+# alone. Then the polygon Monte Carlo, upland and wetland, and three
+# samples on a fresh drive.
 #   forestvesk_region_test.sh FORESTVESK_RUN EXAMPLES_DIR
 set -u
 run=$1 examples=$2
@@ -92,5 +93,33 @@ for region in upland wetland; do
   check "the last $region sample kept the polygon's land type" '[ "$(head -n 1 "$work/$region/DATA/INPUTS/land")" = $type ]'
   cat "$work/mc.err" >>"$work/$region.err"
 done
+# Three samples on a drive where no region ran before, so no understory or
+# ground file lies there: each sample writes every file it reads and keeps
+# its records and tables under a name of its own.
+make_drive "$work/mc_fresh" 0 P1
+printf 'P1\n3\n' >"$work/mc_fresh/DATA/INPUTS/MonteCarlo.txt"
+"$run" --drive "$work/mc_fresh" --monte-carlo >"$work/mc_fresh.out" 2>"$work/mc_fresh.err"
+status=$?
+check "a Monte Carlo test on a fresh drive runs" \
+  '[ $status -eq 0 ] && grep -q "The Monte Carlo test is accomplished" "$work/mc_fresh.err"'
+fresh=$work/mc_fresh/DATA/RECORD
+check "three samples keep three sets of records" \
+  '[ "$(ls "$fresh"/MultiYrC_P1-*_max | wc -l)" -eq 3 ] && [ "$(ls "$fresh"/Day_Climate_1_P1-* | wc -l)" -eq 3 ]'
+for j in 1 2 3; do
+  check "sample $j: its table holds its one year" \
+    '[ "$(wc -l <"$(ls "$fresh"/MultiYrC_P1-${j}_*_max)")" -eq 2 ] && grep -q "^P1-$j   1 " "$fresh"/MultiYrGas_P1-${j}_*_max'
+done
+cat "$work/mc_fresh.err" >>"$work/upland.err"
+
+# A test that would run no sample says so and fails, instead of closing
+# as accomplished: a polygon no line of the file names, a size of 0.
+for choice in 'P9 3' 'P1 0'; do
+  printf '%s\n%s\n' $choice >"$work/mc_fresh/DATA/INPUTS/MonteCarlo.txt"
+  "$run" --drive "$work/mc_fresh" --monte-carlo >"$work/mc_none.out" 2>"$work/mc_none.err"
+  status=$?
+  check "a Monte Carlo test of $choice fails and says it ran no sample" \
+    '[ $status -ne 0 ] && grep -q "no sample" "$work/mc_none.err" && ! grep -q "accomplished" "$work/mc_none.err"'
+done
+
 [ $failures -eq 0 ] || cat "$work"/*.err
 [ $failures -eq 0 ]

@@ -1,5 +1,8 @@
 #include "polygon_monte_carlo.h"
 
+#include <string>
+#include <vector>
+
 #include "input_support.h"
 #include "vesk/platform/ui/data_exchange.h"
 
@@ -13,9 +16,14 @@ PolygonMonteCarloDialog::PolygonMonteCarloDialog() : Dialog(kId, "Select a polyg
 }
 
 bool PolygonMonteCarloDialog::OnInitDialog() {
-    Controls().SetItems(kPolygon, {"2130_3510396_3511358_12", "2131_342211_340005_12", "2132_342211_340005_12",
-                                   "2136_340236_340777_12", "2137_340210_340698_12", "2299_342212_340012_12",
-                                   "2300_342211_340005_12"});
+    const std::vector<std::string> polygons = {"2130_3510396_3511358_12", "2131_342211_340005_12",
+                                               "2132_342211_340005_12",   "2136_340236_340777_12",
+                                               "2137_340210_340698_12",   "2299_342212_340012_12",
+                                               "2300_342211_340005_12"};
+    Controls().SetItems(kPolygon, polygons);
+    // The list's first polygon stands chosen: an empty name is no polygon,
+    // and the driver would read the sampling size as the name.
+    if (PolygonName.empty()) PolygonName = polygons.front();
     return Dialog::OnInitDialog();
 }
 

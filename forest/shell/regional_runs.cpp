@@ -1,5 +1,6 @@
 #include "regional_runs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -136,7 +137,61 @@ void RequireObservedWaterTables(int years) {
     }
 }
 
+constexpr const char* kChooseRegion = "Choose the region first: Input > Region.";
+
 }  // namespace
+
+std::string MissingLandType() {
+    const std::string path = InputFile("LandType");
+    if (platform::FileExists(path)) return {};
+    return "Can not open file " + path + "\n" + kChooseRegion;
+}
+
+std::string MissingRegionalInput() {
+    if (std::string missing = MissingLandType(); !missing.empty()) return missing;
+    int landType = 0;
+    {
+        InputReader file(InputFile("LandType"), "Can not open file %s");
+        landType = file.Int("the land type");
+    }
+    if (landType != 0) {
+        const std::string grid = InputFile("GridInputs");
+        if (platform::FileExists(grid)) return {};
+        return "Can not open file " + grid +
+               "\nThe land type of Input > Region is a gridded watershed: choose the cell to run first, whose site "
+               "selection writes GridInputs and GridWaterTable.";
+    }
+    const std::string region = InputFile("Region");
+    if (!platform::FileExists(region)) return "Can not find file " + region + "\n" + kChooseRegion;
+    char polygonPath[4096];
+    int years = 0, regionLand = 0;
+    {
+        InputReader file(region, "Can not find file %s");
+        file.Word(polygonPath, sizeof polygonPath, "the polygon file");
+        file.Int("the agricultural soil profile choice");
+        years = file.Int("the simulated years");
+        regionLand = file.Int("the land type");
+    }
+    if (!platform::FileExists(polygonPath)) {
+        return std::string("Can not find file ") + polygonPath + "\nThe regional input file that " + region +
+               " names is missing: choose it again under Input > Region.";
+    }
+    // Wetland polygons take the site's observed water table.
+    if (regionLand == 1) {
+        for (int y = 1; y <= std::min(years, inputs::ClimateInputDialog::kMaxYears); ++y) {
+            const std::string path = InputFile(inputs::Text("WTfile_%d", y));
+            if (platform::FileExists(path)) continue;
+            return inputs::Text("Can not find file %s\nThe wetland polygons take the observed water table of each "
+                                "simulated year: choose the files under Input > Hydrology first.",
+                                path.c_str());
+        }
+    }
+    return {};
+}
+
+std::string MonteCarloSampleName(const char* polygon, int sample) {
+    return inputs::Text("%s-%d", polygon, sample);
+}
 
 int TextureClassFromClay(float clay, bool organic) {
     if (organic) return 12;
@@ -162,7 +217,7 @@ SamplingRanges PolygonSamplingRanges(float soc, float clay, float ph) {
             SampleLevels(0.8f * ph, 1.2f * ph)};
 }
 
-void RunRegion(ForestRunDocument* doc, int monteCarlo) {
+bool RunRegion(ForestRunDocument* doc, int monteCarlo) {
     RegionalSets s;
     char selected[vesk::forest::kNameSize] = {};
     int samples = 0;
@@ -170,6 +225,15 @@ void RunRegion(ForestRunDocument* doc, int monteCarlo) {
         InputReader mc(InputFile("MonteCarlo.txt"), "Cannot open file %s");
         mc.Word(selected, sizeof selected, "the selected polygon");
         samples = mc.Int("the number of samples");
+        // A test of no samples would close with its success message having
+        // run nothing.
+        if (samples < 1) {
+            platform::MessageBox(inputs::Text(
+                "The Monte Carlo test of %s asks for %d samples: no sample was run. Give a sampling size of at "
+                "least 1.",
+                selected, samples));
+            return false;
+        }
     }
     char polygonPath[4096];
     int landType = 0;
@@ -208,14 +272,19 @@ void RunRegion(ForestRunDocument* doc, int monteCarlo) {
                 s.soil.mineralSoc = ranges.soc[socLevel];
                 s.soil.mineralClay = ranges.clay[clayLevel];
                 s.soil.mineralPH = ranges.ph[phLevel];
-                // Every sample keeps the polygon's land type.
-                WritePolygonInputs(s, p, landType, false, j);
+                // Every sample keeps the polygon's land type and writes the
+                // whole stand: a drive that ran no region before has no
+                // understory or ground files for it to read.
+                WritePolygonInputs(s, p, landType, true, j);
+                // Each sample's records and tables under a name of its own,
+                // or every sample would replace the one before.
+                const std::string sampleName = MonteCarloSampleName(p.name, j);
                 CForestModel model;
-                model.RunSite(doc, p.name, 0);
+                model.RunSite(doc, sampleName.c_str(), 0);
             }
             // The run ends here and the program goes on.
             platform::MessageBox("The Monte Carlo test is accomplished");
-            return;
+            return true;
         }
         for (int v = 0; v <= 1; ++v) {
             ApplyPolygon(s, p);
@@ -226,7 +295,14 @@ void RunRegion(ForestRunDocument* doc, int monteCarlo) {
         if (doc != nullptr && doc->RunState == kRunStopped) break;
     }
     polygons.Close();
+    if (monteCarlo == 1) {
+        // Said as what it is, not as an accomplished run.
+        platform::MessageBox(inputs::Text("No polygon of %s is named %s: the Monte Carlo test ran no sample",
+                                          polygonPath, selected));
+        return false;
+    }
     platform::MessageBox("The regional simulation is accomplished");
+    return true;
 }
 
 void RunGridRegion(ForestRunDocument* doc, int /*flag*/) {

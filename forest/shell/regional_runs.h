@@ -27,10 +27,23 @@ struct SamplingRanges {
 };
 SamplingRanges PolygonSamplingRanges(float soc, float clay, float ph);
 
+// What Run > Region or Run > Monte Carlo would read first and the drive
+// lacks, said with what to enter before the run; empty when nothing is
+// missing. The window says it and stays open, where the drivers would end
+// the program on the first missing file.
+std::string MissingRegionalInput();
+// The same for Run > Hydro, which needs the land type of Input > Region.
+std::string MissingLandType();
+
 // Run > Region on polygons (monteCarlo 0), and Run > Monte Carlo (1) on the
 // polygon named in \DATA\INPUTS\MonteCarlo.txt. Returns when the run is
-// done, after its closing message.
-void RunRegion(ForestRunDocument* doc, int monteCarlo);
+// done, after its closing message; false, after saying why, when a Monte
+// Carlo test ran no sample (no polygon of that name, a size below 1).
+bool RunRegion(ForestRunDocument* doc, int monteCarlo);
+// The run name of Monte Carlo sample j (from 1) of a polygon: "<polygon>-j",
+// so each sample keeps its own records and multi-year tables.
+std::string MonteCarloSampleName(const char* polygon, int sample);
+
 // Run > Region on a gridded cell (\DATA\INPUTS\GridInputs).
 void RunGridRegion(ForestRunDocument* doc, int flag);
 // The run name of a gridded cell's records.

@@ -15,9 +15,11 @@
 //
 // --years runs only years A to B of the site; a span that starts after
 // year 1 continues from the year-to-year files an earlier run left in
-// \DATA\INPUTS. An event N falls on the Nth turn of the message pump: the
-// end of the run's Nth simulated day, as long as the run has not been
-// paused (each turn of a pause's wait counts as one).
+// \DATA\INPUTS, those that closed year A-1 (YrPass-A keeps its water
+// carry-over and drain state), also when that run went beyond year A-1.
+// An event N falls on the Nth turn of the message pump: the end of the
+// run's Nth simulated day, as long as the run has not been paused (each
+// turn of a pause's wait counts as one).
 
 #include <cstdio>
 #include <cstdlib>
@@ -200,8 +202,16 @@ int main(int argc, char** argv) {
     vesk::platform::InstallPump(&pump);
 
     if (options.driver == Options::Driver::Watershed) {
+        // An upland land type is refused by the command itself, which runs
+        // nothing then: that is no run that ended.
+        bool upland = false;
+        if (vesk::platform::FileExists(vesk::forest::InputPath("LandType"))) {
+            vesk::forest::InputReader in(vesk::forest::InputPath("LandType"), "Can not open file %s");
+            upland = in.Int("land type") == 0;
+        }
         vesk::forest::RunHydroCommand(&document, nullptr);
         vesk::platform::InstallPump(nullptr);
+        if (upland) return 1;
         if (!options.quiet) {
             std::printf("Watershed run ended. Records are in %s\n",
                         vesk::platform::ResolvePath("\\DATA\\RECORD").string().c_str());
@@ -210,18 +220,21 @@ int main(int argc, char** argv) {
     }
 
     // The driver object of a run command; every year runs on its own object.
+    bool ran = true;
     switch (options.driver) {
         case Options::Driver::Site: {
             CForestModel driver;
             driver.RunSiteYears(&document, "0", 2, options.firstYear, options.lastYear);
             break;
         }
-        case Options::Driver::Region: vesk::forest::shell::RunRegion(&document, 0); break;
-        case Options::Driver::MonteCarlo: vesk::forest::shell::RunRegion(&document, 1); break;
+        case Options::Driver::Region: ran = vesk::forest::shell::RunRegion(&document, 0); break;
+        case Options::Driver::MonteCarlo: ran = vesk::forest::shell::RunRegion(&document, 1); break;
         case Options::Driver::Grid: vesk::forest::shell::RunGridRegion(&document, 0); break;
         case Options::Driver::Watershed: break;  // ran above
     }
     vesk::platform::InstallPump(nullptr);
+    // A Monte Carlo test that ran no sample has said why.
+    if (!ran) return 1;
 
     if (!options.quiet) {
         const fs::path records = vesk::platform::ResolvePath("\\DATA\\RECORD");

@@ -2,6 +2,7 @@
 # Runs the watershed example headless and checks the files of the run:
 # Statistic with its twelve month lines and the year's line, result.out
 # with a line for every day of 2012, and the two range grids of 8 rows.
+# Then an upland land type: the refusal alone, and a failing status.
 set -eu
 run="$1"
 examples="$2"
@@ -26,4 +27,11 @@ residual=$(awk '/^ BALANCE/ { getline; print $NF }' "$statistic")
 awk -v r="$residual" 'BEGIN { exit !(r < 1 && r > -1) }' || fail "the water balance is off by $residual mm"
 # The outside levels of the stream column lie above the ground at times.
 head -1 "$inputs/GridMaxWaterTable" | grep -q "^  [0-9]" || fail "the stream cell never rose above the surface"
+echo 0 >"$inputs/LandType"
+status=0
+"$run" --drive "$drive" --watershed >"$drive/upland.out" 2>"$drive/upland.err" || status=$?
+[ "$status" -ne 0 ] || fail "an upland land type ran the watershed with status 0"
+grep -q "You don't have to run hydrological model for this upland ecosystem" "$drive/upland.err" ||
+    fail "an upland land type was not refused"
+[ ! -s "$drive/upland.out" ] || fail "an upland land type said: $(cat "$drive/upland.out")"
 echo "watershed example: ok"
