@@ -478,7 +478,10 @@ void modelClass::SoilEvaporationHour(int hour, float demand) {
         double evaporated = std::max(remaining * share, 0.0);
         if (bypassFlow > 0.0f) evaporated += 0.0001 * water[l];
         if (evaporated <= 0.0005 * wiltingPoint) evaporated = 0.0;
-        evaporated = std::min(evaporated, std::max(water[l], 0.0));
+        // Soil does not dry by evaporation beyond air-dry, about half its
+        // wilting point; the demand a dry layer cannot meet passes on to the
+        // layers below and is left unmet when none can.
+        evaporated = std::min(evaporated, std::max(water[l] - 0.5 * wiltingPoint, 0.0));
 
         water[l] -= evaporated;
         layerEvaporation[l] += static_cast<float>(evaporated);

@@ -505,6 +505,65 @@ TEST(HourlyWaterEvaporation, DepthFactorsAndProfileCap) {
     EXPECT_EQ(e->surfaceResidueC, 0.0f);
 }
 
+TEST(HourlyWaterEvaporation, ATopsoilDriesNoFurtherThanHalfItsWiltingPoint) {
+    // Wilting point 0.01 m a layer, so evaporation stops at 0.005 m; with
+    // clayFactorC 1 the water factor is W / 0.03.
+    struct Case {
+        const char* name;
+        double water1, water2;  // m at the start of the hour
+        float demand;           // m in the hour
+        float bypass;
+        double evaporated1, evaporated2;
+    };
+    const Case cases[] = {
+        // 0.01 x 0.2 = 0.002 asked, 0.001 above the floor; the 0.009 left
+        // asks 0.009 x 0.0052 / 0.03 = 0.00156 of layer 2, which has 0.0002.
+        {"both layers reach the floor", 0.006, 0.0052, 0.01f, 0.0f, 0.001, 0.0002},
+        // 0.001 x 0.3 = 0.0003 asked and given; 0.0007 x 0.3 = 0.00021 of layer 2.
+        {"a small demand is met in full", 0.009, 0.009, 0.001f, 0.0f, 0.0003, 0.00021},
+        // Below the floor already: nothing leaves, not even the bypass share.
+        {"a layer below the floor gives nothing", 0.004, 0.005, 0.01f, 0.5f, 0.0, 0.0},
+        // With bypass flow 0.0001 W comes on top: layer 1 asks
+        // 0.03 x 2/3 + 0.000002 and gets 0.015; layer 2 asks and gets
+        // 0.015 x 2/3 + 0.000002.
+        {"the bypass share counts toward the floor", 0.02, 0.02, 0.03f, 0.5f, 0.015, 0.010002},
+    };
+    for (const Case& c : cases) {
+        auto m = NewProfile();
+        m->bypassFlow = c.bypass;
+        m->PrepareWaterDay();
+        m->hourLayerWater[1][1] = c.water1;
+        m->hourLayerWater[1][2] = c.water2;
+        m->SoilEvaporationHour(1, c.demand);
+        EXPECT_NEAR(m->layerEvaporation[1], c.evaporated1, 1e-9) << c.name;
+        EXPECT_NEAR(m->layerEvaporation[2], c.evaporated2, 1e-9) << c.name;
+        EXPECT_NEAR(m->hourLayerWater[1][1], c.water1 - c.evaporated1, 1e-9) << c.name;
+        EXPECT_NEAR(m->hourLayerWater[1][2], c.water2 - c.evaporated2, 1e-9) << c.name;
+        EXPECT_GE(m->hourLayerWater[1][1], std::min(c.water1, 0.005) - 1e-12) << c.name;
+    }
+}
+
+TEST(HourlyWaterEvaporation, AMonthOfDryingStopsAtHalfTheWiltingPointAndTheWaterBudgetCloses) {
+    // Thirty rainless days of 4.8 mm of demand: far more than the two
+    // evaporating layers hold above the floor (2 x 0.025 m).
+    auto m = NewProfile();
+    for (int i = 1; i <= 3; ++i) m->layerWaterContent[i] = 0.03;
+    const double before = StoredWater(*m, m->layerWaterContent);
+    double out = 0.0;
+    for (int day = 1; day <= 30; ++day) {
+        m->daySoilEvaporation = m->dayWaterLeaching = m->dayRunoff = 0.0f;
+        RunDay(*m, 0.0002f);
+        out += Outflow(*m);
+        for (int i = 1; i <= 3; ++i) m->layerWaterContent[i] = m->layerWater[i];
+    }
+    EXPECT_NEAR(m->layerWater[1], 0.005, 1e-9);
+    EXPECT_NEAR(m->layerWater[2], 0.005, 1e-6);
+    EXPECT_NEAR(m->layerWater[3], 0.03, 1e-12);  // below the 0.2 m that dries
+    EXPECT_NEAR(m->layerWfps[1], 0.1f, 1e-6f);   // half the wilting point's 0.2
+    EXPECT_NEAR(before - StoredWater(*m, m->layerWater), out, 1e-6);
+    EXPECT_LT(out, 30 * 24 * 0.0002);  // the demand left unmet stays unmet
+}
+
 TEST(HourlyWaterDrainage, CoefficientsFromConductivityAndClay) {
     struct Case {
         float conductivity;

@@ -409,6 +409,7 @@ private:
     void DropWoodLitter(int story, double yearlyFraction);
     void SetLeafTargets(int story);
     void ShareReserves(int story, double reserve, double budTarget, double woodTarget);
+    void SpendSurplusReserve(int story);
     void PrepareSoilDay();
     void UpdateSurfaceAndSnow(bool wetland);
     void RunHeatStep(bool wetland);

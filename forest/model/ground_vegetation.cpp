@@ -59,7 +59,10 @@ void CForestModel::GrowSedge() {
         AddTo(sedgeBiomass, -sedgeLitter);
         AddTo(sedgeYearSums[kLitter], sedgeLitter);
     }
-    sedgeCover = static_cast<float>(sedgeBiomass / 750.0);
+    // 750 kg C/ha covers the ground; more biomass cannot cover more than
+    // all of it. Left open, the cover (and with it the photosynthesis)
+    // grew with the biomass and the sedge without end.
+    sedgeCover = static_cast<float>(std::min(1.0, sedgeBiomass / 750.0));
 }
 
 // The moss grows at a fixed rate per area, whatever its biomass, and never

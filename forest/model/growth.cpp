@@ -8,7 +8,9 @@
 //   every other respiration (it used to be booked without a payer);
 // - roots grow by what the reserve supplied, not by what they asked for;
 // - the year-end lift of the general reserve to the other two is made by
-//   sharing the reserves out again, not by adding carbon.
+//   sharing the reserves out again, not by adding carbon;
+// - what the general reserve holds above that level at the year end goes
+//   to next season's wood growth.
 
 #include <algorithm>
 #include <cmath>
@@ -195,4 +197,19 @@ void CForestModel::EndVegetationYear(int s) {
     const double woodTarget = 2.0 * MinWoodFolRatio[s] * budC[s];
     SetLeafTargets(s);
     ShareReserves(s, reserve, static_cast<double>(maxLeafBiomass[s]) - minLeafBiomass[s], woodTarget);
+    SpendSurplusReserve(s);
+}
+
+// No daily process spends the general reserve beyond respiration, roots
+// and exudates, so what a productive stand fixes above that would pile up
+// in it year after year. It is kept at the level the year end lifts it to
+// (the new bud and wood reserves together); the rest joins the wood
+// reserve, which the next season's wood growth draws on. Carbon is moved,
+// not made or lost.
+void CForestModel::SpendSurplusReserve(int s) {
+    const double level = static_cast<double>(budC[s]) + woodC[s];
+    const double held = static_cast<double>(plantC[s]) + woodC[s];
+    if (!(plantC[s] > level)) return;
+    plantC[s] = static_cast<float>(level);
+    woodC[s] = static_cast<float>(held - plantC[s]);
 }

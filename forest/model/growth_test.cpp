@@ -202,8 +202,39 @@ TEST(EndVegetationYear, SetsTheLeafTargetsAndSharesTheReservesOut) {
     EXPECT_NEAR(m->maxLeafBiomass[0], maxLeaf, 1e-3 * maxLeaf);
     EXPECT_NEAR(m->minLeafBiomass[0], 0.75 * maxLeaf, 1e-3 * maxLeaf);
     EXPECT_NEAR(m->budC[0], 0.25 * maxLeaf, 0.5);
-    EXPECT_NEAR(m->woodC[0], 2 * 1.3 * 1000.0, 1e-3);
-    EXPECT_NEAR(m->plantC[0], 11000.0 - m->budC[0] - m->woodC[0], 0.5);
+    // The general reserve keeps the bud and wood targets' sum (the wood
+    // target 2 x 1.3 x 1000); the rest of the 11000 goes to the wood reserve.
+    EXPECT_NEAR(m->plantC[0], 0.25 * maxLeaf + 2600.0, 0.5);
+    EXPECT_NEAR(m->woodC[0], 11000.0 - 2.0 * 0.25 * maxLeaf - 2600.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(m->budC[0]) + m->woodC[0] + m->plantC[0], 11000.0, 0.01);
+}
+
+// Year after year a stand fixes more than its daily uses draw from the
+// general reserve; the year end must not let that surplus pile up there.
+TEST(EndVegetationYear, TheGeneralReserveStaysBoundedWhatTheYearsAddGoesToWood) {
+    auto m = GrowingStory();
+    m->latitude = 47.61f;
+    m->siteFertilityClass = 2.692308f;
+    m->standAge[0] = 80.0f;
+    m->budC[0] = 1575.0f;
+    m->woodC[0] = 4095.0f;
+    m->plantC[0] = 5670.0f;
+    for (int year = 1; year <= 10; ++year) {
+        const double opening = static_cast<double>(m->budC[0]) + m->woodC[0] + m->plantC[0];
+        // A season's surplus: 6 t C/ha of net photosynthesis left in the
+        // general reserve, while wood growth spent the wood reserve down.
+        m->plantC[0] += 6000.0f;
+        const float grown = 0.9f * m->woodC[0];
+        m->woodC[0] -= grown;
+        m->EndVegetationYear(0);
+        const double closing = static_cast<double>(m->budC[0]) + m->woodC[0] + m->plantC[0];
+        EXPECT_NEAR(closing, opening + 6000.0 - grown, 0.01) << year;
+        // Never above the level the year end lifts it to: the bud target and
+        // the wood target (2 x 1.3 times the bud reserve before the step),
+        // which from year 2 on are 3.6 times the bud reserve.
+        EXPECT_LE(m->plantC[0], 5670.0f) << year;
+        if (year > 1) EXPECT_NEAR(m->plantC[0], 3.6f * m->budC[0], 1.0f) << year;
+    }
 }
 
 // A reserve short of twice its targets is scaled down so that the general

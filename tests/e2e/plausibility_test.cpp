@@ -80,8 +80,8 @@ TEST(Plausibility, MaizeGrainYieldAgainstUsAverageYields) {
     // although the field is rain-fed in a cool, summer-dry climate; the
     // crop's water stress does not cut its grain even in the 2015 drought.
     ExpectYearlyFigures("grain yield (kg C/ha)", YearlyFigure(run, "GrainC1"), published,
-                        {{false, 4002.4, 0.05}, {false, 4001.4, 0.05}, {false, 4007.0, 0.05},
-                         {false, 4015.1, 0.05}});
+                        {{false, 4000.8, 0.05}, {false, 4003.8, 0.05}, {false, 4006.8, 0.05},
+                         {false, 4030.8, 0.05}});
 }
 
 // ---------------------------------------------------------------------------
@@ -126,13 +126,13 @@ TEST(Plausibility, FertilizerN2OEmissionFactorAgainstIpccTier1) {
         fertilizerN += fertilizer[i];
     }
     // A Tier 1 factor stands for the mean of several years and sites; single
-    // years scatter widely around it. Year 2 (0.0007) lies below the range,
-    // years 1 (0.0012) and 4 (0.0015) near its lower end.
+    // years scatter widely around it. Year 2 (0.0009) lies below the range,
+    // years 1 (0.0011) and 4 (0.0019) near its lower end.
     ExpectYearlyFigures("N2O emission factor", factors, published,
-                        {{true, 0.0012, 0}, {false, 0.000733, 0.3}, {true, 0.0123, 0}, {true, 0.0015, 0}});
-    // The four-year factor, 0.0039, lies in the aggregated range but well
+                        {{true, 0.0011, 0}, {false, 0.000867, 0.3}, {true, 0.0123, 0}, {true, 0.0019, 0}});
+    // The four-year factor, 0.0041, lies in the aggregated range but well
     // below 0.016 (0.013-0.019), the factor for synthetic N in wet climates.
-    ExpectFigure("N2O emission factor, years 1-4", extraN2O / fertilizerN, published, {true, 0.0039, 0});
+    ExpectFigure("N2O emission factor, years 1-4", extraN2O / fertilizerN, published, {true, 0.0041, 0});
 }
 
 // ---------------------------------------------------------------------------
@@ -148,12 +148,12 @@ TEST(Plausibility, SoilOrganicCarbonChangeAgainstPublishedRates) {
     for (double& c : change) c /= 1000.0;
     // The run starts bare and year 1's stover enters the soil only with the
     // spring tillage of year 2, so year 1 loses C and year 2, while soil
-    // respiration catches up with the yearly residue, gains 1.14 t C/ha,
-    // above the range. Years 3 and 4, +0.64 and +0.65 t C/ha, lie in the
+    // respiration catches up with the yearly residue, gains 1.10 t C/ha,
+    // above the range. Years 3 and 4, +0.63 and +0.57 t C/ha, lie in the
     // range but at the rate field data give for a change to no-till, far
     // above the Tier 1 expectation of no change.
     ExpectYearlyFigures("SOC change 0-50 cm (t C/ha/yr)", change, published,
-                        {{true, -0.488, 0}, {false, 1.139, 0.25}, {true, 0.640, 0}, {true, 0.647, 0}});
+                        {{true, -0.513, 0}, {false, 1.103, 0.25}, {true, 0.630, 0}, {true, 0.572, 0}});
 }
 
 // ---------------------------------------------------------------------------

@@ -131,9 +131,9 @@ TEST(ForestPlausibility, ForestSeattle) {
     const Published published{{1230, 2290}, {550, 1020}, {2.5, 6.0}, {2.3, 5.7}};
     ExpectExample("forest-seattle", published,
                   {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
-                  // NPP: a reserve that is never spent lets the stand keep
-                  // a little more than published in years 1 to 3.
-                  {{false, 1102.0, 0.15}, {false, 1055.0, 0.15}, {false, 1053.0, 0.15}, {true, 0, 0}},
+                  // NPP: paying little autotrophic respiration, the stand
+                  // keeps a little more than published in years 1 to 3.
+                  {{false, 1102.0, 0.15}, {false, 1045.0, 0.15}, {false, 1045.0, 0.15}, {true, 0, 0}},
                   {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
                   {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
                   {{false, 0.519, 0.15}, {false, 0.752, 0.15}, {false, 0.585, 0.15}, {false, 0.539, 0.15}});

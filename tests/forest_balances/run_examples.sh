@@ -3,7 +3,8 @@
 # nitrogen budgets (balance_check.py): forest-seattle; the
 # forest-seattle-harvest scenario (a clear-cut and a replanting in year 2,
 # fertilizer in year 3); forest-seattle's stand as an evergreen broadleaf;
-# and the wetland-newyork swamp. Each run's yearly
+# forest-seattle over ten years of its repeated weather; and the
+# wetland-newyork swamp. Each run's yearly
 # fluxes are reported beside published ranges (flux_report.py), for
 # reading, not as a check.
 set -u
@@ -54,6 +55,30 @@ evergreen_inputs=$examples_dir/forest-seattle-evergreen/drive/DATA/INPUTS
 sed -i '1s/^4  Fir /11  Rainforest /' "$evergreen_inputs/Fore-1"
 cp "$evergreen_inputs/tree-4" "$evergreen_inputs/tree-11"
 run_and_check forest-seattle-evergreen
+
+# forest-seattle over ten years, its four years of weather repeated: every
+# budget closes, and the general reserve plantC, which once grew by 5-6 t
+# C/ha a year, stays at the level of its opening value while the wood grows.
+cp -r "$examples/forest-seattle" "$examples_dir/forest-seattle-ten-years"
+ten_inputs=$examples_dir/forest-seattle-ten-years/drive/DATA/INPUTS
+sed -i '2s/.*/   10/' "$ten_inputs/site"
+for y in 5 6 7 8 9 10; do
+  k=$(( (y - 1) % 4 + 1 ))
+  cp "$ten_inputs/clim_$k.day" "$ten_inputs/clim_$y.day"
+  cp "$ten_inputs/clim_$k.yr" "$ten_inputs/clim_$y.yr"
+done
+run_and_check forest-seattle-ten-years
+ten=$work/forest-seattle-ten-years/DATA/INPUTS
+check "forest-seattle-ten-years: ten years ran" '[ -f "$ten/Fore-11" ]'
+# Line 2 of Fore-<y>: bud, wood and general reserve; line 3: wood biomass first.
+reserves() { for y in $(seq 1 11); do [ -f "$ten/Fore-$y" ] && sed -n 2p "$ten/Fore-$y" | awk '{ print $3 }'; done; }
+woods() { for y in $(seq 1 11); do [ -f "$ten/Fore-$y" ] && sed -n 3p "$ten/Fore-$y" | awk '{ print $1 }'; done; }
+echo "    general reserve at each year's start: $(reserves | tr '\n' ' ')"
+echo "    wood at each year's start: $(woods | tr '\n' ' ')"
+check "forest-seattle-ten-years: the general reserve never rises above its opening value" \
+  'reserves | awk '"'"'NR == 1 { open = $1 } $1 > open * 1.001 { bad = 1 } END { exit bad || NR != 11 }'"'"''
+check "forest-seattle-ten-years: the wood grows every year" \
+  'woods | awk '"'"'NR > 1 && $1 <= last { bad = 1 } { last = $1 } END { exit bad || NR != 11 }'"'"''
 unset examples_dir
 
 run_and_check wetland-newyork --wetland
