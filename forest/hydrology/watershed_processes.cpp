@@ -7,6 +7,7 @@
 
 #include "forest_files.h"
 #include "watershed.h"
+#include "watershed_reader.h"
 
 namespace vesk::forest {
 
@@ -223,18 +224,16 @@ constexpr int kStores = 5;
 
 // Takes `demand` from the stores in proportion to what the vegetation and
 // soil formulas asked of each, none beyond what it holds; a store that runs
-// short leaves its part to the others in turn. The water table gives as much
-// as it was asked for (its level falls by it). Returns what was taken.
+// short leaves its part to the others in turn. Returns what was taken: less
+// than the demand when the stores cannot give it.
 float TakeDemand(float demand, const float (&asked)[kStores], const float (&holds)[kStores], float (&taken)[kStores]) {
     float available = 0, total = 0;
     for (int k = 0; k < kStores; ++k) {
         total += asked[k];
-        available += k == kStores - 1 ? (asked[k] > 0 ? demand : 0.0f) : std::max(holds[k], 0.0f);
+        available += std::max(holds[k], 0.0f);
     }
     const float actual = std::clamp(demand, 0.0f, std::max(available, 0.0f));
-    auto room = [&](int k) {
-        return k == kStores - 1 ? (asked[k] > 0 ? actual : 0.0f) - taken[k] : std::max(holds[k], 0.0f) - taken[k];
-    };
+    auto room = [&](int k) { return std::max(holds[k], 0.0f) - taken[k]; };
     float rest = actual;
     for (int k = 0; k < kStores; ++k) {
         taken[k] = 0;
@@ -348,8 +347,14 @@ void Watershed::Evapotranspiration(int& dayIndex) {
                     asked[4] = groundwater + openWater;
                 }
             }
+            // The water table gives evapotranspiration only within reach of
+            // the roots and the capillary fringe above it: its share of the
+            // demand falls from the whole at the surface to nothing at the
+            // extinction depth, and what it cannot give stays unmet.
+            const float reach = GroundwaterReach(TopElevation[r][c] - HNEW[r][c]);
+            asked[4] *= reach;
             const float holds[kStores] = {InterceptionStore[r][c], SoilWater1[r][c], SoilWater2[r][c],
-                                          SoilWater3[r][c], 0.0f};
+                                          SoilWater3[r][c], asked[4] > 0 ? reach * demand : 0.0f};
             float taken[kStores] = {};
             const float actual = TakeDemand(demand, asked, holds, taken);
             InterceptionStore[r][c] -= taken[0];
@@ -358,6 +363,7 @@ void Watershed::Evapotranspiration(int& dayIndex) {
             SoilWater3[r][c] -= taken[3];
             GroundwaterET[r][c] = taken[4];
             TotalET[r][c] = actual + SnowEvaporation[r][c];
+            UnmetET[r][c] = std::max(demand - actual, 0.0f);
         }
     }
 }
@@ -538,13 +544,13 @@ void Watershed::FixedHeadExchange(platform::Canvas* canvas, int& dayIndex, std::
     }
     ExchangeFlow[dayIndex] = exchange / (AreaTotal * 1000);
 
-    InputReader in(WatershedFile("dat06.06"), "1. Can not find file %s");
-    in.Float("aquifer setting");
+    WatershedReader in(WatershedFile("dat06.06"), "1. Can not find file %s");
+    in.Float("the aquifer setting", -3.0e38f, 3.0e38f);
     int modes[4];
     float values[4];
     for (int k = 0; k < 4; ++k) {
-        modes[k] = in.Int("control mode");
-        values[k] = in.Float("control value");
+        modes[k] = in.Int("a control mode", -2147483647, 2147483647);
+        values[k] = in.Float("a control value", 0, 1.0e6f);
     }
     if (modes[3] == 0) {
         for (int r = 1; r <= RowCount; ++r) {
@@ -554,10 +560,10 @@ void Watershed::FixedHeadExchange(platform::Canvas* canvas, int& dayIndex, std::
             }
         }
     }
-    in.Int("bottom control mode");
-    in.Float("bottom control value");
+    in.Int("the bottom control mode", -2147483647, 2147483647);
+    in.Float("the bottom control value", -1.0e5f, 1.0e5f);
     for (int r = 1; r <= RowCount; ++r)
-        for (int c = 1; c <= ColumnCount; ++c) LevelReference[r][c] = in.Float("level reference");
+        for (int c = 1; c <= ColumnCount; ++c) LevelReference[r][c] = in.Float("a level reference", -1.0e5f, 1.0e5f);
     in.Close();
 
     for (int r = 1; r <= RowCount; ++r) {

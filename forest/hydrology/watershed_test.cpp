@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -223,7 +224,8 @@ void VariedLandUse(int r, int c, float (&lu)[8]) {
     lu[0] = 10;
     lu[1] = hardwoods;
     lu[2] = 10;
-    lu[3] = 100 - 10 - hardwoods - 10 - built - water;
+    // Agricultural land takes what is left, none when the rest fill the cell.
+    lu[3] = std::max(0.0f, 100 - 10 - hardwoods - 10 - built - water);
     lu[4] = built * 0.6f;
     lu[5] = built * 0.4f;
     lu[6] = water;
@@ -409,10 +411,10 @@ TEST(Watershed, DatabaseRefusals) {
         const char* message;
     } cases[] = {
         {"rows above 50", [](Grid& g, TestDrive&) { g.rows = 51; }, "C:\\data\\wetland\\data.01"},
-        {"columns above 70", [](Grid& g, TestDrive&) { g.columns = 71; }, "data.01: a grid of 3 rows and 71 columns"},
-        {"no area", [](Grid& g, TestDrive&) { g.landUse[7] = 0; }, "data.02: no cell of the grid has an area"},
+        {"columns above 70", [](Grid& g, TestDrive&) { g.columns = 71; }, "data.01: line 2: the column count is 71; it must lie between 1 and 70"},
+        {"no area", [](Grid& g, TestDrive&) { g.landUse[7] = 0; }, "data.02: line 13: no cell of the grid has an area"},
         {"short climate", [](Grid& g, TestDrive&) { g.climateDays = 200; }, "dat10.10"},
-        {"negative passes", [](Grid& g, TestDrive&) { g.passCount = -1; }, "dat05.05: a pass count of -1"},
+        {"negative passes", [](Grid& g, TestDrive&) { g.passCount = -1; }, "dat05.05: line 4: the pass count is -1; it must lie between 0 and 1000"},
     };
     for (const Case& c : cases) {
         TestDrive drive;
