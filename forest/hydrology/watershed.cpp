@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -76,12 +77,11 @@ void Watershed::ResolveWatershedName() {
     WatershedReader list(database, kMissing);
     const std::string first = list.Word("watershed index file");
     int count = 0;
-    float number = 0;
     std::string indexPath = first;
     if (ParseInt(first.c_str(), count)) {
         if (count < 1 || count > 999) list.Fail(Format("the count of watershed files is %s", first.c_str()));
         indexPath = list.Word("watershed index file");
-    } else if (ParseFloat(first.c_str(), number) || first == "nan" || first == "inf") {
+    } else if (char* end = nullptr; (std::strtod(first.c_str(), &end), end != first.c_str() && *end == '\0')) {
         list.Fail(Format("the count of watershed files is %s, not a whole number", first.c_str()));
     }
     const int indexLine = list.LineNumber();
@@ -665,11 +665,12 @@ void ReadOutsideLevels(int rows, int columns, int years, Cell&& cell, YearEnd&& 
 
 }  // namespace
 
-void Watershed::CheckOutsideLevels() {
-    // Only the size is needed; nothing is drawn or written.
-    ResetState();
-    ResolveWatershedName();
-    ReadWatershedSize();
+void Watershed::CheckInputs() {
+    // The database and the climate year as the run reads them (their record
+    // files are written again by the run), then the outside levels.
+    LoadDatabase(nullptr);
+    int startDay = 0, dayIndex = 0;
+    ReadClimateYear(startDay, dayIndex);
     ReadOutsideLevels(RowCount, ColumnCount, YearCount, [](int, int, float) {}, [] {});
 }
 
@@ -714,7 +715,7 @@ WatershedMap RunHydroCommand(ForestRunDocument* document, platform::Canvas* canv
         if (platform::OpenUniqueFile(path, "r") == nullptr) FileMessageExit(message, path);
     }
     auto watershed = std::make_unique<Watershed>();
-    watershed->CheckOutsideLevels();
+    watershed->CheckInputs();
     DrawWatershedLegend(canvas);
     watershed->RunWatershed(document, canvas);
     if (!watershed->Stopped) watershed->WriteGridWaterTableRange(canvas);

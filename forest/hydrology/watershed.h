@@ -28,9 +28,10 @@ public:
     // Rebuilds the water-table range from the outside program's daily
     // water-level grids; relies on the sizes the run left.
     void WriteGridWaterTableRange(platform::Canvas* canvas);
-    // Reads the outside program's surface and level grids through, as the
-    // range step will, so a damaged one is refused before the run.
-    void CheckOutsideLevels();
+    // Reads every input of the run through, the outside program's surface
+    // and level grids among them, so a damaged one is refused before the
+    // run's result files are made.
+    void CheckInputs();
 
     // Parts of the run, public for tests.
     void LoadDatabase(platform::Canvas* canvas);

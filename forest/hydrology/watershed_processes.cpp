@@ -105,11 +105,28 @@ void Watershed::SnowAndInfiltration(int& dayIndex) {
                 }
                 if (SoilWater2[r][c] < ThetaWilting * l2) {
                     // The deficit g (negative) is drawn 0.8 from the water
-                    // table and 0.2 from layer 3.
+                    // table, only within the reach of the fringe above it as
+                    // the roots' uptake is, and the rest from layer 3 as far
+                    // as it holds water; what neither gives stays short in
+                    // layer 2.
                     const float g = SoilWater2[r][c] - l2 * ThetaWilting;
-                    DeepDrainage[r][c] = g * 0.8f;
-                    SoilWater3[r][c] = SoilWater3[r][c] + g * 0.2f;
-                    SoilWater2[r][c] = ThetaWilting * l2;
+                    const float reach = GroundwaterReach(TopElevation[r][c] - HNEW[r][c]);
+                    const float fromWaterTable = g * 0.8f * reach;
+                    const float fromLayer3 = std::max(g - fromWaterTable, -std::max(SoilWater3[r][c], 0.0f));
+                    DeepDrainage[r][c] = fromWaterTable;
+                    SoilWater3[r][c] += fromLayer3;
+                    SoilWater2[r][c] = ThetaWilting * l2 + (g - fromWaterTable - fromLayer3);
+                }
+                // No layer lends water it does not hold: what layer 2 could
+                // not give stays short in layer 1, and what layer 1 has not
+                // does not freeze.
+                if (SoilWater2[r][c] < 0) {
+                    SoilWater1[r][c] += SoilWater2[r][c];
+                    SoilWater2[r][c] = 0;
+                }
+                if (SoilWater1[r][c] < 0) {
+                    FrozenWater[r][c] += SoilWater1[r][c];
+                    SoilWater1[r][c] = 0;
                 }
             }
             if (t > SnowTemperature && Snowpack[r][c] > 0) {
