@@ -30,6 +30,9 @@ constexpr const char* kCannotCreate = "Can not create file %s";
 // it turns the run's sums into overflow or not-a-number.
 constexpr float kElevation = 1.0e5f;
 constexpr float kWater = 1.0e5f;
+// Settings the model reads and does not use: a value beyond a million is no
+// setting but a damaged file.
+constexpr int kSetting = 1000000;
 
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -146,7 +149,7 @@ void Watershed::ReadWatershedSize() {
     ColumnCount = in.Int("the column count", 1, kMaxColumns);
     in.Int("the cell count", 0, kMaxRows * kMaxColumns);
     YearCount = in.Int("the year count", 1, 1000);
-    for (int i = 0; i < 12; ++i) in.Int("a month setting", -2147483647, 2147483647);
+    for (int i = 0; i < 12; ++i) in.Int("a month setting", -kSetting, kSetting);
 }
 
 void Watershed::ReadLandUse(platform::Canvas* canvas) {
@@ -160,12 +163,12 @@ void Watershed::ReadLandUse(platform::Canvas* canvas) {
     int counted = 0;
     for (int r = 1; r <= RowCount; ++r) {
         for (int c = 1; c <= ColumnCount; ++c) {
-            in.Int("the cell number", 0, 2147483647);
+            in.Int("the cell number", 0, kSetting);
             for (int k = 1; k <= 8; ++k) {
                 LandUse[k][r][c] = k < 8 ? in.Float("a land-use percentage", 0, 100) : in.Float("the cell area", 0, 1.0e6f);
                 std::fprintf(landuse.get(), "%8.3f", LandUse[k][r][c]);
             }
-            in.Int("the cell code", -2147483647, 2147483647);
+            in.Int("the cell code", -kSetting, kSetting);
             int dominant = 0;
             float largest = 0.0f;
             for (int k = 1; k <= 7; ++k) {
@@ -242,12 +245,12 @@ void Watershed::ReadBoundaryAndHeads() {
     // Each pass applies its share of the day's flux, so the count may only
     // refine the step, never multiply the water.
     PassCount = in.Int("the pass count", 0, 1000);
-    in.Float("a pass setting", -3.0e38f, 3.0e38f);
-    in.Int("a pass setting", -2147483647, 2147483647);
-    in.Int("a pass setting", -2147483647, 2147483647);
-    const int mode = in.Int("the head control mode", -2147483647, 2147483647);
+    in.Float("a pass setting", -kSetting, kSetting);
+    in.Int("a pass setting", -kSetting, kSetting);
+    in.Int("a pass setting", -kSetting, kSetting);
+    const int mode = in.Int("the head control mode", -kSetting, kSetting);
     const float value = in.Float("the head control value", -kElevation, kElevation);
-    in.Int("the head control setting", -2147483647, 2147483647);
+    in.Int("the head control setting", -kSetting, kSetting);
     std::fprintf(record.get(), "\nInitial Heads(HNEW)\n\n");
     for (int r = 1; r <= RowCount; ++r) {
         for (int c = 1; c <= ColumnCount; ++c) {
@@ -272,11 +275,11 @@ struct AquiferHeader {
 
 AquiferHeader ReadAquiferHeader(WatershedReader& in) {
     AquiferHeader h{};
-    in.Float("the aquifer setting", -3.0e38f, 3.0e38f);
+    in.Float("the aquifer setting", -kSetting, kSetting);
     // Spacings, capacity and conductivity: the exchange flow divides by the
     // spacings and multiplies by the conductivity.
     for (int k = 0; k < 4; ++k) {
-        h.modes[k] = in.Int("a control mode", -2147483647, 2147483647);
+        h.modes[k] = in.Int("a control mode", -kSetting, kSetting);
         h.values[k] = in.Float("a control value", 0, 1.0e6f);
     }
     return h;
@@ -302,7 +305,7 @@ void Watershed::ReadAquiferProperties() {
             }
         }
     }
-    int mode = in.Int("the bottom control mode", -2147483647, 2147483647);
+    int mode = in.Int("the bottom control mode", -kSetting, kSetting);
     float value = in.Float("the bottom control value", -kElevation, kElevation);
     std::fprintf(record.get(), "\nBOTTOM AQIFER\n\n");
     for (int r = 1; r <= RowCount; ++r) {
@@ -315,7 +318,7 @@ void Watershed::ReadAquiferProperties() {
         }
         std::fprintf(record.get(), "\n");
     }
-    mode = in.Int("the top control mode", -2147483647, 2147483647);
+    mode = in.Int("the top control mode", -kSetting, kSetting);
     value = in.Float("the top control value", -kElevation, kElevation);
     std::fprintf(record.get(), "\nTOP ELEVATION\n\n");
     for (int r = 1; r <= RowCount; ++r) {
@@ -372,8 +375,8 @@ void Watershed::ReadClimateYear(int& startDay, int& dayIndex) {
     std::fprintf(climate.get(), "%s\n", WatershedName.c_str());
     Year = in.Int("the year", 1, 9999);
     MonthCount = in.Int("the month count", 0, 12);
-    startDay = in.Int("the start day", -2147483647, 2147483647);
-    ClimateLineForm = in.Int("the climate line form", -2147483647, 2147483647);
+    startDay = in.Int("the start day", -kSetting, kSetting);
+    ClimateLineForm = in.Int("the climate line form", -kSetting, kSetting);
     const bool leap = IsLeap(Year);
     DaysOfYear = leap ? 366 : 365;
     static constexpr int kDays[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -384,9 +387,10 @@ void Watershed::ReadClimateYear(int& startDay, int& dayIndex) {
     for (dayIndex = 1; dayIndex <= DaysOfYear; ++dayIndex) {
         const int i = dayIndex;
         Year = in.Int("the day line's year", 1, 9999);
-        const int a = in.Int("a day line date", -2147483647, 2147483647);
-        const int b = in.Int("a day line date", -2147483647, 2147483647);
-        const int c = in.Int("a day line date", -2147483647, 2147483647);
+        // Month, day and day of the year.
+        const int a = in.Int("a day line date", 0, 366);
+        const int b = in.Int("a day line date", 0, 366);
+        const int c = in.Int("a day line date", 0, 366);
         Precipitation[i] = in.Float("the precipitation", 0, 2000);
         Temperature[i] = in.Float("the temperature", -90, 70);
         ObservedFlow[i] = in.Float("the observed flow", 0, kWater);
@@ -394,7 +398,7 @@ void Watershed::ReadClimateYear(int& startDay, int& dayIndex) {
             std::fprintf(climate.get(), "%d %8.3f %8.3f %8.3f\n", i, Temperature[i] + 3.0f, Temperature[i] - 3.0f,
                          Precipitation[i] * 0.1f);
         } else {
-            ExtraClimate[i] = in.Float("the extra climate value", -3.0e38f, 3.0e38f);
+            ExtraClimate[i] = in.Float("the extra climate value", -kSetting, kSetting);
             std::fprintf(climate.get(), "%d %d %d %d %8.3f %8.3f %8.3f %8.3f\n", Year, a, b, c, Precipitation[i],
                          Temperature[i], ObservedFlow[i], ExtraClimate[i]);
         }
@@ -652,6 +656,9 @@ void ReadOutsideLevels(int rows, int columns, int years, Cell&& cell, YearEnd&& 
         for (int day = 1; day <= 365; ++day) {
             int y = 0, m = 0, d = 0;
             if (!levels.Date(y, m, d)) levels.Fail(Format("the day block %d of year %d is missing", day, year));
+            if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31) {
+                levels.Fail(Format("the date %d-%d-%d of day block %d of year %d is no date", y, m, d, day, year));
+            }
             for (int r = 1; r <= rows; ++r) {
                 for (int c = 1; c <= columns; ++c) {
                     const float level = levels.Float("a water level", -kElevation, kElevation);

@@ -562,11 +562,11 @@ void Watershed::FixedHeadExchange(platform::Canvas* canvas, int& dayIndex, std::
     ExchangeFlow[dayIndex] = exchange / (AreaTotal * 1000);
 
     WatershedReader in(WatershedFile("dat06.06"), "1. Can not find file %s");
-    in.Float("the aquifer setting", -3.0e38f, 3.0e38f);
+    in.Float("the aquifer setting", -1.0e6f, 1.0e6f);
     int modes[4];
     float values[4];
     for (int k = 0; k < 4; ++k) {
-        modes[k] = in.Int("a control mode", -2147483647, 2147483647);
+        modes[k] = in.Int("a control mode", -1000000, 1000000);
         values[k] = in.Float("a control value", 0, 1.0e6f);
     }
     if (modes[3] == 0) {
@@ -577,7 +577,7 @@ void Watershed::FixedHeadExchange(platform::Canvas* canvas, int& dayIndex, std::
             }
         }
     }
-    in.Int("the bottom control mode", -2147483647, 2147483647);
+    in.Int("the bottom control mode", -1000000, 1000000);
     in.Float("the bottom control value", -1.0e5f, 1.0e5f);
     for (int r = 1; r <= RowCount; ++r)
         for (int c = 1; c <= ColumnCount; ++c) LevelReference[r][c] = in.Float("a level reference", -1.0e5f, 1.0e5f);

@@ -23,6 +23,9 @@ bool WatershedReader::Token(std::string& token, std::size_t longest, const char*
     if (c == EOF) return false;
     while (c != EOF && !std::isspace(c)) {
         if (token.size() >= longest) Fail(Format("%s is longer than %zu characters", what, longest));
+        // A control character is no text of these files (and would cut a
+        // path or a message short).
+        if (c < 0x20 || c == 0x7f) Fail(Format("%s holds the control character 0x%02x", what, c));
         token += static_cast<char>(c);
         c = Get();
     }
