@@ -707,8 +707,9 @@ void Watershed::WriteGridWaterTableRange(platform::Canvas* canvas) {
 WatershedMap RunHydroCommand(ForestRunDocument* document, platform::Canvas* canvas) {
     int landType = 0;
     {
-        InputReader in(InputPath("LandType"), "Can not open file %s");
-        landType = in.Int("land type");
+        // The region dialog writes 0 (upland), 1 (wetland) or -1 (neither).
+        WatershedReader in(InputPath("LandType"), "Can not open file %s");
+        landType = in.Int("the land type", -1, 1);
     }
     if (landType == 0) {
         platform::MessageBox("You don't have to run hydrological model for this upland ecosystem");

@@ -682,6 +682,8 @@ TEST(Watershed, DamagedInputsAreRefusedNamingTheFileTheLineAndTheValue) {
          "dat07.07: line 2: the melt factor \"nan\" is not a finite number"},
         {"a count of rows beyond the grid", "C:\\data\\wetland\\data.01",
          "title\n42 1.2 99999999 4 12 1 0 0 0 0 0 0 0 0 0 0 0 0\n", "data.01: line 2: the row count is 99999999"},
+        {"a land type of no land", "\\DATA\\INPUTS\\LandType", "99999999\n",
+         "LandType: line 1: the land type is 99999999; it must lie between -1 and 1"},
         {"a percentage below 0", "C:\\data\\wetland\\data.02", "1 20 30 10 -1 10 0 10 1 1\n",
          "data.02: line 1: a land-use percentage is -1"},
     };
