@@ -9,7 +9,8 @@ The ways of damage are those of scripts/damage_inputs.py (the file removed,
 emptied or truncated; lines deleted, duplicated, swapped or made 5,000
 characters long; junk bytes; number tokens replaced by -1, 0, 1e40, nan,
 -2147483648, 99999999, a word or nothing), applied to every file under
-DATA/INPUTS of each example drive. A file that is byte for byte the same as
+DATA/INPUTS of each example drive (of the watershed example every file under
+DATA, its database and the outside program's grids, run with --watershed). A file that is byte for byte the same as
 one an earlier example already had damaged is not damaged again (the
 clear-cut example differs from the plain stand in its Management file only).
 Long files (the daily weather, the soil state) have fewer of their lines
@@ -48,7 +49,8 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from damage_inputs import NONFINITE, SOURCE, damaged_drive, damages, run_campaign, sanitizer_env  # noqa: E402
 
-EXAMPLES = ["forest-seattle", "forest-seattle-harvest", "wetland-newyork"]
+EXAMPLES = ["forest-seattle", "forest-seattle-harvest", "wetland-newyork", "watershed-synthetic"]
+WATERSHED = {"watershed-synthetic"}  # run with --watershed; every file under DATA is its input
 LONG_FILE = 40  # lines; a longer file has only LONG_LINE_LIMIT of its lines damaged one by one
 LONG_LINE_LIMIT = 8
 LINE_LIMIT = 40
@@ -58,15 +60,15 @@ ABSURD = ("1e40", "99999999", "-2147483648")
 ORDER = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "non-finite", "absurd", "crash", "hang"]
 
 
-def input_files(drive):
-    return sorted(p for p in (drive / "DATA" / "INPUTS").rglob("*") if p.is_file())
+def input_files(drive, watershed=False):
+    return sorted(p for p in (drive / "DATA" / ("" if watershed else "INPUTS")).rglob("*") if p.is_file())
 
 
 def cases(examples_dir, examples):
     seen = set()
     for name in examples:
         drive = examples_dir / name / "drive"
-        for path in input_files(drive):
+        for path in input_files(drive, name in WATERSHED):
             data = path.read_bytes()
             rel = path.relative_to(drive)
             if (rel, data) in seen:
@@ -94,7 +96,7 @@ def site_years(drive):
         return None
 
 
-def classify(rc, out, drive, rel, label, start_ns):
+def classify(rc, out, drive, rel, label, start_ns, watershed=False):
     if rc < 0 or rc == 86 or b"runtime error:" in out or b"Sanitizer" in out:
         return "crash"
     if rc != 0:
@@ -103,8 +105,10 @@ def classify(rc, out, drive, rel, label, start_ns):
         return "error-exit-0"
     records = drive / "DATA" / "RECORD"
     written = [p for p in drive.rglob("*") if p.is_file() and p.stat().st_mtime_ns >= start_ns]
-    years = site_years(drive)
+    years = None if watershed else site_years(drive)
     if not any(records in p.parents for p in written) or (years and not (records / f"Year{years}_0").exists()):
+        return "silent"
+    if watershed and b" BALANCE" not in (records / "Statistic").read_bytes():
         return "silent"
     if any(NONFINITE.search(p.read_bytes()) for p in written if p != drive / rel):
         return "non-finite"
@@ -120,11 +124,12 @@ def run_case(run, examples_dir, case, timeout, keep):
         env = sanitizer_env()
         start_ns = max(p.stat().st_mtime_ns for p in drive.rglob("*"))
         try:
-            proc = subprocess.run([run, "--drive", str(drive), "--quiet"], stdin=subprocess.DEVNULL,
+            proc = subprocess.run([run, "--drive", str(drive), "--quiet"] + ["--watershed"] * (name in WATERSHED),
+                                  stdin=subprocess.DEVNULL,
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout, env=env)
         except subprocess.TimeoutExpired as e:
             return "hang", (e.stdout or b"")[-600:]
-        verdict = classify(proc.returncode, proc.stdout, drive, rel, label, start_ns)
+        verdict = classify(proc.returncode, proc.stdout, drive, rel, label, start_ns, name in WATERSHED)
         if keep and verdict not in ("refused", "ran clean"):
             dest = pathlib.Path(keep) / f"{name}-{str(rel).replace('/', '_')}-{re.sub(r'[^A-Za-z0-9]+', '_', label)}"
             shutil.copytree(work, dest, dirs_exist_ok=True)

@@ -4,13 +4,17 @@
 
 #include "watershed.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <string>
 
 #include "forest_files.h"
+#include "watershed_reader.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 
@@ -20,6 +24,15 @@ namespace {
 
 constexpr const char* kMissing = "Can not find file %s";
 constexpr const char* kCannotCreate = "Can not create file %s";
+
+// Bounds of what a watershed can hold: elevations and heads (m), water
+// amounts (mm), rates. A value beyond them is a damaged file, refused before
+// it turns the run's sums into overflow or not-a-number.
+constexpr float kElevation = 1.0e5f;
+constexpr float kWater = 1.0e5f;
+// Settings the model reads and does not use: a value beyond a million is no
+// setting but a damaged file.
+constexpr int kSetting = 1000000;
 
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -64,35 +77,46 @@ void Watershed::ResolveWatershedName() {
     // WatershedDatabase holds a count line and then one index-file path a
     // line; a file of a single path (the older form) is read the same way.
     const std::string database = InputPath("WatershedDatabase");
-    InputReader list(database, kMissing);
-    char first[512];
-    list.Word(first, sizeof first, "watershed index file");
+    WatershedReader list(database, kMissing);
+    const std::string first = list.Word("watershed index file");
     int count = 0;
     std::string indexPath = first;
-    if (ParseInt(first, count)) {
-        if (count < 1) list.Fail("it names no watershed");
-        char path[512];
-        list.Word(path, sizeof path, "watershed index file");
-        indexPath = path;
+    if (ParseInt(first.c_str(), count)) {
+        if (count < 1 || count > 999) list.Fail(Format("the count of watershed files is %s", first.c_str()));
+        indexPath = list.Word("watershed index file");
+    } else if (char* end = nullptr; (std::strtod(first.c_str(), &end), end != first.c_str() && *end == '\0')) {
+        list.Fail(Format("the count of watershed files is %s, not a whole number", first.c_str()));
     }
+    const int indexLine = list.LineNumber();
     list.Close();
-    InputReader index(indexPath, kMissing);
-    char name[256];
-    index.Word(name, sizeof name, "watershed name");
-    const std::string text = name;
+    // A path that leads nowhere is a damage of the list that names it.
+    if (!platform::FileExists(indexPath)) {
+        FileMessageExit(Format("Can not find file %%s, the watershed index file on line %d of %s", indexLine,
+                               database.c_str())
+                            .c_str(),
+                        indexPath);
+    }
+    WatershedReader index(indexPath, kMissing);
+    const std::string text = index.Word("watershed name", 255);
     if (text.find_first_of("/\\:") != std::string::npos || text == "." || text == "..") {
         index.Fail("the watershed name \"" + text + "\" is not a plain folder name");
     }
     WatershedName = text;
+    std::error_code error;
+    if (!std::filesystem::is_directory(platform::ResolvePath("C:\\data\\Lib_HX\\" + text), error)) {
+        index.Fail("no watershed folder C:\\data\\Lib_HX\\" + text + " holds the watershed \"" + text + "\"");
+    }
 }
 
 void Watershed::ResetState() {
     // Rebuilding the object in place gives every grid, series and scalar 0
     // without a second copy of the grids on the stack.
     std::string name = std::move(WatershedName);
+    const float fringe = CapillaryFringe;
     std::destroy_at(this);
     std::construct_at(this);
     WatershedName = std::move(name);
+    CapillaryFringe = fringe;
     for (int r = 1; r <= kMaxRows; ++r) {
         for (int c = 1; c <= kMaxColumns; ++c) {
             RangeMax[r][c] = -9999.0f;
@@ -115,30 +139,23 @@ void Watershed::LoadDatabase(platform::Canvas* canvas) {
 }
 
 void Watershed::ReadWatershedSize() {
-    InputReader in("C:\\data\\wetland\\data.01", kMissing);
-    char line[200];
-    in.Line(line, sizeof line, "title line");
-    Latitude = in.Float("latitude");
-    PetCoefficient = in.Float("PET coefficient");
-    RowCount = in.Int("row count");
-    ColumnCount = in.Int("column count");
-    in.Int("cell count");
-    YearCount = in.Int("year count");
-    for (int i = 0; i < 12; ++i) in.Int("month value");
+    WatershedReader in("C:\\data\\wetland\\data.01", kMissing);
+    in.SkipLine("title line", 199);
+    Latitude = in.Float("the latitude", -90, 90);
+    PetCoefficient = in.Float("the PET coefficient", 0, 100);
     // The grids hold 50 rows and 70 columns; the map's cell size divides by
     // the smaller count.
-    if (RowCount < 1 || RowCount > kMaxRows || ColumnCount < 1 || ColumnCount > kMaxColumns) {
-        in.Fail(Format("a grid of %d rows and %d columns; the model holds 1 to %d rows and 1 to %d columns", RowCount,
-                       ColumnCount, kMaxRows, kMaxColumns));
-    }
-    if (YearCount < 1) in.Fail(Format("a year count of %d", YearCount));
-    if (!(std::fabs(Latitude) <= 90.0f)) in.Fail("a latitude beyond 90 degrees");
+    RowCount = in.Int("the row count", 1, kMaxRows);
+    ColumnCount = in.Int("the column count", 1, kMaxColumns);
+    in.Int("the cell count", 0, kMaxRows * kMaxColumns);
+    YearCount = in.Int("the year count", 1, 1000);
+    for (int i = 0; i < 12; ++i) in.Int("a month setting", -kSetting, kSetting);
 }
 
 void Watershed::ReadLandUse(platform::Canvas* canvas) {
     AreaTotal = 0;
     WaterAreaTotal = 0;
-    InputReader in("C:\\data\\wetland\\data.02", kMissing);
+    WatershedReader in("C:\\data\\wetland\\data.02", kMissing);
     OutFile landuse(RecordPath("Landuse"));
     std::fprintf(landuse.get(), "\nLanduse and area data for each grid \n\n");
     std::fprintf(landuse.get(), "\nCONIFER  HARDWOODS MIXED  AGRICUL  REsid   Commer  WATER   AREA    terea   twarea\n");
@@ -146,12 +163,12 @@ void Watershed::ReadLandUse(platform::Canvas* canvas) {
     int counted = 0;
     for (int r = 1; r <= RowCount; ++r) {
         for (int c = 1; c <= ColumnCount; ++c) {
-            in.Int("cell number");
+            in.Int("the cell number", 0, kSetting);
             for (int k = 1; k <= 8; ++k) {
-                LandUse[k][r][c] = in.Float("land-use value");
+                LandUse[k][r][c] = k < 8 ? in.Float("a land-use percentage", 0, 100) : in.Float("the cell area", 0, 1.0e6f);
                 std::fprintf(landuse.get(), "%8.3f", LandUse[k][r][c]);
             }
-            in.Int("cell code");
+            in.Int("the cell code", -kSetting, kSetting);
             int dominant = 0;
             float largest = 0.0f;
             for (int k = 1; k <= 7; ++k) {
@@ -174,33 +191,33 @@ void Watershed::ReadLandUse(platform::Canvas* canvas) {
         std::fprintf(landuseId.get(), "\n");
     }
     ActiveCellCount = counted;
-    LeafOutStart = in.Int("leaf-out start");
-    LeafOutEnd = in.Int("leaf-out end");
-    LeafFallStart = in.Int("leaf-fall start");
-    LeafFallEnd = in.Int("leaf-fall end");
+    LeafOutStart = in.Int("the leaf-out start", 0, 366);
+    LeafOutEnd = in.Int("the leaf-out end", 0, 366);
+    LeafFallStart = in.Int("the leaf-fall start", 0, 366);
+    LeafFallEnd = in.Int("the leaf-fall end", 0, 366);
     // The watershed means divide by the cells with area and the sink and
     // exchange terms by the total area: a watershed without area has none.
     if (ActiveCellCount == 0 || !(AreaTotal > 0.0f)) in.Fail("no cell of the grid has an area");
 }
 
 void Watershed::ReadUptakeParameters() {
-    InputReader in(WatershedFile("dat03.03"), kMissing);
-    UptakeCoefficient1 = in.Float("uptake coefficient 1");
-    UptakeCoefficient2 = in.Float("uptake coefficient 2");
-    UptakeCoefficient3 = in.Float("uptake coefficient 3");
-    UptakeShape = in.Float("uptake shape");
-    OpenWaterFactor = in.Float("open-water factor");
-    SoilEvaporationCoefficient = in.Float("soil evaporation coefficient");
-    DeepUptakeFactor = in.Float("deep uptake factor");
+    WatershedReader in(WatershedFile("dat03.03"), kMissing);
+    UptakeCoefficient1 = in.Float("uptake coefficient 1", 0, 1);
+    UptakeCoefficient2 = in.Float("uptake coefficient 2", 0, 1);
+    UptakeCoefficient3 = in.Float("uptake coefficient 3", 0, 1);
+    UptakeShape = in.Float("the uptake shape", 0, 1000);
+    OpenWaterFactor = in.Float("the open-water factor", 0, 2);
+    SoilEvaporationCoefficient = in.Float("the soil evaporation coefficient", 0, 1);
+    DeepUptakeFactor = in.Float("the deep uptake factor", 0, 10);
 }
 
 void Watershed::ReadInitialSoilWater() {
-    InputReader in(WatershedFile("dat04.04"), kMissing);
-    const float w1 = in.Float("layer 1 water");
-    const float w2 = in.Float("layer 2 water");
-    const float w3 = in.Float("layer 3 water");
-    Layer3Reference = in.Float("layer 3 reference");
-    if (!(Layer3Reference > 0.0f)) in.Fail("the layer 3 reference water must be above 0");
+    WatershedReader in(WatershedFile("dat04.04"), kMissing);
+    const float w1 = in.Float("layer 1 water", 0, kWater);
+    const float w2 = in.Float("layer 2 water", 0, kWater);
+    const float w3 = in.Float("layer 3 water", 0, kWater);
+    // The uptake of layer 3 divides by the reference.
+    Layer3Reference = in.Float("the layer 3 reference water", 0.001f, kWater);
     for (int r = 1; r <= kMaxRows; ++r) {
         for (int c = 1; c <= kMaxColumns; ++c) {
             GroundwaterET[r][c] = 0;
@@ -215,32 +232,32 @@ void Watershed::ReadInitialSoilWater() {
 void Watershed::ReadBoundaryAndHeads() {
     for (auto& row : IBOUND)
         for (int& v : row) v = 0;
-    InputReader in(WatershedFile("dat05.05"), kMissing);
+    WatershedReader in(WatershedFile("dat05.05"), kMissing);
     OutFile record(RecordPath("BArray"));
     std::fprintf(record.get(), "Boundary Array (IBOUND)\n");
     for (int r = 1; r <= RowCount; ++r) {
         for (int c = 1; c <= ColumnCount; ++c) {
-            IBOUND[r][c] = in.Int("boundary code");
+            IBOUND[r][c] = in.Int("the boundary code", -1, 1);
             std::fprintf(record.get(), "   %d", IBOUND[r][c]);
         }
         std::fprintf(record.get(), "\n");
     }
-    PassCount = in.Int("pass count");
-    in.Float("pass setting");
-    in.Int("pass setting");
-    in.Int("pass setting");
     // Each pass applies its share of the day's flux, so the count may only
     // refine the step, never multiply the water.
-    if (PassCount < 0 || PassCount > 1000) in.Fail(Format("a pass count of %d", PassCount));
-    const int mode = in.Int("head control mode");
-    const float value = in.Float("head control value");
-    in.Int("head control setting");
+    PassCount = in.Int("the pass count", 0, 1000);
+    in.Float("a pass setting", -kSetting, kSetting);
+    in.Int("a pass setting", -kSetting, kSetting);
+    in.Int("a pass setting", -kSetting, kSetting);
+    const int mode = in.Int("the head control mode", -kSetting, kSetting);
+    const float value = in.Float("the head control value", -kElevation, kElevation);
+    in.Int("the head control setting", -kSetting, kSetting);
     std::fprintf(record.get(), "\nInitial Heads(HNEW)\n\n");
     for (int r = 1; r <= RowCount; ++r) {
         for (int c = 1; c <= ColumnCount; ++c) {
-            float head = in.Float("initial head");
+            float head = in.Float("an initial head", -kElevation, kElevation);
             if (mode < 0) head -= value;
             if (mode > 0) head *= value;
+            if (!(std::fabs(head) <= kElevation)) in.Fail(Format("the initial head comes to %g m", head));
             HeadStart[r][c] = head;
             HNEW[r][c] = head;
             std::fprintf(record.get(), "%7.2f", head);
@@ -256,12 +273,14 @@ struct AquiferHeader {
     float values[4];
 };
 
-AquiferHeader ReadAquiferHeader(InputReader& in) {
+AquiferHeader ReadAquiferHeader(WatershedReader& in) {
     AquiferHeader h{};
-    in.Float("aquifer setting");
+    in.Float("the aquifer setting", -kSetting, kSetting);
+    // Spacings, capacity and conductivity: the exchange flow divides by the
+    // spacings and multiplies by the conductivity.
     for (int k = 0; k < 4; ++k) {
-        h.modes[k] = in.Int("control mode");
-        h.values[k] = in.Float("control value");
+        h.modes[k] = in.Int("a control mode", -kSetting, kSetting);
+        h.values[k] = in.Float("a control value", 0, 1.0e6f);
     }
     return h;
 }
@@ -269,7 +288,7 @@ AquiferHeader ReadAquiferHeader(InputReader& in) {
 }  // namespace
 
 void Watershed::ReadAquiferProperties() {
-    InputReader in(WatershedFile("dat06.06"), "2. Can not find file %s");
+    WatershedReader in(WatershedFile("dat06.06"), "2. Can not find file %s");
     OutFile record(RecordPath("RTrans"));
     const AquiferHeader h = ReadAquiferHeader(in);
     if (h.modes[3] == 0) {
@@ -286,12 +305,12 @@ void Watershed::ReadAquiferProperties() {
             }
         }
     }
-    int mode = in.Int("bottom control mode");
-    float value = in.Float("bottom control value");
+    int mode = in.Int("the bottom control mode", -kSetting, kSetting);
+    float value = in.Float("the bottom control value", -kElevation, kElevation);
     std::fprintf(record.get(), "\nBOTTOM AQIFER\n\n");
     for (int r = 1; r <= RowCount; ++r) {
         for (int c = 1; c <= ColumnCount; ++c) {
-            AquiferBottom[r][c] = in.Float("aquifer bottom");
+            AquiferBottom[r][c] = in.Float("an aquifer bottom", -kElevation, kElevation);
             if (mode < 0) {
                 AquiferBottom[r][c] -= value;
                 std::fprintf(record.get(), "%8.3f", AquiferBottom[r][c]);
@@ -299,14 +318,17 @@ void Watershed::ReadAquiferProperties() {
         }
         std::fprintf(record.get(), "\n");
     }
-    mode = in.Int("top control mode");
-    value = in.Float("top control value");
+    mode = in.Int("the top control mode", -kSetting, kSetting);
+    value = in.Float("the top control value", -kElevation, kElevation);
     std::fprintf(record.get(), "\nTOP ELEVATION\n\n");
     for (int r = 1; r <= RowCount; ++r) {
         for (int c = 1; c <= ColumnCount; ++c) {
-            TopElevation[r][c] = in.Float("top elevation");
+            TopElevation[r][c] = in.Float("a top elevation", -kElevation, kElevation);
             if (mode > 0) {
                 TopElevation[r][c] *= value;
+                if (!(std::fabs(TopElevation[r][c]) <= kElevation)) {
+                    in.Fail(Format("the top elevation comes to %g m", TopElevation[r][c]));
+                }
                 std::fprintf(record.get(), "%8.3f", TopElevation[r][c]);
             }
         }
@@ -318,31 +340,29 @@ void Watershed::ReadAquiferProperties() {
 }
 
 void Watershed::ReadModelParameters() {
-    InputReader in(WatershedFile("dat07.07"), kMissing);
-    CurveShape = in.Float("curve shape");
-    SurfaceRecession = in.Float("surface recession");
-    BaseRecession = in.Float("base recession");
-    SinkQRate = in.Float("sink Q rate");
-    SinkSRate = in.Float("sink S rate");
-    SinkDecay = in.Float("sink decay");
-    MeltFactor = in.Float("melt factor");
-    SnowEvaporationFactor = in.Float("snow evaporation factor");
-    BypassFraction = in.Float("bypass fraction");
-    FreezeFactor = in.Float("freeze factor");
-    SnowTemperature = in.Float("snow temperature");
-    FreezeTemperature = in.Float("freeze temperature");
-    ThetaSat = in.Float("saturated water content");
-    ThetaFieldCapacity = in.Float("field capacity");
-    ThetaWilting = in.Float("wilting point");
-    Layer1Thickness = in.Float("layer 1 thickness");
-    Layer2Thickness = in.Float("layer 2 thickness");
-    Layer3Thickness = in.Float("layer 3 thickness");
-    DrainageCoefficient = in.Float("drainage coefficient");
+    WatershedReader in(WatershedFile("dat07.07"), kMissing);
+    CurveShape = in.Float("the curve shape", 0, 100);
+    // The flow stores keep a share of yesterday's water.
+    SurfaceRecession = in.Float("the surface recession", 0, 1);
+    BaseRecession = in.Float("the base recession", 0, 1);
+    SinkQRate = in.Float("the sink Q rate", -1000, 1000);
+    SinkSRate = in.Float("the sink S rate", -1000, 1000);
+    SinkDecay = in.Float("the sink decay", 0, 1000);
+    MeltFactor = in.Float("the melt factor", 0, 100);
+    SnowEvaporationFactor = in.Float("the snow evaporation factor", 0, 10);
+    BypassFraction = in.Float("the bypass fraction", 0, 1);
+    FreezeFactor = in.Float("the freeze factor", 0, 100);
+    SnowTemperature = in.Float("the snow temperature", -50, 50);
+    FreezeTemperature = in.Float("the freeze temperature", -50, 50);
+    ThetaSat = in.Float("the saturated water content", 0, 1);
+    ThetaFieldCapacity = in.Float("the field capacity", 0, 1);
+    ThetaWilting = in.Float("the wilting point", 0, 1);
     // The soil steps divide by the thicknesses and by the gaps between the
     // water contents.
-    if (!(Layer1Thickness > 0 && Layer2Thickness > 0 && Layer3Thickness > 0)) {
-        in.Fail("every soil layer must be thicker than 0 mm");
-    }
+    Layer1Thickness = in.Float("the layer 1 thickness", 1, 1.0e4f);
+    Layer2Thickness = in.Float("the layer 2 thickness", 1, 1.0e4f);
+    Layer3Thickness = in.Float("the layer 3 thickness", 1, 1.0e4f);
+    DrainageCoefficient = in.Float("the drainage coefficient", 0, 1.0e4f);
     if (!(ThetaWilting < ThetaFieldCapacity && ThetaFieldCapacity < ThetaSat)) {
         in.Fail("the water contents must rise from wilting point to field capacity to saturation");
     }
@@ -350,14 +370,13 @@ void Watershed::ReadModelParameters() {
 
 void Watershed::ReadClimateYear(int& startDay, int& dayIndex) {
     ResolveWatershedName();
-    InputReader in(WatershedFile("dat10.10"), kMissing);
+    WatershedReader in(WatershedFile("dat10.10"), kMissing);
     OutFile climate(RecordPath("Climate"));
     std::fprintf(climate.get(), "%s\n", WatershedName.c_str());
-    Year = in.Int("year");
-    MonthCount = in.Int("month count");
-    startDay = in.Int("start day");
-    ClimateLineForm = in.Int("climate line form");
-    if (MonthCount < 0 || MonthCount > 12) in.Fail(Format("a month count of %d", MonthCount));
+    Year = in.Int("the year", 1, 9999);
+    MonthCount = in.Int("the month count", 0, 12);
+    startDay = in.Int("the start day", -kSetting, kSetting);
+    ClimateLineForm = in.Int("the climate line form", -kSetting, kSetting);
     const bool leap = IsLeap(Year);
     DaysOfYear = leap ? 366 : 365;
     static constexpr int kDays[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -367,18 +386,19 @@ void Watershed::ReadClimateYear(int& startDay, int& dayIndex) {
     // the file, instead of running on the days of an earlier year.
     for (dayIndex = 1; dayIndex <= DaysOfYear; ++dayIndex) {
         const int i = dayIndex;
-        Year = in.Int("day line year");
-        const int a = in.Int("day line date");
-        const int b = in.Int("day line date");
-        const int c = in.Int("day line date");
-        Precipitation[i] = in.Float("precipitation");
-        Temperature[i] = in.Float("temperature");
-        ObservedFlow[i] = in.Float("observed flow");
+        Year = in.Int("the day line's year", 1, 9999);
+        // Month, day and day of the year.
+        const int a = in.Int("a day line date", 0, 366);
+        const int b = in.Int("a day line date", 0, 366);
+        const int c = in.Int("a day line date", 0, 366);
+        Precipitation[i] = in.Float("the precipitation", 0, 2000);
+        Temperature[i] = in.Float("the temperature", -90, 70);
+        ObservedFlow[i] = in.Float("the observed flow", 0, kWater);
         if (ClimateLineForm == 1) {
             std::fprintf(climate.get(), "%d %8.3f %8.3f %8.3f\n", i, Temperature[i] + 3.0f, Temperature[i] - 3.0f,
                          Precipitation[i] * 0.1f);
         } else {
-            ExtraClimate[i] = in.Float("extra climate value");
+            ExtraClimate[i] = in.Float("the extra climate value", -kSetting, kSetting);
             std::fprintf(climate.get(), "%d %d %d %d %8.3f %8.3f %8.3f %8.3f\n", Year, a, b, c, Precipitation[i],
                          Temperature[i], ObservedFlow[i], ExtraClimate[i]);
         }
@@ -408,8 +428,7 @@ void Watershed::ReadClimateYear(int& startDay, int& dayIndex) {
     WriteDayByMonthTable(PhenologyIndex, DaysOfYear, DaysInMonth, pe.get());
 }
 
-void Watershed::PotentialEvapotranspiration(float temperature, int month, int dayOfMonth, float latitude,
-                                            float petCoefficient, float& pet) {
+float Watershed::HalfDayLength(int month, int dayOfMonth, float latitude) {
     const float d = static_cast<float>(dayOfMonth);
     float a = 0;
     switch (month) {
@@ -423,8 +442,7 @@ void Watershed::PotentialEvapotranspiration(float temperature, int month, int da
         case 8: a = 53 - d; break;
         case 9: a = 22 - d; break;
         case 10: a = -(d + 8); break;
-        case 11: a = -(d + 39); break;
-        default: a = -(d + 69); break;
+        default: a = month == 11 ? -(d + 39) : -(d + 69); break;
     }
     const float dec = 0.41014315f * std::sin(a * 0.0174529f);
     const float phi = latitude * 0.0174529f;
@@ -433,12 +451,19 @@ void Watershed::PotentialEvapotranspiration(float temperature, int month, int da
     // is held at 24 or 0 hours instead of taking the root of a negative.
     if (!(x >= -1.0f)) x = -1.0f;
     if (!(x <= 1.0f)) x = 1.0f;
-    float h = 6.0f;
-    if (dec > 0) {
-        h = (std::atan(std::sqrt(1 - x * x) / x) + 3.1416f) / 0.26175f;
-    } else if (dec < 0) {
-        h = std::atan(std::sqrt(1 - x * x) / x) / 0.2618f;
-    }
+    // The sunset hour angle is acos(x): above a right angle (a day longer
+    // than 12 hours) when x is negative. The branch goes by the sign of x,
+    // not of the declination, which holds only north of the equator: south
+    // of it the same branches gave summer days of 18 to 20 hours and winter
+    // days of negative length.
+    if (x < 0) return (std::atan(std::sqrt(1 - x * x) / x) + 3.1416f) / 0.26175f;
+    if (x > 0) return std::atan(std::sqrt(1 - x * x) / x) / 0.2618f;
+    return 6.0f;
+}
+
+void Watershed::PotentialEvapotranspiration(float temperature, int month, int dayOfMonth, float latitude,
+                                            float petCoefficient, float& pet) {
+    const float h = HalfDayLength(month, dayOfMonth, latitude);
     const float f = 2 * h / 12;
     const float e = 6.108f * std::exp(17.269388f * temperature / (temperature + 237.3f));
     const float rho = e * 216.7f / (temperature + 273.3f);
@@ -462,33 +487,42 @@ void Watershed::ComputePhenologyIndex(int n) {
 
 void Watershed::DailyReport(int& dayIndex, std::FILE* result) {
     const int d = dayIndex;
-    float p = 0, in = 0, re = 0, et = 0, ro = 0;
+    // The watershed means are over the cells the water balance covers (in
+    // the watershed, with area), each by its area, so the year's PRECIP and
+    // AET are those of the balance line: cells outside the watershed only
+    // intercept rain and would count it for no one.
+    double p = 0, in = 0, re = 0, et = 0, ro = 0, area = 0;
     for (int r = 1; r <= RowCount; ++r) {
         for (int c = 1; c <= ColumnCount; ++c) {
-            p += RainCell[r][c];
-            in += InterceptionToday[r][c];
-            re += Recharge[r][c];
-            et += TotalET[r][c];
-            ro += SurfaceRunoff[r][c] + ImperviousRunoff[r][c];
+            if (!InBalance(r, c)) continue;
+            const double a = LandUse[8][r][c];
+            area += a;
+            p += a * RainCell[r][c];
+            in += a * InterceptionToday[r][c];
+            re += a * Recharge[r][c];
+            et += a * TotalET[r][c];
+            ro += a * (static_cast<double>(SurfaceRunoff[r][c]) + ImperviousRunoff[r][c]);
         }
     }
+    if (area > 0) {
+        p /= area;
+        in /= area;
+        re /= area;
+        et /= area;
+        ro /= area;
+    }
     const float n = static_cast<float>(ActiveCellCount);
-    p /= n;
-    in /= n;
-    re /= n;
-    et /= n;
-    ro /= n;
-    SurfaceStore = SurfaceRecession * SurfaceStore + (1 - SurfaceRecession) * ro;
+    SurfaceStore = SurfaceRecession * SurfaceStore + (1 - SurfaceRecession) * static_cast<float>(ro);
     BaseStore = BaseRecession * BaseStore + (1 - BaseRecession) * ExchangeFlow[d];
     SimulatedFlow[d] = BaseStore + SurfaceStore;
     const int row = (RowCount + 1) / 2;
     const int column = (ColumnCount + 1) / 2;
     HydraulicHead = HNEW[row][column] + SimulatedFlow[d] * 0.1f / n;
     WaterTableDepth = TopElevation[row][column] - HNEW[row][column];
-    MeanPrecipitation[d] = p;
-    MeanInterception[d] = in;
-    MeanET[d] = et;
-    MeanRecharge[d] = re;
+    MeanPrecipitation[d] = static_cast<float>(p);
+    MeanInterception[d] = static_cast<float>(in);
+    MeanET[d] = static_cast<float>(et);
+    MeanRecharge[d] = static_cast<float>(re);
     if (result != nullptr) {
         std::fprintf(result, "%d  ", Year);
         std::fprintf(result, "%8.3f%8.3f%8.3f%8.3f", SimulatedFlow[d], ObservedFlow[d], HydraulicHead,
@@ -499,15 +533,16 @@ void Watershed::DailyReport(int& dayIndex, std::FILE* result) {
 void Watershed::FlowStatistics(int span, int lastDay, bool yearLine, std::FILE* statistic) {
     const int n = yearLine ? lastDay - span + 1 : span;
     if (n < 1) return;
-    double so = 0, ss = 0, soo = 0, sss = 0, sos = 0, sdd = 0;
+    // Every sum is taken in double precision from the flows as stored: float
+    // products of a constant flow summed in doubles leave a spread of
+    // rounding that turns the correlation into noise.
+    double so = 0, ss = 0, sdd = 0;
     float sp = 0, set = 0, si = 0, sr = 0, sx = 0;
-    for (int d = lastDay - n + 1; d <= lastDay; ++d) {
-        const float o = ObservedFlow[d], s = SimulatedFlow[d];
+    const int first = lastDay - n + 1;
+    for (int d = first; d <= lastDay; ++d) {
+        const double o = ObservedFlow[d], s = SimulatedFlow[d];
         so += o;
         ss += s;
-        soo += o * o;
-        sss += s * s;
-        sos += o * s;
         sdd += (o - s) * (o - s);
         sp += MeanPrecipitation[d];
         set += MeanET[d];
@@ -515,12 +550,24 @@ void Watershed::FlowStatistics(int span, int lastDay, bool yearLine, std::FILE* 
         sr += MeanRecharge[d];
         sx += ExchangeFlow[d];
     }
-    const float mo = static_cast<float>(so / n), ms = static_cast<float>(ss / n), md = mo - ms;
+    const double meanO = so / n, meanS = ss / n;
+    // The correlation from the deviations about the means: the same value as
+    // n Sos - So Ss over the roots, without their cancellation.
+    double soo = 0, sss = 0, sos = 0;
+    for (int d = first; d <= lastDay; ++d) {
+        const double o = ObservedFlow[d] - meanO, s = SimulatedFlow[d] - meanS;
+        soo += o * o;
+        sss += s * s;
+        sos += o * s;
+    }
+    const float mo = static_cast<float>(meanO), ms = static_cast<float>(meanS), md = mo - ms;
     // A span of one day has no spread of differences.
     const long long divisor = static_cast<long long>(n) * (n - 1);
     const float sd = divisor == 0 ? 0.0f : static_cast<float>((sdd - (so - ss) * (so - ss) / n) / divisor);
-    const double root = std::sqrt(std::fabs(n * soo - so * so)) * std::sqrt(std::fabs(n * sss - ss * ss));
-    const float r = root == 0 ? 0.99f : static_cast<float>((n * sos - so * ss) / root);
+    // A flow that does not vary (a constant observed flow, a span of one
+    // day) has no correlation: it is shown as 0.99.
+    const double root = std::sqrt(soo) * std::sqrt(sss);
+    const float r = root == 0 ? 0.99f : static_cast<float>(std::clamp(sos / root, -1.0, 1.0));
     std::fprintf(statistic, "    %d", n);
     for (float v : {mo, ms, md, sd, r, static_cast<float>(so), static_cast<float>(ss), sp, set, si, sr, sx}) {
         std::fprintf(statistic, "%8.3f", v);
@@ -586,68 +633,101 @@ void Watershed::RunWatershed(ForestRunDocument* document, platform::Canvas* canv
     if (document != nullptr) document->RunState = kRunStopped;
 }
 
-void Watershed::WriteGridWaterTableRange(platform::Canvas* canvas) {
-    Grid<float> surface{};
+namespace {
+
+constexpr const char* kSurfaceFile = "C:\\data\\Wetland\\topelev.05";
+constexpr const char* kLevelFile = "C:\\data\\Wetland\\output\\WLEVEL.txt";
+
+// Reads the outside program's daily level grids: for each year and each of
+// its 365 days (leap years are not told apart) a date and a grid of levels,
+// row by row. `cell` gets the row, the column and the level in cm
+// above the surface (negative below it); `yearEnd` is called after each
+// year's last day.
+template <typename Cell, typename YearEnd>
+void ReadOutsideLevels(int rows, int columns, int years, Cell&& cell, YearEnd&& yearEnd) {
+    Watershed::Grid<float> surface{};
     {
-        InputReader top("C:\\data\\Wetland\\topelev.05", "1. Can not find file %s");
-        for (int r = 1; r <= RowCount; ++r)
-            for (int c = 1; c <= ColumnCount; ++c) surface[r][c] = top.Float("surface elevation");
+        WatershedReader top(kSurfaceFile, "1. Can not find file %s");
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= columns; ++c) surface[r][c] = top.Float("a surface elevation", -kElevation, kElevation);
     }
-    // Both range files are written whole once the levels are read, so a
-    // short level file leaves the range of the run in place.
-    std::string maxText, minText;
-    InputReader levels("C:\\data\\Wetland\\output\\WLEVEL.txt", kMissing);
-    for (int year = 1; year <= YearCount; ++year) {
+    WatershedReader levels(kLevelFile, kMissing);
+    for (int year = 1; year <= years; ++year) {
         for (int day = 1; day <= 365; ++day) {
-            char date[64];
-            levels.Word(date, sizeof date, "date");
             int y = 0, m = 0, d = 0;
-            char rest = 0;
-            if (std::sscanf(date, "%d-%d-%d%c", &y, &m, &d, &rest) != 3) {
-                levels.Fail(Format("the date \"%s\" of day block %d of year %d is not year-month-day", date, day, year));
+            if (!levels.Date(y, m, d)) levels.Fail(Format("the day block %d of year %d is missing", day, year));
+            if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31) {
+                levels.Fail(Format("the date %d-%d-%d of day block %d of year %d is no date", y, m, d, day, year));
             }
-            for (int r = 1; r <= RowCount; ++r) {
-                for (int c = 1; c <= ColumnCount; ++c) {
-                    const float v = (levels.Float("water level") - surface[r][c]) * 100.0f;
-                    if (v > RangeMax[r][c]) RangeMax[r][c] = v;
-                    if (v < RangeMin[r][c]) RangeMin[r][c] = v;
-                    WaterTableClass = static_cast<int>(std::floor(v / 10.0f));
-                    DrawWaterTableCell(canvas, WaterTableClass, r, c);
+            for (int r = 1; r <= rows; ++r) {
+                for (int c = 1; c <= columns; ++c) {
+                    const float level = levels.Float("a water level", -kElevation, kElevation);
+                    cell(r, c, (level - surface[r][c]) * 100.0f);
                 }
             }
         }
+        yearEnd();
+    }
+}
+
+}  // namespace
+
+void Watershed::CheckInputs() {
+    // The database and the climate year as the run reads them (their record
+    // files are written again by the run), then the outside levels.
+    LoadDatabase(nullptr);
+    int startDay = 0, dayIndex = 0;
+    ReadClimateYear(startDay, dayIndex);
+    ReadOutsideLevels(RowCount, ColumnCount, YearCount, [](int, int, float) {}, [] {});
+}
+
+void Watershed::WriteGridWaterTableRange(platform::Canvas* canvas) {
+    // Both range files are written whole once the levels are read, so a
+    // short level file leaves the range of the run in place.
+    std::string maxText, minText;
+    auto yearEnd = [&] {
         for (int r = 1; r <= RowCount; ++r) {
             for (int c = 1; c <= ColumnCount; ++c) Appendf(maxText, "%8.3f ", RangeMax[r][c]);
             maxText += "\n";
             for (int c = 1; c <= ColumnCount; ++c) Appendf(minText, "%8.3f ", RangeMin[r][c]);
             minText += "\n";
         }
-    }
+    };
+    auto cell = [&](int r, int c, float v) {
+        if (v > RangeMax[r][c]) RangeMax[r][c] = v;
+        if (v < RangeMin[r][c]) RangeMin[r][c] = v;
+        WaterTableClass = static_cast<int>(std::floor(v / 10.0f));
+        DrawWaterTableCell(canvas, WaterTableClass, r, c);
+    };
+    ReadOutsideLevels(RowCount, ColumnCount, YearCount, cell, yearEnd);
     ReplaceFile(InputPath("GridMaxWaterTable"), maxText, kCannotCreate);
     ReplaceFile(InputPath("GridMinWaterTable"), minText, kCannotCreate);
 }
 
-void RunHydroCommand(ForestRunDocument* document, platform::Canvas* canvas) {
+WatershedMap RunHydroCommand(ForestRunDocument* document, platform::Canvas* canvas) {
     int landType = 0;
     {
-        InputReader in(InputPath("LandType"), "Can not open file %s");
-        landType = in.Int("land type");
+        // The region dialog writes 0 (upland), 1 (wetland) or -1 (neither).
+        WatershedReader in(InputPath("LandType"), "Can not open file %s");
+        landType = in.Int("the land type", -1, 1);
     }
     if (landType == 0) {
         platform::MessageBox("You don't have to run hydrological model for this upland ecosystem");
-        return;
+        return {};
     }
-    // The range step after the run needs two files from outside the
-    // program; their absence is found before a whole run is spent.
+    // The range step after the run reads two files from outside the
+    // program; they are read through before the first day, so a missing or
+    // damaged one is refused before a whole run is spent.
     for (const auto& [path, message] :
-         {std::pair<const char*, const char*>{"C:\\data\\Wetland\\topelev.05", "1. Can not find file %s"},
-          {"C:\\data\\Wetland\\output\\WLEVEL.txt", kMissing}}) {
+         {std::pair<const char*, const char*>{kSurfaceFile, "1. Can not find file %s"}, {kLevelFile, kMissing}}) {
         if (platform::OpenUniqueFile(path, "r") == nullptr) FileMessageExit(message, path);
     }
-    DrawWatershedLegend(canvas);
     auto watershed = std::make_unique<Watershed>();
+    watershed->CheckInputs();
+    DrawWatershedLegend(canvas);
     watershed->RunWatershed(document, canvas);
     if (!watershed->Stopped) watershed->WriteGridWaterTableRange(canvas);
+    return {watershed->RowCount, watershed->ColumnCount, !watershed->Stopped};
 }
 
 }  // namespace vesk::forest

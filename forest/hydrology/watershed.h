@@ -28,6 +28,10 @@ public:
     // Rebuilds the water-table range from the outside program's daily
     // water-level grids; relies on the sizes the run left.
     void WriteGridWaterTableRange(platform::Canvas* canvas);
+    // Reads every input of the run through, the outside program's surface
+    // and level grids among them, so a damaged one is refused before the
+    // run's result files are made.
+    void CheckInputs();
 
     // Parts of the run, public for tests.
     void LoadDatabase(platform::Canvas* canvas);
@@ -42,6 +46,8 @@ public:
     void ReadClimateYear(int& startDay, int& dayIndex);
     static void PotentialEvapotranspiration(float temperature, int month, int dayOfMonth, float latitude,
                                             float petCoefficient, float& pet);
+    // Half the day length in hours (sunrise to noon) of a day of a month.
+    static float HalfDayLength(int month, int dayOfMonth, float latitude);
     void ComputePhenologyIndex(int daysOfYear);
     void Interception(int& dayIndex);
     void SnowAndInfiltration(int& dayIndex);
@@ -67,6 +73,9 @@ public:
         // that are not moved.
         double precipitation = 0, evapotranspiration = 0, outflow = 0, storageChange = 0, sinks = 0,
                boundaryIn = 0, boundaryOut = 0, residual = 0;
+        // The evapotranspiration the formulas asked for that the stores
+        // could not give (outside the balance: it never left).
+        double unmetET = 0;
     };
     // Water held by a cell: canopy, snow, frozen soil, the three layers, the
     // water table below the soil (specific yield) and above the surface
@@ -81,6 +90,17 @@ public:
     // turns a movement of the water table into water.
     float SaturatedContent() const;
     float SpecificYield() const { return SaturatedContent() - ThetaFieldCapacity; }
+    // The capillary fringe above the water table (m): a loamy soil's rise of
+    // about a metre. Kept through ResetState, so a test may widen it.
+    float CapillaryFringe = 1.0f;
+    // The depth of the water table (m) below which it gives no
+    // evapotranspiration: the roots' reach, the soil column the uptake draws
+    // on, and the capillary fringe above the water table.
+    float ExtinctionDepth() const;
+    // The share of the demand the water table can give at a depth (m) below
+    // the surface: 1 at or above it, falling linearly to 0 at the extinction
+    // depth.
+    float GroundwaterReach(float depth) const;
 
     // Maps.
     void DrawGrids(platform::Canvas* canvas);
@@ -106,10 +126,12 @@ public:
     // that is not moved; the sink terms' water (into the cell); the snow's
     // evaporation.
     Grid<float> BoundaryInToday{}, BoundaryOutToday{}, SinkToday{}, SnowEvaporation{};
+    // The day's evapotranspiration demand the stores could not give.
+    Grid<float> UnmetET{};
     // The year so far, per cell (mm over the cell), and the cells' storage at
     // the year's start.
     Grid<double> YearPrecipitation{}, YearET{}, YearOutflow{}, YearSinks{}, YearBoundaryIn{}, YearBoundaryOut{},
-        StartStorage{};
+        YearUnmetET{}, StartStorage{};
     double YearExchange = 0;
     std::vector<WaterBalance> Balances;
     float RangeMax[101][101]{}, RangeMin[101][101]{};
@@ -150,9 +172,21 @@ public:
 // The legend drawn beside the maps before a run.
 void DrawWatershedLegend(platform::Canvas* canvas);
 
+// The maps a Hydro command left on the view: the grid's size (0 by 0 when
+// it drew none), and whether the run went to its end and wrote its range
+// files.
+struct WatershedMap {
+    int rows = 0, columns = 0;
+    bool complete = false;
+};
+
+// The cell under a point of the view (pixels) on either map of a grid of
+// `rows` by `columns`, as the maps draw it; false off the cells.
+bool WatershedMapCell(int rows, int columns, platform::Point at, int& row, int& column);
+
 // Run > Hydro of the forest program: reads LandType; 0 shows that the
 // upland needs no hydrological run; otherwise draws the legend and runs the
 // watershed. The windowed view and the headless host both call it.
-void RunHydroCommand(ForestRunDocument* document, platform::Canvas* canvas);
+WatershedMap RunHydroCommand(ForestRunDocument* document, platform::Canvas* canvas);
 
 }  // namespace vesk::forest

@@ -14,6 +14,16 @@ namespace vesk::forest {
 // and the water table's movement, so that moving the table moves water.
 float Watershed::SaturatedContent() const { return ThetaSat; }
 
+float Watershed::ExtinctionDepth() const {
+    return (Layer1Thickness + Layer2Thickness + Layer3Thickness) * 0.001f + CapillaryFringe;
+}
+
+float Watershed::GroundwaterReach(float depth) const {
+    if (depth <= 0) return 1.0f;
+    const float extinction = ExtinctionDepth();
+    return extinction > 0 ? std::clamp(1.0f - depth / extinction, 0.0f, 1.0f) : 0.0f;
+}
+
 double Watershed::CellStorage(int r, int c) const {
     const double top = TopElevation[r][c], head = HNEW[r][c];
     const double soilBottom = top - (static_cast<double>(Layer1Thickness) + Layer2Thickness + Layer3Thickness) * 0.001;
@@ -31,7 +41,7 @@ void Watershed::StartBalanceYear() {
     YearExchange = 0;
     for (int r = 1; r <= RowCount; ++r) {
         for (int c = 1; c <= ColumnCount; ++c) {
-            YearPrecipitation[r][c] = YearET[r][c] = YearOutflow[r][c] = YearSinks[r][c] = 0;
+            YearPrecipitation[r][c] = YearET[r][c] = YearOutflow[r][c] = YearSinks[r][c] = YearUnmetET[r][c] = 0;
             YearBoundaryIn[r][c] = YearBoundaryOut[r][c] = 0;
             StartStorage[r][c] = InBalance(r, c) ? CellStorage(r, c) : 0.0;
         }
@@ -43,6 +53,7 @@ void Watershed::ClearDayFluxes() {
         for (int c = 1; c <= ColumnCount; ++c) {
             BoundaryInToday[r][c] = BoundaryOutToday[r][c] = SinkToday[r][c] = 0;
             SnowEvaporation[r][c] = 0;
+            UnmetET[r][c] = 0;
         }
     }
 }
@@ -53,6 +64,7 @@ void Watershed::AccumulateBalanceDay(int dayIndex) {
             if (!InBalance(r, c)) continue;
             YearPrecipitation[r][c] += RainCell[r][c];
             YearET[r][c] += TotalET[r][c];
+            YearUnmetET[r][c] += UnmetET[r][c];
             YearOutflow[r][c] += static_cast<double>(SurfaceRunoff[r][c]) + ImperviousRunoff[r][c];
             YearSinks[r][c] += SinkToday[r][c];
             YearBoundaryIn[r][c] += BoundaryInToday[r][c];
@@ -73,6 +85,7 @@ Watershed::WaterBalance Watershed::FinishBalanceYear(std::FILE* statistic) {
             area += a;
             b.precipitation += a * YearPrecipitation[r][c];
             b.evapotranspiration += a * YearET[r][c];
+            b.unmetET += a * YearUnmetET[r][c];
             b.outflow += a * YearOutflow[r][c];
             b.sinks += a * YearSinks[r][c];
             b.boundaryIn += a * YearBoundaryIn[r][c];
@@ -82,7 +95,7 @@ Watershed::WaterBalance Watershed::FinishBalanceYear(std::FILE* statistic) {
     }
     if (area > 0) {
         for (double* term : {&b.precipitation, &b.evapotranspiration, &b.outflow, &b.sinks, &b.boundaryIn,
-                             &b.boundaryOut, &b.storageChange})
+                             &b.boundaryOut, &b.storageChange, &b.unmetET})
             *term /= area;
     }
     // The fixed heads feed the groundwater the stream receives from them.
@@ -93,12 +106,12 @@ Watershed::WaterBalance Watershed::FinishBalanceYear(std::FILE* statistic) {
     Balances.push_back(b);
     if (statistic != nullptr) {
         std::fprintf(statistic,
-                     "\n\n WATER     PRECIP       AET   OUTFLOW   STORAGE     SINKS  BOUNDARY  BOUNDARY  RESIDUAL\n");
+                     "\n\n WATER     PRECIP       AET   OUTFLOW   STORAGE     SINKS  BOUNDARY  BOUNDARY  ET UNMET  RESIDUAL\n");
         std::fprintf(statistic,
-                     " BALANCE     (mm)      (mm)      (mm)    CHANGE    IN (mm)   IN (mm)  OUT (mm)      (mm)\n");
+                     " BALANCE     (mm)      (mm)      (mm)    CHANGE    IN (mm)   IN (mm)  OUT (mm)      (mm)      (mm)\n");
         std::fprintf(statistic, " %d ", b.year);
         for (double v : {b.precipitation, b.evapotranspiration, b.outflow, b.storageChange, b.sinks, b.boundaryIn,
-                         b.boundaryOut, b.residual})
+                         b.boundaryOut, b.unmetET, b.residual})
             std::fprintf(statistic, "%10.3f", v);
         std::fprintf(statistic, "\n");
     }

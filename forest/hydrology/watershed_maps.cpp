@@ -125,6 +125,26 @@ void Watershed::DrawLandUseCell(Canvas* canvas, int landUse, int row, int column
                           CellSize, kLandUseColours[landUse]);
 }
 
+bool WatershedMapCell(int rows, int columns, platform::Point at, int& row, int& column) {
+    if (rows < 1 || columns < 1) return false;
+    const int cellSize = 600 / std::min(rows, columns);
+    // The cells' mapping read backwards: 715 pixels for 1500 units across,
+    // 1400 for 3000 down, from the cells' origin; a cell's square starts at
+    // the margin across and 105 units above the margin down.
+    for (const int originX : {10, 510}) {
+        const double x = (at.x - originX) * 1500.0 / 715.0 - 40;
+        const double y = (at.y - 100) * 3000.0 / 1400.0 + 105 - 40;
+        if (x < 0 || y < 0) continue;
+        const int c = static_cast<int>(x / cellSize) + 1, r = static_cast<int>(y / cellSize) + 1;
+        if (c <= columns && r <= rows) {
+            row = r;
+            column = c;
+            return true;
+        }
+    }
+    return false;
+}
+
 void Watershed::DrawWaterTableCell(Canvas* canvas, int waterTableClass, int row, int column) {
     if (canvas == nullptr || waterTableClass > 8 || waterTableClass <= -100) return;
     MapMapping(*canvas, 510, 100);

@@ -7,6 +7,7 @@
 
 #include "forest_files.h"
 #include "watershed.h"
+#include "watershed_reader.h"
 
 namespace vesk::forest {
 
@@ -104,11 +105,28 @@ void Watershed::SnowAndInfiltration(int& dayIndex) {
                 }
                 if (SoilWater2[r][c] < ThetaWilting * l2) {
                     // The deficit g (negative) is drawn 0.8 from the water
-                    // table and 0.2 from layer 3.
+                    // table, only within the reach of the fringe above it as
+                    // the roots' uptake is, and the rest from layer 3 as far
+                    // as it holds water; what neither gives stays short in
+                    // layer 2.
                     const float g = SoilWater2[r][c] - l2 * ThetaWilting;
-                    DeepDrainage[r][c] = g * 0.8f;
-                    SoilWater3[r][c] = SoilWater3[r][c] + g * 0.2f;
-                    SoilWater2[r][c] = ThetaWilting * l2;
+                    const float reach = GroundwaterReach(TopElevation[r][c] - HNEW[r][c]);
+                    const float fromWaterTable = g * 0.8f * reach;
+                    const float fromLayer3 = std::max(g - fromWaterTable, -std::max(SoilWater3[r][c], 0.0f));
+                    DeepDrainage[r][c] = fromWaterTable;
+                    SoilWater3[r][c] += fromLayer3;
+                    SoilWater2[r][c] = ThetaWilting * l2 + (g - fromWaterTable - fromLayer3);
+                }
+                // No layer lends water it does not hold: what layer 2 could
+                // not give stays short in layer 1, and what layer 1 has not
+                // does not freeze.
+                if (SoilWater2[r][c] < 0) {
+                    SoilWater1[r][c] += SoilWater2[r][c];
+                    SoilWater2[r][c] = 0;
+                }
+                if (SoilWater1[r][c] < 0) {
+                    FrozenWater[r][c] += SoilWater1[r][c];
+                    SoilWater1[r][c] = 0;
                 }
             }
             if (t > SnowTemperature && Snowpack[r][c] > 0) {
@@ -223,18 +241,16 @@ constexpr int kStores = 5;
 
 // Takes `demand` from the stores in proportion to what the vegetation and
 // soil formulas asked of each, none beyond what it holds; a store that runs
-// short leaves its part to the others in turn. The water table gives as much
-// as it was asked for (its level falls by it). Returns what was taken.
+// short leaves its part to the others in turn. Returns what was taken: less
+// than the demand when the stores cannot give it.
 float TakeDemand(float demand, const float (&asked)[kStores], const float (&holds)[kStores], float (&taken)[kStores]) {
     float available = 0, total = 0;
     for (int k = 0; k < kStores; ++k) {
         total += asked[k];
-        available += k == kStores - 1 ? (asked[k] > 0 ? demand : 0.0f) : std::max(holds[k], 0.0f);
+        available += std::max(holds[k], 0.0f);
     }
     const float actual = std::clamp(demand, 0.0f, std::max(available, 0.0f));
-    auto room = [&](int k) {
-        return k == kStores - 1 ? (asked[k] > 0 ? actual : 0.0f) - taken[k] : std::max(holds[k], 0.0f) - taken[k];
-    };
+    auto room = [&](int k) { return std::max(holds[k], 0.0f) - taken[k]; };
     float rest = actual;
     for (int k = 0; k < kStores; ++k) {
         taken[k] = 0;
@@ -348,8 +364,14 @@ void Watershed::Evapotranspiration(int& dayIndex) {
                     asked[4] = groundwater + openWater;
                 }
             }
+            // The water table gives evapotranspiration only within reach of
+            // the roots and the capillary fringe above it: its share of the
+            // demand falls from the whole at the surface to nothing at the
+            // extinction depth, and what it cannot give stays unmet.
+            const float reach = GroundwaterReach(TopElevation[r][c] - HNEW[r][c]);
+            asked[4] *= reach;
             const float holds[kStores] = {InterceptionStore[r][c], SoilWater1[r][c], SoilWater2[r][c],
-                                          SoilWater3[r][c], 0.0f};
+                                          SoilWater3[r][c], asked[4] > 0 ? reach * demand : 0.0f};
             float taken[kStores] = {};
             const float actual = TakeDemand(demand, asked, holds, taken);
             InterceptionStore[r][c] -= taken[0];
@@ -358,6 +380,7 @@ void Watershed::Evapotranspiration(int& dayIndex) {
             SoilWater3[r][c] -= taken[3];
             GroundwaterET[r][c] = taken[4];
             TotalET[r][c] = actual + SnowEvaporation[r][c];
+            UnmetET[r][c] = std::max(demand - actual, 0.0f);
         }
     }
 }
@@ -538,13 +561,13 @@ void Watershed::FixedHeadExchange(platform::Canvas* canvas, int& dayIndex, std::
     }
     ExchangeFlow[dayIndex] = exchange / (AreaTotal * 1000);
 
-    InputReader in(WatershedFile("dat06.06"), "1. Can not find file %s");
-    in.Float("aquifer setting");
+    WatershedReader in(WatershedFile("dat06.06"), "1. Can not find file %s");
+    in.Float("the aquifer setting", -1.0e6f, 1.0e6f);
     int modes[4];
     float values[4];
     for (int k = 0; k < 4; ++k) {
-        modes[k] = in.Int("control mode");
-        values[k] = in.Float("control value");
+        modes[k] = in.Int("a control mode", -1000000, 1000000);
+        values[k] = in.Float("a control value", 0, 1.0e6f);
     }
     if (modes[3] == 0) {
         for (int r = 1; r <= RowCount; ++r) {
@@ -554,10 +577,10 @@ void Watershed::FixedHeadExchange(platform::Canvas* canvas, int& dayIndex, std::
             }
         }
     }
-    in.Int("bottom control mode");
-    in.Float("bottom control value");
+    in.Int("the bottom control mode", -1000000, 1000000);
+    in.Float("the bottom control value", -1.0e5f, 1.0e5f);
     for (int r = 1; r <= RowCount; ++r)
-        for (int c = 1; c <= ColumnCount; ++c) LevelReference[r][c] = in.Float("level reference");
+        for (int c = 1; c <= ColumnCount; ++c) LevelReference[r][c] = in.Float("a level reference", -1.0e5f, 1.0e5f);
     in.Close();
 
     for (int r = 1; r <= RowCount; ++r) {

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "forest_files.h"
@@ -30,16 +33,21 @@ struct Grid {
     float head = 98.5f, top = 100.0f;
     bool fixedHeadColumn = false;  // column 1 fixed head
     int climateDays = -1;          // -1: the whole year
-    float sinkQRate = 0.1f;
+    float sinkQRate = 0.1f, sinkSRate = 0.1f;
+    float rainFactor = 1.0f;
+    // A column (from 1) outside the watershed: boundary code 0, no area.
+    int outsideColumn = 0;
+    // The outside program's dates written with blanks ("2012- 1- 1").
+    bool paddedLevelDates = false;
     // Changes the land use of the cell at row and column (from 1) when set.
     std::function<void(int, int, float (&)[8])> cellLandUse;
 };
 
-std::string ClimateYear(int days) {
-    std::string text = "2012 12 1 1\n";
+std::string ClimateYear(int days, float rainFactor = 1.0f, const char* head = "2012 12 1 1") {
+    std::string text = std::string(head) + "\n";
     for (int d = 1; d <= days; ++d) {
         const float t = 10.0f - 15.0f * std::cos(2 * 3.14159f * (d - 15) / 366.0f);
-        const float p = d % 4 == 0 ? 12.0f : 0.0f;
+        const float p = d % 4 == 0 ? 12.0f * rainFactor : 0.0f;
         Appendf(text, "2012 %d 0 0 %.1f %.2f %.3f\n", d, p, t, 0.5f + 0.3f * std::sin(d * 0.1f));
     }
     return text;
@@ -60,9 +68,10 @@ void WriteWatershed(TestDrive& drive, const Grid& g) {
             float cell[8];
             std::copy(std::begin(g.landUse), std::end(g.landUse), cell);
             if (g.cellLandUse) g.cellLandUse(r, c, cell);
+            if (c == g.outsideColumn) cell[7] = 0;
             for (float v : cell) Appendf(landUse, " %.2f", v);
             Appendf(landUse, " %d\n", n);
-            Appendf(boundary, " %d", g.fixedHeadColumn && c == 1 ? -1 : 1);
+            Appendf(boundary, " %d", c == g.outsideColumn ? 0 : g.fixedHeadColumn && c == 1 ? -1 : 1);
             Appendf(heads, " %.3f", g.fixedHeadColumn && c == 1 ? g.head - 0.5f : g.head);
             Appendf(grid, " %.3f", 90.0f);
             Appendf(top, " %.3f", g.top);
@@ -80,8 +89,8 @@ void WriteWatershed(TestDrive& drive, const Grid& g) {
     drive.Write("C:\\data\\Lib_HX\\Synthetic\\dat06.06",
                 "0\n0 100 0 100 0 0.1 0 5\n0 0\n" + grid + "0 0\n" + top);
     drive.Write("C:\\data\\Lib_HX\\Synthetic\\dat07.07",
-                Format("0.3 0.9 0.95 %.2f 0.1 1.0\n", g.sinkQRate) + "3 0.1 0.1 0.5 0 -1\n0.45 0.3 0.12 200 300 500 5\n");
-    drive.Write("C:\\data\\Lib_HX\\Synthetic\\dat10.10", ClimateYear(g.climateDays < 0 ? 366 : g.climateDays));
+                Format("0.3 0.9 0.95 %.2f %.2f 1.0\n", g.sinkQRate, g.sinkSRate) + "3 0.1 0.1 0.5 0 -1\n0.45 0.3 0.12 200 300 500 5\n");
+    drive.Write("C:\\data\\Lib_HX\\Synthetic\\dat10.10", ClimateYear(g.climateDays < 0 ? 366 : g.climateDays, g.rainFactor));
     drive.Write("\\DATA\\INPUTS\\LandType", "1\n");
     drive.Write("\\DATA\\RECORD\\Landuse", "");
     // The outside program's level grids: 365 days a year of levels 20 cm
@@ -89,7 +98,8 @@ void WriteWatershed(TestDrive& drive, const Grid& g) {
     std::string levels;
     for (int y = 1; y <= g.years; ++y) {
         for (int d = 1; d <= 365; ++d) {
-            Appendf(levels, "2012-%d-%d\n", 1 + d / 31, 1 + d % 28);
+            const int month = 1 + d / 31, day = 1 + d % 28;
+            levels += g.paddedLevelDates ? Format("2012-%2d-%2d\n", month, day) : Format("2012-%d-%d\n", month, day);
             for (int r = 1; r <= g.rows; ++r) {
                 for (int c = 1; c <= g.columns; ++c) Appendf(levels, " %.3f", g.top - 0.2f + 0.001f * d);
                 levels += "\n";
@@ -223,7 +233,8 @@ void VariedLandUse(int r, int c, float (&lu)[8]) {
     lu[0] = 10;
     lu[1] = hardwoods;
     lu[2] = 10;
-    lu[3] = 100 - 10 - hardwoods - 10 - built - water;
+    // Agricultural land takes what is left, none when the rest fill the cell.
+    lu[3] = std::max(0.0f, 100 - 10 - hardwoods - 10 - built - water);
     lu[4] = built * 0.6f;
     lu[5] = built * 0.4f;
     lu[6] = water;
@@ -409,10 +420,10 @@ TEST(Watershed, DatabaseRefusals) {
         const char* message;
     } cases[] = {
         {"rows above 50", [](Grid& g, TestDrive&) { g.rows = 51; }, "C:\\data\\wetland\\data.01"},
-        {"columns above 70", [](Grid& g, TestDrive&) { g.columns = 71; }, "data.01: a grid of 3 rows and 71 columns"},
-        {"no area", [](Grid& g, TestDrive&) { g.landUse[7] = 0; }, "data.02: no cell of the grid has an area"},
+        {"columns above 70", [](Grid& g, TestDrive&) { g.columns = 71; }, "data.01: line 2: the column count is 71; it must lie between 1 and 70"},
+        {"no area", [](Grid& g, TestDrive&) { g.landUse[7] = 0; }, "data.02: line 13: no cell of the grid has an area"},
         {"short climate", [](Grid& g, TestDrive&) { g.climateDays = 200; }, "dat10.10"},
-        {"negative passes", [](Grid& g, TestDrive&) { g.passCount = -1; }, "dat05.05: a pass count of -1"},
+        {"negative passes", [](Grid& g, TestDrive&) { g.passCount = -1; }, "dat05.05: line 4: the pass count is -1; it must lie between 0 and 1000"},
     };
     for (const Case& c : cases) {
         TestDrive drive;
@@ -437,6 +448,337 @@ TEST(Watershed, HydroCommandChecksItsOutsideFilesFirst) {
     drive.Write("\\DATA\\INPUTS\\LandType", "0\n");
     RunHydroCommand(nullptr, nullptr);
     EXPECT_EQ(LastMessage(drive), "You don't have to run hydrological model for this upland ecosystem");
+}
+
+TEST(Watershed, DayLengthAndPetInBothHemispheres) {
+    // At 33.9 degrees south the day is as much shorter than 12 hours as it
+    // is longer at 33.9 north on the same date, and the same weather half a
+    // year later gives the northern values again (the design's declination
+    // table is three days off symmetric: within 0.1 hour).
+    for (int month = 1; month <= 12; ++month) {
+        for (int day : {1, 15, 28}) {
+            const std::string when = Format("%d/%d", day, month);
+            const float north = Watershed::HalfDayLength(month, day, 33.9f);
+            const float south = Watershed::HalfDayLength(month, day, -33.9f);
+            EXPECT_NEAR(north + south, 12.0f, 0.01f) << when;
+            EXPECT_GT(south, 4.5f) << when;
+            EXPECT_LT(south, 7.5f) << when;
+            const int later = month > 6 ? month - 6 : month + 6;
+            EXPECT_NEAR(Watershed::HalfDayLength(later, day, -33.9f), north, 0.1f) << when;
+            for (float t : {-5.0f, 20.0f}) {
+                float pet = -1, mirrored = -1;
+                Watershed::PotentialEvapotranspiration(t, month, day, -33.9f, 1.0f, pet);
+                Watershed::PotentialEvapotranspiration(t, later, day, 33.9f, 1.0f, mirrored);
+                EXPECT_GT(pet, 0.0f) << when;
+                EXPECT_NEAR(pet, mirrored, 0.02f * mirrored) << when;
+            }
+        }
+    }
+    // The equator has 12-hour days the year round.
+    EXPECT_NEAR(Watershed::HalfDayLength(6, 21, 0.0f), 6.0f, 0.01f);
+}
+
+TEST(Watershed, FlowStatisticsOfOneDayAConstantFlowAndAHandCorrelation) {
+    struct Case {
+        const char* name;
+        std::vector<float> observed, simulated;
+        float correlation;
+    } cases[] = {
+        // No spread in either flow: no correlation, shown as 0.99.
+        {"one day", {0.7f}, {0.31f}, 0.99f},
+        {"one day, other flows", {1.3f}, {0.917f}, 0.99f},
+        {"constant observed flow", std::vector<float>(30, 0.7f), {}, 0.99f},
+        // Deviations (-2 -1 0 1 2) and (-2 0 1 0 1): 6 / sqrt(10 x 6).
+        {"hand values", {1, 2, 3, 4, 5}, {2, 4, 5, 4, 5}, 0.775f},
+        {"opposite flows", {1, 2, 3, 4}, {4, 3, 2, 1}, -1.0f},
+    };
+    cases[2].simulated.resize(30);
+    for (int d = 0; d < 30; ++d) cases[2].simulated[d] = 0.5f + 0.013f * static_cast<float>(d * d % 17);
+    TestDrive drive;
+    for (const Case& c : cases) {
+        auto w = std::make_unique<Watershed>();
+        const int n = static_cast<int>(c.observed.size());
+        for (int d = 1; d <= n; ++d) {
+            w->ObservedFlow[100 + d] = c.observed[d - 1];
+            w->SimulatedFlow[100 + d] = c.simulated[d - 1];
+        }
+        {
+            platform::UniqueFile f = platform::OpenUniqueFile("\\stat", "w");
+            w->FlowStatistics(n, 100 + n, false, f.get());
+        }
+        const std::string line = drive.Read("\\stat");
+        int days = 0;
+        float v[12];
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d %f %f %f %f %f %f %f %f %f %f %f %f", &days, &v[0], &v[1], &v[2],
+                              &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]),
+                  13)
+            << c.name << ": " << line;
+        EXPECT_EQ(days, n) << c.name;
+        EXPECT_NEAR(v[4], c.correlation, 5e-4) << c.name << ": " << line;
+    }
+}
+
+TEST(Watershed, YearLineAndBalanceLineDescribeTheSameCells) {
+    // A column outside the watershed (boundary 0, no area) still has rain;
+    // the cells of the watershed differ in area.
+    TestDrive drive;
+    Grid g;
+    g.outsideColumn = 4;
+    g.cellLandUse = VariedLandUse;
+    WriteWatershed(drive, g);
+    auto w = std::make_unique<Watershed>();
+    w->RunWatershed(nullptr, nullptr);
+    ASSERT_EQ(w->Balances.size(), 1u);
+    std::string december;
+    for (const auto& line : Lines(drive.Read("\\DATA\\RECORD\\Statistic")))
+        if (line.rfind("12/2012", 0) == 0) december = line;
+    // The year's figures follow December's: N, then fields of 8 characters:
+    // five statistics, two totals, PRECIP and AET.
+    const std::size_t year = december.find("    366");
+    ASSERT_NE(year, std::string::npos) << december;
+    const std::string figures = december.substr(year + 7);
+    EXPECT_NEAR(std::stod(figures.substr(7 * 8, 8)), w->Balances[0].precipitation, 0.05) << december;
+    EXPECT_NEAR(std::stod(figures.substr(8 * 8, 8)), w->Balances[0].evapotranspiration, 0.1) << december;
+}
+
+// A single hardwood cell 1.2 m above its water table, with New York-like
+// seasons and the given rain, run over `years` years: the water table's
+// depth at the end and the run's balances.
+std::pair<float, std::vector<Watershed::WaterBalance>> HardwoodCell(int years, float rainFactor,
+                                                                    float fringe = 1.0f) {
+    TestDrive drive;
+    Grid g;
+    g.rows = g.columns = 1;
+    g.years = years;
+    g.head = 98.8f;
+    g.rainFactor = rainFactor;
+    g.sinkSRate = 0;
+    for (float& v : g.landUse) v = 0;
+    g.landUse[1] = 100;
+    g.landUse[7] = 1;
+    WriteWatershed(drive, g);
+    auto w = std::make_unique<Watershed>();
+    w->CapillaryFringe = fringe;
+    w->RunWatershed(nullptr, nullptr);
+    return {w->TopElevation[1][1] - w->HNEW[1][1], w->Balances};
+}
+
+TEST(Watershed, ARainlessCellsWaterTableStopsFallingBelowTheExtinctionDepth) {
+    // The extinction depth is the soil column (1 m) and the fringe (1 m).
+    std::vector<float> depths;
+    for (int years = 1; years <= 4; ++years) depths.push_back(HardwoodCell(years, 0).first);
+    const auto balances = HardwoodCell(4, 0).second;
+    EXPECT_GT(depths[0], 1.2f);
+    for (std::size_t y = 1; y < depths.size(); ++y) {
+        EXPECT_LT(depths[y], 2.0f) << "year " << y + 1;
+        EXPECT_LT(depths[y] - depths[y - 1], 0.05f) << "year " << y + 1;
+    }
+    for (const auto& b : balances) EXPECT_LT(std::fabs(b.residual), 1.0) << b.year;
+    // What the formulas asked for and the dry soil and deep water table
+    // could not give is reported, not taken.
+    EXPECT_GT(balances.back().unmetET, 100.0);
+    EXPECT_LT(balances.back().evapotranspiration, 100.0);
+}
+
+TEST(Watershed, WetCellsKeepTheirFiguresWhateverTheExtinctionDepth) {
+    // Triple rain on the hardwood cell, and a steep wet valley whose water
+    // tables lie within a metre of the surface: a fringe too deep to limit
+    // anything gives the figures the water table's reach gives, within a
+    // few percent.
+    const auto wet = HardwoodCell(3, 3.0f).second.back();
+    const auto unlimited = HardwoodCell(3, 3.0f, 1000.0f).second.back();
+    EXPECT_NEAR(wet.evapotranspiration, unlimited.evapotranspiration, 0.03 * unlimited.evapotranspiration);
+    EXPECT_NEAR(wet.outflow, unlimited.outflow, 0.03 * unlimited.outflow);
+    EXPECT_LT(std::fabs(wet.storageChange), 20.0);
+
+    auto valley = [](float fringe) {
+        TestDrive drive;
+        Grid g;
+        g.rows = 3;
+        g.columns = 5;
+        g.head = 99.6f;
+        g.fixedHeadColumn = true;
+        g.rainFactor = 2.0f;
+        g.cellLandUse = VariedLandUse;
+        WriteWatershed(drive, g);
+        // The ground rises 2 m a column and the water table with it.
+        std::string top, heads;
+        for (int r = 1; r <= 3; ++r) {
+            for (int c = 1; c <= 5; ++c) {
+                Appendf(top, " %.3f", 100.0f + 2.0f * (c - 1));
+                Appendf(heads, " %.3f", 99.6f + 2.0f * (c - 1) - (c == 1 ? 0.5f : 0.0f));
+            }
+            top += "\n";
+            heads += "\n";
+        }
+        std::string grid;
+        for (int r = 1; r <= 3; ++r) grid += " 90 90 90 90 90\n";
+        drive.Write("C:\\data\\Lib_HX\\Synthetic\\dat06.06", "0\n0 100 0 100 0 0.1 0 5\n0 0\n" + grid + "0 0\n" + top);
+        drive.Write("C:\\data\\Lib_HX\\Synthetic\\dat05.05",
+                    " -1 1 1 1 1\n -1 1 1 1 1\n -1 1 1 1 1\n1 0 0 0\n0 0 0\n" + heads);
+        auto w = std::make_unique<Watershed>();
+        w->CapillaryFringe = fringe;
+        w->RunWatershed(nullptr, nullptr);
+        return w->Balances.back();
+    };
+    const auto steep = valley(1.0f), steepUnlimited = valley(1000.0f);
+    EXPECT_NEAR(steep.evapotranspiration, steepUnlimited.evapotranspiration, 0.03 * steepUnlimited.evapotranspiration);
+    EXPECT_NEAR(steep.outflow, steepUnlimited.outflow, 0.03 * steepUnlimited.outflow);
+    EXPECT_LT(std::fabs(steep.residual), 1.0);
+}
+
+TEST(Watershed, OutsideLevelsWithPaddedDatesAndDamagedOnesBeforeTheRun) {
+    {
+        TestDrive drive;
+        Grid g;
+        g.paddedLevelDates = true;
+        WriteWatershed(drive, g);
+        RunHydroCommand(nullptr, nullptr);
+        EXPECT_EQ(Lines(drive.Read("\\DATA\\INPUTS\\GridMaxWaterTable"))[0].substr(0, 9), "  16.500 ");
+    }
+    // A level that is no number, on the 200th day: refused naming the file
+    // and its line before any file of the run is written.
+    TestDrive drive;
+    Grid g;
+    WriteWatershed(drive, g);
+    auto lines = Lines(drive.Read("C:\\data\\Wetland\\output\\WLEVEL.txt"));
+    lines[199 * 4 + 2] = " 99.1 nan 99.1 99.1";
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    drive.Write("C:\\data\\Wetland\\output\\WLEVEL.txt", text);
+    EXPECT_THROW(RunHydroCommand(nullptr, nullptr), platform::ExitRequested);
+    EXPECT_EQ(LastMessage(drive),
+              "Error in file C:\\data\\Wetland\\output\\WLEVEL.txt: line 799: a water level \"nan\" is not a finite "
+              "number");
+    EXPECT_FALSE(std::filesystem::exists(platform::ResolvePath("\\DATA\\INPUTS\\result.out")));
+}
+
+TEST(Watershed, DamagedInputsAreRefusedNamingTheFileTheLineAndTheValue) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"a cut index path", "\\DATA\\INPUTS\\WatershedDatabase", "1\nC:\\data\\L",
+         "Can not find file C:\\data\\L, the watershed index file on line 2 of \\DATA\\INPUTS\\WatershedDatabase"},
+        {"a count out of range", "\\DATA\\INPUTS\\WatershedDatabase", "1e40\nC:\\data\\Lib_HX\\index.txt\n",
+         "WatershedDatabase: line 1: the count of watershed files is 1e40"},
+        {"a control byte in the index path", "\\DATA\\INPUTS\\WatershedDatabase",
+         "1\nC:\\da\001ta\\Lib_HX\\index.txt\n",
+         "WatershedDatabase: line 2: watershed index file holds the control character 0x01"},
+        {"a setting of no use beyond a million", "C:\\data\\wetland\\data.01",
+         "title\n42 1.2 3 4 12 1 0 0 0 0 0 0 99999999 0 0 0 0 0\n", "data.01: line 2: a month setting is 99999999"},
+        {"a cut watershed name", "C:\\data\\Lib_HX\\index.txt", "Synth\n",
+         "index.txt: line 1: no watershed folder C:\\data\\Lib_HX\\Synth"},
+        {"a recession beyond 1", "C:\\data\\Lib_HX\\Synthetic\\dat07.07",
+         "0.3 0.9 2.5 0.1 0.1 1.0\n3 0.1 0.1 0.5 0 -1\n0.45 0.3 0.12 200 300 500 5\n",
+         "dat07.07: line 1: the base recession is 2.5; it must lie between 0 and 1"},
+        {"a rate beyond single precision", "C:\\data\\Lib_HX\\Synthetic\\dat07.07",
+         "0.3 0.9 0.95 1e40 0.1 1.0\n3 0.1 0.1 0.5 0 -1\n0.45 0.3 0.12 200 300 500 5\n",
+         "dat07.07: line 1: the sink Q rate \"1e40\" is not a finite number"},
+        {"a melt factor of nan", "C:\\data\\Lib_HX\\Synthetic\\dat07.07",
+         "0.3 0.9 0.95 0.1 0.1 1.0\nnan 0.1 0.1 0.5 0 -1\n0.45 0.3 0.12 200 300 500 5\n",
+         "dat07.07: line 2: the melt factor \"nan\" is not a finite number"},
+        {"a count of rows beyond the grid", "C:\\data\\wetland\\data.01",
+         "title\n42 1.2 99999999 4 12 1 0 0 0 0 0 0 0 0 0 0 0 0\n", "data.01: line 2: the row count is 99999999"},
+        {"a land type of no land", "\\DATA\\INPUTS\\LandType", "99999999\n",
+         "LandType: line 1: the land type is 99999999; it must lie between -1 and 1"},
+        {"a percentage below 0", "C:\\data\\wetland\\data.02", "1 20 30 10 -1 10 0 10 1 1\n",
+         "data.02: line 1: a land-use percentage is -1"},
+    };
+    for (const Case& c : cases) {
+        TestDrive drive;
+        Grid g;
+        WriteWatershed(drive, g);
+        drive.Write(c.file, c.text);
+        EXPECT_THROW(RunHydroCommand(nullptr, nullptr), platform::ExitRequested) << c.name;
+        EXPECT_NE(LastMessage(drive).find(c.message), std::string::npos) << c.name << ": " << LastMessage(drive);
+        EXPECT_FALSE(std::filesystem::exists(platform::ResolvePath("\\DATA\\RECORD\\Statistic"))) << c.name;
+    }
+}
+
+TEST(Watershed, PhenologyIndexOverTheYearAndAcrossItsEnd) {
+    auto w = std::make_unique<Watershed>();
+    w->LeafOutStart = 100;
+    w->LeafOutEnd = 150;
+    w->LeafFallStart = 280;
+    w->LeafFallEnd = 320;
+    w->ComputePhenologyIndex(365);
+    const std::pair<int, float> year[] = {{1, 0}, {100, 0}, {101, 0.02f}, {125, 0.5f}, {150, 1}, {200, 1},
+                                          {280, 1}, {281, 0.975f}, {300, 0.5f}, {320, 0}, {365, 0}};
+    for (auto [day, index] : year) EXPECT_NEAR(w->PhenologyIndex[day], index, 1e-5) << day;
+    // Leaf fall from day 340 to day 20 of the next year: one falling span.
+    w = std::make_unique<Watershed>();
+    w->LeafOutStart = 100;
+    w->LeafOutEnd = 150;
+    w->LeafFallStart = 340;
+    w->LeafFallEnd = 20;
+    w->ComputePhenologyIndex(365);
+    const std::pair<int, float> across[] = {{340, 1}, {345, 1 - 5 / 45.0f}, {365, 1 - 25 / 45.0f},
+                                            {10, 1 - 35 / 45.0f}, {20, 0}, {60, 0}, {200, 1}};
+    for (auto [day, index] : across) EXPECT_NEAR(w->PhenologyIndex[day], index, 1e-5) << day;
+}
+
+TEST(Watershed, LeapYearsStartDayAndMonthCount) {
+    const std::pair<int, int> years[] = {{2000, 366}, {1996, 366}, {1900, 365}, {2001, 365}};
+    for (auto [year, days] : years) {
+        TestDrive drive;
+        Grid g;
+        WriteWatershed(drive, g);
+        std::string climate = ClimateYear(days, 1.0f, "2012 12 1 1");
+        climate.replace(0, 4, std::to_string(year));
+        drive.Write("C:\\data\\Lib_HX\\Synthetic\\dat10.10", climate);
+        auto w = std::make_unique<Watershed>();
+        w->LoadDatabase(nullptr);
+        int start = 0, day = 0;
+        w->ReadClimateYear(start, day);
+        EXPECT_EQ(w->DaysOfYear, days) << year;
+        EXPECT_EQ(w->DaysInMonth[2], days - 337) << year;
+    }
+    // Six months from day 32: January gets its line and no statistics,
+    // February its 29 days, the year the 151 days from 32 to 182.
+    TestDrive drive;
+    Grid g;
+    WriteWatershed(drive, g);
+    drive.Write("C:\\data\\Lib_HX\\Synthetic\\dat10.10", ClimateYear(366, 1.0f, "2012 6 32 1"));
+    auto w = std::make_unique<Watershed>();
+    w->RunWatershed(nullptr, nullptr);
+    const auto lines = Lines(drive.Read("\\DATA\\RECORD\\Statistic"));
+    std::vector<std::string> months;
+    for (const auto& line : lines)
+        if (line.find("/2012") != std::string::npos) months.push_back(line);
+    ASSERT_EQ(months.size(), 6u);
+    EXPECT_EQ(months[0], "1/2012");
+    EXPECT_EQ(months[1].substr(0, 13), "2/2012    29 ");
+    EXPECT_NE(months[5].find("    30 "), std::string::npos);
+    EXPECT_NE(months[5].find("    151 "), std::string::npos);
+    int dayLines = 0;
+    for (const auto& line : Lines(drive.Read("\\DATA\\INPUTS\\result.out"))) dayLines += line.find("2012  ") != std::string::npos;
+    EXPECT_EQ(dayLines, 151);
+}
+
+TEST(Watershed, TheCellUnderAPointOfEitherMap) {
+    // The centre of each drawn square, in pixels of the view, as the maps'
+    // mapping puts it: 715 / 1500 across, 1400 / 3000 down, from (10, 100)
+    // and (510, 100).
+    for (auto [rows, columns] : {std::pair{8, 10}, std::pair{50, 70}, std::pair{3, 4}, std::pair{1, 1}}) {
+        const int size = 600 / std::min(rows, columns);
+        for (auto [r, c] : {std::pair{1, 1}, std::pair{rows, columns}, std::pair{(rows + 1) / 2, (columns + 1) / 2}}) {
+            for (int origin : {10, 510}) {
+                const double x = (c - 1) * size + 40 + size / 2.0, y = (r - 1) * size - 105 + 40 + size / 2.0;
+                const platform::Point at{origin + static_cast<int>(x * 715 / 1500), 100 + static_cast<int>(y * 1400 / 3000)};
+                int row = 0, column = 0;
+                ASSERT_TRUE(WatershedMapCell(rows, columns, at, row, column)) << rows << "x" << columns;
+                EXPECT_EQ(row, r);
+                EXPECT_EQ(column, c);
+            }
+        }
+    }
+    int row = 0, column = 0;
+    EXPECT_FALSE(WatershedMapCell(8, 10, {5, 300}, row, column));    // left of the maps
+    EXPECT_FALSE(WatershedMapCell(8, 10, {300, 700}, row, column));  // below them
+    EXPECT_FALSE(WatershedMapCell(0, 0, {200, 200}, row, column));   // no maps
 }
 
 class StopAfter : public ForestRunDocument {

@@ -1,6 +1,7 @@
 #include "grid_site_input.h"
 
 #include <cstdio>
+#include <string>
 
 #include "forest_files.h"
 #include "input_support.h"
@@ -24,6 +25,23 @@ float CellValue(const std::string& path, int row, int column, int columns) {
     const int index = (row - 1) * columns + column;
     for (int i = 1; i <= index; ++i) value = in.Float("grid value");
     return value;
+}
+
+// A day block's date: three whole numbers joined by hyphens, blanks allowed
+// before each number ("2012-1-1", "2012- 1- 1"), which splits it into words.
+void ReadLevelDate(InputReader& levels, int day, int year) {
+    std::string text;
+    for (int part = 0; part < 3; ++part) {
+        char word[64];
+        levels.Word(word, sizeof word, "date");
+        text += word;
+        if (text.back() != '-') break;
+    }
+    int y = 0, m = 0, d = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d%c", &y, &m, &d, &rest) != 3) {
+        levels.Fail(Text("the date \"%s\" of day block %d of year %d is not year-month-day", text.c_str(), day, year));
+    }
 }
 
 const char* const kLandUseNames[] = {"No data",     "Conifer",     "Hardwoods",  "Mixed", "Agricultural",
@@ -103,8 +121,7 @@ void GridSiteDialog::OnReview() {
         InputReader levels("C:\\data\\wetland\\output\\WLEVEL.txt", kMissing);
         for (int year = 1; year <= yearCount; ++year) {
             for (int day = 1; day <= 365; ++day) {
-                char date[64];
-                levels.Word(date, sizeof date, "date");
+                ReadLevelDate(levels, day, year);
                 float level = 0;
                 for (int r = 1; r <= rowCount; ++r) {
                     for (int c = 1; c <= columnCount; ++c) {

@@ -25,7 +25,8 @@ std::string GridFile(float base) {
     return text;
 }
 
-void WriteWatershedOutputs(InputsDrive& drive) {
+// `padded`: the outside program's dates with blanks ("2012- 1- 5").
+void WriteWatershedOutputs(InputsDrive& drive, bool padded = false) {
     drive.Write("C:\\data\\wetland\\data.01", "title\n40.5 1.0 4 3 12 1 0 0 0 0 0 0 0 0 0 0 0 0\n");
     drive.Write("\\DATA\\INPUTS\\landuseID", "1 2 3 \n4 5 6 \n7 0 1 \n2 2 2 \n");
     drive.Write("\\DATA\\INPUTS\\GridMaxWaterTable", GridFile(1000));
@@ -38,7 +39,11 @@ void WriteWatershedOutputs(InputsDrive& drive) {
     // Levels: the surface plus d millimetres on day d.
     std::string levels;
     for (int d = 1; d <= 365; ++d) {
-        Appendf(levels, "2012-1-%d\n", d);
+        if (padded) {
+            Appendf(levels, "2012-%2d-%2d\n", 1 + d / 31, 1 + d % 31);
+        } else {
+            Appendf(levels, "2012-1-%d\n", d);
+        }
         for (int r = 1; r <= 4; ++r) {
             for (int c = 1; c <= 3; ++c) Appendf(levels, "%.3f ", 100 + 10 * r + c + 0.001 * d);
             levels += "\n";
@@ -80,6 +85,24 @@ TEST(GridSiteDialog, ReviewShowsTheCellAndWritesItsWaterTableOkWritesGridInputs)
     Click(dialog, 1);
     EXPECT_TRUE(dialog.Ended());
     EXPECT_EQ(drive.Read("\\DATA\\INPUTS\\GridInputs"), "8  40.500000\n0\n32.500000  32.250000  37.000000  33.000000\n ");
+}
+
+TEST(GridSiteDialog, DatesWrittenWithBlanksAreRead) {
+    InputsDrive drive;
+    WriteWatershedOutputs(drive, true);
+    GridSiteDialog dialog;
+    dialog.BeginModal();
+    Type(dialog, 1074, "3");
+    Type(dialog, 1075, "4");
+    Click(dialog, 1081);
+    EXPECT_TRUE(dialog.reviewed);
+    const auto lines = vesk::testing::Lines(drive.Read("\\DATA\\INPUTS\\GridWaterTable"));
+    ASSERT_EQ(lines.size(), 366u);
+    int day = 0;
+    float level = 0;
+    ASSERT_EQ(std::sscanf(lines[299].c_str(), "%d %f", &day, &level), 2);
+    EXPECT_EQ(day, 300);
+    EXPECT_NEAR(level, 30.0f, 0.01f);
 }
 
 TEST(GridSiteDialog, ACellOutsideTheGridIsRefused) {

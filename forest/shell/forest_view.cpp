@@ -7,6 +7,7 @@
 
 #include "forest_files.h"
 #include "forest_model.h"
+#include "grid_site_input.h"
 #include "polygon_monte_carlo.h"
 #include "regional_runs.h"
 #include "watershed.h"
@@ -107,6 +108,7 @@ void ForestView::OnRunSite() {
         }
     }
     running_ = true;
+    mapRows_ = 0;
     window_.NewDeviceContext();
     {
         const platform::ui::RunScope told;
@@ -123,10 +125,29 @@ void ForestView::OnHydroRun() {
     platform::Canvas& dc = window_.NewDeviceContext();
     {
         const platform::ui::RunScope told;
-        vesk::forest::RunHydroCommand(&doc_, &dc);
+        const WatershedMap map = vesk::forest::RunHydroCommand(&doc_, &dc);
+        mapRows_ = map.rows;
+        mapColumns_ = map.columns;
+        mapComplete_ = map.complete;
     }
     running_ = false;
     window_.Invalidate();
+}
+
+void ForestView::OnLButtonDown(platform::Point at) {
+    if (running_ || mapRows_ == 0) return;
+    int row = 0, column = 0;
+    if (!WatershedMapCell(mapRows_, mapColumns_, at, row, column)) return;
+    // The dialog reads the range files a finished run writes.
+    if (!mapComplete_) {
+        platform::MessageBox("The watershed run was stopped before its end: run Run > Hydro to its end, then choose "
+                             "a cell of the maps.");
+        return;
+    }
+    inputs::GridSiteDialog dialog;
+    dialog.column = column;
+    dialog.row = row;
+    dialog.DoModal();
 }
 
 void ForestView::OnRunMonteCarlo() {
@@ -146,6 +167,7 @@ void ForestView::RunRegionDrivers(int monteCarlo) {
         landType = file.Int("the land type");
     }
     running_ = true;
+    mapRows_ = 0;
     window_.NewDeviceContext();
     {
         const platform::ui::RunScope told;

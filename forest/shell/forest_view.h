@@ -97,6 +97,9 @@ public:
     // Run > Hydro: the gridded watershed of \DATA\INPUTS\WatershedDatabase
     // for the year, its maps drawn on the view day by day.
     void OnHydroRun();
+    // A left click on the view: on a cell of the watershed maps a finished
+    // Run > Hydro left, the grid site dialog for that cell.
+    void OnLButtonDown(platform::Point at);
     void OnRunPause() { doc_.OnRunPause(); }
     void OnRunStop() { doc_.OnRunStop(); }
     // Run > Pause's check mark.
@@ -109,6 +112,10 @@ private:
     platform::ui::CanvasWindow& window_;
     std::unique_ptr<platform::ui::Picture> picture_;
     bool running_ = false;
+    // The watershed maps on the view (0 rows: none; a run drawn over them
+    // clears it).
+    int mapRows_ = 0, mapColumns_ = 0;
+    bool mapComplete_ = false;
 };
 
 // Menu 128, toolbar 128, the keys and the status panes.

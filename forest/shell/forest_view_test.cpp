@@ -76,6 +76,25 @@ TEST(ForestView, WelcomeScreenWithoutAPictureSaysSoAndDrawsTheTitle) {
     EXPECT_TRUE(Drew(window, kWelcomeText));
 }
 
+TEST(ForestView, AClickWithoutWatershedMapsChangesNothing) {
+    // Before a Run > Hydro (or after a site run drew over its maps) a left
+    // click anywhere draws nothing, says nothing and writes no file.
+    ScratchDrive drive;
+    platform::HeadlessMessageSink sink;
+    platform::ScopedMessageHost host(&sink);
+    ForestDocument doc;
+    ui::RecordingWindow window;
+    ForestView view(doc, window);
+    const std::size_t ops = window.Recording().Ops().size();
+    for (platform::Point at : {platform::Point{190, 192}, platform::Point{700, 300}, platform::Point{5, 5}}) {
+        view.OnLButtonDown(at);
+    }
+    EXPECT_EQ(window.Recording().Ops().size(), ops);
+    EXPECT_TRUE(sink.Messages().empty());
+    EXPECT_FALSE(fs::exists(drive.root / "DATA/INPUTS/GridWaterTable"));
+    EXPECT_FALSE(fs::exists(drive.root / "DATA/INPUTS/GridInputs"));
+}
+
 // The Seattle stand runs from the window's Run > Site: a pause holds every
 // command but Pause, Stop and the bars, and the stop ends the first year;
 // the run display drew the year's frame and its days.

@@ -48,6 +48,7 @@ public:
         frame_ = std::make_unique<MainFrame>(commands_, widget_, shell::kApplicationTitle);
         frame_->SetDocumentTitle(shell::kDocumentTitle);
         frame_->SetCloseHandler([this]() { shell::CloseMainWindow(view_); });
+        widget_->SetMouseHandler([this](int x, int y) { view_.OnLButtonDown({x, y}); });
     }
 
     MainFrame& Frame() override { return *frame_; }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -29,7 +30,7 @@ constexpr int kRefreshMilliseconds = 250;
 }  // namespace
 
 MainFrame::MainFrame(ui::CommandTable& commands, QWidget* view, std::string applicationTitle)
-    : commands_(commands), applicationTitle_(std::move(applicationTitle)) {
+    : commands_(commands), view_(view), applicationTitle_(std::move(applicationTitle)) {
     setWindowTitle(Q(applicationTitle_));
     AddStandardCommands();
 
@@ -192,6 +193,18 @@ std::vector<QAction*> MainFrame::ActionsOf(int id) const {
 QLabel* MainFrame::PaneLabel(int id) const {
     const auto it = panes_.find(id);
     return it == panes_.end() ? nullptr : it->second;
+}
+
+bool MainFrame::ClickView(Point at) {
+    if (view_ == nullptr || at.x < 0 || at.y < 0 || at.x >= view_->width() || at.y >= view_->height()) return false;
+    // The view gets the press and the release a user's click gives it.
+    const QPointF local(at.x, at.y);
+    const QPointF global = view_->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view_, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view_, &release);
+    return true;
 }
 
 bool MainFrame::SaveShot(const std::string& path) {

@@ -328,6 +328,17 @@ void ScriptRunner::Apply(const ScriptStep& step) {
         if (!main_->Commands().Execute(id(0))) Fail("command " + w[0] + " is disabled");
         return;
     }
+    if (step.verb == "mouse" && id(0) == 0) {
+        if (!surfaces_.empty()) {
+            Fail("the view cannot be clicked while dialog " + std::to_string(surfaces_.back().surface->TemplateId()) +
+                 " is open");
+        }
+        if (w.size() != 3) Fail("a click on the view takes one point");
+        if (main_ == nullptr || !main_->ClickView({id(1), id(2)})) {
+            Fail("(" + w[1] + ", " + w[2] + ") lies on no view of the main window");
+        }
+        return;
+    }
     if (step.verb == "answer") {
         if (w[0] == "message") {
             messageAnswers_.push_back({step.line, id(1)});

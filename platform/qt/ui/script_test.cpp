@@ -118,6 +118,12 @@ public:
         shots.push_back(path);
         return true;
     }
+    // A view of 100 by 50 pixels.
+    bool ClickView(vesk::platform::Point at) override {
+        if (at.x >= 100 || at.y >= 50) return false;
+        viewClicks.push_back(std::to_string(at.x) + "," + std::to_string(at.y));
+        return true;
+    }
 
     CommandTable table;
     int result = 0;
@@ -130,6 +136,7 @@ public:
     std::vector<std::string> events;
     std::vector<std::string> files;
     std::vector<std::string> shots;
+    std::vector<std::string> viewClicks;
 };
 
 struct Outcome {
@@ -305,6 +312,27 @@ TEST(ScriptRunner, PressesAndDragsOnADrawingArea) {
     const Outcome o = RunScript("command 100\nmouse 12 5 6\nmouse 12 1 2 39 29\nclick 2\n", main);
     ASSERT_EQ(o.status, 0) << o.failure;
     EXPECT_EQ(main.events, (std::vector<std::string>{"down 5,6", "up 5,6", "down 1,2", "up 39,29"}));
+}
+
+TEST(ScriptRunner, ClicksTheMainWindowsView) {
+    FakeMain main;
+    const Outcome o = RunScript("mouse 0 5 6\nmouse 0 99 49\n", main);
+    ASSERT_EQ(o.status, 0) << o.failure;
+    EXPECT_EQ(main.viewClicks, (std::vector<std::string>{"5,6", "99,49"}));
+    struct Case {
+        const char* script;
+        const char* reason;
+    } refused[] = {
+        {"mouse 0 100 5\n", "(100, 5) lies on no view of the main window"},
+        {"mouse 0 1 1 5 5\n", "a click on the view takes one point"},
+        {"command 100\nmouse 0 1 1\n", "the view cannot be clicked while dialog 200 is open"},
+    };
+    for (const Case& c : refused) {
+        FakeMain other;
+        const Outcome r = RunScript(c.script, other);
+        EXPECT_EQ(r.status, kScriptFailureStatus) << c.script;
+        EXPECT_EQ(r.failure, c.reason) << c.script;
+    }
 }
 
 TEST(ScriptRunner, InvokesHandlersNoMenuCarries) {

@@ -42,6 +42,7 @@ public:
     // ui::MainWindowTarget.
     ui::CommandTable& Commands() override { return commands_; }
     bool SaveShot(const std::string& path) override;
+    bool ClickView(Point at) override;
 
     // Caption "<title> - <application title>".
     void SetDocumentTitle(const std::string& title);
@@ -71,6 +72,7 @@ private:
     void AddStandardCommands();
 
     ui::CommandTable& commands_;
+    QWidget* view_ = nullptr;
     std::string applicationTitle_;
     std::multimap<int, QAction*> actions_;
     std::map<QAction*, int> ids_;

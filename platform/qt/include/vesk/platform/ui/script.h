@@ -18,7 +18,8 @@
 //   click ID                   presses button ID (1 OK, 2 Cancel)
 //   tab N                      chooses page N (from 0) of the top property sheet
 //   mouse ID X Y [X2 Y2]       presses the left button on drawing area ID at X Y (its own
-//                              pixels) and lets go there, or at X2 Y2 after dragging
+//                              pixels) and lets go there, or at X2 Y2 after dragging;
+//                              `mouse 0 X Y` clicks the main window's view
 //   events D:pause,D:stop,...  run-control events of the next run, by simulated day
 //   shot FILE.png              saves the top window as a picture
 //
@@ -38,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vesk/platform/canvas.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/ui/command_table.h"
 #include "vesk/platform/ui/dialog.h"
@@ -76,6 +78,10 @@ public:
     virtual ~MainWindowTarget();
     virtual CommandTable& Commands() = 0;
     virtual bool SaveShot(const std::string& path) = 0;
+    // Presses and lets go the left button on the main window's view at a
+    // point of its own pixels; false when there is no view or the point
+    // lies outside it.
+    virtual bool ClickView(platform::Point /*at*/) { return false; }
 };
 
 class ScriptRunner : public DialogHost, public platform::MessageHost, public FileDialogHost {
