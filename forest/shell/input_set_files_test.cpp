@@ -128,24 +128,26 @@ TEST(InputSetText, ASetWithoutPlantingLinesKeepsThePlantingAndItsGroundValues) {
     EXPECT_EQ(dialog.plantingTreeType, 28);
 }
 
-TEST(InputSetFiles, SaveTakesANewNameAndReadKeepsRegionAndACancelChangesNothing) {
+TEST(InputSetFiles, SaveTakesANewNameAndReadSetsNoRegionAndACancelChangesNothing) {
     SetDrive drive;
     platform::HeadlessMessageSink sink;
     platform::ScopedMessageHost host(&sink);
     // Every section a set needs, from a set written out by the dialogs'
     // own writers' shapes: the management dialog's section, the others by hand.
-    const InputSet example = ExampleSet();
+    InputSet example = ExampleSet();
+    example.manage = {1, 6, 15, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -0.3f, 2, 4, 1, 50, 10, 3, 4, 20, 1};
     inputs::ManagementInputDialog manage;
     manage.TakeInputSet(example);
     manage.WriteManageSaveSection();
     drive.Write("DATA/INPUTS/SAVE/save_climate.txt",
                 "Hubbard -site\n43.94 -lat\n0.7 -N\n380 -co2\n2 -years\n0 -mode\n2 -format\n/a.txt -f\n/b.txt -f\n");
     drive.Write("DATA/INPUTS/SAVE/save_hydro.txt", "0 -land\n");
+    // Values a stand can hold: a set is checked when it is read.
     std::string forest, story, soil, ground;
-    for (int i = 0; i < 13; ++i) forest += std::to_string(i) + " -v\n";
-    for (int i = 0; i < 40; ++i) story += std::to_string(i) + ".5          -label " + std::to_string(i) + "\n";
-    for (int i = 0; i < 40; ++i) soil += std::to_string(i) + " -v\n";
-    for (int i = 0; i < 9; ++i) ground += std::to_string(i + 1) + " -v\n";
+    for (int i = 0; i < 13; ++i) forest += std::to_string(i == 0 ? 2 : i) + " -v\n";
+    for (int i = 0; i < 40; ++i) story += "0.5          -label " + std::to_string(i) + "\n";
+    for (int i = 0; i < 40; ++i) soil += (i == 6 || i == 7 ? "5" : i == 37 || i == 38 ? "0.5" : "1") + std::string(" -v\n");
+    for (const char* v : {"1", "0.05", "10", "0", "30", "20", "0.3", "0.3", "0.33"}) ground += v + std::string(" -v\n");
     drive.Write("DATA/INPUTS/SAVE/save_forest.txt", forest);
     drive.Write("DATA/INPUTS/SAVE/save_upperstory.txt", story);
     drive.Write("DATA/INPUTS/SAVE/save_understory.txt", story);
@@ -180,10 +182,12 @@ TEST(InputSetFiles, SaveTakesANewNameAndReadKeepsRegionAndACancelChangesNothing)
     files.Answer({});
     reader.OnRead();
     EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/mode"), "0\nno_call\n");
+    EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/Region"), "Polygons 3 1");
     files.Answer({setPath.string() + ".vsk"});
     reader.OnRead();
     EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/mode"), "1\n" + setPath.string() + ".vsk\n");
-    EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/Region"), "Polygons 3 1");
+    // A set describes one site: Read leaves no region chosen.
+    EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/Region"), "None 0");
 
     ASSERT_TRUE(inputs::ReadInputSet());
     EXPECT_EQ(inputs::CurrentInputSet().siteName, "Hubbard");
