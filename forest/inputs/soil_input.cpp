@@ -6,12 +6,15 @@
 #include <cmath>
 
 #include "forest_files.h"
+#include "input_bounds.h"
 #include "input_support.h"
 #include "vesk/platform/messages.h"
 
 namespace vesk::forest::inputs {
 
 namespace ui = platform::ui;
+using vesk::forest::kMaxPH;
+using vesk::forest::kMinPH;
 
 namespace {
 
@@ -457,6 +460,14 @@ void SoilInputDialog::OnOK() {
     }
     textureClass = texture + 1;
     humusType = Controls().Selection(kHumus);
+    // Both soil files carry the two pH values, and the model takes no soil
+    // outside this range: say so here, where they can be typed.
+    for (const auto& [value, what] : {std::pair{organicPH, "forest floor's"}, std::pair{mineralPH, "mineral soil's"}}) {
+        if (!(value >= kMinPH && value <= kMaxPH)) {
+            platform::MessageBox(Text("The %s pH is %g; please give a pH between %g and %g", what, value, kMinPH, kMaxPH));
+            return;
+        }
+    }
     MakeInputFolders();
     // The set keeps what the dialog shows; the set-up below puts the
     // texture's own values into some members as it writes the soil files.

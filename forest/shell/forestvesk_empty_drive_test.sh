@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# A new user's stand from an empty drive that holds only a weather file, by
+# the Input menu's road: Climate (name, latitude, the file), Hydrology >
+# Upland, Forest (a pine stand of 60 years, every Confirm), Soil (texture,
+# humus, pH, "Use data ... or obtain default library data", "Review and
+# modify", Confirm), then Run > Site. No region is entered and no
+# management: the run ends in its records and its run display.
+#   forestvesk_empty_drive_test.sh FORESTVESK EXAMPLES_DIR
+# VESK_SHOTS=DIR keeps the pictures (the forest and soil dialogs, the run).
+set -u
+forestvesk=$1 examples=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() { if eval "$2"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi; }
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/xdg"
+
+# The weather file: a year of day, maximum and minimum temperature and rain.
+mkdir -p "$work/drive"
+awk 'BEGIN { print "Jday MaxT MinT Rainfall" } { print $1, $2, $3, $5 }' \
+  "$examples/forest-seattle/drive/DATA/INPUTS/clim_1.day" >"$work/drive/weather.txt"
+
+cat >"$work/road.script" <<SCRIPT
+command 32775
+set 1003 Pinewood
+set 1004 47.61
+set 1026 1
+answer file \\weather.txt
+click 1056
+click 1
+command 32776
+check 1046 1
+command 32777
+set 1010 60
+select 1045 1
+click 1012
+select 1046 0
+click 1029
+click 1031
+click 1079
+shot $work/forest.png
+click 1
+command 32778
+select 1040 2
+select 1041 1
+set 1033 4.8
+set 1032 5.6
+click 1015
+click 1016
+shot $work/soil.png
+click 1
+command 32780
+shot $work/run.png
+SCRIPT
+"$forestvesk" --drive "$work/drive" --script "$work/road.script" >"$work/road.out" 2>&1
+status=$?
+check "the road runs to its end and the program exits cleanly" '[ $status -eq 0 ]'
+check "no message ended or interrupted it" '! grep -q "ForestVESK:" "$work/road.out"'
+check "no region was asked for or written" '[ ! -e "$work/drive/DATA/INPUTS/Region" ]'
+for file in site land clim_1.day Fore-1 tree-1 C_pool SoilBasic Soil-1 Soil_P Management; do
+  check "the dialogs wrote $file" '[ -s "$work/drive/DATA/INPUTS/$file" ]'
+done
+check "the stand is not managed" '[ "$(tr -s " \n" "  " <"$work/drive/DATA/INPUTS/Management")" = "0 0 0 0.000000 0 0 0 0.000000 0 0 0 0.000000 0 0 0 0 0 0 0.000000 0 0 0 0.000000 0.000000 0 0 0 0 " ]'
+check "Run > Site wrote the year's report" '[ -s "$work/drive/DATA/RECORD/Year1_0" ]'
+check "and its daily records" '[ -s "$work/drive/DATA/RECORD/Day_Climate_1_0" ] && [ -s "$work/drive/DATA/RECORD/Day_Upperstory_1_0" ]'
+check "the report holds numbers only" '! grep -qiE "(^|[^a-z])(nan|inf)([^a-z]|$)" "$work/drive/DATA/RECORD/Year1_0"'
+for shot in forest soil run; do
+  check "the $shot picture was saved" '[ -s "$work/$shot.png" ]'
+done
+if [ -n "${VESK_SHOTS:-}" ]; then mkdir -p "$VESK_SHOTS" && cp "$work"/*.png "$VESK_SHOTS"/; fi
+[ $failures -eq 0 ] || cat "$work/road.out"
+[ $failures -eq 0 ]
