@@ -759,8 +759,8 @@ void ForestInputDialog::TakeInputSet(const InputSet& set) {
     float* upper[6] = {&UpperBudC, &UpperWoodC, &UpperPlantC, &UpperPlantN, &UpperMaxLeaf, &UpperMinLeaf};
     float* under[6] = {&UnderBudC, &UnderWoodC, &UnderPlantC, &UnderPlantN, &UnderMaxLeaf, &UnderMinLeaf};
     for (int i = 0; i < 6; ++i) {
-        *upper[i] = set.upper[kPhysiologyCount + i];
-        *under[i] = set.under[kPhysiologyCount + i];
+        *upper[i] = F32(set.upper[kPhysiologyCount + i]);
+        *under[i] = F32(set.under[kPhysiologyCount + i]);
     }
     SedgeBiomass = set.sedge[0];
     MossBiomass = set.moss[0];

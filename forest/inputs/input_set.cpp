@@ -109,6 +109,14 @@ bool Number(const std::string& text, float& value) {
     value = parsed;
     return true;
 }
+bool Number(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) return false;
+    value = parsed;
+    return true;
+}
 bool Number(const std::string& text, int& value) {
     float parsed = 0;
     if (!Number(text, parsed)) return false;
@@ -221,7 +229,7 @@ void ReadHydrology(LineReader& in, InputSet& set) {
     }
 }
 
-void ReadStory(LineReader& in, std::array<float, kStoryLines>& values,
+void ReadStory(LineReader& in, std::array<double, kStoryLines>& values,
                std::array<std::string, kStoryLines>& labels) {
     std::string word, rest;
     for (int i = 0; i < kStoryLines && in.Value(word, &rest); ++i) {

@@ -34,8 +34,10 @@ struct InputSet {
     // Forest: site fertility, the upper and under story's age, code, leaf,
     // wood and root mass, the sedge and moss biomass.
     std::array<float, 13> forest{};
-    // The story sections: each line's value and the rest of its line.
-    std::array<float, kStoryLines> upper{}, under{};
+    // The story sections: each line's value and the rest of its line. The
+    // values are kept as the text gives them, as the species library's are,
+    // so a dialog shows them as they were typed.
+    std::array<double, kStoryLines> upper{}, under{};
     std::array<std::string, kStoryLines> upperLabels, underLabels;
     std::array<float, kSoilValues> soil{};
     std::array<float, kManageValues> manage{};
