@@ -57,6 +57,8 @@ select 1046 0
 click 1029
 set 1067 12.5
 click 1077
+set 1073 0.45
+set 1075 0.5
 click 1031
 set 1035 300.25
 click 1078
