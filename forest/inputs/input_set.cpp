@@ -92,6 +92,19 @@ const char* const kManageLabels[kManageValues] = {
     "planting tree type",
 };
 
+// The event whose date ends with management value i (its day).
+const char* EventOfDay(int i) {
+    switch (i) {
+        case 2: return "cutting";
+        case 6: return "chopping";
+        case 10: return "burning";
+        case 14: return "draining start";
+        case 17: return "draining end";
+        case 21: return "fertilizing";
+        default: return "planting";
+    }
+}
+
 bool ManageIsFraction(int i) { return i == 3 || i == 7 || i == 11 || i == 18 || i == 22 || i == 23; }
 
 std::string ManageLine(int i, float value) {
@@ -541,7 +554,7 @@ std::optional<std::string> CheckInputSet(const std::string& text) {
             if (place == 2 && !in.Failed() && date[0] > 0 && (date[1] < 1 || date[2] < 1)) {
                 return Text("line %d: the %s date of year %d is month %d, day %d; an event that takes place needs a "
                             "month and a day from 1",
-                            in.LineNumber(), kManageLabels[i - 2], date[0], date[1], date[2]);
+                            in.LineNumber(), EventOfDay(i), date[0], date[1], date[2]);
             }
             if (i == 26) plantingYear = date[0];
         }

@@ -9,7 +9,10 @@
 #include <sstream>
 
 #include "input_set.h"
+#include "input_support.h"
+#include "forest_input.h"
 #include "management_input.h"
+#include "soil_input.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/queued_file_dialogs.h"
@@ -76,6 +79,133 @@ InputSet ExampleSet() {
         set.moss[i] = 2.5f + i;
     }
     return set;
+}
+
+// A set a user could have entered: every value one a stand can hold.
+InputSet SoundSet() {
+    InputSet set = ExampleSet();
+    set.forest = {2.4f, 80, 4, 4725.25f, 16000.5f, 1200.75f, 10, 0, 5, 20, 3, 12, 300.25f};
+    for (int i = 0; i < inputs::kStoryLines; ++i) set.upper[i] = set.under[i] = i < 34 ? 0.5 : 100.0;
+    for (int i = 0; i < inputs::kSoilValues; ++i) set.soil[i] = i == 6 || i == 7 ? 5.0f : i == 37 || i == 38 ? 0.25f : 1.0f;
+    set.manage = {1, 6, 15, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 2, 5, 1, 3, 9, 30, -0.3f, 2, 4, 1, 50, 10, 3, 4, 20, 1};
+    set.sedge = {12.5f, 0.05f, 10.28f, 0, 30, 20, 0.28f, 0.3f, 0.333f};
+    set.moss = {300.25f, 0.02f, 5.85f, 0, 35, 20, 0.1f, 0.1f, 1};
+    return set;
+}
+
+// The set's text with the value of the line holding `label` replaced by
+// `value` (its first word), or, for `line` from 1, that line.
+std::string WithValue(const std::string& text, const std::string& label, const std::string& value) {
+    auto lines = inputs::SplitLines(text);
+    for (std::string& line : lines) {
+        if (line.find(label) == std::string::npos) continue;
+        const std::size_t start = line.find_first_not_of(' ');
+        const std::size_t end = line.find(' ', start);
+        line = line.substr(0, start) + value + line.substr(end);
+        break;
+    }
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+TEST(InputSetCheck, DamagedSetsAreRefusedNamingTheLineAndTheValue) {
+    const std::string sound = inputs::InputSetText(SoundSet());
+    ASSERT_EQ(inputs::CheckInputSet(sound), std::nullopt) << *inputs::CheckInputSet(sound);
+    const auto lines = inputs::SplitLines(sound);
+    auto without = [&lines](std::size_t index) {
+        std::string out;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i != index) out += lines[i] + "\n";
+        }
+        return out;
+    };
+    struct Case {
+        std::string text;
+        const char* refusal;
+    } cases[] = {
+        {WithValue(sound, "-latitude", "1e40"), "line 2: the latitude is 1e40; it must lie between -90 and 90"},
+        {WithValue(sound, "-atmo. CO2", "3\x01\xff" "0"), "line 4: the atmospheric CO2 is \"3\\x01\\xFF0\", not a number"},
+        {WithValue(sound, "-simulated years", "99999999"), "line 5: the simulated years is 99999999; it must lie"},
+        {WithValue(sound, "-forest upperstory code", "4.5"), "the upperstory code is 4.5; it must be a whole number"},
+        {WithValue(sound, "upper value 5", "nan"), "the upperstory's AmaxFrac is \"nan\", not a number"},
+        {WithValue(sound, "upper value 26", "0"), "the upperstory's FolReten is 0; it must lie above 0 and 100"},
+        {WithValue(sound, "-mineral soil texture", "word"), "the mineral soil texture is \"word\", not a number"},
+        {WithValue(sound, "-number of mineral layers", "-1"), "the number of mineral layers is -1; it must lie"},
+        {WithValue(sound, "-cut fraction", "4"), "the cut fraction is 4; it must lie between 0 and 1"},
+        // The value that reached the model as a day of -2147483648.
+        {WithValue(sound, "-draining day", "1e40"), "the draining day is 1e40; it must lie between 0 and 31"},
+        {WithValue(sound, "-draining month", "0"), "the draining start date of year 2 is month 0, day 1"},
+        {WithValue(sound, "-planting tree type", "0"), "the planting tree type is 0; a planting of year 3 needs"},
+        {sound.substr(0, sound.size() / 2), "the set ends before"},
+        {without(1), "line 5: the simulated years is 0; it must lie between 1 and 200"},
+        {sound + "7\n", "\"7\" follows the last block of the set"},
+        {WithValue(sound, "-site name", std::string("Hub\x1b")), "line 1: the site name holds a control byte (0x1B)"},
+    };
+    for (const Case& c : cases) {
+        const auto refusal = inputs::CheckInputSet(c.text);
+        ASSERT_TRUE(refusal.has_value()) << c.refusal;
+        EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
+    }
+}
+
+TEST(InputSetCheck, ARefusedSetIsNamedAndLeavesTheCurrentSetAndTheDialogs) {
+    SetDrive drive;
+    platform::HeadlessMessageSink sink;
+    platform::ScopedMessageHost host(&sink);
+    const fs::path path = drive.root / "damaged.vsk";
+    drive.Write("damaged.vsk", WithValue(inputs::InputSetText(SoundSet()), "-cutting month", "99999999"));
+    drive.Write("DATA/INPUTS/mode", "1\n" + path.string() + "\n");
+    inputs::CurrentInputSet().manage[1] = 7;
+    inputs::ManagementInputDialog manage;
+    manage.BeginModal();
+    manage.harvestMonth = 3;
+    manage.Notify(1053, platform::ui::Notification::Clicked);
+    EXPECT_EQ(manage.harvestMonth, 3);
+    EXPECT_EQ(inputs::CurrentInputSet().manage[1], 7);
+    ASSERT_FALSE(sink.Messages().empty());
+    EXPECT_EQ(sink.Messages().back().text, "The input set " + path.string() +
+                                               " cannot be used: line 153: the cutting month is 99999999; it must "
+                                               "lie between 0 and 12");
+}
+
+// "Use data" shows every value a set holds: the forest dialog's type lists,
+// the shrubs' stored physiology (shrubs of code 0), the sedges' own
+// parameters; the soil dialog's humus and texture lists.
+TEST(InputSetUse, TheDialogsShowTheSetsListsAndStoredValues) {
+    SetDrive drive;
+    platform::HeadlessMessageSink sink;
+    platform::ScopedMessageHost host(&sink);
+    InputSet set = SoundSet();
+    for (int i = 0; i < 34; ++i) set.under[i] = 0.25 + 0.01 * i;
+    set.sedge = {12.5f, 0.06f, 9.5f, 1, 31, 21, 0.5f, 0.4f, 0.5f};
+    set.soil[8] = 2;  // Moder
+    set.soil[9] = 3;  // sandy loam
+    const fs::path path = drive.root / "stand.vsk";
+    drive.Write("stand.vsk", inputs::InputSetText(set));
+    drive.Write("DATA/INPUTS/mode", "1\n" + path.string() + "\n");
+    drive.Write("DATA/INPUTS/land", "0\n0\n");
+    ASSERT_EQ(inputs::CheckInputSet(inputs::InputSetText(set)), std::nullopt)
+        << *inputs::CheckInputSet(inputs::InputSetText(set));
+
+    inputs::ForestInputDialog forest;
+    forest.BeginModal();
+    forest.Notify(1051, platform::ui::Notification::Clicked);
+    EXPECT_EQ(forest.Controls().Selection(1045), 4);
+    EXPECT_EQ(forest.Controls().Selection(1046), 0);
+    EXPECT_EQ(forest.UpperName, "Fir");
+    EXPECT_EQ(forest.StoredUnderstorySet[1], 0.26);
+    forest.Notify(1053, platform::ui::Notification::Clicked);
+    for (int i = 0; i < 34; ++i) EXPECT_DOUBLE_EQ(forest.ShownPhysiology[i], set.under[i]) << i;
+    forest.Notify(1077, platform::ui::Notification::Clicked);
+    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(forest.ShownGround[i], set.sedge[i + 1]) << i;
+
+    inputs::SoilInputDialog soil;
+    soil.BeginModal();
+    soil.Notify(1015, platform::ui::Notification::Clicked);
+    EXPECT_EQ(soil.Controls().Selection(1041), 2);
+    EXPECT_EQ(soil.Controls().Selection(1040), 2);
+    EXPECT_TRUE(sink.Messages().empty()) << sink.Messages().back().text;
 }
 
 TEST(InputSetText, ASetReadsBackAsItWasSavedWithItsPlanting) {
