@@ -462,9 +462,13 @@ std::optional<std::string> CheckInputSet(const std::string& text) {
     SetChecker in(text);
     // Climate.
     in.Name("the site name", ClimateInputDialog::kMaxSiteName);
-    in.Real("the latitude", -90, 90);
-    in.Real("N in rainfall", 0, 1000);
-    in.Real("the atmospheric CO2", 0, kMaxCO2);
+    // The climate dialog takes none of these as 0 ("... is missing").
+    const double latitude = in.Real("the latitude", -90, 90);
+    if (!in.Failed() && latitude == 0) {
+        return Text("line %d: the latitude is 0; the climate dialog takes a latitude other than 0", in.LineNumber());
+    }
+    in.Real("N in rainfall", 0, 1000, true);
+    in.Real("the atmospheric CO2", 0, kMaxCO2, true);
     const int years = in.Whole("the simulated years", 1, ClimateInputDialog::kMaxYears);
     const int oneFile = in.Whole("the climate file use mode", 0, 1);
     in.Whole("the climate file format", 0, 2);
@@ -501,29 +505,32 @@ std::optional<std::string> CheckInputSet(const std::string& text) {
     struct SoilBound {
         double low, high;
         bool whole;
+        bool aboveLow = false;
     };
     using vesk::forest::kMaxBulkDensity;
     using vesk::forest::kMaxPH;
     using vesk::forest::kMinPH;
     using vesk::forest::kMaxProfileDepth;
+    // The model's soil needs a forest floor of a layer at least, layers of
+    // some density, a mineral clay above 0 and a floor with room for water.
     const SoilBound soil[kSoilValues] = {
         {0, kMaxProfileDepth, false}, {0, kMaxSoilLayers, true}, {0, kMaxProfileDepth, false},
-        {0, kMaxSoilLayers - 1, true}, {0, kMaxProfileDepth, false}, {0, kMaxMineralLayers, true},
+        {1, kMaxSoilLayers - 1, true}, {0, kMaxProfileDepth, false}, {0, kMaxMineralLayers, true},
         {kMinPH, kMaxPH, false}, {kMinPH, kMaxPH, false}, {-1, 3, true}, {0, 12, true},
         {0, 1, false}, {0, 1, false}, {0, 1.0e8, false}, {0, 1.0e8, false}, {0, 1, true},
-        {0, kMaxBulkDensity, false}, {0, kMaxBulkDensity, false}, {0, 1, false}, {0, 1, false},
+        {0.01, kMaxBulkDensity, false}, {0.01, kMaxBulkDensity, false}, {0, 1, false}, {0, 1, false, true},
         {0, 100, false}, {0, 100, false}, {0, 1, false}, {0, 1, false},
-        {0, 5, false}, {0, 5, false}, {0, 5, false}, {0, 5, false},
+        {0, 1, false}, {0, 5, false}, {0, 1, false}, {0, 5, false},
         {0, 1, false}, {0, 1, false}, {0, 1, false}, {0, 1, false}, {0, 1, false}, {0, 1, false},
         {0, 100, false}, {0, 100, false}, {0, 100, false}, {0, 100, false},
-        {0, 0.99, false}, {0, 0.99, false}, {0, 10000, false},
+        {0, 0.99, false}, {0, 0.95, false}, {0, 10000, false},
     };
     for (int i = 0; i < kSoilValues; ++i) {
         const std::string what = Text("the %s", kSoilLabels[i]);
         if (soil[i].whole) {
             in.Whole(what.c_str(), static_cast<int>(soil[i].low), static_cast<int>(soil[i].high));
         } else {
-            in.Real(what.c_str(), soil[i].low, soil[i].high);
+            in.Real(what.c_str(), soil[i].low, soil[i].high, soil[i].aboveLow);
         }
     }
     // Management: the dates and amounts the model's Management file takes.
