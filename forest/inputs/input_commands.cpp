@@ -22,13 +22,17 @@ void RunDialog() {
 
 // A site's dialogs: the Input menu's road leads past no management (the
 // dialog is on the toolbar only), so a stand entered without it is not
-// managed: its Management holds no event, as the dialog's own defaults,
-// until the user enters one.
+// managed: its Management and its section of an input set hold the
+// dialog's own defaults (no event) until the user enters one.
 template <class DialogClass>
 void RunSiteDialog() {
     DialogClass dialog;
     if (dialog.DoModal() != ui::kIdOk) return;
-    if (!platform::FileExists(InputFile("Management"))) ManagementInputDialog().WriteManagementFile();
+    if (!platform::FileExists(InputFile("Management"))) {
+        ManagementInputDialog none;
+        none.WriteManagementFile();
+        none.WriteManageSaveSection();
+    }
 }
 }  // namespace
 

@@ -551,12 +551,21 @@ void SoilInputDialog::OnReviewAndModify() {
         return;
     }
     // The review starts from the stand's litter; without the library data
-    // loaded in this showing, load them first.
+    // loaded in this showing, load them first. An upland loads them as its
+    // library button does and takes them as the dialog shows them, so a
+    // review after "Use data" of an input set derives what the set's own
+    // review did.
     if (!poolsEstimated_) {
-        ReadForeFile();
-        InputReader tree(InputFile(Text("tree-%d", upperCode)), "Can not find file %s");
-        LoadSpeciesLibrary();
-        if (!EstimateCarbonPools(0)) return;
+        if (ReadLandFile().landType != 1) {
+            if (!LoadVegetationForSoil(0)) return;
+            UpdateData(false);
+            if (!UpdateData(true)) return;
+        } else {
+            ReadForeFile();
+            InputReader tree(InputFile(Text("tree-%d", upperCode)), "Can not find file %s");
+            LoadSpeciesLibrary();
+            if (!EstimateCarbonPools(0)) return;
+        }
         poolsEstimated_ = true;
     }
     if (!DeriveSoilParameters(1, "", static_cast<int>(speciesK))) return;

@@ -67,6 +67,50 @@ check "the report holds numbers only" '! grep -qiE "(^|[^a-z])(nan|inf)([^a-z]|$
 for shot in forest soil run; do
   check "the $shot picture was saved" '[ -s "$work/$shot.png" ]'
 done
+# The road's stand saved as an input set and taken on a fresh drive by each
+# dialog's "Use data" and Confirm, the soil by "Use data", "Review and
+# modify" and Confirm: the upland soil is set up again as the first time.
+mkdir -p "$work/fresh"
+cp "$work/drive/weather.txt" "$work/fresh/"
+cat >"$work/again.script" <<SCRIPT
+command 32781
+answer file $work/pinewood
+click 1001
+command 32782
+answer file $work/pinewood.vsk
+click 1002
+click 1
+SCRIPT
+"$forestvesk" --drive "$work/drive" --script "$work/again.script" >"$work/save.out" 2>&1
+check "File > Save keeps the road's stand, unmanaged" '[ $? -eq 0 ] && grep -q "^       0               -cutting year" "$work/pinewood.vsk"'
+cat >>"$work/again.script" <<SCRIPT
+command 32775
+click 1051
+click 1
+command 32776
+click 1052
+click 1
+command 32777
+click 1051
+click 1012
+click 1053
+click 1029
+click 1077
+click 1031
+click 1078
+click 1079
+click 1
+command 32778
+click 1015
+click 1016
+click 1
+SCRIPT
+sed -i '1,3d' "$work/again.script"
+"$forestvesk" --drive "$work/fresh" --script "$work/again.script" >"$work/again.out" 2>&1
+check "a fresh drive takes the stand" '[ $? -eq 0 ]'
+for file in site clim_1.day land tree-1 C_pool SoilBasic Soil_P Soil-1 Management; do
+  check "the same $file" 'cmp -s "$work/drive/DATA/INPUTS/$file" "$work/fresh/DATA/INPUTS/$file"'
+done
 if [ -n "${VESK_SHOTS:-}" ]; then mkdir -p "$VESK_SHOTS" && cp "$work"/*.png "$VESK_SHOTS"/; fi
-[ $failures -eq 0 ] || cat "$work/road.out"
+[ $failures -eq 0 ] || { cat "$work/road.out" "$work/save.out" "$work/again.out"; diff "$work/drive/DATA/INPUTS/C_pool" "$work/fresh/DATA/INPUTS/C_pool"; diff "$work/drive/DATA/INPUTS/Soil-1" "$work/fresh/DATA/INPUTS/Soil-1" | head; }
 [ $failures -eq 0 ]
