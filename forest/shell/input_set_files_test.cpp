@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -146,6 +147,23 @@ TEST(InputSetCheck, DamagedSetsAreRefusedNamingTheLineAndTheValue) {
         const auto refusal = inputs::CheckInputSet(c.text);
         ASSERT_TRUE(refusal.has_value()) << c.refusal;
         EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
+    }
+}
+
+// Every species of the library, as the forest dialog shows it and a set
+// keeps it (three decimals), passes the set's check in either story.
+TEST(InputSetCheck, EverySpeciesOfTheLibraryPasses) {
+    SetDrive drive;
+    fs::copy(fs::path(VESK_SOURCE_DIR) / "data/Library/lib_forest", drive.root / "DATA/lib_forest");
+    for (int code = 0; code < inputs::kSpeciesCodes; ++code) {
+        const inputs::PhysiologySet shown = inputs::PhysiologyOf(inputs::ReadSpeciesFile(code));
+        InputSet set = SoundSet();
+        set.forest[2] = static_cast<float>(code);
+        for (int i = 0; i < inputs::kPhysiologyCount; ++i) {
+            set.upper[i] = set.under[i] = std::round(shown[i] * 1000.0) / 1000.0;
+        }
+        const auto refusal = inputs::CheckInputSet(inputs::InputSetText(set));
+        EXPECT_EQ(refusal, std::nullopt) << "species " << code << ": " << *refusal;
     }
 }
 
