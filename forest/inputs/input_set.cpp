@@ -470,12 +470,13 @@ std::optional<std::string> CheckInputSet(const std::string& text) {
     in.Real("N in rainfall", 0, 1000, true);
     in.Real("the atmospheric CO2", 0, kMaxCO2, true);
     const int years = in.Whole("the simulated years", 1, ClimateInputDialog::kMaxYears);
+    const int yearsLine = in.LineNumber();
     const int oneFile = in.Whole("the climate file use mode", 0, 1);
     in.Whole("the climate file format", 0, 2);
     if (!in.Failed() && oneFile == 0 && years > ClimateInputDialog::kMaxClimateFiles) {
         return Text("line %d: %d simulated years each with its own climate file; the table holds %d (use 1 climate "
                     "file for all of the years)",
-                    in.LineNumber() - 1, years, ClimateInputDialog::kMaxClimateFiles);
+                    yearsLine, years, ClimateInputDialog::kMaxClimateFiles);
     }
     for (int i = 0; i < (oneFile != 0 ? 1 : years) && !in.Failed(); ++i) in.Name("a climate file name");
     // Hydrology.

@@ -128,6 +128,7 @@ TEST(InputSetCheck, DamagedSetsAreRefusedNamingTheLineAndTheValue) {
         {WithValue(sound, "-latitude", "1e40"), "line 2: the latitude is 1e40; it must lie between -90 and 90"},
         {WithValue(sound, "-atmo. CO2", "3\x01\xff" "0"), "line 4: the atmospheric CO2 is \"3\\x01\\xFF0\", not a number"},
         {WithValue(sound, "-simulated years", "99999999"), "line 5: the simulated years is 99999999; it must lie"},
+        {WithValue(sound, "-simulated years", "60"), "line 5: 60 simulated years each with its own climate file"},
         {WithValue(sound, "-forest upperstory code", "4.5"), "the upperstory code is 4.5; it must be a whole number"},
         {WithValue(sound, "upper value 5", "nan"), "the upperstory's AmaxFrac is \"nan\", not a number"},
         {WithValue(sound, "upper value 26", "0"), "the upperstory's FolReten is 0; it must lie above 0 and 100"},
