@@ -16,6 +16,13 @@ clear-cut example differs from the plain stand in its Management file only).
 Long files (the daily weather, the soil state) have fewer of their lines
 and numbers damaged one by one than short ones, whose every line is.
 
+The forest program's input set (forest/shell/testdata/seattle.vsk, the
+Seattle stand with its weather under DATA/CLIMATE) is damaged the same way,
+its numbers only where they are values (not in the labels after them): each
+copy is taken by forest-input-set (File > Read, then every input dialog's
+"Use data" and Confirm) on a copy of the forest-seattle drive, and the run
+follows when the set was taken; a set refused names the set file.
+
 Each damaged copy runs on a drive of its own and its outcome is classified:
 
   refused       non-zero exit and the output names the damaged file
@@ -47,7 +54,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from damage_inputs import NONFINITE, SOURCE, damaged_drive, damages, run_campaign, sanitizer_env  # noqa: E402
+from damage_inputs import NONFINITE, NUMBER, SOURCE, damaged_drive, damages, run_campaign, sanitizer_env  # noqa: E402
 
 EXAMPLES = ["forest-seattle", "forest-seattle-harvest", "wetland-newyork", "watershed-synthetic"]
 WATERSHED = {"watershed-synthetic"}  # run with --watershed; every file under DATA is its input
@@ -57,6 +64,8 @@ LINE_LIMIT = 40
 NUMBER_LIMIT = 16  # number positions of one file tried with every replacement
 LONG_NUMBER_LIMIT = 8
 ABSURD = ("1e40", "99999999", "-2147483648")
+SET_FILE = SOURCE / "forest" / "shell" / "testdata" / "seattle.vsk"
+SET_NAME = pathlib.Path("stand.vsk")  # where a case's set lies on its drive
 ORDER = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "non-finite", "absurd", "crash", "hang"]
 
 
@@ -79,6 +88,19 @@ def cases(examples_dir, examples):
             limits = (LONG_LINE_LIMIT, LONG_NUMBER_LIMIT) if long else (LINE_LIMIT, NUMBER_LIMIT)
             for label, damaged in damages(data, *limits):
                 yield name, rel, label, damaged
+
+
+def set_cases():
+    """The input set's damages; a number in a line's label is no value the reader takes."""
+    data = SET_FILE.read_bytes()
+    numbers = list(NUMBER.finditer(data))
+    for label, damaged in damages(data, LINE_LIMIT, NUMBER_LIMIT):
+        m = re.match(r"number (\d+) ", label)
+        if m:
+            start = numbers[int(m.group(1)) - 1].start()
+            if b" -" in data[data.rfind(b"\n", 0, start) + 1:start]:
+                continue
+        yield "input-set", SET_NAME, label, damaged
 
 
 def names_file(output, name):
@@ -117,12 +139,36 @@ def classify(rc, out, drive, rel, label, start_ns, watershed=False):
     return "ran clean"
 
 
-def run_case(run, examples_dir, case, timeout, keep):
+def set_drive(examples_dir, case):
+    """The forest-seattle drive with the set's weather files and the damaged set."""
+    work, drive = damaged_drive(examples_dir, ("forest-seattle", SET_NAME, None, SET_FILE.read_bytes()), "vesk-set-")
+    (drive / "DATA" / "CLIMATE").mkdir()
+    for year in (1, 2):
+        days = (drive / "DATA" / "INPUTS" / f"clim_{year}.day").read_text().split("\n")
+        rows = [" ".join(w[i] for i in (0, 1, 2, 4)) for w in (d.split() for d in days) if w]
+        (drive / "DATA" / "CLIMATE" / f"seattle_{year}.txt").write_text("Jday MaxT MinT Rainfall\n" + "\n".join(rows) + "\n")
+    if case[3] is None:
+        (drive / SET_NAME).unlink()
+    else:
+        (drive / SET_NAME).write_bytes(case[3])
+    return work, drive
+
+
+def run_case(run, examples_dir, case, timeout, keep, set_tool):
     name, rel, label, damaged = case
-    work, drive = damaged_drive(examples_dir, case, "vesk-forest-damage-")
+    taking_set = name == "input-set"
+    work, drive = set_drive(examples_dir, case) if taking_set else damaged_drive(examples_dir, case, "vesk-forest-damage-")
     try:
         env = sanitizer_env()
         start_ns = max(p.stat().st_mtime_ns for p in drive.rglob("*"))
+        if taking_set:
+            try:
+                took = subprocess.run([set_tool, "--drive", str(drive), str(drive / SET_NAME)], stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout, env=env)
+            except subprocess.TimeoutExpired as e:
+                return "hang", (e.stdout or b"")[-600:]
+            if took.returncode != 0:
+                return classify(took.returncode, took.stdout, drive, rel, label, start_ns), took.stdout[-600:]
         try:
             proc = subprocess.run([run, "--drive", str(drive), "--quiet"] + ["--watershed"] * (name in WATERSHED),
                                   stdin=subprocess.DEVNULL,
@@ -149,20 +195,26 @@ def main():
     parser.add_argument("--keep", help="folder to copy the drives of faulty cases into")
     parser.add_argument("--match", help="keep only the cases whose description holds this regular expression")
     parser.add_argument("--list", action="store_true", help="list the cases and run none")
+    parser.add_argument("--input-set-tool", help="forest-input-set (default: beside forestvesk-run in its build)")
     args = parser.parse_args()
 
     examples_dir = pathlib.Path(args.examples_dir).resolve()
     run = str(pathlib.Path(args.run).resolve())
-    chosen = [c for i, c in enumerate(cases(examples_dir, args.examples)) if i % args.sample == 0]
+    set_tool = args.input_set_tool or str(pathlib.Path(run).parents[2] / "forest" / "shell" / "forest-input-set")
+    every = list(cases(examples_dir, args.examples)) + list(set_cases())
+    chosen = [c for i, c in enumerate(every) if i % args.sample == 0]
     if args.match:
         chosen = [c for c in chosen if re.search(args.match, f"{c[0]} {c[1]}: {c[2]}")]
+    if not args.list and any(c[0] == "input-set" for c in chosen) and not pathlib.Path(set_tool).is_file():
+        print(f"no {set_tool}: build forest-input-set or name it with --input-set-tool", file=sys.stderr)
+        return 2
     if args.list:
         for name, rel, label, _ in chosen:
             print(f"{name} {rel}: {label}")
         print(f"{len(chosen)} cases")
         return 0
 
-    return run_campaign(chosen, lambda c: run_case(run, examples_dir, c, args.timeout, args.keep),
+    return run_campaign(chosen, lambda c: run_case(run, examples_dir, c, args.timeout, args.keep, set_tool),
                         lambda c: f"{c[0]} {c[1]}: {c[2]}", ORDER, args.jobs)[0]
 
 

@@ -61,8 +61,14 @@ float ComputeDailyRadiation(int day, float latitude, float& dayLength) {
 }
 
 ConvertedClimateYear ConvertClimateYear(const std::string& userFile, int format, float latitude, float rainN,
-                                        float co2) {
-    InputReader file(userFile, "Can not find file %s");
+                                        float co2, std::string* refusal) {
+    platform::UniqueFile opened = platform::OpenUniqueFile(userFile, "r");
+    if (opened == nullptr) {
+        if (refusal == nullptr) FileMessageExit("Can not find file %s", userFile);
+        *refusal = Text("Can not find file %s", userFile.c_str());
+        return {};
+    }
+    InputReader file(userFile, std::move(opened));
     char header[4096];
     // A first line longer than any header ends the run with the file's name.
     file.Line(header, sizeof header, "the header line");
@@ -77,13 +83,15 @@ ConvertedClimateYear ConvertClimateYear(const std::string& userFile, int format,
             float dayLength = 0;
             float radiation = ComputeDailyRadiation(d, latitude, dayLength);
             char line[4096];
-            if (!file.Line(line, sizeof line, "a day's line")) {
-                FileMessageExit(Text("Error in climate data on day %d in file %%s", d).c_str(), userFile);
-            }
             const int count = format == 1 ? 5 : (format == 0 ? 4 : 3);
             float v[5] = {};
-            if (!ParseLineFloats(line, v, count) || v[0] != static_cast<float>(d)) {
-                FileMessageExit(Text("Error in climate data on day %d in file %%s", d).c_str(), userFile);
+            if (!file.Line(line, sizeof line, "a day's line") || !ParseLineFloats(line, v, count) ||
+                v[0] != static_cast<float>(d)) {
+                if (refusal == nullptr) {
+                    FileMessageExit(Text("Error in climate data on day %d in file %%s", d).c_str(), userFile);
+                }
+                *refusal = Text("Error in climate data on day %d in file %s", d, userFile.c_str());
+                return {};
             }
             float tmax, tmin, rain;
             if (format == 0 || format == 1) {
@@ -182,10 +190,18 @@ void ClimateInputDialog::OnOK() {
         platform::MessageBox(refusal);
         return;
     }
-    // Every year is converted before anything is written, so a bad user
-    // file leaves the inputs of the last OK whole.
-    WriteSiteFile();
-    ConvertClimateFiles();
+    // Every year is converted before anything is written, and `site` with
+    // the converted files replaces the old ones only when all are written:
+    // a bad user file is named, the dialog stays, and the inputs of the
+    // last OK stay whole and agree with one another.
+    std::string why;
+    auto files = ConvertedClimateFiles(why);
+    if (!files) {
+        platform::MessageBox(why);
+        return;
+    }
+    files->insert(files->begin(), InputFileText{InputFile("site"), SiteText()});
+    WriteInputFiles(*files);
     WriteClimateSaveSection();
     EndDialog(ui::kIdOk);
 }
@@ -196,27 +212,44 @@ const std::string& ClimateInputDialog::FileOfYear(int year) const {
     return index < climateFiles.size() ? climateFiles[index] : none;
 }
 
-void ClimateInputDialog::WriteSiteFile() {
-    WriteInputFile(InputFile("site"),
-                   Text("%s\n%5d\n%5.2f\n%5.2f  %5.2f\n%5d\n", siteName.c_str(), years, latitude, rainN, co2,
-                        oneClimateFile));
+std::string ClimateInputDialog::SiteText() const {
+    return Text("%s\n%5d\n%5.2f\n%5.2f  %5.2f\n%5d\n", siteName.c_str(), years, latitude, rainN, co2,
+                oneClimateFile);
 }
 
-void ClimateInputDialog::ConvertClimateFiles() {
+void ClimateInputDialog::WriteSiteFile() { WriteInputFile(InputFile("site"), SiteText()); }
+
+std::optional<std::vector<InputFileText>> ClimateInputDialog::ConvertedClimateFiles(std::string& refusal) const {
     std::string list;
-    std::vector<ConvertedClimateYear> converted;
+    std::vector<InputFileText> files(1);
     for (int year = 1; year <= years; ++year) {
         const std::string& path = FileOfYear(year);
         list += path + "\n";
         // An empty entry names no file: "Can not find file" with it, as a
         // file that is not there.
-        converted.push_back(ConvertClimateYear(path, climateFileFormat, latitude, rainN, co2));
+        ConvertedClimateYear converted = ConvertClimateYear(path, climateFileFormat, latitude, rainN, co2, &refusal);
+        if (!refusal.empty()) return std::nullopt;
+        files.push_back({InputFile(Text("clim_%d.day", year)), std::move(converted.day)});
+        files.push_back({InputFile(Text("clim_%d.yr", year)), std::move(converted.annual)});
     }
-    WriteInputFile(InputFile("climate"), list);
+    files[0] = {InputFile("climate"), list};
+    return files;
+}
+
+void ClimateInputDialog::ConvertClimateFiles() {
+    // A driver without a window: a file that cannot be converted ends the
+    // run with its message, the old files whole.
+    std::vector<InputFileText> files(1);
+    std::string list;
     for (int year = 1; year <= years; ++year) {
-        WriteInputFile(InputFile(Text("clim_%d.day", year)), converted[year - 1].day);
-        WriteInputFile(InputFile(Text("clim_%d.yr", year)), converted[year - 1].annual);
+        const std::string& path = FileOfYear(year);
+        list += path + "\n";
+        ConvertedClimateYear converted = ConvertClimateYear(path, climateFileFormat, latitude, rainN, co2);
+        files.push_back({InputFile(Text("clim_%d.day", year)), std::move(converted.day)});
+        files.push_back({InputFile(Text("clim_%d.yr", year)), std::move(converted.annual)});
     }
+    files[0] = {InputFile("climate"), list};
+    WriteInputFiles(files);
 }
 
 void ClimateInputDialog::WriteClimateSaveSection() {

@@ -5,9 +5,11 @@
 // \DATA\INPUTS. The regional drivers set its members and call the writers
 // without showing it.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "input_support.h"
 #include "vesk/platform/ui/dialog.h"
 
 namespace vesk::forest::inputs {
@@ -28,8 +30,10 @@ struct ConvertedClimateYear {
 // 1: the same and solar radiation in MJ/m2/day; 2: Jday AveT Rainfall).
 // A missing file or a day out of sequence shows its message and ends the
 // program; nothing is written here.
+// With `refusal`, a file that cannot be opened or a day out of step gives
+// its message there (and nothing converted) instead of ending the program.
 ConvertedClimateYear ConvertClimateYear(const std::string& userFile, int format, float latitude, float rainN,
-                                        float co2);
+                                        float co2, std::string* refusal = nullptr);
 
 class ClimateInputDialog : public platform::ui::Dialog {
 public:
@@ -56,9 +60,13 @@ public:
 
     // Writes `site`.
     void WriteSiteFile();
+    std::string SiteText() const;
     // Writes `climate` and every year's clim_<n>.day and clim_<n>.yr, after
     // converting every year, so a bad user file leaves the old files whole.
     void ConvertClimateFiles();
+    // Every file ConvertClimateFiles writes, with its text; std::nullopt
+    // with the message in `refusal` when a user file cannot be converted.
+    std::optional<std::vector<InputFileText>> ConvertedClimateFiles(std::string& refusal) const;
     // Writes "save\save_climate.txt".
     void WriteClimateSaveSection();
 

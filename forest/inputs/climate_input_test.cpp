@@ -87,6 +87,54 @@ TEST(ClimateDialog, ABadUserFileStopsWithItsDayAndLeavesTheOldFilesWhole) {
     EXPECT_EQ(drive.Read("\\DATA\\INPUTS\\clim_1.day"), "old");
 }
 
+// OK with a file that cannot be converted: the dialog names it and stays,
+// and the inputs of the last OK stay whole and agree with one another (the
+// site beside its own weather), whichever year's file fails.
+TEST(ClimateDialog, OkWithABadUserFileKeepsTheWindowAndTheLastInputsAgreeing) {
+    struct Case {
+        const char* second;  // the second year's user file, "" for none
+        const char* message;
+    } cases[] = {
+        {"short", "Error in climate data on day 365 in file \\short.txt"},
+        {"", "Can not find file \\missing.txt"},
+    };
+    for (const Case& c : cases) {
+        InputsDrive drive;
+        drive.Write("\\good.txt", UserFile(365, 0, "10 5 0.1"));
+        drive.Write("\\short.txt", UserFile(364, 0, "10 5 0.1"));
+        // The last OK: a site at latitude 80 with its weather.
+        ClimateInputDialog first;
+        first.BeginModal();
+        Type(first, 1003, "North");
+        Type(first, 1004, "80");
+        Type(first, 1026, "2");
+        for (const char* path : {"\\good.txt", "\\good.txt"}) {
+            drive.files.Answer({path});
+            Click(first, 1056);
+        }
+        Click(first, 1);
+        ASSERT_TRUE(first.Ended());
+        const std::string site = drive.Read("\\DATA\\INPUTS\\site");
+        const std::string day1 = drive.Read("\\DATA\\INPUTS\\clim_1.day");
+
+        ClimateInputDialog climate;
+        climate.BeginModal();
+        Type(climate, 1003, "Short");
+        Type(climate, 1004, "40");
+        Type(climate, 1026, "2");
+        for (const char* path : {"\\good.txt", *c.second ? "\\short.txt" : "\\missing.txt"}) {
+            drive.files.Answer({path});
+            Click(climate, 1056);
+        }
+        Click(climate, 1);
+        EXPECT_FALSE(climate.Ended()) << c.message;
+        EXPECT_EQ(drive.messages().Messages().back().text, c.message);
+        EXPECT_EQ(drive.Read("\\DATA\\INPUTS\\site"), site) << c.message;
+        EXPECT_EQ(drive.Read("\\DATA\\INPUTS\\clim_1.day"), day1) << c.message;
+        EXPECT_FALSE(platform::FileExists("\\DATA\\INPUTS\\clim_1.day.partial")) << c.message;
+    }
+}
+
 TEST(ClimateDialog, OkRefusesWhatTheReadersCannotTakeAndWritesNothing) {
     struct Case {
         const char* name;

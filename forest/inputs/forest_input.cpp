@@ -131,6 +131,10 @@ SpeciesFile ReadSpeciesFile(int code) {
     return species;
 }
 
+const char* PhysiologyName(int index) {
+    return index >= 0 && index < kPhysiologyCount ? kPhysiologyNames[index] : "";
+}
+
 PhysiologySet PhysiologyOf(const SpeciesFile& species) {
     PhysiologySet set{};
     for (int i = 0; i < kPhysiologyCount; ++i) {
@@ -224,12 +228,25 @@ ForestInputDialog::ForestInputDialog() : Dialog(kId, "Input Forest Parameters") 
     On(kUnderLeafEdit, ui::Notification::KillFocus, [this] { OnKillfocusUnderstoryLeaf(); });
     On(kDrainedYears, ui::Notification::KillFocus, [this] { OnKillfocusYearsAfterDrainage(); });
     On(kSedgeBiomass, ui::Notification::KillFocus, [this] { OnKillfocusSedgeBiomass(); });
-    OnClicked(kUseSet, [this] {
-        if (const InputSet* set = UseSelectedSet()) {
-            TakeInputSet(*set);
-            UpdateData(false);
-        }
-    });
+    OnClicked(kUseSet, [this] { OnUseSelectedInputSet(); });
+}
+
+void ForestInputDialog::OnUseSelectedInputSet() {
+    const InputSet* set = UseSelectedSet();
+    if (set == nullptr) return;
+    TakeInputSet(*set);
+    // The lists show the set's species, and the stand files take their
+    // names, as when the user chose them.
+    auto& c = Controls();
+    c.SetSelection(kUpperType, UpperCode < c.Count(kUpperType) ? UpperCode : -1);
+    c.SetSelection(kUnderType, UnderCode < c.Count(kUnderType) ? UnderCode : -1);
+    c.SetSelection(kGroundType, GroundCode < c.Count(kGroundType) ? GroundCode : -1);
+    UpperName = NameOf(UpperCode);
+    UnderName = NameOf(UnderCode);
+    // The physiology shown is the upperstory's.
+    PhysiologyHeading = "Upperstory";
+    ShownStory = 1;
+    UpdateData(false);
 }
 
 void ForestInputDialog::DoDataExchange(ui::DataExchange& dx) {
@@ -508,7 +525,7 @@ void ForestInputDialog::OnReviewUpperstory() {
 
 void ForestInputDialog::OnReviewUnderstory() {
     if (!UpdateData(true)) return;
-    ReadModeFile();
+    const ModeFile mode = ReadModeFile();
     if (Controls().Selection(kUnderType) >= 0) UnderCode = Controls().Selection(kUnderType);
     if (UnderCode != 0 && UnderAge == 0) {
         platform::MessageBox("Please specify understory age first");
@@ -516,8 +533,13 @@ void ForestInputDialog::OnReviewUnderstory() {
     }
     PhysiologyHeading = "Shrubs";
     ShownStory = 2;
-    species = ReadSpeciesFile(UnderCode);
-    ShownPhysiology = PhysiologyOf(species);
+    // Shrubs of no species from an input set show the set's own physiology.
+    if (mode.flag == 1 && UnderCode == 0) {
+        ShownPhysiology = StoredUnderstorySet;
+    } else {
+        species = ReadSpeciesFile(UnderCode);
+        ShownPhysiology = PhysiologyOf(species);
+    }
     UpdateData(false);
 }
 
@@ -525,9 +547,15 @@ void ForestInputDialog::OnReviewSedge() {
     if (!UpdateData(true)) return;
     PhysiologyHeading = "Sedges";
     ShownPhysiology.fill(0);
-    ReadModeFile();
+    const ModeFile mode = ReadModeFile();
     if (SedgeBiomass > 0) {
-        ShownGround = kSedgeDefaults;
+        // With an input set chosen, the sedges of the set last read.
+        if (mode.flag == 1) {
+            const auto& sedge = CurrentInputSet().sedge;
+            for (int i = 0; i < 8; ++i) ShownGround[i] = sedge[i + 1];
+        } else {
+            ShownGround = kSedgeDefaults;
+        }
     } else {
         std::fill(ShownGround.begin(), ShownGround.begin() + 7, 0.0);
     }
@@ -724,12 +752,15 @@ void ForestInputDialog::TakeInputSet(const InputSet& set) {
     UnderLeaf = c[8];
     UnderWood = c[9];
     UnderRoot = c[10];
-    for (int i = 0; i < kPhysiologyCount && i < kStoryLines; ++i) ShownPhysiology[i] = set.upper[i];
+    for (int i = 0; i < kPhysiologyCount && i < kStoryLines; ++i) {
+        ShownPhysiology[i] = set.upper[i];
+        StoredUnderstorySet[i] = set.under[i];
+    }
     float* upper[6] = {&UpperBudC, &UpperWoodC, &UpperPlantC, &UpperPlantN, &UpperMaxLeaf, &UpperMinLeaf};
     float* under[6] = {&UnderBudC, &UnderWoodC, &UnderPlantC, &UnderPlantN, &UnderMaxLeaf, &UnderMinLeaf};
     for (int i = 0; i < 6; ++i) {
-        *upper[i] = set.upper[kPhysiologyCount + i];
-        *under[i] = set.under[kPhysiologyCount + i];
+        *upper[i] = F32(set.upper[kPhysiologyCount + i]);
+        *under[i] = F32(set.under[kPhysiologyCount + i]);
     }
     SedgeBiomass = set.sedge[0];
     MossBiomass = set.moss[0];

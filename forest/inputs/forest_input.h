@@ -42,6 +42,8 @@ enum Physiology {
     MinWoodFolRatio, LeafGeo, MaxNStore, SLWdel, kPhysiologyCount
 };
 using PhysiologySet = std::array<double, kPhysiologyCount>;
+// The name a physiology value carries in the save sections ("FolNCon", ...).
+const char* PhysiologyName(int index);
 // The shown values of a species file (MaxNStore 200).
 PhysiologySet PhysiologyOf(const SpeciesFile& species);
 // The text of `tree-<code>` from a species' physiology (leaf C/N 35 when
@@ -75,6 +77,9 @@ public:
     float SedgeBiomass = 0, MossBiomass = 0;
     GroundSet SedgeSet{}, MossSet{};
     int UseStoredCodes = 0;
+    // The understory physiology of the input set last taken: the shrubs
+    // Review shows it for shrubs of code 0.
+    PhysiologySet StoredUnderstorySet{};
     // The dialog's own.
     PhysiologySet ShownPhysiology{};
     GroundSet ShownGround{};
@@ -107,6 +112,7 @@ protected:
 private:
     void OnSelchangeUpperstoryType();
     void OnSelchangeUnderstoryType();
+    void OnUseSelectedInputSet();
     void OnReviewUpperstory();
     void OnReviewUnderstory();
     void OnReviewSedge();

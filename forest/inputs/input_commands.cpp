@@ -3,9 +3,11 @@
 #include "climate_input.h"
 #include "forest_input.h"
 #include "hydrology_input.h"
+#include "input_support.h"
 #include "management_input.h"
 #include "region_input.h"
 #include "soil_input.h"
+#include "vesk/platform/paths.h"
 
 namespace vesk::forest::inputs {
 
@@ -16,6 +18,21 @@ template <class DialogClass>
 void RunDialog() {
     DialogClass dialog;
     dialog.DoModal();
+}
+
+// A site's dialogs: the Input menu's road leads past no management (the
+// dialog is on the toolbar only), so a stand entered without it is not
+// managed: its Management and its section of an input set hold the
+// dialog's own defaults (no event) until the user enters one.
+template <class DialogClass>
+void RunSiteDialog() {
+    DialogClass dialog;
+    if (dialog.DoModal() != ui::kIdOk) return;
+    if (!platform::FileExists(InputFile("Management"))) {
+        ManagementInputDialog none;
+        none.WriteManagementFile();
+        none.WriteManageSaveSection();
+    }
 }
 }  // namespace
 
@@ -34,10 +51,10 @@ void InstallInputCommands(ui::CommandTable& table) {
     table.SetPrompt(kCommandInputSoil, "Input soil parameters");
     table.SetPrompt(kCommandInputManagement, "Input management parameters");
     table.SetPrompt(kCommandInputRegion, "Select regional input data file");
-    table.SetHandler(kCommandInputClimate, &RunDialog<ClimateInputDialog>);
-    table.SetHandler(kCommandInputHydrology, &RunDialog<HydrologyInputDialog>);
-    table.SetHandler(kCommandInputForest, &RunDialog<ForestInputDialog>);
-    table.SetHandler(kCommandInputSoil, &RunDialog<SoilInputDialog>);
+    table.SetHandler(kCommandInputClimate, &RunSiteDialog<ClimateInputDialog>);
+    table.SetHandler(kCommandInputHydrology, &RunSiteDialog<HydrologyInputDialog>);
+    table.SetHandler(kCommandInputForest, &RunSiteDialog<ForestInputDialog>);
+    table.SetHandler(kCommandInputSoil, &RunSiteDialog<SoilInputDialog>);
     table.SetHandler(kCommandInputManagement, &RunDialog<ManagementInputDialog>);
     table.SetHandler(kCommandInputRegion, &RunDialog<ForestRegionInputDialog>);
 }

@@ -1,12 +1,17 @@
 #include "input_set.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "climate_input.h"
 #include "forest_files.h"
+#include "forest_input.h"
+#include "input_bounds.h"
 #include "input_support.h"
+#include "soil_input.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 
@@ -87,6 +92,19 @@ const char* const kManageLabels[kManageValues] = {
     "planting tree type",
 };
 
+// The event whose date ends with management value i (its day).
+const char* EventOfDay(int i) {
+    switch (i) {
+        case 2: return "cutting";
+        case 6: return "chopping";
+        case 10: return "burning";
+        case 14: return "draining start";
+        case 17: return "draining end";
+        case 21: return "fertilizing";
+        default: return "planting";
+    }
+}
+
 bool ManageIsFraction(int i) { return i == 3 || i == 7 || i == 11 || i == 18 || i == 22 || i == 23; }
 
 std::string ManageLine(int i, float value) {
@@ -100,6 +118,14 @@ bool Number(const std::string& text, float& value) {
     if (text.empty()) return false;
     char* end = nullptr;
     const float parsed = std::strtof(text.c_str(), &end);
+    if (end == text.c_str()) return false;
+    value = parsed;
+    return true;
+}
+bool Number(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double parsed = std::strtod(text.c_str(), &end);
     if (end == text.c_str()) return false;
     value = parsed;
     return true;
@@ -216,7 +242,7 @@ void ReadHydrology(LineReader& in, InputSet& set) {
     }
 }
 
-void ReadStory(LineReader& in, std::array<float, kStoryLines>& values,
+void ReadStory(LineReader& in, std::array<double, kStoryLines>& values,
                std::array<std::string, kStoryLines>& labels) {
     std::string word, rest;
     for (int i = 0; i < kStoryLines && in.Value(word, &rest); ++i) {
@@ -249,7 +275,352 @@ std::optional<std::string> SectionText(const char* name) {
     return text;
 }
 
+
+// Walks an input-set file's text as the reader takes it, value line by value
+// line, and keeps the first fault: a block that ends early, a value that is
+// not a number or lies outside what the dialogs accept and the model's files
+// allow, a name with control bytes, lines beyond the last block.
+class SetChecker {
+public:
+    explicit SetChecker(const std::string& text) : lines_(SplitLines(text)) {}
+
+    const std::string& Refusal() const { return refusal_; }
+    bool Failed() const { return !refusal_.empty(); }
+
+    // The words of the next line that has any.
+    bool Line(const char* what, std::vector<std::string>& words) {
+        words.clear();
+        if (Failed()) return false;
+        while (index_ < lines_.size()) {
+            std::istringstream in(lines_[index_++]);
+            for (std::string w; in >> w;) words.push_back(w);
+            if (!words.empty()) return true;
+        }
+        Fail(Text("the set ends before %s (after line %d)", what, static_cast<int>(index_)));
+        return false;
+    }
+    // The next value line's first word, a name or a path.
+    std::string Name(const char* what, std::size_t maxLength = 4095) {
+        std::vector<std::string> words;
+        if (!Line(what, words)) return {};
+        return CheckName(what, words.front(), maxLength);
+    }
+    std::string CheckName(const char* what, const std::string& word, std::size_t maxLength) {
+        for (unsigned char c : word) {
+            if (c < 0x20 || c == 0x7F) {
+                Fail(Text("line %d: %s holds a control byte (0x%02X)", LineNumber(), what, c));
+                return {};
+            }
+        }
+        if (word.size() > maxLength) {
+            Fail(Text("line %d: %s is %zu characters long; it holds at most %zu", LineNumber(), what, word.size(),
+                      maxLength));
+        }
+        return word;
+    }
+    // The next value line's number, within [low, high] (above low when
+    // `aboveLow`).
+    double Real(const char* what, double low, double high, bool aboveLow = false) {
+        std::vector<std::string> words;
+        if (!Line(what, words)) return 0;
+        return CheckReal(what, words.front(), low, high, aboveLow);
+    }
+    int Whole(const char* what, int low, int high) {
+        std::vector<std::string> words;
+        if (!Line(what, words)) return 0;
+        return CheckWhole(what, words.front(), low, high);
+    }
+    double CheckReal(const char* what, const std::string& word, double low, double high, bool aboveLow = false) {
+        if (Failed()) return 0;
+        char* end = nullptr;
+        const double value = std::strtod(word.c_str(), &end);
+        if (word.empty() || end != word.c_str() + word.size() || !std::isfinite(value)) {
+            Fail(Text("line %d: %s is \"%s\", not a number", LineNumber(), what, Printable(word).c_str()));
+            return 0;
+        }
+        if (value < low || value > high || (aboveLow && value == low)) {
+            Fail(Text("line %d: %s is %s; it must lie %s %g and %g", LineNumber(), what, word.c_str(),
+                      aboveLow ? "above" : "between", low, high));
+            return 0;
+        }
+        return value;
+    }
+    int CheckWhole(const char* what, const std::string& word, int low, int high) {
+        const double value = CheckReal(what, word, low, high);
+        if (Failed()) return 0;
+        if (value != std::floor(value)) {
+            Fail(Text("line %d: %s is %s; it must be a whole number", LineNumber(), what, word.c_str()));
+            return 0;
+        }
+        return static_cast<int>(value);
+    }
+    // The next line's second word, without taking the line.
+    std::string PeekSecondWord() const {
+        for (std::size_t i = index_; i < lines_.size(); ++i) {
+            std::istringstream in(lines_[i]);
+            std::string first, second;
+            if (in >> first) {
+                in >> second;
+                return second;
+            }
+        }
+        return {};
+    }
+    // Nothing may follow the last block.
+    void End() {
+        if (Failed()) return;
+        std::vector<std::string> words;
+        while (index_ < lines_.size()) {
+            std::istringstream in(lines_[index_++]);
+            std::string w;
+            if (in >> w) {
+                Fail(Text("line %d: \"%s\" follows the last block of the set", LineNumber(), Printable(w).c_str()));
+                return;
+            }
+        }
+    }
+    int LineNumber() const { return static_cast<int>(index_); }
+
+private:
+    static std::string Printable(const std::string& word) {
+        std::string shown;
+        for (unsigned char c : word.substr(0, 40)) {
+            if (c < 0x20 || c >= 0x7F) {
+                shown += Text("\\x%02X", c);
+            } else {
+                shown += static_cast<char>(c);
+            }
+        }
+        return shown;
+    }
+    void Fail(std::string message) {
+        if (refusal_.empty()) refusal_ = std::move(message);
+    }
+    std::vector<std::string> lines_;
+    std::size_t index_ = 0;
+    std::string refusal_;
+};
+
+using vesk::forest::kMaxBiomass;
+using vesk::forest::kMaxCN;
+using vesk::forest::kMaxNitrogen;
+using vesk::forest::kMaxStandAge;
+
+// A species' physiology as the story sections keep it, with the ranges the
+// model's species file takes (the forest dialog writes tree-<code> from it).
+struct PhysiologyBound {
+    double low, high;
+    bool aboveLow;
+};
+PhysiologyBound PhysiologyRange(int i, bool species) {
+    using namespace vesk::forest;
+    const double t0 = kMinTemperature, t1 = kMaxTemperature;
+    // A species' canopy divides by these; the file of no species holds 0.
+    const bool divisor = i == HalfSat || i == RespQ10 || i == WUEConst || i == CFracB || i == SLWmax;
+    switch (i) {
+        case FolNCon: return {0, 100, false};
+        case AmaxA: case AmaxB: case SLWdel: return {-1000, 1000, false};
+        case PsnTOpt: case PsnTMin: return {t0, t1, false};
+        case AmaxFrac: case GRespFrac: case BaseFolRespFrac: case WoodMRFrc: case FolNRetrans:
+        case PlantCReserveFrac: case CFracB: return {0, 1, divisor && species};
+        case RootMRespFrc: case kLight: case DVPD1: case DVPD2: return {0, 10, false};
+        case RespQ10: return {0, 10, species};
+        case HalfSat: case SLWmax: return {0, 5000, species};
+        case WUEConst: case MinWoodFolRatio: return {0, 1000, divisor && species};
+        case FolRelGrowMax: return {0, 100, false};
+        case WoodMaxGrow: return {0, kUnusedLimit, false};
+        case GDDFolStart: case GDDWoodStart: case GDDFolEnd: case GDDWoodEnd: return {0, 20000, false};
+        case SenescStart: return {0, 366, false};
+        // The dialog writes 35 for a leaf C/N of 0 or less.
+        case FolCNR: return {-kMaxCN, kMaxCN, false};
+        case WoodCNR: return {0, kMaxCN, false};
+        // Every species file's retention is divided by.
+        case FolReten: return {0, 100, true};
+        case LeafGeo: return {species ? 0.0 : -1.0, 1, false};
+        case MaxNStore: return {0, kMaxNitrogen, false};
+        default: return {-kUnusedLimit, kUnusedLimit, false};
+    }
+}
+
+void CheckStory(SetChecker& in, const char* story, bool species) {
+    for (int i = 0; i < kPhysiologyCount; ++i) {
+        const PhysiologyBound b = PhysiologyRange(i, species);
+        const std::string what = Text("the %s's %s", story, PhysiologyName(i));
+        in.Real(what.c_str(), b.low, b.high, b.aboveLow);
+    }
+    const char* pools[6] = {"bud C", "wood C", "plant C", "plant N", "maximum leaf mass", "minimum leaf mass"};
+    for (int i = 0; i < 6; ++i) {
+        const std::string what = Text("the %s's %s", story, pools[i]);
+        in.Real(what.c_str(), 0, i == 3 ? kMaxNitrogen : kMaxBiomass);
+    }
+}
+
 }  // namespace
+
+std::optional<std::string> CheckInputSet(const std::string& text) {
+    using vesk::forest::kMaxCO2;
+    SetChecker in(text);
+    // Climate.
+    in.Name("the site name", ClimateInputDialog::kMaxSiteName);
+    // The climate dialog takes none of these as 0 ("... is missing").
+    const double latitude = in.Real("the latitude", -90, 90);
+    if (!in.Failed() && latitude == 0) {
+        return Text("line %d: the latitude is 0; the climate dialog takes a latitude other than 0", in.LineNumber());
+    }
+    in.Real("N in rainfall", 0, 1000, true);
+    in.Real("the atmospheric CO2", 0, kMaxCO2, true);
+    const int years = in.Whole("the simulated years", 1, ClimateInputDialog::kMaxYears);
+    const int yearsLine = in.LineNumber();
+    const int oneFile = in.Whole("the climate file use mode", 0, 1);
+    in.Whole("the climate file format", 0, 2);
+    if (!in.Failed() && oneFile == 0 && years > ClimateInputDialog::kMaxClimateFiles) {
+        return Text("line %d: %d simulated years each with its own climate file; the table holds %d (use 1 climate "
+                    "file for all of the years)",
+                    yearsLine, years, ClimateInputDialog::kMaxClimateFiles);
+    }
+    for (int i = 0; i < (oneFile != 0 ? 1 : years) && !in.Failed(); ++i) in.Name("a climate file name");
+    // Hydrology.
+    const int landType = in.Whole("the land-use type", 0, 1);
+    if (landType == 1) {
+        const int approach = in.Whole("the water-table approach", 0, 2);
+        for (int i = 0; i < (approach == 1 ? 1 : years) && !in.Failed(); ++i) in.Name("a water-table file name");
+    }
+    // Forest.
+    in.Real("the site fertility", 0.1, 10);
+    in.Real("the upperstory age", 0, kMaxStandAge);
+    const int upperCode = in.Whole("the upperstory code", 0, kSpeciesCodes - 1);
+    in.Real("the upperstory leaf mass", 0, kMaxBiomass);
+    in.Real("the upperstory wood mass", 0, kMaxBiomass);
+    in.Real("the upperstory root mass", 0, kMaxBiomass);
+    in.Real("the understory age", 0, kMaxStandAge);
+    in.Whole("the understory code", 0, kSpeciesCodes - 1);
+    in.Real("the understory leaf mass", 0, kMaxBiomass);
+    in.Real("the understory wood mass", 0, kMaxBiomass);
+    in.Real("the understory root mass", 0, kMaxBiomass);
+    in.Whole("the sedge biomass (ground growth code)", 0, static_cast<int>(kMaxBiomass));
+    in.Real("the moss biomass", 0, kMaxBiomass);
+    CheckStory(in, "upperstory", upperCode != 0);
+    // The understory section is shown for shrubs of code 0 only.
+    CheckStory(in, "understory", false);
+    // Soil: the ranges of the soil dialog and of the soil files it writes.
+    struct SoilBound {
+        double low, high;
+        bool whole;
+        bool aboveLow = false;
+    };
+    using vesk::forest::kMaxBulkDensity;
+    using vesk::forest::kMaxPH;
+    using vesk::forest::kMinPH;
+    using vesk::forest::kMaxProfileDepth;
+    // The model's soil needs a forest floor of a layer at least, layers of
+    // some density, a mineral clay above 0 and a floor with room for water.
+    const SoilBound soil[kSoilValues] = {
+        {0, kMaxProfileDepth, false}, {0, kMaxSoilLayers, true}, {0, kMaxProfileDepth, false},
+        {1, kMaxSoilLayers - 1, true}, {0, kMaxProfileDepth, false}, {0, kMaxMineralLayers, true},
+        {kMinPH, kMaxPH, false}, {kMinPH, kMaxPH, false}, {-1, 3, true}, {0, 12, true},
+        {0, 1, false}, {0, 1, false}, {0, 1.0e8, false}, {0, 1.0e8, false}, {0, 1, true},
+        {0.01, kMaxBulkDensity, false}, {0.01, kMaxBulkDensity, false}, {0, 1, false}, {0, 1, false, true},
+        {0, 100, false}, {0, 100, false}, {0, 1, false}, {0, 1, false},
+        {0, 1, false}, {0, 5, false}, {0, 1, false}, {0, 5, false},
+        {0, 1, false}, {0, 1, false}, {0, 1, false}, {0, 1, false}, {0, 1, false}, {0, 1, false},
+        {0, 100, false}, {0, 100, false}, {0, 100, false}, {0, 100, false},
+        {0, 0.99, false}, {0, 0.95, false}, {0, 10000, false},
+    };
+    for (int i = 0; i < kSoilValues; ++i) {
+        const std::string what = Text("the %s", kSoilLabels[i]);
+        if (soil[i].whole) {
+            in.Whole(what.c_str(), static_cast<int>(soil[i].low), static_cast<int>(soil[i].high));
+        } else {
+            in.Real(what.c_str(), soil[i].low, soil[i].high, soil[i].aboveLow);
+        }
+    }
+    // Management: the dates and amounts the model's Management file takes.
+    int date[3] = {0, 0, 0};
+    int plantingYear = 0;
+    for (int i = 0; i < kManageValues && !in.Failed(); ++i) {
+        if (i >= kManageValuesWithoutPlanting && in.PeekSecondWord().rfind("-planting", 0) != 0) break;
+        const std::string what = Text("the %s", kManageLabels[i]);
+        const int kind = i < kManageValuesWithoutPlanting ? i % 4 : i - kManageValuesWithoutPlanting;
+        if (ManageIsFraction(i)) {
+            const double high = i == 18 ? 10 : (i == 22 || i == 23) ? 5000 : 1;
+            in.Real(what.c_str(), i == 18 ? -10 : 0, high);
+        } else if (i == 27) {
+            const int type = in.Whole(what.c_str(), 0, kSpeciesCodes - 1);
+            // A planting that takes place needs a species the model can plant.
+            if (!in.Failed() && plantingYear > 0 && (type < 1 || type > 12)) {
+                return Text("line %d: the planting tree type is %d; a planting of year %d needs a tree type from 1 "
+                            "to 12",
+                            in.LineNumber(), type, plantingYear);
+            }
+        } else {
+            // Year, month, day: the drain and fertilizing dates follow one
+            // another without a fraction between them.
+            const int place = i >= 12 && i < 18 ? (i - 12) % 3 : i >= 19 && i < 22 ? i - 19 : kind;
+            const int high = place == 0 ? vesk::forest::kMaxSimulatedYears : place == 1 ? 12 : 31;
+            date[place] = in.Whole(what.c_str(), 0, high);
+            // An event of a year needs a month and a day; 0 0 0 is none.
+            if (place == 2 && !in.Failed() && date[0] > 0 && (date[1] < 1 || date[2] < 1)) {
+                return Text("line %d: the %s date of year %d is month %d, day %d; an event that takes place needs a "
+                            "month and a day from 1",
+                            in.LineNumber(), EventOfDay(i), date[0], date[1], date[2]);
+            }
+            if (i == 26) plantingYear = date[0];
+        }
+    }
+    // The first seven lines of Soil_P: kept, not used; numbers all the same.
+    const int perLine[7] = {5, 5, 5, 5, 5, 5, 1};
+    for (int line = 0; line < 7 && !in.Failed(); ++line) {
+        std::vector<std::string> words;
+        if (!in.Line("the soil parameters", words)) break;
+        if (static_cast<int>(words.size()) != perLine[line]) {
+            return Text("line %d: %zu values where the soil parameters' line %d holds %d", in.LineNumber(),
+                        words.size(), line + 1, perLine[line]);
+        }
+        for (int i = 0; i < perLine[line]; ++i) {
+            if (line == 0 && i == 1) {
+                in.CheckName("the soil parameters' texture name", words[1], 99);
+            } else {
+                in.CheckReal("a soil parameter", words[static_cast<std::size_t>(i)], -vesk::forest::kUnusedLimit,
+                             vesk::forest::kUnusedLimit);
+            }
+        }
+    }
+    // Sedge and moss: biomass and eight parameters on two lines each, with
+    // the ranges of GroundGrowth-1.
+    struct GroundBound {
+        const char* what;
+        double low, high;
+    };
+    const double t0 = vesk::forest::kMinTemperature, t1 = vesk::forest::kMaxTemperature;
+    const GroundBound ground[9] = {{"biomass", 0, kMaxBiomass},
+                                   {"light efficiency", 0, 1},
+                                   {"maximum photosynthesis", 0, 1000},
+                                   {"minimum temperature of photosynthesis", t0, t1},
+                                   {"maximum temperature of photosynthesis", t0, t1},
+                                   {"optimum temperature of photosynthesis", t0, t1},
+                                   {"maximum leaf area index", 0, 20},
+                                   {"rooting depth", 0, 10},
+                                   {"shoot/root ratio", 0, 1000}};
+    for (const char* kind : {"sedge", "moss"}) {
+        int k = 0;
+        for (int count : {4, 5}) {
+            std::vector<std::string> words;
+            if (!in.Line(Text("the %s values", kind).c_str(), words)) break;
+            if (static_cast<int>(words.size()) != count) {
+                return Text("line %d: %zu values where the %s's line holds %d", in.LineNumber(), words.size(), kind,
+                            count);
+            }
+            for (const std::string& word : words) {
+                const std::string what = Text("the %s %s", kind, ground[k].what);
+                in.CheckReal(what.c_str(), word, ground[k].low, ground[k].high);
+                ++k;
+            }
+        }
+    }
+    in.End();
+    if (in.Failed()) return in.Refusal();
+    return std::nullopt;
+}
 
 InputSet& CurrentInputSet() {
     static InputSet set;
@@ -400,11 +771,22 @@ const InputSet* UseSelectedSet() {
     return &CurrentInputSet();
 }
 
+std::optional<std::string> InputSetRefusal(const std::string& path) {
+    const auto text = path.empty() ? std::nullopt : ReadWhole(path);
+    if (!text) return Text("Can not open file %s", path.c_str());
+    if (auto refusal = CheckInputSet(*text)) return Text("The input set %s cannot be used: %s", path.c_str(), refusal->c_str());
+    return std::nullopt;
+}
+
 bool ReadInputSet() {
     const ModeFile mode = ReadModeFile();
-    const auto text = ReadWhole(mode.path);
-    if (mode.path.empty() || !text) {
-        platform::MessageBox(Text("Can not open file %s", mode.path.c_str()));
+    const auto text = mode.path.empty() ? std::nullopt : ReadWhole(mode.path);
+    // Nothing of a set is taken unless all of it can be: a dialog then keeps
+    // what it shows, and no file is written from a damaged value.
+    const auto refusal = text ? CheckInputSet(*text) : std::nullopt;
+    if (!text || refusal) {
+        platform::MessageBox(text ? Text("The input set %s cannot be used: %s", mode.path.c_str(), refusal->c_str())
+                                  : Text("Can not open file %s", mode.path.c_str()));
         return false;
     }
     ParseInputSet(*text, CurrentInputSet());

@@ -34,8 +34,10 @@ struct InputSet {
     // Forest: site fertility, the upper and under story's age, code, leaf,
     // wood and root mass, the sedge and moss biomass.
     std::array<float, 13> forest{};
-    // The story sections: each line's value and the rest of its line.
-    std::array<float, kStoryLines> upper{}, under{};
+    // The story sections: each line's value and the rest of its line. The
+    // values are kept as the text gives them, as the species library's are,
+    // so a dialog shows them as they were typed.
+    std::array<double, kStoryLines> upper{}, under{};
     std::array<std::string, kStoryLines> upperLabels, underLabels;
     std::array<float, kSoilValues> soil{};
     std::array<float, kManageValues> manage{};
@@ -56,11 +58,20 @@ std::optional<InputSet> ReadSectionFiles();
 std::string InputSetText(const InputSet& set);
 // Parses an input-set file's text; values the text lacks keep `into`'s.
 void ParseInputSet(const std::string& text, InputSet& into);
+// Checks an input-set file's text before anything is taken from it: every
+// block whole, every value a number (or a word where a name stands) within
+// the range the dialogs accept and the model's files allow. The refusal
+// names the line and the value; std::nullopt when the set can be used.
+std::optional<std::string> CheckInputSet(const std::string& text);
 
 // Reads the input-set file named in `mode` into CurrentInputSet(). A file
-// that cannot be opened shows "Can not open file %s" and leaves the current
-// set as it was (false).
+// that cannot be opened shows "Can not open file %s", and one that
+// CheckInputSet refuses a message naming the file, the line and the value;
+// both leave the current set as it was (false).
 bool ReadInputSet();
+// The message refusing the input set at `path`, or std::nullopt when it can
+// be read and used.
+std::optional<std::string> InputSetRefusal(const std::string& path);
 
 // "Use data from the selected input file": with an input set chosen
 // (`mode` flag 1) reads it and returns the current set; else nothing.

@@ -1,6 +1,8 @@
 #include "input_support.h"
 
 #include <cstdarg>
+#include <filesystem>
+#include <fstream>
 
 #include "forest_files.h"
 #include "vesk/platform/messages.h"
@@ -23,6 +25,37 @@ void WriteInputFile(const std::string& path, std::string_view text) {
     const std::string folder = path.substr(0, path.find_last_of('\\'));
     if (!folder.empty()) platform::MakeDirectories(folder);
     ReplaceFile(path, text, "Can not create file %s");
+}
+
+void WriteInputFiles(const std::vector<InputFileText>& files) {
+    std::vector<std::filesystem::path> temporaries;
+    auto removeTemporaries = [&temporaries] {
+        std::error_code ignored;
+        for (const auto& t : temporaries) std::filesystem::remove(t, ignored);
+    };
+    for (const InputFileText& file : files) {
+        const std::string folder = file.path.substr(0, file.path.find_last_of('\\'));
+        if (!folder.empty()) platform::MakeDirectories(folder);
+        const std::filesystem::path target = platform::ResolvePath(file.path);
+        std::filesystem::path temporary = target;
+        temporary += ".partial";
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (out) temporaries.push_back(temporary);
+        out.write(file.text.data(), static_cast<std::streamsize>(file.text.size()));
+        out.close();
+        if (!out) {
+            removeTemporaries();
+            FileMessageExit("Can not create file %s", file.path);
+        }
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::error_code error;
+        std::filesystem::rename(temporaries[i], platform::ResolvePath(files[i].path), error);
+        if (error) {
+            removeTemporaries();
+            FileMessageExit("Can not create file %s", files[i].path);
+        }
+    }
 }
 
 std::string Text(const char* format, ...) {

@@ -24,6 +24,17 @@ void MakeInputFolders();
 // old file whole.
 void WriteInputFile(const std::string& path, std::string_view text);
 
+// A file and the text it is to hold.
+struct InputFileText {
+    std::string path;
+    std::string text;
+};
+// Writes every file under a temporary name beside it and replaces the old
+// files only when all are written, so the inputs never mix an old and a new
+// set; a file that cannot be written shows "Can not create file %s" and ends
+// the program with the old files whole.
+void WriteInputFiles(const std::vector<InputFileText>& files);
+
 // A value as a 32-bit float holds it.
 inline float F32(double value) { return static_cast<float>(value); }
 

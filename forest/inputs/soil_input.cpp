@@ -6,12 +6,15 @@
 #include <cmath>
 
 #include "forest_files.h"
+#include "input_bounds.h"
 #include "input_support.h"
 #include "vesk/platform/messages.h"
 
 namespace vesk::forest::inputs {
 
 namespace ui = platform::ui;
+using vesk::forest::kMaxPH;
+using vesk::forest::kMinPH;
 
 namespace {
 
@@ -395,7 +398,9 @@ bool SoilInputDialog::WriteSoilFiles() {
     return true;
 }
 
-void SoilInputDialog::WriteSoilSaveSection() {
+void SoilInputDialog::WriteSoilSaveSection() { WriteInputFile(SaveFile("save_soil.txt"), SoilSaveText()); }
+
+std::string SoilInputDialog::SoilSaveText() const {
     const char* pad = "               -";
     std::string t;
     auto f2 = [&](float v, const char* label) { Appendf(t, "%8.2f%s%s\n", v, pad, label); };
@@ -441,7 +446,7 @@ void SoilInputDialog::WriteSoilSaveSection() {
     f4(mineralStone, "stone fraction in mineral soil");
     f4(organicStone, "stone fraction in forest floor");
     f4(drainedYears, "drained years");
-    WriteInputFile(SaveFile("save_soil.txt"), t);
+    return t;
 }
 
 void SoilInputDialog::OnOK() {
@@ -455,12 +460,23 @@ void SoilInputDialog::OnOK() {
     }
     textureClass = texture + 1;
     humusType = Controls().Selection(kHumus);
+    // Both soil files carry the two pH values, and the model takes no soil
+    // outside this range: say so here, where they can be typed.
+    for (const auto& [value, what] : {std::pair{organicPH, "forest floor's"}, std::pair{mineralPH, "mineral soil's"}}) {
+        if (!(value >= kMinPH && value <= kMaxPH)) {
+            platform::MessageBox(Text("The %s pH is %g; please give a pH between %g and %g", what, value, kMinPH, kMaxPH));
+            return;
+        }
+    }
     MakeInputFolders();
+    // The set keeps what the dialog shows; the set-up below puts the
+    // texture's own values into some members as it writes the soil files.
+    const std::string saved = SoilSaveText();
     // An upland whose carbon pools this showing derived from its stand is
     // set up from them; a profile the user described is written as given.
     const bool setUp = poolsDerived_ && ReadLandFile().landType == 0;
     if (setUp ? !SetupRegionalSoil("", 0) : !WriteSoilFiles()) return;
-    WriteSoilSaveSection();
+    WriteInputFile(SaveFile("save_soil.txt"), saved);
     EndDialog(ui::kIdOk);
 }
 
@@ -521,6 +537,11 @@ void SoilInputDialog::OnUseSelectedInputSet() {
         if (const InputSet* set = UseSelectedSet()) {
             TakeInputSet(*set);
             UpdateData(false);
+            // The two lists show the set's humus type and texture, so that
+            // Confirm takes them as it would the user's choice.
+            auto& c = Controls();
+            c.SetSelection(kHumus, humusType >= 0 && humusType < c.Count(kHumus) ? humusType : -1);
+            c.SetSelection(kTexture, TextureOf(textureClass) != nullptr ? textureClass - 1 : -1);
         }
         return;
     }

@@ -142,6 +142,8 @@ public:
     // file touched, when a value is refused.
     bool WriteSoilFiles();
     void WriteSoilSaveSection();
+    // The save section's text: the values the dialog holds.
+    std::string SoilSaveText() const;
 
 protected:
     void DoDataExchange(platform::ui::DataExchange& dx) override;

@@ -49,6 +49,18 @@ double GrowthIndex(double year, double latitude) {
 constexpr std::array<float, 5> kMineralFractions = {0.05f, 0.1f, 0.15f, 0.25f, 0.5f};
 constexpr std::array<float, 5> kFloorFractions = {0.1f, 0.15f, 0.25f, 0.25f, 0.25f};
 
+// The agricultural soil profile choice of `Region`. A site of the soil
+// dialog (no polygon) needs no region: without the file its soil comes from
+// its own stand, as a region's forest soil does.
+int AgriculturalProfileChoice(const std::string& polygon) {
+    const std::string path = InputFile("Region");
+    if (polygon.empty() && !platform::FileExists(path)) return 0;
+    InputReader region(path, "Can not find file %s");
+    char first[4096];
+    region.Word(first, sizeof first, "the regional polygon file");
+    return region.Int("the agricultural soil profile choice");
+}
+
 }  // namespace
 
 float SoilInputDialog::ReadForeFile() {
@@ -256,10 +268,7 @@ bool SoilInputDialog::DeriveSoilParameters(int headless, const std::string& poly
 }
 
 void SoilInputDialog::WriteCarbonPoolFile(const std::string& polygon, int variant) {
-    InputReader region(InputFile("Region"), "Can not find file %s");
-    char first[4096];
-    region.Word(first, sizeof first, "the regional polygon file");
-    const int agricultural = region.Int("the agricultural soil profile choice");
+    const int agricultural = AgriculturalProfileChoice(polygon);
     if (agricultural != 1) {
         floorTotal = organicSoc;
         mineralTotal = mineralSoc;
@@ -341,11 +350,7 @@ void SoilInputDialog::ReadAgriculturalSoilProfile(const std::string& polygon, in
 }
 
 bool SoilInputDialog::SetupRegionalSoil(const std::string& polygon, int variant) {
-    InputReader region(InputFile("Region"), "Can not find file %s");
-    char first[4096];
-    region.Word(first, sizeof first, "the regional polygon file");
-    const int agricultural = region.Int("the agricultural soil profile choice");
-    region.Close();
+    const int agricultural = AgriculturalProfileChoice(polygon);
     const TextureRow* row = TextureOf(textureClass);
     if (row == nullptr) {
         platform::MessageBox("Please specify soil texture");
@@ -546,12 +551,21 @@ void SoilInputDialog::OnReviewAndModify() {
         return;
     }
     // The review starts from the stand's litter; without the library data
-    // loaded in this showing, load them first.
+    // loaded in this showing, load them first. An upland loads them as its
+    // library button does and takes them as the dialog shows them, so a
+    // review after "Use data" of an input set derives what the set's own
+    // review did.
     if (!poolsEstimated_) {
-        ReadForeFile();
-        InputReader tree(InputFile(Text("tree-%d", upperCode)), "Can not find file %s");
-        LoadSpeciesLibrary();
-        if (!EstimateCarbonPools(0)) return;
+        if (ReadLandFile().landType != 1) {
+            if (!LoadVegetationForSoil(0)) return;
+            UpdateData(false);
+            if (!UpdateData(true)) return;
+        } else {
+            ReadForeFile();
+            InputReader tree(InputFile(Text("tree-%d", upperCode)), "Can not find file %s");
+            LoadSpeciesLibrary();
+            if (!EstimateCarbonPools(0)) return;
+        }
         poolsEstimated_ = true;
     }
     if (!DeriveSoilParameters(1, "", static_cast<int>(speciesK))) return;

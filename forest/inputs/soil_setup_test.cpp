@@ -6,6 +6,7 @@
 #include "input_support.h"
 #include "inputs_test_support.h"
 #include "soil_input.h"
+#include "vesk/platform/paths.h"
 
 namespace vesk::forest::inputs {
 namespace {
@@ -61,8 +62,27 @@ TEST(SoilSetup, AnUplandReviewedAndConfirmedIsSetUpFromItsStandsLitter) {
     ASSERT_EQ(pools.size(), 24u);
     EXPECT_NEAR(pools[3] + pools[4] + pools[5] + pools[6] + pools[7], pools[8], 1e-3 * pools[8]);
     EXPECT_EQ(pools[23], 4.0);
+    // Both soil files carry the pH: Confirm asks for it, and writes nothing.
+    Click(soil, 1);
+    EXPECT_FALSE(soil.Ended());
+    EXPECT_EQ(drive.LastMessage(), "The forest floor's pH is 0; please give a pH between 2 and 12");
+    EXPECT_FALSE(platform::FileExists("\\DATA\\INPUTS\\Soil_P"));
+    Type(soil, 1033, "4.8");
+    Type(soil, 1032, "13");
+    Click(soil, 1);
+    EXPECT_EQ(drive.LastMessage(), "The mineral soil's pH is 13; please give a pH between 2 and 12");
+    Type(soil, 1032, "5.6");
+    // The review's field capacity and wilting point, as the dialog shows them.
+    const std::string shownCapacity = soil.Controls().Get(1070).text, shownWilting = soil.Controls().Get(1071).text;
     Click(soil, 1);
     ASSERT_TRUE(soil.Ended()) << drive.LastMessage();
+    // The set keeps what the dialog showed, not the texture's own values the
+    // set-up wrote with.
+    const auto saved = SplitLines(drive.Read("\\DATA\\INPUTS\\save\\save_soil.txt"));
+    ASSERT_EQ(saved.size(), 40u);
+    EXPECT_NEAR(Numbers(saved[24])[0], std::stod(shownCapacity), 5e-5) << saved[24];
+    EXPECT_NEAR(Numbers(saved[26])[0], std::stod(shownWilting), 5e-5) << saved[26];
+    EXPECT_NE(Numbers(saved[24])[0], 0.32);
     // 0.3 m of mineral soil in 14 layers of 0.3 / 14 m, under 2 floor layers.
     const std::vector<double> p = Numbers(drive.Read("\\DATA\\INPUTS\\Soil_P").substr(2 + 5));
     const auto lines = SplitLines(drive.Read("\\DATA\\INPUTS\\Soil_P"));

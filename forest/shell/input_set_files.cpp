@@ -57,9 +57,17 @@ void InputSetFiles::OnRead() {
         platform::MessageBox(inputs::Text("The input set %s cannot be used: its path holds a blank", path.c_str()));
         return;
     }
+    // A set that cannot be used is refused now, naming its line and value,
+    // before `mode` or `Region` change.
+    if (const auto refusal = inputs::InputSetRefusal(path)) {
+        platform::MessageBox(*refusal);
+        return;
+    }
     Controls().AddString(kChosen, path);
     Controls().SetSelection(kChosen, Controls().Count(kChosen) - 1);
     inputs::WriteInputFile(inputs::InputFile("mode"), inputs::Text("%d\n%s\n", 1, path.c_str()));
+    // A set describes one site: no region goes with it.
+    inputs::WriteInputFile(inputs::InputFile("Region"), inputs::Text("%s %d", "None", 0));
 }
 
 }  // namespace vesk::forest::shell

@@ -27,8 +27,8 @@ public:
     // welcome; ".vsk" is added when missing) and closes the dialog; a
     // missing section file is named and nothing is written.
     void OnSave();
-    // Read: records the chosen file in `mode`; a cancelled choice changes
-    // nothing.
+    // Read: checks the chosen set and records it in `mode`, with `Region`
+    // "None 0"; a cancelled choice or a refused set changes nothing.
     void OnRead();
 };
 

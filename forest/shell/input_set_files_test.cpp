@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "input_set.h"
+#include "input_support.h"
+#include "forest_input.h"
 #include "management_input.h"
+#include "soil_input.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/queued_file_dialogs.h"
@@ -78,6 +82,151 @@ InputSet ExampleSet() {
     return set;
 }
 
+// A set a user could have entered: every value one a stand can hold.
+InputSet SoundSet() {
+    InputSet set = ExampleSet();
+    set.forest = {2.4f, 80, 4, 4725.25f, 16000.5f, 1200.75f, 10, 0, 5, 20, 3, 12, 300.25f};
+    for (int i = 0; i < inputs::kStoryLines; ++i) set.upper[i] = set.under[i] = i < 34 ? 0.5 : 100.0;
+    for (int i = 0; i < inputs::kSoilValues; ++i) set.soil[i] = i == 6 || i == 7 ? 5.0f : i == 37 || i == 38 ? 0.25f : 1.0f;
+    set.manage = {1, 6, 15, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 2, 5, 1, 3, 9, 30, -0.3f, 2, 4, 1, 50, 10, 3, 4, 20, 1};
+    set.sedge = {12.5f, 0.05f, 10.28f, 0, 30, 20, 0.28f, 0.3f, 0.333f};
+    set.moss = {300.25f, 0.02f, 5.85f, 0, 35, 20, 0.1f, 0.1f, 1};
+    return set;
+}
+
+// The set's text with the value of the line holding `label` replaced by
+// `value` (its first word), or, for `line` from 1, that line.
+std::string WithValue(const std::string& text, const std::string& label, const std::string& value) {
+    auto lines = inputs::SplitLines(text);
+    for (std::string& line : lines) {
+        if (line.find(label) == std::string::npos) continue;
+        const std::size_t start = line.find_first_not_of(' ');
+        const std::size_t end = line.find(' ', start);
+        line = line.substr(0, start) + value + line.substr(end);
+        break;
+    }
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+TEST(InputSetCheck, DamagedSetsAreRefusedNamingTheLineAndTheValue) {
+    const std::string sound = inputs::InputSetText(SoundSet());
+    ASSERT_EQ(inputs::CheckInputSet(sound), std::nullopt) << *inputs::CheckInputSet(sound);
+    const auto lines = inputs::SplitLines(sound);
+    auto without = [&lines](std::size_t index) {
+        std::string out;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i != index) out += lines[i] + "\n";
+        }
+        return out;
+    };
+    struct Case {
+        std::string text;
+        const char* refusal;
+    } cases[] = {
+        {WithValue(sound, "-latitude", "1e40"), "line 2: the latitude is 1e40; it must lie between -90 and 90"},
+        {WithValue(sound, "-atmo. CO2", "3\x01\xff" "0"), "line 4: the atmospheric CO2 is \"3\\x01\\xFF0\", not a number"},
+        {WithValue(sound, "-simulated years", "99999999"), "line 5: the simulated years is 99999999; it must lie"},
+        {WithValue(sound, "-simulated years", "60"), "line 5: 60 simulated years each with its own climate file"},
+        {WithValue(sound, "-forest upperstory code", "4.5"), "the upperstory code is 4.5; it must be a whole number"},
+        {WithValue(sound, "upper value 5", "nan"), "the upperstory's AmaxFrac is \"nan\", not a number"},
+        {WithValue(sound, "upper value 26", "0"), "the upperstory's FolReten is 0; it must lie above 0 and 100"},
+        {WithValue(sound, "-mineral soil texture", "word"), "the mineral soil texture is \"word\", not a number"},
+        {WithValue(sound, "-number of mineral layers", "-1"), "the number of mineral layers is -1; it must lie"},
+        {WithValue(sound, "-cut fraction", "4"), "the cut fraction is 4; it must lie between 0 and 1"},
+        // The value that reached the model as a day of -2147483648.
+        {WithValue(sound, "-draining day", "1e40"), "the draining day is 1e40; it must lie between 0 and 31"},
+        {WithValue(sound, "-draining month", "0"), "the draining start date of year 2 is month 0, day 1"},
+        {WithValue(sound, "-planting tree type", "0"), "the planting tree type is 0; a planting of year 3 needs"},
+        {sound.substr(0, sound.size() / 2), "the set ends before"},
+        {without(1), "line 5: the simulated years is 0; it must lie between 1 and 200"},
+        {sound + "7\n", "\"7\" follows the last block of the set"},
+        {WithValue(sound, "-site name", std::string("Hub\x1b")), "line 1: the site name holds a control byte (0x1B)"},
+    };
+    for (const Case& c : cases) {
+        const auto refusal = inputs::CheckInputSet(c.text);
+        ASSERT_TRUE(refusal.has_value()) << c.refusal;
+        EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
+    }
+}
+
+// Every species of the library, as the forest dialog shows it and a set
+// keeps it (three decimals), passes the set's check in either story.
+TEST(InputSetCheck, EverySpeciesOfTheLibraryPasses) {
+    SetDrive drive;
+    fs::copy(fs::path(VESK_SOURCE_DIR) / "data/Library/lib_forest", drive.root / "DATA/lib_forest");
+    for (int code = 0; code < inputs::kSpeciesCodes; ++code) {
+        const inputs::PhysiologySet shown = inputs::PhysiologyOf(inputs::ReadSpeciesFile(code));
+        InputSet set = SoundSet();
+        set.forest[2] = static_cast<float>(code);
+        for (int i = 0; i < inputs::kPhysiologyCount; ++i) {
+            set.upper[i] = set.under[i] = std::round(shown[i] * 1000.0) / 1000.0;
+        }
+        const auto refusal = inputs::CheckInputSet(inputs::InputSetText(set));
+        EXPECT_EQ(refusal, std::nullopt) << "species " << code << ": " << *refusal;
+    }
+}
+
+TEST(InputSetCheck, ARefusedSetIsNamedAndLeavesTheCurrentSetAndTheDialogs) {
+    SetDrive drive;
+    platform::HeadlessMessageSink sink;
+    platform::ScopedMessageHost host(&sink);
+    const fs::path path = drive.root / "damaged.vsk";
+    drive.Write("damaged.vsk", WithValue(inputs::InputSetText(SoundSet()), "-cutting month", "99999999"));
+    drive.Write("DATA/INPUTS/mode", "1\n" + path.string() + "\n");
+    inputs::CurrentInputSet().manage[1] = 7;
+    inputs::ManagementInputDialog manage;
+    manage.BeginModal();
+    manage.harvestMonth = 3;
+    manage.Notify(1053, platform::ui::Notification::Clicked);
+    EXPECT_EQ(manage.harvestMonth, 3);
+    EXPECT_EQ(inputs::CurrentInputSet().manage[1], 7);
+    ASSERT_FALSE(sink.Messages().empty());
+    EXPECT_EQ(sink.Messages().back().text, "The input set " + path.string() +
+                                               " cannot be used: line 153: the cutting month is 99999999; it must "
+                                               "lie between 0 and 12");
+}
+
+// "Use data" shows every value a set holds: the forest dialog's type lists,
+// the shrubs' stored physiology (shrubs of code 0), the sedges' own
+// parameters; the soil dialog's humus and texture lists.
+TEST(InputSetUse, TheDialogsShowTheSetsListsAndStoredValues) {
+    SetDrive drive;
+    platform::HeadlessMessageSink sink;
+    platform::ScopedMessageHost host(&sink);
+    InputSet set = SoundSet();
+    for (int i = 0; i < 34; ++i) set.under[i] = 0.25 + 0.01 * i;
+    set.sedge = {12.5f, 0.06f, 9.5f, 1, 31, 21, 0.5f, 0.4f, 0.5f};
+    set.soil[8] = 2;  // Moder
+    set.soil[9] = 3;  // sandy loam
+    const fs::path path = drive.root / "stand.vsk";
+    drive.Write("stand.vsk", inputs::InputSetText(set));
+    drive.Write("DATA/INPUTS/mode", "1\n" + path.string() + "\n");
+    drive.Write("DATA/INPUTS/land", "0\n0\n");
+    ASSERT_EQ(inputs::CheckInputSet(inputs::InputSetText(set)), std::nullopt)
+        << *inputs::CheckInputSet(inputs::InputSetText(set));
+
+    inputs::ForestInputDialog forest;
+    forest.BeginModal();
+    forest.Notify(1051, platform::ui::Notification::Clicked);
+    EXPECT_EQ(forest.Controls().Selection(1045), 4);
+    EXPECT_EQ(forest.Controls().Selection(1046), 0);
+    EXPECT_EQ(forest.UpperName, "Fir");
+    EXPECT_EQ(forest.StoredUnderstorySet[1], 0.26);
+    forest.Notify(1053, platform::ui::Notification::Clicked);
+    for (int i = 0; i < 34; ++i) EXPECT_DOUBLE_EQ(forest.ShownPhysiology[i], set.under[i]) << i;
+    forest.Notify(1077, platform::ui::Notification::Clicked);
+    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(forest.ShownGround[i], set.sedge[i + 1]) << i;
+
+    inputs::SoilInputDialog soil;
+    soil.BeginModal();
+    soil.Notify(1015, platform::ui::Notification::Clicked);
+    EXPECT_EQ(soil.Controls().Selection(1041), 2);
+    EXPECT_EQ(soil.Controls().Selection(1040), 2);
+    EXPECT_TRUE(sink.Messages().empty()) << sink.Messages().back().text;
+}
+
 TEST(InputSetText, ASetReadsBackAsItWasSavedWithItsPlanting) {
     const InputSet saved = ExampleSet();
     const std::string text = inputs::InputSetText(saved);
@@ -128,24 +277,26 @@ TEST(InputSetText, ASetWithoutPlantingLinesKeepsThePlantingAndItsGroundValues) {
     EXPECT_EQ(dialog.plantingTreeType, 28);
 }
 
-TEST(InputSetFiles, SaveTakesANewNameAndReadKeepsRegionAndACancelChangesNothing) {
+TEST(InputSetFiles, SaveTakesANewNameAndReadSetsNoRegionAndACancelChangesNothing) {
     SetDrive drive;
     platform::HeadlessMessageSink sink;
     platform::ScopedMessageHost host(&sink);
     // Every section a set needs, from a set written out by the dialogs'
     // own writers' shapes: the management dialog's section, the others by hand.
-    const InputSet example = ExampleSet();
+    InputSet example = ExampleSet();
+    example.manage = {1, 6, 15, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -0.3f, 2, 4, 1, 50, 10, 3, 4, 20, 1};
     inputs::ManagementInputDialog manage;
     manage.TakeInputSet(example);
     manage.WriteManageSaveSection();
     drive.Write("DATA/INPUTS/SAVE/save_climate.txt",
                 "Hubbard -site\n43.94 -lat\n0.7 -N\n380 -co2\n2 -years\n0 -mode\n2 -format\n/a.txt -f\n/b.txt -f\n");
     drive.Write("DATA/INPUTS/SAVE/save_hydro.txt", "0 -land\n");
+    // Values a stand can hold: a set is checked when it is read.
     std::string forest, story, soil, ground;
-    for (int i = 0; i < 13; ++i) forest += std::to_string(i) + " -v\n";
-    for (int i = 0; i < 40; ++i) story += std::to_string(i) + ".5          -label " + std::to_string(i) + "\n";
-    for (int i = 0; i < 40; ++i) soil += std::to_string(i) + " -v\n";
-    for (int i = 0; i < 9; ++i) ground += std::to_string(i + 1) + " -v\n";
+    for (int i = 0; i < 13; ++i) forest += std::to_string(i == 0 ? 2 : i) + " -v\n";
+    for (int i = 0; i < 40; ++i) story += "0.5          -label " + std::to_string(i) + "\n";
+    for (int i = 0; i < 40; ++i) soil += (i == 6 || i == 7 ? "5" : i == 37 || i == 38 ? "0.5" : "1") + std::string(" -v\n");
+    for (const char* v : {"1", "0.05", "10", "0", "30", "20", "0.3", "0.3", "0.33"}) ground += v + std::string(" -v\n");
     drive.Write("DATA/INPUTS/SAVE/save_forest.txt", forest);
     drive.Write("DATA/INPUTS/SAVE/save_upperstory.txt", story);
     drive.Write("DATA/INPUTS/SAVE/save_understory.txt", story);
@@ -180,10 +331,12 @@ TEST(InputSetFiles, SaveTakesANewNameAndReadKeepsRegionAndACancelChangesNothing)
     files.Answer({});
     reader.OnRead();
     EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/mode"), "0\nno_call\n");
+    EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/Region"), "Polygons 3 1");
     files.Answer({setPath.string() + ".vsk"});
     reader.OnRead();
     EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/mode"), "1\n" + setPath.string() + ".vsk\n");
-    EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/Region"), "Polygons 3 1");
+    // A set describes one site: Read leaves no region chosen.
+    EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/Region"), "None 0");
 
     ASSERT_TRUE(inputs::ReadInputSet());
     EXPECT_EQ(inputs::CurrentInputSet().siteName, "Hubbard");

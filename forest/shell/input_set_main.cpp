@@ -1,0 +1,94 @@
+// forest-input-set: takes an input set the way a user does in the forest
+// program, without a window: File > Read chooses it (refused there, naming
+// its line and value, when it cannot be used), then each input dialog's
+// "Use data from the selected input file" and its Confirm buttons write the
+// model's inputs from it. forestvesk-run then runs the site on the drive.
+//   forest-input-set [--drive DIR] [--library-dir DIR] SET
+// Exits 0 when every dialog took the set and closed, 1 otherwise (after the
+// messages that say why).
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "climate_input.h"
+#include "forest_input.h"
+#include "hydrology_input.h"
+#include "input_set_files.h"
+#include "management_input.h"
+#include "run_document.h"
+#include "soil_input.h"
+#include "vesk/platform/locale.h"
+#include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
+#include "vesk/platform/ui/queued_file_dialogs.h"
+
+namespace {
+
+namespace ui = vesk::platform::ui;
+
+int Usage(const char* why) {
+    std::fprintf(stderr, "forest-input-set: %s\nusage: forest-input-set [--drive DIR] [--library-dir DIR] SET\n", why);
+    return 2;
+}
+
+// Shows the dialog, presses its buttons in order and tells whether it closed.
+bool Press(ui::Dialog& dialog, std::initializer_list<int> buttons) {
+    dialog.BeginModal();
+    for (int id : buttons) {
+        if (dialog.Ended()) break;
+        dialog.Notify(id, ui::Notification::Clicked);
+    }
+    if (!dialog.Ended()) std::fprintf(stderr, "forest-input-set: dialog %d stayed open\n", dialog.TemplateId());
+    return dialog.Ended();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vesk::platform::UseCNumericLocale();
+    std::filesystem::path library = VESK_FOREST_LIBRARY_DIR;
+    std::string set;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--drive" || arg == "--library-dir") && i + 1 < argc) {
+            if (arg == "--drive") {
+                vesk::platform::SetDriveRootOverride(std::filesystem::path(argv[++i]));
+            } else {
+                library = argv[++i];
+            }
+        } else if (!arg.empty() && arg[0] != '-' && set.empty()) {
+            set = std::filesystem::absolute(arg).string();
+        } else {
+            return Usage(("unknown argument " + arg).c_str());
+        }
+    }
+    if (set.empty()) return Usage("name the input set");
+
+    vesk::platform::SetDefaultCaption("ForestVESK");
+    vesk::platform::HeadlessMessageSink sink;
+    vesk::platform::ScopedMessageHost host(&sink);
+    vesk::host::StartForestDocument();
+    if (!vesk::host::LayForestLibrary(library)) return 1;
+
+    // File > Read.
+    ui::QueuedFileDialogs files;
+    files.Answer({set});
+    vesk::forest::shell::InputSetFiles read;
+    read.BeginModal();
+    read.OnRead();
+    if (read.Controls().Count(vesk::forest::shell::InputSetFiles::kChosen) == 0) return 1;
+
+    using namespace vesk::forest::inputs;
+    ClimateInputDialog climate;
+    HydrologyInputDialog hydrology;
+    ForestInputDialog forest;
+    SoilInputDialog soil;
+    ManagementInputDialog management;
+    // Use data, then Confirm; the forest dialog's stories and ground cover
+    // each by their Review and Confirm.
+    const bool taken = Press(climate, {1051, 1}) && Press(hydrology, {1052, 1}) &&
+                       Press(forest, {1051, 1012, 1053, 1029, 1077, 1031, 1078, 1079, 1}) &&
+                       Press(soil, {1015, 1}) && Press(management, {1053, 1});
+    return taken ? 0 : 1;
+}
