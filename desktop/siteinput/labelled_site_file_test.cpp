@@ -468,6 +468,13 @@ TEST(LabelledSiteFile, DamagedFilesAreRefusedAndChangeNothing) {
          "the compost porosity 1.5 is outside 0 to 1"},
         {"digester shares above a whole", WithValue(dairy, "------Digester_manure_to_lagoon", "0.5000"),
          "the effluent shares to field and lagoon add up to 1.5"},
+        // Values the climate page takes as never entered.
+        {"no CO2 background", WithValue(dairy, "--Air_CO2_concentration", "0.0000"),
+         "the value of \"--Air_CO2_concentration\" is 0, which the climate page takes as not entered "
+         "(\"Please input atmospheric CO2 background concentration\")"},
+        {"no NH3 background", WithValue(dairy, "--Air_NH3_concentration", "0.0000"),
+         "\"--Air_NH3_concentration\" is 0"},
+        {"no latitude", WithValue(dairy, "--Latitude", "0.0000"), "\"--Latitude\" is 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
