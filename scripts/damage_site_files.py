@@ -15,8 +15,8 @@ desktop program on a drive holding the example's weather:
             Cancel; a message here must name the damaged file, and the
             drive must be byte for byte as it was before the opening
   run       when the file opened without a message: Site > Input, open,
-            OK, Site > Run, which must go through without any message and
-            write finite results
+            the climate page's Accept, OK, Site > Run, which must go through
+            without any message and write finite results
 
 Outcomes:
 
@@ -60,7 +60,7 @@ SITE_FILES = [
 WEATHER = EXAMPLES / "seattle-corn" / "site" / "drive" / "Weather" / "layout-5"
 # Start-up lines of the offscreen platform, not messages of the program.
 NOISE = (b"propagateSizeHints", b"XDG_RUNTIME_DIR", b"installed in an incorrect place")
-SITE_INPUT, OPEN_BUTTON, RUN = 32794, 32785, 32774
+SITE_INPUT, OPEN_BUTTON, CLIMATE_ACCEPT, RUN = 32794, 32785, 1043, 32774
 
 
 def cases(files):
@@ -135,8 +135,8 @@ def run_case(vesk95, baseline, case, timeout, keep):
                 verdict = "refused"
         else:
             started = work.stat().st_mtime_ns
-            running = [f"command {SITE_INPUT}", f"answer file {site}", f"click {OPEN_BUTTON}", "click 1",
-                       f"command {RUN}"]
+            running = [f"command {SITE_INPUT}", f"answer file {site}", f"click {OPEN_BUTTON}",
+                       f"click {CLIMATE_ACCEPT}", "click 1", f"command {RUN}"]
             try:
                 rc, out = run(vesk95, drive, running, work, "run", timeout)
             except subprocess.TimeoutExpired as e:
