@@ -404,6 +404,14 @@ bool RegionInputDialog::WriteRegionInput() {
 void RegionInputDialog::BuildCellFiles() {
     if (!UpdateData(true)) return;
     RegionState& state = ProgramRegionState();
+    // Before a region is chosen there are no tables to build from: the
+    // dialog says what to do first and stays.
+    if (state.region.chosenFile.empty() || Controls().Count(kRegionList) < 1) {
+        MessageBox("Please select a region, or open a regional input data file, first: Accept builds the cells "
+                   "from the region's tables.",
+                   "Input Error:");
+        return;
+    }
     CellBuildRequest request;
     request.region = state.region;
     request.databaseName = databaseName;

@@ -184,6 +184,13 @@ TEST_F(RegionInputDialogTest, TheStartButtonBeforeARegionIsChosenIsToldAndThePro
     ASSERT_EQ(drive.messages().Messages().size(), 1u);
     EXPECT_EQ(drive.messages().Messages()[0].text, std::string("Can not open ") + kPassNamePath);
     EXPECT_FALSE(platform::FileExists(kRegionInputPath));
+    // Accept too: it says what to do first, and nothing is built.
+    d.Controls().SetText(D::kDatabaseName, "Alpha");
+    d.Notify(D::kAccept, Notification::Clicked);
+    ASSERT_EQ(drive.messages().Messages().size(), 2u);
+    EXPECT_EQ(drive.messages().Messages()[1].text.rfind("Please select a region", 0), 0u);
+    EXPECT_FALSE(platform::FileExists(RegionCellFolder("Alpha")));
+    EXPECT_FALSE(d.Ended());
 }
 
 TEST_F(RegionInputDialogTest, OkOnlyAfterTheCellFilesAreBuilt) {
@@ -362,6 +369,7 @@ TEST_F(RegionInputDialogTest, ADataFileTheRunWouldRefuseIsToldNamingItsLine) {
         {"fewer year blocks than years", line(10, "1", good),
          "the file holds 1 year blocks (line 9) for 2 simulated years"},
         {"a damaged year block", line(20, "1 9 0", good), "year block 2: the rice flooding method"},
+        {"a CO2 of 1 ppm", line(18, "1 0 1", good), "year block 2: the CO2 concentration 1 ppm is below 29 ppm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
