@@ -8,15 +8,17 @@ The site files are the labelled and keyed seattle-corn files and the
 labelled dairy-farm file. Each is damaged in the ways of damage_inputs.py
 (truncated, emptied, removed, lines deleted, duplicated, swapped or made
 5,000 characters long, junk bytes, numbers replaced by -1, 0, 1e40, nan,
--2147483648, 99999999, a word or nothing) and driven headless through the
-desktop program on a drive holding the example's weather:
+-2147483648, 99999999, a word or nothing) and has its latitude, NH3 and
+CO2 background set to 0 one at a time; each damaged copy is driven
+headless through the desktop program on a drive holding the example's
+weather:
 
   open      Site > Input, the climate page's "Open an input data file",
             Cancel; a message here must name the damaged file, and the
             drive must be byte for byte as it was before the opening
   run       when the file opened without a message: Site > Input, open,
-            OK, Site > Run, which must go through without any message and
-            write finite results
+            the climate page's Accept, OK, Site > Run, which must go through
+            without any message and write finite results
 
 Outcomes:
 
@@ -60,14 +62,32 @@ SITE_FILES = [
 WEATHER = EXAMPLES / "seattle-corn" / "site" / "drive" / "Weather" / "layout-5"
 # Start-up lines of the offscreen platform, not messages of the program.
 NOISE = (b"propagateSizeHints", b"XDG_RUNTIME_DIR", b"installed in an incorrect place")
-SITE_INPUT, OPEN_BUTTON, RUN = 32794, 32785, 32774
+SITE_INPUT, OPEN_BUTTON, CLIMATE_ACCEPT, RUN = 32794, 32785, 1043, 32774
+
+
+# Values the climate page takes as never entered when they are 0, by the
+# label or key that carries them; the sampled positions of damages() may miss
+# their lines.
+UNENTERED = [b"--Latitude", b"--Air_NH3_concentration", b"--Air_CO2_concentration", b"Latitude:",
+             b"NH3_of_Atmosphere", b"BaseCO2_of_Atmosphere"]
+
+
+def zeroed(data):
+    """Yields (label, data) with the value of each UNENTERED line set to 0."""
+    lines = data.split(b"\n")
+    for i, line in enumerate(lines):
+        words = line.split()
+        if len(words) == 2 and words[0] in UNENTERED:
+            changed = lines[:i] + [line.replace(words[1], b"0")] + lines[i + 1:]
+            yield f"the value of {words[0].decode()} replaced by 0", b"\n".join(changed)
 
 
 def cases(files):
     # The open dialog takes only a file that exists: a removed site file
     # cannot be chosen, so that way of damage does not apply.
     for path in files:
-        for label, damaged in damages(path.read_bytes()):
+        data = path.read_bytes()
+        for label, damaged in list(damages(data)) + list(zeroed(data)):
             if damaged is not None:
                 yield path, label, damaged
 
@@ -135,8 +155,8 @@ def run_case(vesk95, baseline, case, timeout, keep):
                 verdict = "refused"
         else:
             started = work.stat().st_mtime_ns
-            running = [f"command {SITE_INPUT}", f"answer file {site}", f"click {OPEN_BUTTON}", "click 1",
-                       f"command {RUN}"]
+            running = [f"command {SITE_INPUT}", f"answer file {site}", f"click {OPEN_BUTTON}",
+                       f"click {CLIMATE_ACCEPT}", "click 1", f"command {RUN}"]
             try:
                 rc, out = run(vesk95, drive, running, work, "run", timeout)
             except subprocess.TimeoutExpired as e:

@@ -113,7 +113,12 @@ results=$drive/ManureVESK/Result/Record/Site/FarmField_1
 check "four years of daily results" '[ -s "$results/Day_Climate_4.csv" ]'
 check "the annual report of year 4" '[ -s "$results/AnnualReport_CroppingSystem_Yr4.txt" ]'
 
-# The saved file on a fresh drive: open, accept, OK, run; the same results.
+# The farm never had a manure field: its cropland is its one field of 10 ha.
+check "the site file carries the field's 10 ha as the farm's cropland" \
+  'grep -q "^------Crop_land_area  *10.0000$" "$work/ithaca.vsk"'
+
+# The saved file on a fresh drive: open, accept, the Crop tab with the
+# field's management opened and closed again, OK, run; the same results.
 again=$work/again
 new_drive "$again"
 cat >"$work/reopen.script" <<EOF2
@@ -121,6 +126,11 @@ command 32794
 answer file $work/ithaca.vsk
 click 32785
 click 1043
+tab 3
+shot $shots/new-reopened-crop-tab.png
+check 1508 1
+click 1506
+click 1
 click 1
 command 32774
 EOF2

@@ -86,24 +86,51 @@ std::string NameLine(siteinput::TokenReader& r, const char* what) {
 
 VrdHeader ParseVrd(siteinput::TokenReader& r) {
     VrdHeader h;
-    h.databaseName = NameLine(r, "database name");
-    h.regionFile = NameLine(r, "region file");
-    h.scenarioName = NameLine(r, "scenario name");
-    h.databaseFormat = Bounded(r, "database format", 0, 1);
-    h.majorConcern = Bounded(r, "major concern", -1, 6);
-    h.recordDaily = Bounded(r, "record-daily choice", -1, 1);
-    h.years = r.Int("simulated years");
-    h.startYear = r.Int("start year");
-    h.startCell = r.Int("start cell");
-    h.totalCells = r.Int("total cells");
-    h.cellsThisRun = r.Int("cells of this run");
-    h.simulationOption = Bounded(r, "simulation option", -1, 3);
-    h.droughtMode = Bounded(r, "drought mode", 0, 1);
-    const int blocks = r.Int("number of year blocks");
-    if (blocks < 0) r.Fail(FormatText("the number of year blocks %d is below 0", blocks));
+    h.databaseName = NameLine(r, "database name (line 1)");
+    h.regionFile = NameLine(r, "region file (line 2)");
+    h.scenarioName = NameLine(r, "scenario name (line 3)");
+    h.databaseFormat = Bounded(r, "database format (line 4)", 0, 1);
+    h.majorConcern = Bounded(r, "major concern (line 5)", -1, 6);
+    h.recordDaily = Bounded(r, "record-daily choice (line 5)", -1, 1);
+    h.years = r.Int("simulated years (line 5)");
+    h.startYear = r.Int("start year (line 5)");
+    h.startCell = r.Int("start cell (line 6)");
+    h.totalCells = r.Int("total cells (line 7)");
+    h.cellsThisRun = r.Int("cells of this run (line 7)");
+    h.simulationOption = Bounded(r, "simulation option (line 7)", -1, 3);
+    h.droughtMode = Bounded(r, "drought mode (line 8)", 0, 1);
+    const int blocks = r.Int("number of year blocks (line 9)");
+
+    // What Region > Input and the run would refuse later, told now with the
+    // line that holds it: the run reads region_input only after the dialog
+    // wrote it, when no word says which file the value came from.
+    for (const std::string& problem :
+         {RegionNameProblem(h.databaseName, "the database name (line 1)", true),
+          RegionNameProblem(h.scenarioName, "the scenario name (line 3)", false),
+          RegionYearsProblem(h.years, "the simulated years (line 5)"),
+          FluxPathProblem(h.databaseName, h.scenarioName)}) {
+        if (!problem.empty()) r.Fail(problem);
+    }
+    if (h.startYear == 0 || h.startYear == -1) r.Fail(FormatText("the start year (line 5) is %d", h.startYear));
+    if (h.droughtMode == 1 && h.years < 2) {
+        r.Fail("a drought scenario (line 8) simulates at least 2 years; line 5 asks for " + std::to_string(h.years));
+    }
+    if (h.totalCells < 1) r.Fail(FormatText("the total cells (line 7) are %d", h.totalCells));
+    if (h.startCell < 1 || h.startCell > h.totalCells) {
+        r.Fail(FormatText("the start cell %d (line 6) is not one of the %d cells of line 7", h.startCell, h.totalCells));
+    }
+    if (blocks < h.years) {
+        r.Fail(FormatText("the file holds %d year blocks (line 9) for %d simulated years", blocks, h.years));
+    }
     // Every block is read before anything is written, so a damaged file
     // changes no year file.
-    for (int y = 1; y <= blocks; ++y) h.yearBlocks.push_back(ParseRegionYear(r));
+    for (int y = 1; y <= blocks; ++y) {
+        try {
+            h.yearBlocks.push_back(ParseRegionYear(r));
+        } catch (const siteinput::FileFormatError& error) {
+            r.Fail("year block " + std::to_string(y) + ": " + error.detail());
+        }
+    }
     return h;
 }
 
@@ -112,7 +139,8 @@ VrdHeader ParseVrd(siteinput::TokenReader& r) {
 RegionInputDialog::RegionInputDialog() : Dialog(kTemplate, "Regional Input Parameters") {
     auto& c = Controls();
     c.AddText("Select a region by picking one of the GIS files pre-set for the region");
-    c.AddText("(for the example region Zazevazed, its crop-area table Zazevazed_CropArea.txt).");
+    c.AddText("(for the example region UsDemo, its crop-area table UsDemo_CropArea.txt),");
+    c.AddText("or open a regional input data file (the example's usdemo.vrd).");
     c.AddListBox(kRegionList, "");
     c.AddButton(kSelectRegion, "Select a region");
     c.AddEdit(kDatabaseName, "Database name");
@@ -238,6 +266,44 @@ void RegionInputDialog::SelectRegion() {
     UpdateData(false);
 }
 
+namespace {
+
+struct CellCount {
+    int records = 0;
+    int run = 0;  // from the start cell to the last
+};
+
+// Counts the cell records of a region file: a title line, a line that
+// begins with the number N of values a record holds after its cell id, a
+// third line, then records while a cell id can be read.
+CellCount CountCells(siteinput::TokenReader& reader, int startCell) {
+    CellCount count;
+    reader.RestOfLine("title line", std::string::npos);
+    const int values = reader.Int("number of cropping systems");
+    if (values < 0) reader.Fail("the number of cropping systems is below 0");
+    reader.RestOfLine("rest of line 2", std::string::npos);
+    reader.RestOfLine("line 3", std::string::npos);
+    while (true) {
+        const std::size_t at = reader.Position();
+        const std::optional<std::string> token = reader.TryWord();
+        if (!token) break;
+        reader.Seek(at);
+        try {
+            reader.Int("cell id");
+        } catch (const siteinput::FileFormatError&) {
+            break;  // not a cell id: the rows end here
+        }
+        ++count.records;
+        for (int i = 0; i < values && reader.TryWord(); ++i) {
+        }
+        if (count.records == startCell) count.run = 0;
+        ++count.run;
+    }
+    return count;
+}
+
+}  // namespace
+
 void RegionInputDialog::CountRegionCells() {
     const std::string& path = ProgramRegionState().region.chosenFile;
     std::optional<siteinput::TokenReader> reader = siteinput::TokenReader::Open(path);
@@ -245,36 +311,15 @@ void RegionInputDialog::CountRegionCells() {
         MessageBox(FormatText("Cannot find file %s", path.c_str()));
         return;
     }
-    int records = 0;
-    int run = 0;
+    CellCount count;
     try {
-        reader->RestOfLine("title line", std::string::npos);
-        const int values = reader->Int("number of cropping systems");
-        if (values < 0) reader->Fail("the number of cropping systems is below 0");
-        reader->RestOfLine("rest of line 2", std::string::npos);
-        reader->RestOfLine("line 3", std::string::npos);
-        while (true) {
-            const std::size_t at = reader->Position();
-            const std::optional<std::string> token = reader->TryWord();
-            if (!token) break;
-            reader->Seek(at);
-            try {
-                reader->Int("cell id");
-            } catch (const siteinput::FileFormatError&) {
-                break;  // not a cell id: the rows end here
-            }
-            ++records;
-            for (int i = 0; i < values && reader->TryWord(); ++i) {
-            }
-            if (records == startCell) run = 0;
-            ++run;
-        }
+        count = CountCells(*reader, startCell);
     } catch (const siteinput::FileFormatError& error) {
         MessageBox("Error in file " + error.path() + ": " + error.detail(), "Input Error:");
         return;
     }
-    totalCells = records;
-    cellsThisRun = run;
+    totalCells = count.records;
+    cellsThisRun = count.run;
     UpdateData(false);
 }
 
@@ -323,6 +368,19 @@ bool RegionInputDialog::WriteRegionInput() {
         MessageBox("Please name this scenario with one word without blanks", "Input Error:");
         return false;
     }
+    // What the run would refuse of every cell is refused here, before
+    // region_input changes.
+    for (const std::string& problem : {RegionYearsProblem(simulatedYears, "The simulated years"),
+                                       RegionNameProblem(databaseName, "The database name", true),
+                                       RegionNameProblem(scenarioName, "The scenario name", false),
+                                       FluxPathProblem(databaseName, scenarioName)}) {
+        if (!problem.empty()) {
+            std::string told = problem;
+            if (told[0] >= 'a' && told[0] <= 'z') told[0] = static_cast<char>(told[0] - 'a' + 'A');
+            MessageBox(told, "Input Error:");
+            return false;
+        }
+    }
     state.managementDefined = 1;
     const int recordDaily = Controls().Selection(kRecordDaily);
     int concern = Controls().Selection(kMajorConcern);
@@ -346,6 +404,14 @@ bool RegionInputDialog::WriteRegionInput() {
 void RegionInputDialog::BuildCellFiles() {
     if (!UpdateData(true)) return;
     RegionState& state = ProgramRegionState();
+    // Before a region is chosen there are no tables to build from: the
+    // dialog says what to do first and stays.
+    if (state.region.chosenFile.empty() || Controls().Count(kRegionList) < 1) {
+        MessageBox("Please select a region, or open a regional input data file, first: Accept builds the cells "
+                   "from the region's tables.",
+                   "Input Error:");
+        return;
+    }
     CellBuildRequest request;
     request.region = state.region;
     request.databaseName = databaseName;
@@ -419,6 +485,28 @@ void RegionInputDialog::OpenRegionalInputFile() {
     const RegionDerivation derived = DeriveRegion(header.regionFile);
     if (!derived.region) {
         MessageBox("Error in file " + path + ": " + derived.problem, "Input Error:");
+        return;
+    }
+    // Accept builds every cell the file names from its region's tables: a
+    // region file that is not there, or holds fewer cells, is told now,
+    // naming this file, rather than ending the program at Accept.
+    std::string regionProblem;
+    std::optional<siteinput::TokenReader> table = siteinput::TokenReader::Open(derived.region->chosenFile);
+    if (!table) {
+        regionProblem = "the region file " + header.regionFile + " (line 2) cannot be opened";
+    } else {
+        try {
+            const CellCount count = CountCells(*table, header.startCell);
+            if (count.records < header.totalCells) {
+                regionProblem = FormatText("line 7 gives %d total cells, but the region file %s holds %d",
+                                           header.totalCells, header.regionFile.c_str(), count.records);
+            }
+        } catch (const siteinput::FileFormatError& error) {
+            regionProblem = "the region file " + header.regionFile + " (line 2): " + error.detail();
+        }
+    }
+    if (!regionProblem.empty()) {
+        MessageBox("Error in file " + path + ": " + regionProblem, "Input Error:");
         return;
     }
     RegionState& state = ProgramRegionState();

@@ -184,6 +184,13 @@ TEST_F(RegionInputDialogTest, TheStartButtonBeforeARegionIsChosenIsToldAndThePro
     ASSERT_EQ(drive.messages().Messages().size(), 1u);
     EXPECT_EQ(drive.messages().Messages()[0].text, std::string("Can not open ") + kPassNamePath);
     EXPECT_FALSE(platform::FileExists(kRegionInputPath));
+    // Accept too: it says what to do first, and nothing is built.
+    d.Controls().SetText(D::kDatabaseName, "Alpha");
+    d.Notify(D::kAccept, Notification::Clicked);
+    ASSERT_EQ(drive.messages().Messages().size(), 2u);
+    EXPECT_EQ(drive.messages().Messages()[1].text.rfind("Please select a region", 0), 0u);
+    EXPECT_FALSE(platform::FileExists(RegionCellFolder("Alpha")));
+    EXPECT_FALSE(d.Ended());
 }
 
 TEST_F(RegionInputDialogTest, OkOnlyAfterTheCellFilesAreBuilt) {
@@ -284,6 +291,112 @@ TEST_F(RegionInputDialogTest, ADamagedDataFileIsRefusedAndChangesNothing) {
     EXPECT_NE(drive.messages().Messages()[0].text.find("bad.vrd"), std::string::npos);
     EXPECT_FALSE(platform::FileExists(RegionYearFilePath(1)));
     EXPECT_FALSE(platform::FileExists(kRegionInputPath));
+}
+
+// What the run would refuse of every cell is refused by Region > Input
+// before region_input is written; from a data file, naming the file and
+// the line that holds the value.
+TEST_F(RegionInputDialogTest, WhatTheRunWouldRefuseIsRefusedBeforeRegionInputIsWritten) {
+    TestDrive drive;
+    TinyRegion region;
+    Opened o(drive, region);
+    auto& c = o.d.Controls();
+    o.d.Notify(D::kDatabaseName, Notification::SetFocus);
+    struct Typed {
+        int control;
+        std::string text;
+        const char* message;
+    };
+    const Typed typed[] = {
+        {D::kYears, "100", "The simulated years are 100; a regional run simulates 1 to 99 years"},
+        {D::kYears, "-3", "The simulated years are -3; a regional run simulates 1 to 99 years"},
+        {D::kScenario, "a\\b", "The scenario name \"a\\b\" holds '\\', which cannot stand in a file name"},
+        {D::kScenario, "..", "The scenario name \"..\" cannot be a folder name"},
+        {D::kScenario, "x:y", "The scenario name \"x:y\" holds ':', which cannot stand in a file name"},
+        {D::kDatabaseName, "Al,pha", "The database name \"Al,pha\" holds a comma, where the engine would cut it"},
+        {D::kScenario, std::string(120, 's'), "The flux table path"},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.text);
+        c.SetText(D::kYears, "2");
+        c.SetText(D::kScenario, "run1");
+        c.SetText(D::kDatabaseName, "Alpha");
+        c.SetText(t.control, t.text);
+        drive.messages().Clear();
+        o.d.Notify(D::kDefineYears, Notification::Clicked);
+        ASSERT_EQ(drive.messages().Messages().size(), 1u);
+        EXPECT_EQ(drive.messages().Messages()[0].text.rfind(t.message, 0), 0u) << drive.messages().Messages()[0].text;
+        EXPECT_FALSE(platform::FileExists(kRegionInputPath));
+    }
+}
+
+TEST_F(RegionInputDialogTest, ADataFileTheRunWouldRefuseIsToldNamingItsLine) {
+    TestDrive drive;
+    TinyRegion region;
+    LayRegion(drive, region);
+    const std::string good =
+        "Alpha\n\\ManureVESK\\Database\\Alpha\\GIS\\Alpha_CropArea.txt\nrun1\n0\n0 0 2 2013\n1\n3 3 3\n0\n\n2\n\n"
+        "370 0 1\n1 1 1\n1 0 0\n1 1 1\n1 0 0 0 0\n1 0 0 0 0\n370 0 1\n1 1 1\n1 0 0\n1 1 1\n1 0 0 0 0\n1 0 0 0 0\n";
+    // The file with line n replaced.
+    auto line = [](int n, const std::string& text, const std::string& base) {
+        std::vector<std::string> lines = Lines(base);
+        lines[static_cast<std::size_t>(n - 1)] = text;
+        std::string joined;
+        for (const std::string& l : lines) joined += l + "\n";
+        return joined;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;  // after "Error in file <path>: "
+    };
+    const Case cases[] = {
+        {"99999999 years", line(5, "0 0 99999999 2013", good),
+         "the simulated years (line 5) are 99999999; a regional run simulates 1 to 99 years"},
+        {"a scenario name with backslashes", line(3, "a\\b", good),
+         "the scenario name (line 3) \"a\\b\" holds '\\', which cannot stand in a file name"},
+        {"a database name with a slash", line(1, "Al/pha", good),
+         "the database name (line 1) \"Al/pha\" holds '/', which cannot stand in a file name"},
+        {"no start year", line(5, "0 0 2 0", good), "the start year (line 5) is 0"},
+        {"a start cell after the last", line(6, "4", good),
+         "the start cell 4 (line 6) is not one of the 3 cells of line 7"},
+        {"more cells than the region holds", line(7, "99999999 99999999 3", good),
+         "line 7 gives 99999999 total cells, but the region file"},
+        {"a region file that is not there", line(2, "\\ManureVESK\\Database\\Beta\\GIS\\Beta_CropArea.txt", good),
+         "the region file \\ManureVESK\\Database\\Beta\\GIS\\Beta_CropArea.txt (line 2) cannot be opened"},
+        {"drought with one year", line(8, "1", line(5, "0 0 1 2013", good)),
+         "a drought scenario (line 8) simulates at least 2 years; line 5 asks for 1"},
+        {"fewer year blocks than years", line(10, "1", good),
+         "the file holds 1 year blocks (line 9) for 2 simulated years"},
+        {"a damaged year block", line(20, "1 9 0", good), "year block 2: the rice flooding method"},
+        {"a CO2 of 1 ppm", line(18, "1 0 1", good), "year block 2: the CO2 concentration 1 ppm is below 29 ppm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive.Write("\\damaged.vrd", c.text);
+        drive.messages().Clear();
+        QueuedFileDialogs files;
+        D d;
+        d.BeginModal();
+        files.Answer({platform::ResolvePath("\\damaged.vrd").string()});
+        d.Notify(D::kOpen, Notification::Clicked);
+        ASSERT_EQ(drive.messages().Messages().size(), 1u);
+        const std::string& told = drive.messages().Messages()[0].text;
+        const std::string prefix = "Error in file " + platform::ResolvePath("\\damaged.vrd").string() + ": ";
+        EXPECT_EQ(told.rfind(prefix + c.message, 0), 0u) << told;
+        EXPECT_FALSE(platform::FileExists(RegionYearFilePath(1)));
+        EXPECT_FALSE(platform::FileExists(kRegionInputPath));
+    }
+    // The sound file opens and writes region_input.
+    drive.Write("\\good.vrd", good);
+    drive.messages().Clear();
+    QueuedFileDialogs files;
+    D d;
+    d.BeginModal();
+    files.Answer({platform::ResolvePath("\\good.vrd").string()});
+    d.Notify(D::kOpen, Notification::Clicked);
+    EXPECT_TRUE(drive.messages().Messages().empty()) << drive.messages().Messages()[0].text;
+    EXPECT_TRUE(platform::FileExists(kRegionInputPath));
 }
 
 TEST_F(RegionInputDialogTest, AcceptOnATableMissingACellEndsTheProgramAfterNamingIt) {

@@ -7,6 +7,7 @@
 set -u
 vesk95=$1
 example=$2
+regionrun=$3
 . "$(dirname "$0")/script_test_common.sh"
 
 cat >"$work/input.script" <<SCRIPT
@@ -84,4 +85,40 @@ status=$?
 check "the drought script exits 0" '[ $status -eq 0 ]'
 check "drought mode reaches region_input" '[ "$(cat "$inter/DroughtMode")" = 1 ] && [ "$(sed -n 19p "$inter/region_input")" = 1 ]'
 
-[ $failures -eq 0 ] || { cat "$work/err1" "$work/err2" "$work/err3" >&2; exit 1; }
+# A region picked from a folder outside the drive: the paths the run builds
+# on it ("<picked folder>lib_clim\\2012\\seattle") reach its files, and
+# every cropped cell runs.
+outside=$work/elsewhere
+mkdir -p "$outside"
+cp -r "$example/Database/UsDemo" "$outside/"
+sed "s|$drive/ManureVESK/Database/UsDemo/GIS/UsDemo_CropArea.txt|$outside/UsDemo/GIS/UsDemo_CropArea.txt|" \
+  "$work/input.script" | sed -e '/^shot /d' -e '/^answer file .*first$/,$d' >"$work/outside.script"
+echo "click 1" >>"$work/outside.script"
+rm -rf "$inter/RegionFiles"
+"$vesk95" --drive "$drive" --script "$work/outside.script" >/dev/null 2>"$work/err4"
+status=$?
+check "Region > Input on a region outside the drive exits 0" '[ $status -eq 0 ] && grep -q ": Done$" "$work/err4"'
+check "region_input names the region where it was picked" \
+  '[ "$(sed -n 3p "$inter/region_input")" = "$outside/UsDemo/ $outside/" ]'
+"$regionrun" --drive "$drive" --region --workers 1 >/dev/null 2>"$work/err5"
+status=$?
+table=$drive/ManureVESK/Result/Record/Region/UsDemo/baseline/UsDemo_ZeroIrri_ave_flux.csv
+# Five cropped cells x three systems x four years.
+check "region-run finds every cell's climate there" \
+  '[ $status -eq 0 ] && ! grep -q "is missing" "$work/err5" && [ "$(tail -n +3 "$table" | wc -l)" = 60 ]'
+
+# A grid cell chosen from a cell list outside the drive (Uncertainty >
+# Select a cell): its cells, systems and tables are read from there.
+cat >"$work/cell.script" <<SCRIPT
+command 32820
+answer file $outside/UsDemo/GIS/UsDemo_1.txt
+click 1087
+select 1134 1
+select 1139 1
+click 2
+SCRIPT
+"$vesk95" --drive "$drive" --script "$work/cell.script" >/dev/null 2>"$work/err6"
+status=$?
+check "a cell chosen from a cell list outside the drive" '[ $status -eq 0 ] && ! grep -q "Can not open" "$work/err6"'
+
+[ $failures -eq 0 ] || { cat "$work/err1" "$work/err2" "$work/err3" "$work/err4" "$work/err5" "$work/err6" >&2; exit 1; }

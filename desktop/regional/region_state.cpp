@@ -73,6 +73,39 @@ RegionDerivation DeriveRegion(std::string_view chosenPath) {
     return result;
 }
 
+std::string RegionYearsProblem(int years, const std::string& what) {
+    if (years >= 1 && years <= kMostRegionYears) return {};
+    return FormatText("%s are %d; a regional run simulates 1 to %d years", what.c_str(), years, kMostRegionYears);
+}
+
+std::string RegionNameProblem(const std::string& name, const std::string& what, bool database) {
+    if (name.empty()) return what + " is empty";
+    if (name == "." || name == "..") return what + " \"" + name + "\" cannot be a folder name";
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= ' ' || u == 0x7f) return what + " \"" + name + "\" holds a blank or a control character";
+        if (std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) {
+            return what + " \"" + name + "\" holds '" + std::string(1, c) + "', which cannot stand in a file name";
+        }
+        if (database && c == ',') {
+            return what + " \"" + name + "\" holds a comma, where the engine would cut it";
+        }
+    }
+    return {};
+}
+
+std::string FluxPathProblem(const std::string& databaseName, const std::string& scenarioName) {
+    // The longest of "\ManureVESK\Result\RECORD\REGION\<db>\<scenario>\<db>_<irrigation>_<soil>_flux.csv";
+    // the variant names are all of one length.
+    const std::string path = "\\ManureVESK\\Result\\RECORD\\REGION\\" + databaseName + "\\" + scenarioName + "\\" +
+                             databaseName + "_ZeroIrri_ave_flux.csv";
+    constexpr std::size_t kLongest = 149;
+    if (path.size() <= kLongest) return {};
+    return FormatText("the flux table path %s would be longer than %zu characters; shorten the database or scenario "
+                      "name",
+                      path.c_str(), kLongest);
+}
+
 RegionState& ProgramRegionState() {
     static RegionState state;
     return state;

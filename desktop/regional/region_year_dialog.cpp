@@ -31,6 +31,31 @@ int Method(siteinput::TokenReader& reader, const char* what, int least, int most
 
 }  // namespace
 
+std::string RegionYearProblem(const RegionYearValues& v) {
+    // exp(-1 / 0.4) x 350 = 28.7 ppm: below it crops would have no N content.
+    constexpr float kLeastCo2 = 29.0f;
+    if (!(v.co2 >= kLeastCo2)) {
+        return FormatText("the CO2 concentration %g ppm is below %g ppm, where the model's CO2 factor for crops "
+                          "falls to 0",
+                          static_cast<double>(v.co2), static_cast<double>(kLeastCo2));
+    }
+    const std::pair<const char*, float> factors[] = {
+        {"precipitation factor", v.precipitationFactor}, {"residue incorporation factor", v.residueFactor},
+        {"fertilizer rate factor", v.fertilizerFactor},   {"manure rate factor", v.manureFactor},
+        {"maximum yield factor", v.maximumYieldFactor},   {"water demand factor", v.waterDemandFactor},
+        {"heat tolerance factor", v.heatToleranceFactor}, {"crop C/N ratio factor", v.cropCnFactor},
+    };
+    for (const auto& [what, value] : factors) {
+        if (!(value >= 0.0f)) return FormatText("the %s %g is below 0", what, static_cast<double>(value));
+    }
+    // The crops' C/N ratios are multiplied by it, and a C/N of 0 has no N.
+    if (!(v.cropCnFactor > 0.0f)) return "the crop C/N ratio factor must be above 0";
+    if (!(v.irrigationIndex >= 0.0f && v.irrigationIndex <= 1.0f)) {
+        return FormatText("the irrigation index %g is not within 0 to 1", static_cast<double>(v.irrigationIndex));
+    }
+    return {};
+}
+
 RegionYearValues ParseRegionYear(siteinput::TokenReader& reader) {
     RegionYearValues v;
     v.co2 = reader.Float("CO2 concentration");
@@ -51,6 +76,7 @@ RegionYearValues ParseRegionYear(siteinput::TokenReader& reader) {
     v.uplandIrrigationMethod = Method(reader, "upland irrigation method", 1, 5);
     v.ricePlantingMethod = Method(reader, "rice planting method", 0, 1);
     for (int i = 0; i < 3; ++i) reader.Int("value of line 6");
+    if (std::string problem = RegionYearProblem(v); !problem.empty()) reader.Fail(problem);
     return v;
 }
 
@@ -238,6 +264,12 @@ void RegionYearDialog::OnOK() {
     if (values.residueFactor > 1.0f) MessageBox("Change in crop residue incorporation must be a fraction");
     if (values.fertilizerFactor > 1.0f) MessageBox("Change in fertilizer rate must be a fraction");
     if (values.manureFactor > 1.0f) MessageBox("Change in manure application rate must be a fraction");
+    // A year the run could not simulate is not written: the dialog stays.
+    if (std::string problem = RegionYearProblem(values); !problem.empty()) {
+        problem[0] = static_cast<char>(problem[0] - 'a' + 'A');
+        MessageBox(problem, "Input Error:");
+        return;
+    }
     const std::string path = RegionYearFilePath(fileYear);
     if (!WriteWhole(path, FormatRegionYear(values))) {
         MessageBox("Cannot create " + path, "Input Error:");

@@ -80,6 +80,35 @@ TEST(RegionYearDialog, AFactorAboveOneIsWarnedAboutAndStillSaved) {
     EXPECT_EQ(Lines(drive.Read(RegionYearFilePath(1)))[1], "1.000000 1.500000 1.000000");
 }
 
+// A year the run could not simulate is told at OK, and no year file is
+// written: the dialog stays open on the value.
+TEST(RegionYearDialog, AYearTheRunCouldNotSimulateIsRefusedAtOk) {
+    struct Case {
+        int control;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {D::kCo2, "10", "The CO2 concentration 10 ppm is below 29 ppm, where the model's CO2 factor for crops falls to 0"},
+        {D::kPrecipitation, "-1", "The precipitation factor -1 is below 0"},
+        {D::kCropCn, "0", "The crop C/N ratio factor must be above 0"},
+        {D::kIrrigationIndex, "1.5", "The irrigation index 1.5 is not within 0 to 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TestDrive drive;
+        Prepare(drive, 1, 0);
+        D d;
+        d.BeginModal();
+        d.Controls().SetText(c.control, c.text);
+        d.Notify(platform::ui::kIdOk, Notification::Clicked);
+        EXPECT_FALSE(d.Ended());
+        ASSERT_FALSE(drive.messages().Messages().empty());
+        EXPECT_EQ(drive.messages().Messages().back().text, c.message);
+        EXPECT_FALSE(platform::FileExists(RegionYearFilePath(1)));
+    }
+}
+
 TEST(RegionYearDialog, CopyDataOfLastYearLoadsTheYearBeforeOrSaysWhyNot) {
     TestDrive drive;
     // Year 1 has no year before it, and year 3 has no file of year 2 yet:

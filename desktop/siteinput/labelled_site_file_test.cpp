@@ -48,8 +48,9 @@ TEST(LabelledSiteFile, EveryBlockIsWrittenExactly) {
     ASSERT_TRUE(saved) << saved.message;
     EXPECT_EQ(saved.path, "\\every.vsk");
     EXPECT_EQ(drive.Read("\\every.vsk"), FixtureText(kEveryBlockFixture));
-    // A crop land area of 0 is saved as 1, and so is the farm summary.
-    EXPECT_EQ(drive.Read(FieldSummaryPath()), "2 1.000000\n");
+    // A crop land area of 0 (no manure field) is saved as the sum of the
+    // crop fields, 5 + 7.5 ha, and so is the farm summary.
+    EXPECT_EQ(drive.Read(FieldSummaryPath()), "2 12.500000\n");
     EXPECT_EQ(drive.Read(FieldAreaPath()), "0.000000");
     // The record keeps the raised conductivity; its staging area holds the
     // last crop field, which has one cropping system.
@@ -329,16 +330,17 @@ TEST(LabelledSiteFile, OpeningWritesTheRecordTheListAndTheWorkingFiles) {
 
 // Opening a site file and saving the same site leave one farm summary: a
 // crop land area of 0 or less (a farm naming no manure field, whose
-// ManureField.txt is then left as it was) is carried as 1, and a negative
-// one is never written.
+// ManureField.txt is then left as it was) is carried as the sum of the crop
+// fields (the example's one field of 40 ha), and a negative one is never
+// written.
 TEST(LabelledSiteFile, OpeningAndSavingLeaveTheSameFarmSummary) {
     const std::string dairy = ExampleSiteFile("dairy-farm");
     const struct {
         const char* area;
         const char* summary;
         const char* carried;
-    } cases[] = {{"-3.0000", "1 1.000000\n", "1.0000"},
-                 {"0.0000", "1 1.000000\n", "1.0000"},
+    } cases[] = {{"-3.0000", "1 40.000000\n", "40.0000"},
+                 {"0.0000", "1 40.000000\n", "40.0000"},
                  {"12.5000", "1 12.500000\n", "12.5000"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.area);
@@ -380,7 +382,7 @@ TEST(LabelledSiteFile, LoadingMendsWhatWouldGoStale) {
     EXPECT_EQ(drive.Read(FeedlotCountPath(1)), "1");
     EXPECT_EQ(drive.Read(FeedlotCountPath(2)), "0");
     EXPECT_EQ(drive.Read(FieldAreaPath()), "12.000000\n");
-    EXPECT_EQ(drive.Read(FieldSummaryPath()), "1 1.000000\n") << "no land area is 1, as a save has it";
+    EXPECT_EQ(drive.Read(FieldSummaryPath()), "1 40.000000\n") << "no land area is the fields', as a save has it";
     EXPECT_EQ(drive.Read(CropNumberPath()), "1  1  0\n");
     EXPECT_STREQ(site.climate.GetAt(1), "C:\\my weather\\year one");
 
@@ -466,6 +468,13 @@ TEST(LabelledSiteFile, DamagedFilesAreRefusedAndChangeNothing) {
          "the compost porosity 1.5 is outside 0 to 1"},
         {"digester shares above a whole", WithValue(dairy, "------Digester_manure_to_lagoon", "0.5000"),
          "the effluent shares to field and lagoon add up to 1.5"},
+        // Values the climate page takes as never entered.
+        {"no CO2 background", WithValue(dairy, "--Air_CO2_concentration", "0.0000"),
+         "the value of \"--Air_CO2_concentration\" is 0, which the climate page takes as not entered "
+         "(\"Please input atmospheric CO2 background concentration\")"},
+        {"no NH3 background", WithValue(dairy, "--Air_NH3_concentration", "0.0000"),
+         "\"--Air_NH3_concentration\" is 0"},
+        {"no latitude", WithValue(dairy, "--Latitude", "0.0000"), "\"--Latitude\" is 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -138,7 +138,11 @@ std::string CropFieldProblem(const CropFieldManagement& field) {
 }  // namespace
 
 float CarriedLandArea(const SiteFileContents& contents) {
-    return contents.fieldArea.area > 0 ? contents.fieldArea.area : 1.0f;
+    if (contents.fieldArea.area > 0) return contents.fieldArea.area;
+    // Summed in field order in a float, as the engine-input writer sums them.
+    float fields = 0.0f;
+    for (const FieldCropEntry& field : contents.fieldCrops.fields) fields += field.area;
+    return fields > 0 ? fields : 1.0f;
 }
 
 FieldSummaryFile FieldSummaryOf(const SiteFileContents& contents) {

@@ -460,6 +460,28 @@ std::string EventLimitProblem(const CuttingFile& file, SiteLayout layout) {
     });
 }
 
+namespace {
+
+// The climate page takes a latitude, an NH3 or a CO2 background of 0 as a
+// value never entered and refuses its Accept; a site file holding one would
+// open and then be refused there, so it is refused at the opening, named as
+// the file names it.
+std::string UnenteredClimateValue(std::string_view name, double value, SiteLayout layout) {
+    static constexpr std::pair<std::string_view, const char*> kAsked[] = {
+        {"Latitude", "Please input Latitude"},
+        {"AirNH3", "Please input atmospheric NH3 background concentration"},
+        {"AirCO2", "Please input atmospheric CO2 background concentration"},
+    };
+    for (const auto& [asked, message] : kAsked) {
+        if (name != asked || value != 0.0) continue;
+        const ValueLimit* limit = FindLimit(name);
+        return NameIn(*limit, layout) + " is 0, which the climate page takes as not entered (\"" + message + "\")";
+    }
+    return {};
+}
+
+}  // namespace
+
 std::string SiteContentsLimitProblem(const SiteFileContents& c, SiteLayout layout) {
     // The record values: each within its range, then the soil as a whole.
     SiteInputRecord record{};
@@ -475,6 +497,7 @@ std::string SiteContentsLimitProblem(const SiteFileContents& c, SiteLayout layou
         // The soil is checked as a whole below.
         if (field.block == LabelledBlock::kSoil || FindLimit(field.name) == nullptr) continue;
         if (std::string p = LimitProblem(field.name, number, layout); !p.empty()) return p;
+        if (std::string p = UnenteredClimateValue(field.name, number, layout); !p.empty()) return p;
     }
     if (std::string p = SoilRecordProblem(record, layout); !p.empty()) return p;
     const int years = record.SimulatedYears;

@@ -224,18 +224,13 @@ struct Resolution {
     EntryKind last = EntryKind::kUnknown;  // of the last component
 };
 
-Resolution Resolve(std::string_view systemPath) {
-    // A path the user picked in a file dialog or typed as an absolute host
-    // path is already a host path; the system itself writes its paths with a
-    // drive letter, a backslash or relative, never with a leading '/'.
-    if (!systemPath.empty() && systemPath.front() == '/') {
-        Resolution host{std::string(systemPath)};
-        host.last = LinkKind(host.path);
-        return host;
-    }
-    const std::vector<std::string_view> components = SplitComponents(systemPath);
+// Walks `components` down from `root` (a host folder without a trailing
+// separator, or "/"): each component matched exactly where it exists as
+// written, else ignoring ASCII case, and kept as written below the first
+// one that does not exist.
+Resolution Walk(std::string root, const std::vector<std::string_view>& components) {
     const std::size_t n = components.size();
-    Resolution r{DriveRoot().string()};
+    Resolution r{std::move(root)};
 
     // When the path exists exactly as written, every component is its own
     // exact match: one stat replaces the walk. Files are opened thousands of
@@ -271,6 +266,23 @@ Resolution Resolve(std::string_view systemPath) {
         }
     }
     return r;
+}
+
+Resolution Resolve(std::string_view systemPath) {
+    // A path the user picked in a file dialog or typed as an absolute host
+    // path is a host path; the system itself writes its paths with a drive
+    // letter, a backslash or relative, never with a leading '/'. Such a path
+    // is used as given when it exists so; otherwise it is one the system
+    // went on building on a folder the user picked ("/picked/Alpha" +
+    // "\lib_clim\2012\wx.txt"), and is resolved from the host's root
+    // as the drive's paths are from the drive root.
+    if (!systemPath.empty() && systemPath.front() == '/') {
+        Resolution host{std::string(systemPath)};
+        host.last = LinkKind(host.path);
+        if (host.last != EntryKind::kMissing) return host;
+        return Walk("/", SplitComponents(systemPath));
+    }
+    return Walk(DriveRoot().string(), SplitComponents(systemPath));
 }
 
 }  // namespace

@@ -92,15 +92,51 @@ TEST_F(PathsTest, ResolvesSystemPathsUnderTheDriveRoot) {
     }
 }
 
-// A host path the user picked or typed is used as given, outside the drive
-// too, and never matched without regard to case.
-TEST_F(PathsTest, ALeadingSlashIsAHostPathUsedAsGiven) {
-    Touch("ManureVESK/Result/Inputs/soil-1");
+// A host path the user picked or typed is used as given when it exists so,
+// outside the drive too; one the system built on a picked folder (its own
+// "\\sub\\file" tail on a host folder) resolves like a drive path: both
+// separators, components matched without regard to case.
+TEST_F(PathsTest, AHostPathIsUsedAsGivenOrResolvedLikeADrivePath) {
+    const fs::path picked = root_ / "Picked";
+    SetDriveRootOverride(root_ / "drive");
+    Touch("drive/ManureVESK/Result/Inputs/soil-1");
+    Touch("Picked/Alpha/lib_clim/2012/wx.txt");
+    Touch("Picked/Alpha/GIS/Alpha_1.txt");
+    Touch("Picked/Alpha/GIS/ALPHA_1.txt");
+    Touch("Picked/odd\\name.txt");  // a host file whose name holds a backslash
+
+    struct Case {
+        std::string given;  // after the picked folder
+        const char* expected;  // relative to the picked folder
+    };
+    const Case cases[] = {
+        {"/Alpha/lib_clim/2012/wx.txt", "Alpha/lib_clim/2012/wx.txt"},
+        {"/Alpha/lib_clim\\2012\\wx.txt", "Alpha/lib_clim/2012/wx.txt"},
+        {"/Alpha\\LIB_CLIM\\2012\\WX.TXT", "Alpha/lib_clim/2012/wx.txt"},
+        {"/alpha/gis\\Alpha_1.txt", "Alpha/GIS/Alpha_1.txt"},
+        {"/Alpha/GIS\\alpha_1.txt", "Alpha/GIS/ALPHA_1.txt"},  // the first in byte order
+        {"/Alpha/GIS/ALPHA_1.txt", "Alpha/GIS/ALPHA_1.txt"},     // exact
+        {"/odd\\name.txt", "odd\\name.txt"},                    // exists as given
+        {"/Alpha\\.\\GIS\\..\\lib_clim\\\\2012\\wx.txt", "Alpha/lib_clim/2012/wx.txt"},
+        {"/ALPHA\\new\\Table.csv", "Alpha/new/Table.csv"},     // new parts as written
+        {"/Beta\\x.txt", "Beta/x.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(ResolvePath(picked.string() + c.given), picked / c.expected);
+    }
+    // Through the file functions too.
+    EXPECT_TRUE(FileExists(picked.string() + "/alpha\\LIB_clim\\2012\\wx.txt"));
+    EXPECT_TRUE(MakeDirectories(picked.string() + "/Alpha\\Record\\Region"));
+    EXPECT_TRUE(fs::is_directory(picked / "Alpha/Record/Region"));
+    EXPECT_TRUE(WriteFileAtomically(picked.string() + "/alpha\\record\\REGION\\t.csv", "t"));
+    EXPECT_EQ(Read("Picked/Alpha/Record/Region/t.csv"), "t");
+    // A missing host path outside the drive stays as given.
     const fs::path outside = root_.parent_path() / (root_.filename().string() + "-Outside.txt");
     EXPECT_EQ(ResolvePath(outside.string()), outside);
-    const fs::path otherCase = root_ / "MANUREVESK/result/Inputs/soil-1";
-    EXPECT_EQ(ResolvePath(otherCase.string()), otherCase);
+    // A resolved path resolves to itself.
     const std::string resolved = ResolvePath("\\manurevesk\\result\\inputs\\SOIL-1").string();
+    EXPECT_EQ(resolved, (root_ / "drive/ManureVESK/Result/Inputs/soil-1").string());
     EXPECT_EQ(ResolvePath(resolved), fs::path(resolved));
 }
 

@@ -550,6 +550,14 @@ std::optional<std::vector<std::string>> ScriptRunner::Run(const FileDialogReques
         if (request.open && request.mustExist && !std::filesystem::is_regular_file(path)) {
             FailAt(answer.line, "the open dialog wants an existing file, and there is no file " + path);
         }
+        // A file dialog names the file it opens by its whole host path; a
+        // script names it relative to where the program was started, as a
+        // shell command would, so that a script shipped beside its files
+        // runs from the top of the tree.
+        if (request.open && !path.empty() && path.front() != '/' && path.find('\\') == std::string::npos &&
+            std::filesystem::is_regular_file(path)) {
+            path = std::filesystem::absolute(path).lexically_normal().string();
+        }
         if (!request.open) path = WithDefaultExtension(path, request.defaultExtension);
     }
     return std::move(paths);

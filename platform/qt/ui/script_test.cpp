@@ -253,6 +253,16 @@ TEST(ScriptRunner, AnswersDialogsMessagesAndFileDialogsFromItsQueues) {
     FakeMain saved;
     ASSERT_EQ(RunScript("answer file /tmp/new\ncommand 103\n", saved).status, 0);
     EXPECT_EQ(saved.files, std::vector<std::string>{"/tmp/new.vsk"});
+
+    // A relative answer names the file from where the program was started,
+    // and the program gets its whole path, as from the dialog.
+    const fs::path started = fs::current_path();
+    fs::current_path(dir);
+    FakeMain relative;
+    const Outcome fromHere = RunScript("answer file ./b.vsk\ncommand 102\n", relative);
+    fs::current_path(started);
+    ASSERT_EQ(fromHere.status, 0) << fromHere.failure;
+    EXPECT_EQ(relative.files, std::vector<std::string>{b});
     fs::remove_all(dir);
 }
 

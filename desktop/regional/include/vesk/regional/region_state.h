@@ -63,6 +63,19 @@ struct RegionDerivation {
 };
 RegionDerivation DeriveRegion(std::string_view chosenPath);
 
+// What the regional run refuses of the settings region_input carries,
+// checked before it is written: "" or the problem, naming the value by
+// `what` ("the simulated years (line 5)"). The run simulates 1 to 99 years.
+inline constexpr int kMostRegionYears = 99;
+std::string RegionYearsProblem(int years, const std::string& what);
+// A database or scenario name becomes a folder and part of the flux tables'
+// names: one word that can be a file name (no separator, no character a
+// file system refuses, not "." or ".."), and for the database no comma
+// (the engine cuts its name there). `what` names it ("the scenario name").
+std::string RegionNameProblem(const std::string& name, const std::string& what, bool database);
+// The engine takes each flux table's path in 150 characters.
+std::string FluxPathProblem(const std::string& databaseName, const std::string& scenarioName);
+
 // Program-wide state of the regional input, shared by every opening of the
 // dialogs.
 struct RegionState {

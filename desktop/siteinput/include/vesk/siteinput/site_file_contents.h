@@ -96,7 +96,10 @@ struct SiteFileContents {
 };
 
 // The crop land area a site file carries: the area of the field receiving
-// the farm's manure, or 1 for a farm that names none (0 or less).
+// the farm's manure; for a farm that names none (0 or less) the sum of its
+// crop fields' areas, which the crop fields page and the engine-input
+// writer take as the farm's cropland, so that the file reopens to the same
+// farm; 1 when no field has an area either.
 float CarriedLandArea(const SiteFileContents& contents);
 // ManureFieldAll.txt as saving and opening a site file leave it: the number
 // of crop fields and the carried land area, so that an opened file and the

@@ -20,14 +20,15 @@ std::filesystem::path DriveRoot();
 // Takes precedence over VESK_DRIVE; std::nullopt removes it.
 void SetDriveRootOverride(std::optional<std::filesystem::path> root);
 
-// Host path for a system path. A path beginning with '/' is a host path (one
-// the user picked or typed) and is used as given. Otherwise '\' and '/' both
-// separate; a drive letter, a leading backslash and a relative path all start
-// at the drive root; "." and
+// Host path for a system path. '\' and '/' both separate; a drive letter, a
+// leading backslash and a relative path all start at the drive root; "." and
 // empty components are skipped; ".." never climbs above the root. Each
 // component is matched against existing entries ignoring ASCII case (exact
 // match first, else the first match in byte order); a component that does
-// not exist is kept as written.
+// not exist is kept as written. A path beginning with '/' is a host path
+// (one the user picked or typed, or one the system built on a picked
+// folder, "/picked/Alpha" + "\\lib_clim\\wx.txt"): used as given when it
+// exists so, else resolved the same way from the host's root.
 std::filesystem::path ResolvePath(std::string_view systemPath);
 
 // The system path ("\\a\\b") that reaches a host path lying inside the
