@@ -106,35 +106,6 @@ int PenOverhang(const Canvas& dc, int width) {
     return pixels / 2;
 }
 
-// Cuts the segment to the box (Liang and Barsky); false when nothing of it
-// lies inside.
-bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double left, double top, double right,
-                 double bottom) {
-    const double dx = x1 - x0, dy = y1 - y0;
-    double enter = 0.0, leave = 1.0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0) {
-            enter = std::max(enter, t);
-        } else {
-            leave = std::min(leave, t);
-        }
-    }
-    if (enter > leave) return false;
-    const double ax = x0 + enter * dx, ay = y0 + enter * dy;
-    x1 = x0 + leave * dx;
-    y1 = y0 + leave * dy;
-    x0 = ax;
-    y0 = ay;
-    return true;
-}
-
 // A line of the current pen's colour and width, the part inside the panel.
 void ClippedLine(Canvas& dc, const Rect& panel, int width, int fromX, int fromY, int toX, int toY) {
     const int overhang = PenOverhang(dc, width);
@@ -142,7 +113,7 @@ void ClippedLine(Canvas& dc, const Rect& panel, int width, int fromX, int fromY,
     const Span ys = LogicalSpan(dc, false, panel.top + overhang, panel.bottom - 1 - overhang);
     if (xs.low > xs.high || ys.low > ys.high) return;
     double x0 = fromX, y0 = fromY, x1 = toX, y1 = toY;
-    if (!ClipSegment(x0, y0, x1, y1, xs.low, ys.low, xs.high, ys.high)) return;
+    if (!vesk::platform::ClipSegment(x0, y0, x1, y1, xs.low, ys.low, xs.high, ys.high)) return;
     auto whole = [](double v, const Span& span) {
         return std::clamp(static_cast<int>(std::lround(v)), span.low, span.high);
     };

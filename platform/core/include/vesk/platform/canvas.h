@@ -212,6 +212,11 @@ std::ostream& operator<<(std::ostream& out, const Point& p);
 std::ostream& operator<<(std::ostream& out, const Size& s);
 std::ostream& operator<<(std::ostream& out, const Rect& r);
 
+// Cuts the segment (x1, y1)-(x2, y2) to the box, so that a line towards a
+// far-away point keeps its direction; false when nothing of it is inside.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,
+                 double bottom);
+
 // A window the engine draws into.
 class View {
 public:
