@@ -1,4 +1,8 @@
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "cell_common.h"
 #include "vesk/platform/messages.h"
@@ -28,6 +32,106 @@ bool Report(const ReadOutcome& outcome) {
 int RefuseCell(const std::string& cell, const std::string& text) {
     platform::MessageBox("Cell " + cell + ": " + text, kCellErrorCaption);
     return -1;
+}
+
+namespace {
+
+// What each value of an item of a word may hold.
+enum class ValueRule { kDay, kWholeAtLeastZero, kFertilizerType, kAtLeastZero, kAny };
+
+struct WordShape {
+    const char* name;
+    std::vector<ValueRule> values;
+    std::vector<const char*> labels;
+};
+
+const WordShape& ShapeOf(CellWordKind kind) {
+    using R = ValueRule;
+    static const WordShape kShapes[] = {
+        {"planting and harvest word", {R::kDay, R::kDay}, {"planting day", "harvest day"}},
+        {"residue word", {R::kAtLeastZero}, {"residue fraction"}},
+        {"tillage word", {R::kDay, R::kWholeAtLeastZero}, {"day", "tillage method"}},
+        {"fertilization word", {R::kDay, R::kFertilizerType, R::kAtLeastZero}, {"day", "fertilizer type", "amount"}},
+        {"manure word", {R::kDay, R::kAtLeastZero, R::kAtLeastZero}, {"day", "manure N amount", "C/N ratio"}},
+        {"flooding word", {R::kDay, R::kDay, R::kWholeAtLeastZero}, {"start day", "end day", "flooding type"}},
+        {"crop parameter word", {R::kAtLeastZero, R::kAny, R::kAtLeastZero},
+         {"maximum grain", "second value", "water demand"}},
+    };
+    return kShapes[static_cast<int>(kind)];
+}
+
+// The value of a whole token, or nothing when it is not all a number.
+bool NumberOf(const std::string& token, double& value) {
+    if (token.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(token.c_str(), &end);
+    return end == token.c_str() + token.size();
+}
+
+std::string CheckValue(ValueRule rule, const char* label, const std::string& token) {
+    double v = 0;
+    if (!NumberOf(token, v)) return FormatText("the %s \"%s\" is not a number", label, token.c_str());
+    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) {
+        return FormatText("the %s %s is not a finite number", label, token.c_str());
+    }
+    const bool whole = v == std::floor(v);
+    switch (rule) {
+        case ValueRule::kDay:
+            if (!whole || v < 1 || v > 366) {
+                return FormatText("the %s %s is not a day of the year (1 to 366)", label, token.c_str());
+            }
+            break;
+        case ValueRule::kWholeAtLeastZero:
+            if (!whole || v < 0 || v > 999) return FormatText("the %s %s is not a whole number from 0 to 999", label, token.c_str());
+            break;
+        case ValueRule::kFertilizerType:
+            if (!whole || v < 1 || v > 7) return FormatText("the %s %s is not one of 1 to 7", label, token.c_str());
+            break;
+        case ValueRule::kAtLeastZero:
+            if (v < 0) return FormatText("the %s %s is below 0", label, token.c_str());
+            break;
+        case ValueRule::kAny: break;
+    }
+    return {};
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+}  // namespace
+
+const char* CellWordName(CellWordKind kind) { return ShapeOf(kind).name; }
+
+std::string CheckCellWord(CellWordKind kind, const std::string& word) {
+    const WordShape& shape = ShapeOf(kind);
+    if (word.find('/') == std::string::npos) {
+        double v = 0;
+        if (NumberOf(word, v) && v == 0) return {};
+        return FormatText("\"%s\" is neither 0 (no item) nor a list of items each begun by a slash", word.c_str());
+    }
+    // What stands before the first slash is no item (the parsers skip it).
+    const std::vector<std::string> items = Split(word, '/');
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const std::vector<std::string> values = Split(items[i], '_');
+        if (values.size() != shape.values.size()) {
+            return FormatText("item %d \"/%s\" holds %d values where it takes %d", static_cast<int>(i),
+                              items[i].c_str(), static_cast<int>(values.size()),
+                              static_cast<int>(shape.values.size()));
+        }
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            const std::string why = CheckValue(shape.values[k], shape.labels[k], values[k]);
+            if (!why.empty()) return FormatText("item %d: %s", static_cast<int>(i), why.c_str());
+        }
+    }
+    return {};
 }
 
 YearConditions SingleCellConditions() { return YearConditions{}; }

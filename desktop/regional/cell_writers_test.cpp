@@ -430,6 +430,33 @@ TEST(CellCrops, RefusalsNameTheCellAndTheValueAndKeepThePreviousFiles) {
     }
 }
 
+// Each event word of a system is checked before it is parsed: the parsers
+// read "nan" as 0 and cut a day into range, so these ran as another
+// management without a word.
+TEST(CellCrops, DamagedEventWordsAreRefusedNamingTheWordAndTheValue) {
+    const struct {
+        std::string CellCropArguments::*word;
+        const char* damaged;
+        const char* expected;
+    } cases[] = {
+        {&CellCropArguments::plantingHarvest, "x/999_276", "Cell cellA: the planting and harvest word \"x/999_276\" of system 1: item 1: the planting day 999"},
+        {&CellCropArguments::residue, "x/-5", "Cell cellA: the residue word \"x/-5\" of system 1: item 1: the residue fraction -5 is below 0"},
+        {&CellCropArguments::tillage, "x/123_nan", "Cell cellA: the tillage word \"x/123_nan\" of system 1: item 1: the tillage method nan"},
+        {&CellCropArguments::fertilization, "x/128_3_1e40", "Cell cellA: the fertilization word \"x/128_3_1e40\" of system 1: item 1: the amount 1e40"},
+        {&CellCropArguments::manure, "x/110_nan_15", "Cell cellA: the manure word \"x/110_nan_15\" of system 1: item 1: the manure N amount nan"},
+        {&CellCropArguments::flooding, "x/150_240", "Cell cellA: the flooding word \"x/150_240\" of system 1: item 1 \"/150_240\" holds 2 values where it takes 3"},
+    };
+    for (const auto& c : cases) {
+        CellDrive d(1);
+        d.drive.Write(std::string(kField) + "crop-1", "old");
+        CellCropArguments a = Corn();
+        a.*c.word = c.damaged;
+        EXPECT_EQ(WriteCellCropInputs(a), -1) << c.damaged;
+        EXPECT_EQ(d.LastMessage().rfind(c.expected, 0), 0u) << d.LastMessage();
+        EXPECT_EQ(d.Read(std::string(kField) + "crop-1"), "old");
+    }
+}
+
 // ---- Manure
 
 CellFarm Dairy() {
