@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cell_common.h"
@@ -150,7 +151,7 @@ bool ReadRegionRunSettings(RegionRunSettings& s) {
         }
         read.regionFolder = in.Word("the region folder (line 3)", kMaxSettingWord);
         read.databaseFolder = in.Word("the database folder (line 3)", kMaxSettingWord);
-        in.Word("the region file (line 4)", kMaxSettingWord);
+        read.regionFile = in.Word("the region file (line 4)", kMaxSettingWord);
         read.scenarioName = in.Word("the scenario name (line 5)", kMaxSettingWord);
         in.Int("line 6");
         read.co2 = in.Float("the CO2 concentration (line 7)");
@@ -194,6 +195,32 @@ bool ReadYearConditions(int year, YearConditions& c) {
         for (int k = 0; k < 3; ++k) in.Float("line 5, a closing value");
         read.uplandIrrigationMethod = in.Int("the upland irrigation method");
         read.ricePlantingMethod = in.Int("the rice planting method");
+        // Values no year can take are refused here, naming this file, not
+        // by a later check that names only the engine's value.
+        const auto refuse = [&in](const std::string& detail) { throw siteinput::FileFormatError(in.path(), detail); };
+        if (!(read.co2 > 0)) refuse(FormatText("the CO2 concentration %g must be above 0", read.co2));
+        const std::pair<const char*, float> factors[] = {
+            {"the precipitation factor", read.precipitationFactor}, {"the residue incorporation factor", read.residueFactor},
+            {"the fertilizer rate factor", read.fertilizerFactor},  {"the manure rate factor", read.manureFactor},
+            {"the maximum yield factor", read.maxYieldFactor},       {"the water demand factor", read.waterDemandFactor},
+            {"the heat tolerance factor", read.heatToleranceFactor}, {"the crop C/N ratio factor", read.cropCNFactor},
+            {"the irrigation index", read.irrigationIndex}};
+        for (const auto& [what, value] : factors) {
+            if (value < 0) refuse(FormatText("%s %g is below 0", what, value));
+        }
+        const struct {
+            const char* what;
+            int value, low, high;
+        } methods[] = {{"the fertilization method", read.fertilizationMethod, 0, 7},
+                       {"the rice flooding method", read.floodingMethod, 0, 4},
+                       {"the tillage method", read.tillageMethod, 0, 3},
+                       {"the upland irrigation method", read.uplandIrrigationMethod, 1, 5},
+                       {"the rice planting method", read.ricePlantingMethod, 0, 1}};
+        for (const auto& m : methods) {
+            if (m.value < m.low || m.value > m.high) {
+                refuse(FormatText("%s %d is outside %d to %d", m.what, m.value, m.low, m.high));
+            }
+        }
     });
     if (!Report(outcome)) return false;
     c = read;

@@ -430,6 +430,32 @@ TEST(CellCrops, RefusalsNameTheCellAndTheValueAndKeepThePreviousFiles) {
     }
 }
 
+// A year file's value that no year can take is refused naming the file, not
+// later as the engine's value with no file named.
+TEST(CellCrops, AYearFileValueNoYearCanTakeIsRefusedNamingTheFile) {
+    const struct {
+        float YearFile::*real;
+        int YearFile::*whole;
+        float value;
+        const char* expected;
+    } cases[] = {
+        {&YearFile::co2, nullptr, -2147483648.0f, "the CO2 concentration -2.14748e+09 must be above 0"},
+        {&YearFile::fertilizer, nullptr, -1, "the fertilizer rate factor -1 is below 0"},
+        {&YearFile::yield, nullptr, -1, "the maximum yield factor -1 is below 0"},
+        {nullptr, &YearFile::upland, 9, "the upland irrigation method 9 is outside 1 to 5"},
+        {nullptr, &YearFile::ricePlanting, 2, "the rice planting method 2 is outside 0 to 1"},
+    };
+    for (const auto& c : cases) {
+        YearFile year;
+        if (c.real != nullptr) year.*c.real = c.value;
+        if (c.whole != nullptr) year.*c.whole = static_cast<int>(c.value);
+        CellDrive d(1, 1, year);
+        EXPECT_EQ(WriteCellCropInputs(Corn()), -1) << c.expected;
+        EXPECT_NE(d.LastMessage().find("region_yr1"), std::string::npos) << d.LastMessage();
+        EXPECT_NE(d.LastMessage().find(c.expected), std::string::npos) << d.LastMessage();
+    }
+}
+
 // Each event word of a system is checked before it is parsed: the parsers
 // read "nan" as 0 and cut a day into range, so these ran as another
 // management without a word.

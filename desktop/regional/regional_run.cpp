@@ -172,7 +172,8 @@ int LineOfToken(const std::string& systemPath, std::size_t index) {
 // negative area, a latitude or longitude off the globe, a damaged event or
 // crop parameter word. Empty when the record is sound, else the message
 // (naming the cell file, its line and the value).
-std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& path, bool droughtMode) {
+std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& path, bool droughtMode,
+                            const RegionRunSettings& s) {
     const CellLine& l = cell.line;
     const std::size_t systems = cell.areas.size();
     const std::size_t columns = cell.cropParameters.size();
@@ -180,19 +181,28 @@ std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& pat
     // Tokens before the areas: the cell line's 21, the drought years, the
     // two system lists and the two crop parameter lists with their counts.
     const std::size_t areaToken = 21 + (droughtMode ? 3 : 0) + 2 * (1 + systems) + 2 * (1 + columns);
-    const auto at = [&](std::size_t token, const std::string& what) {
-        return FormatText("Cell %d (%s) in %s, line %d: %s", l.cellId, l.name.c_str(), shown.c_str(),
-                          LineOfToken(path, token), what.c_str());
+    // The value came from a table of the region's GIS folder (the folder of
+    // the region file, the crop-area table), by Region > Input: it is named
+    // too, as the file to mend.
+    const std::size_t slash = s.regionFile.find_last_of("\\/");
+    const std::string gisFolder = slash == std::string::npos ? "" : s.regionFile.substr(0, slash + 1);
+    static const char* const kTables[] = {"PlantingHarvestDates", "ResidueManagement", "Tillage", "Fertilization",
+                                          "ManureAmendment", "Flooding", "CropParameter", "CropArea", "ClimateSoil"};
+    const auto at = [&](std::size_t token, const std::string& what, int table) {
+        const std::string source = gisFolder + s.databaseName + "_" + kTables[table] + ".txt";
+        return FormatText("Cell %d (%s) in %s, line %d: %s (from %s, the row of cell %d)", l.cellId, l.name.c_str(),
+                          shown.c_str(), LineOfToken(path, token), what.c_str(), source.c_str(), l.cellId);
     };
-    if (l.latitude < -90 || l.latitude > 90) return at(4, FormatText("the latitude %g is outside -90 to 90", l.latitude));
+    if (l.latitude < -90 || l.latitude > 90) return at(4, FormatText("the latitude %g is outside -90 to 90", l.latitude), 8);
     if (l.longitude < -180 || l.longitude > 360) {
-        return at(3, FormatText("the longitude %g is outside -180 to 360", l.longitude));
+        return at(3, FormatText("the longitude %g is outside -180 to 360", l.longitude), 8);
     }
     for (std::size_t i = 0; i < systems; ++i) {
         if (cell.areas[i] < 0) {
             return at(areaToken + i, FormatText("the area %g of system %d (%s) is below 0", cell.areas[i],
                                                 static_cast<int>(i + 1),
-                                                i < cell.systemNames.size() ? cell.systemNames[i].c_str() : ""));
+                                                i < cell.systemNames.size() ? cell.systemNames[i].c_str() : ""),
+                      7);
         }
     }
     static const CellWordKind kKinds[6] = {CellWordKind::kPlantingHarvest, CellWordKind::kResidue,
@@ -206,7 +216,8 @@ std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& pat
                 return at(areaToken + systems * (1 + list) + i,
                           FormatText("the %s \"%s\" of system %d (%s): %s", CellWordName(kKinds[list]),
                                      word.c_str(), static_cast<int>(i + 1),
-                                     i < cell.systemNames.size() ? cell.systemNames[i].c_str() : "", why.c_str()));
+                                     i < cell.systemNames.size() ? cell.systemNames[i].c_str() : "", why.c_str()),
+                          static_cast<int>(list));
             }
         }
     }
@@ -215,7 +226,8 @@ std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& pat
         if (!why.empty()) {
             return at(areaToken + systems * 7 + p,
                       FormatText("the crop parameter word \"%s\" of crop code %d: %s", cell.cropParameters[p].c_str(),
-                                 p < cell.parameterCodes.size() ? cell.parameterCodes[p] : 0, why.c_str()));
+                                 p < cell.parameterCodes.size() ? cell.parameterCodes[p] : 0, why.c_str()),
+                      6);
         }
     }
     return {};
@@ -394,6 +406,10 @@ std::string CheckRunCells(const RegionRunSettings& s, int firstCell, int lastCel
         return FormatText("%s asks for cells %d to %d (lines 15 and 16); cells are counted from 1, the first "
                           "no later than the last.",
                           platform::ResolvePath(kRegionInputPath).string().c_str(), firstCell, lastCell);
+    }
+    if (s.startYear < 1 || s.startYear > 9999) {
+        return FormatText("%s asks for the start year %d (line 11); a regional run starts in a year from 1 to 9999.",
+                          platform::ResolvePath(kRegionInputPath).string().c_str(), s.startYear);
     }
     const int highest = HighestCellFile(s.databaseName);
     if (lastCell > highest) {
@@ -670,7 +686,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         if (!read) platform::FatalExit(problem);
         const RegionCellRecord& cell = *read;
         const CellLine& line = cell.line;
-        if (const std::string refused = CheckCellRecord(cell, cellPath, s.droughtMode == 1); !refused.empty()) {
+        if (const std::string refused = CheckCellRecord(cell, cellPath, s.droughtMode == 1, s); !refused.empty()) {
             platform::MessageBox(refused, "Regional Input Error:");
             skip(c, refused);
             continue;

@@ -214,8 +214,10 @@ TEST_F(RegionalRunTest, ADamagedCellIsRefusedNamingItsFileLineAndValueAndTheRunS
         std::string said;
     } cases[] = {
         {"\n800.000000 200.000000 2500.000000", "\n800.000000 -1.000000 2500.000000", 10,
-         "the area -1 of system 2 (Maize_soybean) is below 0"},
-        {"/121_3_150", "/nan_3_150", 23, "the fertilization word \"/nan_3_150\" of system 1 (Maize)"},
+         "the area -1 of system 2 (Maize_soybean) is below 0 (from \\ManureVESK\\Database\\UsDemo\\GIS\\"
+         "UsDemo_CropArea.txt, the row of cell 53061)"},
+        {"/121_3_150", "/nan_3_150", 23, "the fertilization word \"/nan_3_150\" of system 1 (Maize): item 1: the day "
+         "nan is not a finite number (from \\ManureVESK\\Database\\UsDemo\\GIS\\UsDemo_Fertilization.txt"},
         {"/121_3_150", "/121_3_1e40", 23, "the amount 1e40 is not a finite number"},
         {"/121_274\n", "/999_274\n", 11, "the planting day 999 is not a day of the year (1 to 366)"},
         {"/121_274\n", "/-5_274\n", 11, "the planting day -5 is not a day of the year"},
@@ -281,6 +283,7 @@ TEST_F(RegionalRunTest, RegionInputCountsBeyondTheRegionAreRefusedBeforeAnyCell)
         {"\n1\n6\n6\n", "\n0\n6\n6\n", "asks for cells 0 to 6"},
         {"\n1\n2012\n", "\n99999999\n2012\n", "asks for 99999999 simulated years"},
         {"\n1\n2012\n", "\n0\n2012\n", "asks for 0 simulated years"},
+        {"\n1\n2012\n", "\n1\n-1\n", "asks for the start year -1 (line 11)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);

@@ -79,6 +79,7 @@ struct RegionRunSettings {
     std::string databaseName;    // line 2
     std::string regionFolder;    // line 3, first word
     std::string databaseFolder;  // line 3, second word
+    std::string regionFile;      // line 4, the region's crop-area table
     std::string scenarioName;    // line 5
     float co2 = 0;               // line 7, first value
     int majorConcern = 0;        // line 8: 3 CH4, 4 NH3, 5 N leaching choose the soil variants
