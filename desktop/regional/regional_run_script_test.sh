@@ -194,6 +194,14 @@ status=$?
 check "no cell simulated: region-run exits 1 and says why" \
   '[ $status -eq 1 ] && grep -q ": No cell was simulated: Climate file .*is missing" "$work/err-none" &&
    grep -q "^Cells simulated: 0; passed over without cropland: 1; skipped: 5\.$" "$work/err-none"'
+# Region > Run says the same and the window stays (the script goes on to
+# its picture and the program ends well).
+sed "s|^shot .*|shot $shots/region-run-none.png|" "$work/run.script" >"$work/run-none.script"
+VESK_REGION_WORKERS=2 "$vesk95" --drive "$drive" --script "$work/run-none.script" >/dev/null 2>"$work/err-desk-none"
+status=$?
+check "no cell simulated: Region > Run says why and the window stays" \
+  '[ $status -eq 0 ] && grep -q ": No cell was simulated: Climate file .*is missing" "$work/err-desk-none" &&
+   [ -s "$shots/region-run-none.png" ]'
 mv "$work/lib_clim" "$drive/ManureVESK/Database/UsDemo/lib_clim"
 
 # A first cell far past the region's cells is refused at once, naming
