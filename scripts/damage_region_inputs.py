@@ -68,7 +68,8 @@ ORDER = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "non-finit
 # What the windowed program prints offscreen besides its messages.
 NOISE = (b"QStandardPaths:", b"This plugin does not support")
 INTER = pathlib.Path("ManureVESK/Result/Inter")
-TABLE = pathlib.Path("ManureVESK/Result/Record/Region/UsDemo/baseline/UsDemo_ZeroIrri_ave_flux.csv")
+RECORD = pathlib.Path("ManureVESK/Result/Record")
+TABLE = "UsDemo_ZeroIrri_ave_flux.csv"  # in Record\Region\UsDemo\baseline, folders in any case
 
 # What each value of an item of a word may hold: "day" 1 to 366, "amount" 0
 # or more, "whole" a whole number 0 or more, "type" 1 to 7, "any" a number.
@@ -164,11 +165,12 @@ def cases(drive):
                 yield rel, label, damaged, invalid
 
 
-def table_rows(path):
-    try:
+def table_rows(drive):
+    """The rows of the drive's flux table (without its two heading lines), or
+    None when there is none."""
+    for path in (drive / RECORD).rglob(TABLE):
         return [line for line in path.read_bytes().splitlines()[2:] if line.strip()]
-    except OSError:
-        return None
+    return None
 
 
 def names_file(output, name):
@@ -190,7 +192,7 @@ def classify(rc, out, drive, case, sound_rows):
     closing = [i for i, line in enumerate(lines) if line == b"VESK: The simulation is accomplished"]
     if len(closing) != 1 or len(lines) != 2 or not lines[closing[0] + 1].startswith(b"Cells simulated: "):
         return "error-exit-0"
-    rows = table_rows(drive / TABLE)
+    rows = table_rows(drive)
     if rows is None or invalid:
         return "silent"
     if NONFINITE.search(b"\n".join(rows)):
@@ -265,10 +267,11 @@ def main():
         # The sound run's rows, which a clean run of a damaged copy keeps.
         sound = subprocess.run([regionrun, "--drive", str(base), "--region", "--workers", "1"],
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=args.timeout)
-        rows = table_rows(base / TABLE)
+        rows = table_rows(base)
         if sound.returncode != 0 or not rows:
             sys.exit("The sound example does not run clean:\n" + sound.stdout.decode(errors="replace"))
-        shutil.rmtree(base / "ManureVESK" / "Result" / "Record" / "Region", ignore_errors=True)
+        for table in list((base / RECORD).rglob(TABLE)):
+            table.unlink()
         return run_campaign(chosen,
                             lambda ic: run_case(vesk95, regionrun, base, ic[0], ic[1], args.timeout, args.keep,
                                                 len(rows)),

@@ -38,7 +38,7 @@ int RefuseCell(const std::string& cell, const std::string& text) {
 namespace {
 
 // What each value of an item of a word may hold.
-enum class ValueRule { kDay, kWholeAtLeastZero, kFertilizerType, kAtLeastZero, kAny };
+enum class ValueRule { kDay, kWholeAtLeastZero, kTillageMethod, kFertilizerType, kAtLeastZero, kAny };
 
 struct WordShape {
     const char* name;
@@ -51,7 +51,7 @@ const WordShape& ShapeOf(CellWordKind kind) {
     static const WordShape kShapes[] = {
         {"planting and harvest word", {R::kDay, R::kDay}, {"planting day", "harvest day"}},
         {"residue word", {R::kAtLeastZero}, {"residue fraction"}},
-        {"tillage word", {R::kDay, R::kWholeAtLeastZero}, {"day", "tillage method"}},
+        {"tillage word", {R::kDay, R::kTillageMethod}, {"day", "tillage method"}},
         {"fertilization word", {R::kDay, R::kFertilizerType, R::kAtLeastZero}, {"day", "fertilizer type", "amount"}},
         {"manure word", {R::kDay, R::kAtLeastZero, R::kAtLeastZero}, {"day", "manure N amount", "C/N ratio"}},
         {"flooding word", {R::kDay, R::kDay, R::kWholeAtLeastZero}, {"start day", "end day", "flooding type"}},
@@ -84,6 +84,10 @@ std::string CheckValue(ValueRule rule, const char* label, const std::string& tok
             break;
         case ValueRule::kWholeAtLeastZero:
             if (!whole || v < 0 || v > 999) return FormatText("the %s %s is not a whole number from 0 to 999", label, token.c_str());
+            break;
+        case ValueRule::kTillageMethod:
+            // The engine's tillage file takes methods 0 to 20.
+            if (!whole || v < 0 || v > 20) return FormatText("the %s %s is not a whole number from 0 to 20", label, token.c_str());
             break;
         case ValueRule::kFertilizerType:
             if (!whole || v < 1 || v > 7) return FormatText("the %s %s is not one of 1 to 7", label, token.c_str());

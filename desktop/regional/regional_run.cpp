@@ -197,6 +197,21 @@ std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& pat
     if (l.longitude < -180 || l.longitude > 360) {
         return at(3, FormatText("the longitude %g is outside -180 to 360", l.longitude), 8);
     }
+    // A value not above 0 is repaired from the other end of its range or a
+    // default; one past what any soil holds is not.
+    const struct {
+        const char* what;
+        float value, highest;
+        std::size_t token;
+    } soils[] = {{"the maximum SOC fraction", l.socMax, 1, 8},      {"the minimum SOC fraction", l.socMin, 1, 9},
+                 {"the maximum clay fraction", l.clayMax, 1, 10},   {"the minimum clay fraction", l.clayMin, 1, 11},
+                 {"the maximum pH", l.phMax, 14, 12},               {"the minimum pH", l.phMin, 14, 13},
+                 {"the maximum bulk density", l.densityMax, 5, 14}, {"the minimum bulk density", l.densityMin, 5, 15}};
+    for (const auto& soil : soils) {
+        if (soil.value > soil.highest) {
+            return at(soil.token, FormatText("%s %g is above %g", soil.what, soil.value, soil.highest), 8);
+        }
+    }
     for (std::size_t i = 0; i < systems; ++i) {
         if (cell.areas[i] < 0) {
             return at(areaToken + i, FormatText("the area %g of system %d (%s) is below 0", cell.areas[i],
@@ -886,6 +901,9 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
             stopped = true;
             break;
         }
+        // Without variants (a wrong option, told once) only the farms ran:
+        // the cell was not simulated.
+        if (!ranges.defined && systemRefused.empty()) systemRefused = kWrongVariantMessage;
         if (systemRefused.empty()) {
             ++result_.cellsSimulated;
         } else {

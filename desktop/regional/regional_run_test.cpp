@@ -174,6 +174,9 @@ TEST_F(RegionalRunTest, AnOptionOutsideZeroToThreeIsToldOnceAndRunsNoVariant) {
     EXPECT_EQ(told, 1);
     for (const Call& c : calls) EXPECT_NE(c.farm, 0);  // only the farm's call
     EXPECT_TRUE(result.tables.empty());
+    // Only the farms ran: no cell was simulated, which the run says.
+    EXPECT_EQ(Lines(Texts().back())[0], std::string(kNoCellSimulatedMessage) + kWrongVariantMessage);
+    EXPECT_EQ(RunEndStatus(result), 1);
 }
 
 TEST_F(RegionalRunTest, AFluxTablePathBeyondTheEnginesBufferIsRefused) {
@@ -224,6 +227,8 @@ TEST_F(RegionalRunTest, ADamagedCellIsRefusedNamingItsFileLineAndValueAndTheRunS
         {"/4000_0_250", "/-4000_0_250", 35, "the crop parameter word \"/-4000_0_250\" of crop code 1"},
         {"/4000_0_250", "/nan_0_250", 35, "the maximum grain nan is not a finite number"},
         {"/0.5\n", "/-5\n", 15, "the residue fraction -5 is below 0"},
+        {" 1.450000 1.250000 ", " 1.450000 99999999 ", 1,
+         "the minimum bulk density 1e+08 is above 5 (from \\ManureVESK\\Database\\UsDemo\\GIS\\UsDemo_ClimateSoil.txt"},
         {"/110_60_15", "/110_nan_15", 27, "the manure N amount nan is not a finite number"},
     };
     for (const Case& c : cases) {
@@ -342,6 +347,7 @@ TEST(RegionalRunParts, CellWordsAreCheckedValueByValue) {
         {CellWordKind::kResidue, "/inf", "the residue fraction inf is not a finite number"},
         {CellWordKind::kTillage, "/110_1", ""},
         {CellWordKind::kTillage, "/110_-1", "the tillage method -1 is not a whole number"},
+        {CellWordKind::kTillage, "/110_21", "the tillage method 21 is not a whole number from 0 to 20"},
         {CellWordKind::kFertilization, "/121_3_150", ""},
         {CellWordKind::kFertilization, "/nan_3_150", "the day nan is not a finite number"},
         {CellWordKind::kFertilization, "/121_3_1e40", "the amount 1e40 is not a finite number"},

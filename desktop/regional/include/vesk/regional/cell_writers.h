@@ -54,7 +54,7 @@ inline constexpr int kCropCodes = 91;
 enum class CellWordKind {
     kPlantingHarvest,  // /p_h per crop: days of the year
     kResidue,          // /r per crop: a fraction, 0 or more
-    kTillage,          // /d_m per event: day, method 0 or more
+    kTillage,          // /d_m per event: day, method 0 to 20
     kFertilization,    // /d_t_a per event: day, type 1 to 7, amount 0 or more
     kManure,           // /d_a_c per event: day, N amount and C/N, 0 or more
     kFlooding,         // /s_e_k per event: start and end days, type
