@@ -174,7 +174,8 @@ def table_rows(drive):
 
 
 def names_file(output, name):
-    pattern = rb"(?:^|[\\/\s'\"`(])" + re.escape(name.encode()) + rb"(?![A-Za-z0-9_.-])"
+    # Followed by anything but more of a name (a full stop ending a sentence is not).
+    pattern = rb"(?:^|[\\/\s'\"`(])" + re.escape(name.encode()) + rb"(?![A-Za-z0-9_-])(?!\.[A-Za-z0-9])"
     return re.search(pattern, output, re.IGNORECASE | re.MULTILINE) is not None
 
 

@@ -236,6 +236,13 @@ std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& pat
             }
         }
     }
+    for (std::size_t p = 0; p < cell.parameterCodes.size(); ++p) {
+        if (cell.parameterCodes[p] < 0 || cell.parameterCodes[p] >= kCropCodes) {
+            return at(areaToken - columns + p, FormatText("the crop code %d of crop parameter column %d is outside 0 to %d",
+                                                          cell.parameterCodes[p], static_cast<int>(p + 1), kCropCodes - 1),
+                      6);
+        }
+    }
     for (std::size_t p = 0; p < columns; ++p) {
         const std::string why = CheckCellWord(CellWordKind::kCropParameter, cell.cropParameters[p]);
         if (!why.empty()) {
@@ -421,6 +428,25 @@ std::string CheckRunCells(const RegionRunSettings& s, int firstCell, int lastCel
         return FormatText("%s asks for cells %d to %d (lines 15 and 16); cells are counted from 1, the first "
                           "no later than the last.",
                           platform::ResolvePath(kRegionInputPath).string().c_str(), firstCell, lastCell);
+    }
+    const std::string input = platform::ResolvePath(kRegionInputPath).string();
+    if (s.databaseFormat != 0 && s.databaseFormat != 1) {
+        return FormatText("%s asks for the database format %d (line 14); a region's database has format 0 or 1.",
+                          input.c_str(), s.databaseFormat);
+    }
+    // The names become folder and file names of the record.
+    const auto badName = [](const std::string& name) {
+        return name.empty() || name.find_first_of("\\/:*?\"<>|") != std::string::npos || name == "." || name == "..";
+    };
+    if (badName(s.databaseName) || badName(s.scenarioName)) {
+        return FormatText("%s names the database \"%s\" (line 2) and the scenario \"%s\" (line 5); neither may be "
+                          "empty or hold \\ / : * ? \" < > |, as they name the record's folders and tables.",
+                          input.c_str(), s.databaseName.c_str(), s.scenarioName.c_str());
+    }
+    std::error_code folderError;
+    if (!std::filesystem::is_directory(platform::ResolvePath(s.regionFolder), folderError)) {
+        return FormatText("%s names the region folder %s (line 3), which is not a folder on the drive.", input.c_str(),
+                          s.regionFolder.c_str());
     }
     if (s.startYear < 1 || s.startYear > 9999) {
         return FormatText("%s asks for the start year %d (line 11); a regional run starts in a year from 1 to 9999.",
@@ -730,8 +756,11 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         ++cellsCounted;
 
         const CellSiteArguments site{line.name, line.longitude, line.latitude, s.databaseName, line.name};
+        // A writer's refusal names the cell and the engine input; the cell
+        // file its values came from is told with it.
+        const std::string fromCellFile = "; the cell's values come from " + platform::ResolvePath(cellPath).string();
         if (scratch.WritePlanned([&](siteinput::EngineInputSet& set) { return PlanCellSiteInputs(set, site); }) != 0) {
-            skip(c, messages.Take("its site files could not be written"));
+            skip(c, messages.Take("its site files could not be written") + fromCellFile);
             continue;
         }
         CellClimateArguments climate;
@@ -804,7 +833,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
             return a;
         };
         if (refused || systems < 1 || writeSoil(soilArguments(1, 1, 0, 0)) != 0 || writeCrop(cropOf(1)) != 0) {
-            skip(c, messages.Take("its soil or crop files could not be written"));
+            skip(c, messages.Take("its soil or crop files could not be written") + fromCellFile);
             continue;
         }
 
@@ -835,7 +864,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         }
         if (farms == 0) manureWritten = writeManure(0, {}) == 0;
         if (!manureWritten) {
-            skip(c, messages.Take("its manure files could not be written"));
+            skip(c, messages.Take("its manure files could not be written") + fromCellFile);
             continue;
         }
 
@@ -865,7 +894,8 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
                 // The cell's other systems still run; the cell is told as
                 // not simulated whole.
                 if (systemRefused.empty()) {
-                    systemRefused = FormatText("system %d: %s", sys, messages.Take("its files could not be written").c_str());
+                    systemRefused = FormatText("system %d: %s%s", sys, messages.Take("its files could not be written").c_str(),
+                                               fromCellFile.c_str());
                 }
                 continue;
             }
@@ -903,7 +933,10 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         }
         // Without variants (a wrong option, told once) only the farms ran:
         // the cell was not simulated.
-        if (!ranges.defined && systemRefused.empty()) systemRefused = kWrongVariantMessage;
+        if (!ranges.defined && systemRefused.empty()) {
+            systemRefused = FormatText("%s: the simulation option %d (line 18 of %s) runs no variant", kWrongVariantMessage,
+                                       s.simulationOption, platform::ResolvePath(kRegionInputPath).string().c_str());
+        }
         if (systemRefused.empty()) {
             ++result_.cellsSimulated;
         } else {

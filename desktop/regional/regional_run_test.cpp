@@ -175,7 +175,9 @@ TEST_F(RegionalRunTest, AnOptionOutsideZeroToThreeIsToldOnceAndRunsNoVariant) {
     for (const Call& c : calls) EXPECT_NE(c.farm, 0);  // only the farm's call
     EXPECT_TRUE(result.tables.empty());
     // Only the farms ran: no cell was simulated, which the run says.
-    EXPECT_EQ(Lines(Texts().back())[0], std::string(kNoCellSimulatedMessage) + kWrongVariantMessage);
+    EXPECT_EQ(Lines(Texts().back())[0].rfind(std::string(kNoCellSimulatedMessage) + kWrongVariantMessage +
+                                                  ": the simulation option -1 (line 18 of ", 0),
+              0u);
     EXPECT_EQ(RunEndStatus(result), 1);
 }
 
@@ -201,7 +203,8 @@ TEST_F(RegionalRunTest, ACellWhoseManureFilesCannotBeWrittenRunsNoSystem) {
     EXPECT_EQ(result.cellsSimulated, 0);
     EXPECT_EQ(result.skipped.size(), 5u);
     EXPECT_EQ(Lines(Texts().back())[0],
-              std::string(kNoCellSimulatedMessage) + "Cannot create \\ManureVESK\\Result\\Inputs\\ManureGraze.txt");
+              std::string(kNoCellSimulatedMessage) + "Cannot create \\ManureVESK\\Result\\Inputs\\ManureGraze.txt" +
+                  "; the cell's values come from " + platform::ResolvePath(RegionCellFilePath("UsDemo", 1)).string());
     EXPECT_EQ(RunEndStatus(result), 1);
 }
 
@@ -227,6 +230,7 @@ TEST_F(RegionalRunTest, ADamagedCellIsRefusedNamingItsFileLineAndValueAndTheRunS
         {"/4000_0_250", "/-4000_0_250", 35, "the crop parameter word \"/-4000_0_250\" of crop code 1"},
         {"/4000_0_250", "/nan_0_250", 35, "the maximum grain nan is not a finite number"},
         {"/0.5\n", "/-5\n", 15, "the residue fraction -5 is below 0"},
+        {"\n1 3 5 \n", "\n1 -1 5 \n", 9, "the crop code -1 of crop parameter column 2 is outside 0 to 90"},
         {" 1.450000 1.250000 ", " 1.450000 99999999 ", 1,
          "the minimum bulk density 1e+08 is above 5 (from \\ManureVESK\\Database\\UsDemo\\GIS\\UsDemo_ClimateSoil.txt"},
         {"/110_60_15", "/110_nan_15", 27, "the manure N amount nan is not a finite number"},
@@ -289,6 +293,10 @@ TEST_F(RegionalRunTest, RegionInputCountsBeyondTheRegionAreRefusedBeforeAnyCell)
         {"\n1\n2012\n", "\n99999999\n2012\n", "asks for 99999999 simulated years"},
         {"\n1\n2012\n", "\n0\n2012\n", "asks for 0 simulated years"},
         {"\n1\n2012\n", "\n1\n-1\n", "asks for the start year -1 (line 11)"},
+        {"\nbaseline\n", "\nbase\\line\n", "the scenario \"base\\line\" (line 5); neither may be empty"},
+        {"\n0\n1\n6\n6\n", "\n-1\n1\n6\n6\n", "asks for the database format -1 (line 14)"},
+        {"\\ManureVESK\\Database\\UsDemo\\ ", "\\ManureVESK\\Database\\Nowhere\\ ",
+         "names the region folder \\ManureVESK\\Database\\Nowhere\\ (line 3), which is not a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
