@@ -191,7 +191,8 @@ def classify(rc, out, drive, case, sound_rows):
     lines = [line for line in out.splitlines()
              if line.strip() and not line.startswith(NOISE) and line != b"VESK9.5: Done"]
     closing = [i for i, line in enumerate(lines) if line == b"VESK: The simulation is accomplished"]
-    if len(closing) != 1 or len(lines) != 2 or not lines[closing[0] + 1].startswith(b"Cells simulated: "):
+    counted = [line for line in lines if line.startswith(b"Cells simulated: ")]
+    if len(closing) != 1 or len(lines) != 1 + len(counted) or len(counted) > 1:
         return "error-exit-0"
     rows = table_rows(drive)
     if rows is None or invalid:

@@ -223,7 +223,8 @@ fresh_previous() { rm -rf "$record" "$drive/.region-run"; mkdir -p "$record"; cp
 fresh_previous
 "$regionrun" --drive "$drive" --region --workers 3 >/dev/null 2>"$work/err-kill" &
 pid=$!
-sleep 0.2
+# Held as soon as it has a worker (on a loaded machine that takes a while).
+for _ in $(seq 250); do [ -n "$(ps -o pid= --ppid $pid)" ] && break; sleep 0.02; done
 kill -TSTP $pid
 wait_held $pid
 victim=$(ps -o pid= --ppid $pid | head -1)
