@@ -1,6 +1,7 @@
 // The crop and management files of one cropping system of a cell.
 #include <cmath>
 #include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,21 @@ int PlanCellCropInputs(EngineInputSet& set, const CellCropArguments& a) {
     const int years = static_cast<int>(run.years.size());
     const int yearFileFlag = a.mode == 0 ? run.settings.yearFileFlag : 0;
     const int databaseFormat = a.mode == 0 ? run.settings.databaseFormat : 0;
+
+    // The parsers read a value they cannot use as 0, or cut a day into
+    // range: every value is checked first, so a damaged word is refused
+    // rather than simulated as another management.
+    const std::pair<CellWordKind, const std::string*> words[] = {
+        {CellWordKind::kPlantingHarvest, &a.plantingHarvest}, {CellWordKind::kResidue, &a.residue},
+        {CellWordKind::kTillage, &a.tillage},           {CellWordKind::kFertilization, &a.fertilization},
+        {CellWordKind::kManure, &a.manure},             {CellWordKind::kFlooding, &a.flooding}};
+    for (const auto& [kind, word] : words) {
+        const std::string why = CheckCellWord(kind, *word);
+        if (!why.empty()) {
+            return RefuseCell(cell, FormatText("the %s \"%s\" of system %s: %s", CellWordName(kind), word->c_str(),
+                                               a.systemCode.c_str(), why.c_str()));
+        }
+    }
 
     // Crop types of the system, then the crops of the planting and harvest word.
     int codes[kMaxCellCrops] = {};  // crops 1 to 3 of the code

@@ -1,4 +1,9 @@
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cell_common.h"
 #include "vesk/platform/messages.h"
@@ -30,6 +35,110 @@ int RefuseCell(const std::string& cell, const std::string& text) {
     return -1;
 }
 
+namespace {
+
+// What each value of an item of a word may hold.
+enum class ValueRule { kDay, kWholeAtLeastZero, kTillageMethod, kFertilizerType, kAtLeastZero, kAny };
+
+struct WordShape {
+    const char* name;
+    std::vector<ValueRule> values;
+    std::vector<const char*> labels;
+};
+
+const WordShape& ShapeOf(CellWordKind kind) {
+    using R = ValueRule;
+    static const WordShape kShapes[] = {
+        {"planting and harvest word", {R::kDay, R::kDay}, {"planting day", "harvest day"}},
+        {"residue word", {R::kAtLeastZero}, {"residue fraction"}},
+        {"tillage word", {R::kDay, R::kTillageMethod}, {"day", "tillage method"}},
+        {"fertilization word", {R::kDay, R::kFertilizerType, R::kAtLeastZero}, {"day", "fertilizer type", "amount"}},
+        {"manure word", {R::kDay, R::kAtLeastZero, R::kAtLeastZero}, {"day", "manure N amount", "C/N ratio"}},
+        {"flooding word", {R::kDay, R::kDay, R::kWholeAtLeastZero}, {"start day", "end day", "flooding type"}},
+        {"crop parameter word", {R::kAtLeastZero, R::kAny, R::kAtLeastZero},
+         {"maximum grain", "second value", "water demand"}},
+    };
+    return kShapes[static_cast<int>(kind)];
+}
+
+// The value of a whole token, or nothing when it is not all a number.
+bool NumberOf(const std::string& token, double& value) {
+    if (token.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(token.c_str(), &end);
+    return end == token.c_str() + token.size();
+}
+
+std::string CheckValue(ValueRule rule, const char* label, const std::string& token) {
+    double v = 0;
+    if (!NumberOf(token, v)) return FormatText("the %s \"%s\" is not a number", label, token.c_str());
+    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) {
+        return FormatText("the %s %s is not a finite number", label, token.c_str());
+    }
+    const bool whole = v == std::floor(v);
+    switch (rule) {
+        case ValueRule::kDay:
+            if (!whole || v < 1 || v > 366) {
+                return FormatText("the %s %s is not a day of the year (1 to 366)", label, token.c_str());
+            }
+            break;
+        case ValueRule::kWholeAtLeastZero:
+            if (!whole || v < 0 || v > 999) return FormatText("the %s %s is not a whole number from 0 to 999", label, token.c_str());
+            break;
+        case ValueRule::kTillageMethod:
+            // The engine's tillage file takes methods 0 to 20.
+            if (!whole || v < 0 || v > 20) return FormatText("the %s %s is not a whole number from 0 to 20", label, token.c_str());
+            break;
+        case ValueRule::kFertilizerType:
+            if (!whole || v < 1 || v > 7) return FormatText("the %s %s is not one of 1 to 7", label, token.c_str());
+            break;
+        case ValueRule::kAtLeastZero:
+            if (v < 0) return FormatText("the %s %s is below 0", label, token.c_str());
+            break;
+        case ValueRule::kAny: break;
+    }
+    return {};
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+}  // namespace
+
+const char* CellWordName(CellWordKind kind) { return ShapeOf(kind).name; }
+
+std::string CheckCellWord(CellWordKind kind, const std::string& word) {
+    const WordShape& shape = ShapeOf(kind);
+    if (word.find('/') == std::string::npos) {
+        double v = 0;
+        if (NumberOf(word, v) && v == 0) return {};
+        return FormatText("\"%s\" is neither 0 (no item) nor a list of items each begun by a slash", word.c_str());
+    }
+    // What stands before the first slash is no item (the parsers skip it).
+    const std::vector<std::string> items = Split(word, '/');
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const std::vector<std::string> values = Split(items[i], '_');
+        if (values.size() != shape.values.size()) {
+            return FormatText("item %d \"/%s\" holds %d values where it takes %d", static_cast<int>(i),
+                              items[i].c_str(), static_cast<int>(values.size()),
+                              static_cast<int>(shape.values.size()));
+        }
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            const std::string why = CheckValue(shape.values[k], shape.labels[k], values[k]);
+            if (!why.empty()) return FormatText("item %d: %s", static_cast<int>(i), why.c_str());
+        }
+    }
+    return {};
+}
+
 YearConditions SingleCellConditions() { return YearConditions{}; }
 
 std::string RegionInputPath() { return siteinput::InterFile("region_input"); }
@@ -46,7 +155,7 @@ bool ReadRegionRunSettings(RegionRunSettings& s) {
         }
         read.regionFolder = in.Word("the region folder (line 3)", kMaxSettingWord);
         read.databaseFolder = in.Word("the database folder (line 3)", kMaxSettingWord);
-        in.Word("the region file (line 4)", kMaxSettingWord);
+        read.regionFile = in.Word("the region file (line 4)", kMaxSettingWord);
         read.scenarioName = in.Word("the scenario name (line 5)", kMaxSettingWord);
         in.Int("line 6");
         read.co2 = in.Float("the CO2 concentration (line 7)");
@@ -90,6 +199,32 @@ bool ReadYearConditions(int year, YearConditions& c) {
         for (int k = 0; k < 3; ++k) in.Float("line 5, a closing value");
         read.uplandIrrigationMethod = in.Int("the upland irrigation method");
         read.ricePlantingMethod = in.Int("the rice planting method");
+        // Values no year can take are refused here, naming this file, not
+        // by a later check that names only the engine's value.
+        const auto refuse = [&in](const std::string& detail) { throw siteinput::FileFormatError(in.path(), detail); };
+        if (!(read.co2 > 0)) refuse(FormatText("the CO2 concentration %g must be above 0", read.co2));
+        const std::pair<const char*, float> factors[] = {
+            {"the precipitation factor", read.precipitationFactor}, {"the residue incorporation factor", read.residueFactor},
+            {"the fertilizer rate factor", read.fertilizerFactor},  {"the manure rate factor", read.manureFactor},
+            {"the maximum yield factor", read.maxYieldFactor},       {"the water demand factor", read.waterDemandFactor},
+            {"the heat tolerance factor", read.heatToleranceFactor}, {"the crop C/N ratio factor", read.cropCNFactor},
+            {"the irrigation index", read.irrigationIndex}};
+        for (const auto& [what, value] : factors) {
+            if (value < 0) refuse(FormatText("%s %g is below 0", what, value));
+        }
+        const struct {
+            const char* what;
+            int value, low, high;
+        } methods[] = {{"the fertilization method", read.fertilizationMethod, 0, 7},
+                       {"the rice flooding method", read.floodingMethod, 0, 4},
+                       {"the tillage method", read.tillageMethod, 0, 3},
+                       {"the upland irrigation method", read.uplandIrrigationMethod, 1, 5},
+                       {"the rice planting method", read.ricePlantingMethod, 0, 1}};
+        for (const auto& m : methods) {
+            if (m.value < m.low || m.value > m.high) {
+                refuse(FormatText("%s %d is outside %d to %d", m.what, m.value, m.low, m.high));
+            }
+        }
     });
     if (!Report(outcome)) return false;
     c = read;

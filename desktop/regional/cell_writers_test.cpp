@@ -430,6 +430,59 @@ TEST(CellCrops, RefusalsNameTheCellAndTheValueAndKeepThePreviousFiles) {
     }
 }
 
+// A year file's value that no year can take is refused naming the file, not
+// later as the engine's value with no file named.
+TEST(CellCrops, AYearFileValueNoYearCanTakeIsRefusedNamingTheFile) {
+    const struct {
+        float YearFile::*real;
+        int YearFile::*whole;
+        float value;
+        const char* expected;
+    } cases[] = {
+        {&YearFile::co2, nullptr, -2147483648.0f, "the CO2 concentration -2.14748e+09 must be above 0"},
+        {&YearFile::fertilizer, nullptr, -1, "the fertilizer rate factor -1 is below 0"},
+        {&YearFile::yield, nullptr, -1, "the maximum yield factor -1 is below 0"},
+        {nullptr, &YearFile::upland, 9, "the upland irrigation method 9 is outside 1 to 5"},
+        {nullptr, &YearFile::ricePlanting, 2, "the rice planting method 2 is outside 0 to 1"},
+    };
+    for (const auto& c : cases) {
+        YearFile year;
+        if (c.real != nullptr) year.*c.real = c.value;
+        if (c.whole != nullptr) year.*c.whole = static_cast<int>(c.value);
+        CellDrive d(1, 1, year);
+        EXPECT_EQ(WriteCellCropInputs(Corn()), -1) << c.expected;
+        EXPECT_NE(d.LastMessage().find("region_yr1"), std::string::npos) << d.LastMessage();
+        EXPECT_NE(d.LastMessage().find(c.expected), std::string::npos) << d.LastMessage();
+    }
+}
+
+// Each event word of a system is checked before it is parsed: the parsers
+// read "nan" as 0 and cut a day into range, so these ran as another
+// management without a word.
+TEST(CellCrops, DamagedEventWordsAreRefusedNamingTheWordAndTheValue) {
+    const struct {
+        std::string CellCropArguments::*word;
+        const char* damaged;
+        const char* expected;
+    } cases[] = {
+        {&CellCropArguments::plantingHarvest, "x/999_276", "Cell cellA: the planting and harvest word \"x/999_276\" of system 1: item 1: the planting day 999"},
+        {&CellCropArguments::residue, "x/-5", "Cell cellA: the residue word \"x/-5\" of system 1: item 1: the residue fraction -5 is below 0"},
+        {&CellCropArguments::tillage, "x/123_nan", "Cell cellA: the tillage word \"x/123_nan\" of system 1: item 1: the tillage method nan"},
+        {&CellCropArguments::fertilization, "x/128_3_1e40", "Cell cellA: the fertilization word \"x/128_3_1e40\" of system 1: item 1: the amount 1e40"},
+        {&CellCropArguments::manure, "x/110_nan_15", "Cell cellA: the manure word \"x/110_nan_15\" of system 1: item 1: the manure N amount nan"},
+        {&CellCropArguments::flooding, "x/150_240", "Cell cellA: the flooding word \"x/150_240\" of system 1: item 1 \"/150_240\" holds 2 values where it takes 3"},
+    };
+    for (const auto& c : cases) {
+        CellDrive d(1);
+        d.drive.Write(std::string(kField) + "crop-1", "old");
+        CellCropArguments a = Corn();
+        a.*c.word = c.damaged;
+        EXPECT_EQ(WriteCellCropInputs(a), -1) << c.damaged;
+        EXPECT_EQ(d.LastMessage().rfind(c.expected, 0), 0u) << d.LastMessage();
+        EXPECT_EQ(d.Read(std::string(kField) + "crop-1"), "old");
+    }
+}
+
 // ---- Manure
 
 CellFarm Dairy() {

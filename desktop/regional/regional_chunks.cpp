@@ -150,13 +150,18 @@ public:
         return in.bad() ? Fail("Cannot read " + part.string(), problem) : true;
     }
 
-    bool Finish(std::string* problem) {
+    // Renames the joined table over the target, or, when `partial`, beside
+    // it under its partial name (the target left as it was).
+    bool Finish(std::string* problem, bool partial = false) {
         out_.flush();
         if (!out_) return Fail("Cannot write " + temporary_.string(), problem);
         out_.close();
         std::error_code error;
-        fs::rename(temporary_, target_, error);
-        return error ? Fail("Cannot write " + target_.string() + ": " + error.message(), problem) : true;
+        const fs::path to = partial ? fs::path(target_.string() + kPartialTableSuffix) : target_;
+        fs::rename(temporary_, to, error);
+        // A whole table replaces what an earlier failed run left beside it.
+        if (!error && !partial) fs::remove(target_.string() + kPartialTableSuffix, error);
+        return error ? Fail("Cannot write " + to.string() + ": " + error.message(), problem) : true;
     }
 
     // Leaves the table as it was.
@@ -261,7 +266,30 @@ struct Worker {
     fs::path drive;
     int status = kNotStarted;
     int slot = -1;  // the worker process running it
+    std::string ended;  // how its worker ended, when it ended without the chunk's word
+    std::string log;    // that worker's output
 };
+
+// How a worker process ended, from its wait status.
+std::string HowEnded(int waitStatus) {
+    if (WIFSIGNALED(waitStatus)) {
+        const int signal = WTERMSIG(waitStatus);
+        const char* name = ::strsignal(signal);
+        return "killed by signal " + std::to_string(signal) + (name != nullptr ? std::string(", ") + name : "");
+    }
+    return "status " + std::to_string(WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 1);
+}
+
+// What to show of a failed chunk's worker: its output, else the last
+// message it showed, else that it left neither.
+std::string FailedOutput(const Worker& w) {
+    std::string log = w.log;
+    while (!log.empty() && (log.back() == '\n' || log.back() == ' ')) log.pop_back();
+    if (!log.empty()) return "its output:\n" + log;
+    const std::vector<platform::RecordedMessage> messages = ReadWorkerMessages(w.drive);
+    if (!messages.empty()) return "its last message: " + messages.back().text;
+    return "it left no output and no message (killed, or its drive full or not writable)";
+}
 
 // A worker process: it lays its drive once, then runs the chunks it is
 // handed one line at a time on its standard input, until the input ends.
@@ -505,6 +533,29 @@ void MarkTimeline(const char* event, int a, int b) {
     if (n > 0) (void)!::write(fd, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
 }
 
+void WriteChunkCells(const fs::path& chunk, const ChunkCells& cells) {
+    std::ofstream out(chunk / "cells", std::ios::binary | std::ios::trunc);
+    out << cells.simulated << " " << cells.passedOver << "\n";
+    for (const auto& [cell, reason] : cells.skipped) {
+        std::string line = reason;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        out << cell << " " << line << "\n";
+    }
+}
+
+ChunkCells ReadChunkCells(const fs::path& chunk) {
+    ChunkCells cells;
+    std::ifstream in(chunk / "cells", std::ios::binary);
+    if (!(in >> cells.simulated >> cells.passedOver)) return ChunkCells{};
+    int cell = 0;
+    std::string reason;
+    while (in >> cell && std::getline(in, reason)) {
+        if (!reason.empty() && reason.front() == ' ') reason.erase(0, 1);
+        cells.skipped.emplace_back(cell, reason);
+    }
+    return cells;
+}
+
 void WriteWorkerProgress(const fs::path& workerDrive, int cellsDone) {
     // Rewritten in place after every cell: the count only grows, so a
     // reader sees the old or the new number, never a mix of lengths.
@@ -531,7 +582,13 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     }
     const int first = run.firstCell > 0 ? run.firstCell : s.firstCell;
     const int last = run.lastCell > 0 ? run.lastCell : s.lastCell;
-    if (last < first) return outcome;
+    // The cells are planned from their files: a range the region cannot
+    // hold is refused before any is read.
+    if (std::string refused = CheckRunCells(s, first, last); !refused.empty()) {
+        outcome.status = WorkerRunStatus::kFailed;
+        outcome.problem = std::move(refused);
+        return outcome;
+    }
     int targetSystem = 0;
     if (s.droughtMode == 1) {
         // The chunks' cost counts only the target system's calls.
@@ -623,6 +680,10 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             }
         }
         for (platform::RecordedMessage& m : ReadWorkerMessages(workers[k].drive)) messages.push_back(std::move(m));
+        const ChunkCells cells = ReadChunkCells(workers[k].drive);
+        outcome.cells.simulated += cells.simulated;
+        outcome.cells.passedOver += cells.passedOver;
+        outcome.cells.skipped.insert(outcome.cells.skipped.end(), cells.skipped.begin(), cells.skipped.end());
         ++added;
         return true;
     };
@@ -696,7 +757,10 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             if (w.chunk >= 0) {
                 // Ended without a word on its chunk: it failed there.
                 Worker& chunk = workers[static_cast<std::size_t>(w.chunk)];
-                chunk.status = ChunkStatus(chunk).value_or(w.status == 0 ? 1 : w.status);
+                const std::optional<int> left = ChunkStatus(chunk);
+                chunk.status = left.value_or(w.status == 0 ? 1 : w.status);
+                if (!left) chunk.ended = HowEnded(status);
+                chunk.log = LogOf(w);
                 w.chunk = -1;
             }
             if (w.status != 0 && w.status != kWorkerStopped) {
@@ -760,20 +824,28 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     }
     platform::MakeDirectories(folder);
     for (std::size_t k = joined; k < workers.size() && outcome.problem.empty(); ++k) {
-        if (workers[k].status != 0 && workers[k].status != kWorkerStopped && workers[k].status != kNotStarted) {
-            outcome.problem = "The worker of cells " + std::to_string(workers[k].chunk.first) + "-" +
-                              std::to_string(workers[k].chunk.last) + " failed (status " +
-                              std::to_string(workers[k].status) + "); its output:\n" + failedLog;
+        Worker& w = workers[k];
+        if (w.status != 0 && w.status != kWorkerStopped && w.status != kNotStarted) {
+            if (w.log.empty()) w.log = failedLog;
+            outcome.problem = "The worker of cells " + std::to_string(w.chunk.first) + "-" +
+                              std::to_string(w.chunk.last) + " failed (" +
+                              (w.ended.empty() ? "status " + std::to_string(w.status) : w.ended) + "); " +
+                              FailedOutput(w);
         }
     }
-    if (failed && outcome.problem.empty()) outcome.problem = "A worker failed; its output:\n" + failedLog;
+    if (failed && outcome.problem.empty()) {
+        outcome.problem = failedLog.empty() ? "A worker failed; it left no output." : "A worker failed; its output:\n" + failedLog;
+    }
+    // A failed run leaves the drive's tables as they were, and what it
+    // joined beside them under their partial names.
+    const bool runFailed = !outcome.problem.empty();
     // A failed worker still leaves the prefix joined before it; a failed
     // join leaves every table as it was.
     for (TableJoin& table : tables) {
         std::string problem;
         if (!joinProblem.empty()) {
             table.Discard();
-        } else if (!table.Finish(&problem) && outcome.problem.empty()) {
+        } else if (!table.Finish(&problem, runFailed) && outcome.problem.empty()) {
             outcome.problem = problem;
         }
     }

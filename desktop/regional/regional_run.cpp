@@ -110,6 +110,151 @@ std::uintmax_t SizeOf(const std::string& path) {
     return error ? 0 : size;
 }
 
+// Passes every message on and keeps the last one's text: the reason a cell
+// was skipped is what its writer or reader said.
+class LastMessageHost : public platform::MessageHost {
+public:
+    LastMessageHost() : next_(platform::CurrentMessageHost()) {}
+    int Show(std::string_view text, std::string_view caption, int buttons) override {
+        last_.assign(text.data(), text.size());
+        return next_.Show(text, caption, buttons);
+    }
+    // The last text shown since the last call, or `fallback`.
+    std::string Take(const std::string& fallback) {
+        std::string text = last_.empty() ? fallback : last_;
+        last_.clear();
+        return text;
+    }
+
+private:
+    platform::MessageHost& next_;
+    std::string last_;
+};
+
+// The highest n of the cell files <db>_<n> in RegionFiles\<db> (0: none).
+int HighestCellFile(const std::string& databaseName) {
+    std::error_code error;
+    const std::filesystem::path folder = platform::ResolvePath(RegionCellFolder(databaseName));
+    std::string prefix = databaseName + "_";
+    std::transform(prefix.begin(), prefix.end(), prefix.begin(), ::tolower);
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        highest = std::max(highest, std::atoi(digits.c_str()));
+    }
+    return highest;
+}
+
+// The line (from 1) of the file on which its token number `index` (from 0)
+// stands, or 0.
+int LineOfToken(const std::string& systemPath, std::size_t index) {
+    const std::optional<std::string> text = siteinput::ReadFileText(systemPath);
+    if (!text) return 0;
+    int line = 1;
+    std::size_t tokens = 0;
+    bool inToken = false;
+    for (char ch : *text) {
+        const bool blank = ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+        if (!blank && !inToken) {
+            if (tokens++ == index) return line;
+        }
+        inToken = !blank;
+        if (ch == '\n') ++line;
+    }
+    return 0;
+}
+
+// What of a cell record its readers let through but no run can use: a
+// negative area, a latitude or longitude off the globe, a damaged event or
+// crop parameter word. Empty when the record is sound, else the message
+// (naming the cell file, its line and the value).
+std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& path, bool droughtMode,
+                            const RegionRunSettings& s) {
+    const CellLine& l = cell.line;
+    const std::size_t systems = cell.areas.size();
+    const std::size_t columns = cell.cropParameters.size();
+    const std::string shown = platform::ResolvePath(path).string();
+    // Tokens before the areas: the cell line's 21, the drought years, the
+    // two system lists and the two crop parameter lists with their counts.
+    const std::size_t areaToken = 21 + (droughtMode ? 3 : 0) + 2 * (1 + systems) + 2 * (1 + columns);
+    // The value came from a table of the region's GIS folder (the folder of
+    // the region file, the crop-area table), by Region > Input: it is named
+    // too, as the file to mend.
+    const std::size_t slash = s.regionFile.find_last_of("\\/");
+    const std::string gisFolder = slash == std::string::npos ? "" : s.regionFile.substr(0, slash + 1);
+    static const char* const kTables[] = {"PlantingHarvestDates", "ResidueManagement", "Tillage", "Fertilization",
+                                          "ManureAmendment", "Flooding", "CropParameter", "CropArea", "ClimateSoil"};
+    const auto at = [&](std::size_t token, const std::string& what, int table) {
+        const std::string source = gisFolder + s.databaseName + "_" + kTables[table] + ".txt";
+        return FormatText("Cell %d (%s) in %s, line %d: %s (from %s, the row of cell %d)", l.cellId, l.name.c_str(),
+                          shown.c_str(), LineOfToken(path, token), what.c_str(), source.c_str(), l.cellId);
+    };
+    if (l.latitude < -90 || l.latitude > 90) return at(4, FormatText("the latitude %g is outside -90 to 90", l.latitude), 8);
+    if (l.longitude < -180 || l.longitude > 360) {
+        return at(3, FormatText("the longitude %g is outside -180 to 360", l.longitude), 8);
+    }
+    // A value not above 0 is repaired from the other end of its range or a
+    // default; one past what any soil holds is not.
+    const struct {
+        const char* what;
+        float value, highest;
+        std::size_t token;
+    } soils[] = {{"the maximum SOC fraction", l.socMax, 1, 8},      {"the minimum SOC fraction", l.socMin, 1, 9},
+                 {"the maximum clay fraction", l.clayMax, 1, 10},   {"the minimum clay fraction", l.clayMin, 1, 11},
+                 {"the maximum pH", l.phMax, 14, 12},               {"the minimum pH", l.phMin, 14, 13},
+                 {"the maximum bulk density", l.densityMax, 5, 14}, {"the minimum bulk density", l.densityMin, 5, 15}};
+    for (const auto& soil : soils) {
+        if (soil.value > soil.highest) {
+            return at(soil.token, FormatText("%s %g is above %g", soil.what, soil.value, soil.highest), 8);
+        }
+    }
+    for (std::size_t i = 0; i < systems; ++i) {
+        if (cell.areas[i] < 0) {
+            return at(areaToken + i, FormatText("the area %g of system %d (%s) is below 0", cell.areas[i],
+                                                static_cast<int>(i + 1),
+                                                i < cell.systemNames.size() ? cell.systemNames[i].c_str() : ""),
+                      7);
+        }
+    }
+    static const CellWordKind kKinds[6] = {CellWordKind::kPlantingHarvest, CellWordKind::kResidue,
+                                           CellWordKind::kTillage,         CellWordKind::kFertilization,
+                                           CellWordKind::kManure,          CellWordKind::kFlooding};
+    for (std::size_t list = 0; list < 6; ++list) {
+        for (std::size_t i = 0; i < cell.management[list].size(); ++i) {
+            const std::string& word = cell.management[list][i];
+            const std::string why = CheckCellWord(kKinds[list], word);
+            if (!why.empty()) {
+                return at(areaToken + systems * (1 + list) + i,
+                          FormatText("the %s \"%s\" of system %d (%s): %s", CellWordName(kKinds[list]),
+                                     word.c_str(), static_cast<int>(i + 1),
+                                     i < cell.systemNames.size() ? cell.systemNames[i].c_str() : "", why.c_str()),
+                          static_cast<int>(list));
+            }
+        }
+    }
+    for (std::size_t p = 0; p < cell.parameterCodes.size(); ++p) {
+        if (cell.parameterCodes[p] < 0 || cell.parameterCodes[p] >= kCropCodes) {
+            return at(areaToken - columns + p, FormatText("the crop code %d of crop parameter column %d is outside 0 to %d",
+                                                          cell.parameterCodes[p], static_cast<int>(p + 1), kCropCodes - 1),
+                      6);
+        }
+    }
+    for (std::size_t p = 0; p < columns; ++p) {
+        const std::string why = CheckCellWord(CellWordKind::kCropParameter, cell.cropParameters[p]);
+        if (!why.empty()) {
+            return at(areaToken + systems * 7 + p,
+                      FormatText("the crop parameter word \"%s\" of crop code %d: %s", cell.cropParameters[p].c_str(),
+                                 p < cell.parameterCodes.size() ? cell.parameterCodes[p] : 0, why.c_str()),
+                      6);
+        }
+    }
+    return {};
+}
+
 // The cell's farm block as the manure writer takes it.
 CellFarm ManureFarmOf(const CellFarmBlock& b) {
     CellFarm f;
@@ -232,6 +377,109 @@ std::string FluxTablePath(const std::string& folder, const std::string& db, int 
                       kSoilVariantNames[soil]);
 }
 
+std::string RunClosingMessage(const RegionalRunResult& r) {
+    const int skipped = static_cast<int>(r.skipped.size());
+    std::string text;
+    if (r.interrupted) {
+        text = kInterruptedMessage;
+    } else if (r.cellsSimulated == 0) {
+        text = kNoCellSimulatedMessage;
+        if (!r.skipped.empty()) {
+            text += r.skipped.front().reason;
+        } else if (r.cellsPassedOver > 0) {
+            text += "no cell of the run has cropland to simulate";
+        } else {
+            text += "the run holds no cell";
+        }
+    } else {
+        text = skipped > 0 ? kSkippedCellsMessage : kAccomplishedMessage;
+    }
+    text += FormatText("\nCells simulated: %d; passed over without cropland: %d; skipped: %d.", r.cellsSimulated,
+                       r.cellsPassedOver, skipped);
+    if (skipped == 0) return text;
+    // Every skipped cell by number (to a point), the first few with why.
+    constexpr int kNumbersShown = 200;
+    constexpr int kReasonsShown = 5;
+    text += "\nSkipped cells:";
+    for (int k = 0; k < skipped && k < kNumbersShown; ++k) {
+        text += FormatText("%s %d", k == 0 ? "" : ",", r.skipped[static_cast<std::size_t>(k)].cell);
+    }
+    if (skipped > kNumbersShown) text += FormatText(" and %d more", skipped - kNumbersShown);
+    text += ".";
+    for (int k = 0; k < skipped && k < kReasonsShown; ++k) {
+        const SkippedCell& c = r.skipped[static_cast<std::size_t>(k)];
+        text += FormatText("\nCell %d: %s", c.cell, c.reason.c_str());
+    }
+    return text;
+}
+
+int RunEndStatus(const RegionalRunResult& r) {
+    if (r.interrupted) return 3;
+    if (!r.ran || r.cellsSimulated == 0) return 1;
+    return r.skipped.empty() ? 0 : kSkippedCellsStatus;
+}
+
+std::string CheckRunCells(const RegionRunSettings& s, int firstCell, int lastCell) {
+    if (s.simulatedYears < 1 || s.simulatedYears > kMaxCellYears) {
+        return FormatText("%s asks for %d simulated years (line 10); a regional run simulates 1 to %d.",
+                          platform::ResolvePath(kRegionInputPath).string().c_str(), s.simulatedYears, kMaxCellYears);
+    }
+    if (firstCell < 1 || lastCell < firstCell) {
+        return FormatText("%s asks for cells %d to %d (lines 15 and 16); cells are counted from 1, the first "
+                          "no later than the last.",
+                          platform::ResolvePath(kRegionInputPath).string().c_str(), firstCell, lastCell);
+    }
+    const std::string input = platform::ResolvePath(kRegionInputPath).string();
+    if (s.databaseFormat != 0 && s.databaseFormat != 1) {
+        return FormatText("%s asks for the database format %d (line 14); a region's database has format 0 or 1.",
+                          input.c_str(), s.databaseFormat);
+    }
+    // The names become folder and file names of the record.
+    const auto badName = [](const std::string& name) {
+        return name.empty() || name.find_first_of("\\/:*?\"<>|") != std::string::npos || name == "." || name == "..";
+    };
+    if (badName(s.databaseName) || badName(s.scenarioName)) {
+        return FormatText("%s names the database \"%s\" (line 2) and the scenario \"%s\" (line 5); neither may be "
+                          "empty or hold \\ / : * ? \" < > |, as they name the record's folders and tables.",
+                          input.c_str(), s.databaseName.c_str(), s.scenarioName.c_str());
+    }
+    std::error_code folderError;
+    if (!std::filesystem::is_directory(platform::ResolvePath(s.regionFolder), folderError)) {
+        return FormatText("%s names the region folder %s (line 3), which is not a folder on the drive.", input.c_str(),
+                          s.regionFolder.c_str());
+    }
+    if (s.startYear < 1 || s.startYear > 9999) {
+        return FormatText("%s asks for the start year %d (line 11); a regional run starts in a year from 1 to 9999.",
+                          platform::ResolvePath(kRegionInputPath).string().c_str(), s.startYear);
+    }
+    const int highest = HighestCellFile(s.databaseName);
+    if (lastCell > highest) {
+        return FormatText("%s asks for cells %d to %d, but %s holds %s; run Region > Input (Accept) first.",
+                          platform::ResolvePath(kRegionInputPath).string().c_str(), firstCell, lastCell,
+                          platform::ResolvePath(RegionCellFolder(s.databaseName)).string().c_str(),
+                          highest == 0 ? "no cell file" : FormatText("cell files up to %d", highest).c_str());
+    }
+    return {};
+}
+
+RegionalRunResult ResultOfWorkers(const WorkerRunOutcome& outcome) {
+    RegionalRunResult r;
+    r.ran = true;
+    r.interrupted = outcome.status == WorkerRunStatus::kStopped;
+    r.cellsSimulated = outcome.cells.simulated;
+    r.cellsPassedOver = outcome.cells.passedOver;
+    for (const auto& [cell, reason] : outcome.cells.skipped) r.skipped.push_back({cell, reason});
+    return r;
+}
+
+ChunkCells ChunkCellsOf(const RegionalRunResult& r) {
+    ChunkCells cells;
+    cells.simulated = r.cellsSimulated;
+    cells.passedOver = r.cellsPassedOver;
+    for (const SkippedCell& c : r.skipped) cells.skipped.emplace_back(c.cell, c.reason);
+    return cells;
+}
+
 RegionalRun::RegionalRun() {
     MakeWorkingFolders();
     for (int k = 0; k < kRunCropNames; ++k) {
@@ -257,6 +505,18 @@ void RegionalRun::PrepareRegionRun(RunControl* control, shell::CPlotterDoc& docu
     (void)platform::MakeDirectory(db);
     (void)platform::MakeDirectory(db + "\\" + settings.scenarioName);
     MakeFolders({"\\ManureVESK\\Result\\Record\\Site", "\\ManureVESK\\Result\\Record\\MonteCarlo"});
+    // Every count and index the loop takes from region_input is checked
+    // before a cell is planned or run: a cell range past the cell files would
+    // otherwise be walked cell by cell.
+    const std::string refused = CheckRunCells(settings, options.firstCell > 0 ? options.firstCell : settings.firstCell,
+                                              options.lastCell > 0 ? options.lastCell : settings.lastCell);
+    if (!refused.empty()) {
+        platform::MessageBox(refused);
+        result_ = RegionalRunResult{};
+        document.runState = shell::kRunStateNone;
+        document.runInProgress = 0;
+        return;
+    }
     // The engine's monitor (watch flag 0) draws the calls as they run, which
     // only the program's own process can.
     if (watchFlag == 1 && options.workers > 1 && !options.workerHost.empty() &&
@@ -275,7 +535,7 @@ bool RegionalRun::RunInWorkers(RunControl* control, shell::CPlotterDoc& document
     const std::string recordFolder = RegionalRecordFolder(s.databaseName, s.scenarioName);
     for (int soil = ranges.soilFirst; soil <= ranges.soilLast; ++soil) {
         for (int irrigation = ranges.irrigationFirst; irrigation <= ranges.irrigationLast; ++irrigation) {
-            if (FluxTablePath(recordFolder, s.databaseName, irrigation, soil).size() >=
+            if (FluxTablePath(recordFolder, s.databaseName, irrigation, soil).size() + std::strlen(kPartialTableSuffix) >=
                 static_cast<std::size_t>(kFluxPathLength)) {
                 return false;
             }
@@ -328,10 +588,8 @@ bool RegionalRun::RunInWorkers(RunControl* control, shell::CPlotterDoc& document
         case WorkerRunStatus::kStopped: break;
         case WorkerRunStatus::kDone: drawBar((options.lastCell > 0 ? options.lastCell : s.lastCell) - firstCell + 1); break;
     }
-    result_ = RegionalRunResult{};
-    result_.ran = true;
-    result_.interrupted = outcome.status == WorkerRunStatus::kStopped;
-    if (options.showEndMessage) platform::MessageBox(result_.interrupted ? kInterruptedMessage : kAccomplishedMessage);
+    result_ = ResultOfWorkers(outcome);
+    if (options.showEndMessage) platform::MessageBox(RunClosingMessage(result_));
     if (document.runState != shell::kRunStateNone) {
         document.runState = shell::kRunStateNone;
         document.runInProgress = 0;
@@ -356,11 +614,13 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
     if (ranges.defined) {
         for (int soil = ranges.soilFirst; soil <= ranges.soilLast; ++soil) {
             for (int irrigation = ranges.irrigationFirst; irrigation <= ranges.irrigationLast; ++irrigation) {
+                // The engine writes the table under its partial name.
                 const std::string path = FluxTablePath(recordFolder, s.databaseName, irrigation, soil);
-                if (path.size() >= static_cast<std::size_t>(kFluxPathLength)) {
+                const int longest = kFluxPathLength - 1 - static_cast<int>(std::strlen(kPartialTableSuffix));
+                if (path.size() > static_cast<std::size_t>(longest)) {
                     platform::MessageBox(FormatText("The flux table path %s is longer than %d characters; "
                                                     "shorten the database or scenario name.",
-                                                    path.c_str(), kFluxPathLength - 1));
+                                                    path.c_str(), longest));
                     document.runState = shell::kRunStateNone;
                     document.runInProgress = 0;
                     return;
@@ -404,6 +664,15 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         result_.lastCellDone = cell;
         if (options.cellDone) options.cellDone(cell);
     };
+    // What a writer or reader said when it refused a cell is the reason the
+    // closing message gives for it.
+    LastMessageHost messages;
+    platform::ScopedMessageHost messageScope(&messages);
+    const auto skip = [&](int cell, const std::string& reason) {
+        result_.skipped.push_back({cell, reason});
+        finishCell(cell);
+    };
+    int cellsCounted = 0;  // the count Cell_end is given, as the loop always gave it
 
     for (int c = firstCell; c <= lastCell && !stopped; ++c) {
         if (drawBar) {
@@ -411,6 +680,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
             const int width = s.lastCell > 0 ? static_cast<int>(static_cast<double>(c) * 850.0 / s.lastCell) : 0;
             canvas->FillSolidRect(100, 250, width, 20, platform::MakeRgb(155, 160, 64));
         }
+        (void)messages.Take("");
         int k = 0;
         YieldTarget target;
         if (s.droughtMode == 1) {
@@ -419,11 +689,12 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
                 const std::string path =
                     FormatText("%s\\%s_%s_yield_Year%d_Day%d.csv", recordFolder.c_str(), s.databaseName.c_str(),
                                target.systemName.c_str(), target.year, target.day);
-                if (path.size() >= yieldName.size()) {
+                const std::string partial = path + kPartialTableSuffix;
+                if (partial.size() >= yieldName.size()) {
                     platform::FatalExit(FormatText("The yield table path %s is too long.", path.c_str()));
                 }
-                std::strcpy(yieldName.data(), path.c_str());
-                CreateTable(path, YieldTableHeading(target.systemName, s.databaseName));
+                std::strcpy(yieldName.data(), partial.c_str());
+                CreateTable(partial, YieldTableHeading(target.systemName, s.databaseName));
                 tables.push_back(path);
             }
         }
@@ -437,10 +708,10 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
                 for (int irrigation = ranges.irrigationFirst; irrigation <= ranges.irrigationLast; ++irrigation) {
                     ++k;
                     const std::string path = FluxTablePath(recordFolder, s.databaseName, irrigation, soil);
-                    std::strcpy(fluxNames.data() + k * kFluxPathLength, path.c_str());
+                    std::strcpy(fluxNames.data() + k * kFluxPathLength, (path + kPartialTableSuffix).c_str());
                     if (c == firstCell) {
                         firstCellNumber = c;
-                        CreateTable(path, FluxTableHeading());
+                        CreateTable(path + kPartialTableSuffix, FluxTableHeading());
                         tables.insert(tables.end() - (s.droughtMode == 1 ? 1 : 0), path);
                     }
                 }
@@ -456,6 +727,11 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         if (!read) platform::FatalExit(problem);
         const RegionCellRecord& cell = *read;
         const CellLine& line = cell.line;
+        if (const std::string refused = CheckCellRecord(cell, cellPath, s.droughtMode == 1, s); !refused.empty()) {
+            platform::MessageBox(refused, "Regional Input Error:");
+            skip(c, refused);
+            continue;
+        }
         float croppedArea = 0;
         for (float a : cell.areas) croppedArea += a;
         const int systems = static_cast<int>(cell.areas.size());
@@ -473,14 +749,18 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         const bool passOver =
             croppedArea <= 0 || (s.droughtMode == 1 && !everyCell && target.cell != line.cellId);
         if (passOver) {
+            ++result_.cellsPassedOver;
             finishCell(c);
             continue;
         }
-        ++result_.cellsSimulated;
+        ++cellsCounted;
 
         const CellSiteArguments site{line.name, line.longitude, line.latitude, s.databaseName, line.name};
+        // A writer's refusal names the cell and the engine input; the cell
+        // file its values came from is told with it.
+        const std::string fromCellFile = "; the cell's values come from " + platform::ResolvePath(cellPath).string();
         if (scratch.WritePlanned([&](siteinput::EngineInputSet& set) { return PlanCellSiteInputs(set, site); }) != 0) {
-            finishCell(c);
+            skip(c, messages.Take("its site files could not be written") + fromCellFile);
             continue;
         }
         CellClimateArguments climate;
@@ -500,7 +780,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         if (climateWritten != 0) {
             // 1: the library file is missing, the cell is passed over; -1:
             // the cell was refused with its message. The run goes on.
-            finishCell(c);
+            skip(c, messages.Take("its climate files could not be written"));
             continue;
         }
 
@@ -553,7 +833,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
             return a;
         };
         if (refused || systems < 1 || writeSoil(soilArguments(1, 1, 0, 0)) != 0 || writeCrop(cropOf(1)) != 0) {
-            finishCell(c);
+            skip(c, messages.Take("its soil or crop files could not be written") + fromCellFile);
             continue;
         }
 
@@ -584,11 +864,12 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         }
         if (farms == 0) manureWritten = writeManure(0, {}) == 0;
         if (!manureWritten) {
-            finishCell(c);
+            skip(c, messages.Take("its manure files could not be written") + fromCellFile);
             continue;
         }
 
         int lastIrrigation = 0;
+        std::string systemRefused;
         for (int sys = 1; sys <= systems && !stopped; ++sys) {
             if (s.droughtMode == 1 && sys != target.system) continue;
             if (cell.areas[static_cast<std::size_t>(sys - 1)] <= 0) {
@@ -609,7 +890,15 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
             for (int v = 1; v <= soilFiles && written; ++v) {
                 written = writeSoil(soilArguments(v, landUse, line.soilLine14a, line.soilLine14b)) == 0;
             }
-            if (!written || writeCrop(cropOf(sys)) != 0) continue;
+            if (!written || writeCrop(cropOf(sys)) != 0) {
+                // The cell's other systems still run; the cell is told as
+                // not simulated whole.
+                if (systemRefused.empty()) {
+                    systemRefused = FormatText("system %d: %s%s", sys, messages.Take("its files could not be written").c_str(),
+                                               fromCellFile.c_str());
+                }
+                continue;
+            }
             if (!ranges.defined) continue;
             int k2 = 0;
             for (int soilVariant = ranges.soilFirst; soilVariant <= ranges.soilLast && !stopped; ++soilVariant) {
@@ -642,8 +931,19 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
             stopped = true;
             break;
         }
+        // Without variants (a wrong option, told once) only the farms ran:
+        // the cell was not simulated.
+        if (!ranges.defined && systemRefused.empty()) {
+            systemRefused = FormatText("%s: the simulation option %d (line 18 of %s) runs no variant", kWrongVariantMessage,
+                                       s.simulationOption, platform::ResolvePath(kRegionInputPath).string().c_str());
+        }
+        if (systemRefused.empty()) {
+            ++result_.cellsSimulated;
+        } else {
+            result_.skipped.push_back({c, systemRefused});
+        }
         if (s.recordDaily == 1) {
-            options.cellEnd(s.simulatedYears, result_.cellsSimulated, s.databaseName.c_str(), s.scenarioName.c_str(),
+            options.cellEnd(s.simulatedYears, cellsCounted, s.databaseName.c_str(), s.scenarioName.c_str(),
                             line.cellId, systems, s.databaseName.c_str(), lastIrrigation, option);
         }
         finishCell(c);
@@ -651,7 +951,19 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
     }
 
     result_.interrupted = stopped || stopAsked();
-    if (options.showEndMessage) platform::MessageBox(result_.interrupted ? kInterruptedMessage : kAccomplishedMessage);
+    // The run has ended (or was stopped, whose prefix is kept): its tables
+    // take their names. A run that failed on the way never comes here and
+    // leaves the previous tables whole.
+    for (const std::string& table : tables) {
+        std::error_code error;
+        std::filesystem::rename(platform::ResolvePath(table + kPartialTableSuffix), platform::ResolvePath(table), error);
+        if (error) {
+            platform::FatalExit(FormatText("Cannot write %s: %s; the run's rows are in %s%s.",
+                                           platform::ResolvePath(table).string().c_str(), error.message().c_str(),
+                                           platform::ResolvePath(table).string().c_str(), kPartialTableSuffix));
+        }
+    }
+    if (options.showEndMessage) platform::MessageBox(RunClosingMessage(result_));
     if (document.runState != shell::kRunStateNone) {
         document.runState = shell::kRunStateNone;
         document.runInProgress = 0;

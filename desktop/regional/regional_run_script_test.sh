@@ -166,6 +166,123 @@ check "a stopped run ends with status 0 or 3" '[ $status -eq 3 ] || [ $status -e
 check "a stopped run leaves a prefix of the serial table" \
   '[ -s "$table" ] && is_prefix'
 
+# A refused cell (a damaged word in Snohomish's cell file): the other cells
+# run, the run names the cell, its file, line and word, and region-run
+# exits 4, whether one worker runs the cells or three.
+cell2=$inter/RegionFiles/UsDemo/UsDemo_2
+cp "$cell2" "$work/cell2"
+sed -i '0,/\/121_3_150/s//\/nan_3_150/' "$cell2"
+for n in 1 3; do
+  rm -rf "$record"
+  "$regionrun" --drive "$drive" --region --workers $n >/dev/null 2>"$work/err-skip$n"
+  status=$?
+  check "a refused cell: region-run with $n worker(s) exits 4" '[ $status -eq 4 ]'
+  check "a refused cell: the closing message counts and names it" \
+    'grep -q "^Cells simulated: 4; passed over without cropland: 1; skipped: 1\.$" "$work/err-skip$n" &&
+     grep -q "^Skipped cells: 2\.$" "$work/err-skip$n" &&
+     grep -q "UsDemo_2, line 23: the fertilization word \"/nan_3_150\" of system 1 (Maize)" "$work/err-skip$n"'
+  check "a refused cell: the other cells' rows are the serial run's" \
+    'cmp -s "$table" <(grep -v "^   53061 " "$work/serial.csv")'
+done
+cp "$work/cell2" "$cell2"
+
+# No cell simulated (the climate library gone): said, with the first
+# cell's reason, and a failure.
+mv "$drive/ManureVESK/Database/UsDemo/lib_clim" "$work/lib_clim"
+"$regionrun" --drive "$drive" --region --workers 2 >/dev/null 2>"$work/err-none"
+status=$?
+check "no cell simulated: region-run exits 1 and says why" \
+  '[ $status -eq 1 ] && grep -q ": No cell was simulated: Climate file .*is missing" "$work/err-none" &&
+   grep -q "^Cells simulated: 0; passed over without cropland: 1; skipped: 5\.$" "$work/err-none"'
+# Region > Run says the same and the window stays (the script goes on to
+# its picture and the program ends well).
+sed "s|^shot .*|shot $shots/region-run-none.png|" "$work/run.script" >"$work/run-none.script"
+VESK_REGION_WORKERS=2 "$vesk95" --drive "$drive" --script "$work/run-none.script" >/dev/null 2>"$work/err-desk-none"
+status=$?
+check "no cell simulated: Region > Run says why and the window stays" \
+  '[ $status -eq 0 ] && grep -q ": No cell was simulated: Climate file .*is missing" "$work/err-desk-none" &&
+   [ -s "$shots/region-run-none.png" ]'
+mv "$work/lib_clim" "$drive/ManureVESK/Database/UsDemo/lib_clim"
+
+# A first cell far past the region's cells is refused at once, naming
+# region_input (it was walked cell by cell).
+cp "$inter/region_input" "$work/region_input"
+sed -i '15s/.*/99999999/' "$inter/region_input"
+timeout 20 "$regionrun" --drive "$drive" --region --workers 3 >/dev/null 2>"$work/err-cells"
+status=$?
+check "a first cell past the region: refused at once" \
+  '[ $status -eq 1 ] && grep -q "region_input asks for cells 99999999 to 6" "$work/err-cells"'
+cp "$work/region_input" "$inter/region_input"
+
+# Worker faults: a run that fails leaves the previous run's table whole and
+# what it had joined beside it (a prefix of the serial table), exits
+# non-zero, and says how the worker ended.
+partial_is_prefix() { [ ! -e "$table.partial" ] || cmp -s "$table.partial" <(head -c "$(stat -c %s "$table.partial")" "$work/serial.csv"); }
+fresh_previous() { rm -rf "$record" "$drive/.region-run"; mkdir -p "$record"; cp "$work/serial.csv" "$table"; echo "previous row" >>"$table"; cp "$table" "$work/previous.csv"; }
+# A worker killed (SIGKILL) while region-run and its workers are held.
+fresh_previous
+"$regionrun" --drive "$drive" --region --workers 3 >/dev/null 2>"$work/err-kill" &
+pid=$!
+# Held as soon as it has a worker (on a loaded machine that takes a while).
+for _ in $(seq 250); do [ -n "$(ps -o pid= --ppid $pid)" ] && break; sleep 0.02; done
+kill -TSTP $pid
+wait_held $pid
+victim=$(ps -o pid= --ppid $pid | head -1)
+[ -n "$victim" ] && kill -KILL $victim
+kill -CONT $pid
+wait $pid
+status=$?
+check "a worker killed: region-run exits 1 naming the signal" \
+  '[ $status -eq 1 ] && grep -q "failed (killed by signal 9" "$work/err-kill"'
+check "a worker killed: the previous table is whole, the new rows beside it" \
+  'cmp -s "$table" "$work/previous.csv" && partial_is_prefix'
+# Region > Run in the program: a worker killed as it starts, and one whose
+# disk fills (its file size limit), each end the program non-zero with the
+# cells it held and how it ended; the previous table stays.
+for fault in kill full; do
+  cat >"$work/faulty.sh" <<HOST
+#!/bin/bash
+case "\$*" in
+  *worker-2*) if [ $fault = kill ]; then kill -KILL \$\$; else ulimit -f 1; fi ;;
+esac
+exec "$regionrun" "\$@"
+HOST
+  chmod +x "$work/faulty.sh"
+  fresh_previous
+  VESK_REGION_RUN=$work/faulty.sh VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/run.script" \
+    >/dev/null 2>"$work/err-desk-$fault"
+  status=$?
+  check "Region > Run, a worker's fault ($fault): the program ends non-zero naming the cells and the signal" \
+    '[ $status -ne 0 ] && grep -q "The worker of cells [0-9]*-[0-9]* failed (killed by signal" "$work/err-desk-$fault"'
+  check "Region > Run, a worker's fault ($fault): the previous table is whole" \
+    'cmp -s "$table" "$work/previous.csv" && partial_is_prefix'
+done
+# The drive made read-only while the workers run (in a mount namespace of
+# its own, where that can be made): the run fails, the previous table stays.
+if unshare -m true 2>/dev/null; then
+  for n in 1 3; do
+  fresh_previous
+  # A read-only view of the drive laid over it while region-run and its
+  # workers are held (no file is being opened meanwhile, which would keep
+  # the view writable): every file opened after that is read-only.
+  unshare -m bash -c '
+    "$2" --drive "$1" --region --workers "$4" >/dev/null 2>"$3" &
+    pid=$!
+    sleep 0.2
+    kill -TSTP $pid
+    for _ in $(seq 100); do [ "$(ps -o stat= -p $pid | cut -c1)" = T ] && break; sleep 0.05; done
+    { mount --bind "$1" "$1" && mount -o remount,bind,ro "$1"; } 2>/dev/null || { kill -TERM $pid; kill -CONT $pid; wait $pid; exit 99; }
+    kill -CONT $pid
+    wait $pid' _ "$drive" "$regionrun" "$work/err-ro$n" $n
+  status=$?
+  if [ $status -ne 99 ]; then
+    check "a drive made read-only mid-run ($n worker(s)): region-run exits non-zero" '[ $status -ne 0 ]'
+    check "a drive made read-only mid-run ($n worker(s)): the previous table is whole" 'cmp -s "$table" "$work/previous.csv"'
+  fi
+  done
+fi
+rm -rf "$drive/.region-run" "$table.partial"
+
 # Option "1 Full/No irrigation + Soil max/min": four tables in variant order.
 region_input_script 0 >"$work/input0.script"
 "$vesk95" --drive "$drive" --script "$work/input0.script" >/dev/null 2>&1

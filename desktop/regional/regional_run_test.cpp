@@ -24,6 +24,7 @@ namespace vesk::regional {
 namespace {
 
 namespace fs = std::filesystem;
+using vesk::testing::Lines;
 using vesk::testing::TestDrive;
 
 struct Call {
@@ -128,14 +129,18 @@ TEST_F(RegionalRunTest, OptionZeroRunsFourVariantsInOrderAfterEachCellsFarm) {
         EXPECT_EQ(calls[static_cast<std::size_t>(k)].soil, soil[k]);
         EXPECT_EQ(calls[static_cast<std::size_t>(k)].irrigation, irrigation[k]);
         EXPECT_EQ(calls[static_cast<std::size_t>(k)].entry, k + 1);
-        EXPECT_EQ(calls[static_cast<std::size_t>(k)].table, result.tables[static_cast<std::size_t>(k)]);
+        // The engine writes each table under its partial name until the run ends.
+        EXPECT_EQ(calls[static_cast<std::size_t>(k)].table, result.tables[static_cast<std::size_t>(k)] + kPartialTableSuffix);
     }
     const std::vector<std::string> lines = vesk::testing::Lines(drive_.Read(result.tables[0]));
     ASSERT_EQ(lines.size(), 2u + 15u);
     EXPECT_EQ(lines[0].substr(0, 48), "Grid_ID  , System_ID , SystemName  , Area     , ");
     EXPECT_EQ(lines[1].substr(0, 50), "Grid_ID  , System_ID , SystemName , ha          , ");
     EXPECT_EQ(lines[0].substr(lines[0].size() - 20), "Manure_to_field_N , ");
-    EXPECT_EQ(Texts().back(), kAccomplishedMessage);
+    EXPECT_EQ(Texts().back(), std::string(kAccomplishedMessage) +
+                                  "\nCells simulated: 5; passed over without cropland: 1; skipped: 0.");
+    EXPECT_FALSE(fs::exists(platform::ResolvePath(result.tables[0] + kPartialTableSuffix)));
+    EXPECT_EQ(RunEndStatus(result), 0);
     EXPECT_EQ(document_.runState, shell::kRunStateNone);
     EXPECT_EQ(document_.runInProgress, 0);
     EXPECT_EQ(cellEnds, 0);
@@ -157,7 +162,8 @@ TEST_F(RegionalRunTest, StopEndsTheCellAndTheRunWithWholeRowsOnly) {
     // The stopped call's row is taken back; the rows before it stay.
     EXPECT_EQ(vesk::testing::Lines(drive_.Read(result.tables[0])).size(), 2u + 2u);
     EXPECT_EQ(vesk::testing::Lines(drive_.Read(result.tables[1])).size(), 2u + 1u);
-    EXPECT_EQ(Texts().back(), kInterruptedMessage);
+    EXPECT_EQ(Lines(Texts().back())[0], kInterruptedMessage);
+    EXPECT_EQ(RunEndStatus(result), 3);
     EXPECT_EQ(document_.runInProgress, 0);
 }
 
@@ -168,6 +174,11 @@ TEST_F(RegionalRunTest, AnOptionOutsideZeroToThreeIsToldOnceAndRunsNoVariant) {
     EXPECT_EQ(told, 1);
     for (const Call& c : calls) EXPECT_NE(c.farm, 0);  // only the farm's call
     EXPECT_TRUE(result.tables.empty());
+    // Only the farms ran: no cell was simulated, which the run says.
+    EXPECT_EQ(Lines(Texts().back())[0].rfind(std::string(kNoCellSimulatedMessage) + kWrongVariantMessage +
+                                                  ": the simulation option -1 (line 18 of ", 0),
+              0u);
+    EXPECT_EQ(RunEndStatus(result), 1);
 }
 
 TEST_F(RegionalRunTest, AFluxTablePathBeyondTheEnginesBufferIsRefused) {
@@ -175,7 +186,8 @@ TEST_F(RegionalRunTest, AFluxTablePathBeyondTheEnginesBufferIsRefused) {
     EXPECT_FALSE(result.ran);
     EXPECT_TRUE(calls.empty());
     ASSERT_FALSE(Texts().empty());
-    EXPECT_NE(Texts().back().find("longer than 149 characters"), std::string::npos);
+    // 149 characters less the partial name's suffix.
+    EXPECT_NE(Texts().back().find("longer than 141 characters"), std::string::npos);
     EXPECT_EQ(document_.runInProgress, 0);
 }
 
@@ -186,6 +198,206 @@ TEST_F(RegionalRunTest, ACellWhoseManureFilesCannotBeWrittenRunsNoSystem) {
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(Texts().front(), "Cannot create \\ManureVESK\\Result\\Inputs\\ManureGraze.txt");
     EXPECT_EQ(result.lastCellDone, 6);
+    // As a drive that cannot be written: every cropped cell refused, and the
+    // run says that none was simulated, with the first cell's reason.
+    EXPECT_EQ(result.cellsSimulated, 0);
+    EXPECT_EQ(result.skipped.size(), 5u);
+    EXPECT_EQ(Lines(Texts().back())[0],
+              std::string(kNoCellSimulatedMessage) + "Cannot create \\ManureVESK\\Result\\Inputs\\ManureGraze.txt" +
+                  "; the cell's values come from " + platform::ResolvePath(RegionCellFilePath("UsDemo", 1)).string());
+    EXPECT_EQ(RunEndStatus(result), 1);
+}
+
+// A cell file with one word or value replaced: the cell's record reads, but
+// the run must refuse the cell (naming the file, its line and the value),
+// go on with the others, and end saying which cell it skipped.
+TEST_F(RegionalRunTest, ADamagedCellIsRefusedNamingItsFileLineAndValueAndTheRunSaysSo) {
+    const std::string cellFile = RegionCellFilePath("UsDemo", 2);  // Snohomish, id 53061
+    const std::string sound = drive_.Read(cellFile);
+    struct Case {
+        std::string from, to;  // the first `from` of the file replaced
+        int line;
+        std::string said;
+    } cases[] = {
+        {"\n800.000000 200.000000 2500.000000", "\n800.000000 -1.000000 2500.000000", 10,
+         "the area -1 of system 2 (Maize_soybean) is below 0 (from \\ManureVESK\\Database\\UsDemo\\GIS\\"
+         "UsDemo_CropArea.txt, the row of cell 53061)"},
+        {"/121_3_150", "/nan_3_150", 23, "the fertilization word \"/nan_3_150\" of system 1 (Maize): item 1: the day "
+         "nan is not a finite number (from \\ManureVESK\\Database\\UsDemo\\GIS\\UsDemo_Fertilization.txt"},
+        {"/121_3_150", "/121_3_1e40", 23, "the amount 1e40 is not a finite number"},
+        {"/121_274\n", "/999_274\n", 11, "the planting day 999 is not a day of the year (1 to 366)"},
+        {"/121_274\n", "/-5_274\n", 11, "the planting day -5 is not a day of the year"},
+        {"/4000_0_250", "/-4000_0_250", 35, "the crop parameter word \"/-4000_0_250\" of crop code 1"},
+        {"/4000_0_250", "/nan_0_250", 35, "the maximum grain nan is not a finite number"},
+        {"/0.5\n", "/-5\n", 15, "the residue fraction -5 is below 0"},
+        {"\n1 3 5 \n", "\n1 -1 5 \n", 9, "the crop code -1 of crop parameter column 2 is outside 0 to 90"},
+        {" 1.450000 1.250000 ", " 1.450000 99999999 ", 1,
+         "the minimum bulk density 1e+08 is above 5 (from \\ManureVESK\\Database\\UsDemo\\GIS\\UsDemo_ClimateSoil.txt"},
+        {"/110_60_15", "/110_nan_15", 27, "the manure N amount nan is not a finite number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string damaged = sound;
+        const std::size_t at = damaged.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        damaged.replace(at, c.from.size(), c.to);
+        drive_.Write(cellFile, damaged);
+        calls.clear();
+        drive_.messages().Clear();
+        const RegionalRunResult result = Run(3);
+        for (const Call& call : calls) EXPECT_NE(call.cell, 2);
+        ASSERT_EQ(result.skipped.size(), 1u);
+        EXPECT_EQ(result.skipped[0].cell, 2);
+        EXPECT_EQ(result.cellsSimulated, 4);
+        const std::string refusal = Texts().front();
+        EXPECT_NE(refusal.find(platform::ResolvePath(cellFile).string() + ", line " + std::to_string(c.line) + ": "),
+                  std::string::npos) << refusal;
+        EXPECT_NE(refusal.find(c.said), std::string::npos) << refusal;
+        const std::vector<std::string> closing = Lines(Texts().back());
+        ASSERT_GE(closing.size(), 4u);
+        EXPECT_EQ(closing[0], kSkippedCellsMessage);
+        EXPECT_EQ(closing[1], "Cells simulated: 4; passed over without cropland: 1; skipped: 1.");
+        EXPECT_EQ(closing[2], "Skipped cells: 2.");
+        EXPECT_EQ(closing[3], "Cell 2: " + refusal);
+        EXPECT_EQ(RunEndStatus(result), kSkippedCellsStatus);
+    }
+}
+
+TEST_F(RegionalRunTest, ARunWithNoCellSimulatedSaysWhyAndFails) {
+    // The climate library gone: every cropped cell is passed over after the
+    // climate writer's message.
+    fs::remove_all(platform::ResolvePath("\\ManureVESK\\Database\\UsDemo\\lib_clim"));
+    const RegionalRunResult result = Run(3);
+    EXPECT_TRUE(calls.empty() || calls.size() == 0u);
+    EXPECT_EQ(result.cellsSimulated, 0);
+    ASSERT_EQ(result.skipped.size(), 5u);
+    const std::vector<std::string> closing = Lines(Texts().back());
+    ASSERT_GE(closing.size(), 2u);
+    EXPECT_EQ(closing[0], kNoCellSimulatedMessage + result.skipped[0].reason);
+    EXPECT_NE(closing[0].find("is missing"), std::string::npos) << closing[0];
+    EXPECT_EQ(closing[1], "Cells simulated: 0; passed over without cropland: 1; skipped: 5.");
+    EXPECT_EQ(RunEndStatus(result), 1);
+}
+
+// What region_input asks for is checked against what the run can hold
+// before any cell is read: a far cell range would otherwise be walked cell
+// by cell.
+TEST_F(RegionalRunTest, RegionInputCountsBeyondTheRegionAreRefusedBeforeAnyCell) {
+    struct Case {
+        std::string from, to;  // in RegionInput(3)
+        std::string said;
+    } cases[] = {
+        {"\n1\n6\n6\n", "\n99999999\n6\n6\n", "asks for cells 99999999 to 6"},
+        {"\n1\n6\n6\n", "\n1\n99999999\n6\n", "asks for cells 1 to 99999999, but"},
+        {"\n1\n6\n6\n", "\n0\n6\n6\n", "asks for cells 0 to 6"},
+        {"\n1\n2012\n", "\n99999999\n2012\n", "asks for 99999999 simulated years"},
+        {"\n1\n2012\n", "\n0\n2012\n", "asks for 0 simulated years"},
+        {"\n1\n2012\n", "\n1\n-1\n", "asks for the start year -1 (line 11)"},
+        {"\nbaseline\n", "\nbase\\line\n", "the scenario \"base\\line\" (line 5); neither may be empty"},
+        {"\n0\n1\n6\n6\n", "\n-1\n1\n6\n6\n", "asks for the database format -1 (line 14)"},
+        {"\\ManureVESK\\Database\\UsDemo\\ ", "\\ManureVESK\\Database\\Nowhere\\ ",
+         "names the region folder \\ManureVESK\\Database\\Nowhere\\ (line 3), which is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string input = RegionInput(3);
+        const std::size_t at = input.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        input.replace(at, c.from.size(), c.to);
+        drive_.Write(kRegionInputPath, input);
+        drive_.messages().Clear();
+        calls.clear();
+        RegionalRun run;
+        run.options.modelLink = &RecordingModelLink;
+        document_.runState = shell::kRunStatePause;
+        run.PrepareRegionRun(&control_, document_, 1);
+        EXPECT_TRUE(calls.empty());
+        EXPECT_FALSE(run.Result().ran);
+        EXPECT_EQ(RunEndStatus(run.Result()), 1);
+        ASSERT_EQ(Texts().size(), 1u);
+        EXPECT_NE(Texts()[0].find(c.said), std::string::npos) << Texts()[0];
+        EXPECT_EQ(document_.runInProgress, 0);
+    }
+}
+
+// A run that fails on the way (here a cell file gone at cell 4) leaves the
+// tables of the run before it whole, and its own rows beside them.
+TEST_F(RegionalRunTest, AFailedRunLeavesThePreviousTablesWholeAndItsRowsBeside) {
+    const RegionalRunResult first = Run(3);
+    ASSERT_EQ(first.tables.size(), 1u);
+    const std::string previous = drive_.Read(first.tables[0]);
+    fs::remove(platform::ResolvePath(RegionCellFilePath("UsDemo", 4)));
+    calls.clear();
+    EXPECT_THROW(Run(3), platform::ExitRequested);
+    EXPECT_EQ(drive_.Read(first.tables[0]), previous);
+    const std::vector<std::string> partial = Lines(drive_.Read(first.tables[0] + kPartialTableSuffix));
+    EXPECT_EQ(partial.size(), 2u + 9u);  // the heading and the three systems of cells 1 to 3
+}
+
+TEST(RegionalRunParts, CellWordsAreCheckedValueByValue) {
+    struct Case {
+        CellWordKind kind;
+        const char* word;
+        const char* said;  // empty: sound
+    } cases[] = {
+        {CellWordKind::kPlantingHarvest, "/121_274/135_280", ""},
+        {CellWordKind::kPlantingHarvest, "x/300_120", ""},
+        {CellWordKind::kPlantingHarvest, "0", ""},
+        {CellWordKind::kPlantingHarvest, "/366_1", ""},
+        {CellWordKind::kPlantingHarvest, "/999_274", "item 1: the planting day 999 is not a day of the year"},
+        {CellWordKind::kPlantingHarvest, "/121_0", "the harvest day 0 is not a day of the year"},
+        {CellWordKind::kPlantingHarvest, "/121.5_274", "the planting day 121.5 is not a day"},
+        {CellWordKind::kPlantingHarvest, "/121_274_3", "item 1 \"/121_274_3\" holds 3 values where it takes 2"},
+        {CellWordKind::kPlantingHarvest, "/121_274/", "item 2 \"/\" holds 1 values where it takes 2"},
+        {CellWordKind::kPlantingHarvest, "nan", "\"nan\" is neither 0"},
+        {CellWordKind::kResidue, "/0.5/0.0", ""},
+        {CellWordKind::kResidue, "/-5", "the residue fraction -5 is below 0"},
+        {CellWordKind::kResidue, "/inf", "the residue fraction inf is not a finite number"},
+        {CellWordKind::kTillage, "/110_1", ""},
+        {CellWordKind::kTillage, "/110_-1", "the tillage method -1 is not a whole number"},
+        {CellWordKind::kTillage, "/110_21", "the tillage method 21 is not a whole number from 0 to 20"},
+        {CellWordKind::kFertilization, "/121_3_150", ""},
+        {CellWordKind::kFertilization, "/nan_3_150", "the day nan is not a finite number"},
+        {CellWordKind::kFertilization, "/121_3_1e40", "the amount 1e40 is not a finite number"},
+        {CellWordKind::kFertilization, "/121_8_150", "the fertilizer type 8 is not one of 1 to 7"},
+        {CellWordKind::kFertilization, "/121_3_", "the amount \"\" is not a number"},
+        {CellWordKind::kManure, "/110_60_15", ""},
+        {CellWordKind::kManure, "/110_nan_15", "the manure N amount nan is not a finite number"},
+        {CellWordKind::kManure, "/110_60_-15", "the C/N ratio -15 is below 0"},
+        {CellWordKind::kFlooding, "/150_240_2", ""},
+        {CellWordKind::kFlooding, "/150_400_2", "the end day 400 is not a day of the year"},
+        {CellWordKind::kCropParameter, "/4000_0_250", ""},
+        {CellWordKind::kCropParameter, "/4000_-3_250", ""},
+        {CellWordKind::kCropParameter, "/-4000_0_250", "the maximum grain -4000 is below 0"},
+        {CellWordKind::kCropParameter, "/4000_0_1e39", "the water demand 1e39 is not a finite number"},
+    };
+    for (const Case& c : cases) {
+        const std::string said = CheckCellWord(c.kind, c.word);
+        if (*c.said == '\0') {
+            EXPECT_EQ(said, "") << c.word;
+        } else {
+            EXPECT_NE(said.find(c.said), std::string::npos) << c.word << ": " << said;
+        }
+    }
+}
+
+TEST(RegionalRunParts, TheClosingMessageCountsTheCellsAndNamesTheSkipped) {
+    RegionalRunResult r;
+    r.ran = true;
+    r.cellsSimulated = 3;
+    r.cellsPassedOver = 1;
+    EXPECT_EQ(RunClosingMessage(r), "The simulation is accomplished\nCells simulated: 3; passed over without cropland: 1; skipped: 0.");
+    r.skipped = {{4, "Cell A: one"}, {9, "Cell B: two"}};
+    EXPECT_EQ(RunClosingMessage(r), std::string(kSkippedCellsMessage) +
+                                        "\nCells simulated: 3; passed over without cropland: 1; skipped: 2."
+                                        "\nSkipped cells: 4, 9.\nCell 4: Cell A: one\nCell 9: Cell B: two");
+    r.cellsSimulated = 0;
+    EXPECT_EQ(Lines(RunClosingMessage(r))[0], std::string(kNoCellSimulatedMessage) + "Cell A: one");
+    r.skipped.clear();
+    EXPECT_EQ(Lines(RunClosingMessage(r))[0], std::string(kNoCellSimulatedMessage) + "no cell of the run has cropland to simulate");
+    r.interrupted = true;
+    EXPECT_EQ(Lines(RunClosingMessage(r))[0], kInterruptedMessage);
+    EXPECT_EQ(RunEndStatus(r), 3);
 }
 
 TEST_F(RegionalRunTest, ASecondRunWhileOneIsInProgressDoesNothing) {

@@ -15,8 +15,13 @@
 // byte what one process gives. SIGINT or SIGTERM stops every worker; the
 // tables then hold a prefix of the full run's rows. SIGTSTP (Ctrl-Z) holds
 // the workers (each runs in a process group of its own) and then
-// region-run itself; SIGCONT lets them all go on. Exit status: 0 done,
-// 3 stopped, 1 an error (its message on standard error), 2 bad arguments.
+// region-run itself; SIGCONT lets them all go on. A run that fails (a
+// worker killed, a drive full or not writable) leaves the drive's tables as
+// they were and its own rows beside them, each table's name followed by
+// ".partial". Exit status: 0 every cell with cropland simulated, 4 the run
+// ended with cells skipped or refused (the closing message names them),
+// 3 stopped, 1 an error or no cell simulated (its message on standard
+// error), 2 bad arguments.
 
 #include <signal.h>
 #include <unistd.h>
@@ -102,8 +107,9 @@ struct Options {
     int reportFd = -1;    // a worker's: where it tells each chunk done
 };
 
-// Runs the cells in this process. 0, or kStoppedStatus after a stop. A
-// worker counts its cells done in `progress` (a folder).
+// Runs the cells in this process; the run's end status (RunEndStatus). A
+// worker counts its cells done in `progress` (a folder) and leaves there
+// what its cells came to.
 int RunHere(const Options& o, const fs::path& progress = {}) {
     vesk::shell::CPlotterDoc document;
     RunControl control{nullptr, nullptr, 0, vesk::shell::kRunStatePause};
@@ -120,7 +126,12 @@ int RunHere(const Options& o, const fs::path& progress = {}) {
     run.PrepareRegionRun(&control, document, 1);
     runControl = nullptr;
     runDocument = nullptr;
-    return run.Result().interrupted ? kStoppedStatus : 0;
+    if (!progress.empty()) rg::WriteChunkCells(progress, rg::ChunkCellsOf(run.Result()));
+    const int status = rg::RunEndStatus(run.Result());
+    // A chunk whose cells were skipped, or had none to run, still ran to its
+    // end: the parent sums the cells and says so.
+    if (o.worker && status != kStoppedStatus) return run.Result().ran ? 0 : 1;
+    return status;
 }
 
 // One chunk of a worker: its cells run on the worker's drive; then the
@@ -237,12 +248,11 @@ int RunWorkers(const Options& o, const fs::path& self) {
             if (!outcome.problem.empty()) std::fprintf(stderr, "region-run: %s\n", outcome.problem.c_str());
             return 1;
         case rg::WorkerRunStatus::kStopped:
-            vesk::platform::MessageBox(rg::kInterruptedMessage);
-            return kStoppedStatus;
         case rg::WorkerRunStatus::kDone: break;
     }
-    vesk::platform::MessageBox(rg::kAccomplishedMessage);
-    return 0;
+    const rg::RegionalRunResult result = rg::ResultOfWorkers(outcome);
+    vesk::platform::MessageBox(rg::RunClosingMessage(result));
+    return rg::RunEndStatus(result);
 }
 
 }  // namespace

@@ -47,6 +47,31 @@ inline constexpr int kMaxCellCrops = 4;
 // Crop codes of the crop parameter tables.
 inline constexpr int kCropCodes = 91;
 
+// ---- The event words of a cell
+
+// The kinds of word a cell file carries for each cropping system, in the
+// cell file's order, and the crop parameter word of a crop code.
+enum class CellWordKind {
+    kPlantingHarvest,  // /p_h per crop: days of the year
+    kResidue,          // /r per crop: a fraction, 0 or more
+    kTillage,          // /d_m per event: day, method 0 to 20
+    kFertilization,    // /d_t_a per event: day, type 1 to 7, amount 0 or more
+    kManure,           // /d_a_c per event: day, N amount and C/N, 0 or more
+    kFlooding,         // /s_e_k per event: start and end days, type
+    kCropParameter,    // /g_x_w: maximum grain 0 or more, x, water demand 0 or more
+};
+// The word's name in messages ("the fertilization word").
+const char* CellWordName(CellWordKind kind);
+// Checks every value of a word before its parser takes it apart (the
+// parsers read a value they cannot use as 0 or cut it into range): each
+// item holds the kind's number of values, each a finite number that a
+// single-precision value holds, whole where it is a day, a type or a
+// method, a day of the year from 1 to 366, an amount 0 or more. What stands
+// before the first slash is no item; a word without a slash is an empty
+// list and must be 0. Empty when the word is
+// sound, else what is wrong with it (the value and why).
+std::string CheckCellWord(CellWordKind kind, const std::string& word);
+
 // ---- Settings of the run
 
 // What the writers use of Inter\region_input (19 lines).
@@ -54,6 +79,7 @@ struct RegionRunSettings {
     std::string databaseName;    // line 2
     std::string regionFolder;    // line 3, first word
     std::string databaseFolder;  // line 3, second word
+    std::string regionFile;      // line 4, the region's crop-area table
     std::string scenarioName;    // line 5
     float co2 = 0;               // line 7, first value
     int majorConcern = 0;        // line 8: 3 CH4, 4 NH3, 5 N leaching choose the soil variants

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vesk/platform/messages.h"
@@ -61,7 +62,10 @@ bool LayWorkerDrive(const std::filesystem::path& drive, const std::filesystem::p
 // renamed over the drive's table once the workers are done) and the worker
 // drives removed at the end. A stop leaves
 // the chunks' tables up to the first chunk that did not end, that one's
-// whole rows included: a prefix of the serial tables. A pause stops every
+// whole rows included: a prefix of the serial tables. A worker that fails
+// (ends without its chunk's status, or with an error) fails the run: the
+// drive's tables stay as they were, and what was joined is left beside
+// each under its name with kPartialTableSuffix. A pause stops every
 // worker's process group (SIGSTOP) and starts no chunk until it ends
 // (SIGCONT).
 struct WorkerRun {
@@ -89,9 +93,20 @@ enum class WorkerRunStatus {
     kStopped,
     kFailed,    // `problem` says why
 };
+// What a chunk's cells came to, left by its worker beside its status
+// (ChunkCellsFile) and summed by the parent over the chunks joined.
+struct ChunkCells {
+    int simulated = 0;
+    int passedOver = 0;
+    std::vector<std::pair<int, std::string>> skipped;  // cell and why, in cell order
+};
+void WriteChunkCells(const std::filesystem::path& chunkFolder, const ChunkCells& cells);
+ChunkCells ReadChunkCells(const std::filesystem::path& chunkFolder);
+
 struct WorkerRunOutcome {
     WorkerRunStatus status = WorkerRunStatus::kNotSplit;
     std::string problem;
+    ChunkCells cells;  // over the chunks whose tables were joined
 };
 WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run);
 

@@ -34,6 +34,17 @@ inline constexpr int kRunCropNames = 250;
 inline constexpr const char* kWrongVariantMessage = "Wrong irrigation-soil type combination";
 inline constexpr const char* kInterruptedMessage = "The simulation is interrupted";
 inline constexpr const char* kAccomplishedMessage = "The simulation is accomplished";
+// The first line of the closing message of a run that skipped or refused a
+// cell but simulated others, and of one that simulated none (with the first
+// skipped cell's reason, or why no cell had anything to run).
+inline constexpr const char* kSkippedCellsMessage = "The simulation ended with cells not simulated";
+inline constexpr const char* kNoCellSimulatedMessage = "No cell was simulated: ";
+
+// While a run writes a table it writes it under this suffix, and renames it
+// over the table once the run has ended or was stopped: a run that fails
+// (a fatal error, a killed process, a full or read-only drive) leaves the
+// previous run's table whole and its own rows beside it under this name.
+inline constexpr const char* kPartialTableSuffix = ".partial";
 
 // The soil (outer) and irrigation (inner) variants a simulation option runs.
 struct VariantRanges {
@@ -85,14 +96,44 @@ struct RegionalRunOptions {
     std::filesystem::path workerHost;
 };
 
+// A cell the run did not simulate (whole or in part), and the message that
+// said why.
+struct SkippedCell {
+    int cell = 0;
+    std::string reason;
+};
+
 // What a run did.
 struct RegionalRunResult {
     bool ran = false;          // the loop started
     bool interrupted = false;  // Stop ended it
-    int cellsSimulated = 0;
+    int cellsSimulated = 0;    // cells whose every cropped system ran
+    int cellsPassedOver = 0;   // cells without cropped area (or not the drought target)
+    std::vector<SkippedCell> skipped;  // in cell order
     int lastCellDone = 0;      // the last cell whose every call ran
     std::vector<std::string> tables;  // flux tables, then the yield table
 };
+
+// The closing message of a run: its first line says how the run ended, the
+// next counts the cells simulated, passed over and skipped, and the rest
+// names the skipped cells with the first few reasons.
+std::string RunClosingMessage(const RegionalRunResult& result);
+// The exit status the headless host gives a run that ended: 0 when every
+// cell with cropland was simulated, kSkippedCellsStatus when a cell was
+// skipped or refused, 1 when no cell was simulated at all.
+inline constexpr int kSkippedCellsStatus = 4;
+int RunEndStatus(const RegionalRunResult& result);
+// What the loop cannot run of region_input's counts and cells: simulated
+// years outside 1 to 99, a cell range that is empty, begins before 1 or
+// ends past the region's cell files. Empty when the run can go on, else
+// the message.
+std::string CheckRunCells(const RegionRunSettings& settings, int firstCell, int lastCell);
+
+struct WorkerRunOutcome;
+struct ChunkCells;
+// A split run's result from what its chunks told, and what a chunk tells.
+RegionalRunResult ResultOfWorkers(const WorkerRunOutcome& outcome);
+ChunkCells ChunkCellsOf(const RegionalRunResult& result);
 
 // The regional run object, dialog-less: it keeps the run's start year and a
 // copy of the crop type names, which other tools look up by crop code.

@@ -1,0 +1,286 @@
+#!/usr/bin/env python3
+"""Damages the example region's inputs and runs each through region-run.
+
+    scripts/damage_region_inputs.py VESK95 REGION_RUN [--sample N] [--jobs N]
+                                    [--timeout S] [--keep DIR] [--match REGEX]
+                                    [--list]
+
+The example region UsDemo (data/examples/region-usdemo) is laid on a drive
+and its cells built once by Region > Input in VESK95, run by script
+(offscreen): two years from 2012, option "4 No irrigation + Soil average".
+Then each case damages one file of a copy of that drive and runs region-run
+on it (every other case with one worker, the others with two, so both the
+run in one process and the split run are tried):
+
+  cell files    Inter/RegionFiles/UsDemo/UsDemo_<n>: the ways of
+                scripts/damage_inputs.py (the file removed, emptied or
+                truncated; lines deleted, duplicated, swapped or made 5,000
+                characters long; junk bytes; numbers replaced by -1, 0, 1e40,
+                nan, -2147483648, 99999999, a word or nothing), and every
+                value of the event and crop parameter words replaced by nan,
+                inf, 1e40, a word, -5 and 999 (a value no word can take is
+                a case that must be refused)
+  region_input  and the year files region_yr1 and region_yr2, the same ways
+  crop-area     Database/UsDemo/GIS/UsDemo_CropArea.txt, the same ways; these
+                cases run Region > Input again before region-run
+
+Each case's outcome:
+
+  refused       non-zero exit and the output names the damaged file
+  ran clean     exit 0, no message but the closing one, every table written
+                with every row of the sound run (fewer only where an area
+                became 0, which passes its system over), all finite
+  and the faults:
+  unnamed       non-zero exit, but the output does not name the damaged file
+  error-exit-0  a message besides the closing one, yet the run exited 0
+  silent        exit 0 with rows missing or no table, or with a word value
+                no run can take (nan, inf, 1e40, a word, a day out of the
+                year, a negative amount)
+  non-finite    exit 0 with nan or inf in a table
+  crash         killed by a signal, or a sanitizer report
+  hang          still running after the time-out
+
+Every case is fixed by its file, way and position, so two runs of the
+campaign try the same cases; --sample N keeps every N-th case. Exits 1 when
+any fault was found, 0 otherwise; prints the counts and every faulty case
+(with the tail of its output) at the end.
+"""
+
+import argparse
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from damage_inputs import NONFINITE, SOURCE, damages, run_campaign, sanitizer_env  # noqa: E402
+
+EXAMPLE = SOURCE / "data" / "examples" / "region-usdemo"
+CELLS = 6
+DAMAGED_CELLS = (1, 2)  # a cell without a farm, and the dairy cell
+LINE_LIMIT = 12
+NUMBER_LIMIT = 8
+WORD_VALUES = [b"nan", b"inf", b"1e40", b"word", b"-5", b"999"]
+ORDER = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "non-finite", "crash", "hang"]
+# What the windowed program prints offscreen besides its messages.
+NOISE = (b"QStandardPaths:", b"This plugin does not support")
+INTER = pathlib.Path("ManureVESK/Result/Inter")
+RECORD = pathlib.Path("ManureVESK/Result/Record")
+TABLE = "UsDemo_ZeroIrri_ave_flux.csv"  # in Record\Region\UsDemo\baseline, folders in any case
+
+# What each value of an item of a word may hold: "day" 1 to 366, "amount" 0
+# or more, "whole" a whole number 0 or more, "type" 1 to 7, "any" a number.
+WORD_KINDS = [("planting and harvest", ["day", "day"]), ("residue", ["amount"]),
+              ("tillage", ["day", "whole"]), ("fertilization", ["day", "type", "amount"]),
+              ("manure", ["day", "amount", "amount"]), ("flooding", ["day", "day", "whole"])]
+CROP_PARAMETER = ("crop parameter", ["amount", "any", "amount"])
+
+
+def input_script(drive):
+    return f"""command 32795
+answer file {drive}/ManureVESK/Database/UsDemo/GIS/UsDemo_CropArea.txt
+click 1245
+set 1105 UsDemo
+leave 1105
+set 1107 baseline
+set 1109 2
+leave 1109
+set 1111 2012
+select 1126 0
+select 1129 3
+click 1380
+click 1169
+click 1
+click 1170
+click 1
+click 1386
+click 1
+"""
+
+
+def region_input(vesk95, drive, work):
+    """Region > Input on the drive, by script: (exit status, output)."""
+    script = work / "input.script"
+    script.write_text(input_script(drive))
+    env = dict(sanitizer_env(), QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=str(work / "xdg"))
+    proc = subprocess.run([vesk95, "--drive", str(drive), "--script", str(script)], stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=120)
+    return proc.returncode, proc.stdout
+
+
+def base_drive(vesk95, folder):
+    """The example region on a drive with its cells built."""
+    drive = folder / "drive"
+    (drive / "ManureVESK").mkdir(parents=True)
+    shutil.copytree(EXAMPLE / "Database", drive / "ManureVESK" / "Database")
+    rc, out = region_input(vesk95, drive, folder)
+    if rc != 0 or not (drive / INTER / "RegionFiles" / "UsDemo" / f"UsDemo_{CELLS}").exists():
+        sys.exit("Region > Input did not build the example's cells:\n" + out.decode(errors="replace"))
+    return drive
+
+
+def word_cases(data):
+    """Every value of every event and crop parameter word of a cell file
+    replaced by each of WORD_VALUES: (label, damaged bytes, must refuse)."""
+    lines = data.splitlines(keepends=True)
+    systems = int(lines[1].split()[0])
+    columns = int(lines[5].split()[0])
+    first = 10  # index of the first planting and harvest word (after the areas)
+    places = []
+    for k, kind in enumerate(WORD_KINDS):
+        for s in range(systems):
+            places.append((first + k * (systems + 1) + s, kind))
+    for p in range(columns):
+        places.append((first + len(WORD_KINDS) * (systems + 1) + p, CROP_PARAMETER))
+    for index, (name, rules) in places:
+        word = lines[index].strip()
+        if b"/" not in word:
+            continue
+        item = word.split(b"/")[1]
+        values = item.split(b"_")
+        for v, rule in enumerate(rules[: len(values)]):
+            for r in WORD_VALUES:
+                changed = values[:v] + [r] + values[v + 1:]
+                new = word.replace(b"/" + item, b"/" + b"_".join(changed), 1)
+                damaged = b"".join(lines[:index] + [new + b"\n"] + lines[index + 1:])
+                invalid = r in (b"nan", b"inf", b"1e40", b"word") or \
+                    (r == b"-5" and rule != "any") or (r == b"999" and rule in ("day", "type", "whole"))
+                yield (f"line {index + 1}, the {name} word {word.decode()}: value {v + 1} replaced by {r.decode()}",
+                       damaged, invalid)
+
+
+def cases(drive):
+    files = [INTER / "RegionFiles" / "UsDemo" / f"UsDemo_{n}" for n in DAMAGED_CELLS]
+    files += [INTER / "region_input", INTER / "region_yr1", INTER / "region_yr2",
+              pathlib.Path("ManureVESK/Database/UsDemo/GIS/UsDemo_CropArea.txt")]
+    for rel in files:
+        data = (drive / rel).read_bytes()
+        for label, damaged in damages(data, LINE_LIMIT, NUMBER_LIMIT):
+            yield rel, label, damaged, False
+        if rel.parent.name == "UsDemo" and rel.name.startswith("UsDemo_"):
+            for label, damaged, invalid in word_cases(data):
+                yield rel, label, damaged, invalid
+
+
+def table_rows(drive):
+    """The rows of the drive's flux table (without its two heading lines), or
+    None when there is none."""
+    for path in (drive / RECORD).rglob(TABLE):
+        return [line for line in path.read_bytes().splitlines()[2:] if line.strip()]
+    return None
+
+
+def names_file(output, name):
+    # Followed by anything but more of a name (a full stop ending a sentence is not).
+    pattern = rb"(?:^|[\\/\s'\"`(])" + re.escape(name.encode()) + rb"(?![A-Za-z0-9_-])(?!\.[A-Za-z0-9])"
+    return re.search(pattern, output, re.IGNORECASE | re.MULTILINE) is not None
+
+
+def classify(rc, out, drive, case, sound_rows):
+    rel, label, _, invalid = case
+    if rc < 0 or rc == 86 or b"runtime error:" in out or b"Sanitizer" in out:
+        return "crash"
+    if rc != 0:
+        return "refused" if names_file(out, rel.name) else "unnamed"
+    # Exit 0: nothing said but the closing message ("The simulation is
+    # accomplished" and its count of the cells); Region > Input's own
+    # messages count too.
+    lines = [line for line in out.splitlines()
+             if line.strip() and not line.startswith(NOISE) and line != b"VESK9.5: Done"]
+    closing = [i for i, line in enumerate(lines) if line == b"VESK: The simulation is accomplished"]
+    counted = [line for line in lines if line.startswith(b"Cells simulated: ")]
+    if len(closing) != 1 or len(lines) != 1 + len(counted) or len(counted) > 1:
+        return "error-exit-0"
+    rows = table_rows(drive)
+    if rows is None or invalid:
+        return "silent"
+    if NONFINITE.search(b"\n".join(rows)):
+        return "non-finite"
+    if len(rows) < sound_rows and "replaced by 0" not in label:
+        return "silent"
+    return "ran clean"
+
+
+def run_case(vesk95, regionrun, base, index, case, timeout, keep, sound_rows):
+    rel, label, damaged, _ = case
+    work = pathlib.Path(tempfile.mkdtemp(prefix="vesk-region-damage-"))
+    drive = work / "drive"
+    try:
+        shutil.copytree(base, drive, symlinks=True)
+        target = drive / rel
+        if damaged is None:
+            target.unlink()
+        else:
+            target.write_bytes(damaged)
+        out = b""
+        if rel.parts[1] == "Database":
+            # A damaged table reaches the run through Region > Input.
+            shutil.rmtree(drive / INTER / "RegionFiles", ignore_errors=True)
+            try:
+                _, out = region_input(vesk95, drive, work)
+            except subprocess.TimeoutExpired as e:
+                return "hang", (e.stdout or b"")[-600:]
+        workers = "1" if index % 2 == 0 else "2"
+        try:
+            proc = subprocess.run([regionrun, "--drive", str(drive), "--region", "--workers", workers],
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                  timeout=timeout, env=sanitizer_env())
+        except subprocess.TimeoutExpired as e:
+            return "hang", (out + (e.stdout or b""))[-600:]
+        out += proc.stdout
+        verdict = classify(proc.returncode, out, drive, case, sound_rows)
+        if keep and verdict not in ("refused", "ran clean"):
+            dest = pathlib.Path(keep) / f"{rel.name}-{re.sub(r'[^A-Za-z0-9]+', '_', label)}"
+            shutil.copytree(work, dest, dirs_exist_ok=True, symlinks=True)
+        return verdict, out[-600:]
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("vesk95", help="the desktop program, which builds the cells (Region > Input)")
+    parser.add_argument("regionrun", help="the region-run to test")
+    parser.add_argument("--sample", type=int, default=1, help="keep every N-th case")
+    parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--timeout", type=float, default=120.0)
+    parser.add_argument("--keep", help="folder to copy the drives of faulty cases into")
+    parser.add_argument("--match", help="keep only the cases whose description holds this regular expression")
+    parser.add_argument("--list", action="store_true", help="list the cases and run none")
+    args = parser.parse_args()
+
+    vesk95 = str(pathlib.Path(args.vesk95).resolve())
+    regionrun = str(pathlib.Path(args.regionrun).resolve())
+    folder = pathlib.Path(tempfile.mkdtemp(prefix="vesk-region-base-"))
+    try:
+        base = base_drive(vesk95, folder)
+        describe = lambda c: f"{c[1][0]}: {c[1][1]}"  # noqa: E731
+        chosen = [(i, c) for i, c in enumerate(cases(base)) if i % args.sample == 0]
+        if args.match:
+            chosen = [ic for ic in chosen if re.search(args.match, describe(ic))]
+        if args.list:
+            for ic in chosen:
+                print(describe(ic) + ("  (must be refused)" if ic[1][3] else ""))
+            print(f"{len(chosen)} cases")
+            return 0
+        # The sound run's rows, which a clean run of a damaged copy keeps.
+        sound = subprocess.run([regionrun, "--drive", str(base), "--region", "--workers", "1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=args.timeout)
+        rows = table_rows(base)
+        if sound.returncode != 0 or not rows:
+            sys.exit("The sound example does not run clean:\n" + sound.stdout.decode(errors="replace"))
+        for table in list((base / RECORD).rglob(TABLE)):
+            table.unlink()
+        return run_campaign(chosen,
+                            lambda ic: run_case(vesk95, regionrun, base, ic[0], ic[1], args.timeout, args.keep,
+                                                len(rows)),
+                            describe, ORDER, args.jobs)[0]
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
