@@ -2,7 +2,7 @@
 """Damages the example's regional input data file and takes each through
 Region > Input and a regional run.
 
-    scripts/damage_region_input.py VESK95 REGION_RUN [--sample N] [--jobs N]
+    scripts/damage_region_vrd.py VESK95 REGION_RUN [--sample N] [--jobs N]
                                    [--timeout S] [--keep DIR] [--list]
 
 The file is data/examples/region-usdemo/usdemo.vrd, damaged in the ways of
@@ -53,6 +53,9 @@ VRD = EXAMPLE / "usdemo.vrd"
 # Start-up lines of the offscreen platform, not messages of the program.
 NOISE = (b"propagateSizeHints", b"XDG_RUNTIME_DIR", b"installed in an incorrect place")
 ACCOMPLISHED = b"The simulation is accomplished"
+# The closing message's count of the cells goes on a line of its own; a run
+# that skipped none is still a clean run.
+CLEAN_COUNT = re.compile(rb"^Cells simulated: \d+; passed over without cropland: \d+; skipped: 0\.$")
 REGION_INPUT, OPEN_BUTTON, ACCEPT = 32795, 1366, 1386
 
 
@@ -145,7 +148,7 @@ def run_case(vesk95, region_run, baseline, case, timeout, keep):
             except subprocess.TimeoutExpired as e:
                 return "hang", (e.stdout or b"")[-600:]
             out += run.stdout
-            told = built + [m for m in messages(run.stdout) if ACCOMPLISHED not in m]
+            told = built + [m for m in messages(run.stdout) if ACCOMPLISHED not in m and not CLEAN_COUNT.match(m)]
             if crashed(run.returncode, run.stdout):
                 verdict = "crash"
             elif told or run.returncode != 0:
