@@ -180,6 +180,61 @@ TEST(ForestView, RegionalRunsBeforeTheirInputsSayWhatToEnterAndStayOpen) {
     }
 }
 
+// Run > Hydro on the watershed example with one of its files not there (or
+// a list of watershed files that names none, as the region dialog's OK
+// without water-table files writes it): the file is named with what lays
+// it, nothing runs or is written, and the window stays.
+TEST(ForestView, HydroWithAWatershedFileMissingSaysWhatToLayAndStaysOpen) {
+    const struct {
+        const char* remove;    // under the drive; null: none
+        const char* database;  // WatershedDatabase written over; null: the example's
+        const char* said;
+    } cases[] = {
+        {"DATA/INPUTS/WatershedDatabase", nullptr,
+         "Can not find file \\DATA\\INPUTS\\WatershedDatabase\nChoose the watershed first: Input > Region"},
+        {nullptr, "1\n", "\\DATA\\INPUTS\\WatershedDatabase names no watershed index file\nChoose the watershed"},
+        {"DATA/Lib_HX/index", nullptr,
+         "Can not find file C:\\data\\Lib_HX\\index, the watershed index file on line 2 of "
+         "\\DATA\\INPUTS\\WatershedDatabase\nLay the watershed's files under C:\\data first"},
+        {"DATA/wetland/data.01", nullptr,
+         "Can not find file C:\\data\\wetland\\data.01\nLay the watershed's files under C:\\data first"},
+        {"DATA/Lib_HX/Valley", nullptr,
+         "Can not find file C:\\data\\Lib_HX\\Valley\\dat03.03\nLay the watershed's files"},
+        {"DATA/Lib_HX/Valley/dat10.10", nullptr, "Can not find file C:\\data\\Lib_HX\\Valley\\dat10.10\n"},
+        {"DATA/wetland/output/WLEVEL.txt", nullptr,
+         "Can not find file C:\\data\\Wetland\\output\\WLEVEL.txt\nRun > Hydro ends on the groundwater program's"},
+    };
+    for (const auto& c : cases) {
+        ScratchDrive drive;
+        fs::copy(fs::path(VESK_SOURCE_DIR) / "data/examples/watershed-synthetic/drive", drive.root,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        if (c.remove) fs::remove_all(drive.root / c.remove);
+        if (c.database) std::ofstream(drive.root / "DATA/INPUTS/WatershedDatabase") << c.database;
+        platform::HeadlessMessageSink sink;
+        platform::ScopedMessageHost host(&sink);
+        platform::ScopedExitHandler exits(&platform::ThrowingExitHandler);
+        ForestDocument doc;
+        ui::RecordingWindow window;
+        ForestView view(doc, window);
+        ui::CommandTable table;
+        DescribeForestCommands(table);
+        InstallForestCommands(table, view);
+        // The view lays its folders as it is made: the files are taken after.
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(drive.root)) files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        EXPECT_NO_THROW(table.Execute(cmd::kHydroRun)) << c.said;
+        ASSERT_EQ(sink.Messages().size(), 1u) << c.said;
+        EXPECT_EQ(sink.Messages()[0].text.rfind(c.said, 0), 0u) << sink.Messages()[0].text;
+        EXPECT_FALSE(view.IsRunning());
+        EXPECT_TRUE(table.IsEnabled(cmd::kHydroRun));
+        std::vector<fs::path> after;
+        for (const auto& entry : fs::recursive_directory_iterator(drive.root)) after.push_back(entry.path());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, files) << c.said;
+    }
+}
+
 TEST(ForestView, ASiteRunPausesAndStopsFromTheWindowAndDrawsItsDays) {
     ScratchDrive drive;
     fs::copy(fs::path(VESK_SOURCE_DIR) / "data/examples/forest-seattle/drive", drive.root,
