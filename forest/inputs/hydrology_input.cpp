@@ -194,6 +194,7 @@ void HydrologyInputDialog::LoadEmpiricalFile(int slot) {
 void HydrologyInputDialog::AddFile(int button) {
     approach = button == kObservedButton ? 0 : button == kEmpiricalButton ? 2 : 1;
     if (!UpdateData(true)) return;
+    if (SaidEarlierInputMissing({"site"})) return;
     years = SiteYears();
     if (years > kMaxYears) {
         platform::MessageBox(Text("A run of %d years is longer than the %d years the water-table files serve", years,

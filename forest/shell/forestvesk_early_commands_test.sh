@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Commands chosen before what they read exists, on a drive that holds only a
+# weather file: each names the file and what to enter or lay first, the
+# window stays up for the next step, and no file is written or changed. Then
+# the watershed example: Run > Hydro with its list of watershed files gone,
+# and the grid site dialog's Review without the soil grids the example does
+# not ship, which names the grid and keeps the dialog open.
+#   forestvesk_early_commands_test.sh FORESTVESK EXAMPLES_DIR
+# VESK_SHOTS=DIR keeps the pictures of the window and the dialog after a refusal.
+set -u
+forestvesk=$1 examples=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() { if eval "$2"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi; }
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/xdg"
+# Every file of a drive with its checksum.
+listing() { (cd "$1" && find . -type f -exec md5sum {} + | sort -k 2); }
+
+mkdir -p "$work/drive"
+awk 'BEGIN { print "Jday MaxT MinT Rainfall" } { print $1, $2, $3, $5 }' \
+  "$examples/forest-seattle/drive/DATA/INPUTS/clim_1.day" >"$work/drive/weather.txt"
+# The program lays its library and welcome picture when it starts: what a
+# start alone leaves is what the refusals must leave.
+echo "# nothing" >"$work/start.script"
+"$forestvesk" --drive "$work/drive" --script "$work/start.script" >/dev/null 2>&1
+listing "$work/drive" >"$work/before"
+
+cat >"$work/early.script" <<SCRIPT
+command 32780
+command 32789
+command 32793
+command 32791
+shot $work/window.png
+command 32776
+click 1022
+click 1000
+click 1002
+click 2
+command 32777
+click 1052
+click 1012
+set 1010 60
+select 1045 1
+click 2
+command 32778
+click 1015
+select 1040 2
+select 1041 1
+set 1033 4.8
+set 1032 5.6
+click 1
+click 2
+SCRIPT
+"$forestvesk" --drive "$work/drive" --script "$work/early.script" >"$work/early.out" 2>&1
+status=$?
+check "every command returns to the window and the script runs to its end" '[ $status -eq 0 ]'
+said() { grep -cF -- "$1" "$work/early.out"; }
+check "Run > Site names the site's files and the Input dialogs" \
+  '[ "$(said "Enter the site first: Input > Climate, Hydrology, Forest, Soil and Management")" -eq 1 ]'
+check "Run > Region, Monte Carlo and Hydro name LandType and Input > Region" \
+  '[ "$(said "Can not open file \DATA\INPUTS\LandType")" -eq 3 ] && [ "$(said "Choose the region first: Input > Region.")" -eq 3 ]'
+check "the hydrology dialog's three file buttons, the forest dialog's Confirm and its stand need the climate first" \
+  '[ "$(said "Can not find file \DATA\INPUTS\site")" -eq 5 ] && [ "$(said "Enter the climate first: Input > Climate.")" -eq 5 ]'
+# Run > Site names land too.
+check "the forest dialog's Review, the soil dialog's Use data and its OK need the land type first" \
+  '[ "$(said "Can not find file \DATA\INPUTS\land")" -eq 4 ] && [ "$(said "Choose the land type first: Input > Hydrology.")" -eq 3 ]'
+listing "$work/drive" >"$work/after"
+check "no file was written or changed" 'cmp -s "$work/before" "$work/after"'
+check "the window's picture after the refusals was saved" '[ -s "$work/window.png" ]'
+
+# The watershed example without its list of watershed files, then whole but
+# without the soil grids.
+cat >"$work/hydro.script" <<SCRIPT
+command 32791
+SCRIPT
+mkdir -p "$work/shed/DATA/INPUTS"
+echo 1 >"$work/shed/DATA/INPUTS/LandType"
+"$forestvesk" --drive "$work/shed" --script "$work/hydro.script" >"$work/hydro.out" 2>&1
+check "Run > Hydro without WatershedDatabase returns to the window" '[ $? -eq 0 ]'
+check "and names it and Input > Region" \
+  'grep -qF "Can not find file \DATA\INPUTS\WatershedDatabase" "$work/hydro.out" && grep -qF "Choose the watershed first: Input > Region" "$work/hydro.out"'
+check "and runs nothing" '[ ! -e "$work/shed/DATA/RECORD/Statistic" ]'
+
+cat >"$work/grid.script" <<SCRIPT
+command 32791
+mouse 0 190 192
+click 1081
+shot $work/grid_site.png
+click 2
+SCRIPT
+"$forestvesk" --drive "$work/grid" --example watershed-synthetic --script "$work/grid.script" >"$work/grid.out" 2>&1
+check "the grid site dialog's Review without soil grids returns to the dialog" '[ $? -eq 0 ]'
+check "and names the first grid and what to lay" \
+  'grep -qF "Can not find file C:\data\Wetland\SOC.05" "$work/grid.out" && grep -qF "lay them under C:\data\Wetland first" "$work/grid.out"'
+check "and writes no water table of the cell" '[ ! -e "$work/grid/DATA/INPUTS/GridWaterTable" ] && [ ! -e "$work/grid/DATA/INPUTS/GridInputs" ]'
+check "the dialog's picture after the refusal was saved" '[ -s "$work/grid_site.png" ]'
+
+if [ -n "${VESK_SHOTS:-}" ]; then mkdir -p "$VESK_SHOTS" && cp "$work"/*.png "$VESK_SHOTS"/; fi
+[ $failures -eq 0 ] || { cat "$work/early.out" "$work/hydro.out" "$work/grid.out"; diff "$work/before" "$work/after"; }
+[ $failures -eq 0 ]
