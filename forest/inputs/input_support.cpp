@@ -99,6 +99,7 @@ bool SaidEarlierInputMissing(std::initializer_list<const char*> names) {
         const std::string_view file = name;
         const char* first = file == "site"   ? "Enter the climate first: Input > Climate."
                             : file == "land" ? "Choose the land type first: Input > Hydrology."
+                            : file == "Fore-1" ? "Confirm the upper-story first: Input > Forest."
                                              : "Enter the site first: Input > Climate, then Input > Hydrology.";
         platform::MessageBox("Can not find file " + path + "\n" + first);
         return true;

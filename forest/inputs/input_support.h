@@ -65,7 +65,8 @@ struct SiteValues {
 SiteValues ReadSiteFile(const char* missingFormat = "Can not find file %s");
 
 // Whether a file an earlier input dialog writes ("site" from Input >
-// Climate, "land" from Input > Hydrology) is not there yet: the first one
+// Climate, "land" from Input > Hydrology, "Fore-1" from the upper-story's
+// Confirm of Input > Forest) is not there yet: the first one
 // missing is named with the dialog to fill first and true is returned, so
 // the caller stops before it reads or writes anything.
 bool SaidEarlierInputMissing(std::initializer_list<const char*> names);

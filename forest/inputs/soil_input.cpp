@@ -548,6 +548,8 @@ void SoilInputDialog::OnUseSelectedInputSet() {
         }
         return;
     }
+    // An upland's pools come from its stand and its site.
+    if (land.landType != 1 && SaidEarlierInputMissing({"site", "Fore-1"})) return;
     callerMode = 1;
     inputSetFlag = mode.flag;
     if (land.landType != 1) {

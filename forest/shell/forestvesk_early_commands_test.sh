@@ -17,9 +17,10 @@ export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/xdg"
 # Every file of a drive with its checksum.
 listing() { (cd "$1" && find . -type f -exec md5sum {} + | sort -k 2); }
 
-mkdir -p "$work/drive"
+mkdir -p "$work/drive" "$work/soil"
 awk 'BEGIN { print "Jday MaxT MinT Rainfall" } { print $1, $2, $3, $5 }' \
   "$examples/forest-seattle/drive/DATA/INPUTS/clim_1.day" >"$work/drive/weather.txt"
+cp "$work/drive/weather.txt" "$work/soil/"
 # The program lays its library and welcome picture when it starts: what a
 # start alone leaves is what the refusals must leave.
 echo "# nothing" >"$work/start.script"
@@ -69,6 +70,31 @@ listing "$work/drive" >"$work/after"
 check "no file was written or changed" 'cmp -s "$work/before" "$work/after"'
 check "the window's picture after the refusals was saved" '[ -s "$work/window.png" ]'
 
+# After the climate and an upland, the soil dialog's Review and Use data
+# derive the soil from the stand: the forest dialog's Confirm comes first.
+cat >"$work/soil.script" <<SCRIPT
+command 32775
+set 1003 Pinewood
+set 1004 47.61
+set 1026 1
+answer file \\weather.txt
+click 1056
+click 1
+command 32776
+check 1046 1
+command 32778
+select 1040 2
+select 1041 1
+click 1016
+click 1015
+click 2
+SCRIPT
+"$forestvesk" --drive "$work/soil" --script "$work/soil.script" >"$work/soil.out" 2>&1
+check "the soil dialog's Review and Use data before the stand return to the dialog" '[ $? -eq 0 ]'
+check "and name Fore-1 and the forest dialog" \
+  '[ "$(grep -cF "Can not find file \DATA\INPUTS\Fore-1" "$work/soil.out")" -eq 2 ] && grep -qF "Confirm the upper-story first: Input > Forest." "$work/soil.out"'
+check "and write no soil file" '[ ! -e "$work/soil/DATA/INPUTS/Soil-1" ] && [ ! -e "$work/soil/DATA/INPUTS/SoilBasic" ]'
+
 # The watershed example without its list of watershed files, then whole but
 # without the soil grids.
 cat >"$work/hydro.script" <<SCRIPT
@@ -97,5 +123,5 @@ check "and writes no water table of the cell" '[ ! -e "$work/grid/DATA/INPUTS/Gr
 check "the dialog's picture after the refusal was saved" '[ -s "$work/grid_site.png" ]'
 
 if [ -n "${VESK_SHOTS:-}" ]; then mkdir -p "$VESK_SHOTS" && cp "$work"/*.png "$VESK_SHOTS"/; fi
-[ $failures -eq 0 ] || { cat "$work/early.out" "$work/hydro.out" "$work/grid.out"; diff "$work/before" "$work/after"; }
+[ $failures -eq 0 ] || { cat "$work/early.out" "$work/soil.out" "$work/hydro.out" "$work/grid.out"; diff "$work/before" "$work/after"; }
 [ $failures -eq 0 ]
