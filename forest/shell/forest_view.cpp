@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 #include <span>
+#include <utility>
 
 #include "forest_files.h"
 #include "forest_model.h"
@@ -104,6 +105,22 @@ void ForestView::OnRunSite() {
             platform::MessageBox("Can not find file " + path +
                                  "\nEnter the site first: Input > Climate, Hydrology, Forest, Soil and Management, "
                                  "or File > Read an input set.");
+            return;
+        }
+    }
+    // The first year's files of the other dialogs, in the order a user
+    // fills them: the soil is derived from the stand, so the stand is asked
+    // for first.
+    const char* const forest = "Enter the stand first: Input > Forest, every Confirm and then OK.";
+    const char* const soil = "Enter the soil first: Input > Soil.";
+    const char* const climate = "Enter the climate first: Input > Climate.";
+    const std::pair<const char*, const char*> firstYear[] = {
+        {"Fore-1", forest}, {"UnderStory-1", forest}, {"GroundGrowth-1", forest}, {"Soil_P", soil},
+        {"Soil-1", soil},   {"CLIM_1.yr", climate},   {"CLIM_1.day", climate}};
+    for (const auto& [name, first] : firstYear) {
+        const std::string path = InputPath(name);
+        if (!platform::FileExists(path)) {
+            platform::MessageBox("Can not find file " + path + "\n" + first);
             return;
         }
     }

@@ -71,7 +71,8 @@ check "no file was written or changed" 'cmp -s "$work/before" "$work/after"'
 check "the window's picture after the refusals was saved" '[ -s "$work/window.png" ]'
 
 # After the climate and an upland, the soil dialog's Review and Use data
-# derive the soil from the stand: the forest dialog's Confirm comes first.
+# derive the soil from the stand: the forest dialog's Confirm comes first;
+# Run > Site asks for the stand too.
 cat >"$work/soil.script" <<SCRIPT
 command 32775
 set 1003 Pinewood
@@ -88,12 +89,15 @@ select 1041 1
 click 1016
 click 1015
 click 2
+command 32780
 SCRIPT
 "$forestvesk" --drive "$work/soil" --script "$work/soil.script" >"$work/soil.out" 2>&1
 check "the soil dialog's Review and Use data before the stand return to the dialog" '[ $? -eq 0 ]'
-check "and name Fore-1 and the forest dialog" \
-  '[ "$(grep -cF "Can not find file \DATA\INPUTS\Fore-1" "$work/soil.out")" -eq 2 ] && grep -qF "Confirm the upper-story first: Input > Forest." "$work/soil.out"'
-check "and write no soil file" '[ ! -e "$work/soil/DATA/INPUTS/Soil-1" ] && [ ! -e "$work/soil/DATA/INPUTS/SoilBasic" ]'
+check "and name Fore-1 and the forest dialog's Confirm" \
+  '[ "$(grep -A1 -F "Can not find file \DATA\INPUTS\Fore-1" "$work/soil.out" | grep -cF "Confirm the upper-story first: Input > Forest.")" -eq 2 ]'
+check "Run > Site then names the stand's first file and the forest dialog" \
+  'grep -A1 -F "Can not find file \DATA\INPUTS\Fore-1" "$work/soil.out" | grep -qF "Enter the stand first: Input > Forest, every Confirm and then OK."'
+check "and writes no soil file or record" '[ ! -e "$work/soil/DATA/INPUTS/Soil-1" ] && [ ! -e "$work/soil/DATA/INPUTS/SoilBasic" ] && [ ! -e "$work/soil/DATA/RECORD/Year1_0" ]'
 
 # The watershed example without its list of watershed files, then whole but
 # without the soil grids.
