@@ -43,6 +43,12 @@ click 1052
 click 1012
 set 1010 60
 select 1045 1
+set 1033 2
+leave 1033
+set 1087 5
+leave 1087
+set 1015 10
+select 1046 1
 click 2
 command 32778
 click 1015
@@ -61,11 +67,11 @@ check "Run > Site names the site's files and the Input dialogs" \
   '[ "$(said "Enter the site first: Input > Climate, Hydrology, Forest, Soil and Management")" -eq 1 ]'
 check "Run > Region, Monte Carlo and Hydro name LandType and Input > Region" \
   '[ "$(said "Can not open file \DATA\INPUTS\LandType")" -eq 3 ] && [ "$(said "Choose the region first: Input > Region.")" -eq 3 ]'
-check "the hydrology dialog's three file buttons, the forest dialog's Confirm and its stand need the climate first" \
-  '[ "$(said "Can not find file \DATA\INPUTS\site")" -eq 5 ] && [ "$(said "Enter the climate first: Input > Climate.")" -eq 5 ]'
+check "the hydrology dialog's three file buttons, the forest dialog's Confirm, story choices and drained years need the climate first" \
+  '[ "$(said "Can not find file \DATA\INPUTS\site")" -eq 7 ] && [ "$(said "Enter the climate first: Input > Climate.")" -eq 7 ]'
 # Run > Site names land too.
-check "the forest dialog's Review, the soil dialog's Use data and its OK need the land type first" \
-  '[ "$(said "Can not find file \DATA\INPUTS\land")" -eq 4 ] && [ "$(said "Choose the land type first: Input > Hydrology.")" -eq 3 ]'
+check "the forest dialog's Review and site fertility, the soil dialog's Use data and its OK need the land type first" \
+  '[ "$(said "Can not find file \DATA\INPUTS\land")" -eq 5 ] && [ "$(said "Choose the land type first: Input > Hydrology.")" -eq 4 ]'
 listing "$work/drive" >"$work/after"
 check "no file was written or changed" 'cmp -s "$work/before" "$work/after"'
 check "the window's picture after the refusals was saved" '[ -s "$work/window.png" ]'
