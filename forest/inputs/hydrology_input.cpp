@@ -256,6 +256,9 @@ void HydrologyInputDialog::OnOK() {
         return;
     }
     if (landType == 0) approach = 0;
+    // A wetland's save section counts the site's years: without the site
+    // nothing is written, not even land.
+    if (landType == 1 && SaidEarlierInputMissing({"site"})) return;
     MakeInputFolders();
     // The grids are read and checked before any file is replaced.
     std::vector<WaterTableGrid> grids;

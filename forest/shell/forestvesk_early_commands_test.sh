@@ -105,6 +105,31 @@ check "Run > Site then names the stand's first file and the forest dialog" \
   'grep -A1 -F "Can not find file \DATA\INPUTS\Fore-1" "$work/soil.out" | grep -qF "Enter the stand first: Input > Forest, every Confirm and then OK."'
 check "and writes no soil file or record" '[ ! -e "$work/soil/DATA/INPUTS/Soil-1" ] && [ ! -e "$work/soil/DATA/INPUTS/SoilBasic" ] && [ ! -e "$work/soil/DATA/RECORD/Year1_0" ]'
 
+# A wetland input set read before the climate: the hydrology dialog takes
+# it, and its OK, which counts the site's years, names the site first and
+# writes nothing, not even land.
+sed -e 's|^       0              -land-use type$|       1              -land-use type\
+       0              -approach for obtaining water table dynamics\
+\\wt1.txt              -observed water table file for yr 1\
+\\wt2.txt              -observed water table file for yr 2|' \
+  "$(dirname "$0")/testdata/seattle.vsk" >"$work/wetland.vsk"
+cat >"$work/wetland.script" <<SCRIPT
+command 32782
+answer file $work/wetland.vsk
+click 1002
+click 1
+command 32776
+click 1052
+click 1
+click 2
+SCRIPT
+mkdir -p "$work/wetland"
+"$forestvesk" --drive "$work/wetland" --script "$work/wetland.script" >"$work/wetland.out" 2>&1
+check "the hydrology dialog's OK on a wetland set before the climate returns to the dialog" '[ $? -eq 0 ]'
+check "and names site and Input > Climate" \
+  'grep -A1 -F "Can not find file \DATA\INPUTS\site" "$work/wetland.out" | grep -qF "Enter the climate first: Input > Climate."'
+check "and writes no land file" '[ ! -e "$work/wetland/DATA/INPUTS/land" ]'
+
 # The watershed example without its list of watershed files, then whole but
 # without the soil grids.
 cat >"$work/hydro.script" <<SCRIPT
@@ -133,5 +158,5 @@ check "and writes no water table of the cell" '[ ! -e "$work/grid/DATA/INPUTS/Gr
 check "the dialog's picture after the refusal was saved" '[ -s "$work/grid_site.png" ]'
 
 if [ -n "${VESK_SHOTS:-}" ]; then mkdir -p "$VESK_SHOTS" && cp "$work"/*.png "$VESK_SHOTS"/; fi
-[ $failures -eq 0 ] || { cat "$work/early.out" "$work/soil.out" "$work/hydro.out" "$work/grid.out"; diff "$work/before" "$work/after"; }
+[ $failures -eq 0 ] || { cat "$work/early.out" "$work/soil.out" "$work/wetland.out" "$work/hydro.out" "$work/grid.out"; diff "$work/before" "$work/after"; }
 [ $failures -eq 0 ]
