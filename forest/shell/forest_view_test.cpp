@@ -118,6 +118,54 @@ TEST(ForestView, RunSiteOnADriveWithNoSiteSaysWhatToEnterAndStaysOpen) {
     EXPECT_FALSE(fs::exists(drive.root / "DATA/RECORD/Day_FieldCrop_1.csv"));
 }
 
+// Run > Site on the wetland example with one of the files its first year
+// reads not there: the file is named with the dialog that writes it, the
+// run does not start and no file changes (a run started would end the
+// program on it, with its records half-written).
+TEST(ForestView, RunSiteWithAFileOfTheSiteMissingNamesItsDialogAndStaysOpen) {
+    const struct {
+        const char* remove;
+        const char* said;
+    } cases[] = {
+        {"Fore-1", "Can not find file \\DATA\\INPUTS\\Fore-1\nEnter the stand first: Input > Forest"},
+        {"GroundGrowth-1", "Can not find file \\DATA\\INPUTS\\GroundGrowth-1\nEnter the stand first"},
+        {"Soil_P", "Can not find file \\DATA\\INPUTS\\Soil_P\nEnter the soil first: Input > Soil."},
+        {"clim_1.yr", "Can not find file \\DATA\\INPUTS\\CLIM_1.yr\nEnter the climate first: Input > Climate."},
+        {"tree-5", "Can not find file \\DATA\\INPUTS\\tree-5\nEnter the stand first"},
+        {"tree-0", "Can not find file \\DATA\\INPUTS\\tree-0\nEnter the stand first"},
+        {"Management", "Can not find file \\DATA\\INPUTS\\Management\nEnter the management first: Input > Management"},
+        {"EHP", "Can not find file \\DATA\\INPUTS\\EHP\nChoose the wetland's empirical parameters first"},
+        {"WetForest", "Can not find file \\DATA\\INPUTS\\WetForest\nEnter the stand first"},
+        {"WetSoil", "Can not find file \\DATA\\INPUTS\\WetSoil\nEnter the soil first"},
+    };
+    for (const auto& c : cases) {
+        ScratchDrive drive;
+        fs::copy(fs::path(VESK_SOURCE_DIR) / "data/examples/wetland-newyork/drive", drive.root,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(fs::remove(drive.root / "DATA/INPUTS" / c.remove)) << c.remove;
+        platform::HeadlessMessageSink sink;
+        platform::ScopedMessageHost host(&sink);
+        platform::ScopedExitHandler exits(&platform::ThrowingExitHandler);
+        ForestDocument doc;
+        ui::RecordingWindow window;
+        ForestView view(doc, window);
+        ui::CommandTable table;
+        DescribeForestCommands(table);
+        InstallForestCommands(table, view);
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(drive.root)) files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        EXPECT_NO_THROW(table.Execute(cmd::kRunSite)) << c.remove;
+        ASSERT_EQ(sink.Messages().size(), 1u) << c.remove;
+        EXPECT_EQ(sink.Messages()[0].text.rfind(c.said, 0), 0u) << sink.Messages()[0].text;
+        EXPECT_FALSE(view.IsRunning());
+        std::vector<fs::path> after;
+        for (const auto& entry : fs::recursive_directory_iterator(drive.root)) after.push_back(entry.path());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, files) << c.remove;
+    }
+}
+
 // Run > Region, Run > Monte Carlo and Run > Hydro before Input > Region (or
 // with the file it chose gone): each says what to enter first, the
 // program goes on and nothing is written.
