@@ -139,6 +139,9 @@ void ForestView::OnRunSite() {
     if (upperRead) named.emplace_back(Format("tree-%d", upper), forest);
     if (underRead) named.emplace_back(Format("tree-%d", under), forest);
     named.emplace_back("Management", "Enter the management first: Input > Management (the toolbar's Manage).");
+    if (land[0] == 1 && land[1] == 0) {
+        named.emplace_back("WTfile_1", "Choose the observed water-table files first: Input > Hydrology.");
+    }
     if (land[0] == 1 && land[1] == 2) {
         named.emplace_back("EHP", "Choose the wetland's empirical parameters first: Input > Hydrology.");
         named.emplace_back("WetForest", "Enter the stand first: Input > Forest, every Confirm and then OK.");

@@ -124,8 +124,9 @@ TEST(ForestView, RunSiteOnADriveWithNoSiteSaysWhatToEnterAndStaysOpen) {
 // program on it, with its records half-written).
 TEST(ForestView, RunSiteWithAFileOfTheSiteMissingNamesItsDialogAndStaysOpen) {
     const struct {
-        const char* remove;
+        const char* remove;  // null: none
         const char* said;
+        const char* land = nullptr;  // written over the example's
     } cases[] = {
         {"Fore-1", "Can not find file \\DATA\\INPUTS\\Fore-1\nEnter the stand first: Input > Forest"},
         {"GroundGrowth-1", "Can not find file \\DATA\\INPUTS\\GroundGrowth-1\nEnter the stand first"},
@@ -137,12 +138,18 @@ TEST(ForestView, RunSiteWithAFileOfTheSiteMissingNamesItsDialogAndStaysOpen) {
         {"EHP", "Can not find file \\DATA\\INPUTS\\EHP\nChoose the wetland's empirical parameters first"},
         {"WetForest", "Can not find file \\DATA\\INPUTS\\WetForest\nEnter the stand first"},
         {"WetSoil", "Can not find file \\DATA\\INPUTS\\WetSoil\nEnter the soil first"},
+        // The observed approach without its first year's file.
+        {nullptr, "Can not find file \\DATA\\INPUTS\\WTfile_1\nChoose the observed water-table files first",
+         "1\n0\n"},
     };
     for (const auto& c : cases) {
         ScratchDrive drive;
         fs::copy(fs::path(VESK_SOURCE_DIR) / "data/examples/wetland-newyork/drive", drive.root,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        ASSERT_TRUE(fs::remove(drive.root / "DATA/INPUTS" / c.remove)) << c.remove;
+        if (c.remove) {
+            ASSERT_TRUE(fs::remove(drive.root / "DATA/INPUTS" / c.remove)) << c.remove;
+        }
+        if (c.land) std::ofstream(drive.root / "DATA/INPUTS/land") << c.land;
         platform::HeadlessMessageSink sink;
         platform::ScopedMessageHost host(&sink);
         platform::ScopedExitHandler exits(&platform::ThrowingExitHandler);
@@ -155,14 +162,14 @@ TEST(ForestView, RunSiteWithAFileOfTheSiteMissingNamesItsDialogAndStaysOpen) {
         std::vector<fs::path> files;
         for (const auto& entry : fs::recursive_directory_iterator(drive.root)) files.push_back(entry.path());
         std::sort(files.begin(), files.end());
-        EXPECT_NO_THROW(table.Execute(cmd::kRunSite)) << c.remove;
-        ASSERT_EQ(sink.Messages().size(), 1u) << c.remove;
+        EXPECT_NO_THROW(table.Execute(cmd::kRunSite)) << c.said;
+        ASSERT_EQ(sink.Messages().size(), 1u) << c.said;
         EXPECT_EQ(sink.Messages()[0].text.rfind(c.said, 0), 0u) << sink.Messages()[0].text;
         EXPECT_FALSE(view.IsRunning());
         std::vector<fs::path> after;
         for (const auto& entry : fs::recursive_directory_iterator(drive.root)) after.push_back(entry.path());
         std::sort(after.begin(), after.end());
-        EXPECT_EQ(after, files) << c.remove;
+        EXPECT_EQ(after, files) << c.said;
     }
 }
 
