@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -702,6 +703,78 @@ void Watershed::WriteGridWaterTableRange(platform::Canvas* canvas) {
     ReadOutsideLevels(RowCount, ColumnCount, YearCount, cell, yearEnd);
     ReplaceFile(InputPath("GridMaxWaterTable"), maxText, kCannotCreate);
     ReplaceFile(InputPath("GridMinWaterTable"), minText, kCannotCreate);
+}
+
+std::string MissingWatershedInput() {
+    const auto missing = [](const std::string& path, const char* what) {
+        return "Can not find file " + path + "\n" + what;
+    };
+    const char* const chooseRegion = "Choose the region first: Input > Region.";
+    const char* const chooseWatershed =
+        "Choose the watershed first: Input > Region (its water-table files) writes the list of watershed files, "
+        "then choose Run > Hydro again.";
+    const char* const layWatershed =
+        "Lay the watershed's files under C:\\data first (the watershed-synthetic example holds a whole watershed), "
+        "then choose Run > Hydro again.";
+    const char* const layLevels =
+        "Run > Hydro ends on the groundwater program's daily level grids and the surface they are measured from: "
+        "lay them under C:\\data\\Wetland first, then choose Run > Hydro again.";
+
+    const std::string landTypePath = InputPath("LandType");
+    if (!platform::FileExists(landTypePath)) return "Can not open file " + landTypePath + "\n" + chooseRegion;
+    {
+        WatershedReader in(landTypePath, "Can not open file %s");
+        if (in.Int("the land type", -1, 1) == 0) return {};
+    }
+    const std::string database = InputPath("WatershedDatabase");
+    if (!platform::FileExists(database)) return missing(database, chooseWatershed);
+    // The first path of the list, after its count line; a list of a count
+    // alone (the region dialog's OK without water-table files) names none.
+    std::string indexPath;
+    int indexLine = 0;
+    {
+        platform::UniqueFile list = platform::OpenUniqueFile(database, "r");
+        if (!list) return missing(database, chooseWatershed);
+        char word[4096];
+        int count = 0;
+        if (std::fscanf(list.get(), "%4095s", word) != 1) {
+            return database + " names no watershed index file\n" + chooseWatershed;
+        }
+        indexPath = word;
+        if (ParseInt(word, count)) {
+            if (std::fscanf(list.get(), "%4095s", word) != 1) {
+                return database + " names no watershed index file\n" + chooseWatershed;
+            }
+            indexPath = word;
+            indexLine = 2;
+        } else if (char* end = nullptr; (std::strtod(word, &end), end != word && *end == '\0')) {
+            return {};  // a count that is no whole number: the run refuses the damaged list
+        } else {
+            indexLine = 1;
+        }
+    }
+    if (!platform::FileExists(indexPath)) {
+        return Format("Can not find file %s, the watershed index file on line %d of %s\n%s", indexPath.c_str(),
+                      indexLine, database.c_str(), layWatershed);
+    }
+    std::string name;
+    {
+        WatershedReader index(indexPath, kMissing);
+        name = index.Word("watershed name", 255);
+    }
+    // A name that is no folder name is a damaged index file: the run says so.
+    if (name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..") return {};
+    const std::string folder = "C:\\data\\Lib_HX\\" + name + "\\";
+    const std::pair<std::string, const char*> files[] = {
+        {"C:\\data\\wetland\\data.01", layWatershed}, {"C:\\data\\wetland\\data.02", layWatershed},
+        {folder + "dat03.03", layWatershed},            {folder + "dat04.04", layWatershed},
+        {folder + "dat05.05", layWatershed},            {folder + "dat06.06", layWatershed},
+        {folder + "dat07.07", layWatershed},            {folder + "dat10.10", layWatershed},
+        {kSurfaceFile, layLevels},                      {kLevelFile, layLevels}};
+    for (const auto& [path, what] : files) {
+        if (!platform::FileExists(path)) return missing(path, what);
+    }
+    return {};
 }
 
 WatershedMap RunHydroCommand(ForestRunDocument* document, platform::Canvas* canvas) {

@@ -189,4 +189,11 @@ bool WatershedMapCell(int rows, int columns, platform::Point at, int& row, int& 
 // watershed. The windowed view and the headless host both call it.
 WatershedMap RunHydroCommand(ForestRunDocument* document, platform::Canvas* canvas);
 
+// What Run > Hydro would read and does not find, as a message naming the
+// file and what to enter or lay first; empty when every file is there (or
+// the land type is upland, which needs none). The windowed program asks it
+// before the run, so a command chosen too early returns to the window; a
+// file that is there but damaged is left to the run to refuse.
+std::string MissingWatershedInput();
+
 }  // namespace vesk::forest

@@ -489,6 +489,7 @@ void ForestInputDialog::OnSelchangeUpperstoryType() {
         platform::MessageBox("Please specify forest age first");
         return;
     }
+    if (SaidEarlierInputMissing({"site"})) return;
     PhysiologyHeading = "Upper story";
     ShownStory = 1;
     LoadUpperstoryLibrary();
@@ -503,6 +504,7 @@ void ForestInputDialog::OnSelchangeUnderstoryType() {
         platform::MessageBox("Please specify understory age first");
         return;
     }
+    if (SaidEarlierInputMissing({"site"})) return;
     PhysiologyHeading = "Under story";
     ShownStory = 2;
     LoadUnderstoryLibrary();
@@ -511,6 +513,7 @@ void ForestInputDialog::OnSelchangeUnderstoryType() {
 
 void ForestInputDialog::OnReviewUpperstory() {
     if (!UpdateData(true)) return;
+    if (SaidEarlierInputMissing({"land", "site"})) return;
     if (ReadModeFile().flag == 1) {
         PhysiologyHeading = "Upperstory";
         UpdateData(false);
@@ -583,6 +586,7 @@ void ForestInputDialog::OnConfirmUpperstory() {
     if (!UpdateData(true)) return;
     if (UpperName.empty()) UpperName = NameOf(UpperCode);
     if (!IsOneWordName(UpperName, "upperstory", UpperCode)) return;
+    if (SaidEarlierInputMissing({"site"})) return;
     WriteForeFile();
     UpdateData(true);
     WriteUpperTreeFile();
@@ -631,6 +635,7 @@ void ForestInputDialog::OnConfirmMoss() {
 
 void ForestInputDialog::OnKillfocusSiteFertility() {
     if (!UpdateData(true)) return;
+    if (SaidEarlierInputMissing({"land"})) return;
     if (ReadLandFile().landType == 1) {
         const double f = 1.0 / (static_cast<double>(SiteFertility) * SiteFertility);
         Controls().SetSelection(kUpperType, 1);
@@ -676,6 +681,7 @@ void ForestInputDialog::OnKillfocusUnderstoryLeaf() {
 void ForestInputDialog::OnKillfocusYearsAfterDrainage() {
     if (!UpdateData(true)) return;
     const double y = YearsAfterDrainage;
+    if (y != 0 && SaidEarlierInputMissing({"site"})) return;
     if (y == 0) {
         Controls().SetSelection(kUpperType, 0);
         UpperCode = 0;
@@ -732,6 +738,7 @@ void ForestInputDialog::OnOK() {
     }
     // The summary for the daily hydrology carries what the dialog shows now.
     if (!UpdateData(true)) return;
+    if (SaidEarlierInputMissing({"land"})) return;
     const LandChoice land = ReadLandFile();
     if (land.landType == 1 && land.approach == 2) WriteWetForestFile();
     WriteForestSaveSection();

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "forest_files.h"
 #include "input_support.h"
 #include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
 
 namespace vesk::forest::inputs {
 
@@ -42,6 +44,26 @@ void ReadLevelDate(InputReader& levels, int day, int year) {
     if (std::sscanf(text.c_str(), "%d-%d-%d%c", &y, &m, &d, &rest) != 3) {
         levels.Fail(Text("the date \"%s\" of day block %d of year %d is not year-month-day", text.c_str(), day, year));
     }
+}
+
+// Every file Review reads, each with what makes it: a missing one is said
+// before anything is read or written, and the dialog stays open.
+std::string MissingReviewFile() {
+    const char* const laid = "Lay the watershed's files under C:\\data first, then choose Review again.";
+    const char* const run = "Run Run > Hydro to its end first: it writes this file.";
+    const char* const soil =
+        "The cell's soil comes from the soil grids SOC.05, clay.05, pH.05 and BD.05 (one value a cell, row by row): "
+        "lay them under C:\\data\\Wetland first, then choose Review again.";
+    const std::pair<std::string, const char*> files[] = {
+        {"C:\\data\\wetland\\data.01", laid},         {InputFile("landuseID"), run},
+        {InputFile("GridMaxWaterTable"), run},           {InputFile("GridMinWaterTable"), run},
+        {"C:\\data\\Wetland\\topelev.05", laid},        {"C:\\data\\wetland\\output\\WLEVEL.txt", laid},
+        {"C:\\data\\Wetland\\SOC.05", soil},            {"C:\\data\\Wetland\\clay.05", soil},
+        {"C:\\data\\Wetland\\pH.05", soil},             {"C:\\data\\Wetland\\BD.05", soil}};
+    for (const auto& [path, what] : files) {
+        if (!platform::FileExists(path)) return "Can not find file " + path + "\n" + what;
+    }
+    return {};
 }
 
 const char* const kLandUseNames[] = {"No data",     "Conifer",     "Hardwoods",  "Mixed", "Agricultural",
@@ -81,6 +103,10 @@ void GridSiteDialog::DoDataExchange(ui::DataExchange& dx) {
 
 void GridSiteDialog::OnReview() {
     if (!UpdateData(true)) return;
+    if (const std::string missing = MissingReviewFile(); !missing.empty()) {
+        platform::MessageBox(missing);
+        return;
+    }
     {
         InputReader in("C:\\data\\wetland\\data.01", kMissing);
         char line[200];

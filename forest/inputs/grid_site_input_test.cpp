@@ -7,6 +7,9 @@
 
 #include "forest_files.h"
 #include "inputs_test_support.h"
+#include "vesk/platform/paths.h"
+
+#include <filesystem>
 
 namespace vesk::forest::inputs {
 namespace {
@@ -115,6 +118,38 @@ TEST(GridSiteDialog, ACellOutsideTheGridIsRefused) {
     Click(dialog, 1081);
     EXPECT_EQ(drive.messages().Messages().back().text, "The cell must lie in the grid: row 1 to 4, column 1 to 3");
     EXPECT_FALSE(std::filesystem::exists(drive.root() / "DATA" / "INPUTS" / "GridWaterTable"));
+}
+
+// A file Review reads that is not there (the watershed example ships no soil
+// grids) is named with what lays it; the dialog stays open and nothing is
+// written, not even the water table read before the soil.
+TEST(GridSiteDialog, AMissingFileIsNamedAndTheDialogStays) {
+    const struct {
+        const char* path;
+        const char* hint;
+    } cases[] = {
+        {"C:\\data\\wetland\\data.01", "Lay the watershed's files under C:\\data first"},
+        {"\\DATA\\INPUTS\\GridMaxWaterTable", "Run Run > Hydro to its end first"},
+        {"C:\\data\\wetland\\output\\WLEVEL.txt", "Lay the watershed's files under C:\\data first"},
+        {"C:\\data\\Wetland\\SOC.05", "lay them under C:\\data\\Wetland first"},
+        {"C:\\data\\Wetland\\BD.05", "lay them under C:\\data\\Wetland first"},
+    };
+    for (const auto& c : cases) {
+        InputsDrive drive;
+        WriteWatershedOutputs(drive);
+        std::filesystem::remove(platform::ResolvePath(c.path));
+        GridSiteDialog dialog;
+        dialog.BeginModal();
+        Type(dialog, 1074, "2");
+        Type(dialog, 1075, "3");
+        Click(dialog, 1081);
+        const std::string said = drive.messages().Messages().back().text;
+        EXPECT_NE(said.find(c.path), std::string::npos) << said;
+        EXPECT_NE(said.find(c.hint), std::string::npos) << said;
+        EXPECT_FALSE(dialog.reviewed) << c.path;
+        EXPECT_FALSE(dialog.Ended()) << c.path;
+        EXPECT_FALSE(std::filesystem::exists(drive.root() / "DATA" / "INPUTS" / "GridWaterTable")) << c.path;
+    }
 }
 
 }  // namespace

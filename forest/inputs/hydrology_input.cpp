@@ -194,6 +194,7 @@ void HydrologyInputDialog::LoadEmpiricalFile(int slot) {
 void HydrologyInputDialog::AddFile(int button) {
     approach = button == kObservedButton ? 0 : button == kEmpiricalButton ? 2 : 1;
     if (!UpdateData(true)) return;
+    if (SaidEarlierInputMissing({"site"})) return;
     years = SiteYears();
     if (years > kMaxYears) {
         platform::MessageBox(Text("A run of %d years is longer than the %d years the water-table files serve", years,
@@ -255,6 +256,9 @@ void HydrologyInputDialog::OnOK() {
         return;
     }
     if (landType == 0) approach = 0;
+    // A wetland's save section counts the site's years: without the site
+    // nothing is written, not even land.
+    if (landType == 1 && SaidEarlierInputMissing({"site"})) return;
     MakeInputFolders();
     // The grids are read and checked before any file is replaced.
     std::vector<WaterTableGrid> grids;

@@ -92,6 +92,21 @@ SiteValues ReadSiteFile(const char* missingFormat) {
     return site;
 }
 
+bool SaidEarlierInputMissing(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const std::string path = InputFile(name);
+        if (platform::FileExists(path)) continue;
+        const std::string_view file = name;
+        const char* first = file == "site"   ? "Enter the climate first: Input > Climate."
+                            : file == "land" ? "Choose the land type first: Input > Hydrology."
+                            : file == "Fore-1" ? "Confirm the upper-story first: Input > Forest."
+                                             : "Enter the site first: Input > Climate, then Input > Hydrology.";
+        platform::MessageBox("Can not find file " + path + "\n" + first);
+        return true;
+    }
+    return false;
+}
+
 ModeFile ReadModeFile() {
     InputReader file(InputFile("mode"), "Can not open file %s");
     ModeFile mode;

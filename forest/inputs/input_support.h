@@ -5,6 +5,7 @@
 // values in, and the small files several dialogs read back (`land`, `site`,
 // `mode`).
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,13 @@ struct SiteValues {
 // Reads `site`; a missing file shows `missingFormat` with its path and ends
 // the program.
 SiteValues ReadSiteFile(const char* missingFormat = "Can not find file %s");
+
+// Whether a file an earlier input dialog writes ("site" from Input >
+// Climate, "land" from Input > Hydrology, "Fore-1" from the upper-story's
+// Confirm of Input > Forest) is not there yet: the first one
+// missing is named with the dialog to fill first and true is returned, so
+// the caller stops before it reads or writes anything.
+bool SaidEarlierInputMissing(std::initializer_list<const char*> names);
 
 // The `mode` file: whether an input set is selected, and its path. A
 // missing file shows "Can not open file %s" and ends the program.

@@ -468,6 +468,7 @@ void SoilInputDialog::OnOK() {
             return;
         }
     }
+    if (SaidEarlierInputMissing({"land", "site"})) return;
     MakeInputFolders();
     // The set keeps what the dialog shows; the set-up below puts the
     // texture's own values into some members as it writes the soil files.
@@ -482,6 +483,7 @@ void SoilInputDialog::OnOK() {
 
 void SoilInputDialog::OnKillfocusOrganicThickness() {
     if (!UpdateData(true)) return;
+    if (SaidEarlierInputMissing({"land"})) return;
     if (ReadLandFile().landType == 1 && ApplyLayerRule()) {
         organicSoc = SetLayerProfile();
         mineralSoc = SumLayerSeries(mineralTopSoc);
@@ -531,6 +533,7 @@ void SoilInputDialog::ApplyStoneFraction(bool mineral) {
 }
 
 void SoilInputDialog::OnUseSelectedInputSet() {
+    if (SaidEarlierInputMissing({"land"})) return;
     const ModeFile mode = ReadModeFile();
     const LandChoice land = ReadLandFile();
     if (mode.flag == 1) {
@@ -545,6 +548,8 @@ void SoilInputDialog::OnUseSelectedInputSet() {
         }
         return;
     }
+    // An upland's pools come from its stand and its site.
+    if (land.landType != 1 && SaidEarlierInputMissing({"site", "Fore-1"})) return;
     callerMode = 1;
     inputSetFlag = mode.flag;
     if (land.landType != 1) {

@@ -550,6 +550,7 @@ void SoilInputDialog::OnReviewAndModify() {
         platform::MessageBox("Please specify soil texture");
         return;
     }
+    if (!poolsEstimated_ && SaidEarlierInputMissing({"land", "site", "Fore-1"})) return;
     // The review starts from the stand's litter; without the library data
     // loaded in this showing, load them first. An upland loads them as its
     // library button does and takes them as the dialog shows them, so a

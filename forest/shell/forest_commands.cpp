@@ -5,6 +5,7 @@
 #include "forest_view.h"
 #include "input_set_files.h"
 #include "result_map.h"
+#include "watershed.h"
 #include "input_commands.h"
 #include "regional_runs.h"
 #include "vesk/platform/messages.h"
@@ -108,8 +109,11 @@ void InstallForestCommands(CommandTable& table, ForestView& view) {
     table.SetHandler(kRunPause, [&view] { view.OnRunPause(); });
     table.SetUpdateHandler(kRunPause, [&view](CommandState& s) { s.check = view.PauseChecked() ? 1 : 0; });
     table.SetHandler(kRunStop, [&view] { view.OnRunStop(); });
+    // The watershed's files come from Input > Region and from outside the
+    // program: one not there is named with what lays it, before the run.
     table.SetHandler(kHydroRun, [&view] {
         if (SaidMissing(MissingLandType())) return;
+        if (SaidMissing(MissingWatershedInput())) return;
         view.OnHydroRun();
     });
     // File > Save and File > Read show the same dialog, with its own Save

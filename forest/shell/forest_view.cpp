@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <new>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "forest_files.h"
 #include "forest_model.h"
@@ -41,6 +43,17 @@ constexpr const char* kCreditLines[6] = {
     "Pause and Stop reach a run at the start of its next day",
     "Records are written to \\DATA\\RECORD",
 };
+
+// The whole numbers a drive's input file begins with; false when it is not
+// there or does not begin with `count` of them (the run names a damaged one).
+bool LeadingWholeNumbers(const char* name, int* values, int count) {
+    const platform::UniqueFile file = platform::OpenUniqueFile(InputPath(name), "r");
+    if (!file) return false;
+    for (int i = 0; i < count; ++i) {
+        if (std::fscanf(file.get(), "%d", &values[i]) != 1) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -104,6 +117,40 @@ void ForestView::OnRunSite() {
             platform::MessageBox("Can not find file " + path +
                                  "\nEnter the site first: Input > Climate, Hydrology, Forest, Soil and Management, "
                                  "or File > Read an input set.");
+            return;
+        }
+    }
+    // The first year's files of the other dialogs, in the order a user
+    // fills them: the soil is derived from the stand, so the stand is asked
+    // for first.
+    const char* const forest = "Enter the stand first: Input > Forest, every Confirm and then OK.";
+    const char* const soil = "Enter the soil first: Input > Soil.";
+    const char* const climate = "Enter the climate first: Input > Climate.";
+    const std::pair<const char*, const char*> firstYear[] = {
+        {"Fore-1", forest}, {"UnderStory-1", forest}, {"GroundGrowth-1", forest}, {"Soil_P", soil},
+        {"Soil-1", soil},   {"CLIM_1.yr", climate},   {"CLIM_1.day", climate}};
+    // After them, the files the ones above lead to: the two stories' species
+    // files, the management, and a wetland's empirical hydrology inputs.
+    int land[2] = {0, 0}, upper = 0, under = 0;
+    LeadingWholeNumbers("land", land, 2);
+    const bool upperRead = LeadingWholeNumbers("Fore-1", &upper, 1);
+    const bool underRead = LeadingWholeNumbers("UnderStory-1", &under, 1);
+    std::vector<std::pair<std::string, const char*>> named(std::begin(firstYear), std::end(firstYear));
+    if (upperRead) named.emplace_back(Format("tree-%d", upper), forest);
+    if (underRead) named.emplace_back(Format("tree-%d", under), forest);
+    named.emplace_back("Management", "Enter the management first: Input > Management (the toolbar's Manage).");
+    if (land[0] == 1 && land[1] == 0) {
+        named.emplace_back("WTfile_1", "Choose the observed water-table files first: Input > Hydrology.");
+    }
+    if (land[0] == 1 && land[1] == 2) {
+        named.emplace_back("EHP", "Choose the wetland's empirical parameters first: Input > Hydrology.");
+        named.emplace_back("WetForest", "Enter the stand first: Input > Forest, every Confirm and then OK.");
+        named.emplace_back("WetSoil", soil);
+    }
+    for (const auto& [name, first] : named) {
+        const std::string path = InputPath(name);
+        if (!platform::FileExists(path)) {
+            platform::MessageBox("Can not find file " + path + "\n" + first);
             return;
         }
     }

@@ -118,6 +118,61 @@ TEST(ForestView, RunSiteOnADriveWithNoSiteSaysWhatToEnterAndStaysOpen) {
     EXPECT_FALSE(fs::exists(drive.root / "DATA/RECORD/Day_FieldCrop_1.csv"));
 }
 
+// Run > Site on the wetland example with one of the files its first year
+// reads not there: the file is named with the dialog that writes it, the
+// run does not start and no file changes (a run started would end the
+// program on it, with its records half-written).
+TEST(ForestView, RunSiteWithAFileOfTheSiteMissingNamesItsDialogAndStaysOpen) {
+    const struct {
+        const char* remove;  // null: none
+        const char* said;
+        const char* land = nullptr;  // written over the example's
+    } cases[] = {
+        {"Fore-1", "Can not find file \\DATA\\INPUTS\\Fore-1\nEnter the stand first: Input > Forest"},
+        {"GroundGrowth-1", "Can not find file \\DATA\\INPUTS\\GroundGrowth-1\nEnter the stand first"},
+        {"Soil_P", "Can not find file \\DATA\\INPUTS\\Soil_P\nEnter the soil first: Input > Soil."},
+        {"clim_1.yr", "Can not find file \\DATA\\INPUTS\\CLIM_1.yr\nEnter the climate first: Input > Climate."},
+        {"tree-5", "Can not find file \\DATA\\INPUTS\\tree-5\nEnter the stand first"},
+        {"tree-0", "Can not find file \\DATA\\INPUTS\\tree-0\nEnter the stand first"},
+        {"Management", "Can not find file \\DATA\\INPUTS\\Management\nEnter the management first: Input > Management"},
+        {"EHP", "Can not find file \\DATA\\INPUTS\\EHP\nChoose the wetland's empirical parameters first"},
+        {"WetForest", "Can not find file \\DATA\\INPUTS\\WetForest\nEnter the stand first"},
+        {"WetSoil", "Can not find file \\DATA\\INPUTS\\WetSoil\nEnter the soil first"},
+        // The observed approach without its first year's file.
+        {nullptr, "Can not find file \\DATA\\INPUTS\\WTfile_1\nChoose the observed water-table files first",
+         "1\n0\n"},
+    };
+    for (const auto& c : cases) {
+        ScratchDrive drive;
+        fs::copy(fs::path(VESK_SOURCE_DIR) / "data/examples/wetland-newyork/drive", drive.root,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        if (c.remove) {
+            ASSERT_TRUE(fs::remove(drive.root / "DATA/INPUTS" / c.remove)) << c.remove;
+        }
+        if (c.land) std::ofstream(drive.root / "DATA/INPUTS/land") << c.land;
+        platform::HeadlessMessageSink sink;
+        platform::ScopedMessageHost host(&sink);
+        platform::ScopedExitHandler exits(&platform::ThrowingExitHandler);
+        ForestDocument doc;
+        ui::RecordingWindow window;
+        ForestView view(doc, window);
+        ui::CommandTable table;
+        DescribeForestCommands(table);
+        InstallForestCommands(table, view);
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(drive.root)) files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        EXPECT_NO_THROW(table.Execute(cmd::kRunSite)) << c.said;
+        ASSERT_EQ(sink.Messages().size(), 1u) << c.said;
+        EXPECT_EQ(sink.Messages()[0].text.rfind(c.said, 0), 0u) << sink.Messages()[0].text;
+        EXPECT_FALSE(view.IsRunning());
+        std::vector<fs::path> after;
+        for (const auto& entry : fs::recursive_directory_iterator(drive.root)) after.push_back(entry.path());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, files) << c.said;
+    }
+}
+
 // Run > Region, Run > Monte Carlo and Run > Hydro before Input > Region (or
 // with the file it chose gone): each says what to enter first, the
 // program goes on and nothing is written.
@@ -177,6 +232,61 @@ TEST(ForestView, RegionalRunsBeforeTheirInputsSayWhatToEnterAndStayOpen) {
             std::sort(after.begin(), after.end());
             EXPECT_EQ(after, files) << command;
         }
+    }
+}
+
+// Run > Hydro on the watershed example with one of its files not there (or
+// a list of watershed files that names none, as the region dialog's OK
+// without water-table files writes it): the file is named with what lays
+// it, nothing runs or is written, and the window stays.
+TEST(ForestView, HydroWithAWatershedFileMissingSaysWhatToLayAndStaysOpen) {
+    const struct {
+        const char* remove;    // under the drive; null: none
+        const char* database;  // WatershedDatabase written over; null: the example's
+        const char* said;
+    } cases[] = {
+        {"DATA/INPUTS/WatershedDatabase", nullptr,
+         "Can not find file \\DATA\\INPUTS\\WatershedDatabase\nChoose the watershed first: Input > Region"},
+        {nullptr, "1\n", "\\DATA\\INPUTS\\WatershedDatabase names no watershed index file\nChoose the watershed"},
+        {"DATA/Lib_HX/index", nullptr,
+         "Can not find file C:\\data\\Lib_HX\\index, the watershed index file on line 2 of "
+         "\\DATA\\INPUTS\\WatershedDatabase\nLay the watershed's files under C:\\data first"},
+        {"DATA/wetland/data.01", nullptr,
+         "Can not find file C:\\data\\wetland\\data.01\nLay the watershed's files under C:\\data first"},
+        {"DATA/Lib_HX/Valley", nullptr,
+         "Can not find file C:\\data\\Lib_HX\\Valley\\dat03.03\nLay the watershed's files"},
+        {"DATA/Lib_HX/Valley/dat10.10", nullptr, "Can not find file C:\\data\\Lib_HX\\Valley\\dat10.10\n"},
+        {"DATA/wetland/output/WLEVEL.txt", nullptr,
+         "Can not find file C:\\data\\Wetland\\output\\WLEVEL.txt\nRun > Hydro ends on the groundwater program's"},
+    };
+    for (const auto& c : cases) {
+        ScratchDrive drive;
+        fs::copy(fs::path(VESK_SOURCE_DIR) / "data/examples/watershed-synthetic/drive", drive.root,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        if (c.remove) fs::remove_all(drive.root / c.remove);
+        if (c.database) std::ofstream(drive.root / "DATA/INPUTS/WatershedDatabase") << c.database;
+        platform::HeadlessMessageSink sink;
+        platform::ScopedMessageHost host(&sink);
+        platform::ScopedExitHandler exits(&platform::ThrowingExitHandler);
+        ForestDocument doc;
+        ui::RecordingWindow window;
+        ForestView view(doc, window);
+        ui::CommandTable table;
+        DescribeForestCommands(table);
+        InstallForestCommands(table, view);
+        // The view lays its folders as it is made: the files are taken after.
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(drive.root)) files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        EXPECT_NO_THROW(table.Execute(cmd::kHydroRun)) << c.said;
+        ASSERT_EQ(sink.Messages().size(), 1u) << c.said;
+        EXPECT_EQ(sink.Messages()[0].text.rfind(c.said, 0), 0u) << sink.Messages()[0].text;
+        EXPECT_FALSE(view.IsRunning());
+        EXPECT_TRUE(table.IsEnabled(cmd::kHydroRun));
+        std::vector<fs::path> after;
+        for (const auto& entry : fs::recursive_directory_iterator(drive.root)) after.push_back(entry.path());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, files) << c.said;
     }
 }
 
