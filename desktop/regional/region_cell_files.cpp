@@ -300,11 +300,6 @@ CellBuildResult BuildRegionCellFiles(const CellBuildRequest& request) {
         }
         tables[i].text = std::move(*text);
     }
-    if (request.totalCells < 1) {
-        result.ok = false;
-        result.message = "Please define the number of total grid cells";
-        return result;
-    }
     std::optional<TokenReader> readers[10];
     // The row of the table being read, for the message: 0 while its header is.
     int row = 0;
@@ -313,6 +308,9 @@ CellBuildResult BuildRegionCellFiles(const CellBuildRequest& request) {
             readers[kCropArea].emplace(tables[kCropArea].text, tables[kCropArea].path);
             CheckCropAreaTable(*readers[kCropArea], row);
         }
+        // Checked after the table, whose damage is what usually leaves the
+        // dialog's count of its cells at 0.
+        if (request.totalCells < 1) throw BuildStop{"Please define the number of total grid cells"};
         // Two passes over the tables: the first reads and checks every row
         // the build takes, the second writes. A table that does not fit is
         // thus refused before any cell file changes, and the cell files of
