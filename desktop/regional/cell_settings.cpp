@@ -179,6 +179,9 @@ bool ReadRegionRunSettings(RegionRunSettings& s) {
     return true;
 }
 
+// The lowest CO2 concentration a year may give (ppm).
+constexpr float kLowestYearCO2 = 30.0f;
+
 bool ReadYearConditions(int year, YearConditions& c) {
     YearConditions read;
     const ReadOutcome outcome = ReadChecked(RegionYearPath(year), [&](TokenReader& in) {
@@ -202,27 +205,44 @@ bool ReadYearConditions(int year, YearConditions& c) {
         // Values no year can take are refused here, naming this file, not
         // by a later check that names only the engine's value.
         const auto refuse = [&in](const std::string& detail) { throw siteinput::FileFormatError(in.path(), detail); };
-        if (!(read.co2 > 0)) refuse(FormatText("the CO2 concentration %g must be above 0", read.co2));
-        const std::pair<const char*, float> factors[] = {
-            {"the precipitation factor", read.precipitationFactor}, {"the residue incorporation factor", read.residueFactor},
-            {"the fertilizer rate factor", read.fertilizerFactor},  {"the manure rate factor", read.manureFactor},
-            {"the maximum yield factor", read.maxYieldFactor},       {"the water demand factor", read.waterDemandFactor},
-            {"the heat tolerance factor", read.heatToleranceFactor}, {"the crop C/N ratio factor", read.cropCNFactor},
-            {"the irrigation index", read.irrigationIndex}};
-        for (const auto& [what, value] : factors) {
-            if (value < 0) refuse(FormatText("%s %g is below 0", what, value));
+        // Each refusal names the line of the file's layout the value belongs on.
+        if (!(read.co2 > 0)) refuse(FormatText("line 1: the CO2 concentration %g must be above 0", read.co2));
+        // The engine's CO2 response of the crops, 1 + 0.4 ln(CO2 / 350),
+        // reaches 0 at 28.7 ppm and below it gives the crops no C/N ratio
+        // at all; a file whose lines were swapped puts a factor of 1 here.
+        if (read.co2 < kLowestYearCO2) {
+            refuse(FormatText("line 1: the CO2 concentration %g ppm is below %g ppm, where the crops' CO2 response "
+                              "ends",
+                              read.co2, kLowestYearCO2));
         }
         const struct {
+            int line;
+            const char* what;
+            float value;
+        } factors[] = {{1, "the precipitation factor", read.precipitationFactor},
+                       {2, "the residue incorporation factor", read.residueFactor},
+                       {2, "the fertilizer rate factor", read.fertilizerFactor},
+                       {2, "the manure rate factor", read.manureFactor},
+                       {4, "the maximum yield factor", read.maxYieldFactor},
+                       {4, "the water demand factor", read.waterDemandFactor},
+                       {4, "the heat tolerance factor", read.heatToleranceFactor},
+                       {5, "the crop C/N ratio factor", read.cropCNFactor},
+                       {5, "the irrigation index", read.irrigationIndex}};
+        for (const auto& f : factors) {
+            if (f.value < 0) refuse(FormatText("line %d: %s %g is below 0", f.line, f.what, f.value));
+        }
+        const struct {
+            int line;
             const char* what;
             int value, low, high;
-        } methods[] = {{"the fertilization method", read.fertilizationMethod, 0, 7},
-                       {"the rice flooding method", read.floodingMethod, 0, 4},
-                       {"the tillage method", read.tillageMethod, 0, 3},
-                       {"the upland irrigation method", read.uplandIrrigationMethod, 1, 5},
-                       {"the rice planting method", read.ricePlantingMethod, 0, 1}};
+        } methods[] = {{3, "the fertilization method", read.fertilizationMethod, 0, 7},
+                       {3, "the rice flooding method", read.floodingMethod, 0, 4},
+                       {3, "the tillage method", read.tillageMethod, 0, 3},
+                       {6, "the upland irrigation method", read.uplandIrrigationMethod, 1, 5},
+                       {6, "the rice planting method", read.ricePlantingMethod, 0, 1}};
         for (const auto& m : methods) {
             if (m.value < m.low || m.value > m.high) {
-                refuse(FormatText("%s %d is outside %d to %d", m.what, m.value, m.low, m.high));
+                refuse(FormatText("line %d: %s %d is outside %d to %d", m.line, m.what, m.value, m.low, m.high));
             }
         }
     });

@@ -439,11 +439,15 @@ TEST(CellCrops, AYearFileValueNoYearCanTakeIsRefusedNamingTheFile) {
         float value;
         const char* expected;
     } cases[] = {
-        {&YearFile::co2, nullptr, -2147483648.0f, "the CO2 concentration -2.14748e+09 must be above 0"},
-        {&YearFile::fertilizer, nullptr, -1, "the fertilizer rate factor -1 is below 0"},
-        {&YearFile::yield, nullptr, -1, "the maximum yield factor -1 is below 0"},
-        {nullptr, &YearFile::upland, 9, "the upland irrigation method 9 is outside 1 to 5"},
-        {nullptr, &YearFile::ricePlanting, 2, "the rice planting method 2 is outside 0 to 1"},
+        {&YearFile::co2, nullptr, -2147483648.0f, "line 1: the CO2 concentration -2.14748e+09 must be above 0"},
+        // Lines 1 and 2 swapped: the residue factor 1 as the CO2, which
+        // left the engine's crops without a C/N ratio.
+        {&YearFile::co2, nullptr, 1, "line 1: the CO2 concentration 1 ppm is below 30 ppm"},
+        {&YearFile::co2, nullptr, 29.9f, "line 1: the CO2 concentration 29.9 ppm is below 30 ppm"},
+        {&YearFile::fertilizer, nullptr, -1, "line 2: the fertilizer rate factor -1 is below 0"},
+        {&YearFile::yield, nullptr, -1, "line 4: the maximum yield factor -1 is below 0"},
+        {nullptr, &YearFile::upland, 9, "line 6: the upland irrigation method 9 is outside 1 to 5"},
+        {nullptr, &YearFile::ricePlanting, 2, "line 6: the rice planting method 2 is outside 0 to 1"},
     };
     for (const auto& c : cases) {
         YearFile year;

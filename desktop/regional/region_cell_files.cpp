@@ -1,6 +1,10 @@
 #include "vesk/regional/region_cell_files.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <limits>
+#include <map>
+#include <system_error>
 
 #include "vesk/platform/paths.h"
 #include "vesk/siteinput/token_reader.h"
@@ -24,7 +28,10 @@ int Count(TokenReader& reader, const std::string& what, int most) {
     return value;
 }
 
-void SkipTitleLine(TokenReader& reader) { reader.RestOfLine("title line", kAnyLength); }
+// A title line longer than `most` characters is refused: it would not have
+// fitted the line buffer of the table's reader, whose rest then became
+// values.
+void SkipTitleLine(TokenReader& reader, std::size_t most) { reader.RestOfLine("title line", most); }
 
 }  // namespace
 
@@ -210,16 +217,29 @@ std::string RegionTablePath(const CurrentRegion& region, const char* kind) {
 
 namespace {
 
-// One GIS table open for reading, with the row the build is at.
+// The longest title line the tables may hold (the line buffers of the
+// readers that built the tables, less the terminating character).
+constexpr std::size_t kClimateTitleLength = 299;
+constexpr std::size_t kTitleLength = 499;
+
+// A table as read from disk; each pass reads it afresh from the text.
 struct Table {
     std::string path;
-    std::optional<TokenReader> reader;
+    std::string text;
 };
+
+// The line of the last character the reader took: a refusal names the
+// line the user must look at, also when a row spans lines.
+int LineAt(const std::string& text, std::size_t position) {
+    const std::size_t last = std::min(position, text.size());
+    const std::size_t before = last == 0 ? 0 : last - 1;
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(before), '\n'));
+}
 
 // The header of a management table: a count, that many words, a label word
 // and that many words again.
 int ReadManagementHeader(TokenReader& r) {
-    SkipTitleLine(r);
+    SkipTitleLine(r, kTitleLength);
     const int count = Count(r, "number of cropping systems", kMaxCropSystems);
     for (int i = 0; i < count; ++i) r.Word("system name", kMaxWordLength);
     r.Word("label", kMaxWordLength);
@@ -230,6 +250,34 @@ int ReadManagementHeader(TokenReader& r) {
 struct BuildStop {
     std::string message;
 };
+
+// The crop-area table holds the region's list of cells (the dialog counts
+// its records for the total), so every record is checked to the table's
+// end before a cell is built: a record the count stopped at would
+// otherwise leave the cells after it out of the build without a word.
+void CheckCropAreaTable(TokenReader& r, int& row) {
+    row = 0;
+    SkipTitleLine(r, kTitleLength);
+    const int systems = Count(r, "number of cropping systems", kMaxCropSystems);
+    Words(r, systems, "system name", kMaxSystemNameLength);
+    r.Word("label", kAnyLength);
+    const std::vector<std::string> codes = Words(r, systems, "system code", kMaxSystemCodeLength);
+    std::map<int, int> rowOfCell;
+    while (!r.AtEnd()) {
+        ++row;
+        const int id = r.Int("cell id");
+        if (id < 1) r.Fail(FormatText("cell id %d is not a grid cell id (1 or more)", id));
+        const auto [at, added] = rowOfCell.emplace(id, row);
+        if (!added) r.Fail(FormatText("cell id %d is the cell of row %d already", id, at->second));
+        for (int s = 0; s < systems; ++s) {
+            const float area = r.Float("area");
+            if (area < 0) {
+                r.Fail(FormatText("area %g of cropping system %s is below 0", static_cast<double>(area),
+                                  codes[static_cast<std::size_t>(s)].c_str()));
+            }
+        }
+    }
+}
 
 }  // namespace
 
@@ -244,153 +292,193 @@ CellBuildResult BuildRegionCellFiles(const CellBuildRequest& request) {
     Table tables[10];
     for (int i = 0; i < 10; ++i) {
         tables[i].path = RegionTablePath(request.region, kKinds[i]);
-        tables[i].reader = TokenReader::Open(tables[i].path);
-        if (!tables[i].reader) {
+        std::optional<std::string> text = siteinput::ReadFileText(tables[i].path);
+        if (!text) {
             result.ok = false;
             result.message = "Cannot open " + tables[i].path;
             return result;
         }
+        tables[i].text = std::move(*text);
     }
+    std::optional<TokenReader> readers[10];
     // The row of the table being read, for the message: 0 while its header is.
     int row = 0;
     try {
-        TokenReader& climate = *tables[kClimateSoil].reader;
-        SkipTitleLine(climate);
-        for (int part = 0; part < 2; ++part) {
-            const int count = Count(climate, "number of header words", std::numeric_limits<int>::max());
-            for (int i = 0; i < count; ++i) climate.Word("header word", kAnyLength);
+        {
+            readers[kCropArea].emplace(tables[kCropArea].text, tables[kCropArea].path);
+            CheckCropAreaTable(*readers[kCropArea], row);
         }
-
-        TokenReader& cropArea = *tables[kCropArea].reader;
-        SkipTitleLine(cropArea);
-        const int systems = Count(cropArea, "number of cropping systems", kMaxCropSystems);
-        const std::vector<std::string> systemNames =
-            Words(cropArea, systems, "system name", kMaxSystemNameLength);
-        cropArea.Word("label", kAnyLength);
-        const std::vector<std::string> systemCodes =
-            Words(cropArea, systems, "system code", kMaxSystemCodeLength);
-
-        for (int kind : {kPlanting, kResidue, kTillage, kManure, kFlooding}) {
-            if (ReadManagementHeader(*tables[kind].reader) != systems) {
-                throw BuildStop{"Error at cropping system number for file " + tables[kind].path};
+        // Checked after the table, whose damage is what usually leaves the
+        // dialog's count of its cells at 0.
+        if (request.totalCells < 1) throw BuildStop{"Please define the number of total grid cells"};
+        // Two passes over the tables: the first reads and checks every row
+        // the build takes, the second writes. A table that does not fit is
+        // thus refused before any cell file changes, and the cell files of
+        // the last good build stay whole.
+        std::vector<std::pair<std::string, std::string>> staged;  // (staging name, cell file)
+        auto removeStaged = [&] {
+            for (const auto& [temporary, cell] : staged) platform::RemoveFile(temporary);
+        };
+        for (const bool write : {false, true}) {
+            row = 0;
+            for (int i = 0; i < 10; ++i) readers[i].emplace(tables[i].text, tables[i].path);
+            TokenReader& climate = *readers[kClimateSoil];
+            SkipTitleLine(climate, kClimateTitleLength);
+            for (int part = 0; part < 2; ++part) {
+                const int count = Count(climate, "number of header words", std::numeric_limits<int>::max());
+                for (int i = 0; i < count; ++i) climate.Word("header word", kAnyLength);
             }
-        }
-        // The fertilization table's count is not held to the number of
-        // systems: its rows are read as one word per system all the same.
-        ReadManagementHeader(*tables[kFertilization].reader);
 
-        TokenReader& parameters = *tables[kCropParameter].reader;
-        SkipTitleLine(parameters);
-        const int columns = Count(parameters, "number of crop parameter columns", kMaxCropParameterColumns);
-        const std::vector<std::string> parameterNames =
-            Words(parameters, columns, "crop parameter column name", kMaxSystemCodeLength);
-        parameters.Word("label", kAnyLength);
-        std::vector<int> parameterCodes;
-        for (int i = 0; i < columns; ++i) parameterCodes.push_back(parameters.Int("crop code"));
+            TokenReader& cropArea = *readers[kCropArea];
+            SkipTitleLine(cropArea, kTitleLength);
+            const int systems = Count(cropArea, "number of cropping systems", kMaxCropSystems);
+            const std::vector<std::string> systemNames =
+                Words(cropArea, systems, "system name", kMaxSystemNameLength);
+            cropArea.Word("label", kAnyLength);
+            const std::vector<std::string> systemCodes =
+                Words(cropArea, systems, "system code", kMaxSystemCodeLength);
 
-        TokenReader& livestock = *tables[kLivestock].reader;
-        for (int i = 0; i < 3; ++i) SkipTitleLine(livestock);
+            for (int kind : {kPlanting, kResidue, kTillage, kManure, kFlooding}) {
+                if (ReadManagementHeader(*readers[kind]) != systems) {
+                    throw BuildStop{"Error at cropping system number for file " + tables[kind].path};
+                }
+            }
+            // The fertilization table's count is not held to the number of
+            // systems: its rows are read as one word per system all the same.
+            ReadManagementHeader(*readers[kFertilization]);
 
-        const std::string folder = RegionCellFolder(request.databaseName);
-        platform::MakeDirectories(folder);
-        std::string header;
-        for (const auto* list : {&systemNames, &systemCodes, &parameterNames}) {
-            header += FormatText("%d\n", static_cast<int>(list->size()));
-            for (const std::string& word : *list) header += word + " ";
+            TokenReader& parameters = *readers[kCropParameter];
+            SkipTitleLine(parameters, kTitleLength);
+            const int columns = Count(parameters, "number of crop parameter columns", kMaxCropParameterColumns);
+            const std::vector<std::string> parameterNames =
+                Words(parameters, columns, "crop parameter column name", kMaxSystemCodeLength);
+            parameters.Word("label", kAnyLength);
+            std::vector<int> parameterCodes;
+            for (int i = 0; i < columns; ++i) parameterCodes.push_back(parameters.Int("crop code"));
+
+            TokenReader& livestock = *readers[kLivestock];
+            for (int i = 0; i < 3; ++i) SkipTitleLine(livestock, kTitleLength);
+
+            const std::string folder = RegionCellFolder(request.databaseName);
+            if (write) platform::MakeDirectories(folder);
+            std::string header;
+            for (const auto* list : {&systemNames, &systemCodes, &parameterNames}) {
+                header += FormatText("%d\n", static_cast<int>(list->size()));
+                for (const std::string& word : *list) header += word + " ";
+                header += "\n";
+            }
+            header += FormatText("%d\n", columns);
+            for (int code : parameterCodes) header += FormatText("%d ", code);
             header += "\n";
-        }
-        header += FormatText("%d\n", columns);
-        for (int code : parameterCodes) header += FormatText("%d ", code);
-        header += "\n";
 
-        for (int n = 1; n <= request.totalCells; ++n) {
-            row = n;
-            if (request.progress) request.progress(n * 100 / request.totalCells);
-            std::string text;
-            const int cellId = climate.Int("cell id");
-            const std::string word2 = climate.Word("code word", kMaxWordLength);
-            const std::string name = climate.Word("cell name", kMaxWordLength);
-            const float longitude = climate.Float("longitude");
-            const float latitude = climate.Float("latitude");
-            const std::string climateName = climate.Word("climate file name", kMaxWordLength);
-            float reals[12];  // values 7 to 18
-            for (float& v : reals) v = climate.Float("climate or soil value");
-            int integers[3];  // values 19 to 21
-            for (int& v : integers) v = climate.Int("climate or soil integer");
-            text += FormatText("%d %s %s %f %f  ", cellId, word2.c_str(), name.c_str(), longitude, latitude);
-            text += FormatText("%s %f %f ", climateName.c_str(), reals[0], reals[11]);
-            text += FormatText("%f %f %f %f %f %f %f %f  %d %d %d %f %f\n", reals[1], reals[2], reals[3], reals[4],
-                           reals[5], reals[6], reals[7], reals[8], integers[0], integers[1], integers[2], reals[9],
-                           reals[10]);
-            if (request.droughtMode) {
-                int years[3];
-                for (int& y : years) y = climate.Int("drought year");
-                text += FormatText("%d %d %d\n", years[0], years[1], years[2]);
-            }
-            text += header;
+            for (int n = 1; n <= request.totalCells; ++n) {
+                row = n;
+                if (write && request.progress) request.progress(n * 100 / request.totalCells);
+                std::string text;
+                const int cellId = climate.Int("cell id");
+                const std::string word2 = climate.Word("code word", kMaxWordLength);
+                const std::string name = climate.Word("cell name", kMaxWordLength);
+                const float longitude = climate.Float("longitude");
+                const float latitude = climate.Float("latitude");
+                const std::string climateName = climate.Word("climate file name", kMaxWordLength);
+                float reals[12];  // values 7 to 18
+                for (float& v : reals) v = climate.Float("climate or soil value");
+                int integers[3];  // values 19 to 21
+                for (int& v : integers) v = climate.Int("climate or soil integer");
+                text += FormatText("%d %s %s %f %f  ", cellId, word2.c_str(), name.c_str(), longitude, latitude);
+                text += FormatText("%s %f %f ", climateName.c_str(), reals[0], reals[11]);
+                text += FormatText("%f %f %f %f %f %f %f %f  %d %d %d %f %f\n", reals[1], reals[2], reals[3],
+                                   reals[4], reals[5], reals[6], reals[7], reals[8], integers[0], integers[1],
+                                   integers[2], reals[9], reals[10]);
+                if (request.droughtMode) {
+                    int years[3];
+                    for (int& y : years) y = climate.Int("drought year");
+                    text += FormatText("%d %d %d\n", years[0], years[1], years[2]);
+                }
+                text += header;
 
-            auto checkId = [&](int kind, int number) {
-                const int id = tables[kind].reader->Int("cell id");
-                if (id != cellId) {
-                    throw BuildStop{FormatText("%d: GIS data error for grid cell %d in %s", number, cellId,
-                                           tables[kind].path.c_str())};
+                auto checkId = [&](int kind, int number) {
+                    const int id = readers[kind]->Int("cell id");
+                    if (id != cellId) {
+                        throw BuildStop{FormatText("%d: GIS data error for grid cell %d in %s", number, cellId,
+                                                   tables[kind].path.c_str())};
+                    }
+                };
+                checkId(kCropArea, 1);
+                for (int s = 0; s < systems; ++s) text += FormatText("%f ", cropArea.Float("area"));
+                text += "\n";
+                const std::pair<int, int> lists[] = {{kPlanting, 3}, {kResidue, 4}, {kTillage, 5},
+                                                     {kFertilization, 6}, {kManure, 7}, {kFlooding, 8}};
+                for (const auto& [kind, number] : lists) {
+                    checkId(kind, number);
+                    for (int s = 0; s < systems; ++s) {
+                        text += readers[kind]->Word("management word", kMaxWordLength) + "\n";
+                    }
+                    text += "\n";
                 }
-            };
-            checkId(kCropArea, 1);
-            for (int s = 0; s < systems; ++s) text += FormatText("%f ", cropArea.Float("area"));
-            text += "\n";
-            if (n == 1) {
-                std::string codes = FormatText("%d\n", systems);
-                for (const std::string& s : systemNames) codes += FormatText("%10s\n", s.c_str());
-                codes += "\n";
-                for (const std::string& s : systemCodes) codes += FormatText("%10s\n", s.c_str());
-                codes += "\n";
-                if (!WriteWhole(kRegionCropCodePath, codes)) {
-                    throw BuildStop{std::string("Can not create file ") + kRegionCropCodePath};
-                }
-            }
-            const std::pair<int, int> lists[] = {{kPlanting, 3}, {kResidue, 4}, {kTillage, 5},
-                                                 {kFertilization, 6}, {kManure, 7}, {kFlooding, 8}};
-            for (const auto& [kind, number] : lists) {
-                checkId(kind, number);
-                for (int s = 0; s < systems; ++s) {
-                    text += tables[kind].reader->Word("management word", kMaxWordLength) + "\n";
+                checkId(kCropParameter, 12);
+                for (int i = 0; i < columns; ++i) {
+                    text += parameters.Word("crop parameter word", kMaxCropParameterWordLength) + "\n";
                 }
                 text += "\n";
+                checkId(kLivestock, 10);
+                const int farms = Count(livestock, "number of farms", kMaxFarms);
+                text += FormatText("%d\n", farms);
+                for (int j = 0; j < farms; ++j) {
+                    LivestockRecord record;
+                    record.farmId = livestock.Int("farm id");
+                    record.animalType = livestock.Int("animal type");
+                    record.heads = livestock.Float("heads");
+                    record.feedRate = livestock.Float("feed rate");
+                    record.crudeProtein = livestock.Float("crude protein");
+                    record.phosphorus = livestock.Float("P concentration");
+                    record.floorType = livestock.Int("floor type");
+                    record.floorArea = livestock.Float("floor area");
+                    text += FormatFarmBlock(FarmBlockOf(record));
+                }
+                text += "\n";
+                if (!write) continue;
+                // Each cell is staged beside its file; the set replaces the
+                // old cell files only once every one of them is written.
+                const std::string cellPath = RegionCellFilePath(request.databaseName, n);
+                const std::string temporary = cellPath + ".building";
+                if (!platform::WriteFileAtomically(temporary, text)) {
+                    platform::RemoveFile(temporary);
+                    removeStaged();
+                    throw BuildStop{"Cannot create " + cellPath};
+                }
+                staged.emplace_back(temporary, cellPath);
             }
-            checkId(kCropParameter, 12);
-            for (int i = 0; i < columns; ++i) {
-                text += parameters.Word("crop parameter word", kMaxCropParameterWordLength) + "\n";
+            if (!write) continue;
+            std::string codes = FormatText("%d\n", systems);
+            for (const std::string& s : systemNames) codes += FormatText("%10s\n", s.c_str());
+            codes += "\n";
+            for (const std::string& s : systemCodes) codes += FormatText("%10s\n", s.c_str());
+            codes += "\n";
+            if (!WriteWhole(kRegionCropCodePath, codes)) {
+                removeStaged();
+                throw BuildStop{std::string("Can not create file ") + kRegionCropCodePath};
             }
-            text += "\n";
-            checkId(kLivestock, 10);
-            const int farms = Count(livestock, "number of farms", kMaxFarms);
-            text += FormatText("%d\n", farms);
-            for (int j = 0; j < farms; ++j) {
-                LivestockRecord record;
-                record.farmId = livestock.Int("farm id");
-                record.animalType = livestock.Int("animal type");
-                record.heads = livestock.Float("heads");
-                record.feedRate = livestock.Float("feed rate");
-                record.crudeProtein = livestock.Float("crude protein");
-                record.phosphorus = livestock.Float("P concentration");
-                record.floorType = livestock.Int("floor type");
-                record.floorArea = livestock.Float("floor area");
-                text += FormatFarmBlock(FarmBlockOf(record));
+            for (const auto& [temporary, cellPath] : staged) {
+                std::error_code error;
+                std::filesystem::rename(platform::ResolvePath(temporary), platform::ResolvePath(cellPath), error);
+                if (error) throw BuildStop{"Cannot create " + cellPath};
+                ++result.cellsWritten;
             }
-            text += "\n";
-            const std::string cellPath = RegionCellFilePath(request.databaseName, n);
-            if (!platform::WriteFileAtomically(cellPath, text)) throw BuildStop{"Cannot create " + cellPath};
-            result.cellsWritten = n;
         }
     } catch (const BuildStop& stop) {
         result.ok = false;
         result.message = stop.message;
     } catch (const FileFormatError& error) {
         result.ok = false;
-        result.message = row == 0 ? "Error in file " + error.path() + ", header: " + error.detail()
-                                  : FormatText("Error in file %s, row %d: %s", error.path().c_str(), row,
-                                           error.detail().c_str());
+        int line = 0;
+        for (int i = 0; i < 10; ++i) {
+            if (tables[i].path == error.path() && readers[i]) line = LineAt(tables[i].text, readers[i]->Position());
+        }
+        result.message = row == 0 ? FormatText("Error in file %s, line %d, header: %s", error.path().c_str(), line,
+                                               error.detail().c_str())
+                                  : FormatText("Error in file %s, line %d, row %d: %s", error.path().c_str(), line,
+                                               row, error.detail().c_str());
     }
     return result;
 }

@@ -145,49 +145,167 @@ TEST(RegionCellFiles, ProgressShowsTheTruncatedPercentOfCellsDone) {
     EXPECT_EQ(progress[999], 100);
 }
 
+// The cell files of a sound build, to show a refused build left them alone.
+std::vector<std::string> CellTexts(TestDrive& drive, const TinyRegion& region) {
+    std::vector<std::string> texts;
+    for (int n = 1; n <= region.cells; ++n) texts.push_back(drive.Read(RegionCellFilePath(region.name, n)));
+    texts.push_back(drive.Read(kRegionCropCodePath));
+    return texts;
+}
+
 // A table that does not fit stops the build with a message naming the
-// table, and for a row its number and value; the cells before it stay.
+// table, and for a row its number and value; no cell file changes.
 TEST(RegionCellFiles, TablesThatDoNotFitAreRefusedNamingTableRowAndValue) {
     struct Case {
         const char* what;
         const char* table;
         std::string (*damage)(std::string);
         const char* message;
-        int cellsWritten;
     };
     const Case cases[] = {
         {"a livestock row of another cell", "Livestock",
          [](std::string t) { return t.replace(t.find("\n102 "), 5, "\n109 "); },
-         "10: GIS data error for grid cell 102 in", 1},
+         "10: GIS data error for grid cell 102 in"},
         {"a crop-area table missing its last cell", "CropArea",
-         [](std::string t) { return t.substr(0, t.rfind("103")); }, "row 3: cell id is missing", 2},
+         [](std::string t) { return t.substr(0, t.rfind("103")); }, "row 3: cell id is missing"},
         {"a tillage header of two systems", "Tillage",
          [](std::string t) { return t.replace(t.find("\n1 System1"), 10, "\n2 System1 System2"); },
-         "Error at cropping system number for file", 0},
+         "Error at cropping system number for file"},
         {"a residue word longer than the loop's 149 characters", "ResidueManagement",
          [](std::string t) { return t.replace(t.find("/1_1", t.find("\n102")), 4, "/" + std::string(149, '1')); },
-         "row 2: management word", 1},
+         "row 2: management word"},
         {"150 cropping systems", "CropArea",
          [](std::string t) { return t.replace(t.find("\n1 "), 3, "\n150 "); },
-         "number of cropping systems 150 is outside 0 to 149", 0},
+         "number of cropping systems 150 is outside 0 to 149"},
         {"60 crop parameter columns", "CropParameter",
          [](std::string t) { return t.replace(t.find("\n1 Column1"), 3, "\n60 "); },
-         "number of crop parameter columns 60 is outside 0 to 59", 0},
+         "number of crop parameter columns 60 is outside 0 to 59"},
         {"100 farms in a cell", "Livestock", [](std::string t) { return t.replace(t.find("\n101 0"), 6, "\n101 100"); },
-         "row 1: the number of farms 100 is outside 0 to 99", 0},
+         "row 1: the number of farms 100 is outside 0 to 99"},
     };
     for (const Case& c : cases) {
         TestDrive drive;
         TinyRegion region;
         LayRegion(drive, region);
+        ASSERT_TRUE(Build(region).ok);
+        const std::vector<std::string> before = CellTexts(drive, region);
         const std::string path = TablePath("Alpha", c.table);
         drive.Write(path, c.damage(drive.Read(path)));
         const CellBuildResult result = Build(region);
         EXPECT_FALSE(result.ok) << c.what;
         EXPECT_NE(result.message.find(c.message), std::string::npos) << c.what << ": " << result.message;
         EXPECT_NE(result.message.find(c.table), std::string::npos) << c.what << ": " << result.message;
-        EXPECT_EQ(result.cellsWritten, c.cellsWritten) << c.what;
+        EXPECT_EQ(result.cellsWritten, 0) << c.what;
+        EXPECT_EQ(CellTexts(drive, region), before) << c.what;
     }
+}
+
+// Every record of the crop-area table is checked, also past the cells the
+// build takes: the dialog counts the table's records for the total, and a
+// damaged record ended that count early, so the cells after it went unbuilt
+// while the build said it was done. The refusal names the table, the line
+// and the value, and the cell files stay as they were.
+TEST(RegionCellFiles, DamagedCropAreaRecordsAreRefusedBeforeAnyCellIsBuilt) {
+    struct Case {
+        const char* what;
+        const char* table;
+        std::string (*damage)(std::string);
+        const char* message;  // after "Error in file <table>, "
+        int totalCells;
+    };
+    // The tiny region's crop-area table: a title, two header lines, then
+    // lines 4 to 6 "101 11", "102 12", "103 13".
+    const Case cases[] = {
+        {"a word for a cell id", "CropArea", [](std::string t) { return t.replace(t.find("102 "), 3, "word"); },
+         "line 5, row 2: cell id \"word\" is not a whole number", 3},
+        {"nan for a cell id", "CropArea", [](std::string t) { return t.replace(t.find("102 "), 3, "nan"); },
+         "line 5, row 2: cell id \"nan\" is not a whole number", 3},
+        {"1e40 for a cell id", "CropArea", [](std::string t) { return t.replace(t.find("102 "), 3, "1e40"); },
+         "line 5, row 2: cell id \"1e40\" is not a whole number", 3},
+        {"a cell line made 5000 characters", "CropArea",
+         [](std::string t) { return t.replace(t.find("102 12"), 6, std::string(5000, '7')); },
+         "line 5, row 2: cell id \"7777777777777777777777777777777777777777...\" is out of range", 3},
+        {"cell id 0", "CropArea", [](std::string t) { return t.replace(t.find("102 "), 3, "0"); },
+         "line 5, row 2: cell id 0 is not a grid cell id (1 or more)", 3},
+        {"a cell line duplicated", "CropArea",
+         [](std::string t) { return t.replace(t.find("103 13"), 0, "102 12\n"); },
+         "line 6, row 3: cell id 102 is the cell of row 2 already", 3},
+        {"a negative area", "CropArea", [](std::string t) { return t.replace(t.find(" 13\n"), 3, " -1"); },
+         "line 6, row 3: area -1 of cropping system 1 is below 0", 3},
+        {"nan for an area", "CropArea", [](std::string t) { return t.replace(t.find(" 12\n"), 3, " nan"); },
+         "line 5, row 2: area \"nan\" is not a finite number", 3},
+        {"1e40 for an area", "CropArea", [](std::string t) { return t.replace(t.find(" 12\n"), 3, " 1e40"); },
+         "line 5, row 2: area \"1e40\" is not a finite number", 3},
+        {"a bad area on the second line of a row", "CropArea",
+         [](std::string t) { return t.replace(t.find(" 12\n"), 3, "\nnan"); },
+         "line 6, row 2: area \"nan\" is not a finite number", 3},
+        {"a table ending inside the last row", "CropArea",
+         [](std::string t) { return t.replace(t.find(" 13\n"), 3, ""); }, "line 6, row 3: area is missing", 3},
+        {"a header line repeated, so the dialog counted no cell", "CropArea",
+         [](std::string t) { return t.replace(t.find("Code 1\n"), 0, "Code 1\n"); },
+         "line 4, row 1: cell id \"Code\" is not a whole number", 0},
+        {"a damaged cell past the cells built", "CropArea",
+         [](std::string t) { return t.replace(t.find("103 "), 3, "word"); },
+         "line 6, row 3: cell id \"word\" is not a whole number", 2},
+        {"a title line longer than 499 characters", "CropArea",
+         [](std::string t) { return std::string(5000, '7') + t.substr(t.find('\n')); },
+         "line 1, header: title line is longer than 499 characters", 3},
+        {"a climate-and-soil title longer than 299 characters", "ClimateSoil",
+         [](std::string t) { return std::string(300, 'T') + t.substr(t.find('\n')); },
+         "line 1, header: title line is longer than 299 characters", 3},
+        {"a tillage title longer than 499 characters", "Tillage",
+         [](std::string t) { return std::string(500, 'T') + t.substr(t.find('\n')); },
+         "line 1, header: title line is longer than 499 characters", 3},
+    };
+    for (const Case& c : cases) {
+        TestDrive drive;
+        TinyRegion region;
+        LayRegion(drive, region);
+        ASSERT_TRUE(Build(region).ok);
+        const std::vector<std::string> before = CellTexts(drive, region);
+        const std::string path = TablePath("Alpha", c.table);
+        drive.Write(path, c.damage(drive.Read(path)));
+        TinyRegion asked = region;
+        asked.cells = c.totalCells;
+        const CellBuildResult result = Build(asked);
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_EQ(result.message.rfind("Error in file " + path + ", " + c.message, 0), 0u)
+            << c.what << ": " << result.message;
+        EXPECT_EQ(result.cellsWritten, 0) << c.what;
+        EXPECT_EQ(CellTexts(drive, region), before) << c.what;
+    }
+}
+
+TEST(RegionCellFiles, NoCellToBuildIsRefusedAndASoundRebuildReplacesTheWholeSet) {
+    TestDrive drive;
+    TinyRegion region;
+    LayRegion(drive, region);
+    TinyRegion none = region;
+    none.cells = 0;
+    const CellBuildResult refused = Build(none);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, "Please define the number of total grid cells");
+    EXPECT_FALSE(platform::FileExists(RegionCellFilePath("Alpha", 1)));
+
+    ASSERT_TRUE(Build(region).ok);
+    const std::string path = TablePath("Alpha", "CropArea");
+    std::string text = drive.Read(path);
+    drive.Write(path, text.replace(text.find(" 13\n"), 3, " 99"));
+    const CellBuildResult rebuilt = Build(region);
+    ASSERT_TRUE(rebuilt.ok) << rebuilt.message;
+    EXPECT_EQ(rebuilt.cellsWritten, 3);
+    std::string problem;
+    const auto cell = ReadRegionCellRecord(RegionCellFilePath("Alpha", 3), false, &problem);
+    ASSERT_TRUE(cell) << problem;
+    EXPECT_EQ(cell->areas, (std::vector<float>{99}));
+    // No staging file is left beside the cell files.
+    int files = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(platform::ResolvePath(RegionCellFolder("Alpha")))) {
+        EXPECT_EQ(entry.path().filename().string().find(".building"), std::string::npos) << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 3);
 }
 
 TEST(RegionCellFiles, AFertilizationHeaderOfAnotherCountIsAcceptedAndAMissingTableIsNamed) {

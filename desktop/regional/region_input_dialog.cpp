@@ -419,7 +419,13 @@ void RegionInputDialog::BuildCellFiles() {
     request.droughtMode = droughtMode == 1;
     request.progress = [this](int percent) { Controls().SetProgressPos(kProgress, percent); };
     const CellBuildResult result = BuildRegionCellFiles(request);
-    if (!result.ok) platform::FatalExit(result.message);
+    // A table that does not fit is refused before any cell file changes: the
+    // user mends it and presses Accept again, and OK waits for that.
+    if (!result.ok) {
+        state.cellFilesBuilt = 0;
+        MessageBox(result.message, "Input Error:");
+        return;
+    }
     CheckManagementDefined();
     MessageBox("Done");
     state.cellFilesBuilt = 1;

@@ -399,7 +399,9 @@ TEST_F(RegionInputDialogTest, ADataFileTheRunWouldRefuseIsToldNamingItsLine) {
     EXPECT_TRUE(platform::FileExists(kRegionInputPath));
 }
 
-TEST_F(RegionInputDialogTest, AcceptOnATableMissingACellEndsTheProgramAfterNamingIt) {
+// A refused build shows its message and returns to the dialog, with no
+// cell file written; OK still waits for a build that completed.
+TEST_F(RegionInputDialogTest, AcceptOnATableMissingACellRefusesNamingItAndStaysOpen) {
     TestDrive drive;
     TinyRegion region;
     Opened o(drive, region);
@@ -407,17 +409,16 @@ TEST_F(RegionInputDialogTest, AcceptOnATableMissingACellEndsTheProgramAfterNamin
     std::string text = drive.Read(path);
     drive.Write(path, text.substr(0, text.rfind("103")));
     o.d.Controls().SetText(D::kDatabaseName, "Alpha");
-    try {
-        o.d.Notify(D::kAccept, Notification::Clicked);
-        FAIL() << "the build went on";
-    } catch (const platform::ExitRequested& exit) {
-        EXPECT_NE(exit.status, 0);
-    }
-    EXPECT_NE(drive.messages().Messages().back().text.find("Alpha_Tillage.txt, row 3: cell id is missing"),
+    o.d.Notify(D::kAccept, Notification::Clicked);
+    EXPECT_NE(drive.messages().Messages().back().text.find("Alpha_Tillage.txt, line 5, row 3: cell id is missing"),
               std::string::npos)
         << drive.messages().Messages().back().text;
     EXPECT_EQ(ProgramRegionState().cellFilesBuilt, 0);
-    EXPECT_TRUE(platform::FileExists(RegionCellFilePath("Alpha", 2)));
+    EXPECT_FALSE(platform::FileExists(RegionCellFilePath("Alpha", 1)));
+    EXPECT_FALSE(o.d.Ended());
+    o.d.Notify(platform::ui::kIdOk, Notification::Clicked);
+    EXPECT_FALSE(o.d.Ended());
+    EXPECT_EQ(drive.messages().Messages().back().text, "Please click Accept first");
 }
 
 }  // namespace

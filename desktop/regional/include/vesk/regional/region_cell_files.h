@@ -149,8 +149,11 @@ struct CellBuildResult {
     std::string message;  // why the build stopped
 };
 
-// Builds every cell file 1..totalCells. Cell files written before a failure
-// stay; each one is written whole.
+// Builds every cell file 1..totalCells. Every table is read and checked
+// first (the crop-area table to its end, the others as far as the build
+// reads them); a refusal names the table, its line and the value, and
+// leaves the cell files as they were. The new set replaces the old one only
+// once every cell file is written.
 CellBuildResult BuildRegionCellFiles(const CellBuildRequest& request);
 
 }  // namespace vesk::regional
