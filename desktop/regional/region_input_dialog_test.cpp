@@ -369,7 +369,7 @@ TEST_F(RegionInputDialogTest, ADataFileTheRunWouldRefuseIsToldNamingItsLine) {
         {"fewer year blocks than years", line(10, "1", good),
          "the file holds 1 year blocks (line 9) for 2 simulated years"},
         {"a damaged year block", line(20, "1 9 0", good), "year block 2: the rice flooding method"},
-        {"a CO2 of 1 ppm", line(18, "1 0 1", good), "year block 2: the CO2 concentration 1 ppm is below 29 ppm"},
+        {"a CO2 of 1 ppm", line(18, "1 0 1", good), "year block 2: the CO2 concentration 1 ppm is below 30 ppm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

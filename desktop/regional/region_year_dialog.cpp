@@ -33,7 +33,9 @@ int Method(siteinput::TokenReader& reader, const char* what, int least, int most
 
 std::string RegionYearProblem(const RegionYearValues& v) {
     // exp(-1 / 0.4) x 350 = 28.7 ppm: below it crops would have no N content.
-    constexpr float kLeastCo2 = 29.0f;
+    // The same round floor as the run's reader of the year files, so the
+    // dialog refuses whatever the run would.
+    constexpr float kLeastCo2 = 30.0f;
     if (!(v.co2 >= kLeastCo2)) {
         return FormatText("the CO2 concentration %g ppm is below %g ppm, where the model's CO2 factor for crops "
                           "falls to 0",

@@ -89,7 +89,7 @@ TEST(RegionYearDialog, AYearTheRunCouldNotSimulateIsRefusedAtOk) {
         const char* message;
     };
     const Case cases[] = {
-        {D::kCo2, "10", "The CO2 concentration 10 ppm is below 29 ppm, where the model's CO2 factor for crops falls to 0"},
+        {D::kCo2, "10", "The CO2 concentration 10 ppm is below 30 ppm, where the model's CO2 factor for crops falls to 0"},
         {D::kPrecipitation, "-1", "The precipitation factor -1 is below 0"},
         {D::kCropCn, "0", "The crop C/N ratio factor must be above 0"},
         {D::kIrrigationIndex, "1.5", "The irrigation index 1.5 is not within 0 to 1"},
