@@ -40,8 +40,9 @@ struct RegionYearValues {
 std::string FormatRegionYear(const RegionYearValues& values);
 // "" or why a regional run could not simulate a year of these values: a CO2
 // concentration at which the model's CO2 factor for crops, 1 + 0.4 ln(CO2 /
-// 350), is no longer above 0 (below 30 ppm, the floor the year files' reader keeps), a negative factor, a crop C/N
-// ratio factor of 0, or an irrigation index outside 0 to 1.
+// 350), is no longer above 0 (below 30 ppm, the floor the year files' reader
+// keeps), a negative factor, a crop C/N ratio factor of 0, or an irrigation
+// index outside 0 to 1.
 std::string RegionYearProblem(const RegionYearValues& values);
 // Reads the six lines (the last three values of lines 5 and 6 are skipped);
 // a method outside its list, or values RegionYearProblem refuses, are
