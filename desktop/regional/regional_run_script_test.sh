@@ -264,13 +264,22 @@ if unshare -m true 2>/dev/null; then
   fresh_previous
   # A read-only view of the drive laid over it while region-run and its
   # workers are held (no file is being opened meanwhile, which would keep
-  # the view writable): every file opened after that is read-only.
+  # the view writable): every file opened after that is read-only. One
+  # worker runs inside region-run, which holds only split runs at SIGTSTP,
+  # so that run is stopped outright. A run that ended or could not be held
+  # before the view was laid proves nothing and is passed over (99).
   unshare -m bash -c '
     "$2" --drive "$1" --region --workers "$4" >/dev/null 2>"$3" &
     pid=$!
     sleep 0.2
-    kill -TSTP $pid
-    for _ in $(seq 100); do [ "$(ps -o stat= -p $pid | cut -c1)" = T ] && break; sleep 0.05; done
+    if [ "$4" -eq 1 ]; then kill -STOP $pid; else kill -TSTP $pid; fi 2>/dev/null || { wait $pid; exit 99; }
+    held=
+    for _ in $(seq 100); do
+      st=$({ ps -o stat= -p $pid; ps -o stat= --ppid $pid; } | cut -c1 | tr -d "\n")
+      [ -n "$st" ] && [ -z "$(echo "$st" | tr -d T)" ] && { held=1; break; }
+      sleep 0.05
+    done
+    [ -n "$held" ] || { kill -TERM $pid; kill -CONT $pid; wait $pid; exit 99; } 2>/dev/null
     { mount --bind "$1" "$1" && mount -o remount,bind,ro "$1"; } 2>/dev/null || { kill -TERM $pid; kill -CONT $pid; wait $pid; exit 99; }
     kill -CONT $pid
     wait $pid' _ "$drive" "$regionrun" "$work/err-ro$n" $n
