@@ -46,6 +46,35 @@ struct ScratchDrive {
     fs::path root;
 };
 
+std::vector<fs::path> FilesOf(const fs::path& root) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Chooses the command on a fresh view of the drive: one message that starts
+// with `said`, no run, the command still offered and no file made or gone.
+void ExpectRefusalThatStaysOpen(const fs::path& root, int command, const std::string& said) {
+    platform::HeadlessMessageSink sink;
+    platform::ScopedMessageHost host(&sink);
+    platform::ScopedExitHandler exits(&platform::ThrowingExitHandler);
+    ForestDocument doc;
+    ui::RecordingWindow window;
+    ForestView view(doc, window);
+    ui::CommandTable table;
+    DescribeForestCommands(table);
+    InstallForestCommands(table, view);
+    // The view lays its folders as it is made: the files are taken after.
+    const std::vector<fs::path> files = FilesOf(root);
+    EXPECT_NO_THROW(table.Execute(command)) << command << ": " << said;
+    ASSERT_EQ(sink.Messages().size(), 1u) << command << ": " << said;
+    EXPECT_EQ(sink.Messages()[0].text.rfind(said, 0), 0u) << command << ": " << sink.Messages()[0].text;
+    EXPECT_FALSE(view.IsRunning());
+    EXPECT_TRUE(table.IsEnabled(command));
+    EXPECT_EQ(FilesOf(root), files) << command << ": " << said;
+}
+
 bool Drew(ui::RecordingWindow& window, const std::string& text) {
     for (const auto& op : window.Recording().OpsOfKind(platform::CanvasOpKind::TextOut)) {
         if (op.strings.at(0).find(text) != std::string::npos) return true;
@@ -150,26 +179,7 @@ TEST(ForestView, RunSiteWithAFileOfTheSiteMissingNamesItsDialogAndStaysOpen) {
             ASSERT_TRUE(fs::remove(drive.root / "DATA/INPUTS" / c.remove)) << c.remove;
         }
         if (c.land) std::ofstream(drive.root / "DATA/INPUTS/land") << c.land;
-        platform::HeadlessMessageSink sink;
-        platform::ScopedMessageHost host(&sink);
-        platform::ScopedExitHandler exits(&platform::ThrowingExitHandler);
-        ForestDocument doc;
-        ui::RecordingWindow window;
-        ForestView view(doc, window);
-        ui::CommandTable table;
-        DescribeForestCommands(table);
-        InstallForestCommands(table, view);
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::recursive_directory_iterator(drive.root)) files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        EXPECT_NO_THROW(table.Execute(cmd::kRunSite)) << c.said;
-        ASSERT_EQ(sink.Messages().size(), 1u) << c.said;
-        EXPECT_EQ(sink.Messages()[0].text.rfind(c.said, 0), 0u) << sink.Messages()[0].text;
-        EXPECT_FALSE(view.IsRunning());
-        std::vector<fs::path> after;
-        for (const auto& entry : fs::recursive_directory_iterator(drive.root)) after.push_back(entry.path());
-        std::sort(after.begin(), after.end());
-        EXPECT_EQ(after, files) << c.said;
+        ExpectRefusalThatStaysOpen(drive.root, cmd::kRunSite, c.said);
     }
 }
 
@@ -198,10 +208,6 @@ TEST(ForestView, RegionalRunsBeforeTheirInputsSayWhatToEnterAndStayOpen) {
     for (const auto& c : cases) {
         for (int command : c.commands) {
             ScratchDrive drive;
-            platform::HeadlessMessageSink sink;
-            platform::ScopedMessageHost host(&sink);
-            platform::ScopedExitHandler exits(&platform::ThrowingExitHandler);
-            ForestDocument doc;
             fs::create_directories(drive.root / "DATA/INPUTS");
             if (c.landType) std::ofstream(drive.root / "DATA/INPUTS/LandType") << c.landType;
             if (c.region) {
@@ -214,23 +220,7 @@ TEST(ForestView, RegionalRunsBeforeTheirInputsSayWhatToEnterAndStayOpen) {
                 }
                 std::ofstream(drive.root / "DATA/INPUTS/Region") << region;
             }
-            std::vector<fs::path> files;
-            for (const auto& entry : fs::recursive_directory_iterator(drive.root)) files.push_back(entry.path());
-            std::sort(files.begin(), files.end());
-            ui::RecordingWindow window;
-            ForestView view(doc, window);
-            ui::CommandTable table;
-            DescribeForestCommands(table);
-            InstallForestCommands(table, view);
-            EXPECT_NO_THROW(table.Execute(command)) << command;
-            ASSERT_EQ(sink.Messages().size(), 1u) << command;
-            EXPECT_EQ(sink.Messages()[0].text.rfind(c.said, 0), 0u) << command << ": " << sink.Messages()[0].text;
-            EXPECT_FALSE(view.IsRunning());
-            EXPECT_TRUE(table.IsEnabled(command));
-            std::vector<fs::path> after;
-            for (const auto& entry : fs::recursive_directory_iterator(drive.root)) after.push_back(entry.path());
-            std::sort(after.begin(), after.end());
-            EXPECT_EQ(after, files) << command;
+            ExpectRefusalThatStaysOpen(drive.root, command, c.said);
         }
     }
 }
@@ -265,28 +255,7 @@ TEST(ForestView, HydroWithAWatershedFileMissingSaysWhatToLayAndStaysOpen) {
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         if (c.remove) fs::remove_all(drive.root / c.remove);
         if (c.database) std::ofstream(drive.root / "DATA/INPUTS/WatershedDatabase") << c.database;
-        platform::HeadlessMessageSink sink;
-        platform::ScopedMessageHost host(&sink);
-        platform::ScopedExitHandler exits(&platform::ThrowingExitHandler);
-        ForestDocument doc;
-        ui::RecordingWindow window;
-        ForestView view(doc, window);
-        ui::CommandTable table;
-        DescribeForestCommands(table);
-        InstallForestCommands(table, view);
-        // The view lays its folders as it is made: the files are taken after.
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::recursive_directory_iterator(drive.root)) files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        EXPECT_NO_THROW(table.Execute(cmd::kHydroRun)) << c.said;
-        ASSERT_EQ(sink.Messages().size(), 1u) << c.said;
-        EXPECT_EQ(sink.Messages()[0].text.rfind(c.said, 0), 0u) << sink.Messages()[0].text;
-        EXPECT_FALSE(view.IsRunning());
-        EXPECT_TRUE(table.IsEnabled(cmd::kHydroRun));
-        std::vector<fs::path> after;
-        for (const auto& entry : fs::recursive_directory_iterator(drive.root)) after.push_back(entry.path());
-        std::sort(after.begin(), after.end());
-        EXPECT_EQ(after, files) << c.said;
+        ExpectRefusalThatStaysOpen(drive.root, cmd::kHydroRun, c.said);
     }
 }
 
