@@ -54,7 +54,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from damage_inputs import NONFINITE, NUMBER, SOURCE, damaged_drive, damages, run_campaign, sanitizer_env  # noqa: E402
+from damage_inputs import NONFINITE, NUMBER, SOURCE, add_campaign_options, damaged_drive, damages, run_campaign, sanitizer_env  # noqa: E402
 
 EXAMPLES = ["forest-seattle", "forest-seattle-harvest", "wetland-newyork", "watershed-synthetic"]
 WATERSHED = {"watershed-synthetic"}  # run with --watershed; every file under DATA is its input
@@ -189,12 +189,7 @@ def main():
     parser.add_argument("run", help="the forestvesk-run to test")
     parser.add_argument("--examples", nargs="+", default=EXAMPLES)
     parser.add_argument("--examples-dir", default=str(SOURCE / "data" / "examples"))
-    parser.add_argument("--sample", type=int, default=1, help="keep every N-th case")
-    parser.add_argument("--jobs", type=int, default=4)
-    parser.add_argument("--timeout", type=float, default=120.0)
-    parser.add_argument("--keep", help="folder to copy the drives of faulty cases into")
-    parser.add_argument("--match", help="keep only the cases whose description holds this regular expression")
-    parser.add_argument("--list", action="store_true", help="list the cases and run none")
+    add_campaign_options(parser, match=True)
     parser.add_argument("--input-set-tool", help="forest-input-set (default: beside forestvesk-run in its build)")
     args = parser.parse_args()
 

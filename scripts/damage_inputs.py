@@ -182,16 +182,24 @@ def run_campaign(chosen, run_one, describe, order, jobs):
     return (1 if faults else 0), outcomes
 
 
+def add_campaign_options(parser, match=False):
+    """The options every damage campaign takes: which cases, how many at a
+    time, how long one may run, where faulty drives are kept."""
+    parser.add_argument("--sample", type=int, default=1, help="keep every N-th case")
+    parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--timeout", type=float, default=120.0)
+    parser.add_argument("--keep", help="folder to copy the drives of faulty cases into")
+    if match:
+        parser.add_argument("--match", help="keep only the cases whose description holds this regular expression")
+    parser.add_argument("--list", action="store_true", help="list the cases and run none")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("run", help="the veskgo-run to test")
     parser.add_argument("--examples", nargs="+", default=["seattle-corn", "dairy-farm"])
     parser.add_argument("--examples-dir", default=str(SOURCE / "data" / "examples"))
-    parser.add_argument("--sample", type=int, default=1, help="keep every N-th case")
-    parser.add_argument("--jobs", type=int, default=4)
-    parser.add_argument("--timeout", type=float, default=120.0)
-    parser.add_argument("--keep", help="folder to copy the drives of faulty cases into")
-    parser.add_argument("--list", action="store_true", help="list the cases and run none")
+    add_campaign_options(parser)
     args = parser.parse_args()
 
     examples_dir = pathlib.Path(args.examples_dir).resolve()

@@ -56,7 +56,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from damage_inputs import NONFINITE, SOURCE, damages, run_campaign, sanitizer_env  # noqa: E402
+from damage_inputs import NONFINITE, SOURCE, add_campaign_options, damages, run_campaign, sanitizer_env  # noqa: E402
 
 EXAMPLE = SOURCE / "data" / "examples" / "region-usdemo"
 CELLS = 6
@@ -244,12 +244,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("vesk95", help="the desktop program, which builds the cells (Region > Input)")
     parser.add_argument("regionrun", help="the region-run to test")
-    parser.add_argument("--sample", type=int, default=1, help="keep every N-th case")
-    parser.add_argument("--jobs", type=int, default=4)
-    parser.add_argument("--timeout", type=float, default=120.0)
-    parser.add_argument("--keep", help="folder to copy the drives of faulty cases into")
-    parser.add_argument("--match", help="keep only the cases whose description holds this regular expression")
-    parser.add_argument("--list", action="store_true", help="list the cases and run none")
+    add_campaign_options(parser, match=True)
     args = parser.parse_args()
 
     vesk95 = str(pathlib.Path(args.vesk95).resolve())

@@ -45,13 +45,12 @@ import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from damage_inputs import damages, run_campaign  # noqa: E402
+from damage_site_files import crashed, messages, snapshot  # noqa: E402
+from damage_inputs import add_campaign_options, damages, run_campaign  # noqa: E402
 
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
 EXAMPLE = SOURCE / "data" / "examples" / "region-usdemo"
 VRD = EXAMPLE / "usdemo.vrd"
-# Start-up lines of the offscreen platform, not messages of the program.
-NOISE = (b"propagateSizeHints", b"XDG_RUNTIME_DIR", b"installed in an incorrect place")
 ACCOMPLISHED = b"The simulation is accomplished"
 # The closing message's count of the cells goes on a line of its own; a run
 # that skipped none is still a clean run.
@@ -67,21 +66,9 @@ def cases():
             yield label, damaged
 
 
-def snapshot(drive):
-    return {p.relative_to(drive): p.read_bytes() for p in drive.rglob("*") if p.is_file()}
-
-
-def messages(out):
-    return [line for line in out.splitlines() if line.strip() and not any(n in line for n in NOISE)]
-
-
 def environment():
     return dict(os.environ, QT_QPA_PLATFORM="offscreen", ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:exitcode=86",
                 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86")
-
-
-def crashed(rc, out):
-    return rc < 0 or rc == 86 or b"runtime error:" in out or b"AddressSanitizer" in out
 
 
 def baseline_drive(vesk95, base, timeout):
@@ -167,11 +154,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("vesk95", help="the vesk95 to test")
     parser.add_argument("region_run", help="the region-run to test")
-    parser.add_argument("--sample", type=int, default=1, help="keep every N-th case")
-    parser.add_argument("--jobs", type=int, default=4)
-    parser.add_argument("--timeout", type=float, default=120.0)
-    parser.add_argument("--keep", help="folder to copy the drives of faulty cases into")
-    parser.add_argument("--list", action="store_true", help="list the cases and run none")
+    add_campaign_options(parser)
     args = parser.parse_args()
 
     chosen = [c for i, c in enumerate(cases()) if i % args.sample == 0]

@@ -50,7 +50,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from damage_inputs import NONFINITE, damages, run_campaign  # noqa: E402
+from damage_inputs import NONFINITE, add_campaign_options, damages, run_campaign  # noqa: E402
 
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
 EXAMPLES = SOURCE / "data" / "examples"
@@ -186,11 +186,7 @@ def run_case(vesk95, baseline, case, timeout, keep):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("vesk95", help="the vesk95 to test")
-    parser.add_argument("--sample", type=int, default=1, help="keep every N-th case")
-    parser.add_argument("--jobs", type=int, default=4)
-    parser.add_argument("--timeout", type=float, default=120.0)
-    parser.add_argument("--keep", help="folder to copy the drives of faulty cases into")
-    parser.add_argument("--list", action="store_true", help="list the cases and run none")
+    add_campaign_options(parser)
     args = parser.parse_args()
 
     chosen = [c for i, c in enumerate(cases(SITE_FILES)) if i % args.sample == 0]
