@@ -419,26 +419,31 @@ int RunEndStatus(const RegionalRunResult& r) {
     return r.skipped.empty() ? 0 : kSkippedCellsStatus;
 }
 
+// Region > Input and the run hold one limit of simulated years.
+static_assert(kMostRegionYears == kMaxCellYears);
+
 std::string CheckRunCells(const RegionRunSettings& s, int firstCell, int lastCell) {
+    const std::string input = platform::ResolvePath(kRegionInputPath).string();
     if (s.simulatedYears < 1 || s.simulatedYears > kMaxCellYears) {
         return FormatText("%s asks for %d simulated years (line 10); a regional run simulates 1 to %d.",
-                          platform::ResolvePath(kRegionInputPath).string().c_str(), s.simulatedYears, kMaxCellYears);
+                          input.c_str(), s.simulatedYears, kMaxCellYears);
     }
     if (firstCell < 1 || lastCell < firstCell) {
         return FormatText("%s asks for cells %d to %d (lines 15 and 16); cells are counted from 1, the first "
                           "no later than the last.",
-                          platform::ResolvePath(kRegionInputPath).string().c_str(), firstCell, lastCell);
+                          input.c_str(), firstCell, lastCell);
     }
-    const std::string input = platform::ResolvePath(kRegionInputPath).string();
     if (s.databaseFormat != 0 && s.databaseFormat != 1) {
         return FormatText("%s asks for the database format %d (line 14); a region's database has format 0 or 1.",
                           input.c_str(), s.databaseFormat);
     }
-    // The names become folder and file names of the record.
-    const auto badName = [](const std::string& name) {
-        return name.empty() || name.find_first_of("\\/:*?\"<>|") != std::string::npos || name == "." || name == "..";
+    // The names become folder and file names of the record: the rule
+    // Region > Input keeps, so a hand-made region_input fails here on what
+    // the dialog would have refused.
+    const auto badName = [](const std::string& name, bool database) {
+        return !RegionNameProblem(name, "", database).empty();
     };
-    if (badName(s.databaseName) || badName(s.scenarioName)) {
+    if (badName(s.databaseName, true) || badName(s.scenarioName, false)) {
         return FormatText("%s names the database \"%s\" (line 2) and the scenario \"%s\" (line 5); neither may be "
                           "empty or hold \\ / : * ? \" < > |, as they name the record's folders and tables.",
                           input.c_str(), s.databaseName.c_str(), s.scenarioName.c_str());
@@ -450,12 +455,12 @@ std::string CheckRunCells(const RegionRunSettings& s, int firstCell, int lastCel
     }
     if (s.startYear < 1 || s.startYear > 9999) {
         return FormatText("%s asks for the start year %d (line 11); a regional run starts in a year from 1 to 9999.",
-                          platform::ResolvePath(kRegionInputPath).string().c_str(), s.startYear);
+                          input.c_str(), s.startYear);
     }
     const int highest = HighestCellFile(s.databaseName);
     if (lastCell > highest) {
         return FormatText("%s asks for cells %d to %d, but %s holds %s; run Region > Input (Accept) first.",
-                          platform::ResolvePath(kRegionInputPath).string().c_str(), firstCell, lastCell,
+                          input.c_str(), firstCell, lastCell,
                           platform::ResolvePath(RegionCellFolder(s.databaseName)).string().c_str(),
                           highest == 0 ? "no cell file" : FormatText("cell files up to %d", highest).c_str());
     }
