@@ -22,7 +22,15 @@ std::vector<std::string> ContinentItems() { return {std::begin(kContinentItems),
 }  // namespace
 
 void ReportTool(const ToolResult& result) {
-    if (result.fatal) platform::FatalExit(result.message);
+    // A tool renames its outputs into place only when they are whole, so a
+    // file it could not open (a source grid not laid yet, an earlier step's
+    // table not built) has changed nothing: say so and go back to the window.
+    if (result.fatal) {
+        platform::MessageBox(result.message +
+                             "\nNothing was changed. Lay or build that file first (Tools > Convert data builds the "
+                             "global database from its source grids), then choose the command again.");
+        return;
+    }
     if (!result.message.empty()) platform::MessageBox(result.message);
 }
 

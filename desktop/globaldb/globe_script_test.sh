@@ -141,16 +141,19 @@ done
 check "the SOC maps hold 360 rows of 720" \
   '[ $(wc -l <"$globe/Lib_map/SOCmax.MAP") -eq 360 ] && [ $(awk "{ n += NF } END { print n }" "$globe/Lib_map/SOCmin.MAP") -eq 259200 ]'
 
-# Fatal paths: the message on the error stream, a non-zero exit status.
+# Tools chosen before their files exist.
 empty=$work/empty
 mkdir -p "$empty/ManureVESK"
-fatal() {
-  printf '%b\n' "$1" >"$work/fatal.script"
-  "$vesk95" --drive "$empty" --script "$work/fatal.script" >"$work/fatal.txt" 2>&1
+# Each tool chosen on an empty drive names the file it lacks and goes back
+# to the window: the program goes on to the end of its script.
+refused() {
+  printf '%b\n' "$1" >"$work/refused.script"
+  "$vesk95" --drive "$empty" --script "$work/refused.script" >"$work/refused.txt" 2>&1
   status=$? expected=$2
-  check "$1 on an empty drive ends with status $status and \"$2\"" '[ $status -ne 0 ] && grep -qF "$expected" "$work/fatal.txt"'
+  check "$1 on an empty drive says \"$2\" and goes on (status $status)" \
+    '[ $status -eq 0 ] && grep -qF "$expected" "$work/refused.txt" && grep -qF "Nothing was changed" "$work/refused.txt"'
 }
-fatal 'command 32899' 'Cannot open \ManureVESK\Database\Globe\GlobeData_1_sources\5minute_maps\Soil_clay_SOC\GlobeSOC_5min.MAP'
-fatal 'command 32888' 'Cannot open \ManureVESK\Database\Globe\CountryListFile.txt'
-fatal 'command 32869\ncheck 1064 1' 'Cannot open \ManureVESK\Database\Globe\RegionListFile.txt'
+refused 'command 32899' 'Cannot open \ManureVESK\Database\Globe\GlobeData_1_sources\5minute_maps\Soil_clay_SOC\GlobeSOC_5min.MAP'
+refused 'command 32888' 'Cannot open \ManureVESK\Database\Globe\CountryListFile.txt'
+refused 'command 32869\ncheck 1064 1\nclick 2' 'Cannot open \ManureVESK\Database\Globe\RegionListFile.txt'
 exit $failures

@@ -107,7 +107,7 @@ void DescribePrompts(CommandTable& t) {
     const std::pair<int, const char*> prompts[] = {
         {kSiteInput, "Input parameters"},
         {kSiteRun, "Run VESK"},
-        {kSiteResult, "Brwose results"},
+        {kSiteResult, "Browse results"},
         {kRegionInput, "Input for regional simulation"},
         {kRegionRun, "Start simulation"},
         {kDataProcess, "Convert modeled data to regional summary"},

@@ -132,9 +132,15 @@ void InstallRunCommands(CommandTable& table, CPlotterView& view) {
     // The day labels are built with the program, before any review needs them.
     (void)DayLabelTable();
 
-    table.SetHandler(cmd::kSiteResult, &RunModal<ResultWizardDialog>);
+    const auto siteResult = [] {
+        if (Present(ResultWizardDialog::kSitePath,
+                    "no site has been entered yet. Enter one with Site > Input and run it with Site > Run first.")) {
+            RunModal<ResultWizardDialog>();
+        }
+    };
+    table.SetHandler(cmd::kSiteResult, siteResult);
     // Result > Review of the county-mode menu, which is never loaded.
-    table.SetHandler(32838, &RunModal<ResultWizardDialog>);
+    table.SetHandler(32838, siteResult);
     table.SetHandler(cmd::kExtractData, &RunModal<ExtractDataDialog>);
     table.SetHandler(cmd::kCombineFiles, &RunModal<CombineFiles>);
 
@@ -163,7 +169,13 @@ void InstallRunCommands(CommandTable& table, CPlotterView& view) {
             return tools.runYieldPredict && tools.runDrawDrought && SiteFileServices().Complete() &&
                    RegionalServices().prepareRegionRun;
         });
-    table.SetHandler(cmd::kFarmRun, [&view]() { RunFarmFacility(view); });
+    table.SetHandler(cmd::kFarmRun, [&view]() {
+        if (Present("\\ManureVESK\\Result\\Inter\\SoilNewIni",
+                    "no farm facility has been set up yet. Set one up with Tools > Farm facility > Compost or "
+                    "Lagoon first.")) {
+            RunFarmFacility(view);
+        }
+    });
     Install(
         table, cmd::kFrequencyDistribution, [&view]() { ShowFrequencyDistribution(view); },
         &FrequencyDistributionReady);

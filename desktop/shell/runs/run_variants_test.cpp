@@ -123,6 +123,25 @@ TEST_F(Runs, AMonteCarloSeriesOnAMissingSiteStopsAtItsFirstSample) {
     EXPECT_EQ(drive.Messages(), (std::vector<std::string>{"Can not open file Site"}));
 }
 
+// Site > Result and the farm facility run before anything they read was
+// made: each names the file and what to do first, and the window stays.
+TEST_F(Runs, ResultAndFarmRunBeforeTheirInputsSayWhatToDoFirst) {
+    const struct {
+        int command;
+        const char* said;
+    } cases[] = {
+        {cmd::kSiteResult, "Cannot open \\ManureVESK\\Result\\Inputs\\Site: no site has been entered yet."},
+        {cmd::kFarmRun, "Cannot open \\ManureVESK\\Result\\Inter\\SoilNewIni: no farm facility has been set up yet."},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = drive.Messages().size();
+        EXPECT_TRUE(table.Execute(c.command));  // the throwing exit handler would throw
+        ASSERT_EQ(drive.Messages().size(), before + 1);
+        EXPECT_EQ(drive.Messages().back().rfind(c.said, 0), 0u) << drive.Messages().back();
+    }
+    EXPECT_EQ(doc.runState, 0);
+}
+
 TEST_F(Runs, TheFarmFacilityRunReturnsToTheShell) {
     LayExample("dairy-farm");
     EXPECT_TRUE(table.Execute(cmd::kFarmRun));  // the throwing exit handler would throw
