@@ -667,8 +667,12 @@ bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ct
         layerCO2[i] = 0.0f;
     }
     dayHeteroRespiration = daySoilCO2;
-    dayPhotosynthesis =
-        dayNPP > 0.0f ? dayNPP + dayLeafRespiration + dayStemRespiration + dayRootRespiration : 0.0f;
+    // The crop's pools follow its N and hold only its growth (NPP), so what
+    // it respires and exudes was fixed the same day: photosynthesis pays for
+    // all of it, on days without growth too, and no crop carbon is made
+    // from nothing. The exudate includes the roots' DOC of the wet-soil
+    // methane steps above.
+    dayPhotosynthesis = dayNPP + dayLeafRespiration + dayStemRespiration + dayRootRespiration + dayRootExudateC;
     dayEcoRespiration = dayHeteroRespiration + dayLeafRespiration + dayStemRespiration + dayRootRespiration;
     dayNEE = dayEcoRespiration - dayPhotosynthesis;
     monitorEh = layerEhHour[3];

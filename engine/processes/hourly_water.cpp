@@ -554,11 +554,10 @@ void modelClass::BookFloodWater() {
 }
 
 void modelClass::DailyWaterTotals(int /*dayTotalWord*/) {
-    // Under snow the drained water stays at the surface.
-    if (dayWaterLeaching > 0.0f && snowpack > 0.0f) {
-        runoffStore += dayWaterLeaching;
-        dayWaterLeaching = 0.0f;
-    }
+    // Water that drained out of the profile's bottom stays drainage under a
+    // snowpack too: it is below the soil and cannot run off at the surface.
+    // (Water that cannot enter a frozen soil already runs off or ponds in
+    // the hourly surface step.)
     // Nothing carries the runoff store into the next year: it runs off by the year's end.
     if (julianDay == vesk::kDaysPerYear && runoffStore > 0.0f) {
         dayRunoff += runoffStore;

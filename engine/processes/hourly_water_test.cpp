@@ -767,8 +767,11 @@ TEST(HourlyWaterTotals, DayAndYearSums) {
     m->dayWaterLeaching = 0.003f;
     m->snowpack = 0.02f;
     m->DailyWaterTotals(0);
-    EXPECT_FLOAT_EQ(m->dayWaterLeaching, 0.0f);  // under snow it stays at the surface
-    EXPECT_FLOAT_EQ(m->runoffStore, 0.003f);
+    // Water that drained below the profile stays drainage under snow: it
+    // cannot run off at the surface.
+    EXPECT_FLOAT_EQ(m->dayWaterLeaching, 0.003f);
+    EXPECT_FLOAT_EQ(m->runoffStore, 0.0f);
+    EXPECT_FLOAT_EQ(m->dayRunoff, 0.0f);
     EXPECT_FLOAT_EQ(m->dayTranspiration, 0.002f);  // the crops transpire what they took
     EXPECT_NEAR(m->dayEvaporation, 0.001f, 1e-9f);
     EXPECT_NEAR(m->dayEvapotranspiration, 0.003f, 1e-9f);

@@ -144,28 +144,50 @@ Applied ApplyManureWithHumads(modelClass& m, float carbon, float cn, bool inject
     return applied;
 }
 
-// Slurry (type 4): a mineral part, C held apart for release as CO2 and DOC,
-// resistant litter and labile humads sharing the organic N.
-Applied ApplySlurry(modelClass& m, float carbon, float n, bool injected, LayerPair pair) {
+// How slurry of C and N divides: a mineral part, C held apart for release as
+// CO2 and DOC, resistant litter and labile humads sharing the organic N.
+struct SlurrySplit {
+    float mineral = 0.0f;
+    float held = 0.0f;
+    float resistantC = 0.0f;
+    float humadsC = 0.0f;
+    float organicN = 0.0f;
+};
+
+SlurrySplit SplitSlurry(const modelClass& m, float carbon, float n) {
     const float h = m.cnHumads;
     const float cr = m.cnResistantLitter;
-    float mineral = 0.4f * n;
+    SlurrySplit s;
+    s.mineral = 0.4f * n;
     // The organic N may not make the organic part richer than humads: halve
     // what is left of it until it fits.
-    for (int i = 0; i < kMaxSlurryHalvings && n - mineral > 0.0f && carbon / (n - mineral) < h; ++i) {
-        mineral += 0.5f * (n - mineral);
+    for (int i = 0; i < kMaxSlurryHalvings && n - s.mineral > 0.0f && carbon / (n - s.mineral) < h; ++i) {
+        s.mineral += 0.5f * (n - s.mineral);
     }
-    const float held = kSlurryHeldShare * carbon;
-    const float organicC = carbon - held;
-    const float organicN = n - mineral;
+    s.held = kSlurryHeldShare * carbon;
+    const float organicC = carbon - s.held;
+    s.organicN = n - s.mineral;
     const float denominator = 1.0f - h / cr;
-    float resistantC = denominator > 0.0f ? (organicC - organicN * h) / denominator : 0.0f;
+    s.resistantC = denominator > 0.0f ? (organicC - s.organicN * h) / denominator : 0.0f;
     // Neither pool may go below zero: an organic part too rich in N for the
     // two pools is all humads and its surplus N is mineral; one too poor is
     // resistant litter only.
-    resistantC = std::clamp(resistantC, 0.0f, organicC);
-    float humadsC = organicC - resistantC;
-    if (h > 0.0f && resistantC <= 0.0f) mineral += std::max(organicN - humadsC / h, 0.0f);
+    s.resistantC = std::clamp(s.resistantC, 0.0f, organicC);
+    s.humadsC = organicC - s.resistantC;
+    if (h > 0.0f && s.resistantC <= 0.0f) s.mineral += std::max(s.organicN - s.humadsC / h, 0.0f);
+    return s;
+}
+
+// Slurry (type 4), applied as an event.
+Applied ApplySlurry(modelClass& m, float carbon, float n, bool injected, LayerPair pair) {
+    const float h = m.cnHumads;
+    const float cr = m.cnResistantLitter;
+    const SlurrySplit s = SplitSlurry(m, carbon, n);
+    const float mineral = s.mineral;
+    const float held = s.held;
+    const float organicN = s.organicN;
+    float resistantC = s.resistantC;
+    float humadsC = s.humadsC;
 
     const float k = injected ? 0.05f : 0.1f;
     const float loss = std::clamp(mineral * m.dayTMean * k / 40.0f, 0.0f, mineral);
@@ -198,6 +220,56 @@ Applied ApplySlurry(modelClass& m, float carbon, float n, bool injected, LayerPa
     // The slurry's own N: what the pools hold less what they took from the soil.
     applied.nitrogen = mineral + resistantC / cr + (h > 0.0f ? humadsC / h : 0.0f) - immobilized;
     return applied;
+}
+
+// Takes up to `amount` from a pool that has just received `delivered` of it:
+// never more than the delivery, never below an empty pool.
+float TakeFromDelivery(float& pool, float delivered, float amount) {
+    const float taken = std::clamp(std::min(amount, delivered), 0.0f, std::max(pool, 0.0f));
+    pool -= taken;
+    return taken;
+}
+
+// The farm's delivery is slurry too: its mineral share volatilizes by the
+// slurry's factor and a tenth of its C is held apart, releasing CO2 day by
+// day. The delivery already lies in layer l, every value in its own pool, so
+// both come out of what it put there and its C and N are counted once:
+// - the loss is taken from the ammoniacal N it brought (NH4, dissolved NH3,
+//   urea), in proportion, and never exceeds it;
+// - the held C is taken from the C it brought that respires soonest: its DOC,
+//   then its very labile, labile and resistant litter; the N that litter C
+//   held at its pool's ratio stays in the layer as ammonium.
+// The split's litter and humads shares stay as the delivery brought them:
+// its own pools already say where its organic C and N lie.
+void TreatFarmDeliveryAsSlurry(modelClass& m, const float (&v)[kFarmValueCount + 1], int l, float carbon,
+                               float nitrogen, bool injected) {
+    const SlurrySplit split = SplitSlurry(m, carbon, nitrogen);
+
+    const float factor = std::clamp(m.dayTMean * 0.25f / 40.0f + (injected ? 0.0f : 0.3f), 0.0f, 1.0f);
+    const float nh4 = std::max(v[kFarmNH4], 0.0f);
+    const float nh3 = std::max(v[kFarmNH3], 0.0f);
+    const float urea = std::max(v[kFarmUrea], 0.0f);
+    const float ammoniacal = nh4 + nh3 + urea;
+    const float wanted = std::min(std::max(split.mineral, 0.0f) * factor, ammoniacal);
+    if (wanted > 0.0f) {
+        const float share = wanted / ammoniacal;
+        float lost = TakeFromDelivery(m.layerNH4[l], nh4, share * nh4);
+        lost += TakeFromDelivery(m.layerNH3Pool[l], nh3, share * nh3);
+        lost += TakeFromDelivery(m.layerUrea[l], urea, share * urea);
+        m.dayNH3FluxOther += lost;
+    }
+
+    float held = std::max(split.held, 0.0f);
+    const float doc = TakeFromDelivery(m.layerDOC[l], v[kFarmDOC], held);
+    m.dayDOCProduced -= doc;
+    held -= doc;
+    const float veryLabile = TakeFromDelivery(m.layerVeryLabileLitterC[l], v[kFarmVeryLabileC], held);
+    held -= veryLabile;
+    const float labile = TakeFromDelivery(m.layerLabileLitterC[l], v[kFarmLabileC], held);
+    held -= labile;
+    const float resistant = TakeFromDelivery(m.layerResistantLitterC[l], v[kFarmResistantC], held);
+    m.layerNH4[l] += veryLabile / m.cnVeryLabileLitter + labile / m.cnLabileLitter + resistant / m.cnResistantLitter;
+    m.manureSlurryC += doc + veryLabile + labile + resistant;
 }
 
 // Bean cake (type 6): most of it dissolves into DOC and ammonium of the top
@@ -384,9 +456,12 @@ void modelClass::ApplyManure(int /*facilityValue*/, int /*regionFlag*/, int farm
         dayManureN += farmN;
         yrManureN += farmN;
         dayManureP += v[kFarmOrganicP] + v[kFarmLabileP] + v[kFarmComplexP];
+
+        // 3. The delivery as slurry.
+        if (farmC > 0.0f) TreatFarmDeliveryAsSlurry(*this, v, l, farmC, farmN, method == kInjection);
     }
 
-    // 3. Nitrogen gases from the ammonium of manured top layers.
+    // 4. Nitrogen gases from the ammonium of manured top layers.
     const LayerPair top = PairFrom(1, layerCount);
     const float topNH4 = top.upper == top.lower ? layerNH4[1] : layerNH4[1] + layerNH4[2];
     if (topNH4 > 0.0f && layerTemp[1] > 0.0f && manureSlurryC > 0.0f) {
@@ -397,7 +472,7 @@ void modelClass::ApplyManure(int /*facilityValue*/, int /*regionFlag*/, int farm
         layerN2O[1] += 0.6f * converted;
     }
 
-    // 4. The slurry pool releases CO2 into the top layer's CO2 pool, which the
+    // 5. The slurry pool releases CO2 into the top layer's CO2 pool, which the
     // day's soil CO2 and its 0-10 cm slice collect from the layers, and a
     // little DOC.
     if (manureSlurryC > kSlurryEmpty) {
@@ -407,5 +482,11 @@ void modelClass::ApplyManure(int /*facilityValue*/, int /*regionFlag*/, int farm
         AddHalves(layerDOC, top, doc);
         dayDOCProduced += doc;
         manureSlurryC -= co2 + doc;
+    }
+    // The pool is not carried into the next year: what is left respires on
+    // the last day rather than vanish from the field's carbon.
+    if (julianDay == vesk::kDaysPerYear && manureSlurryC > 0.0f) {
+        layerCO2[1] += manureSlurryC;
+        manureSlurryC = 0.0f;
     }
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "model_class.h"
 #include "test_drive.h"
@@ -344,6 +346,28 @@ struct FarmField {
     float shares[3] = {0.0f, 0.5f, 0.5f};
 };
 
+// The N the soil holds in the pools a delivery enters, each organic pool at
+// its ratio.
+float PooledN(const modelClass& m) {
+    return Sum(m.layerVeryLabileLitterC) / m.cnVeryLabileLitter + Sum(m.layerLabileLitterC) / m.cnLabileLitter +
+           Sum(m.layerResistantLitterC) / m.cnResistantLitter +
+           (Sum(m.layerLabileMicrobeC) + Sum(m.layerResistantMicrobeC)) / m.cnMicrobe +
+           (Sum(m.layerLabileHumadsC) + Sum(m.layerResistantHumadsC)) / m.cnHumads + Sum(m.layerHumusC) / m.cnHumus +
+           Sum(m.layerNH4) + Sum(m.layerNO3) + Sum(m.layerNO2) + Sum(m.layerNO) + Sum(m.layerN2O) + Sum(m.layerN2) +
+           Sum(m.layerNH3Pool) + Sum(m.layerUrea);
+}
+
+// The C the soil holds in the same pools, and the slurry C held apart.
+float PooledC(const modelClass& m) {
+    float c = m.manureSlurryC;
+    for (auto pool : {m.layerVeryLabileLitterC, m.layerLabileLitterC, m.layerResistantLitterC, m.layerLabileMicrobeC,
+                      m.layerResistantMicrobeC, m.layerLabileHumadsC, m.layerResistantHumadsC, m.layerHumusC,
+                      m.layerCO2, m.layerDOC}) {
+        c += Sum(pool);
+    }
+    return c;
+}
+
 TEST(ApplyManure, FarmDeliveryEntersLayerLOnceWithMatchingTotals) {
     TestDrive drive;
     drive.Write(kFarmFile, FarmLine(1) + FarmLine(2));
@@ -364,17 +388,11 @@ TEST(ApplyManure, FarmDeliveryEntersLayerLOnceWithMatchingTotals) {
     EXPECT_FLOAT_EQ(m->layerLabileHumadsC[1], value(7));
     EXPECT_FLOAT_EQ(m->layerResistantHumadsC[1], value(7));
     EXPECT_FLOAT_EQ(m->layerHumusC[1], value(8));
-    EXPECT_FLOAT_EQ(m->layerNH4[1], value(9));
     EXPECT_FLOAT_EQ(m->layerNO3[1], value(10));
     EXPECT_FLOAT_EQ(m->layerNO2[1], value(11));
     EXPECT_FLOAT_EQ(m->layerNO[1], value(12));
     EXPECT_FLOAT_EQ(m->layerN2O[1], value(13));
     EXPECT_FLOAT_EQ(m->layerN2[1], value(14));
-    EXPECT_FLOAT_EQ(m->layerNH3Pool[1], value(15));
-    EXPECT_FLOAT_EQ(m->layerUrea[1], value(16));
-    EXPECT_FLOAT_EQ(m->layerCO2[1], value(17));
-    EXPECT_FLOAT_EQ(m->layerDOC[1], value(18));
-    EXPECT_FLOAT_EQ(m->dayDOCProduced, value(18));
     EXPECT_NEAR(m->layerWaterContent[1], value(20) / 1.0e7, 1e-12);
     EXPECT_NEAR(m->yrManureWater, value(20) / 1.0e7, 1e-12);
     EXPECT_FLOAT_EQ(m->layerOrganicP[1], value(21));
@@ -383,26 +401,37 @@ TEST(ApplyManure, FarmDeliveryEntersLayerLOnceWithMatchingTotals) {
     EXPECT_FLOAT_EQ(m->layerPH[1], 10.5f);  // humus in the delivery
     for (int l = 2; l <= kLayers; ++l) EXPECT_FLOAT_EQ(m->layerResistantLitterC[l], 0.0f) << l;
 
-    // Nothing more enters as slurry: no held C, no second share of the litter.
-    EXPECT_FLOAT_EQ(m->manureSlurryC, 0.0f);
-    EXPECT_FLOAT_EQ(m->dayNH3FluxOther, 0.0f);
-
     const float carbon = value(1) + value(2) + value(3) + value(4) + value(5) + 2 * value(7) + value(8) + value(17) +
-                         value(18);
-    float pooledC = 0.0f;
-    for (auto pool : {m->layerVeryLabileLitterC, m->layerLabileLitterC, m->layerResistantLitterC,
-                      m->layerLabileMicrobeC, m->layerResistantMicrobeC, m->layerLabileHumadsC,
-                      m->layerResistantHumadsC, m->layerHumusC, m->layerCO2, m->layerDOC}) {
-        pooledC += Sum(pool);
-    }
-    EXPECT_FLOAT_EQ(m->dayManureC, carbon);
-    EXPECT_NEAR(m->yrManureC, pooledC, 1e-3);
+                         value(18);  // 268
     const float nitrogen = value(1) / 5 + value(2) / 25 + value(3) / 100 + (value(4) + value(5)) / 8 +
                            2 * value(7) / 10 + value(8) / 12 + value(9) + value(10) + value(11) + value(12) +
-                           value(13) + value(14) + value(15) + value(16);
+                           value(13) + value(14) + value(15) + value(16);  // 245.45875
+    EXPECT_FLOAT_EQ(m->dayManureC, carbon);
     EXPECT_NEAR(m->dayManureN, nitrogen, 1e-3);
     EXPECT_NEAR(m->yrManureN, nitrogen, 1e-3);
     EXPECT_FLOAT_EQ(m->dayManureP, value(21) + value(22) + value(23));
+
+    // As slurry (0 degrees, at the surface: factor 0.3). So rich in N that
+    // the mineral share halves the organic N three times: N - W = 147.27525 /
+    // 8, W = 227.04934. The loss 0.3 W = 68.1148 comes from the ammoniacal N
+    // delivered, 85 (NH4, NH3, urea), in proportion; the held C, 26.8, from
+    // the DOC (29.5), of which the slurry pool releases a fifth as CO2 and a
+    // millionth as DOC the same day.
+    const float lost = 0.3f * 227.04934f;
+    const float kept = 1.0f - lost / 85.0f;
+    EXPECT_NEAR(m->dayNH3FluxOther, lost, 2e-3);
+    EXPECT_NEAR(m->layerNH4[1], value(9) * kept, 1e-3);
+    EXPECT_NEAR(m->layerNH3Pool[1], value(15) * kept, 1e-3);
+    EXPECT_NEAR(m->layerUrea[1], value(16) * kept, 1e-3);
+    const float held = 26.8f;
+    EXPECT_NEAR(m->manureSlurryC, held * (0.8f - 0.000001f), 1e-4);
+    EXPECT_NEAR(m->layerCO2[1], value(17) + 0.2f * held, 1e-4);
+    EXPECT_NEAR(m->layerDOC[1], value(18) - held + 0.5e-6f * held, 1e-4);
+    EXPECT_NEAR(m->dayDOCProduced, value(18) - held + 1e-6f * held, 1e-4);
+
+    // Counted once: what entered is the day's manure, less only the NH3 lost.
+    EXPECT_NEAR(PooledC(*m), carbon, 1e-3);
+    EXPECT_NEAR(PooledN(*m) + m->dayNH3FluxOther, nitrogen, 2e-3);
 
     // The next day reads the next line.
     m->ResetDailyFluxes();
@@ -410,6 +439,116 @@ TEST(ApplyManure, FarmDeliveryEntersLayerLOnceWithMatchingTotals) {
     m->ApplyManure(0, 0, 2, farm.areas, farm.shares, 1, file.get());
     EXPECT_FLOAT_EQ(m->dayManureP, (221.0f + 222.0f + 223.0f) / 4.0f);
     EXPECT_FLOAT_EQ(m->layerVeryLabileLitterC[1], value(1) + 201.0f / 4.0f);
+}
+
+// One line of the farm's file with the given values (slot, amount), the
+// others 0.
+std::string FarmLineOf(int day, std::initializer_list<std::pair<int, float>> values) {
+    float v[24] = {};
+    for (const auto& [k, amount] : values) v[k] = amount;
+    std::string line = std::to_string(day);
+    for (int k = 1; k <= 23; ++k) line += " " + std::to_string(v[k]);
+    return line + "\n";
+}
+
+// A whole field with all of the farm's manure: the file's values as they are.
+struct WholeFarm {
+    float areas[2] = {0.0f, 1.0f};
+    float shares[2] = {0.0f, 1.0f};
+};
+
+TEST(ApplyManure, FarmDeliveryVolatilizesAsSlurryAtTheStepsFactor) {
+    // 30 kg C very labile litter (6 kg N at C/N 5), 400 resistant (4 kg N),
+    // 20 DOC, ammonium and urea: C 450, N 50 + the ammoniacal N. With 40 NH4
+    // and 10 urea, N = 60: W = 0.4 N = 24 (C / (N - W) = 12.5 is above the
+    // humads ratio 10). The held C, 45, takes the 20 DOC and 25 of the very
+    // labile litter, whose 5 kg N stays as ammonium.
+    struct Case {
+        const char* name;
+        int method;  // of the year's last event
+        float tMean, nh4, urea;
+        float lost;  // kg N/ha
+    };
+    const Case cases[] = {
+        {"surface, 20 C: 24 x (20 x 0.25 / 40 + 0.3)", 0, 20.0f, 40.0f, 10.0f, 24.0f * 0.425f},
+        {"injected, 20 C: 24 x 20 x 0.25 / 40", 1, 20.0f, 40.0f, 10.0f, 24.0f * 0.125f},
+        {"surface, -10 C", 0, -10.0f, 40.0f, 10.0f, 24.0f * 0.2375f},
+        {"injected, -10 C: not below 0", 1, -10.0f, 40.0f, 10.0f, 0.0f},
+        {"surface, 200 C: not above the mineral share", 0, 200.0f, 40.0f, 10.0f, 24.0f},
+        // N = 12, W = 4.8; 4.8 x 0.55 = 2.64, but only 2 kg of it was delivered as ammonium.
+        {"surface, 40 C, little ammonium: no more than delivered", 0, 40.0f, 2.0f, 0.0f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        TestDrive drive;
+        drive.Write(kFarmFile, FarmLineOf(1, {{1, 30.0f}, {3, 400.0f}, {9, c.nh4}, {16, c.urea}, {18, 20.0f}}));
+        vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(kFarmFile, "r");
+        auto m = NewProfile();
+        AddManure(*m, 1, 300, 1000.0f, 20.0f, 1, c.method);  // another day: only its method counts
+        m->julianDay = 1;
+        m->dayTMean = c.tMean;
+        WholeFarm farm;
+        m->ApplyManure(0, 0, 1, farm.areas, farm.shares, 1, file.get());
+
+        const int l = c.method == 1 ? 7 : 1;  // 0.15 m / 0.02 m
+        const float ammoniacal = c.nh4 + c.urea;
+        EXPECT_NEAR(m->dayNH3FluxOther, c.lost, 1e-4) << c.name;
+        EXPECT_NEAR(m->layerUrea[l], c.urea * (1.0f - c.lost / ammoniacal), 1e-4) << c.name;
+        EXPECT_NEAR(m->layerNH4[l], c.nh4 * (1.0f - c.lost / ammoniacal) + 25.0f / 5.0f, 1e-4) << c.name;
+        EXPECT_NEAR(m->layerDOC[l], 0.0f, 1e-3) << c.name;
+        EXPECT_NEAR(m->layerVeryLabileLitterC[l], 5.0f, 1e-4) << c.name;
+        EXPECT_FLOAT_EQ(m->layerResistantLitterC[l], 400.0f) << c.name;
+        // 45 held, a fifth of it respired today.
+        EXPECT_NEAR(m->manureSlurryC, 45.0f * (0.8f - 0.000001f), 1e-4) << c.name;
+        EXPECT_NEAR(m->layerCO2[1], 9.0f, 1e-4) << c.name;
+
+        const float carbon = 450.0f;
+        const float nitrogen = 10.0f + ammoniacal;
+        EXPECT_FLOAT_EQ(m->dayManureC, carbon) << c.name;
+        EXPECT_NEAR(m->dayManureN, nitrogen, 1e-4) << c.name;
+        EXPECT_NEAR(PooledC(*m), carbon, 1e-3) << c.name;
+        EXPECT_NEAR(PooledN(*m) + m->dayNH3FluxOther, nitrogen, 1e-4) << c.name;
+    }
+}
+
+TEST(ApplyManure, FarmSlurryPoolFillsReleasesDrivesNitrogenGasesAndIsGoneByTheYearsEnd) {
+    TestDrive drive;
+    const std::string delivery = FarmLineOf(1, {{3, 400.0f}, {9, 40.0f}, {18, 50.0f}});
+    drive.Write(kFarmFile, delivery + FarmLineOf(2, {}) + delivery);
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(kFarmFile, "r");
+    auto m = NewProfile();
+    m->julianDay = 1;
+    m->layerTemp[1] = 20.0f;
+    WholeFarm farm;
+    m->ApplyManure(0, 0, 1, farm.areas, farm.shares, 1, file.get());
+
+    // Day 1: 45 kg C held (from the DOC), a fifth released at once.
+    float pool = 45.0f * (0.8f - 0.000001f);
+    EXPECT_NEAR(m->manureSlurryC, pool, 1e-4);
+    // The pool drives the conversion of the top two layers' ammonium, 40
+    // less the loss at 0.3 of W = 0.4 x 44 = 17.6: 34.72 kg N.
+    const float rate = 0.01f * 0.1654f * std::exp(0.0742f * 20.0f);
+    const float nh4 = 40.0f - 0.3f * 17.6f;
+    EXPECT_NEAR(m->layerNO[1], 0.4f * rate * nh4, 1e-5);
+    EXPECT_NEAR(m->layerN2O[1], 0.6f * rate * nh4, 1e-5);
+    EXPECT_NEAR(m->layerNH4[1], nh4 * (1.0f - rate), 1e-4);
+
+    // Day 2: nothing delivered; the pool releases a fifth of itself.
+    m->ResetDailyFluxes();
+    m->julianDay = 2;
+    for (int l = 1; l <= kLayers; ++l) m->layerCO2[l] = 0.0f;
+    m->ApplyManure(0, 0, 1, farm.areas, farm.shares, 1, file.get());
+    EXPECT_NEAR(m->layerCO2[1], 0.2f * pool, 1e-4);
+    pool *= 0.8f - 0.000001f;
+    EXPECT_NEAR(m->manureSlurryC, pool, 1e-4);
+
+    // The last day: the pool is not carried into the next year, so all of
+    // it respires, the day's new held C with it.
+    m->ResetDailyFluxes();
+    m->julianDay = 365;
+    for (int l = 1; l <= kLayers; ++l) m->layerCO2[l] = 0.0f;
+    m->ApplyManure(0, 0, 1, farm.areas, farm.shares, 1, file.get());
+    EXPECT_EQ(m->manureSlurryC, 0.0f);
+    EXPECT_NEAR(m->layerCO2[1], (pool + 45.0f) * (1.0f - 0.000001f), 1e-3);
 }
 
 TEST(ApplyManure, FarmDeliveryFollowsTheLastEventsMethod) {
