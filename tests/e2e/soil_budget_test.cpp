@@ -183,6 +183,37 @@ TEST(SoilBudget, NitrogenClosesEveryYear) {
     }
 }
 
+// The crop's carbon: its pools hold what it grew (Crop NPP); what it
+// respired and what its roots exuded into the soil's DOC was fixed by
+// photosynthesis too. So each year the report's photosynthesis less the
+// shoot and root respiration and the exudate is the crop's NPP; the soil's
+// budget above takes the exudate in as an input.
+TEST(CropCarbon, PhotosynthesisLessRespirationAndExudateIsTheCropsNppEveryYear) {
+    // Five figures printed with one or two decimals, and the year's float sums.
+    constexpr double kTolerance = 1.0;  // kg C/ha
+    int growingYears = 0;
+    for (const Example& e : kExamples) {
+        const ExampleRun& run = SharedExampleRun(e.name);
+        for (int year = 1; year <= e.years; ++year) {
+            const SoilSection s = ReadSoilSection(run, year);
+            const double photosynthesis = s.Value("Photosynthesis (kg C/ha)");
+            const double shoot = s.Value("Shoot respiration");
+            const double root = s.Value("Root respiration");
+            const double exudate = s.Value("Root exudation");
+            const double npp = s.Value("Crop NPP");
+            ASSERT_TRUE(std::isfinite(photosynthesis) && std::isfinite(shoot) && std::isfinite(root) &&
+                        std::isfinite(exudate) && std::isfinite(npp))
+                << e.name << " year " << year;
+            // Not empty: the examples' crops grow, respire and exude.
+            if (npp > 1000.0 && root > 0.0 && exudate > 0.0) ++growingYears;
+            EXPECT_NEAR(photosynthesis - shoot - root - exudate, npp, kTolerance)
+                << e.name << " year " << year << ": photosynthesis " << photosynthesis << ", shoot respiration "
+                << shoot << ", root respiration " << root << ", exudate " << exudate << ", NPP " << npp;
+        }
+    }
+    EXPECT_GE(growingYears, 10);
+}
+
 // The numbers of the first line of a file whose first word is `label`.
 std::vector<double> LineNumbers(const std::vector<std::string>& lines, const std::string& label) {
     for (const std::string& line : lines) {
