@@ -234,8 +234,11 @@ float TakeFromDelivery(float& pool, float delivered, float amount) {
 // slurry's factor and a tenth of its C is held apart, releasing CO2 day by
 // day. The delivery already lies in layer l, every value in its own pool, so
 // both come out of what it put there and its C and N are counted once:
-// - the loss is taken from the ammoniacal N it brought (NH4, dissolved NH3,
-//   urea), in proportion, and never exceeds it;
+// - the mineral share is drawn from the ammoniacal N it brought (NH4,
+//   dissolved NH3, urea): no more than that can volatilize, so a delivery
+//   whose N the farm has already turned organic or lost on the way offers
+//   only what it still holds; the loss, that share times the factor, comes
+//   out of those pools in proportion;
 // - the held C is taken from the C it brought that respires soonest: its DOC,
 //   then its very labile, labile and resistant litter; the N that litter C
 //   held at its pool's ratio stays in the layer as ammonium.
@@ -250,7 +253,8 @@ void TreatFarmDeliveryAsSlurry(modelClass& m, const float (&v)[kFarmValueCount +
     const float nh3 = std::max(v[kFarmNH3], 0.0f);
     const float urea = std::max(v[kFarmUrea], 0.0f);
     const float ammoniacal = nh4 + nh3 + urea;
-    const float wanted = std::min(std::max(split.mineral, 0.0f) * factor, ammoniacal);
+    const float mineral = std::clamp(split.mineral, 0.0f, ammoniacal);
+    const float wanted = mineral * factor;
     if (wanted > 0.0f) {
         const float share = wanted / ammoniacal;
         float lost = TakeFromDelivery(m.layerNH4[l], nh4, share * nh4);

@@ -413,11 +413,12 @@ TEST(ApplyManure, FarmDeliveryEntersLayerLOnceWithMatchingTotals) {
 
     // As slurry (0 degrees, at the surface: factor 0.3). So rich in N that
     // the mineral share halves the organic N three times: N - W = 147.27525 /
-    // 8, W = 227.04934. The loss 0.3 W = 68.1148 comes from the ammoniacal N
-    // delivered, 85 (NH4, NH3, urea), in proportion; the held C, 26.8, from
-    // the DOC (29.5), of which the slurry pool releases a fifth as CO2 and a
-    // millionth as DOC the same day.
-    const float lost = 0.3f * 227.04934f;
+    // 8, W = 227.04934, more than the 85 kg of ammoniacal N delivered (NH4,
+    // NH3, urea). So 85 is the share, and its loss 0.3 x 85 comes out of
+    // those three in proportion; the held C, 26.8, from the DOC (29.5), of
+    // which the slurry pool releases a fifth as CO2 and a millionth as DOC
+    // the same day.
+    const float lost = 0.3f * 85.0f;
     const float kept = 1.0f - lost / 85.0f;
     EXPECT_NEAR(m->dayNH3FluxOther, lost, 2e-3);
     EXPECT_NEAR(m->layerNH4[1], value(9) * kept, 1e-3);
@@ -475,8 +476,9 @@ TEST(ApplyManure, FarmDeliveryVolatilizesAsSlurryAtTheStepsFactor) {
         {"surface, -10 C", 0, -10.0f, 40.0f, 10.0f, 24.0f * 0.2375f},
         {"injected, -10 C: not below 0", 1, -10.0f, 40.0f, 10.0f, 0.0f},
         {"surface, 200 C: not above the mineral share", 0, 200.0f, 40.0f, 10.0f, 24.0f},
-        // N = 12, W = 4.8; 4.8 x 0.55 = 2.64, but only 2 kg of it was delivered as ammonium.
-        {"surface, 40 C, little ammonium: no more than delivered", 0, 40.0f, 2.0f, 0.0f, 2.0f},
+        // N = 12, W = 4.8, but only 2 kg of it was delivered as ammonium: 2 x 0.55.
+        {"surface, 40 C, little ammonium: the share is what was delivered", 0, 40.0f, 2.0f, 0.0f, 1.1f},
+        {"surface, 200 C, little ammonium: all of it", 0, 200.0f, 2.0f, 0.0f, 2.0f},
     };
     for (const Case& c : cases) {
         TestDrive drive;
