@@ -18,8 +18,11 @@ packages=(
   xauth
   fonts-dejavu-core
   python3
-  # The global test database fixture runs its script with node (whose npm fetches the packages).
+  # The global test database fixture runs its script with node (and fetches
+  # its packages with npm, below).
   nodejs
+  # ps and pgrep, for the regional run's script test.
+  procps
 )
 
 missing=()
@@ -28,6 +31,13 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+
+# Debian packages npm apart from nodejs; a nodejs built elsewhere may carry
+# its own npm and refuse Debian's, so npm is asked for only when no npm
+# command is there.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all packages present"

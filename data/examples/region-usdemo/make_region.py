@@ -14,6 +14,9 @@ Writes, beside this script:
   Database/UsDemo/lib_clim/<year>/<name>   the climate library: daily Tmax,
                                            Tmin (C) and precipitation (cm)
   usdemo.vrd                               a regional input data file
+  usdemo-results.vrd                       the same region for the result
+                                           tools (both irrigation runs on
+                                           both soil extremes, two years)
   Database/UsDemo/GIS/China_GridList.txt, China_CropArea.txt
                                            the target areas and crops of
                                            the yield prediction dialog
@@ -268,6 +271,16 @@ def write_drought_prediction(weather, drought_years, centroids):
               drought_site(area, station, centroids[fips][1], rain_n))
 
 
+def regional_data_file(scenario, years, option):
+    """A regional input data file on every cell from 2012, each year as the
+    database sets it; option is the simulation option's index."""
+    year_block = ("370.000000 0.000000 1.000000\n1.000000 1.000000 1.000000\n1 0 0\n"
+                  "1.000000 1.000000 1.000000\n1.000000 0.000000 0.000000 0.000000 0.000000\n1 0 0 0 0\n")
+    head = (f"{DB}\n\\ManureVESK\\Database\\{DB}\\GIS\\{DB}_CropArea.txt\n{scenario}\n0\n"
+            f"0 0 {years} {YEARS[0]}\n1\n{len(CELLS)} {len(CELLS)} {option}\n0\n\n{years}\n\n")
+    return head + year_block * years
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -330,11 +343,11 @@ def main():
 
     # Four simulated years from 2012, every cell, no irrigation and average
     # soil; each year as the database sets it.
-    year_block = ("370.000000 0.000000 1.000000\n1.000000 1.000000 1.000000\n1 0 0\n"
-                  "1.000000 1.000000 1.000000\n1.000000 0.000000 0.000000 0.000000 0.000000\n1 0 0 0 0\n")
-    vrd = (f"{DB}\n\\ManureVESK\\Database\\{DB}\\GIS\\{DB}_CropArea.txt\nbaseline\n0\n"
-           f"0 0 {len(YEARS)} {YEARS[0]}\n1\n{len(CELLS)} {len(CELLS)} 3\n0\n\n{len(YEARS)}\n\n")
-    write("usdemo.vrd", vrd + year_block * len(YEARS))
+    write("usdemo.vrd", regional_data_file("baseline", len(YEARS), 3))
+    # The result tools' road: option "1 Full/No irrigation + Soil max/min"
+    # gives the four flux tables the result maps and crop summaries are
+    # made from; two years keep it short.
+    write("usdemo-results.vrd", regional_data_file("results", 2, 0))
     write_drought_prediction(weather, drought_years, centroids)
     for station, years in drought_years.items():
         print(f"{station}: dry {years[0]}, mid {years[1]}, wet {years[2]}")

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "vesk/platform/exit.h"
+#include "vesk/platform/paths.h"
 
 namespace vesk::platform::ui {
 
@@ -547,7 +548,12 @@ std::optional<std::vector<std::string>> ScriptRunner::Run(const FileDialogReques
         FailAt(answer.line, std::string("the ") + kind + " dialog takes one file, not " + std::to_string(paths.size()));
     }
     for (std::string& path : paths) {
-        if (request.open && request.mustExist && !std::filesystem::is_regular_file(path)) {
+        // A script may name a file of the program's drive by its drive path
+        // (the system's own form, with backslashes), which the programs take
+        // through the drive resolver as they take the paths they build.
+        const bool drivePath = path.find('\\') != std::string::npos;
+        const std::filesystem::path onHost = drivePath ? platform::ResolvePath(path) : std::filesystem::path(path);
+        if (request.open && request.mustExist && !std::filesystem::is_regular_file(onHost)) {
             FailAt(answer.line, "the open dialog wants an existing file, and there is no file " + path);
         }
         // A file dialog names the file it opens by its whole host path; a

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "vesk/platform/exit.h"
+#include "vesk/platform/paths.h"
 #include "vesk/platform/ui/canvas_window.h"
 
 namespace {
@@ -263,6 +264,18 @@ TEST(ScriptRunner, AnswersDialogsMessagesAndFileDialogsFromItsQueues) {
     fs::current_path(started);
     ASSERT_EQ(fromHere.status, 0) << fromHere.failure;
     EXPECT_EQ(relative.files, std::vector<std::string>{b});
+
+    // A drive path names a file of the program's drive, matched as the
+    // programs match it (case-blind), and reaches the program as written.
+    vesk::platform::SetDriveRootOverride(dir);
+    FakeMain onDrive;
+    const Outcome drivePath = RunScript("answer file \\B.VSK\ncommand 102\n", onDrive);
+    FakeMain missing;
+    const Outcome noFile = RunScript("answer file \\c.vsk\ncommand 102\n", missing);
+    vesk::platform::SetDriveRootOverride(std::nullopt);
+    ASSERT_EQ(drivePath.status, 0) << drivePath.failure;
+    EXPECT_EQ(onDrive.files, std::vector<std::string>{"\\B.VSK"});
+    EXPECT_EQ(noFile.failure, "the open dialog wants an existing file, and there is no file \\c.vsk");
     fs::remove_all(dir);
 }
 

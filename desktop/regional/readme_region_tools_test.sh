@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The README's roads to the result tools, the county uncertainty wizard, the
+# frequency distribution and the drought prediction on the example region,
+# taken from the README itself and run as they stand in a scratch tree that
+# looks like a built clone (the source's data folder, the build's programs,
+# fresh drives). Each road must end with status 0 and leave what its
+# paragraph promises; a README that drifts from what runs fails here.
+set -u
+source=$1
+build=$2
+. "$(dirname "$0")/script_test_common.sh"
+
+# Every sh block from the paragraph that introduces these roads up to the
+# next heading.
+awk '/^The result tools, the county uncertainty wizard/ { found = 1 }
+     found && /^## / { exit }
+     found && /^```sh$/ { inside = 1; next }
+     inside && /^```$/ { inside = 0; next }
+     inside { print }' "$source/README.md" >"$work/commands.sh"
+check "the README has the roads" \
+  'grep -q "results.script" "$work/commands.sh" && grep -q "uncertainty.script" "$work/commands.sh" && grep -q "drought.script" "$work/commands.sh"'
+
+tree=$work/tree
+mkdir -p "$tree/build"
+ln -s "$source/data" "$tree/data"
+for folder in desktop tools; do ln -s "$build/$folder" "$tree/build/$folder"; done
+(cd "$tree" && bash -e "$work/commands.sh") >"$work/out" 2>"$work/err"
+status=$?
+check "the commands run in order and end with status 0" '[ $status -eq 0 ]'
+
+results=$tree/build/drive-results/ManureVESK/Result
+check "the four flux tables of both irrigation runs on both soil extremes" \
+  'for v in FullIrri_max FullIrri_min ZeroIrri_max ZeroIrri_min; do [ -s "$results/Record/Region/UsDemo/results/UsDemo_${v}_flux.csv" ] || exit 1; done'
+check "the steps wrote the irrigation-weighted map tables" \
+  '[ $(wc -l <"$results/Record/Region/UsDemo/results/UsDemo_IrriWeighed_max.txt") -gt 2 ]'
+maize_cells() { awk -F, 'NR > 2 && $2 + 0 == 1 && $3 + 0 > 0' "$results/Record/Region/crop_summary_1.csv" | wc -l; }
+check "the maize summary holds the five cropped cells, and the country line" \
+  '[ "$(maize_cells)" = 5 ] && grep -q "^ *231, " "$results/Record/Region/Continent_crop_yield.csv"'
+check "the wizard's files were laid where the program reads them" \
+  '[ "$(cat "$results/Inter/SelectedCounty.txt")" = "UsDemo 53033 1" ] && [ -s "$results/Inter/SoilRanges.txt" ]'
+check "the cell selection names King county's cell" '[ "$(head -1 "$results/Inter/SelectSite.txt")" = "840  King_WA  53033" ]'
+check "no file was missing on the way" '! grep -q -i "can not open\|cannot open" "$work/err"'
+check "the drought prediction's dry, mid and wet years" \
+  'for k in dry mid wet; do [ "$(wc -l <"$tree/build/drive-drought/ManureVESK/Result/Record/Site/Day_FieldCrop_2_$k.csv")" -ge 369 ] || exit 1; done'
+for picture in result-map uncertainty-wizard frequency-distribution drought-prediction; do
+  check "the picture $picture.png" '[ -s "$tree/build/$picture.png" ]'
+done
+[ -z "${VESK_SHOTS:-}" ] || cp "$tree"/build/*.png "$shots/"
+
+[ $failures -eq 0 ] || { cat "$work/commands.sh" "$work/err" >&2; exit 1; }
