@@ -109,8 +109,7 @@ TEST_P(ForestBudget, EachYearsProfileLetsOutNoMoreWaterThanFell) {
     for (std::size_t i = 0; i < run.years.size(); ++i) {
         const CForestModel& m = *run.years[i];
         const double drained = static_cast<double>(m.yearDeepPercolation) + m.subsoilStoreTotal - m.openingSubsoilStore;
-        std::printf("[ drainage ] %s year %zu: %.1f mm out of the profile, %.1f mm fell
-", GetParam(), i + 1,
+        std::printf("[ drainage ] %s year %zu: %.1f mm out of the profile, %.1f mm fell\n", GetParam(), i + 1,
                     1000.0 * drained, 1000.0 * m.yearPrecipitation);
         EXPECT_LE(drained, m.yearPrecipitation) << "year " << i + 1;
     }
