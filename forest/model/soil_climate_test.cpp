@@ -378,7 +378,7 @@ TEST(MoveSoilWater, TheSaturatedLayersBelowTheWaterTableOnlyPassOnWhatReachesThe
 // 1 cm of rain every fourth day under a transpiring canopy: the profile
 // lets out no more water than fell on it, and its water budget, with the
 // water the water table gave, closes every day. (Drained and filled again
-// each day, its saturated layers let out 7 m of water a year.)
+// each day, its saturated layers let out 15 m of water a year.)
 TEST(WaterTable, ASwampDrainsNoMoreThanItsRainAndItsBudgetCloses) {
     CForestModel::rainCarryHours = 0.0f;
     CForestModel::rainCarryPending = false;
