@@ -26,6 +26,16 @@ std::unique_ptr<CForestModel> GroundOnSoil(float nitrogen = 200.0f) {
     return m;
 }
 
+// A sedge of 1500 kg C/ha covering the ground on a bright day of 15 C.
+std::unique_ptr<CForestModel> SedgeOnSoil(float nitrogen) {
+    auto m = GroundOnSoil(nitrogen);
+    m->radiation = 400.0f;
+    m->meanTemperature = 15.0f;
+    m->sedgeBiomass = 1500.0f;
+    m->sedgeCover = 1.0f;
+    return m;
+}
+
 double SoilMineralN(const CForestModel& m) {
     double sum = 0.0;
     for (int l = 1; l <= m.layerCount; ++l) sum += static_cast<double>(m.nh4[l]) + m.no3[l];
@@ -150,11 +160,7 @@ TEST(GrowMoss, GrowsPerAreaBreathesNoMoreThanItFixesAndStaysAbsentAtZero) {
 // alike; their litter reaches the forest floor's litter pools; the soil's
 // balance closes with both.
 TEST(GroundNitrogen, GrowthTakesItsNitrogenFromTheRootZoneAndLitterReachesTheFloor) {
-    auto m = GroundOnSoil(50.0f);
-    m->radiation = 400.0f;
-    m->meanTemperature = 15.0f;
-    m->sedgeBiomass = 1500.0f;
-    m->sedgeCover = 1.0f;
+    auto m = SedgeOnSoil(50.0f);
     m->mossBiomass = 400.0f;
     const double floorLitter = static_cast<double>(m->veryLabileLitter[1]) + m->labileLitter[1] +
                                m->resistantLitter[1] + m->veryLabileLitter[2] + m->labileLitter[2] +
@@ -183,11 +189,7 @@ TEST(GroundNitrogen, GrowthTakesItsNitrogenFromTheRootZoneAndLitterReachesTheFlo
 // of its mineral nitrogen build; the carbon beyond that is not fixed. A
 // shrinking sedge gives its nitrogen back as ammonium.
 TEST(GroundNitrogen, AShortRootZoneLimitsGrowthAndAShrinkingSedgeGivesItsNitrogenBack) {
-    auto m = GroundOnSoil(0.01f);
-    m->radiation = 400.0f;
-    m->meanTemperature = 15.0f;
-    m->sedgeBiomass = 1500.0f;
-    m->sedgeCover = 1.0f;
+    auto m = SedgeOnSoil(0.01f);
     m->GrowSedge();
     // Layers 1-5 (their tops at 0 to 0.282 m) are the root zone: 0.1 kg N/ha.
     EXPECT_NEAR(m->sedgeNUptake, 0.9 * 0.1, 1e-6);

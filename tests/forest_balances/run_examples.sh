@@ -56,17 +56,22 @@ sed -i '1s/^4  Fir /11  Rainforest /' "$evergreen_inputs/Fore-1"
 cp "$evergreen_inputs/tree-4" "$evergreen_inputs/tree-11"
 run_and_check forest-seattle-evergreen
 
+# An example's site set to ten years, its four years of weather repeated.
+ten_years() {  # the example's INPUTS folder
+  sed -i '2s/.*/   10/' "$1/site"
+  local y k
+  for y in 5 6 7 8 9 10; do
+    k=$(( (y - 1) % 4 + 1 ))
+    cp "$1/clim_$k.day" "$1/clim_$y.day"
+    cp "$1/clim_$k.yr" "$1/clim_$y.yr"
+  done
+}
+
 # forest-seattle over ten years, its four years of weather repeated: every
 # budget closes, and the general reserve plantC, which once grew by 5-6 t
 # C/ha a year, stays at the level of its opening value while the wood grows.
 cp -r "$examples/forest-seattle" "$examples_dir/forest-seattle-ten-years"
-ten_inputs=$examples_dir/forest-seattle-ten-years/drive/DATA/INPUTS
-sed -i '2s/.*/   10/' "$ten_inputs/site"
-for y in 5 6 7 8 9 10; do
-  k=$(( (y - 1) % 4 + 1 ))
-  cp "$ten_inputs/clim_$k.day" "$ten_inputs/clim_$y.day"
-  cp "$ten_inputs/clim_$k.yr" "$ten_inputs/clim_$y.yr"
-done
+ten_years "$examples_dir/forest-seattle-ten-years/drive/DATA/INPUTS"
 run_and_check forest-seattle-ten-years
 ten=$work/forest-seattle-ten-years/DATA/INPUTS
 check "forest-seattle-ten-years: ten years ran" '[ -f "$ten/Fore-11" ]'
@@ -96,12 +101,7 @@ for base in forest-seattle wetland-newyork; do
   in=$examples_dir/$name/drive/DATA/INPUTS
   sed -i '1s/^ *[0-9]*  [A-Za-z_]* /11  Rainforest /' "$in/Fore-1"
   cp "$work/tree-11" "$in/tree-11"
-  sed -i '2s/.*/   10/' "$in/site"
-  for y in 5 6 7 8 9 10; do
-    k=$(( (y - 1) % 4 + 1 ))
-    cp "$in/clim_$k.day" "$in/clim_$y.day"
-    cp "$in/clim_$k.yr" "$in/clim_$y.yr"
-  done
+  ten_years "$in"
   if [ "$base" = wetland-newyork ]; then run_and_check "$name" --wetland; else run_and_check "$name"; fi
   out=$work/$name/DATA/INPUTS
   general() { for y in $(seq 1 11); do [ -f "$out/Fore-$y" ] && sed -n 2p "$out/Fore-$y" | awk '{ print $3 }'; done; }
