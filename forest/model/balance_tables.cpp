@@ -8,7 +8,9 @@
 // ammonia, clay ammonium and microbial nitrogen included), as are the
 // ammonium that leaves the profile's bottom, the fertilizer and the
 // stand's exports; the chemical decomposition of nitrite is counted once,
-// as the NO it becomes.
+// as the NO it becomes. The wetland's sedge and moss are part of the
+// forest's pools (the "Moss" columns), their photosynthesis, respiration
+// and nitrogen uptake part of its fluxes.
 
 #include <cstdio>
 
@@ -18,10 +20,6 @@
 using vesk::forest::WriteRecord;
 
 namespace {
-
-// Nitrogen content (percent of dry mass) of the moss carbon that the
-// understory file carries; its C:N of 20 is the one it becomes litter at.
-constexpr double kMossNContent = 2.25;
 
 // The header goes before the first row, whichever day that is.
 std::FILE* StartTable(vesk::platform::UniqueFile& file, bool first, const char* title, const char* siteName, int year,
@@ -114,7 +112,8 @@ void CForestModel::SumSoilBalance() {
     cumNH3 = static_cast<float>(static_cast<double>(yearNH3) + dayNH3);
     cumNO3Leaching = static_cast<float>(static_cast<double>(yearNO3Leaching) + dayNO3Leaching + yearNH4Leaching +
                                         dayNH4Leaching);
-    cumNUptake = static_cast<float>(static_cast<double>(yearNUptake[0]) + nUptake[0] + yearNUptake[1] + nUptake[1]);
+    cumNUptake = static_cast<float>(static_cast<double>(yearNUptake[0]) + nUptake[0] + yearNUptake[1] + nUptake[1] +
+                                    GroundNUptakeToDate());
     cumNDeposition = yearThroughfallN;
     cumFertilizerN = yearFertilizerN;
     cumNFixation = static_cast<float>(static_cast<double>(yearNFixation) + dayNFixation);
@@ -148,10 +147,10 @@ void CForestModel::SumSoilBalance() {
 }
 
 void CForestModel::SumForestBalance() {
-    double carbon = legacyMossC;
-    double nitrogen = legacyMossC / 0.45 * kMossNContent * 0.01;
-    double netPsn = 0.0;
-    double respiration = 0.0;
+    double carbon = GroundCarbon();
+    double nitrogen = GroundNitrogen();
+    double netPsn = GroundGrossPsnToDate();
+    double respiration = GroundRespirationToDate();
     double exudation = 0.0;
     for (int s = 0; s < 2; ++s) {
         carbon += StoryCarbon(s);
@@ -162,7 +161,8 @@ void CForestModel::SumForestBalance() {
     }
     const double litterC = static_cast<double>(yearLitterC) + dayLitterC;
     const double litterN = static_cast<double>(yearLitterN) + dayLitterN;
-    const double uptake = static_cast<double>(yearNUptake[0]) + nUptake[0] + yearNUptake[1] + nUptake[1];
+    const double uptake =
+        static_cast<double>(yearNUptake[0]) + nUptake[0] + yearNUptake[1] + nUptake[1] + GroundNUptakeToDate();
     forestCState = static_cast<float>(carbon - netPsn + respiration + exudation + litterC + yearExportC);
     forestNState = static_cast<float>(nitrogen - uptake + litterN + yearExportN);
     if (dayOfYear == 1) {
@@ -234,10 +234,10 @@ void CForestModel::WriteBalanceTables() {
     double woodN = 0.0;
     double rootN = 0.0;
     double mobileN = 0.0;
-    double netPsnSum = 0.0;
-    double respiration = 0.0;
+    double netPsnSum = GroundGrossPsnToDate();
+    double respiration = GroundRespirationToDate();
     double exudation = 0.0;
-    double uptake = 0.0;
+    double uptake = GroundNUptakeToDate();
     for (int s = 0; s < 2; ++s) {
         leaf += leafBiomass[s];
         wood += woodBiomass[s];
@@ -265,7 +265,7 @@ void CForestModel::WriteBalanceTables() {
                    "Exudate  Export\n");
     WriteRecord(f, "%3d   ", dayOfYear);
     WriteRecord(f, "%8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", leaf, wood, root,
-                 reserve, bud, woodReserve, legacyMossC, netPsnSum, respiration, litterC, exudation, yearExportC,
+                 reserve, bud, woodReserve, GroundCarbon(), netPsnSum, respiration, litterC, exudation, yearExportC,
                  forestCBalance);
 
     f = StartTable(forestNBalanceFile, first, "Daily forest N balance at site %s in year %d. Unit: kg N/ha\n\n", siteName,
@@ -274,5 +274,5 @@ void CForestModel::WriteBalanceTables() {
                    "        Leaf     Wood     Root     PlantN    Moss     Uptake    Litter    Export   \n");
     WriteRecord(f, "%3d   ", dayOfYear);
     WriteRecord(f, "%8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", leafN, woodN, rootN, mobileN,
-                 legacyMossC / 0.45 * kMossNContent * 0.01, uptake, litterN, yearExportN, forestNBalance);
+                 GroundNitrogen(), uptake, litterN, yearExportN, forestNBalance);
 }

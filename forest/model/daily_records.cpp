@@ -315,8 +315,9 @@ void CForestModel::WriteGroundGrowthRecord() {
 }
 
 void CForestModel::WriteEcosystemRecord() {
-    double plantCarbon = 0.0;
-    double plantNitrogen = 0.0;
+    // The plants: both stories and the ground vegetation.
+    double plantCarbon = GroundCarbon();
+    double plantNitrogen = GroundNitrogen();
     for (int s = 0; s < 2; ++s) {
         plantCarbon += static_cast<double>(leafBiomass[s]) + woodBiomass[s] + rootBiomass[s] + budC[s] + woodC[s] +
                        plantC[s];

@@ -58,9 +58,14 @@ void CForestModel::RespireAndGrowEvergreen(int s) {
     reserve -= woodResp[s];
     double respired = woodResp[s];
 
-    const double wood = std::min(woodBiomass[s] * 0.0001 * stress, std::max(0.0, reserve));
+    // The wood reserve above its target is the carbon the last year end set
+    // aside for wood; it is grown in equal parts over the days left.
+    const double surplus = std::max(0.0, static_cast<double>(woodC[s]) - WoodReserveTarget(s));
+    const double setAside = surplus / std::max(1, vesk::forest::kDaysPerYear + 1 - dayOfYear);
+    const double wood = std::min(woodBiomass[s] * 0.0001 * stress + setAside, std::max(0.0, reserve));
     woodGrowth[s] = static_cast<float>(std::max(0.0, wood));
     reserve -= woodGrowth[s];
+    AddTo(woodC[s], -std::min(setAside, static_cast<double>(woodGrowth[s])));
     AddTo(plantN[s], -static_cast<double>(woodGrowth[s]) / WoodCNR[s]);
     AddTo(nDemandToday[s], static_cast<double>(woodGrowth[s]) / WoodCNR[s]);
     woodGrowthResp[s] = static_cast<float>(static_cast<double>(woodGrowth[s]) * GRespFrac[s] * 0.1);
@@ -124,6 +129,12 @@ void CForestModel::DropEvergreenLitter(int s) {
 // the general reserve. A reserve short of the targets fills them in
 // proportion; a story of age 0 keeps its bud and wood reserves as targets,
 // so its year's carbon is carried on too (it used to be dropped).
+//
+// As in the deciduous year end, the general reserve is then held at the
+// bud and wood reserves together and what it holds above that joins the
+// wood reserve, which the next year's wood growth spends (above). Nothing
+// else spends this branch's reserve: without the cap a productive stand
+// piled 5-25 t C/ha a year into it.
 void CForestModel::EndEvergreenYear(int s) {
     double budTarget = budC[s];
     double woodTarget = woodC[s];
@@ -139,6 +150,13 @@ void CForestModel::EndEvergreenYear(int s) {
     budC[s] = static_cast<float>(scale * budTarget);
     woodC[s] = static_cast<float>(scale * woodTarget);
     plantC[s] = static_cast<float>(reserve - scale * targets);
+    if (standAge[s] > 0.0f) SpendSurplusReserve(s);
+}
+
+// The wood reserve the year end sets for a bud reserve: twice the species'
+// least wood-to-foliage ratio times it.
+double CForestModel::WoodReserveTarget(int s) const {
+    return 2.0 * static_cast<double>(MinWoodFolRatio[s]) * budC[s];
 }
 
 // The branch a story ran during the year decides its year end, in the

@@ -169,6 +169,58 @@ TEST(EvergreenYearEnd, TheYearsReserveReachesTheThreeReserves) {
     EXPECT_FLOAT_EQ(young->plantC[0], 1200.0f);
 }
 
+// A reserve above what the targets take holds the general reserve at the
+// bud and wood reserves together; the rest joins the wood reserve, for the
+// next year's wood. At latitude 10, fertility class 2, age 30 and a
+// retention of 2 years the bud target is 3938.2 and the wood target 3 times
+// it (MinWoodFolRatio 1.5).
+TEST(EvergreenYearEnd, AReserveAboveItsTargetsGoesToTheWoodReserve) {
+    auto m = Evergreen();
+    m->latitude = 10.0f;
+    m->siteFertilityClass = 2.0f;
+    m->standAge[0] = 30.0f;
+    m->evergreenReserve[0] = 50000.0f;
+    m->EndEvergreenYear(0);
+    const double bud = 2800.0 * 2.0 * (1.23 - 0.087 * 2 - 0.014 * 4) *
+                       (0.3637 - 0.0426 + std::log(31.0) * (0.3305 - 0.01443)) * 0.5;
+    EXPECT_NEAR(m->budC[0], bud, 0.01);
+    EXPECT_NEAR(m->plantC[0], 4.0 * bud, 0.01);
+    EXPECT_NEAR(m->woodC[0], 50000.0 - 5.0 * bud, 0.02);
+    EXPECT_NEAR(m->woodC[0] - m->WoodReserveTarget(0), 50000.0 - 8.0 * bud, 0.02);
+}
+
+// The wood reserve above its target is grown into wood in equal parts over
+// the days left in the year, on top of the branch's share of the standing
+// wood, and paid from the one reserve.
+TEST(EvergreenGrowth, TheWoodReserveAboveItsTargetGrowsWoodOverTheDaysLeft) {
+    struct Case {
+        int day;
+        double setAside;
+    };
+    for (const Case c : {Case{356, 73.0}, Case{365, 730.0}, Case{1, 2.0}}) {
+        auto m = Evergreen();
+        m->dayOfYear = c.day;
+        m->budC[0] = 1000.0f;
+        m->woodC[0] = 3730.0f;  // 730 above its target of 3 x 1000
+        m->evergreenReserve[0] = 20000.0f;
+        const double reserveBefore = m->evergreenReserve[0];
+        m->RespireAndGrowEvergreen(0);
+        const double setAside = c.setAside;
+        EXPECT_NEAR(m->woodGrowth[0], 80000.0 * 0.0001 + setAside, 1e-3) << c.day;
+        EXPECT_NEAR(m->woodC[0], 3730.0 - setAside, 1e-3) << c.day;
+        EXPECT_NEAR(m->plantC[0], static_cast<double>(m->evergreenReserve[0]) - m->budC[0] - m->woodC[0], 0.01);
+        EXPECT_LT(m->evergreenReserve[0], reserveBefore - setAside);
+    }
+    // Without a surplus the wood grows by its share alone.
+    auto plain = Evergreen();
+    plain->dayOfYear = 200;
+    plain->budC[0] = 1000.0f;
+    plain->woodC[0] = 3000.0f;
+    plain->RespireAndGrowEvergreen(0);
+    EXPECT_NEAR(plain->woodGrowth[0], 8.0, 1e-4);
+    EXPECT_FLOAT_EQ(plain->woodC[0], 3000.0f);
+}
+
 }  // namespace
 
 namespace {
@@ -214,7 +266,10 @@ TEST(EvergreenYearEnd, AnUplandYearCarriesTheYearsReserveIntoTheNextFile) {
     // Code, age, then bud, wood and general reserve.
     EXPECT_EQ(fore[0], 11.0);
     EXPECT_NEAR(fore[2] + fore[3] + fore[4], m->evergreenReserve[0], 0.01);
-    EXPECT_NEAR(fore[3], 2.0 * 1.3 * fore[2], 0.01);
+    // The wood reserve at least its target, the general reserve at most the
+    // other two together.
+    EXPECT_GE(fore[3], 2.0 * 1.3 * fore[2] - 0.01);
+    EXPECT_LE(fore[4], fore[2] + fore[3] + 0.01);
 }
 
 // The daily forest carbon balance of an evergreen stand closes: the one

@@ -264,10 +264,19 @@ public:
     void RespireAndGrowEvergreen(int story);
     void DropEvergreenLitter(int story);
     void EndEvergreenYear(int story);
+    double WoodReserveTarget(int story) const;
     // Ground vegetation
     double GroundPsnRate(int kind) const;
     void GrowSedge();
     void GrowMoss();
+    int RootZoneLayers(double depth) const;
+    double TakeGroundNitrogen(double npp, double cn, double rootDepth, double& gross);
+    void EndGroundYear();
+    double GroundCarbon() const;
+    double GroundNitrogen() const;
+    double GroundGrossPsnToDate() const;
+    double GroundRespirationToDate() const;
+    double GroundNUptakeToDate() const;
     // Stand management
     void CutStand();
     void RunManagementEvents();
@@ -289,6 +298,7 @@ public:
     void RunHourlyWater();
     void RunWetlandHourlyWater();
     void ApplyWaterTable();
+    int FirstSaturatedLayer() const;
     // The hour's steps of the water driver.
     void TakeRootWater(int hour, double& uptake, double& stressRatio, double demand);
     void SublimateSnow(double demand, double& sublimated, double& remainingDemand);

@@ -2,10 +2,45 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "forest_model.h"
+#include "soil_profile_fixture.h"
 
 namespace {
+
+using vesk::forest::testing::BalanceAcross;
+using vesk::forest::testing::MakeProfile;
+
+// The ground vegetation on a wetland's soil (six layers, the first two
+// forest floor of 0.12 m) whose root zone holds ample mineral nitrogen.
+std::unique_ptr<CForestModel> GroundOnSoil(float nitrogen = 200.0f) {
+    auto m = MakeProfile();
+    m->landType = 1;
+    m->sedgeParameters[7] = 0.3f;  // rooting depths (m)
+    m->mossParameters[7] = 0.05f;
+    for (int l = 1; l <= m->layerCount; ++l) {
+        m->nh4[l] = nitrogen;
+        m->no3[l] = nitrogen;
+    }
+    return m;
+}
+
+// A sedge of 1500 kg C/ha covering the ground on a bright day of 15 C.
+std::unique_ptr<CForestModel> SedgeOnSoil(float nitrogen) {
+    auto m = GroundOnSoil(nitrogen);
+    m->radiation = 400.0f;
+    m->meanTemperature = 15.0f;
+    m->sedgeBiomass = 1500.0f;
+    m->sedgeCover = 1.0f;
+    return m;
+}
+
+double SoilMineralN(const CForestModel& m) {
+    double sum = 0.0;
+    for (int l = 1; l <= m.layerCount; ++l) sum += static_cast<double>(m.nh4[l]) + m.no3[l];
+    return sum;
+}
 
 TEST(GroundPsnRate, LightAndTemperatureResponse) {
     CForestModel m;
@@ -23,7 +58,8 @@ TEST(GroundPsnRate, LightAndTemperatureResponse) {
 }
 
 TEST(GrowSedge, CoverDrivesPhotosynthesisBiomassDrivesRespiration) {
-    CForestModel m;
+    auto owner = GroundOnSoil();
+    CForestModel& m = *owner;
     m.radiation = 400.0f;
     m.meanTemperature = 10.0f;
     m.sedgeBiomass = 1500.0f;
@@ -31,7 +67,7 @@ TEST(GrowSedge, CoverDrivesPhotosynthesisBiomassDrivesRespiration) {
     const double resp = 1500.0 * 0.0106 * 0.2 / 45.0 * 1.8;
     EXPECT_EQ(m.sedgeGrossPsn, 0.0f);
     EXPECT_NEAR(m.sedgeResp, resp, 1e-6);
-    EXPECT_NEAR(m.sedgeNUptake, -resp / 45.0, 1e-7);
+    EXPECT_NEAR(m.sedgeNUptake, -resp / 45.0, 1e-5);  // given back to the soil
     const double biomass = 1500.0 - resp;
     EXPECT_NEAR(m.sedgeLitter, 0.01 * biomass, 1e-4);
     EXPECT_NEAR(m.sedgeBiomass, 0.99 * biomass, 1e-3);
@@ -70,7 +106,8 @@ TEST(GrowSedge, ASteadyClimateBringsAnySedgeToOneBiomass) {
     const double steady = 0.99 * 0.8 * gross / (0.01 + 0.99 * k);
     ASSERT_NEAR(steady, 1375.8, 0.5);
     for (float start : {100.0f, 18277.0f}) {
-        CForestModel m;
+        auto owner = GroundOnSoil();
+        CForestModel& m = *owner;
         m.radiation = 400.0f;
         m.meanTemperature = 10.0f;
         m.sedgeBiomass = start;
@@ -83,7 +120,8 @@ TEST(GrowSedge, ASteadyClimateBringsAnySedgeToOneBiomass) {
 TEST(GrowSedge, BiomassNeverFallsBelowZero) {
     // Yesterday's cover with almost no biomass left on a hot day: the
     // respiration of the gross alone exceeds what the sedge holds.
-    CForestModel m;
+    auto owner = GroundOnSoil();
+    CForestModel& m = *owner;
     m.meanTemperature = 40.0f;
     m.radiation = 400.0f;
     m.sedgeBiomass = 1e-3f;
@@ -97,7 +135,8 @@ TEST(GrowSedge, BiomassNeverFallsBelowZero) {
 }
 
 TEST(GrowMoss, GrowsPerAreaBreathesNoMoreThanItFixesAndStaysAbsentAtZero) {
-    CForestModel m;
+    auto owner = GroundOnSoil();
+    CForestModel& m = *owner;
     m.radiation = 400.0f;
     m.meanTemperature = 25.0f;
     m.mossBiomass = 100.0f;
@@ -114,6 +153,81 @@ TEST(GrowMoss, GrowsPerAreaBreathesNoMoreThanItFixesAndStaysAbsentAtZero) {
     none.GrowMoss();
     EXPECT_EQ(none.mossBiomass, 0.0f);
     EXPECT_EQ(none.mossGrossPsn, 0.0f);
+}
+
+// The sedge's and the moss's net growth takes its nitrogen (at C:N 45 and
+// 25) from the mineral nitrogen of their root zones, nitrate and ammonium
+// alike; their litter reaches the forest floor's litter pools; the soil's
+// balance closes with both.
+TEST(GroundNitrogen, GrowthTakesItsNitrogenFromTheRootZoneAndLitterReachesTheFloor) {
+    auto m = SedgeOnSoil(50.0f);
+    m->mossBiomass = 400.0f;
+    const double floorLitter = static_cast<double>(m->veryLabileLitter[1]) + m->labileLitter[1] +
+                               m->resistantLitter[1] + m->veryLabileLitter[2] + m->labileLitter[2] +
+                               m->resistantLitter[2];
+    const double mineral = SoilMineralN(*m);
+    const float deep = m->nh4[6];
+    const auto change = BalanceAcross(*m, [&] {
+        m->GrowSedge();
+        m->GrowMoss();
+    });
+    ASSERT_GT(m->sedgeNpp, 0.0f);
+    ASSERT_GT(m->mossNpp, 0.0f);
+    EXPECT_NEAR(m->sedgeNUptake, m->sedgeNpp / 45.0, 1e-5);
+    EXPECT_NEAR(m->mossNUptake, m->mossNpp / 25.0, 1e-5);
+    EXPECT_NEAR(mineral - SoilMineralN(*m), static_cast<double>(m->sedgeNUptake) + m->mossNUptake, 1e-3);
+    EXPECT_EQ(m->nh4[6], deep);  // its top lies below the sedge's 0.3 m of roots
+    const double litter = static_cast<double>(m->veryLabileLitter[1]) + m->labileLitter[1] + m->resistantLitter[1] +
+                          m->veryLabileLitter[2] + m->labileLitter[2] + m->resistantLitter[2];
+    EXPECT_NEAR(litter - floorLitter, static_cast<double>(m->sedgeLitter) + m->mossLitter, 0.01);
+    EXPECT_NEAR(m->dayLitterC, static_cast<double>(m->sedgeLitter) + m->mossLitter, 1e-4);
+    EXPECT_NEAR(change.carbon, 0.0, 0.01);
+    EXPECT_NEAR(change.nitrogen, 0.0, 1e-3);
+}
+
+// A root zone short of nitrogen limits the net growth to what nine tenths
+// of its mineral nitrogen build; the carbon beyond that is not fixed. A
+// shrinking sedge gives its nitrogen back as ammonium.
+TEST(GroundNitrogen, AShortRootZoneLimitsGrowthAndAShrinkingSedgeGivesItsNitrogenBack) {
+    auto m = SedgeOnSoil(0.01f);
+    m->GrowSedge();
+    // Layers 1-5 (their tops at 0 to 0.282 m) are the root zone: 0.1 kg N/ha.
+    EXPECT_NEAR(m->sedgeNUptake, 0.9 * 0.1, 1e-6);
+    EXPECT_NEAR(m->sedgeNpp, 0.9 * 0.1 * 45.0, 1e-3);
+    EXPECT_NEAR(m->sedgeGrossPsn, m->sedgeResp + m->sedgeNpp, 1e-3);
+    EXPECT_NEAR(m->nh4[1], 0.001, 1e-6);
+
+    auto cold = GroundOnSoil(1.0f);
+    cold->meanTemperature = 0.0f;  // no photosynthesis: the biomass respires
+    cold->sedgeBiomass = 1500.0f;
+    cold->GrowSedge();
+    ASSERT_LT(cold->sedgeNpp, 0.0f);
+    EXPECT_NEAR(cold->sedgeNUptake, cold->sedgeNpp / 45.0, 1e-6);
+    double ammonium = 0.0;
+    for (int l = 1; l <= 5; ++l) ammonium += cold->nh4[l];
+    EXPECT_NEAR(ammonium - 5.0, -cold->sedgeNUptake, 1e-5);
+    EXPECT_NEAR(cold->dayNH4Change, -cold->sedgeNUptake, 1e-6);
+}
+
+// The next year restarts the sedge and the moss from the entered biomass:
+// what the year grew beyond it falls to the forest floor as litter, what
+// the year left short of it is brought in as a negative export.
+TEST(EndGroundYear, TheRestartDropsTheSurplusAsLitterAndImportsTheShortfall) {
+    auto m = GroundOnSoil();
+    m->sedgeParameters[0] = 540.0f;
+    m->mossParameters[0] = 360.0f;
+    m->sedgeBiomass = 1500.0f;
+    m->mossBiomass = 300.0f;
+    m->EndGroundYear();
+    EXPECT_FLOAT_EQ(m->sedgeBiomass, 540.0f);
+    EXPECT_FLOAT_EQ(m->mossBiomass, 360.0f);
+    EXPECT_NEAR(m->dayLitterC, 960.0, 1e-3);
+    EXPECT_NEAR(m->dayLitterN, 960.0 / 45.0, 1e-4);
+    EXPECT_NEAR(m->sedgeYearSums[3], 960.0, 1e-3);
+    EXPECT_NEAR(m->yearExportC, -60.0, 1e-4);
+    EXPECT_NEAR(m->yearExportN, -60.0 / 25.0, 1e-5);
+    EXPECT_NEAR(m->GroundCarbon(), 900.0, 1e-3);
+    EXPECT_NEAR(m->GroundNitrogen(), 540.0 / 45.0 + 360.0 / 25.0, 1e-5);
 }
 
 }  // namespace

@@ -12,7 +12,14 @@
 //   water every day);
 // - water a layer below the first cannot take stays in the layer above;
 // - drainage never takes a layer below the wilting point, and never tops
-//   one up to it.
+//   one up to it;
+// - the layers at and below the water table are saturated groundwater,
+//   held full by the water table: they do not drain, and water that
+//   reaches them beyond the room they have passes on through them and out
+//   of the profile's bottom. The profile's drainage is therefore the water
+//   that crosses the water table from above. (Draining them every hour and
+//   filling them again from the water table each day pumped some 16 m of
+//   water a year through a swamp's profile, and its nitrate with it.)
 
 #include <algorithm>
 #include <cmath>
@@ -451,6 +458,7 @@ void CForestModel::MoveSoilWater(int h, double& soilEvaporation, double& infiltr
     AddTo(dayNO3Change, nitrate);
 
     const int n = std::min(layerCount, vesk::forest::kMaxLayers);
+    const int saturated = FirstSaturatedLayer();
     const double decay = 1.0 - std::exp(-1.0 / drainageTimeConstant);
     const double mineralWilting = mineralWiltingPoint;
     soilEvaporation = 0.0;
@@ -489,7 +497,7 @@ void CForestModel::MoveSoilWater(int h, double& soilEvaporation, double& infiltr
             AddTo(surfaceWater, 0.9 * refused);
             AddTo(runoffHour, 0.1 * refused);
             AddTo(yearRunoff, 0.1 * refused);
-        } else if (refused > 0.0) {
+        } else if (refused > 0.0 && i < saturated) {
             // The layer above keeps what this one cannot take.
             AddTo(hourlyWater[h][i - 1], refused);
             AddTo(layerDrainage[i - 1], -refused);
@@ -498,7 +506,10 @@ void CForestModel::MoveSoilWater(int h, double& soilEvaporation, double& infiltr
 
         double d = 0.0;
         const double wet = ice + w;
-        if (!floor) {
+        if (i >= saturated) {
+            // Groundwater: what it cannot hold passes through.
+            d = i == 1 ? 0.0 : refused;
+        } else if (!floor) {
             if (w > capacity * t) {
                 const double excess = (1.0 - capacity * t / wet) * 2.5;
                 d = decay * excess * excess * w;
@@ -517,8 +528,10 @@ void CForestModel::MoveSoilWater(int h, double& soilEvaporation, double& infiltr
             const double excess = 1.0 - 0.35 * t / wet;
             d = (1.0 - std::exp(-0.0025)) * excess * excess * w;
         }
-        d = std::min(std::max(0.0, d), std::max(0.0, w - mineralWilting * por * t));
-        w -= d;
+        if (i < saturated) {
+            d = std::min(std::max(0.0, d), std::max(0.0, w - mineralWilting * por * t));
+            w -= d;
+        }
         AddTo(layerDrainage[i], d);
         if (i == floorLayerCount) floorDrainage = layerDrainage[i];
         passed = d;
@@ -536,24 +549,26 @@ void CForestModel::MoveSoilWater(int h, double& soilEvaporation, double& infiltr
     floorWater = static_cast<float>(floorSum);
 }
 
+// The first layer at or below the day's water table: the first whose
+// bottom reaches its depth, layer 1 when the water stands at or above the
+// surface, and none (layerCount + 1) when it lies below the profile.
+int CForestModel::FirstSaturatedLayer() const {
+    const double z = waterTableDepth;
+    if (z >= 0.0) return 1;
+    double depth = 0.0;
+    for (int l = 1; l <= layerCount; ++l) {
+        depth += layerThickness[l];
+        if (depth >= -z) return l;
+    }
+    return layerCount + 1;
+}
+
 // Layers at or below the water table are saturated. The water that takes
 // is booked as the water table's supply, so the wetland's water budget
 // still closes; a deep water table (the upland's) changes nothing.
 void CForestModel::ApplyWaterTable() {
     const double z = waterTableDepth;
-    if (z < 0.0) {
-        waterTableLayer = layerCount + 1;
-        double depth = 0.0;
-        for (int l = 1; l <= layerCount; ++l) {
-            depth += layerThickness[l];
-            if (depth >= -z) {
-                waterTableLayer = l;
-                break;
-            }
-        }
-    } else {
-        waterTableLayer = 0;
-    }
+    waterTableLayer = z < 0.0 ? FirstSaturatedLayer() : 0;
     double supplied = 0.0;
     for (int l = std::max(1, waterTableLayer); l <= layerCount; ++l) {
         supplied += (0.98 - static_cast<double>(wfps[l])) * porosity[l] * layerThickness[l];

@@ -335,6 +335,83 @@ TEST(ApplyWaterTable, SaturatesFromTheWaterTableDownAndBooksTheWater) {
     }
 }
 
+// Below the water table the layers are saturated groundwater: they do not
+// drain, and what reaches them beyond the room they have passes through
+// and out of the profile's bottom. With the table at 0.2 m layers 3 to 6
+// are saturated.
+TEST(MoveSoilWater, TheSaturatedLayersBelowTheWaterTableOnlyPassOnWhatReachesThem) {
+    for (const bool wet : {false, true}) {
+        auto m = BareProfile(6);
+        m->waterTableDepth = -0.2f;
+        const int h = 1;
+        for (int l = 1; l <= 6; ++l) {
+            const double fill = l >= 3 ? 0.98 : l == 2 && wet ? 0.95 : 0.5;
+            m->hourlyWater[h][l] = static_cast<float>(fill * m->porosity[l] * m->layerThickness[l]);
+        }
+        float before[7] = {};
+        double total = 0.0;
+        for (int l = 1; l <= 6; ++l) total += before[l] = m->hourlyWater[h][l];
+        double evaporation = 0.0;
+        double infiltration = 0.0;
+        double bottom = 0.0;
+        m->MoveSoilWater(h, evaporation, infiltration, bottom, 0.0);
+        double after = 0.0;
+        for (int l = 1; l <= 6; ++l) after += m->hourlyWater[h][l];
+        EXPECT_NEAR(after + bottom, total, 1e-8) << wet;
+        if (!wet) {
+            EXPECT_EQ(bottom, 0.0);  // the layers above are at field capacity
+            for (int l = 3; l <= 6; ++l) EXPECT_NEAR(m->hourlyWater[h][l], before[l], 1e-8) << l;
+        } else {
+            // Layer 2 drains; each saturated layer fills its last 2 % and
+            // passes the rest on.
+            const double drained = m->layerDrainage[2];
+            ASSERT_GT(drained, 0.005);
+            const double room = 0.02 * 0.45 * 0.05;
+            for (int l = 3; l <= 6; ++l) EXPECT_NEAR(m->hourlyWater[h][l], 0.45 * 0.05, 1e-8) << l;
+            EXPECT_NEAR(bottom, drained - 4 * room, 1e-8);
+            EXPECT_NEAR(m->layerDrainage[6], bottom, 1e-8);
+        }
+    }
+}
+
+// A year of a swamp whose water table lies 0.2 m below the surface, with
+// 1 cm of rain every fourth day under a transpiring canopy: the profile
+// lets out no more water than fell on it, and its water budget, with the
+// water the water table gave, closes every day. (Drained and filled again
+// each day, its saturated layers let out 15 m of water a year.)
+TEST(WaterTable, ASwampDrainsNoMoreThanItsRainAndItsBudgetCloses) {
+    CForestModel::rainCarryHours = 0.0f;
+    CForestModel::rainCarryPending = false;
+    auto m = BareProfile(6);
+    m->waterTableDepth = -0.2f;
+    m->ApplyWaterTable();
+    m->yearWaterTableSupply = 0.0f;
+    double before = 0.0;
+    for (int day = 1; day <= 365; ++day) {
+        m->dayOfYear = day;
+        m->precipitation = day % 4 == 0 ? 0.01f : 0.0f;
+        m->meanTemperature = 12.0f;
+        m->ResetDayFluxes();
+        m->transpirationDemand[0] = 0.002f;
+        m->ComputeRainHours();
+        m->UpdateWetlandSoilTemperature();
+        m->ComputePotentialEvaporation();
+        for (int l = 1; l <= m->layerCount; ++l) m->layerDrainage[l] = 0.0f;
+        m->RunWetlandHourlyWater();
+        m->ApplyWaterTable();
+        m->AccumulateWaterDay();
+        if (day == 1) {
+            before = static_cast<double>(m->openingProfileWater) + m->openingProfileIce + m->openingSnowpack +
+                     m->openingSurfaceWater + m->openingLeafWater + m->openingSubsoilStore;
+        }
+        EXPECT_NEAR(StoredWater(*m) + WaterOut(*m), before + m->yearPrecipitation + m->yearWaterTableSupply, 1e-5)
+            << day;
+    }
+    const double drained = static_cast<double>(m->yearDeepPercolation) + m->subsoilStore + m->bypassStore;
+    EXPECT_GT(m->yearPrecipitation, 0.9f);
+    EXPECT_LE(drained, m->yearPrecipitation);
+}
+
 // Sixty days of rain (one of 16 cm, which carries 8 rain hours into the
 // next day), dry spells and frost on the test site under a transpiring
 // forest with ponded water and bypass flow: the stores change by exactly

@@ -316,6 +316,7 @@ void CForestModel::RunWetlandYear(ForestRunDocument* doc, const char* name, int 
             for (int story = 0; story < 2; ++story) {
                 if (woodBiomass[story] > 0.0f) EndStoryYear(story);
             }
+            EndGroundYear();
             SumLayerNitrogen(dayEndNH4, dayEndNH3, dayEndNO3);
             WriteBalanceTables();
         }
@@ -326,6 +327,9 @@ void CForestModel::RunWetlandYear(ForestRunDocument* doc, const char* name, int 
 
 void CForestModel::EndWetlandYear(const char* name, int variant) {
     waterTableFile.reset();
+    // A year stopped before its end still hands its ground vegetation's
+    // growth to the soil the next year starts from.
+    if (dayOfYear < vesk::forest::kDaysPerYear) EndGroundYear();
     WriteNextSoilFile();
     WriteAnnualReport(name);
     WriteNextForeFile();
@@ -445,13 +449,19 @@ void CForestModel::ComputeRainHours() {
 }
 
 // Moves a share of each layer's nitrate, ammonium and DOC into the layer
-// below; the bottom layer's share leaves the profile.
+// below; the bottom layer's share leaves the profile. In the saturated
+// layers below the water table solutes move only with the water that
+// passes through them.
 void CForestModel::LeachSolutes() {
     const double halfSaturation = textureClass / 4 + 0.5;
+    const int saturated = FirstSaturatedLayer();
     for (int l = 1; l <= layerCount; ++l) {
         const double water = std::max(static_cast<double>(wfps[l]) * porosity[l] * layerThickness[l], 0.001);
         double mobile;
-        if (bypassFlow > 0.0f) {
+        if (l >= saturated && l <= floorLayerCount) {
+            const double x = layerDrainage[l] / water;
+            mobile = x / (x + 1.0);
+        } else if (bypassFlow > 0.0f && l < saturated) {
             mobile = bypassFlow * 0.1;
         } else if (l <= floorLayerCount) {
             mobile = 0.9;

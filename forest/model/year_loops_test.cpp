@@ -50,6 +50,7 @@ TEST_F(YearLoops, RainHoursBeyondTheDayFallOnTheNextDay) {
 
 TEST_F(YearLoops, LeachingFromAOneLayerProfileLeavesTheProfile) {
     CForestModel m;
+    m.waterTableDepth = -999.0f;  // an upland profile, no water table in it
     m.layerCount = 1;
     m.floorLayerCount = 1;
     m.textureClass = 3;  // half-saturation 3 / 4 + 0.5 = 0.5 in integer division
@@ -71,6 +72,7 @@ TEST_F(YearLoops, LeachingFromAOneLayerProfileLeavesTheProfile) {
 
 TEST_F(YearLoops, LeachingMovesDownAndMineralLayersMoveWhatDrains) {
     CForestModel m;
+    m.waterTableDepth = -999.0f;  // an upland profile, no water table in it
     m.layerCount = 3;
     m.floorLayerCount = 1;
     m.textureClass = 8;  // half-saturation 2.5

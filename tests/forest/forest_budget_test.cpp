@@ -100,6 +100,21 @@ TEST_P(ForestBudget, EachStorysCarbonClosesFromItsOpeningToItsClosingPools) {
     }
 }
 
+// The profile lets out (to the subsoil below it) no more water than fell
+// in the year. In the swamp this holds because the layers below its water
+// table are held saturated without draining: the water that leaves the
+// profile is what crosses the water table from above.
+TEST_P(ForestBudget, EachYearsProfileLetsOutNoMoreWaterThanFell) {
+    const ForestExampleRun& run = SharedForestRun(GetParam());
+    for (std::size_t i = 0; i < run.years.size(); ++i) {
+        const CForestModel& m = *run.years[i];
+        const double drained = static_cast<double>(m.yearDeepPercolation) + m.subsoilStoreTotal - m.openingSubsoilStore;
+        std::printf("[ drainage ] %s year %zu: %.1f mm out of the profile, %.1f mm fell\n", GetParam(), i + 1,
+                    1000.0 * drained, 1000.0 * m.yearPrecipitation);
+        EXPECT_LE(drained, m.yearPrecipitation) << "year " << i + 1;
+    }
+}
+
 TEST_P(ForestBudget, TheRunShowsNoMessageAndNoFileHoldsNaNOrInf) {
     const ForestExampleRun& run = SharedForestRun(GetParam());
     EXPECT_TRUE(run.messages.empty()) << run.messages.front();
@@ -120,6 +135,37 @@ TEST_P(ForestBudget, TheRunShowsNoMessageAndNoFileHoldsNaNOrInf) {
         bad = bad || word == "nan" || word == "inf";
         std::fclose(in);
         EXPECT_FALSE(bad) << file;
+    }
+}
+
+// The swamp's sedge and moss are part of its carbon: their litter is in
+// the soil's litter input beside the trees', and the report's ground
+// sections close (the year end's drop to the entered biomass counted with
+// the litter).
+TEST(WetlandGroundVegetation, ItsLitterReachesTheSoilAndItsCarbonCloses) {
+    const ForestExampleRun& run = SharedForestRun("wetland-newyork");
+    for (std::size_t i = 0; i < run.years.size(); ++i) {
+        const CForestModel& m = *run.years[i];
+        double trees = 0.0;
+        for (int s = 0; s < 2; ++s) {
+            trees += static_cast<double>(m.yearLeafLitter[s]) + m.yearWoodLitter[s] + m.yearRootLitter[s];
+        }
+        const double ground = static_cast<double>(m.sedgeYearSums[3]) + m.mossYearSums[3];
+        const double soil = static_cast<double>(m.yearLitterC) + m.dayLitterC;
+        std::printf("[ litter   ] year %zu: soil input %.1f = trees %.1f + sedge and moss %.1f kg C/ha\n", i + 1,
+                    soil, trees, ground);
+        EXPECT_GT(ground, 1000.0);
+        EXPECT_NEAR(soil, trees + ground, 2.0) << "year " << i + 1;
+        for (const char* title : {"Forest (sedges)", "Forest (mosses)"}) {
+            const auto rows = LinesFrom(run.Record(Format("Year%zu_0", i + 1)), title, 6);
+            ASSERT_EQ(rows.size(), 6u);
+            const auto first = Numbers(rows[4]);
+            const auto last = Numbers(rows[5]);
+            ASSERT_EQ(first.size(), 2u);
+            ASSERT_EQ(last.size(), 7u);
+            // Start + NPP - litter = end, to the report's whole kilograms.
+            EXPECT_NEAR(first[1] + last[4] - last[5], last[1], 2.0) << title << " year " << i + 1;
+        }
     }
 }
 

@@ -158,7 +158,7 @@ TEST(ForestPlausibility, WetlandNewYorkMethaneAndNitrousOxide) {
     // taken as 10 to 100; forest soils mostly below 1-2 kg N2O-N/ha/yr
     // (Stehfest & Bouwman 2006), taken as 0 to 2.
     const ForestExampleRun& run = SharedForestRun("wetland-newyork");
-    const Held n2o[] = {{false, 6.381, 0.15}, {false, 9.068, 0.15}, {false, 5.858, 0.15}, {false, 7.629, 0.15}};
+    const Held n2o[] = {{false, 4.993, 0.15}, {false, 6.545, 0.15}, {false, 3.381, 0.15}, {false, 4.503, 0.15}};
     ASSERT_EQ(run.years.size(), std::size(n2o));
     for (std::size_t i = 0; i < run.years.size(); ++i) {
         const CForestModel& m = *run.years[i];

@@ -11,7 +11,12 @@ ecosystem record that a run leaves in \\DATA\\RECORD and checks, year by year:
     change of plant + soil carbon equals GPP - autotrophic - heterotrophic
     respiration - net CH4 emission - DOC leaching - exports, and the change
     of plant + soil nitrogen equals deposition + fertilizer + fixation -
-    gases - leaching - exports.
+    gases - leaching - exports;
+  * in the wetland, the plants include the sedge and the moss: the forest
+    balance's net gain (net photosynthesis less respiration) is the trees'
+    (the story records) plus the ground vegetation's net growth (the ground
+    growth record), and the soil's nitrogen uptake the trees' plus the
+    ground vegetation's.
 
 It prints one line per year with the residuals and the year's fluxes, and
 exits 1 when a check fails.
@@ -77,6 +82,8 @@ class YearRecords:
         self.gas = load(f"Day_Gas_{year}_{run}.csv", ",")
         self.ecosystem = load(f"Day_Ecosystem_{year}_{run}")
         self.stories = [load(f"Day_Upperstory_{year}_{run}"), load(f"Day_UnderStory_{year}_{run}")]
+        ground = find(record_dir, f"Day_Groundgrowth_{year}_{run}")
+        self.ground = rows(ground) if ground is not None else {}
 
 
 def plant_c(forest_c_row):
@@ -119,7 +126,7 @@ def check_year(records, year, wetland):
     gas_days = [d for d in records.gas if 2 <= d <= last]
     ecosystem_gpp = sum(records.gas[d][0] for d in gas_days)
     # The trees' GPP and respiration from the story records; the gas
-    # record's also hold the sedge and moss, which no balance table carries.
+    # record's also hold the sedge and moss.
     gpp = sum(story[d][0] for story in records.stories for d in gas_days if d in story)
     autotrophic = sum(story[d][2] + story[d][3] + story[d][4] for story in records.stories for d in gas_days
                       if d in story)
@@ -134,13 +141,15 @@ def check_year(records, year, wetland):
         # state comes from the ecosystem record (whole kilograms) and its
         # day-1 fluxes from the day-1 rows of the story, gas and ecosystem
         # records. The stories' GPP less their leaf, wood and root
-        # respiration is the forest's net photosynthesis less the rest of
-        # its respiration (the sedge and moss are not in the forest's pools).
+        # respiration, with the sedge's and the moss's net growth, is the
+        # forest's net photosynthesis less the rest of its respiration.
         eco1 = records.ecosystem[1]
         eco2 = records.ecosystem.get(2, eco1)
         gas1 = records.gas[1]
         story_gain = sum(story[1][0] - story[1][2] - story[1][3] - story[1][4]
                          for story in records.stories if 1 in story)
+        if 1 in records.ground:
+            story_gain += records.ground[1][3] + records.ground[1][9]
         start = {
             "plantC": eco1[0], "soilC": eco2[2], "plantN": eco1[1], "soilN": eco2[3],
             "netPsn": story_gain, "resp": 0.0, "co2": gas1[3] + gas1[4], "ch4": gas1[7], "doc": eco1[5],
@@ -173,6 +182,22 @@ def check_year(records, year, wetland):
     gases = sum(end_n[10:14]) - start["gases"]
     export_n = end_fn[7] - start["exportN"]
     residual_n = change_n - (deposition + fertilizer + fixation - gases - leaching - export_n)
+
+    if wetland:
+        # The ground vegetation inside the forest's balances (the daily
+        # records print to 0.01 a column).
+        year_days = [d for d in range(1, last + 1)]
+        tree_gain = sum(story[d][0] - story[d][2] - story[d][3] - story[d][4]
+                        for story in records.stories for d in year_days if d in story)
+        ground_gain = sum(records.ground[d][3] + records.ground[d][9] for d in year_days if d in records.ground)
+        if abs(end_fc[7] - end_fc[8] - tree_gain - ground_gain) > 0.005 * 6 * len(year_days) + 1.0:
+            failures.append(f"year {year}: the forest balance's net gain ({end_fc[7] - end_fc[8]:.1f}) is not the "
+                            f"trees' ({tree_gain:.1f}) and the sedge's and moss's ({ground_gain:.1f})")
+        tree_uptake = sum(story[d][-1] for story in records.stories for d in year_days if d in story)
+        ground_uptake = sum(records.ground[d][5] + records.ground[d][11] for d in year_days if d in records.ground)
+        if abs(end_n[8] - tree_uptake - ground_uptake) > 0.005 * 3 * len(year_days) + 0.5:
+            failures.append(f"year {year}: the soil's N uptake ({end_n[8]:.1f}) is not the trees' "
+                            f"({tree_uptake:.1f}) and the sedge's and moss's ({ground_uptake:.1f})")
 
     slack = 2.0 if wetland else 0.0
     if abs(residual_c) > YEAR_C_TOLERANCE + slack:
@@ -236,7 +261,7 @@ def main(argv):
             print(f"  carbon: change {s['dC']:.1f} = GPP {s['GPP']:.1f} - Ra {s['Ra']:.1f} - Rh {s['Rh']:.1f} "
                   f"- CH4 {s['CH4']:.2f} - DOC {s['DOC']:.2f} - exports {s['exportC']:.1f}; "
                   f"residual {s['residualC']:.2f} kg C/ha"
-                  + (f" (ground vegetation GPP {s['groundGPP']:.1f}, outside the balances)" if s['groundGPP'] > 0.05
+                  + (f" (and the ground vegetation's GPP {s['groundGPP']:.1f})" if s['groundGPP'] > 0.05
                      else ""))
             print(f"  nitrogen: change {s['dN']:.2f} = deposition {s['deposition']:.2f} + fertilizer "
                   f"{s['fertilizer']:.2f} + fixation {s['fixation']:.2f} - gases {s['Ngases']:.3f} - leaching {s['leaching']:.2f} "

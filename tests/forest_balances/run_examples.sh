@@ -56,17 +56,22 @@ sed -i '1s/^4  Fir /11  Rainforest /' "$evergreen_inputs/Fore-1"
 cp "$evergreen_inputs/tree-4" "$evergreen_inputs/tree-11"
 run_and_check forest-seattle-evergreen
 
+# An example's site set to ten years, its four years of weather repeated.
+ten_years() {  # the example's INPUTS folder
+  sed -i '2s/.*/   10/' "$1/site"
+  local y k
+  for y in 5 6 7 8 9 10; do
+    k=$(( (y - 1) % 4 + 1 ))
+    cp "$1/clim_$k.day" "$1/clim_$y.day"
+    cp "$1/clim_$k.yr" "$1/clim_$y.yr"
+  done
+}
+
 # forest-seattle over ten years, its four years of weather repeated: every
 # budget closes, and the general reserve plantC, which once grew by 5-6 t
 # C/ha a year, stays at the level of its opening value while the wood grows.
 cp -r "$examples/forest-seattle" "$examples_dir/forest-seattle-ten-years"
-ten_inputs=$examples_dir/forest-seattle-ten-years/drive/DATA/INPUTS
-sed -i '2s/.*/   10/' "$ten_inputs/site"
-for y in 5 6 7 8 9 10; do
-  k=$(( (y - 1) % 4 + 1 ))
-  cp "$ten_inputs/clim_$k.day" "$ten_inputs/clim_$y.day"
-  cp "$ten_inputs/clim_$k.yr" "$ten_inputs/clim_$y.yr"
-done
+ten_years "$examples_dir/forest-seattle-ten-years/drive/DATA/INPUTS"
 run_and_check forest-seattle-ten-years
 ten=$work/forest-seattle-ten-years/DATA/INPUTS
 check "forest-seattle-ten-years: ten years ran" '[ -f "$ten/Fore-11" ]'
@@ -79,9 +84,44 @@ check "forest-seattle-ten-years: the general reserve never rises above its openi
   'reserves | awk '"'"'NR == 1 { open = $1 } $1 > open * 1.001 { bad = 1 } END { exit bad || NR != 11 }'"'"''
 check "forest-seattle-ten-years: the wood grows every year" \
   'woods | awk '"'"'NR > 1 && $1 <= last { bad = 1 } { last = $1 } END { exit bad || NR != 11 }'"'"''
+# Stands of type 11 with the library's own type-11 parameters (tree-11 as
+# the forest form writes it from Forest11.txt), upland and wetland, over ten
+# years of repeated weather: the evergreen branch's one reserve, which
+# nothing but the year end spends, stays bounded (it grew from 5.7 to
+# 30.7 t C/ha at Seattle and from 7.1 to 271 in the swamp) and every
+# budget closes.
+"$python" -c "
+import sys; sys.path.insert(0, sys.argv[1])
+import forest_forms as forms
+open(sys.argv[3], 'w').write(forms.tree_file(forms.read_species(sys.argv[2], 11)))
+" "$examples" "$examples/../Library/lib_forest" "$work/tree-11"
+for base in forest-seattle wetland-newyork; do
+  name=$base-rainforest
+  cp -r "$examples/$base" "$examples_dir/$name"
+  in=$examples_dir/$name/drive/DATA/INPUTS
+  sed -i '1s/^ *[0-9]*  [A-Za-z_]* /11  Rainforest /' "$in/Fore-1"
+  cp "$work/tree-11" "$in/tree-11"
+  ten_years "$in"
+  if [ "$base" = wetland-newyork ]; then run_and_check "$name" --wetland; else run_and_check "$name"; fi
+  out=$work/$name/DATA/INPUTS
+  general() { for y in $(seq 1 11); do [ -f "$out/Fore-$y" ] && sed -n 2p "$out/Fore-$y" | awk '{ print $3 }'; done; }
+  echo "    general reserve at each year's start: $(general | tr '\n' ' ')"
+  check "$name: ten years ran" '[ -f "$out/Fore-11" ]'
+  check "$name: the general reserve at the end of year 4 is at most 1.5 times its start" \
+    'general | awk '"'"'NR == 1 { open = $1 } NR == 5 { exit !($1 <= 1.5 * open) }'"'"''
+  check "$name: the general reserve never rises above 1.5 times its start" \
+    'general | awk '"'"'NR == 1 { open = $1 } $1 > 1.5 * open { bad = 1 } END { exit bad || NR != 11 }'"'"''
+done
 unset examples_dir
 
 run_and_check wetland-newyork --wetland
+# Each year the swamp's profile lets out no more water than fell on it
+# (the annual report's water budget: leach against prec.).
+for y in 1 2 3 4; do
+  check "wetland-newyork: year $y drains no more than its precipitation" \
+    'awk '"'"'/^Water budget/ { found = 1 } found && $1 == 365 { exit !($12 <= $14) }'"'"' \
+       "$work/wetland-newyork/DATA/RECORD/Year${y}_0"'
+done
 gas=$work/wetland-newyork/DATA/RECORD/Day_Gas_1_0.csv
 check "wetland-newyork: the gas record has its CH4 columns" 'sed -n 4p "$gas" | grep -q "CH4,.*CH4(p),  CH4(b),  CH4(d)"'
 check "wetland-newyork: the swamp emits methane" \
