@@ -243,9 +243,15 @@ void ForestInputDialog::OnUseSelectedInputSet() {
     c.SetSelection(kGroundType, GroundCode < c.Count(kGroundType) ? GroundCode : -1);
     UpperName = NameOf(UpperCode);
     UnderName = NameOf(UnderCode);
-    // The physiology shown is the upperstory's.
+    // The physiology shown is the upperstory's, the ground parameters the
+    // sedges'; the shrubs' physiology and the mosses' parameters are held
+    // beside them, so each Confirm writes the set's own values.
     PhysiologyHeading = "Upperstory";
     ShownStory = 1;
+    ShownGround = SedgeSet;
+    ShownGroundCover = 1;
+    upperFromSet_ = underFromSet_ = true;
+    sedgeHeld_ = mossHeld_ = sedgeFromSet_ = true;
     UpdateData(false);
 }
 
@@ -281,6 +287,7 @@ void ForestInputDialog::ReadSiteValues() {
 }
 
 void ForestInputDialog::LoadUpperstoryLibrary() {
+    upperFromSet_ = false;
     species = ReadSpeciesFile(UpperCode);
     UpperName = species.name;
     ShownPhysiology = PhysiologyOf(species);
@@ -288,6 +295,7 @@ void ForestInputDialog::LoadUpperstoryLibrary() {
 }
 
 void ForestInputDialog::LoadUnderstoryLibrary() {
+    underFromSet_ = false;
     ReadSiteValues();
     species = ReadSpeciesFile(UnderCode);
     UpperName = species.name;
@@ -455,9 +463,10 @@ void ForestInputDialog::WriteStorySaveSection(const char* file, float bud, float
     WriteInputFile(SaveFile(file), t);
 }
 
-void ForestInputDialog::WriteGroundSaveSection(const char* file, const char* label, float biomass) {
+void ForestInputDialog::WriteGroundSaveSection(const char* file, const char* label, float biomass,
+                                               const GroundSet& values) {
     std::string t = Text("%8.3f            -%s\n", biomass, label);
-    for (int i = 0; i < 8; ++i) Appendf(t, "%8.3f            -%s\n", ShownGround[i], kGroundNames[i]);
+    for (int i = 0; i < 8; ++i) Appendf(t, "%8.3f            -%s\n", values[i], kGroundNames[i]);
     WriteInputFile(SaveFile(file), t);
 }
 
@@ -542,6 +551,7 @@ void ForestInputDialog::OnReviewUnderstory() {
     } else {
         species = ReadSpeciesFile(UnderCode);
         ShownPhysiology = PhysiologyOf(species);
+        underFromSet_ = false;
     }
     UpdateData(false);
 }
@@ -562,6 +572,7 @@ void ForestInputDialog::OnReviewSedge() {
     } else {
         std::fill(ShownGround.begin(), ShownGround.begin() + 7, 0.0);
     }
+    ShownGroundCover = 1;
     UpdateData(false);
 }
 
@@ -569,16 +580,34 @@ void ForestInputDialog::OnReviewMoss() {
     if (!UpdateData(true)) return;
     PhysiologyHeading = "Mosses";
     ShownPhysiology.fill(0);
+    const ModeFile mode = ReadModeFile();
     if (MossBiomass > 0) {
-        ShownGround = kMossDefaults;
+        // With an input set chosen, the mosses of the set last read, as for
+        // the sedges: the set's own parameters are not replaced by defaults.
+        if (mode.flag == 1) {
+            const auto& moss = CurrentInputSet().moss;
+            for (int i = 0; i < 8; ++i) ShownGround[i] = moss[i + 1];
+        } else {
+            ShownGround = kMossDefaults;
+        }
     } else {
         std::fill(ShownGround.begin(), ShownGround.begin() + 7, 0.0);
     }
+    ShownGroundCover = 2;
     UpdateData(false);
 }
 
+template <class Write>
+void ForestInputDialog::WithPhysiology(PhysiologySet* held, Write write) {
+    if (held != nullptr) std::swap(ShownPhysiology, *held);
+    write();
+    if (held != nullptr) std::swap(ShownPhysiology, *held);
+}
+
 void ForestInputDialog::OnConfirmUpperstory() {
-    if (ShownStory == 2) {
+    // While the shrubs' physiology is shown, the upperstory's of a set
+    // taken by "Use data" is the one held for it.
+    if (ShownStory == 2 && !upperFromSet_) {
         platform::MessageBox("Current physiological and phenological parameters are for UNDER-STORY. Please re-click "
                              "upper-story type.");
         return;
@@ -587,16 +616,21 @@ void ForestInputDialog::OnConfirmUpperstory() {
     if (UpperName.empty()) UpperName = NameOf(UpperCode);
     if (!IsOneWordName(UpperName, "upperstory", UpperCode)) return;
     if (SaidEarlierInputMissing({"site"})) return;
-    WriteForeFile();
+    PhysiologySet* held = ShownStory == 2 ? &StoredUpperstorySet : nullptr;
+    WithPhysiology(held, [this] { WriteForeFile(); });
     UpdateData(true);
-    WriteUpperTreeFile();
+    WithPhysiology(held, [this] { WriteUpperTreeFile(); });
     ConfirmedUpper = 1;
-    WriteStorySaveSection("save_upperstory.txt", UpperBudC, UpperWoodC, UpperPlantC, UpperPlantN, UpperMaxLeaf,
-                          UpperMinLeaf);
+    WithPhysiology(held, [this] {
+        WriteStorySaveSection("save_upperstory.txt", UpperBudC, UpperWoodC, UpperPlantC, UpperPlantN, UpperMaxLeaf,
+                              UpperMinLeaf);
+    });
 }
 
 void ForestInputDialog::OnConfirmUnderstory() {
-    if (ShownStory == 1) {
+    // While the upperstory's physiology is shown, the shrubs' of a set
+    // taken by "Use data" is the one held for them.
+    if (ShownStory == 1 && !underFromSet_) {
         platform::MessageBox("Current physiological and phenological parameters are for UPPER-STORY. Please re-click "
                              "under-story type");
         return;
@@ -610,28 +644,49 @@ void ForestInputDialog::OnConfirmUnderstory() {
     if (!IsOneWordName(UnderName, "understory", UnderCode)) return;
     WriteUnderStoryFile();
     UpdateData(true);
-    WriteUnderTreeFile();
+    PhysiologySet* held = ShownStory == 1 ? &StoredUnderstorySet : nullptr;
+    WithPhysiology(held, [this] { WriteUnderTreeFile(); });
     ConfirmedShrubs = 1;
-    WriteStorySaveSection("save_understory.txt", UnderBudC, UnderWoodC, UnderPlantC, UnderPlantN, UnderMaxLeaf,
-                          UnderMinLeaf);
+    WithPhysiology(held, [this] {
+        WriteStorySaveSection("save_understory.txt", UnderBudC, UnderWoodC, UnderPlantC, UnderPlantN, UnderMaxLeaf,
+                              UnderMinLeaf);
+    });
 }
 
-void ForestInputDialog::OnConfirmSedge() {
+void ForestInputDialog::ConfirmGround(int cover) {
     if (!UpdateData(true)) return;
+    const bool sedge = cover == 1;
+    GroundSet& values = sedge ? SedgeSet : MossSet;
+    bool& held = sedge ? sedgeHeld_ : mossHeld_;
+    // The group shows the other cover's parameters: this cover's are those
+    // the dialog holds (from an input set or an earlier Confirm), or there
+    // are none to write yet.
+    if (ShownGroundCover != 0 && ShownGroundCover != cover) {
+        if (!held) {
+            platform::MessageBox(sedge ? "Current sedge or moss parameters are for MOSSES. Please click Review of "
+                                         "sedges"
+                                       : "Current sedge or moss parameters are for SEDGES. Please click Review of "
+                                         "mosses");
+            return;
+        }
+    } else {
+        values = ShownGround;
+    }
     MakeInputFolders();
-    SedgeSet = ShownGround;
-    ConfirmedSedge = 1;
-    WriteGroundSaveSection("save_sedge.txt", "SedgeBiomass", SedgeBiomass);
+    held = true;
+    if (sedge) {
+        ConfirmedSedge = 1;
+        WriteGroundSaveSection("save_sedge.txt", "SedgeBiomass", SedgeBiomass, values);
+    } else {
+        ConfirmedMoss = 1;
+        WriteGroundSaveSection("save_moss.txt", "MossBiomass", MossBiomass, values);
+    }
 }
 
-void ForestInputDialog::OnConfirmMoss() {
-    // What the user typed last is what is confirmed, as for the sedges.
-    if (!UpdateData(true)) return;
-    MakeInputFolders();
-    MossSet = ShownGround;
-    ConfirmedMoss = 1;
-    WriteGroundSaveSection("save_moss.txt", "MossBiomass", MossBiomass);
-}
+void ForestInputDialog::OnConfirmSedge() { ConfirmGround(1); }
+
+// What the user typed last is what is confirmed, as for the sedges.
+void ForestInputDialog::OnConfirmMoss() { ConfirmGround(2); }
 
 void ForestInputDialog::OnKillfocusSiteFertility() {
     if (!UpdateData(true)) return;
@@ -713,7 +768,9 @@ void ForestInputDialog::OnKillfocusYearsAfterDrainage() {
 }
 
 void ForestInputDialog::OnKillfocusSedgeBiomass() {
-    if (SedgeBiomass > 0) {
+    // The sedges of an input set taken by "Use data" are not replaced by
+    // the defaults when the focus passes through their biomass.
+    if (SedgeBiomass > 0 && !sedgeFromSet_) {
         SedgeSet = kSedgeDefaults;
         ShownGround = kSedgeDefaults;
     }
@@ -769,6 +826,9 @@ void ForestInputDialog::TakeInputSet(const InputSet& set) {
         *upper[i] = F32(set.upper[kPhysiologyCount + i]);
         *under[i] = F32(set.under[kPhysiologyCount + i]);
     }
+    StoredUpperstorySet = ShownPhysiology;
+    // The set keeps the upperstory's wood, which its derivation summed.
+    UpperWoodSum = UpperWood;
     SedgeBiomass = set.sedge[0];
     MossBiomass = set.moss[0];
     for (int i = 0; i < 8; ++i) {
