@@ -3,7 +3,9 @@
 #include "input_set.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "forest_files.h"
 #include "input_support.h"
@@ -65,6 +67,14 @@ std::vector<std::string> ShrubTypes() {
     std::vector<std::string> items(UpperTypes().begin(), UpperTypes().begin() + 16);
     items[13] = "13 Globulus";
     return items;
+}
+
+// A float of an input set as the decimal it was written from (0.05, not
+// 0.0500000007450581), so that a group of decimals shows it as typed.
+double Decimal(float value) {
+    char text[32];
+    *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
+    return std::strtod(text, nullptr);
 }
 
 float SiteFertilityOf(float rainN) { return F32(7.0 / (static_cast<double>(rainN) + 2.1)); }
@@ -565,7 +575,7 @@ void ForestInputDialog::OnReviewSedge() {
         // With an input set chosen, the sedges of the set last read.
         if (mode.flag == 1) {
             const auto& sedge = CurrentInputSet().sedge;
-            for (int i = 0; i < 8; ++i) ShownGround[i] = sedge[i + 1];
+            for (int i = 0; i < 8; ++i) ShownGround[i] = Decimal(sedge[i + 1]);
         } else {
             ShownGround = kSedgeDefaults;
         }
@@ -586,7 +596,7 @@ void ForestInputDialog::OnReviewMoss() {
         // the sedges: the set's own parameters are not replaced by defaults.
         if (mode.flag == 1) {
             const auto& moss = CurrentInputSet().moss;
-            for (int i = 0; i < 8; ++i) ShownGround[i] = moss[i + 1];
+            for (int i = 0; i < 8; ++i) ShownGround[i] = Decimal(moss[i + 1]);
         } else {
             ShownGround = kMossDefaults;
         }
@@ -832,8 +842,8 @@ void ForestInputDialog::TakeInputSet(const InputSet& set) {
     SedgeBiomass = set.sedge[0];
     MossBiomass = set.moss[0];
     for (int i = 0; i < 8; ++i) {
-        SedgeSet[i] = set.sedge[i + 1];
-        MossSet[i] = set.moss[i + 1];
+        SedgeSet[i] = Decimal(set.sedge[i + 1]);
+        MossSet[i] = Decimal(set.moss[i + 1]);
     }
 }
 
