@@ -509,6 +509,7 @@ void ForestInputDialog::OnSelchangeUpperstoryType() {
         return;
     }
     if (SaidEarlierInputMissing({"site"})) return;
+    KeepShownStory();
     PhysiologyHeading = "Upper story";
     ShownStory = 1;
     LoadUpperstoryLibrary();
@@ -524,6 +525,7 @@ void ForestInputDialog::OnSelchangeUnderstoryType() {
         return;
     }
     if (SaidEarlierInputMissing({"site"})) return;
+    KeepShownStory();
     PhysiologyHeading = "Under story";
     ShownStory = 2;
     LoadUnderstoryLibrary();
@@ -535,11 +537,19 @@ void ForestInputDialog::OnReviewUpperstory() {
     if (SaidEarlierInputMissing({"land", "site"})) return;
     if (ReadModeFile().flag == 1) {
         PhysiologyHeading = "Upperstory";
+        // While another's is shown, the upperstory's of the input set
+        // taken is shown again, as the heading says.
+        if (ShownStory != 1 && upperFromSet_) {
+            KeepShownStory();
+            ShownPhysiology = StoredUpperstorySet;
+            ShownStory = 1;
+        }
         UpdateData(false);
     }
     if (ReadLandFile().landType != 1) return;
     PhysiologyHeading = "Upperstory";
     if (Controls().Selection(kUpperType) >= 0) UpperCode = Controls().Selection(kUpperType);
+    KeepShownStory();
     ShownStory = 1;
     LoadUpperstoryLibrary();
     UpdateData(false);
@@ -553,6 +563,7 @@ void ForestInputDialog::OnReviewUnderstory() {
         platform::MessageBox("Please specify understory age first");
         return;
     }
+    KeepShownStory();
     PhysiologyHeading = "Shrubs";
     ShownStory = 2;
     // Shrubs of no species from an input set show the set's own physiology.
@@ -568,8 +579,11 @@ void ForestInputDialog::OnReviewUnderstory() {
 
 void ForestInputDialog::OnReviewSedge() {
     if (!UpdateData(true)) return;
+    KeepShownStory();
+    KeepShownGround();
     PhysiologyHeading = "Sedges";
     ShownPhysiology.fill(0);
+    ShownStory = 3;
     const ModeFile mode = ReadModeFile();
     if (SedgeBiomass > 0) {
         // With an input set chosen, the sedges of the set last read.
@@ -588,8 +602,11 @@ void ForestInputDialog::OnReviewSedge() {
 
 void ForestInputDialog::OnReviewMoss() {
     if (!UpdateData(true)) return;
+    KeepShownStory();
+    KeepShownGround();
     PhysiologyHeading = "Mosses";
     ShownPhysiology.fill(0);
+    ShownStory = 3;
     const ModeFile mode = ReadModeFile();
     if (MossBiomass > 0) {
         // With an input set chosen, the mosses of the set last read, as for
@@ -607,6 +624,16 @@ void ForestInputDialog::OnReviewMoss() {
     UpdateData(false);
 }
 
+void ForestInputDialog::KeepShownStory() {
+    if (ShownStory == 1 && upperFromSet_) StoredUpperstorySet = ShownPhysiology;
+    if (ShownStory == 2 && underFromSet_) StoredUnderstorySet = ShownPhysiology;
+}
+
+void ForestInputDialog::KeepShownGround() {
+    if (ShownGroundCover == 1 && sedgeHeld_) SedgeSet = ShownGround;
+    if (ShownGroundCover == 2 && mossHeld_) MossSet = ShownGround;
+}
+
 template <class Write>
 void ForestInputDialog::WithPhysiology(PhysiologySet* held, Write write) {
     if (held != nullptr) std::swap(ShownPhysiology, *held);
@@ -615,18 +642,21 @@ void ForestInputDialog::WithPhysiology(PhysiologySet* held, Write write) {
 }
 
 void ForestInputDialog::OnConfirmUpperstory() {
-    // While the shrubs' physiology is shown, the upperstory's of a set
-    // taken by "Use data" is the one held for it.
-    if (ShownStory == 2 && !upperFromSet_) {
-        platform::MessageBox("Current physiological and phenological parameters are for UNDER-STORY. Please re-click "
-                             "upper-story type.");
+    // While another's physiology is shown, the upperstory's of a set taken
+    // by "Use data" is the one held for it.
+    const bool shown = ShownStory == 0 || ShownStory == 1;
+    if (!shown && !upperFromSet_) {
+        platform::MessageBox(ShownStory == 2 ? "Current physiological and phenological parameters are for UNDER-STORY. "
+                                               "Please re-click upper-story type."
+                                             : "Current physiological and phenological parameters are for SEDGES or "
+                                               "MOSSES. Please re-click upper-story type.");
         return;
     }
     if (!UpdateData(true)) return;
     if (UpperName.empty()) UpperName = NameOf(UpperCode);
     if (!IsOneWordName(UpperName, "upperstory", UpperCode)) return;
     if (SaidEarlierInputMissing({"site"})) return;
-    PhysiologySet* held = ShownStory == 2 ? &StoredUpperstorySet : nullptr;
+    PhysiologySet* held = shown ? nullptr : &StoredUpperstorySet;
     WithPhysiology(held, [this] { WriteForeFile(); });
     UpdateData(true);
     WithPhysiology(held, [this] { WriteUpperTreeFile(); });
@@ -638,11 +668,14 @@ void ForestInputDialog::OnConfirmUpperstory() {
 }
 
 void ForestInputDialog::OnConfirmUnderstory() {
-    // While the upperstory's physiology is shown, the shrubs' of a set
-    // taken by "Use data" is the one held for them.
-    if (ShownStory == 1 && !underFromSet_) {
-        platform::MessageBox("Current physiological and phenological parameters are for UPPER-STORY. Please re-click "
-                             "under-story type");
+    // While another's physiology is shown, the shrubs' of a set taken by
+    // "Use data" is the one held for them.
+    const bool shown = ShownStory == 0 || ShownStory == 2;
+    if (!shown && !underFromSet_) {
+        platform::MessageBox(ShownStory == 1 ? "Current physiological and phenological parameters are for UPPER-STORY. "
+                                               "Please re-click under-story type"
+                                             : "Current physiological and phenological parameters are for SEDGES or "
+                                               "MOSSES. Please re-click under-story type");
         return;
     }
     if (!UpdateData(true)) return;
@@ -654,7 +687,7 @@ void ForestInputDialog::OnConfirmUnderstory() {
     if (!IsOneWordName(UnderName, "understory", UnderCode)) return;
     WriteUnderStoryFile();
     UpdateData(true);
-    PhysiologySet* held = ShownStory == 1 ? &StoredUnderstorySet : nullptr;
+    PhysiologySet* held = shown ? nullptr : &StoredUnderstorySet;
     WithPhysiology(held, [this] { WriteUnderTreeFile(); });
     ConfirmedShrubs = 1;
     WithPhysiology(held, [this] {
@@ -747,6 +780,8 @@ void ForestInputDialog::OnKillfocusYearsAfterDrainage() {
     if (!UpdateData(true)) return;
     const double y = YearsAfterDrainage;
     if (y != 0 && SaidEarlierInputMissing({"site"})) return;
+    // A new stand of both stories: no physiology of a set is held for them.
+    upperFromSet_ = underFromSet_ = false;
     if (y == 0) {
         Controls().SetSelection(kUpperType, 0);
         UpperCode = 0;

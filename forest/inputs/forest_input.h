@@ -87,6 +87,8 @@ public:
     PhysiologySet ShownPhysiology{};
     GroundSet ShownGround{};
     std::string PhysiologyHeading;
+    // 0 nothing loaded yet, 1 the upperstory's, 2 the understory's, 3 the
+    // ground covers' (their Review empties the physiology shown).
     int ShownStory = 0;
     // Whose parameters the group "Sedge or moss" shows: 0 the user's own
     // entries (nothing reviewed or taken yet), 1 the sedges', 2 the mosses'.
@@ -140,6 +142,10 @@ private:
     // has none for, the species file; empty when neither gives one word.
     std::string NameOf(int code);
     // Runs the story writers on a physiology held beside the one shown.
+    // When the groups turn to another story or cover, the one shown (as the
+    // user may have changed it) is what the dialog holds for it.
+    void KeepShownStory();
+    void KeepShownGround();
     // (null: on the one shown).
     template <class Write>
     void WithPhysiology(PhysiologySet* held, Write write);

@@ -157,6 +157,24 @@ TEST(ForestDialog, EachGroundCoverConfirmsItsOwnParameters) {
     EXPECT_EQ(moss[0], " 300.000            -MossBiomass");
     EXPECT_EQ(moss[2], "   6.250            -MaxPsn");
     EXPECT_EQ(moss[8], "   1.000            -Shoot_root_rato");
+
+    // A ground cover's Review empties the physiology shown: neither story is
+    // confirmed from it.
+    drive.Write("\\DATA\\INPUTS\\site", kSite);
+    Type(forest, 1010, "30");
+    Choose(forest, 1045, 4);
+    Click(forest, 1077);
+    Click(forest, 1012);
+    EXPECT_EQ(LastMessage(drive), "Current physiological and phenological parameters are for SEDGES or MOSSES. Please "
+                                  "re-click upper-story type.");
+    Click(forest, 1029);
+    EXPECT_EQ(LastMessage(drive), "Current physiological and phenological parameters are for SEDGES or MOSSES. Please "
+                                  "re-click under-story type");
+    EXPECT_FALSE(platform::FileExists("\\DATA\\INPUTS\\Fore-1"));
+    EXPECT_FALSE(platform::FileExists("\\DATA\\INPUTS\\UnderStory-1"));
+    Choose(forest, 1045, 4);
+    Click(forest, 1012);
+    EXPECT_TRUE(platform::FileExists("\\DATA\\INPUTS\\Fore-1"));
 }
 
 }  // namespace

@@ -286,6 +286,18 @@ TEST(InputSetUse, ConfirmRightAfterUseDataWritesWhatTheSetHolds) {
     const auto wet = inputs::SplitLines(drive.Read(drive.root / "DATA/INPUTS/WetForest"));
     ASSERT_EQ(wet.size(), 5u);
     EXPECT_EQ(wet[2], "80.000000 5.250278 4725.250000 16000.500000 0.228400");
+
+    // A value of the set changed in the dialog stays the dialog's while the
+    // group shows the other story or cover.
+    inputs::ForestInputDialog again;
+    again.BeginModal();
+    again.Notify(1051, platform::ui::Notification::Clicked);
+    again.Controls().SetText(1001, "2.5");    // the upperstory's leaf N
+    again.Controls().SetText(1069, "11.25");  // the sedges' MaxPsn
+    for (int button : {1053, 1078, 1012, 1031}) again.Notify(button, platform::ui::Notification::Clicked);
+    EXPECT_TRUE(sink.Messages().empty()) << sink.Messages().back().text;
+    EXPECT_EQ(LeadingValues(drive.Read(drive.root / "DATA/INPUTS/SAVE/save_upperstory.txt"))[0], 2.5);
+    EXPECT_EQ(LeadingValues(drive.Read(drive.root / "DATA/INPUTS/SAVE/save_sedge.txt"))[2], 11.25);
 }
 
 // The hydrology's "Use data" lists the set's files and writes what choosing
