@@ -75,6 +75,23 @@ click 1053
 click 1
 SCRIPT
 }
+# The climate dialog: site name, latitude, N in rain, CO2 (none: left as
+# it is), and two years' weather files of \DATA\CLIMATE.
+climate_entry() {
+  echo "command 32775"
+  echo "set 1003 $1"
+  echo "set 1004 $2"
+  echo "set 1005 $3"
+  [ -n "$4" ] && echo "set 1006 $4"
+  cat <<SCRIPT
+set 1026 2
+answer file \\DATA\\CLIMATE\\$5
+click 1056
+answer file \\DATA\\CLIMATE\\$6
+click 1056
+click 1
+SCRIPT
+}
 save_and_read() {
   cat <<SCRIPT
 command 32781
@@ -128,16 +145,7 @@ differences() {
 # The upland, typed.
 seattle_weather "$work/stand"
 cat >"$work/stand.script" <<SCRIPT
-command 32775
-set 1003 Seattle
-set 1004 47.61
-set 1005 0.8
-set 1026 2
-answer file \\DATA\\CLIMATE\\seattle_1.txt
-click 1056
-answer file \\DATA\\CLIMATE\\seattle_2.txt
-click 1056
-click 1
+$(climate_entry Seattle 47.61 0.8 "" seattle_1.txt seattle_2.txt)
 command 32776
 check 1046 1
 command 32777
@@ -234,17 +242,7 @@ check "the upland set up from its pools is entered, saved and read" \
 # 0.042.)
 wetland_entry() {  # the hydrology's steps
   cat <<SCRIPT
-command 32775
-set 1003 NewYork_swamp
-set 1004 40.78
-set 1005 0.6
-set 1006 397.4
-set 1026 2
-answer file \\DATA\\CLIMATE\\newyork_2012.txt
-click 1056
-answer file \\DATA\\CLIMATE\\newyork_2013.txt
-click 1056
-click 1
+$(climate_entry NewYork_swamp 40.78 0.6 397.4 newyork_2012.txt newyork_2013.txt)
 command 32776
 check 1018 1
 $1

@@ -97,6 +97,20 @@ InputSet SoundSet() {
     return set;
 }
 
+// A sound set whose shrubs (code 0) and sedges have values of their own.
+InputSet OwnShrubsAndSedgesSet() {
+    InputSet set = SoundSet();
+    for (int i = 0; i < 34; ++i) set.under[i] = 0.25 + 0.01 * i;
+    set.sedge = {12.5f, 0.06f, 9.5f, 1, 31, 21, 0.5f, 0.4f, 0.5f};
+    return set;
+}
+
+// Writes the set beside the drive and chooses it, as File > Read does.
+void Choose(const SetDrive& drive, const InputSet& set) {
+    drive.Write("stand.vsk", inputs::InputSetText(set));
+    drive.Write("DATA/INPUTS/mode", "1\n" + (drive.root / "stand.vsk").string() + "\n");
+}
+
 // The set's text with the value of the line holding `label` replaced by
 // `value` (its first word), or, for `line` from 1, that line.
 std::string WithValue(const std::string& text, const std::string& label, const std::string& value) {
@@ -198,14 +212,10 @@ TEST(InputSetUse, TheDialogsShowTheSetsListsAndStoredValues) {
     SetDrive drive;
     platform::HeadlessMessageSink sink;
     platform::ScopedMessageHost host(&sink);
-    InputSet set = SoundSet();
-    for (int i = 0; i < 34; ++i) set.under[i] = 0.25 + 0.01 * i;
-    set.sedge = {12.5f, 0.06f, 9.5f, 1, 31, 21, 0.5f, 0.4f, 0.5f};
+    InputSet set = OwnShrubsAndSedgesSet();
     set.soil[8] = 2;  // Moder
     set.soil[9] = 3;  // sandy loam
-    const fs::path path = drive.root / "stand.vsk";
-    drive.Write("stand.vsk", inputs::InputSetText(set));
-    drive.Write("DATA/INPUTS/mode", "1\n" + path.string() + "\n");
+    Choose(drive, set);
     drive.Write("DATA/INPUTS/land", "0\n0\n");
     ASSERT_EQ(inputs::CheckInputSet(inputs::InputSetText(set)), std::nullopt)
         << *inputs::CheckInputSet(inputs::InputSetText(set));
@@ -247,13 +257,9 @@ TEST(InputSetUse, ConfirmRightAfterUseDataWritesWhatTheSetHolds) {
     SetDrive drive;
     platform::HeadlessMessageSink sink;
     platform::ScopedMessageHost host(&sink);
-    InputSet set = SoundSet();
-    for (int i = 0; i < 34; ++i) set.under[i] = 0.25 + 0.01 * i;
-    set.sedge = {12.5f, 0.06f, 9.5f, 1, 31, 21, 0.5f, 0.4f, 0.5f};
+    InputSet set = OwnShrubsAndSedgesSet();
     set.moss = {300.25f, 0.025f, 6.5f, 1, 36, 21, 0.2f, 0.15f, 0.9f};
-    const fs::path path = drive.root / "stand.vsk";
-    drive.Write("stand.vsk", inputs::InputSetText(set));
-    drive.Write("DATA/INPUTS/mode", "1\n" + path.string() + "\n");
+    Choose(drive, set);
     drive.Write("DATA/INPUTS/land", "1\n2\n");
     drive.Write("DATA/INPUTS/site", "S\n    2\n45.00\n 0.50  350.00\n    0\n");
 
