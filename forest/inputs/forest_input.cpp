@@ -3,7 +3,9 @@
 #include "input_set.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "forest_files.h"
 #include "input_support.h"
@@ -65,6 +67,14 @@ std::vector<std::string> ShrubTypes() {
     std::vector<std::string> items(UpperTypes().begin(), UpperTypes().begin() + 16);
     items[13] = "13 Globulus";
     return items;
+}
+
+// A float of an input set as the decimal it was written from (0.05, not
+// 0.0500000007450581), so that a group of decimals shows it as typed.
+double Decimal(float value) {
+    char text[32];
+    *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
+    return std::strtod(text, nullptr);
 }
 
 float SiteFertilityOf(float rainN) { return F32(7.0 / (static_cast<double>(rainN) + 2.1)); }
@@ -243,9 +253,15 @@ void ForestInputDialog::OnUseSelectedInputSet() {
     c.SetSelection(kGroundType, GroundCode < c.Count(kGroundType) ? GroundCode : -1);
     UpperName = NameOf(UpperCode);
     UnderName = NameOf(UnderCode);
-    // The physiology shown is the upperstory's.
+    // The physiology shown is the upperstory's, the ground parameters the
+    // sedges'; the shrubs' physiology and the mosses' parameters are held
+    // beside them, so each Confirm writes the set's own values.
     PhysiologyHeading = "Upperstory";
     ShownStory = 1;
+    ShownGround = SedgeSet;
+    ShownGroundCover = 1;
+    upperFromSet_ = underFromSet_ = true;
+    sedgeHeld_ = mossHeld_ = sedgeFromSet_ = true;
     UpdateData(false);
 }
 
@@ -281,6 +297,7 @@ void ForestInputDialog::ReadSiteValues() {
 }
 
 void ForestInputDialog::LoadUpperstoryLibrary() {
+    upperFromSet_ = false;
     species = ReadSpeciesFile(UpperCode);
     UpperName = species.name;
     ShownPhysiology = PhysiologyOf(species);
@@ -288,6 +305,7 @@ void ForestInputDialog::LoadUpperstoryLibrary() {
 }
 
 void ForestInputDialog::LoadUnderstoryLibrary() {
+    underFromSet_ = false;
     ReadSiteValues();
     species = ReadSpeciesFile(UnderCode);
     UpperName = species.name;
@@ -455,9 +473,10 @@ void ForestInputDialog::WriteStorySaveSection(const char* file, float bud, float
     WriteInputFile(SaveFile(file), t);
 }
 
-void ForestInputDialog::WriteGroundSaveSection(const char* file, const char* label, float biomass) {
+void ForestInputDialog::WriteGroundSaveSection(const char* file, const char* label, float biomass,
+                                               const GroundSet& values) {
     std::string t = Text("%8.3f            -%s\n", biomass, label);
-    for (int i = 0; i < 8; ++i) Appendf(t, "%8.3f            -%s\n", ShownGround[i], kGroundNames[i]);
+    for (int i = 0; i < 8; ++i) Appendf(t, "%8.3f            -%s\n", values[i], kGroundNames[i]);
     WriteInputFile(SaveFile(file), t);
 }
 
@@ -490,6 +509,7 @@ void ForestInputDialog::OnSelchangeUpperstoryType() {
         return;
     }
     if (SaidEarlierInputMissing({"site"})) return;
+    KeepShownStory();
     PhysiologyHeading = "Upper story";
     ShownStory = 1;
     LoadUpperstoryLibrary();
@@ -505,6 +525,7 @@ void ForestInputDialog::OnSelchangeUnderstoryType() {
         return;
     }
     if (SaidEarlierInputMissing({"site"})) return;
+    KeepShownStory();
     PhysiologyHeading = "Under story";
     ShownStory = 2;
     LoadUnderstoryLibrary();
@@ -516,11 +537,19 @@ void ForestInputDialog::OnReviewUpperstory() {
     if (SaidEarlierInputMissing({"land", "site"})) return;
     if (ReadModeFile().flag == 1) {
         PhysiologyHeading = "Upperstory";
+        // While another's is shown, the upperstory's of the input set
+        // taken is shown again, as the heading says.
+        if (ShownStory != 1 && upperFromSet_) {
+            KeepShownStory();
+            ShownPhysiology = StoredUpperstorySet;
+            ShownStory = 1;
+        }
         UpdateData(false);
     }
     if (ReadLandFile().landType != 1) return;
     PhysiologyHeading = "Upperstory";
     if (Controls().Selection(kUpperType) >= 0) UpperCode = Controls().Selection(kUpperType);
+    KeepShownStory();
     ShownStory = 1;
     LoadUpperstoryLibrary();
     UpdateData(false);
@@ -534,6 +563,7 @@ void ForestInputDialog::OnReviewUnderstory() {
         platform::MessageBox("Please specify understory age first");
         return;
     }
+    KeepShownStory();
     PhysiologyHeading = "Shrubs";
     ShownStory = 2;
     // Shrubs of no species from an input set show the set's own physiology.
@@ -542,63 +572,110 @@ void ForestInputDialog::OnReviewUnderstory() {
     } else {
         species = ReadSpeciesFile(UnderCode);
         ShownPhysiology = PhysiologyOf(species);
+        underFromSet_ = false;
     }
     UpdateData(false);
 }
 
 void ForestInputDialog::OnReviewSedge() {
     if (!UpdateData(true)) return;
+    KeepShownStory();
+    KeepShownGround();
     PhysiologyHeading = "Sedges";
     ShownPhysiology.fill(0);
+    ShownStory = 3;
     const ModeFile mode = ReadModeFile();
     if (SedgeBiomass > 0) {
         // With an input set chosen, the sedges of the set last read.
         if (mode.flag == 1) {
             const auto& sedge = CurrentInputSet().sedge;
-            for (int i = 0; i < 8; ++i) ShownGround[i] = sedge[i + 1];
+            for (int i = 0; i < 8; ++i) ShownGround[i] = Decimal(sedge[i + 1]);
         } else {
             ShownGround = kSedgeDefaults;
         }
     } else {
         std::fill(ShownGround.begin(), ShownGround.begin() + 7, 0.0);
     }
+    ShownGroundCover = 1;
     UpdateData(false);
 }
 
 void ForestInputDialog::OnReviewMoss() {
     if (!UpdateData(true)) return;
+    KeepShownStory();
+    KeepShownGround();
     PhysiologyHeading = "Mosses";
     ShownPhysiology.fill(0);
+    ShownStory = 3;
+    const ModeFile mode = ReadModeFile();
     if (MossBiomass > 0) {
-        ShownGround = kMossDefaults;
+        // With an input set chosen, the mosses of the set last read, as for
+        // the sedges: the set's own parameters are not replaced by defaults.
+        if (mode.flag == 1) {
+            const auto& moss = CurrentInputSet().moss;
+            for (int i = 0; i < 8; ++i) ShownGround[i] = Decimal(moss[i + 1]);
+        } else {
+            ShownGround = kMossDefaults;
+        }
     } else {
         std::fill(ShownGround.begin(), ShownGround.begin() + 7, 0.0);
     }
+    ShownGroundCover = 2;
     UpdateData(false);
 }
 
+void ForestInputDialog::KeepShownStory() {
+    if (ShownStory == 1 && upperFromSet_) StoredUpperstorySet = ShownPhysiology;
+    if (ShownStory == 2 && underFromSet_) StoredUnderstorySet = ShownPhysiology;
+}
+
+void ForestInputDialog::KeepShownGround() {
+    if (ShownGroundCover == 1 && sedgeHeld_) SedgeSet = ShownGround;
+    if (ShownGroundCover == 2 && mossHeld_) MossSet = ShownGround;
+}
+
+template <class Write>
+void ForestInputDialog::WithPhysiology(PhysiologySet* held, Write write) {
+    if (held != nullptr) std::swap(ShownPhysiology, *held);
+    write();
+    if (held != nullptr) std::swap(ShownPhysiology, *held);
+}
+
 void ForestInputDialog::OnConfirmUpperstory() {
-    if (ShownStory == 2) {
-        platform::MessageBox("Current physiological and phenological parameters are for UNDER-STORY. Please re-click "
-                             "upper-story type.");
+    // While another's physiology is shown, the upperstory's of a set taken
+    // by "Use data" is the one held for it.
+    const bool shown = ShownStory == 0 || ShownStory == 1;
+    if (!shown && !upperFromSet_) {
+        platform::MessageBox(ShownStory == 2 ? "Current physiological and phenological parameters are for UNDER-STORY. "
+                                               "Please re-click upper-story type."
+                                             : "Current physiological and phenological parameters are for SEDGES or "
+                                               "MOSSES. Please re-click upper-story type.");
         return;
     }
     if (!UpdateData(true)) return;
     if (UpperName.empty()) UpperName = NameOf(UpperCode);
     if (!IsOneWordName(UpperName, "upperstory", UpperCode)) return;
     if (SaidEarlierInputMissing({"site"})) return;
-    WriteForeFile();
+    PhysiologySet* held = shown ? nullptr : &StoredUpperstorySet;
+    WithPhysiology(held, [this] { WriteForeFile(); });
     UpdateData(true);
-    WriteUpperTreeFile();
+    WithPhysiology(held, [this] { WriteUpperTreeFile(); });
     ConfirmedUpper = 1;
-    WriteStorySaveSection("save_upperstory.txt", UpperBudC, UpperWoodC, UpperPlantC, UpperPlantN, UpperMaxLeaf,
-                          UpperMinLeaf);
+    WithPhysiology(held, [this] {
+        WriteStorySaveSection("save_upperstory.txt", UpperBudC, UpperWoodC, UpperPlantC, UpperPlantN, UpperMaxLeaf,
+                              UpperMinLeaf);
+    });
 }
 
 void ForestInputDialog::OnConfirmUnderstory() {
-    if (ShownStory == 1) {
-        platform::MessageBox("Current physiological and phenological parameters are for UPPER-STORY. Please re-click "
-                             "under-story type");
+    // While another's physiology is shown, the shrubs' of a set taken by
+    // "Use data" is the one held for them.
+    const bool shown = ShownStory == 0 || ShownStory == 2;
+    if (!shown && !underFromSet_) {
+        platform::MessageBox(ShownStory == 1 ? "Current physiological and phenological parameters are for UPPER-STORY. "
+                                               "Please re-click under-story type"
+                                             : "Current physiological and phenological parameters are for SEDGES or "
+                                               "MOSSES. Please re-click under-story type");
         return;
     }
     if (!UpdateData(true)) return;
@@ -610,28 +687,49 @@ void ForestInputDialog::OnConfirmUnderstory() {
     if (!IsOneWordName(UnderName, "understory", UnderCode)) return;
     WriteUnderStoryFile();
     UpdateData(true);
-    WriteUnderTreeFile();
+    PhysiologySet* held = shown ? nullptr : &StoredUnderstorySet;
+    WithPhysiology(held, [this] { WriteUnderTreeFile(); });
     ConfirmedShrubs = 1;
-    WriteStorySaveSection("save_understory.txt", UnderBudC, UnderWoodC, UnderPlantC, UnderPlantN, UnderMaxLeaf,
-                          UnderMinLeaf);
+    WithPhysiology(held, [this] {
+        WriteStorySaveSection("save_understory.txt", UnderBudC, UnderWoodC, UnderPlantC, UnderPlantN, UnderMaxLeaf,
+                              UnderMinLeaf);
+    });
 }
 
-void ForestInputDialog::OnConfirmSedge() {
+void ForestInputDialog::ConfirmGround(int cover) {
     if (!UpdateData(true)) return;
+    const bool sedge = cover == 1;
+    GroundSet& values = sedge ? SedgeSet : MossSet;
+    bool& held = sedge ? sedgeHeld_ : mossHeld_;
+    // The group shows the other cover's parameters: this cover's are those
+    // the dialog holds (from an input set or an earlier Confirm), or there
+    // are none to write yet.
+    if (ShownGroundCover != 0 && ShownGroundCover != cover) {
+        if (!held) {
+            platform::MessageBox(sedge ? "Current sedge or moss parameters are for MOSSES. Please click Review of "
+                                         "sedges"
+                                       : "Current sedge or moss parameters are for SEDGES. Please click Review of "
+                                         "mosses");
+            return;
+        }
+    } else {
+        values = ShownGround;
+    }
     MakeInputFolders();
-    SedgeSet = ShownGround;
-    ConfirmedSedge = 1;
-    WriteGroundSaveSection("save_sedge.txt", "SedgeBiomass", SedgeBiomass);
+    held = true;
+    if (sedge) {
+        ConfirmedSedge = 1;
+        WriteGroundSaveSection("save_sedge.txt", "SedgeBiomass", SedgeBiomass, values);
+    } else {
+        ConfirmedMoss = 1;
+        WriteGroundSaveSection("save_moss.txt", "MossBiomass", MossBiomass, values);
+    }
 }
 
-void ForestInputDialog::OnConfirmMoss() {
-    // What the user typed last is what is confirmed, as for the sedges.
-    if (!UpdateData(true)) return;
-    MakeInputFolders();
-    MossSet = ShownGround;
-    ConfirmedMoss = 1;
-    WriteGroundSaveSection("save_moss.txt", "MossBiomass", MossBiomass);
-}
+void ForestInputDialog::OnConfirmSedge() { ConfirmGround(1); }
+
+// What the user typed last is what is confirmed, as for the sedges.
+void ForestInputDialog::OnConfirmMoss() { ConfirmGround(2); }
 
 void ForestInputDialog::OnKillfocusSiteFertility() {
     if (!UpdateData(true)) return;
@@ -682,6 +780,8 @@ void ForestInputDialog::OnKillfocusYearsAfterDrainage() {
     if (!UpdateData(true)) return;
     const double y = YearsAfterDrainage;
     if (y != 0 && SaidEarlierInputMissing({"site"})) return;
+    // A new stand of both stories: no physiology of a set is held for them.
+    upperFromSet_ = underFromSet_ = false;
     if (y == 0) {
         Controls().SetSelection(kUpperType, 0);
         UpperCode = 0;
@@ -713,7 +813,9 @@ void ForestInputDialog::OnKillfocusYearsAfterDrainage() {
 }
 
 void ForestInputDialog::OnKillfocusSedgeBiomass() {
-    if (SedgeBiomass > 0) {
+    // The sedges of an input set taken by "Use data" are not replaced by
+    // the defaults when the focus passes through their biomass.
+    if (SedgeBiomass > 0 && !sedgeFromSet_) {
         SedgeSet = kSedgeDefaults;
         ShownGround = kSedgeDefaults;
     }
@@ -769,11 +871,14 @@ void ForestInputDialog::TakeInputSet(const InputSet& set) {
         *upper[i] = F32(set.upper[kPhysiologyCount + i]);
         *under[i] = F32(set.under[kPhysiologyCount + i]);
     }
+    StoredUpperstorySet = ShownPhysiology;
+    // The set keeps the upperstory's wood, which its derivation summed.
+    UpperWoodSum = UpperWood;
     SedgeBiomass = set.sedge[0];
     MossBiomass = set.moss[0];
     for (int i = 0; i < 8; ++i) {
-        SedgeSet[i] = set.sedge[i + 1];
-        MossSet[i] = set.moss[i + 1];
+        SedgeSet[i] = Decimal(set.sedge[i + 1]);
+        MossSet[i] = Decimal(set.moss[i + 1]);
     }
 }
 

@@ -80,11 +80,19 @@ public:
     // The understory physiology of the input set last taken: the shrubs
     // Review shows it for shrubs of code 0.
     PhysiologySet StoredUnderstorySet{};
+    // The upperstory physiology of the input set last taken, kept while
+    // the group shows the shrubs'.
+    PhysiologySet StoredUpperstorySet{};
     // The dialog's own.
     PhysiologySet ShownPhysiology{};
     GroundSet ShownGround{};
     std::string PhysiologyHeading;
+    // 0 nothing loaded yet, 1 the upperstory's, 2 the understory's, 3 the
+    // ground covers' (their Review empties the physiology shown).
     int ShownStory = 0;
+    // Whose parameters the group "Sedge or moss" shows: 0 the user's own
+    // entries (nothing reviewed or taken yet), 1 the sedges', 2 the mosses'.
+    int ShownGroundCover = 0;
     float YearsAfterDrainage = 0;
     int ConfirmedUpper = 0, ConfirmedShrubs = 0, ConfirmedSedge = 0, ConfirmedMoss = 0;
     // The species values last read (either story).
@@ -128,11 +136,30 @@ private:
     void WriteTreeFile(int code);
     void WriteStorySaveSection(const char* file, float bud, float wood, float plant, float plantN, float maxLeaf,
                                float minLeaf);
-    void WriteGroundSaveSection(const char* file, const char* label, float biomass);
+    void WriteGroundSaveSection(const char* file, const char* label, float biomass, const GroundSet& values);
     void WriteForestSaveSection();
     // The name a story's code gives, from the table or, for the codes it
     // has none for, the species file; empty when neither gives one word.
     std::string NameOf(int code);
+    // Runs the story writers on a physiology held beside the one shown.
+    // When the groups turn to another story or cover, the one shown (as the
+    // user may have changed it) is what the dialog holds for it.
+    void KeepShownStory();
+    void KeepShownGround();
+    // (null: on the one shown).
+    template <class Write>
+    void WithPhysiology(PhysiologySet* held, Write write);
+    // A ground cover's Confirm: the parameters shown when they are that
+    // cover's (or the user's own), else those the dialog holds for it.
+    void ConfirmGround(int cover);
+
+    // An input set taken by "Use data" holds both stories' physiology and
+    // both ground covers at once; each Confirm writes its own of them
+    // whichever the groups show. A new species of a story drops its held
+    // physiology; a Confirm keeps the ground cover it wrote.
+    bool upperFromSet_ = false, underFromSet_ = false;
+    bool sedgeHeld_ = false, mossHeld_ = false;
+    bool sedgeFromSet_ = false;
 };
 
 }  // namespace vesk::forest::inputs

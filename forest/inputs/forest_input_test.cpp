@@ -129,5 +129,53 @@ TEST(ForestDialog, TreeAndGroundFilesFromWhatIsShown) {
     EXPECT_EQ(drive.Read("\\DATA\\INPUTS\\GroundGrowth-1"), zeros + zeros);
 }
 
+// The group "Sedge or moss" shows one cover's parameters: a Confirm takes
+// them for its own cover, writes those the dialog holds for it while the
+// other cover's are shown, and is refused, writing nothing, when it holds
+// none.
+TEST(ForestDialog, EachGroundCoverConfirmsItsOwnParameters) {
+    InputsDrive drive;
+    ForestInputDialog forest;
+    forest.BeginModal();
+    Type(forest, 1067, "40");
+    Click(forest, 1077);
+    Click(forest, 1079);
+    EXPECT_EQ(LastMessage(drive), "Current sedge or moss parameters are for SEDGES. Please click Review of mosses");
+    EXPECT_FALSE(platform::FileExists("\\DATA\\INPUTS\\save\\save_moss.txt"));
+    EXPECT_EQ(forest.ConfirmedMoss, 0);
+    Click(forest, 1031);
+    const std::string sedge = drive.Read("\\DATA\\INPUTS\\save\\save_sedge.txt");
+    EXPECT_EQ(SplitLines(sedge)[2], "  10.280            -MaxPsn");
+    Type(forest, 1035, "300");
+    Click(forest, 1078);
+    Type(forest, 1069, "6.25");
+    // The sedges' Confirm while the mosses' are shown keeps to the sedges'.
+    Click(forest, 1031);
+    EXPECT_EQ(drive.Read("\\DATA\\INPUTS\\save\\save_sedge.txt"), sedge);
+    Click(forest, 1079);
+    const auto moss = SplitLines(drive.Read("\\DATA\\INPUTS\\save\\save_moss.txt"));
+    EXPECT_EQ(moss[0], " 300.000            -MossBiomass");
+    EXPECT_EQ(moss[2], "   6.250            -MaxPsn");
+    EXPECT_EQ(moss[8], "   1.000            -Shoot_root_rato");
+
+    // A ground cover's Review empties the physiology shown: neither story is
+    // confirmed from it.
+    drive.Write("\\DATA\\INPUTS\\site", kSite);
+    Type(forest, 1010, "30");
+    Choose(forest, 1045, 4);
+    Click(forest, 1077);
+    Click(forest, 1012);
+    EXPECT_EQ(LastMessage(drive), "Current physiological and phenological parameters are for SEDGES or MOSSES. Please "
+                                  "re-click upper-story type.");
+    Click(forest, 1029);
+    EXPECT_EQ(LastMessage(drive), "Current physiological and phenological parameters are for SEDGES or MOSSES. Please "
+                                  "re-click under-story type");
+    EXPECT_FALSE(platform::FileExists("\\DATA\\INPUTS\\Fore-1"));
+    EXPECT_FALSE(platform::FileExists("\\DATA\\INPUTS\\UnderStory-1"));
+    Choose(forest, 1045, 4);
+    Click(forest, 1012);
+    EXPECT_TRUE(platform::FileExists("\\DATA\\INPUTS\\Fore-1"));
+}
+
 }  // namespace
 }  // namespace vesk::forest::inputs

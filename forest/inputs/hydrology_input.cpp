@@ -2,11 +2,13 @@
 
 #include "input_set.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "forest_files.h"
 #include "input_support.h"
 #include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
 
 namespace vesk::forest::inputs {
@@ -113,12 +115,45 @@ HydrologyInputDialog::HydrologyInputDialog() : Dialog(kId, "Input Hydrological P
     for (int list : {kObservedList, kGridList, kEmpiricalList}) {
         On(list, ui::Notification::DoubleClick, [this, list] { RemoveEntry(list); });
     }
-    OnClicked(kUseSet, [this] {
-        if (const InputSet* set = UseSelectedSet()) {
-            TakeInputSet(*set);
-            UpdateData(false);
+    OnClicked(kUseSet, [this] { OnUseSelectedInputSet(); });
+}
+
+void HydrologyInputDialog::OnUseSelectedInputSet() {
+    const InputSet* set = UseSelectedSet();
+    if (set == nullptr) return;
+    // The empirical parameters are read from the set's file: one that is
+    // not there is named, and nothing of the set is taken.
+    const bool empirical = set->landType == 1 && set->approach != 0 && set->approach != 1;
+    if (empirical && (set->hydrologyFiles.empty() || !platform::FileExists(set->hydrologyFiles[0]))) {
+        platform::MessageBox(Text("Can not find file %s",
+                                  set->hydrologyFiles.empty() ? "" : set->hydrologyFiles[0].c_str()));
+        return;
+    }
+    TakeInputSet(*set);
+    // The lists show the set's files, as if the user had chosen them, and
+    // the files a choice writes are written.
+    auto& c = Controls();
+    for (int list : {kObservedList, kGridList, kEmpiricalList}) {
+        while (c.Count(list) > 0) c.DeleteString(list, 0);
+    }
+    if (landType == 1) {
+        const int count = static_cast<int>(set->hydrologyFiles.size());
+        if (approach == 0) {
+            for (int k = 0; k < count; ++k) {
+                const std::string& path = observedFiles[static_cast<std::size_t>(k)];
+                c.InsertString(kObservedList, k, path);
+                WriteInputFile(InputFile(Text("WTfile_%d", k + 1)), path + "\n");
+            }
+        } else if (approach == 1) {
+            // OK checks that every year has its file and converts them.
+            for (int k = 0; k < count; ++k) c.InsertString(kGridList, k, watershedFiles[static_cast<std::size_t>(k)]);
+        } else {
+            c.InsertString(kEmpiricalList, 0, empiricalFiles[0]);
+            WriteInputFile(InputFile("EmpiricalHydro_1"), empiricalFiles[0] + "\n");
+            LoadEmpiricalFile(0);
         }
-    });
+    }
+    UpdateData(false);
 }
 
 void HydrologyInputDialog::DoDataExchange(ui::DataExchange& dx) {
@@ -295,6 +330,8 @@ void HydrologyInputDialog::TakeInputSet(const InputSet& set) {
     if (set.landType != 1) return;
     approach = set.approach;
     std::vector<std::string>& files = approach == 0 ? observedFiles : approach == 1 ? watershedFiles : empiricalFiles;
+    // The set's files replace what the dialog chose before.
+    std::fill(files.begin(), files.end(), std::string());
     for (std::size_t i = 0; i < set.hydrologyFiles.size() && i < files.size(); ++i) files[i] = set.hydrologyFiles[i];
 }
 

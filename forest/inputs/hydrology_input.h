@@ -74,6 +74,7 @@ protected:
 private:
     void AddFile(int button);
     void OnUpland();
+    void OnUseSelectedInputSet();
     void RemoveEntry(int list);
 };
 

@@ -476,6 +476,12 @@ void SoilInputDialog::OnOK() {
     // An upland whose carbon pools this showing derived from its stand is
     // set up from them; a profile the user described is written as given.
     const bool setUp = poolsDerived_ && ReadLandFile().landType == 0;
+    // Pools taken with an input set have no C_pool yet: it is written from
+    // them and the SOC stocks the dialog shows, as a review writes it.
+    if (setUp && poolsFromSet_) {
+        ReadForeFile();
+        WriteCarbonPoolFile("", 0);
+    }
     if (setUp ? !SetupRegionalSoil("", 0) : !WriteSoilFiles()) return;
     WriteInputFile(SaveFile("save_soil.txt"), saved);
     EndDialog(ui::kIdOk);
@@ -537,15 +543,31 @@ void SoilInputDialog::OnUseSelectedInputSet() {
     const ModeFile mode = ReadModeFile();
     const LandChoice land = ReadLandFile();
     if (mode.flag == 1) {
-        if (const InputSet* set = UseSelectedSet()) {
+        const InputSet* set = UseSelectedSet();
+        if (set == nullptr) return;
+        // An upland set up from its stand's carbon pools (its Soil_P names
+        // the texture "soil") is set up from them again: the stand's litter
+        // gives the pools' shares, the set's SOC stocks their sizes.
+        const bool fromPools = land.landType == 0 && SetUpFromPools(*set);
+        if (fromPools && SaidEarlierInputMissing({"site", "Fore-1"})) return;
+        TakeInputSet(*set);
+        // The two lists show the set's humus type and texture, so that
+        // Confirm takes them as it would the user's choice.
+        auto& c = Controls();
+        c.SetSelection(kHumus, humusType >= 0 && humusType < c.Count(kHumus) ? humusType : -1);
+        c.SetSelection(kTexture, TextureOf(textureClass) != nullptr ? textureClass - 1 : -1);
+        if (fromPools) {
+            if (!LoadVegetationForSoil(0)) {
+                TakeInputSet(*set);
+                UpdateData(false);
+                return;
+            }
+            // The dialog holds the set's values, the pools' shares beside them.
             TakeInputSet(*set);
-            UpdateData(false);
-            // The two lists show the set's humus type and texture, so that
-            // Confirm takes them as it would the user's choice.
-            auto& c = Controls();
-            c.SetSelection(kHumus, humusType >= 0 && humusType < c.Count(kHumus) ? humusType : -1);
-            c.SetSelection(kTexture, TextureOf(textureClass) != nullptr ? textureClass - 1 : -1);
+            poolsDerived_ = true;
+            poolsFromSet_ = true;
         }
+        UpdateData(false);
         return;
     }
     // An upland's pools come from its stand and its site.
@@ -569,6 +591,10 @@ void SoilInputDialog::OnUseSelectedInputSet() {
     organicSoc = SetLayerProfile();
     mineralSoc = SumLayerSeries(mineralTopSoc);
     UpdateData(false);
+}
+
+bool SoilInputDialog::SetUpFromPools(const InputSet& set) {
+    return set.soilParameters.size() > 1 && set.soilParameters[1] == "soil";
 }
 
 void SoilInputDialog::TakeInputSet(const InputSet& set) {

@@ -57,6 +57,9 @@ public:
     SoilInputDialog();
     // Copies this dialog's values of an input set into its members.
     void TakeInputSet(const InputSet& set);
+    // Whether a set's upland soil was set up from its stand's carbon pools
+    // (its Soil_P lines name the texture "soil") rather than described.
+    static bool SetUpFromPools(const InputSet& set);
 
     // The 38 exchanged values, in the dialog's order.
     float profileThickness = 0, organicThickness = 0, organicPH = 0, mineralThickness = 0, mineralPH = 0;
@@ -162,6 +165,9 @@ private:
     // up from them, else it writes the profile the user described.
     bool poolsDerived_ = false;
     bool poolsEstimated_ = false;
+    // The pools' shares came with an input set ("Use data"): Confirm
+    // writes C_pool from them unless a review has written it since.
+    bool poolsFromSet_ = false;
     float appliedMineralStone_ = 0, appliedOrganicStone_ = 0;
 };
 

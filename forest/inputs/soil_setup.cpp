@@ -571,6 +571,8 @@ void SoilInputDialog::OnReviewAndModify() {
     }
     if (!DeriveSoilParameters(1, "", static_cast<int>(speciesK))) return;
     poolsDerived_ = poolsDerived_ || landType == 0;
+    // An upland review has written C_pool.
+    if (landType == 0) poolsFromSet_ = false;
     UpdateData(false);
 }
 

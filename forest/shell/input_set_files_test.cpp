@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include "input_set.h"
 #include "input_support.h"
 #include "forest_input.h"
+#include "hydrology_input.h"
 #include "management_input.h"
 #include "soil_input.h"
 #include "vesk/platform/messages.h"
@@ -92,6 +95,20 @@ InputSet SoundSet() {
     set.sedge = {12.5f, 0.05f, 10.28f, 0, 30, 20, 0.28f, 0.3f, 0.333f};
     set.moss = {300.25f, 0.02f, 5.85f, 0, 35, 20, 0.1f, 0.1f, 1};
     return set;
+}
+
+// A sound set whose shrubs (code 0) and sedges have values of their own.
+InputSet OwnShrubsAndSedgesSet() {
+    InputSet set = SoundSet();
+    for (int i = 0; i < 34; ++i) set.under[i] = 0.25 + 0.01 * i;
+    set.sedge = {12.5f, 0.06f, 9.5f, 1, 31, 21, 0.5f, 0.4f, 0.5f};
+    return set;
+}
+
+// Writes the set beside the drive and chooses it, as File > Read does.
+void Choose(const SetDrive& drive, const InputSet& set) {
+    drive.Write("stand.vsk", inputs::InputSetText(set));
+    drive.Write("DATA/INPUTS/mode", "1\n" + (drive.root / "stand.vsk").string() + "\n");
 }
 
 // The set's text with the value of the line holding `label` replaced by
@@ -195,14 +212,10 @@ TEST(InputSetUse, TheDialogsShowTheSetsListsAndStoredValues) {
     SetDrive drive;
     platform::HeadlessMessageSink sink;
     platform::ScopedMessageHost host(&sink);
-    InputSet set = SoundSet();
-    for (int i = 0; i < 34; ++i) set.under[i] = 0.25 + 0.01 * i;
-    set.sedge = {12.5f, 0.06f, 9.5f, 1, 31, 21, 0.5f, 0.4f, 0.5f};
+    InputSet set = OwnShrubsAndSedgesSet();
     set.soil[8] = 2;  // Moder
     set.soil[9] = 3;  // sandy loam
-    const fs::path path = drive.root / "stand.vsk";
-    drive.Write("stand.vsk", inputs::InputSetText(set));
-    drive.Write("DATA/INPUTS/mode", "1\n" + path.string() + "\n");
+    Choose(drive, set);
     drive.Write("DATA/INPUTS/land", "0\n0\n");
     ASSERT_EQ(inputs::CheckInputSet(inputs::InputSetText(set)), std::nullopt)
         << *inputs::CheckInputSet(inputs::InputSetText(set));
@@ -225,6 +238,121 @@ TEST(InputSetUse, TheDialogsShowTheSetsListsAndStoredValues) {
     EXPECT_EQ(soil.Controls().Selection(1041), 2);
     EXPECT_EQ(soil.Controls().Selection(1040), 2);
     EXPECT_TRUE(sink.Messages().empty()) << sink.Messages().back().text;
+}
+
+// The numbers that begin the lines of a file.
+std::vector<double> LeadingValues(const std::string& text) {
+    std::vector<double> values;
+    for (const std::string& line : inputs::SplitLines(text)) {
+        double value = 0;
+        if (std::sscanf(line.c_str(), "%lf", &value) == 1) values.push_back(value);
+    }
+    return values;
+}
+
+// "Use data", then each Confirm and OK with no Review between: every
+// Confirm writes the set's own story or ground cover, whichever the groups
+// show, and WetForest carries the set's upperstory wood.
+TEST(InputSetUse, ConfirmRightAfterUseDataWritesWhatTheSetHolds) {
+    SetDrive drive;
+    platform::HeadlessMessageSink sink;
+    platform::ScopedMessageHost host(&sink);
+    InputSet set = OwnShrubsAndSedgesSet();
+    set.moss = {300.25f, 0.025f, 6.5f, 1, 36, 21, 0.2f, 0.15f, 0.9f};
+    Choose(drive, set);
+    drive.Write("DATA/INPUTS/land", "1\n2\n");
+    drive.Write("DATA/INPUTS/site", "S\n    2\n45.00\n 0.50  350.00\n    0\n");
+
+    inputs::ForestInputDialog forest;
+    forest.BeginModal();
+    for (int button : {1051, 1012, 1029, 1031, 1079, 1}) forest.Notify(button, platform::ui::Notification::Clicked);
+    EXPECT_TRUE(sink.Messages().empty()) << sink.Messages().back().text;
+    EXPECT_TRUE(forest.Ended());
+    // The shrubs (code 0) take the set's understory physiology although the
+    // upperstory's is shown.
+    inputs::PhysiologySet under{};
+    for (int i = 0; i < 34; ++i) under[i] = set.under[i];
+    EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/tree-0"), inputs::TreeFileText(under));
+    const auto understory = LeadingValues(drive.Read(drive.root / "DATA/INPUTS/SAVE/save_understory.txt"));
+    ASSERT_EQ(understory.size(), 40u);
+    // (the senescence day as the tree file takes it, a whole day)
+    for (int i = 0; i < 34; ++i) {
+        EXPECT_NEAR(understory[i], i == inputs::SenescStart ? std::trunc(set.under[i]) : set.under[i], 5e-4) << i;
+    }
+    // Each ground cover its own parameters, the mosses' although the
+    // sedges' are shown.
+    for (const auto& [file, values] : {std::pair{"save_sedge.txt", set.sedge}, std::pair{"save_moss.txt", set.moss}}) {
+        const auto saved = LeadingValues(drive.Read(drive.root / "DATA/INPUTS/SAVE" / file));
+        ASSERT_EQ(saved.size(), 9u) << file;
+        for (int i = 0; i < 9; ++i) EXPECT_NEAR(saved[i], values[i], 5e-4) << file << " " << i;
+    }
+    const auto ground = inputs::SplitLines(drive.Read(drive.root / "DATA/INPUTS/GroundGrowth-1"));
+    ASSERT_EQ(ground.size(), 2u);
+    EXPECT_EQ(ground[1], "300.250000 0.025000 6.500000 1.000000 36.000000 21.000000 0.200000 0.150000 0.900000");
+    const auto wet = inputs::SplitLines(drive.Read(drive.root / "DATA/INPUTS/WetForest"));
+    ASSERT_EQ(wet.size(), 5u);
+    EXPECT_EQ(wet[2], "80.000000 5.250278 4725.250000 16000.500000 0.228400");
+
+    // A value of the set changed in the dialog stays the dialog's while the
+    // group shows the other story or cover.
+    inputs::ForestInputDialog again;
+    again.BeginModal();
+    again.Notify(1051, platform::ui::Notification::Clicked);
+    again.Controls().SetText(1001, "2.5");    // the upperstory's leaf N
+    again.Controls().SetText(1069, "11.25");  // the sedges' MaxPsn
+    for (int button : {1053, 1078, 1012, 1031}) again.Notify(button, platform::ui::Notification::Clicked);
+    EXPECT_TRUE(sink.Messages().empty()) << sink.Messages().back().text;
+    EXPECT_EQ(LeadingValues(drive.Read(drive.root / "DATA/INPUTS/SAVE/save_upperstory.txt"))[0], 2.5);
+    EXPECT_EQ(LeadingValues(drive.Read(drive.root / "DATA/INPUTS/SAVE/save_sedge.txt"))[2], 11.25);
+}
+
+// The hydrology's "Use data" lists the set's files and writes what choosing
+// them writes: WTfile_<year> of the observed files; EmpiricalHydro_1 and the
+// parameters of the empirical file, which OK puts into EHP. A set whose
+// empirical file is not there is named and nothing of it is taken.
+TEST(InputSetUse, TheHydrologyTakesTheSetsFilesAndTheirParameters) {
+    SetDrive drive;
+    platform::HeadlessMessageSink sink;
+    platform::ScopedMessageHost host(&sink);
+    drive.Write("DATA/INPUTS/site", "S\n    2\n45.00\n 0.50  350.00\n    0\n");
+    const std::string parameters = (drive.root / "swamp.txt").string();
+    drive.Write("swamp.txt", "Swamp\n-10 initial\n0.3 inflow\n0.1 outflow\n5 outflow depth\n0.01 ground\n-40 depth\n");
+    const fs::path path = drive.root / "wet.vsk";
+    drive.Write("DATA/INPUTS/mode", "1\n" + path.string() + "\n");
+    auto take = [&](int approach, std::vector<std::string> files) {
+        InputSet set = SoundSet();
+        set.approach = approach;
+        set.hydrologyFiles = std::move(files);
+        drive.Write("wet.vsk", inputs::InputSetText(set));
+        auto dialog = std::make_unique<inputs::HydrologyInputDialog>();
+        dialog->BeginModal();
+        dialog->Notify(1052, platform::ui::Notification::Clicked);
+        return dialog;
+    };
+
+    auto empirical = take(2, {parameters, parameters});
+    EXPECT_EQ(empirical->Controls().Count(1001), 1);
+    EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/EmpiricalHydro_1"), parameters + "\n");
+    EXPECT_EQ(empirical->initialDepth, -10.0f);
+    EXPECT_EQ(empirical->groundwaterDepth, 200.0f);
+    empirical->Notify(1, platform::ui::Notification::Clicked);
+    ASSERT_TRUE(empirical->Ended());
+    EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/EHP"),
+              " 10.00\n500.00\n  0.00\n  0.00\n  0.30\n  0.06\n  7.00\n  0.00\n200.00\n  0.10\n -5.00\n  0.01\n 40.00\n");
+
+    auto observed = take(0, {"/data/wt_1.txt", "/data/wt_2.txt"});
+    EXPECT_EQ(observed->Controls().Count(1023), 2);
+    EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/WTfile_1"), "/data/wt_1.txt\n");
+    EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/WTfile_2"), "/data/wt_2.txt\n");
+    EXPECT_TRUE(sink.Messages().empty()) << sink.Messages().back().text;
+
+    const std::string gone = (drive.root / "gone.txt").string();
+    auto missing = take(2, {gone, gone});
+    ASSERT_FALSE(sink.Messages().empty());
+    EXPECT_EQ(sink.Messages().back().text, "Can not find file " + gone);
+    EXPECT_EQ(missing->landType, -1);
+    EXPECT_EQ(missing->Controls().Count(1001), 0);
+    EXPECT_EQ(drive.Read(drive.root / "DATA/INPUTS/EmpiricalHydro_1"), parameters + "\n");
 }
 
 TEST(InputSetText, ASetReadsBackAsItWasSavedWithItsPlanting) {

@@ -85,10 +85,10 @@ int main(int argc, char** argv) {
     ForestInputDialog forest;
     SoilInputDialog soil;
     ManagementInputDialog management;
-    // Use data, then Confirm; the forest dialog's stories and ground cover
-    // each by their Review and Confirm.
+    // Use data, then Confirm: the forest dialog's Confirm buttons of both
+    // stories and both ground covers write the set's own values.
     const bool taken = Press(climate, {1051, 1}) && Press(hydrology, {1052, 1}) &&
-                       Press(forest, {1051, 1012, 1053, 1029, 1077, 1031, 1078, 1079, 1}) &&
-                       Press(soil, {1015, 1}) && Press(management, {1053, 1});
+                       Press(forest, {1051, 1012, 1029, 1031, 1079, 1}) && Press(soil, {1015, 1}) &&
+                       Press(management, {1053, 1});
     return taken ? 0 : 1;
 }
