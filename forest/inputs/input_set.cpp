@@ -269,10 +269,27 @@ void ReadManage(LineReader& in, InputSet& set) {
     }
 }
 
+// The dialog whose OK or Confirm keeps a section in \DATA\INPUTS\SAVE.
+const char* SectionDialog(const std::string& name) {
+    if (name == "save_climate.txt") return "Input > Climate, OK";
+    if (name == "save_hydro.txt") return "Input > Hydrology, OK";
+    if (name == "save_soil.txt") return "Input > Soil, Confirm";
+    if (name == "save_manage.txt") return "Input > Management (the toolbar's Manage), OK";
+    return "Input > Forest, each Confirm, then OK";
+}
+
+// A missing section is named by its drive path, with the dialog that keeps
+// it: a drive whose inputs no dialog wrote (an example's) has none.
 std::optional<std::string> SectionText(const char* name) {
     const std::string path = SaveFile(name);
     auto text = ReadWhole(path);
-    if (!text) platform::MessageBox(Text("Can not open file %s", platform::ResolvePath(path).string().c_str()));
+    if (!text) {
+        platform::MessageBox(Text("Can not open file %s\nAn input set is saved from what the input dialogs keep in "
+                                  "\\DATA\\INPUTS\\SAVE: enter this part of the site first (%s), or take an "
+                                  "input set with File > Read and each dialog's \"Use data\"; then File > Save "
+                                  "again.",
+                                  path.c_str(), SectionDialog(name)));
+    }
     return text;
 }
 
@@ -645,7 +662,9 @@ std::optional<InputSet> ReadSectionFiles() {
     const std::string soilPPath = InputFile("Soil_P");
     const auto soilP = ReadWhole(soilPPath);
     if (!soilP) {
-        platform::MessageBox(Text("Can not open file %s", platform::ResolvePath(soilPPath).string().c_str()));
+        platform::MessageBox(Text("Can not open file %s\nEnter the soil first: Input > Soil, Confirm; then File > "
+                                  "Save again.",
+                                  soilPPath.c_str()));
         return std::nullopt;
     }
     {

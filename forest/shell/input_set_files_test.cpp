@@ -383,7 +383,23 @@ TEST(InputSetFiles, SaveTakesANewNameAndReadSetsNoRegionAndACancelChangesNothing
     EXPECT_FALSE(dialog.Ended());
     EXPECT_FALSE(fs::exists(setPath.string() + ".vsk"));
     ASSERT_FALSE(sink.Messages().empty());
-    EXPECT_NE(sink.Messages().back().text.find("Soil_P"), std::string::npos);
+    EXPECT_EQ(sink.Messages().back().text,
+              "Can not open file \\DATA\\INPUTS\\Soil_P\nEnter the soil first: Input > Soil, Confirm; then File > "
+              "Save again.");
+
+    // Save with a section missing, as on an example whose inputs no dialog
+    // wrote: the section's drive path and the dialog that keeps it.
+    drive.Write("DATA/INPUTS/Soil_P", "2 Loam 0.1 0.2 0.3\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n9\n");
+    fs::rename(drive.root / "DATA/INPUTS/SAVE/save_soil.txt", drive.root / "DATA/INPUTS/SAVE/kept");
+    files.Answer({setPath.string()});
+    dialog.OnSave();
+    EXPECT_FALSE(dialog.Ended());
+    EXPECT_FALSE(fs::exists(setPath.string() + ".vsk"));
+    EXPECT_EQ(sink.Messages().back().text,
+              "Can not open file \\DATA\\INPUTS\\save\\save_soil.txt\nAn input set is saved from what the input "
+              "dialogs keep in \\DATA\\INPUTS\\SAVE: enter this part of the site first (Input > Soil, Confirm), or "
+              "take an input set with File > Read and each dialog's \"Use data\"; then File > Save again.");
+    fs::rename(drive.root / "DATA/INPUTS/SAVE/kept", drive.root / "DATA/INPUTS/SAVE/save_soil.txt");
 
     drive.Write("DATA/INPUTS/Soil_P", "2 Loam 0.1 0.2 0.3\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n9\n");
     files.Answer({setPath.string()});
