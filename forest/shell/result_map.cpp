@@ -65,6 +65,19 @@ std::vector<double> ReadNumbers(std::FILE* file, std::size_t count, double& last
 
 }  // namespace
 
+std::string StudyAreaName() {
+    // A count line, then the index file of each watershed; the first one
+    // names the watershed the maps show.
+    const platform::UniqueFile database = platform::OpenUniqueFile("\\DATA\\INPUTS\\WatershedDatabase", "r");
+    int count = 0;
+    char index[4096];
+    if (!database || std::fscanf(database.get(), "%d %4095s", &count, index) != 2 || count < 1) return kStudyArea;
+    const platform::UniqueFile file = platform::OpenUniqueFile(index, "r");
+    char name[200];
+    if (!file || std::fscanf(file.get(), "%199s", name) != 1) return kStudyArea;
+    return name;
+}
+
 float ReadAnnualCellValue(int cell, int item, int vegetation) {
     const std::string path = inputs::Text("\\Data\\Record\\year1_%d", cell);
     platform::UniqueFile file = platform::OpenUniqueFile(path, "r");
@@ -230,7 +243,7 @@ void ResultMapDialog::DrawAnnualMap() {
             dc.SelectFont(platform::Font{});
             dc.TextOut(515, 600, inputs::Text("  %s", info.unit));
         }
-        dc.TextOut(260, 670, inputs::Text("%s from a Forested Watershed in %s", info.title, kStudyArea));
+        dc.TextOut(260, 670, inputs::Text("%s from a Forested Watershed in %s", info.title, StudyAreaName().c_str()));
     }
     dc.FillSolidRect(750, 580, 45, 20, MakeRgb(200, 250, 150));
     dc.FillSolidRect(950, 580, 45, 20, MakeRgb(120, 150, 80));
@@ -258,7 +271,7 @@ void ResultMapDialog::DrawDailyMap(bool animate) {
         if (k <= 9) dc.TextOut(65 + 45 * k, 600, inputs::Text("%3.1f", (fromZero ? k : k - 5) * step));
     }
     dc.TextOut(515, 600, "  m");
-    dc.TextOut(260, 670, inputs::Text("%s in a Forested Watershed in %s", "Water Table", kStudyArea));
+    dc.TextOut(260, 670, inputs::Text("%s in a Forested Watershed in %s", "Water Table", StudyAreaName().c_str()));
     dc.FillSolidRect(750, 580, 20, 20, MakeRgb(200, 250, 150));
     dc.FillSolidRect(950, 580, 20, 20, MakeRgb(120, 150, 80));
     dc.TextOut(720, 600, "Slash pine                Cypress");

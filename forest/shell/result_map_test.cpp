@@ -67,5 +67,22 @@ TEST(ResultMap, TheAnnualMapSumsEachVegetationsFluxAndAreaAndGoesOnPastAMissingR
     fs::remove_all(root);
 }
 
+// The titles name the watershed the database chooses; without one, the
+// program's own study area.
+TEST(ResultMap, TheTitlesNameTheWatershedOfTheDatabase) {
+    const fs::path root = fs::temp_directory_path() / "forest_result_map_area";
+    fs::remove_all(root);
+    fs::create_directories(root / "DATA/INPUTS");
+    fs::create_directories(root / "DATA/Lib_HX");
+    platform::SetDriveRootOverride(root);
+    EXPECT_EQ(StudyAreaName(), kStudyArea);
+    std::ofstream(root / "DATA/INPUTS/WatershedDatabase") << "1\nC:\\data\\Lib_HX\\index\n";
+    EXPECT_EQ(StudyAreaName(), kStudyArea);  // no index file yet
+    std::ofstream(root / "DATA/Lib_HX/index") << "Valley\n";
+    EXPECT_EQ(StudyAreaName(), "Valley");
+    platform::SetDriveRootOverride(std::nullopt);
+    fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace vesk::forest::shell
