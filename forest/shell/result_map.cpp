@@ -173,8 +173,12 @@ platform::Canvas& ResultMapDialog::SetUp() {
 bool ResultMapDialog::DrawVegetationMap(platform::Canvas& dc) {
     platform::UniqueFile file = platform::OpenUniqueFile(kVegetationPath, "r");
     if (!file) {
-        // Nothing to map: said, and the dialog stays for another try.
-        platform::MessageBox(inputs::Text("Cannot open %s", kVegetationPath));
+        // Nothing to map: said with what to lay, and the dialog stays for
+        // another try.
+        platform::MessageBox(inputs::Text("Cannot open %s\nThe maps draw a gridded watershed's vegetation codes, one a "
+                                          "cell, row by row (-1 outside, 0 slash pine, 1 cypress): lay the file "
+                                          "under \\DATA first, then Draw again.",
+                                          kVegetationPath));
         return false;
     }
     double last = 0;
@@ -284,7 +288,10 @@ void ResultMapDialog::DrawDailyMap(bool animate) {
     }
     platform::UniqueFile file = platform::OpenUniqueFile(kWaterTablePath, "r");
     if (!file) {
-        platform::MessageBox(inputs::Text("Cannot open %s", kWaterTablePath));
+        platform::MessageBox(inputs::Text("Cannot open %s\nThe daily map draws the water table of each of 365 "
+                                          "days (m, the day's number, then one value a cell, row by row): lay the "
+                                          "file under \\DATA first, then Draw again.",
+                                          kWaterTablePath));
         store_->Invalidate();
         return;
     }
