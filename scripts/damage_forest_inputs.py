@@ -38,7 +38,7 @@ found run without a word or refused under another file's name:
     soil of 61 forest-floor layers, which must be refused naming the set.
 
 --sample N keeps every N-th case and, of these, the outside campaign's own
-cases and one of each other kind.
+cases that must be refused and one of each other kind.
 
 Each damaged copy runs on a drive of its own and its outcome is classified:
 
@@ -152,9 +152,12 @@ def found_cases():
     yield "input-set", SET_NAME, "organic layers raised to 61", layers
 
 
-# The found cases every sample runs: the outside campaign's own, and one of
-# each other kind (a sanitized run of four years is slow).
-ALWAYS = re.compile(r"raised|/etc/hostname|YrPass-3: number 2 \(.*\) replaced by 99999999|"
+# The found cases every sample runs: the outside campaign's own that must be
+# refused, and one of each other kind (a sanitized run of four years is
+# slow: WetSoil's raised decomposition factor, which runs, is left to the
+# whole campaign).
+ALWAYS = re.compile(r"WetForest: line \d+ \(\d+\) raised|WetSoil: line 3 |/etc/hostname|layers raised to 61|"
+                    r"YrPass-3: number 2 \(.*\) replaced by 99999999|"
                     r"day 53's rainfall")
 
 
