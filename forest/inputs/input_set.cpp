@@ -285,7 +285,7 @@ std::optional<std::string> SectionText(const char* name) {
     auto text = ReadWhole(path);
     if (!text) {
         platform::MessageBox(Text("Can not open file %s\nAn input set is saved from what the input dialogs keep in "
-                                  "\\DATA\\INPUTS\\SAVE: enter this part of the site first (%s), or take an "
+                                  "\\DATA\\INPUTS\\save: enter this part of the site first (%s), or take an "
                                   "input set with File > Read and each dialog's \"Use data\"; then File > Save "
                                   "again.",
                                   path.c_str(), SectionDialog(name)));

@@ -397,7 +397,7 @@ TEST(InputSetFiles, SaveTakesANewNameAndReadSetsNoRegionAndACancelChangesNothing
     EXPECT_FALSE(fs::exists(setPath.string() + ".vsk"));
     EXPECT_EQ(sink.Messages().back().text,
               "Can not open file \\DATA\\INPUTS\\save\\save_soil.txt\nAn input set is saved from what the input "
-              "dialogs keep in \\DATA\\INPUTS\\SAVE: enter this part of the site first (Input > Soil, Confirm), or "
+              "dialogs keep in \\DATA\\INPUTS\\save: enter this part of the site first (Input > Soil, Confirm), or "
               "take an input set with File > Read and each dialog's \"Use data\"; then File > Save again.");
     fs::rename(drive.root / "DATA/INPUTS/SAVE/kept", drive.root / "DATA/INPUTS/SAVE/save_soil.txt");
 
