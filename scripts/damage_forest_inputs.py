@@ -23,6 +23,23 @@ copy is taken by forest-input-set (File > Read, then every input dialog's
 "Use data" and Confirm) on a copy of the forest-seattle drive, and the run
 follows when the set was taken; a set refused names the set file.
 
+Besides those ways, the campaign takes the damages an outside campaign
+found run without a word or refused under another file's name:
+
+  - a whole number alone on its line raised by 5 in WetForest and WetSoil
+    of the wetland (a species code, a count), which must not run as if the
+    file held it;
+  - YrPass-3 damaged between a run of years 1-2 and one of years 3-4
+    (--years), which must be refused naming YrPass-3, not the YrPass it is
+    copied to;
+  - the set's climate file (DATA/CLIMATE/seattle_1.txt) damaged, which must
+    be refused naming it, not the converted CLIM_1.yr; the set naming a
+    host file outside the drive (/etc/hostname) as its climate file, or a
+    soil of 61 forest-floor layers, which must be refused naming the set.
+
+--sample N keeps every N-th case and, of these, the outside campaign's own
+cases that must be refused and one of each other kind.
+
 Each damaged copy runs on a drive of its own and its outcome is classified:
 
   refused       non-zero exit and the output names the damaged file
@@ -33,6 +50,8 @@ Each damaged copy runs on a drive of its own and its outcome is classified:
   silent        exit 0 without a message, but nothing written, or the run
                 stopped before the last year of its site file
   non-finite    exit 0 with nan or inf in a file the run wrote
+  taken         exit 0 although a species code or a count was raised past
+                what the other files or the lines that follow hold
   absurd        exit 0 although a number was replaced by 1e40, 99999999 or
                 -2147483648, which no stand, soil or weather can hold
   crash         killed by a signal, or a sanitizer report
@@ -66,11 +85,80 @@ LONG_NUMBER_LIMIT = 8
 ABSURD = ("1e40", "99999999", "-2147483648")
 SET_FILE = SOURCE / "forest" / "shell" / "testdata" / "seattle.vsk"
 SET_NAME = pathlib.Path("stand.vsk")  # where a case's set lies on its drive
-ORDER = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "non-finite", "absurd", "crash", "hang"]
+# Files of the watershed example that Run > Hydro does not read: the result
+# map's vegetation, water-table and annual cell files and the grid site
+# dialog's soil grids, which the dialogs' own tests take.
+WATERSHED_UNREAD = re.compile(r"^DATA/(FL_VegeMap\.txt|1996_WT\.txt|RECORD/|wetland/(SOC|clay|pH|BD)\.05$)", re.IGNORECASE)
+COUNTED = {"WetForest", "WetSoil"}  # files whose lone whole numbers are raised by 5
+# Raised numbers that another file contradicts: WetForest's species codes
+# (the stand's files of year 1 hold them too) and WetSoil's horizon count
+# (the rows that follow). WetSoil's first number, the decomposition rate
+# factor, is printed in Summary.ini and used by no step: raised, it runs.
+MUST_REFUSE = {("WetForest", 1), ("WetForest", 2), ("WetSoil", 3)}
+YEARS_CASE = "forest-seattle-years"  # YrPass-3 damaged between --years 1-2 and --years 3-4
+SET_CLIMATE_CASE = "input-set-climate"  # the set's own climate file damaged
+# YrPass-3 in the layout the model writes: three lines of the water
+# carry-over, then the drain file's value. The damages are labelled on it
+# and applied by label to the file the run of years 1-2 leaves.
+YRPASS_SHAPE = b"0 12.000000 0.000000 2.500000\n4.000000 0.000100 0.000200\n0.020000 0.000000\n999.900024"
+ORDER = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "taken", "non-finite", "absurd", "crash", "hang"]
 
 
 def input_files(drive, watershed=False):
-    return sorted(p for p in (drive / "DATA" / ("" if watershed else "INPUTS")).rglob("*") if p.is_file())
+    files = sorted(p for p in (drive / "DATA" / ("" if watershed else "INPUTS")).rglob("*") if p.is_file())
+    if watershed:
+        files = [p for p in files if not WATERSHED_UNREAD.match(p.relative_to(drive).as_posix())]
+    return files
+
+
+def count_raises(data):
+    """A whole number alone on its line raised by 5: (label, damaged)."""
+    lines = data.splitlines(keepends=True)
+    for i, line in enumerate(lines):
+        if re.fullmatch(rb"\s*\d+\s*", line):
+            n = int(line)
+            yield f"line {i + 1} ({n}) raised to {n + 5}", b"".join(lines[:i] + [b"%d\n" % (n + 5)] + lines[i + 1:])
+
+
+def set_climate_text():
+    """The set's climate file of year 1, as set_drive makes it."""
+    days = (SOURCE / "data" / "examples" / "forest-seattle" / "drive" / "DATA" / "INPUTS" / "clim_1.day").read_text()
+    rows = [" ".join(w[i] for i in (0, 1, 2, 4)) for w in (d.split() for d in days.split("\n")) if w]
+    return "Jday MaxT MinT Rainfall\n" + "\n".join(rows) + "\n"
+
+
+def found_cases():
+    """The damages of the kinds an outside campaign found: (name, rel, label,
+    damaged). YrPass-3's are labelled on its layout and applied at run time."""
+    drive = SOURCE / "data" / "examples" / "wetland-newyork" / "drive"
+    for name in sorted(COUNTED):
+        rel = pathlib.Path("DATA") / "INPUTS" / name
+        for label, damaged in count_raises((drive / rel).read_bytes()):
+            yield "wetland-newyork", rel, label, damaged
+    for label, _ in damages(YRPASS_SHAPE, LINE_LIMIT, NUMBER_LIMIT):
+        yield YEARS_CASE, pathlib.Path("DATA") / "INPUTS" / "YrPass-3", label, None
+    climate = set_climate_text().encode()
+    for label, damaged in damages(climate, LONG_LINE_LIMIT, LONG_NUMBER_LIMIT):
+        yield SET_CLIMATE_CASE, pathlib.Path("DATA") / "CLIMATE" / "seattle_1.txt", label, damaged
+    # A value, not the day: what the converter once passed to CLIM_1.yr.
+    lines = climate.split(b"\n")
+    lines[53] = b" ".join(lines[53].split()[:3] + [b"99999999"])
+    yield SET_CLIMATE_CASE, pathlib.Path("DATA") / "CLIMATE" / "seattle_1.txt", "day 53's rainfall made 99999999", \
+        b"\n".join(lines)
+    text = SET_FILE.read_bytes()
+    host = re.sub(rb"(?m)^\\DATA\\CLIMATE\\seattle_1\.txt", b"/etc/hostname", text, count=1)
+    yield "input-set", SET_NAME, "climate file of year 1 made /etc/hostname", host
+    layers = re.sub(rb"(?m)^( *)\d+( +-number of organic layers)", rb"\g<1>61\g<2>", text, count=1)
+    yield "input-set", SET_NAME, "organic layers raised to 61", layers
+
+
+# The found cases every sample runs: the outside campaign's own that must be
+# refused, and one of each other kind (a sanitized run of four years is
+# slow: WetSoil's raised decomposition factor, which runs, is left to the
+# whole campaign).
+ALWAYS = re.compile(r"WetForest: line \d+ \(\d+\) raised|WetSoil: line 3 |/etc/hostname|layers raised to 61|"
+                    r"YrPass-3: number 2 \(.*\) replaced by 99999999|"
+                    r"day 53's rainfall")
 
 
 def cases(examples_dir, examples):
@@ -125,6 +213,9 @@ def classify(rc, out, drive, rel, label, start_ns, watershed=False):
         return "refused" if names_file(out, rel.name) else "unnamed"
     if out.strip():
         return "error-exit-0"
+    raised = re.match(r"line (\d+) \(\d+\) raised", label)
+    if raised and (rel.name, int(raised.group(1))) in MUST_REFUSE:
+        return "taken"
     records = drive / "DATA" / "RECORD"
     written = [p for p in drive.rglob("*") if p.is_file() and p.stat().st_mtime_ns >= start_ns]
     years = None if watershed else site_years(drive)
@@ -140,26 +231,66 @@ def classify(rc, out, drive, rel, label, start_ns, watershed=False):
 
 
 def set_drive(examples_dir, case):
-    """The forest-seattle drive with the set's weather files and the damaged set."""
+    """The forest-seattle drive with the set's weather files and the damaged
+    set, or the set whole and its damaged climate file."""
     work, drive = damaged_drive(examples_dir, ("forest-seattle", SET_NAME, None, SET_FILE.read_bytes()), "vesk-set-")
     (drive / "DATA" / "CLIMATE").mkdir()
     for year in (1, 2):
         days = (drive / "DATA" / "INPUTS" / f"clim_{year}.day").read_text().split("\n")
         rows = [" ".join(w[i] for i in (0, 1, 2, 4)) for w in (d.split() for d in days) if w]
         (drive / "DATA" / "CLIMATE" / f"seattle_{year}.txt").write_text("Jday MaxT MinT Rainfall\n" + "\n".join(rows) + "\n")
+    target = drive / (case[1] if case[0] == SET_CLIMATE_CASE else SET_NAME)
     if case[3] is None:
-        (drive / SET_NAME).unlink()
+        target.unlink()
     else:
-        (drive / SET_NAME).write_bytes(case[3])
+        target.write_bytes(case[3])
+    return work, drive
+
+
+def years_drive(examples_dir, case, run, timeout, env):
+    """The forest-seattle drive after a run of years 1-2, with YrPass-3
+    damaged as the case's label says; None when that run failed."""
+    work, drive = damaged_drive(examples_dir, ("forest-seattle", pathlib.Path("DATA/INPUTS/site"), None,
+                                               (examples_dir / "forest-seattle/drive/DATA/INPUTS/site").read_bytes()),
+                                "vesk-years-")
+    first = subprocess.run([run, "--drive", str(drive), "--quiet", "--years", "1-2"], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout, env=env)
+    target = drive / case[1]
+    if first.returncode != 0 or not target.exists():
+        return work, None
+    # The file has the layout's lines and numbers: its damages come in the
+    # same order as the layout's, only the values and byte positions differ.
+    shape = [label for label, _ in damages(YRPASS_SHAPE, LINE_LIMIT, NUMBER_LIMIT)]
+    actual = list(damages(target.read_bytes(), LINE_LIMIT, NUMBER_LIMIT))
+    if len(actual) != len(shape) or case[2] not in shape:
+        return work, None
+    damaged = actual[shape.index(case[2])][1]
+    if damaged is None:
+        target.unlink()
+    else:
+        target.write_bytes(damaged)
     return work, drive
 
 
 def run_case(run, examples_dir, case, timeout, keep, set_tool):
     name, rel, label, damaged = case
-    taking_set = name == "input-set"
-    work, drive = set_drive(examples_dir, case) if taking_set else damaged_drive(examples_dir, case, "vesk-forest-damage-")
+    taking_set = name in ("input-set", SET_CLIMATE_CASE)
+    env = sanitizer_env()
+    years = []
+    if taking_set:
+        work, drive = set_drive(examples_dir, case)
+    elif name == YEARS_CASE:
+        years = ["--years", "3-4"]
+        try:
+            work, drive = years_drive(examples_dir, case, run, timeout, env)
+        except subprocess.TimeoutExpired as e:
+            return "hang", (e.stdout or b"")[-600:]
+        if drive is None:
+            shutil.rmtree(work, ignore_errors=True)
+            return "crash", b"the run of years 1-2 that leaves YrPass-3 failed"
+    else:
+        work, drive = damaged_drive(examples_dir, case, "vesk-forest-damage-")
     try:
-        env = sanitizer_env()
         start_ns = max(p.stat().st_mtime_ns for p in drive.rglob("*"))
         if taking_set:
             try:
@@ -170,7 +301,7 @@ def run_case(run, examples_dir, case, timeout, keep, set_tool):
             if took.returncode != 0:
                 return classify(took.returncode, took.stdout, drive, rel, label, start_ns), took.stdout[-600:]
         try:
-            proc = subprocess.run([run, "--drive", str(drive), "--quiet"] + ["--watershed"] * (name in WATERSHED),
+            proc = subprocess.run([run, "--drive", str(drive), "--quiet"] + ["--watershed"] * (name in WATERSHED) + years,
                                   stdin=subprocess.DEVNULL,
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout, env=env)
         except subprocess.TimeoutExpired as e:
@@ -197,10 +328,13 @@ def main():
     run = str(pathlib.Path(args.run).resolve())
     set_tool = args.input_set_tool or str(pathlib.Path(run).parents[2] / "forest" / "shell" / "forest-input-set")
     every = list(cases(examples_dir, args.examples)) + list(set_cases())
-    chosen = [c for i, c in enumerate(every) if i % args.sample == 0]
+    found = list(found_cases())
+    every += found
+    chosen = [c for i, c in enumerate(every)
+              if i % args.sample == 0 or (c in found and ALWAYS.search(f"{c[0]} {c[1]}: {c[2]}"))]
     if args.match:
         chosen = [c for c in chosen if re.search(args.match, f"{c[0]} {c[1]}: {c[2]}")]
-    if not args.list and any(c[0] == "input-set" for c in chosen) and not pathlib.Path(set_tool).is_file():
+    if not args.list and any(c[0] in ("input-set", SET_CLIMATE_CASE) for c in chosen) and not pathlib.Path(set_tool).is_file():
         print(f"no {set_tool}: build forest-input-set or name it with --input-set-tool", file=sys.stderr)
         return 2
     if args.list:

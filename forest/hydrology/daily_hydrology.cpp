@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "forest_files.h"
 #include "hydrology_files.h"
@@ -51,6 +55,29 @@ platform::UniqueFile OpenSummary(const char* mode) {
     platform::UniqueFile file = platform::OpenUniqueFile(path, mode);
     if (!file) platform::FatalExit(Format("Can not create file %s", path.c_str()));
     return file;
+}
+
+// The words of a drive file with the line each stands on; empty when the
+// file cannot be read.
+std::vector<std::pair<std::string, int>> WordsWithLines(const std::string& path) {
+    std::vector<std::pair<std::string, int>> words;
+    std::ifstream in(platform::ResolvePath(path), std::ios::binary);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        std::istringstream words_of(line);
+        for (std::string w; words_of >> w;) words.emplace_back(w, number);
+    }
+    return words;
+}
+
+// The species code the forest dialog wrote first into a story's file of
+// year 1; -1 when the file is not there or does not start with one.
+int StandSpeciesCode(const std::string& path) {
+    const auto words = WordsWithLines(path);
+    int code = 0;
+    if (words.empty() || !ParseInt(words.front().first.c_str(), code)) return -1;
+    return code;
 }
 
 }  // namespace
@@ -113,6 +140,22 @@ void CDailyHydrology::ReadWetForest() {
         sapwood[story] = forest.Float(Format("the %s sapwood value", name).c_str(), 0.0f, 10.0f);
     }
     groundBiomass = forest.Float("the ground biomass", 0.0f, kMaxBiomass);
+    // The forest dialog's OK writes WetForest from the same choice of species
+    // as the stand's files of year 1: a code that differs would give the
+    // water table the canopy of another species than the one the model grows.
+    const auto words = WordsWithLines(forest.Path());
+    const char* stories[2] = {"Fore-1", "UnderStory-1"};
+    for (int story = 0; story < 2; ++story) {
+        const std::string standPath = InputPath(stories[story]);
+        const int standCode = StandSpeciesCode(standPath);
+        if (standCode < 0 || standCode == speciesCode[story]) continue;
+        const int line = static_cast<int>(words.size()) > story ? words[static_cast<std::size_t>(story)].second
+                                                                 : story + 1;
+        platform::FatalExit(Format("Error in file %s: line %d gives the %s species %d, but the stand entered with it "
+                                   "(%s) is species %d; Input > Forest writes both from one choice of species",
+                                   forest.Path().c_str(), line, story == 0 ? "upperstory" : "understory",
+                                   speciesCode[story], standPath.c_str(), standCode));
+    }
 }
 
 void CDailyHydrology::ReadSpeciesParameters(int code, int story) {
@@ -194,6 +237,18 @@ void CDailyHydrology::ReadWetSoil() {
     }
     const int listed = soil.Int("the number of horizons");
     if (listed < 1) platform::FatalExit(Format("Error in file %s: it lists %d horizons", soil.Path().c_str(), listed));
+    {
+        // A count beyond the rows that follow would take the next file's
+        // values, or a spare row of zeros, as horizons.
+        const auto words = WordsWithLines(soil.Path());
+        const std::size_t after = words.size() > 3 ? words.size() - 3 : 0;
+        // A short last row is named by the value it lacks.
+        const std::size_t rows = (after + 14) / 15;
+        if (words.size() >= 3 && static_cast<std::size_t>(listed) > rows) {
+            platform::FatalExit(Format("Error in file %s: line %d gives %d horizons, and %zu rows of values follow",
+                                       soil.Path().c_str(), words[2].second, listed, rows));
+        }
+    }
     // Depth (cm), bulk density (g/cm3; below 0 asks for one derived from
     // clay and carbon), clay %, Ks (cm/h), porosity, field capacity,
     // wilting point, the two stories' root shares, pH, total carbon %,

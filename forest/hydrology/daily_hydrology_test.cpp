@@ -863,6 +863,15 @@ TEST(DailyHydrologyInputs, RefusedInputs) {
         {"derived, no drainable pores", "1\n0.2\n1\n60 -1 0.02 0.2 0.9 1 0.3 1 1 5 40 40 40 10 10\n", ehp,
          "horizon 1 has a porosity of 0.900, a field capacity of 0.900 and a wilting point of 0.270"},
         {"no bottom", WetlandSite().wetSoil, "20\n0\n0\n0\n0\n0.06\n7\n0\n200\n0\n0\n0\n0\n", "bottom depth"},
+        // A count raised past the rows: the soil form's two spare rows of
+        // zeros would otherwise be taken as horizons, or the bottom depth
+        // reached before the count is checked.
+        {"count past the rows", "1\n0.2\n10\n10 0.08 2 12 0.92 0.40 0.10 1.0 1.0 4.6 45 60 40 30 10\n"
+                                "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
+         ehp, "WetSoil: line 3 gives 10 horizons, and 3 rows of values follow"},
+        {"count past the rows, bottom reached", "1\n0.2\n\n\n4\n10 0.08 2 12 0.92 0.40 0.10 1.0 1.0 4.6 45 60 40 30 10\n"
+                                                "400 0.15 5 6 0.85 0.55 0.15 0.4 0.4 5.0 40 20 40 40 40\n",
+         ehp, "WetSoil: line 5 gives 4 horizons, and 2 rows of values follow"},
     };
     for (const Case& c : cases) {
         TestDrive drive;
@@ -872,6 +881,41 @@ TEST(DailyHydrologyInputs, RefusedInputs) {
         testing::WriteWetlandSite(drive, site);
         CDailyHydrology h;
         ExpectFatal(drive, [&] { h.ReadSiteInputs(); }, c.message);
+    }
+}
+
+// WetForest's species codes are those of the stand the forest dialog wrote
+// with it; a stand of year 1 that is not there leaves nothing to compare.
+TEST(DailyHydrologyInputs, WetForestSpeciesAreTheStands) {
+    struct Case {
+        const char* name;
+        const char* fore;
+        const char* under;
+        const char* message;  // nullptr: taken
+    };
+    const Case cases[] = {
+        {"same species", "5 Hardwoods 60\n", "0 None 0\n", nullptr},
+        {"no stand files", nullptr, nullptr, nullptr},
+        {"upperstory differs", "10 Cypress 60\n", "0 None 0\n",
+         "WetForest: line 1 gives the upperstory species 5, but the stand entered with it (\\DATA\\INPUTS\\Fore-1) "
+         "is species 10"},
+        {"understory differs", "5 Hardwoods 60\n", "3 Hemlock 20\n",
+         "WetForest: line 2 gives the understory species 0, but the stand entered with it "
+         "(\\DATA\\INPUTS\\UnderStory-1) is species 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrive drive;
+        testing::WriteWetlandSite(drive, WetlandSite());
+        if (c.fore != nullptr) drive.Write("\\DATA\\INPUTS\\Fore-1", c.fore);
+        if (c.under != nullptr) drive.Write("\\DATA\\INPUTS\\UnderStory-1", c.under);
+        CDailyHydrology h;
+        if (c.message == nullptr) {
+            h.ReadSiteInputs();
+            EXPECT_EQ(h.speciesCode[0], 5);
+        } else {
+            ExpectFatal(drive, [&] { h.ReadSiteInputs(); }, c.message);
+        }
     }
 }
 

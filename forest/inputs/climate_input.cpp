@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "forest_files.h"
+#include "input_bounds.h"
 #include "input_support.h"
+#include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/ui/file_dialog.h"
 
@@ -93,6 +95,35 @@ ConvertedClimateYear ConvertClimateYear(const std::string& userFile, int format,
                 *refusal = Text("Error in climate data on day %d in file %s", d, userFile.c_str());
                 return {};
             }
+            // The model refuses a converted year beyond what real weather
+            // brings, naming its own copy: the user's file is checked here,
+            // where its day and value can be named.
+            const char* bad = nullptr;
+            float low = 0, high = 0, value = 0;
+            auto check = [&](const char* what, float v, float lo, float hi) {
+                if (bad == nullptr && !(v >= lo && v <= hi)) {
+                    bad = what;
+                    value = v;
+                    low = lo;
+                    high = hi;
+                }
+            };
+            // Format 2's mean lies 3 degrees inside the day's range.
+            const float margin = format == 2 ? 3.0f : 0.0f;
+            check(format == 2 ? "the mean temperature" : "the maximum temperature", v[1], kMinTemperature + margin,
+                  kMaxTemperature - margin);
+            if (format != 2) check("the minimum temperature", v[2], kMinTemperature, kMaxTemperature);
+            check("the rainfall (cm)", v[format == 2 ? 2 : 3], kDayWeatherBounds[4].low, kDayWeatherBounds[4].high);
+            // MJ/m2 a day: the top of the atmosphere gives at most about 45.
+            if (format == 1) check("the solar radiation (MJ/m2/day)", v[4], 0.0f, 60.0f);
+            if (bad != nullptr) {
+                const std::string why = Text("Error in climate data on day %d in file %s: %s is %g; it must lie between "
+                                             "%g and %g",
+                                             d, userFile.c_str(), bad, value, low, high);
+                if (refusal == nullptr) platform::FatalExit(why);
+                *refusal = why;
+                return {};
+            }
             float tmax, tmin, rain;
             if (format == 0 || format == 1) {
                 tmax = v[1];
@@ -114,6 +145,22 @@ ConvertedClimateYear ConvertClimateYear(const std::string& userFile, int format,
             rainSum = F32(static_cast<double>(rainSum) + rain);
         }
     }
+    // The bounds of the model's reader of clim_<n>.yr: the coldest and
+    // wettest places on earth average about -55 degrees and 1,200 cm.
+    struct AnnualBound {
+        const char* what;
+        float value, low, high;
+    };
+    const AnnualBound annual[2] = {{"the year's mean temperature", meanSum, -60.0f, 40.0f},
+                                   {"the year's rainfall (cm)", rainSum, 0.0f, 3000.0f}};
+    for (const AnnualBound& a : annual) {
+        if (a.value >= a.low && a.value <= a.high) continue;
+        const std::string why = Text("Error in climate data in file %s: %s is %g; it must lie between %g and %g",
+                                     userFile.c_str(), a.what, a.value, a.low, a.high);
+        if (refusal == nullptr) platform::FatalExit(why);
+        *refusal = why;
+        return {};
+    }
     out.annual = Text("%.2f\n%.2f\n%.2f\n%6.3f\n%6.2f\n", meanSum, rainSum, rainN, 0.06, co2);
     return out;
 }
@@ -122,8 +169,9 @@ ClimateInputDialog::ClimateInputDialog() : Dialog(kId, "Input Climate Parameters
     auto& c = Controls();
     c.AddEdit(kSiteName, "Site name").MaxChars(kMaxSiteName);
     c.AddEdit(kLatitude, "Latitude").Range(-90, 90);
-    c.AddEdit(kRainN, "N in precipitation, ppm").Range(0, 1000);
-    c.AddEdit(kCo2, "Atmospheric CO2 (350)").Range(0, 100000);
+    // The model's reader of clim_<n>.yr takes what real rain and air hold.
+    c.AddEdit(kRainN, "N in precipitation, ppm").Range(0, 100);
+    c.AddEdit(kCo2, "Atmospheric CO2 (350)").Range(0, kMaxCO2);
     c.AddEdit(kYears, "Simulated years").Range(0, kMaxYears);
     c.AddButton(kSelect, "Select daily climate files");
     c.AddListBox(kList, "");

@@ -97,11 +97,21 @@ TEST(ClimateDialog, OkWithABadUserFileKeepsTheWindowAndTheLastInputsAgreeing) {
     } cases[] = {
         {"short", "Error in climate data on day 365 in file \\short.txt"},
         {"", "Can not find file \\missing.txt"},
+        // Beyond real weather: named in the user's file, where the model
+        // would name its converted clim_2.yr.
+        {"hot", "Error in climate data on day 3 in file \\hot.txt: the maximum temperature is 99; it must lie "
+                "between -90 and 60"},
+        {"wet", "Error in climate data in file \\wet.txt: the year's rainfall (cm) is 3650; it must lie between 0 "
+                "and 3000"},
     };
     for (const Case& c : cases) {
         InputsDrive drive;
         drive.Write("\\good.txt", UserFile(365, 0, "10 5 0.1"));
         drive.Write("\\short.txt", UserFile(364, 0, "10 5 0.1"));
+        std::string hot = UserFile(365, 0, "10 5 0.1");
+        hot.replace(hot.find("\n3 10 5") + 1, 6, "3 99 5");
+        drive.Write("\\hot.txt", hot);
+        drive.Write("\\wet.txt", UserFile(365, 0, "10 5 10"));
         // The last OK: a site at latitude 80 with its weather.
         ClimateInputDialog first;
         first.BeginModal();
@@ -122,7 +132,8 @@ TEST(ClimateDialog, OkWithABadUserFileKeepsTheWindowAndTheLastInputsAgreeing) {
         Type(climate, 1003, "Short");
         Type(climate, 1004, "40");
         Type(climate, 1026, "2");
-        for (const char* path : {"\\good.txt", *c.second ? "\\short.txt" : "\\missing.txt"}) {
+        const std::string second = *c.second ? "\\" + std::string(c.second) + ".txt" : "\\missing.txt";
+        for (const char* path : {"\\good.txt", second.c_str()}) {
             drive.files.Answer({path});
             Click(climate, 1056);
         }
@@ -154,6 +165,10 @@ TEST(ClimateDialog, OkRefusesWhatTheReadersCannotTakeAndWritesNothing) {
         {"Site", "40", "0.5", "350", "51", true,
          "Each year can have its own climate file for at most 50 years; use 1 climate file for all of the years"},
         {"Site", "40", "0.5", "350", "2", true, "You need 2 climate files, one a year; 1 are selected"},
+        // What the model's reader of clim_<n>.yr takes: refused with the
+        // standard prompt of the field's range.
+        {"Site", "40", "500", "350", "1", true, nullptr},
+        {"Site", "40", "0.5", "9000", "1", true, nullptr},
     };
     for (const Case& c : cases) {
         InputsDrive drive;
@@ -170,10 +185,11 @@ TEST(ClimateDialog, OkRefusesWhatTheReadersCannotTakeAndWritesNothing) {
             Click(climate, 1056);
         }
         Click(climate, 1);
-        EXPECT_FALSE(climate.Ended()) << c.message;
+        const std::string what = c.message != nullptr ? c.message : "a value beyond the field's range";
+        EXPECT_FALSE(climate.Ended()) << what;
         ASSERT_FALSE(drive.messages().Messages().empty());
-        EXPECT_EQ(drive.messages().Messages().back().text, c.message);
-        EXPECT_FALSE(platform::FileExists("\\DATA\\INPUTS\\site")) << c.message;
+        if (c.message != nullptr) EXPECT_EQ(drive.messages().Messages().back().text, c.message);
+        EXPECT_FALSE(platform::FileExists("\\DATA\\INPUTS\\site")) << what;
     }
 }
 

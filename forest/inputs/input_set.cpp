@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "climate_input.h"
+#include "forest_constants.h"
 #include "forest_files.h"
 #include "forest_input.h"
 #include "input_bounds.h"
@@ -268,10 +269,27 @@ void ReadManage(LineReader& in, InputSet& set) {
     }
 }
 
+// The dialog whose OK or Confirm keeps a section in \DATA\INPUTS\SAVE.
+const char* SectionDialog(const std::string& name) {
+    if (name == "save_climate.txt") return "Input > Climate, OK";
+    if (name == "save_hydro.txt") return "Input > Hydrology, OK";
+    if (name == "save_soil.txt") return "Input > Soil, Confirm";
+    if (name == "save_manage.txt") return "Input > Management (the toolbar's Manage), OK";
+    return "Input > Forest, each Confirm, then OK";
+}
+
+// A missing section is named by its drive path, with the dialog that keeps
+// it: a drive whose inputs no dialog wrote (an example's) has none.
 std::optional<std::string> SectionText(const char* name) {
     const std::string path = SaveFile(name);
     auto text = ReadWhole(path);
-    if (!text) platform::MessageBox(Text("Can not open file %s", platform::ResolvePath(path).string().c_str()));
+    if (!text) {
+        platform::MessageBox(Text("Can not open file %s\nAn input set is saved from what the input dialogs keep in "
+                                  "\\DATA\\INPUTS\\save: enter this part of the site first (%s), or take an "
+                                  "input set with File > Read and each dialog's \"Use data\"; then File > Save "
+                                  "again.",
+                                  path.c_str(), SectionDialog(name)));
+    }
     return text;
 }
 
@@ -457,7 +475,7 @@ void CheckStory(SetChecker& in, const char* story, bool species) {
 
 }  // namespace
 
-std::optional<std::string> CheckInputSet(const std::string& text) {
+std::optional<std::string> CheckInputSet(const std::string& text, std::vector<SetFileName>* climateFiles) {
     using vesk::forest::kMaxCO2;
     SetChecker in(text);
     // Climate.
@@ -467,7 +485,7 @@ std::optional<std::string> CheckInputSet(const std::string& text) {
     if (!in.Failed() && latitude == 0) {
         return Text("line %d: the latitude is 0; the climate dialog takes a latitude other than 0", in.LineNumber());
     }
-    in.Real("N in rainfall", 0, 1000, true);
+    in.Real("N in rainfall", 0, 100, true);
     in.Real("the atmospheric CO2", 0, kMaxCO2, true);
     const int years = in.Whole("the simulated years", 1, ClimateInputDialog::kMaxYears);
     const int yearsLine = in.LineNumber();
@@ -478,7 +496,10 @@ std::optional<std::string> CheckInputSet(const std::string& text) {
                     "file for all of the years)",
                     yearsLine, years, ClimateInputDialog::kMaxClimateFiles);
     }
-    for (int i = 0; i < (oneFile != 0 ? 1 : years) && !in.Failed(); ++i) in.Name("a climate file name");
+    for (int i = 0; i < (oneFile != 0 ? 1 : years) && !in.Failed(); ++i) {
+        const std::string name = in.Name("a climate file name");
+        if (climateFiles != nullptr) climateFiles->push_back({name, in.LineNumber()});
+    }
     // Hydrology.
     const int landType = in.Whole("the land-use type", 0, 1);
     if (landType == 1) {
@@ -526,13 +547,22 @@ std::optional<std::string> CheckInputSet(const std::string& text) {
         {0, 100, false}, {0, 100, false}, {0, 100, false}, {0, 100, false},
         {0, 0.99, false}, {0, 0.95, false}, {0, 10000, false},
     };
+    int layers[kSoilValues] = {}, lines[kSoilValues] = {};
     for (int i = 0; i < kSoilValues; ++i) {
         const std::string what = Text("the %s", kSoilLabels[i]);
         if (soil[i].whole) {
-            in.Whole(what.c_str(), static_cast<int>(soil[i].low), static_cast<int>(soil[i].high));
+            layers[i] = in.Whole(what.c_str(), static_cast<int>(soil[i].low), static_cast<int>(soil[i].high));
         } else {
             in.Real(what.c_str(), soil[i].low, soil[i].high, soil[i].aboveLow);
         }
+        lines[i] = in.LineNumber();
+    }
+    // The soil files lay the forest-floor and mineral layers one after the
+    // other; the model holds a profile of at most kMaxLayers.
+    if (!in.Failed() && layers[3] + layers[5] > vesk::forest::kMaxLayers) {
+        return Text("lines %d and %d: %d forest-floor and %d mineral layers make a profile of %d layers; the model "
+                    "holds at most %d",
+                    lines[3], lines[5], layers[3], layers[5], layers[3] + layers[5], vesk::forest::kMaxLayers);
     }
     // Management: the dates and amounts the model's Management file takes.
     int date[3] = {0, 0, 0};
@@ -632,7 +662,9 @@ std::optional<InputSet> ReadSectionFiles() {
     const std::string soilPPath = InputFile("Soil_P");
     const auto soilP = ReadWhole(soilPPath);
     if (!soilP) {
-        platform::MessageBox(Text("Can not open file %s", platform::ResolvePath(soilPPath).string().c_str()));
+        platform::MessageBox(Text("Can not open file %s\nEnter the soil first: Input > Soil, Confirm; then File > "
+                                  "Save again.",
+                                  soilPPath.c_str()));
         return std::nullopt;
     }
     {
@@ -766,6 +798,25 @@ void ParseInputSet(const std::string& text, InputSet& set) {
     for (std::size_t i = 0; i < ground.size() && i < 18; ++i) Number(ground[i], i < 9 ? set.sedge[i] : set.moss[i - 9]);
 }
 
+std::optional<std::string> SetRefusal(const std::string& text) {
+    std::vector<SetFileName> climateFiles;
+    if (auto refusal = CheckInputSet(text, &climateFiles)) return refusal;
+    // The climate files the set names are read as the climate dialog reads
+    // the files it holds (a drive path through the drive, a host path as
+    // given); one that is there but cannot be converted is named with the
+    // set's line. One that is not there is left to the climate dialog, which
+    // names it when the set is taken.
+    InputSet set;
+    ParseInputSet(text, set);
+    for (const SetFileName& file : climateFiles) {
+        if (!platform::FileExists(file.name)) continue;
+        std::string why;
+        ConvertClimateYear(file.name, set.climateFormat, set.latitude, set.rainN, set.co2, &why);
+        if (!why.empty()) return Text("line %d: the climate file %s cannot be used: %s", file.line, file.name.c_str(), why.c_str());
+    }
+    return std::nullopt;
+}
+
 const InputSet* UseSelectedSet() {
     if (ReadModeFile().flag != 1 || !ReadInputSet()) return nullptr;
     return &CurrentInputSet();
@@ -774,7 +825,7 @@ const InputSet* UseSelectedSet() {
 std::optional<std::string> InputSetRefusal(const std::string& path) {
     const auto text = path.empty() ? std::nullopt : ReadWhole(path);
     if (!text) return Text("Can not open file %s", path.c_str());
-    if (auto refusal = CheckInputSet(*text)) return Text("The input set %s cannot be used: %s", path.c_str(), refusal->c_str());
+    if (auto refusal = SetRefusal(*text)) return Text("The input set %s cannot be used: %s", path.c_str(), refusal->c_str());
     return std::nullopt;
 }
 
@@ -783,7 +834,7 @@ bool ReadInputSet() {
     const auto text = mode.path.empty() ? std::nullopt : ReadWhole(mode.path);
     // Nothing of a set is taken unless all of it can be: a dialog then keeps
     // what it shows, and no file is written from a damaged value.
-    const auto refusal = text ? CheckInputSet(*text) : std::nullopt;
+    const auto refusal = text ? SetRefusal(*text) : std::nullopt;
     if (!text || refusal) {
         platform::MessageBox(text ? Text("The input set %s cannot be used: %s", mode.path.c_str(), refusal->c_str())
                                   : Text("Can not open file %s", mode.path.c_str()));

@@ -62,7 +62,16 @@ void ParseInputSet(const std::string& text, InputSet& into);
 // block whole, every value a number (or a word where a name stands) within
 // the range the dialogs accept and the model's files allow. The refusal
 // names the line and the value; std::nullopt when the set can be used.
-std::optional<std::string> CheckInputSet(const std::string& text);
+// With `climateFiles`, also gives the climate file names the set holds,
+// each with its line.
+struct SetFileName {
+    std::string name;
+    int line = 0;
+};
+std::optional<std::string> CheckInputSet(const std::string& text, std::vector<SetFileName>* climateFiles = nullptr);
+// CheckInputSet, then every climate file the set names that is there
+// converted as the climate dialog converts it.
+std::optional<std::string> SetRefusal(const std::string& text);
 
 // Reads the input-set file named in `mode` into CurrentInputSet(). A file
 // that cannot be opened shows "Can not open file %s", and one that

@@ -137,6 +137,15 @@ void RestoreYearPass(int firstYear, int lastYear) {
     if (end == std::string::npos) {
         vesk::platform::FatalExit(Format("%s holds no whole water carry-over (three lines)", path.c_str()));
     }
+    {
+        // Checked here, where the damaged file can be named: once copied,
+        // a bad value would be refused as YrPass's.
+        vesk::forest::InputReader check(path, "Can not find file %s");
+        ReadYearPassValues(check);
+        // The drain file: a controlled water table (m), or 999.9 when
+        // nothing is drained.
+        if (check.HasMore()) check.Float("the drained water-table depth", -10.0f, 1000.0f);
+    }
     ReplaceFile(InputPath("YrPass"), std::string_view(kept).substr(0, end));
     if (end < kept.size()) {
         ReplaceFile(InputPath("drain"), std::string_view(kept).substr(end), "Can not create file %s");

@@ -131,6 +131,36 @@ TEST(RestoreYearPass, PutsBackTheStateThatClosedTheYearBeforeOrRefuses) {
     EXPECT_EQ(drive.ReadInput("YrPass"), closingTwo);
 }
 
+// A damaged value of YrPass-<y> is refused naming that file, before it is
+// copied into YrPass, where the year's reader would name the copy.
+TEST(RestoreYearPass, ADamagedValueNamesTheYearsFile) {
+    struct Case {
+        const char* name;
+        const char* kept;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"rain hours", "0 99999999 0.000000 2.500000\n4.000000 0.000100 0.000200\n0.020000 0.000000\n999.900024",
+         "Error in file \\DATA\\INPUTS\\YrPass-3: the rain hours is 1e+08; it must lie between 0 and 24"},
+        {"not a number", "0 12.000000 0.000000 2.500000\nnan 0.000100 0.000200\n0.020000 0.000000\n999.900024",
+         "Error in file \\DATA\\INPUTS\\YrPass-3: the surface temperature is missing or not a number"},
+        {"drain", "0 12.000000 0.000000 2.500000\n4.000000 0.000100 0.000200\n0.020000 0.000000\n-2147483648",
+         "Error in file \\DATA\\INPUTS\\YrPass-3: the drained water-table depth is -2.14748e+09; it must lie "
+         "between -10 and 1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForestSiteDrive drive;
+        const std::string before = "1 24.000000 3.000000 2.500000\n-6.000000 0.000000 0.000000\n0.090000 0.000000\n";
+        drive.WriteInput("YrPass", before);
+        drive.WriteInput("drain", "999.900024");
+        drive.WriteInput("YrPass-3", c.kept);
+        EXPECT_EQ(FatalMessage(drive, [] { RestoreYearPass(3, 4); }), c.message);
+        EXPECT_EQ(drive.ReadInput("YrPass"), before);
+        EXPECT_EQ(drive.ReadInput("drain"), "999.900024");
+    }
+}
+
 TEST(StateFileWriters, AFileThatCannotBeWrittenStopsTheRun) {
     ForestSiteDrive drive;
     const auto m = LoadYear(1);

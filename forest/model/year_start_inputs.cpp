@@ -9,6 +9,7 @@
 #include "forest_files.h"
 #include "forest_model.h"
 #include "input_bounds.h"
+#include "state_files.h"
 
 using namespace vesk::forest;  // file helpers and the input bounds
 
@@ -364,6 +365,24 @@ void CForestModel::ReadYearClimate() {
     file.Float("the atmospheric CO2", 0.0f, kMaxCO2);
 }
 
+YearPassValues ReadYearPassValues(vesk::forest::InputReader& file) {
+    YearPassValues v;
+    v.rainCarryFlag = file.Int("the rain carry flag", 0, 1);
+    v.rainHours = file.Float("the rain hours", 0.0f, 24.0f);
+    // Rain beyond a day's 24 hours (5 mm an hour) carries into the next day:
+    // the wettest day on record, 1.8 m, fills about 370 hours.
+    v.carriedRainHours = file.Float("the carried rain hours", 0.0f, 10000.0f);
+    // 1 - ln(conductivity), as the soil parameters' conductivity index.
+    v.drainageTimeConstant = file.Float("the drainage time constant", -10.0f, 22.0f);
+    v.surfaceTemperature = file.Float("the surface temperature", kMinTemperature, kMaxTemperature);
+    // Metres of water an hour, and metres of water held.
+    v.potentialEvaporationHour = file.Float("the potential evaporation", 0.0f, 1.0f);
+    v.potentialTranspirationHour = file.Float("the potential transpiration", 0.0f, 1.0f);
+    v.subsoilStore = file.Float("the subsoil store", 0.0f, 100.0f);
+    v.bypassStore = file.Float("the bypass store", 0.0f, 100.0f);
+    return v;
+}
+
 // Year 1 has no YrPass: its carried values stay as the year start left
 // them (0), and no rain is held over into it, not even from the watershed
 // cell that ran the same year before it.
@@ -374,19 +393,16 @@ void CForestModel::ReadYearPass() {
         return;
     }
     InputReader file(InputPath("YrPass"), kMissing);
-    yearPassReservedFlag = file.Int("the rain carry flag", 0, 1);
-    rainHours = file.Float("the rain hours", 0.0f, 24.0f);
-    // Rain beyond a day's 24 hours (5 mm an hour) carries into the next day:
-    // the wettest day on record, 1.8 m, fills about 370 hours.
-    yearPassReservedValue = file.Float("the carried rain hours", 0.0f, 10000.0f);
-    // 1 - ln(conductivity), as the soil parameters' conductivity index.
-    drainageTimeConstant = file.Float("the drainage time constant", -10.0f, 22.0f);
-    surfaceTemperature = file.Float("the surface temperature", kMinTemperature, kMaxTemperature);
-    // Metres of water an hour, and metres of water held.
-    potentialEvaporationHour = file.Float("the potential evaporation", 0.0f, 1.0f);
-    potentialTranspirationHour = file.Float("the potential transpiration", 0.0f, 1.0f);
-    subsoilStore = file.Float("the subsoil store", 0.0f, 100.0f);
-    bypassStore = file.Float("the bypass store", 0.0f, 100.0f);
+    const YearPassValues v = ReadYearPassValues(file);
+    yearPassReservedFlag = v.rainCarryFlag;
+    rainHours = v.rainHours;
+    yearPassReservedValue = v.carriedRainHours;
+    drainageTimeConstant = v.drainageTimeConstant;
+    surfaceTemperature = v.surfaceTemperature;
+    potentialEvaporationHour = v.potentialEvaporationHour;
+    potentialTranspirationHour = v.potentialTranspirationHour;
+    subsoilStore = v.subsoilStore;
+    bypassStore = v.bypassStore;
     rainCarryPending = yearPassReservedFlag != 0;
     rainCarryHours = rainCarryPending ? yearPassReservedValue : 0.0f;
 }

@@ -3,8 +3,8 @@
 # weather file: each names the file and what to enter or lay first, the
 # window stays up for the next step, and no file is written or changed. Then
 # the watershed example: Run > Hydro with its list of watershed files gone,
-# and the grid site dialog's Review without the soil grids the example does
-# not ship, which names the grid and keeps the dialog open.
+# and the grid site dialog's Review on it without its soil grids, which
+# names the grid and keeps the dialog open.
 #   forestvesk_early_commands_test.sh FORESTVESK EXAMPLES_DIR
 # VESK_SHOTS=DIR keeps the pictures of the window and the dialog after a refusal.
 set -u
@@ -150,7 +150,12 @@ click 1081
 shot $work/grid_site.png
 click 2
 SCRIPT
-"$forestvesk" --drive "$work/grid" --example watershed-synthetic --script "$work/grid.script" >"$work/grid.out" 2>&1
+# The example ships its soil grids: taken away, as a user's own watershed
+# may lack them.
+mkdir -p "$work/grid"
+cp -r "$examples/watershed-synthetic/drive/." "$work/grid/"
+rm "$work/grid/DATA/wetland/"{SOC,clay,pH,BD}.05
+"$forestvesk" --drive "$work/grid" --script "$work/grid.script" >"$work/grid.out" 2>&1
 check "the grid site dialog's Review without soil grids returns to the dialog" '[ $? -eq 0 ]'
 check "and names the first grid and what to lay" \
   'grep -qF "Can not find file C:\data\Wetland\SOC.05" "$work/grid.out" && grep -qF "lay them under C:\data\Wetland first" "$work/grid.out"'

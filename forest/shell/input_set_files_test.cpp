@@ -157,7 +157,13 @@ TEST(InputSetCheck, DamagedSetsAreRefusedNamingTheLineAndTheValue) {
         {WithValue(sound, "-draining month", "0"), "the draining start date of year 2 is month 0, day 1"},
         {WithValue(sound, "-planting tree type", "0"), "the planting tree type is 0; a planting of year 3 needs"},
         {sound.substr(0, sound.size() / 2), "the set ends before"},
-        {without(1), "line 5: the simulated years is 0; it must lie between 1 and 200"},
+        // The latitude's line gone: the CO2 becomes the N in rainfall.
+        {without(1), "line 3: N in rainfall is 380.000; it must lie above 0 and 100"},
+        // What the model's reader of clim_<n>.yr and Soil_P take.
+        {WithValue(sound, "-N in rainfall", "500"), "line 3: N in rainfall is 500; it must lie above 0 and 100"},
+        {WithValue(sound, "-number of organic layers", "61"),
+         "lines 114 and 116: 61 forest-floor and 1 mineral layers make a profile of 62 layers; the model holds at "
+         "most 44"},
         {sound + "7\n", "\"7\" follows the last block of the set"},
         {WithValue(sound, "-site name", std::string("Hub\x1b")), "line 1: the site name holds a control byte (0x1B)"},
     };
@@ -203,6 +209,68 @@ TEST(InputSetCheck, ARefusedSetIsNamedAndLeavesTheCurrentSetAndTheDialogs) {
     EXPECT_EQ(sink.Messages().back().text, "The input set " + path.string() +
                                                " cannot be used: line 153: the cutting month is 99999999; it must "
                                                "lie between 0 and 12");
+}
+
+// The climate files a set names are converted at File > Read as the climate
+// dialog converts them: one that cannot be is named with the set's line,
+// whether the set names it on the drive or as a host path outside it; one
+// that is not there is left to the climate dialog.
+TEST(InputSetCheck, TheSetsClimateFilesAreConvertedWhenTheSetIsRead) {
+    SetDrive drive;
+    fs::create_directories(drive.root / "DATA/CLIMATE");
+    std::string days = "Jday MaxT MinT Rainfall\n";
+    for (int d = 1; d <= 365; ++d) days += std::to_string(d) + " 12.5 4.5 0.2\n";
+    drive.Write("DATA/CLIMATE/hb_1.txt", days);
+    const fs::path outside = drive.root.parent_path() / (drive.root.filename().string() + "_host.txt");
+    std::ofstream(outside) << "a host file, no weather\n";
+    struct Case {
+        const char* name;
+        std::string second;  // year 2's file
+        std::string day5;    // year 2's fifth day, when it is the drive's file
+        const char* refusal;  // nullptr: the set is taken
+    };
+    const Case cases[] = {
+        {"sound", "\\DATA\\CLIMATE\\hb_2.txt", "5 12.5 4.5 0.2", nullptr},
+        {"not there yet", "\\DATA\\CLIMATE\\none.txt", "", nullptr},
+        {"damaged", "\\DATA\\CLIMATE\\hb_2.txt", "5 99999999 4.5 0.2",
+         "line 9: the climate file \\DATA\\CLIMATE\\hb_2.txt cannot be used: Error in climate data on day 5 in file "
+         "\\DATA\\CLIMATE\\hb_2.txt: the maximum temperature is 1e+08; it must lie between -90 and 60"},
+        {"a year of more rain than falls anywhere", "\\DATA\\CLIMATE\\hb_2.txt", "5 12.5 4.5 190",
+         nullptr},
+        {"a host file", outside.string(), "",
+         "line 9: the climate file /"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string second = days;
+        if (!c.day5.empty()) second.replace(second.find("\n5 ") + 1, second.find("\n6 ") - second.find("\n5 ") - 1, c.day5);
+        drive.Write("DATA/CLIMATE/hb_2.txt", second);
+        InputSet set = SoundSet();
+        set.climateFormat = 0;
+        set.climateFiles = {"\\DATA\\CLIMATE\\hb_1.txt", c.second};
+        const auto refusal = inputs::SetRefusal(inputs::InputSetText(set));
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(refusal, std::nullopt) << *refusal;
+        } else {
+            ASSERT_TRUE(refusal.has_value());
+            EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
+        }
+    }
+    // Rain of 190 cm on every day but one: more in a year than the model's
+    // reader of clim_<n>.yr takes.
+    std::string flooded = "Jday MaxT MinT Rainfall\n";
+    for (int d = 1; d <= 365; ++d) flooded += std::to_string(d) + " 12.5 4.5 " + (d == 1 ? "0" : "190") + "\n";
+    drive.Write("DATA/CLIMATE/hb_2.txt", flooded);
+    InputSet set = SoundSet();
+    set.climateFormat = 0;
+    set.climateFiles = {"\\DATA\\CLIMATE\\hb_1.txt", "\\DATA\\CLIMATE\\hb_2.txt"};
+    const auto refusal = inputs::SetRefusal(inputs::InputSetText(set));
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_NE(refusal->find("line 9: the climate file \\DATA\\CLIMATE\\hb_2.txt cannot be used: Error in climate data "
+                            "in file \\DATA\\CLIMATE\\hb_2.txt: the year's rainfall (cm) is 69160"),
+              std::string::npos)
+        << *refusal;
+    fs::remove(outside);
 }
 
 // "Use data" shows every value a set holds: the forest dialog's type lists,
@@ -443,7 +511,23 @@ TEST(InputSetFiles, SaveTakesANewNameAndReadSetsNoRegionAndACancelChangesNothing
     EXPECT_FALSE(dialog.Ended());
     EXPECT_FALSE(fs::exists(setPath.string() + ".vsk"));
     ASSERT_FALSE(sink.Messages().empty());
-    EXPECT_NE(sink.Messages().back().text.find("Soil_P"), std::string::npos);
+    EXPECT_EQ(sink.Messages().back().text,
+              "Can not open file \\DATA\\INPUTS\\Soil_P\nEnter the soil first: Input > Soil, Confirm; then File > "
+              "Save again.");
+
+    // Save with a section missing, as on an example whose inputs no dialog
+    // wrote: the section's drive path and the dialog that keeps it.
+    drive.Write("DATA/INPUTS/Soil_P", "2 Loam 0.1 0.2 0.3\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n9\n");
+    fs::rename(drive.root / "DATA/INPUTS/SAVE/save_soil.txt", drive.root / "DATA/INPUTS/SAVE/kept");
+    files.Answer({setPath.string()});
+    dialog.OnSave();
+    EXPECT_FALSE(dialog.Ended());
+    EXPECT_FALSE(fs::exists(setPath.string() + ".vsk"));
+    EXPECT_EQ(sink.Messages().back().text,
+              "Can not open file \\DATA\\INPUTS\\save\\save_soil.txt\nAn input set is saved from what the input "
+              "dialogs keep in \\DATA\\INPUTS\\save: enter this part of the site first (Input > Soil, Confirm), or "
+              "take an input set with File > Read and each dialog's \"Use data\"; then File > Save again.");
+    fs::rename(drive.root / "DATA/INPUTS/SAVE/kept", drive.root / "DATA/INPUTS/SAVE/save_soil.txt");
 
     drive.Write("DATA/INPUTS/Soil_P", "2 Loam 0.1 0.2 0.3\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n1 2 3 4 5\n9\n");
     files.Answer({setPath.string()});

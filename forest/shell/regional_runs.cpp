@@ -1,6 +1,7 @@
 #include "regional_runs.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -187,6 +188,32 @@ std::string MissingRegionalInput() {
         }
     }
     return {};
+}
+
+std::vector<std::string> RegionPolygonNames() {
+    std::vector<std::string> names;
+    const platform::UniqueFile region = platform::OpenUniqueFile(InputFile("Region"), "r");
+    char polygonPath[4096];
+    if (!region || std::fscanf(region.get(), "%4095s", polygonPath) != 1) return names;
+    const platform::UniqueFile file = platform::OpenUniqueFile(polygonPath, "r");
+    if (!file) return names;
+    // The header line, the count, then thirteen words a polygon, its name
+    // first (the layout ReadPolygon takes).
+    int c = 0;
+    while ((c = std::fgetc(file.get())) != EOF && c != '\n') {
+    }
+    int count = 0;
+    if (std::fscanf(file.get(), "%d", &count) != 1) return names;
+    char word[4096];
+    for (int i = 0; i < count; ++i) {
+        std::string name;
+        for (int k = 0; k < 13; ++k) {
+            if (std::fscanf(file.get(), "%4095s", word) != 1) return names;
+            if (k == 0) name = word;
+        }
+        names.push_back(name);
+    }
+    return names;
 }
 
 std::string MonteCarloSampleName(const char* polygon, int sample) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "forest_document.h"
 
@@ -34,6 +35,11 @@ SamplingRanges PolygonSamplingRanges(float soc, float clay, float ph);
 std::string MissingRegionalInput();
 // The same for Run > Hydro, which needs the land type of Input > Region.
 std::string MissingLandType();
+
+// The names of the polygons of the polygon file that \DATA\INPUTS\Region
+// names, in file order; empty when there is no such file or it cannot be
+// read (the run itself names what is wrong with it).
+std::vector<std::string> RegionPolygonNames();
 
 // Run > Region on polygons (monteCarlo 0), and Run > Monte Carlo (1) on the
 // polygon named in \DATA\INPUTS\MonteCarlo.txt. Returns when the run is

@@ -65,6 +65,19 @@ std::vector<double> ReadNumbers(std::FILE* file, std::size_t count, double& last
 
 }  // namespace
 
+std::string StudyAreaName() {
+    // A count line, then the index file of each watershed; the first one
+    // names the watershed the maps show.
+    const platform::UniqueFile database = platform::OpenUniqueFile("\\DATA\\INPUTS\\WatershedDatabase", "r");
+    int count = 0;
+    char index[4096];
+    if (!database || std::fscanf(database.get(), "%d %4095s", &count, index) != 2 || count < 1) return kStudyArea;
+    const platform::UniqueFile file = platform::OpenUniqueFile(index, "r");
+    char name[200];
+    if (!file || std::fscanf(file.get(), "%199s", name) != 1) return kStudyArea;
+    return name;
+}
+
 float ReadAnnualCellValue(int cell, int item, int vegetation) {
     const std::string path = inputs::Text("\\Data\\Record\\year1_%d", cell);
     platform::UniqueFile file = platform::OpenUniqueFile(path, "r");
@@ -160,8 +173,12 @@ platform::Canvas& ResultMapDialog::SetUp() {
 bool ResultMapDialog::DrawVegetationMap(platform::Canvas& dc) {
     platform::UniqueFile file = platform::OpenUniqueFile(kVegetationPath, "r");
     if (!file) {
-        // Nothing to map: said, and the dialog stays for another try.
-        platform::MessageBox(inputs::Text("Cannot open %s", kVegetationPath));
+        // Nothing to map: said with what to lay, and the dialog stays for
+        // another try.
+        platform::MessageBox(inputs::Text("Cannot open %s\nThe maps draw a gridded watershed's vegetation codes, one a "
+                                          "cell, row by row (-1 outside, 0 slash pine, 1 cypress): lay the file "
+                                          "under \\DATA first, then Draw again.",
+                                          kVegetationPath));
         return false;
     }
     double last = 0;
@@ -230,7 +247,7 @@ void ResultMapDialog::DrawAnnualMap() {
             dc.SelectFont(platform::Font{});
             dc.TextOut(515, 600, inputs::Text("  %s", info.unit));
         }
-        dc.TextOut(260, 670, inputs::Text("%s from a Forested Watershed in %s", info.title, kStudyArea));
+        dc.TextOut(260, 670, inputs::Text("%s from a Forested Watershed in %s", info.title, StudyAreaName().c_str()));
     }
     dc.FillSolidRect(750, 580, 45, 20, MakeRgb(200, 250, 150));
     dc.FillSolidRect(950, 580, 45, 20, MakeRgb(120, 150, 80));
@@ -258,7 +275,7 @@ void ResultMapDialog::DrawDailyMap(bool animate) {
         if (k <= 9) dc.TextOut(65 + 45 * k, 600, inputs::Text("%3.1f", (fromZero ? k : k - 5) * step));
     }
     dc.TextOut(515, 600, "  m");
-    dc.TextOut(260, 670, inputs::Text("%s in a Forested Watershed in %s", "Water Table", kStudyArea));
+    dc.TextOut(260, 670, inputs::Text("%s in a Forested Watershed in %s", "Water Table", StudyAreaName().c_str()));
     dc.FillSolidRect(750, 580, 20, 20, MakeRgb(200, 250, 150));
     dc.FillSolidRect(950, 580, 20, 20, MakeRgb(120, 150, 80));
     dc.TextOut(720, 600, "Slash pine                Cypress");
@@ -271,7 +288,10 @@ void ResultMapDialog::DrawDailyMap(bool animate) {
     }
     platform::UniqueFile file = platform::OpenUniqueFile(kWaterTablePath, "r");
     if (!file) {
-        platform::MessageBox(inputs::Text("Cannot open %s", kWaterTablePath));
+        platform::MessageBox(inputs::Text("Cannot open %s\nThe daily map draws the water table of each of 365 "
+                                          "days (m, the day's number, then one value a cell, row by row): lay the "
+                                          "file under \\DATA first, then Draw again.",
+                                          kWaterTablePath));
         store_->Invalidate();
         return;
     }

@@ -15,6 +15,11 @@ namespace vesk::forest::shell {
 
 inline constexpr const char* kStudyArea = "North Florida";
 
+// The study area the maps' titles name: the watershed that
+// \DATA\INPUTS\WatershedDatabase chooses (the first word of its index
+// file), else kStudyArea.
+std::string StudyAreaName();
+
 // Number `item` (1 to 12) of a cell's annual report; 0 after
 // "Cannot open %s, %d" when the report is missing.
 float ReadAnnualCellValue(int cell, int item, int vegetation);

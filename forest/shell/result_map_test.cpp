@@ -67,5 +67,51 @@ TEST(ResultMap, TheAnnualMapSumsEachVegetationsFluxAndAreaAndGoesOnPastAMissingR
     fs::remove_all(root);
 }
 
+// A map whose files are not there says which and what to lay, and the
+// dialog stays for another Draw.
+TEST(ResultMap, AMissingGridFileIsNamedWithWhatToLay) {
+    const fs::path root = fs::temp_directory_path() / "forest_result_map_missing";
+    fs::remove_all(root);
+    fs::create_directories(root / "DATA");
+    platform::SetDriveRootOverride(root);
+    platform::HeadlessMessageSink sink;
+    platform::ScopedMessageHost host(&sink);
+    ResultMapDialog map;
+    map.BeginModal();
+    map.Controls().SetSelection(ResultMapDialog::kAnnualItem, 0);
+    map.DrawAnnualMap();
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(sink.Messages()[0].text.rfind("Cannot open \\DATA\\FL_VegeMap.txt\nThe maps draw", 0), 0u)
+        << sink.Messages()[0].text;
+    std::ofstream(root / "DATA/FL_VegeMap.txt") << "0 0\n0 0\n";
+    map.Controls().SetText(ResultMapDialog::kColumns, "2");
+    map.Controls().SetText(ResultMapDialog::kRows, "2");
+    map.Controls().SetSelection(ResultMapDialog::kDailyItem, 11);
+    map.DrawDailyMap(false);
+    ASSERT_EQ(sink.Messages().size(), 2u);
+    EXPECT_EQ(sink.Messages()[1].text.rfind("Cannot open \\DATA\\1996_WT.txt\nThe daily map draws", 0), 0u)
+        << sink.Messages()[1].text;
+    EXPECT_FALSE(map.Ended());
+    platform::SetDriveRootOverride(std::nullopt);
+    fs::remove_all(root);
+}
+
+// The titles name the watershed the database chooses; without one, the
+// program's own study area.
+TEST(ResultMap, TheTitlesNameTheWatershedOfTheDatabase) {
+    const fs::path root = fs::temp_directory_path() / "forest_result_map_area";
+    fs::remove_all(root);
+    fs::create_directories(root / "DATA/INPUTS");
+    fs::create_directories(root / "DATA/Lib_HX");
+    platform::SetDriveRootOverride(root);
+    EXPECT_EQ(StudyAreaName(), kStudyArea);
+    std::ofstream(root / "DATA/INPUTS/WatershedDatabase") << "1\nC:\\data\\Lib_HX\\index\n";
+    EXPECT_EQ(StudyAreaName(), kStudyArea);  // no index file yet
+    std::ofstream(root / "DATA/Lib_HX/index") << "Valley\n";
+    EXPECT_EQ(StudyAreaName(), "Valley");
+    platform::SetDriveRootOverride(std::nullopt);
+    fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace vesk::forest::shell

@@ -140,6 +140,112 @@ def main():
         blocks.append(f"2012-{int(month)}-{int(day)}\n" +
                       grid_text(lambda r, c: surface(r, c) - depth(r, c), "%.2f"))
     write("DATA/wetland/output/WLEVEL.txt", "".join(blocks))
+    write_result_map_files()
+    write_soil_grids()
+
+
+# The forest program's result map (File > Mapping) and grid site dialog read
+# the files below. They are illustrative, as the valley is: no model made
+# them. They follow the valley's grid, land use and water levels.
+
+def vegetation(r, c):
+    # FL_VegeMap.txt's codes: 1 the forested wetland along the stream (drawn
+    # as the map's "Cypress"), 0 the upland forest of the slopes (its "Slash
+    # pine"), -1 the farmland, which is no forest cell (black).
+    if c == 1:
+        return 1
+    if c <= 3:
+        return -1
+    return 0
+
+
+def mean_depth(r, c):
+    # The yearly mean depth (m) of WLEVEL.txt's level below the surface: its
+    # seasonal swing averages out over the year.
+    return 0.1 if c == 1 else 0.4 + 0.05 * c
+
+
+def annual_sums(r, c):
+    """Twelve illustrative yearly totals of a cell (kg C or N/ha), in the
+    order of the annual report's Sum line: G_Psn, CO2, CH4, leach_C, NEE,
+    N_dep, N2O, NO, N2, NH3, leach_N, NNE. Their sizes are those of the
+    example runs of the forest program: forest-seattle's upland conifers and
+    wetland-newyork's swamp (its trees and sedges, not its mosses), with a
+    wetter cell of the slopes a little more productive."""
+    wet = vegetation(r, c) == 1
+    depth = mean_depth(r, c)
+    shade = 0.3 * math.sin(r * 1.3 + c)  # the surface's own relief
+    if wet:
+        gpp = 16000 + 400 * (ROWS - r) + 500 * shade
+        co2 = 0.76 * gpp
+        ch4 = 300 + 12 * (ROWS - r)
+        leach_c, n2o, no, n2, nh3, leach_n = 1.2, 5.8 + 0.1 * r, 0.01, 2.3, 0.29, 3.4
+    else:
+        gpp = 21500 - 2600 * depth + 250 * shade + 60 * r
+        co2 = 0.74 * gpp + 300 * depth
+        ch4 = -3.0 + 1.5 * (1.0 - depth)
+        leach_c, n2o, no, n2, nh3, leach_n = 0.2, 0.9 + 0.4 * (1.0 - depth), 0.03, 1.9, 0.03, 0.6 + 0.2 * r / ROWS
+    nee = co2 - gpp
+    n_dep = 9.2
+    nne = n_dep - (n2o + no + n2 + nh3 + leach_n)
+    return (gpp, co2, ch4, leach_c, nee, n_dep, n2o, no, n2, nh3, leach_n, nne)
+
+
+def annual_cell_file(r, c):
+    # The first thirteen lines of the model's annual report, as the result
+    # map reads them: twelve lines passed over, then the Sum line.
+    dashes = "-" * 114 + "\n"
+    g = annual_sums(r, c)
+    kind = "Cypress" if vegetation(r, c) == 1 else "Pine" if c >= 7 else "Hardwoods"
+    return (f"Annual report for year 1 at site Valley_{10000 + 100 * r + c} (illustrative, made by make_watershed.py)\n"
+            f"Forest structure: upperstory - {kind}; understory - None; groundgrowth - None\n"
+            "\n" + dashes + "Ecosystem fluxes (kg C or N/ha)\n" + dashes +
+            "\t         G_Psn  CO2      CH4    leach_C   NEE    N_dep   N2O   NO    N2   NH3   leach_N   NNE\n"
+            f"Upperstory  {g[0]:10.0f} {g[1]:6.0f}\n"
+            "Understory           0      0\n"
+            "Sedge                0      0\n"
+            "Moss                 0      0\n"
+            f"Soil profile             0 {g[2]:6.0f} {g[3]:6.0f}\n"
+            f"Sum         {g[0]:10.0f} {g[1]:6.0f} {g[2]:6.0f} {g[3]:6.0f} {g[4]:10.0f} {g[5]:7.1f} {g[6]:6.2f} "
+            f"{g[7]:5.2f} {g[8]:5.2f} {g[9]:5.2f} {g[10]:7.2f} {g[11]:7.1f}\n")
+
+
+def write_result_map_files():
+    write("DATA/FL_VegeMap.txt", grid_text(vegetation, "%d"))
+    # The water table of each day (m, positive above the ground), from the
+    # levels and the surface of WLEVEL.txt and topelev.05; the day's label
+    # first, then the grid row by row.
+    lines = []
+    for d in range(1, 366):
+        season = 0.3 * math.sin(2 * math.pi * (d - 100) / 365)
+        values = " ".join("%.3f" % -(mean_depth(r, c) + season) for r in range(1, ROWS + 1)
+                          for c in range(1, COLUMNS + 1))
+        lines.append(f"{d} {values}\n")
+    write("DATA/1996_WT.txt", "".join(lines))
+    for r in range(1, ROWS + 1):
+        for c in range(1, COLUMNS + 1):
+            if vegetation(r, c) >= 0:
+                write(f"DATA/RECORD/year1_{10000 + 100 * r + c}", annual_cell_file(r, c))
+
+
+def write_soil_grids():
+    # Soil organic carbon (kg C/kg), clay (fraction), pH and bulk density
+    # (g/cm3) of each cell: a muck along the stream, loams under the farms
+    # and forest soils on the slopes, sandier and more acid uphill.
+    def soc(r, c):
+        return 0.30 if c == 1 else 0.015 if c <= 3 else 0.045 - 0.002 * c
+
+    def clay(r, c):
+        return 0.12 if c == 1 else 0.24 if c <= 3 else 0.20 - 0.012 * c
+
+    def ph(r, c):
+        return 6.2 if c == 1 else 6.5 if c <= 3 else 5.6 - 0.08 * c
+
+    def density(r, c):
+        return 0.35 if c == 1 else 1.35 if c <= 3 else 1.15 + 0.01 * c
+
+    for name, value in (("SOC", soc), ("clay", clay), ("pH", ph), ("BD", density)):
+        write(f"DATA/wetland/{name}.05", grid_text(value))
 
 
 if __name__ == "__main__":
