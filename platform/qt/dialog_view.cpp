@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -650,9 +651,22 @@ QtSheetView::QtSheetView(ui::PropertySheet& sheet, QWidget* parent) : QDialog(pa
         auto* holder = new QWidget;
         auto* holderLayout = new QVBoxLayout(holder);
         holderLayout->setContentsMargins(9, 9, 9, 9);
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(holder);
+        scrolls_.push_back(scroll);
         holders_.push_back(holder);
         panels_.push_back(nullptr);
-        tabs_->addTab(holder, Q(sheet.Page(i).Caption()));
+        // A page is created when it is first chosen; its controls are in
+        // its model before that, so a panel made and dropped at once says
+        // what it will ask for, and the sheet takes that size from the start
+        // rather than growing when a larger page's tab is chosen.
+        ControlPanel probe(sheet.Page(i).Controls(), [](int, ui::Notification) {});
+        probe.ensurePolished();
+        const QMargins margins = holderLayout->contentsMargins();
+        plannedSizes_.push_back(probe.sizeHint().grownBy(margins));
+        tabs_->addTab(scroll, Q(sheet.Page(i).Caption()));
     }
     layout->addWidget(tabs_, 1);
 
@@ -676,6 +690,7 @@ QtSheetView::QtSheetView(ui::PropertySheet& sheet, QWidget* parent) : QDialog(pa
         if (isVisible()) done(sheet_.Result());
     });
     ShowActivePage();
+    GrowToFit();
 }
 
 QtSheetView::~QtSheetView() {
@@ -712,10 +727,32 @@ void QtSheetView::ShowActivePage() {
 void QtSheetView::GrowToFit() {
     // The new panel counts only once the layouts have taken it in.
     for (QWidget* holder : holders_) holder->layout()->activate();
-    layout()->invalidate();
-    layout()->activate();
-    const QSize want = sizeHint() + QSize(sheet_.ExtraWidth(), 0);
-    resize(std::max(width(), want.width()), std::max(height(), want.height()));
+    QSize pages(0, 0);
+    for (std::size_t i = 0; i < holders_.size(); ++i) {
+        pages = pages.expandedTo(panels_[i] != nullptr ? holders_[i]->sizeHint() : plannedSizes_[i]);
+    }
+    pages.rwidth() += sheet_.ExtraWidth();
+    // The window with its frame on a 1920 x 1080 screen, a task bar beside it.
+    constexpr int kLargestWidth = 1880;
+    constexpr int kLargestHeight = 1000;
+    // Laying out a trial size may stretch the window to it on the way.
+    const QSize before = size();
+    QSize shown = pages;
+    for (int pass = 0; pass < 4; ++pass) {
+        for (QScrollArea* scroll : scrolls_) scroll->setMinimumSize(shown);
+        // The tab widget's size is cached in the sheet's layout until it is told.
+        tabs_->updateGeometry();
+        layout()->invalidate();
+        layout()->activate();
+        // What the tabs, the buttons and the margins take besides the page
+        // comes off the page's share.
+        const QSize whole = sizeHint();
+        const QSize over(std::max(0, whole.width() - kLargestWidth), std::max(0, whole.height() - kLargestHeight));
+        if (over.isNull()) break;
+        shown -= over;
+    }
+    const QSize want = sizeHint();
+    resize(std::max(before.width(), want.width()), std::max(before.height(), want.height()));
 }
 
 bool QtSheetView::ExecModal() {

@@ -308,7 +308,7 @@ TEST(QtSheet, ShowsATabPerPageMakesPanelsOnFirstUseAndKeepsTheUserOnARefusedPage
     EXPECT_EQ(view.Tabs().tabText(1), "Soil");
     EXPECT_NE(view.PagePanel(0), nullptr);
     EXPECT_EQ(view.PagePanel(1), nullptr);
-    const int narrow = view.width();
+    const QSize first = view.size();
 
     auto* latitude = qobject_cast<QLineEdit*>(view.PagePanel(0)->ControlWidget(1024));
     latitude->setFocus();
@@ -325,8 +325,8 @@ TEST(QtSheet, ShowsATabPerPageMakesPanelsOnFirstUseAndKeepsTheUserOnARefusedPage
     view.Tabs().setCurrentIndex(1);
     EXPECT_EQ(sheet.ActiveIndex(), 1);
     ASSERT_NE(view.PagePanel(1), nullptr);
-    EXPECT_GE(view.width(), narrow) << "the window grows for the larger page";
-    EXPECT_GE(view.width(), view.sizeHint().width() + 100 - 1);
+    EXPECT_EQ(view.size(), first) << "the larger page's size from the start: no jump at its tab";
+    EXPECT_GE(view.width(), view.PagePanel(1)->sizeHint().width() + 100) << "with the sheet's extra width";
     EXPECT_FLOAT_EQ(sheet.climate.latitude, -33.9f);
 
     sheet.SelectPage(0);
@@ -513,6 +513,47 @@ TEST(QtSheet, ASheetOpenedFromAPageStandsOverTheSheetItWasOpenedFrom) {
     EXPECT_EQ(innerParent, outerWindow);
     EXPECT_GT(std::filesystem::file_size(picture), 1000u);
     std::filesystem::remove(picture);
+}
+
+// A page wider and taller than a 1920 x 1080 screen scrolls inside a window
+// that fits one, and the window keeps its size from tab to tab.
+class HugePage : public PropertyPage {
+public:
+    HugePage() : PropertyPage(118, "Huge") {
+        for (int i = 0; i < 60; ++i) {
+            Controls().AddEdit(1100 + i, "A value with a label long enough to be read from far away " +
+                                             std::to_string(i));
+            for (int k = 1; k <= 4; ++k) Controls().AddEdit(2000 + 10 * i + k, "and beside it").Beside();
+        }
+    }
+};
+
+class HugeSheet : public PropertySheet {
+public:
+    HugeSheet() : PropertySheet(119, "Huge") {
+        AddPage(climate);
+        AddPage(huge);
+    }
+    ClimatePage climate;
+    HugePage huge;
+};
+
+TEST(QtSheet, ASheetFitsA1920By1080ScreenAndKeepsItsSizeAcrossItsTabs) {
+    HugeSheet sheet;
+    sheet.BeginModal();
+    QtSheetView view(sheet, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QSize first = view.size();
+    EXPECT_LE(first.width(), 1880);
+    EXPECT_LE(first.height(), 1000);
+    view.Tabs().setCurrentIndex(1);
+    ASSERT_NE(view.PagePanel(1), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(view.size(), first);
+    EXPECT_GT(view.PagePanel(1)->sizeHint().width(), 1880) << "the page is larger than the window: it scrolls";
+    view.Tabs().setCurrentIndex(0);
+    EXPECT_EQ(view.size(), first);
 }
 
 TEST(QtHosts, AModalSheetRunsUntilThePersonPressesOk) {

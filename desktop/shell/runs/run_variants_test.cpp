@@ -8,6 +8,7 @@
 #include "vesk/platform/rand_time.h"
 #include "vesk/shell/command_ids.h"
 #include "vesk/shell/example_drive.h"
+#include "vesk/shell/site_run.h"
 #include "vesk/siteinput/library_install.h"
 
 namespace {
@@ -120,7 +121,7 @@ TEST_F(Runs, SettingsTheRunCannotUseAreRefusedBeforeAnySample) {
 TEST_F(Runs, AMonteCarloSeriesOnAMissingSiteStopsAtItsFirstSample) {
     Settings("1 5\n1 1.0\n1 365\n");
     EXPECT_TRUE(table.Execute(cmd::kSelectTestedParameters));
-    EXPECT_EQ(drive.Messages(), (std::vector<std::string>{"Can not open file Site"}));
+    EXPECT_EQ(drive.Messages(), (std::vector<std::string>{std::string(vesk::shell::kSiteFileMissing) + vesk::shell::kSiteFileMissingWhatFirst}));
 }
 
 // Site > Result and the farm facility run before anything they read was

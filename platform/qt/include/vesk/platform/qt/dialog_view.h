@@ -20,6 +20,7 @@
 
 class QGridLayout;
 class QLabel;
+class QScrollArea;
 class QTabWidget;
 class QTreeWidget;
 
@@ -114,11 +115,16 @@ protected:
 private:
     // Makes the panels of created pages and shows the sheet's active page.
     void ShowActivePage();
+    // One size for every tab: the largest page's, within the largest window
+    // a 1920 x 1080 screen shows whole; a page larger than that scrolls.
     void GrowToFit();
 
     ui::PropertySheet& sheet_;
     QTabWidget* tabs_ = nullptr;
+    std::vector<QScrollArea*> scrolls_;
     std::vector<QWidget*> holders_;
+    // What each page asks for, measured before it is created.
+    std::vector<QSize> plannedSizes_;
     std::vector<ControlPanel*> panels_;
     ControlPanel* buttons_ = nullptr;
     bool switching_ = false;
