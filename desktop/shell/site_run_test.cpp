@@ -110,6 +110,7 @@ TEST_F(DriveTest, TheExampleRunsToItsEndAndStopsWhenAsked) {
 }
 
 TEST_F(DriveTest, SoilFilesAreToldApartByTheirCountOfValues) {
+    vesk::shell::CreateWorkingTree();
     const std::string header = [] {
         std::string text;
         for (int v = 1; v <= 45; ++v) text += v == 25 ? "2 " : "0.5 ";

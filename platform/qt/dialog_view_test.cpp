@@ -523,7 +523,7 @@ public:
         for (int i = 0; i < 60; ++i) {
             Controls().AddEdit(1100 + i, "A value with a label long enough to be read from far away " +
                                              std::to_string(i));
-            for (int k = 1; k <= 4; ++k) Controls().AddEdit(2000 + 10 * i + k, "and beside it").Beside();
+            for (int k = 1; k <= 8; ++k) Controls().AddEdit(2000 + 10 * i + k, "and beside it").Beside();
         }
     }
 };
