@@ -515,6 +515,32 @@ TEST(QtSheet, ASheetOpenedFromAPageStandsOverTheSheetItWasOpenedFrom) {
     std::filesystem::remove(picture);
 }
 
+// A dialog whose controls, once shown, ask for more than a 1920 x 1080
+// screen (as a map drawn below the global results' steps does) scrolls
+// inside a window that fits one.
+class TallDialog : public Dialog {
+public:
+    TallDialog() : Dialog(131, "Tall") {
+        Controls().AddEdit(300, "Always there");
+        for (int i = 1; i <= 90; ++i) Controls().AddEdit(300 + i, "Shown later " + std::to_string(i)).Hidden();
+        AddOkCancel(Controls());
+    }
+};
+
+TEST(QtDialog, ADialogThatOutgrowsTheScreenScrollsInsideAWindowThatFitsOne) {
+    TallDialog dialog;
+    dialog.BeginModal();
+    QtDialogView view(dialog, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const int before = view.height();
+    for (int i = 1; i <= 90; ++i) dialog.Controls().Show(300 + i, true);
+    QApplication::processEvents();
+    EXPECT_GT(view.height(), before) << "the window grows for what is shown";
+    EXPECT_LE(view.height(), 1000);
+    EXPECT_GT(view.Panel().sizeHint().height(), 1000) << "more than fits: the rest scrolls";
+}
+
 // A page wider and taller than a 1920 x 1080 screen scrolls inside a window
 // that fits one, and the window keeps its size from tab to tab.
 class HugePage : public PropertyPage {
@@ -571,3 +597,4 @@ TEST(QtHosts, AModalSheetRunsUntilThePersonPressesOk) {
 }
 
 }  // namespace
+
