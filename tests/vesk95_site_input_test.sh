@@ -128,7 +128,9 @@ check "cancel script exits 0" '[ $status -eq 0 ]'
 check "a cleared latitude shows the page's prompt" 'grep -q "^No Data error!: Please input Latitude$" "$work/err2"'
 # Only what the program's start writes: cropini-1 and the empty field folder.
 check "Cancel writes no engine input" '[ "$(cd "$cancelled/ManureVESK/Result/Inputs" && find . | sort | tr "\n" " ")" = ". ./FarmCrop_1 ./cropini-1 " ]'
-check "so Site > Run finds no site" 'grep -q "^VESK9.5: Can not open file Site$" "$work/err2"'
-check "Cancel still writes SoilNewIni" '[ "$(cat "$cancelled/ManureVESK/Result/Inter/SoilNewIni")" = 1 ]'
+check "so Site > Run finds no site" 'grep -q "^VESK9.5: Can not open file Site: no site inputs have been written yet" "$work/err2"'
+# soil-1 is what it was (here none), and so is its marker: a kept soil
+# stays chosen.
+check "Cancel leaves SoilNewIni as it was" '[ ! -e "$cancelled/ManureVESK/Result/Inter/SoilNewIni" ]'
 
 [ $failures -eq 0 ]

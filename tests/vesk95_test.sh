@@ -48,7 +48,7 @@ printf 'command 32774\n' >"$work/empty.script"
 "$vesk95" --drive "$work/empty" --script "$work/empty.script" >"$work/out4" 2>"$work/err4"
 status=$?
 check "empty drive script exits 0" '[ $status -eq 0 ]'
-check "empty drive reports the missing site file" 'grep -q "^VESK9.5: Can not open file Site$" "$work/err4"'
+check "empty drive reports the missing site file" 'grep -q "^VESK9.5: Can not open file Site: no site inputs have been written yet. Enter a site with Site > Input and OK" "$work/err4"'
 check "empty drive runs nothing" '[ -z "$(find "$work/empty" -name "Day_*")" ]'
 
 printf '# Exit > most sensitive factor analysis has no handler\n\ncommand 32822\n' >"$work/bad.script"

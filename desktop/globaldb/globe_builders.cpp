@@ -11,7 +11,9 @@ namespace {
 
 std::string Gis(const Database& db, const char* name) { return GlobePath(db, std::string("GIS\\") + name); }
 
-ToolResult CannotOpen(const std::string& path) { return ToolResult::Fail(FormatText("Can not open %s", path.c_str())); }
+// A source not laid yet has changed nothing: reported as the other tools'
+// missing files are, with what to do first.
+ToolResult CannotOpen(const std::string& path) { return ToolResult::Fatal(FormatText("Can not open %s", path.c_str())); }
 ToolResult CannotCreate(const std::string& path) { return ToolResult::Fail(FormatText("Can not create %s", path.c_str())); }
 ToolResult Unwritten(const AtomicWriter& out) {
     return ToolResult::Fail(FormatText("Can not write %s", out.Path().c_str()));

@@ -41,7 +41,11 @@ ToolResult ConvertUsaGisData(const Database& db) {
 
 ToolResult ConvertUsaClimate(const Database& db) {
     std::string line;
-    for (int k = 1001; k <= 56045; ++k) {
+    // Without the year's folder none of its 55,045 county names is looked for.
+    const std::string folder = db.root + "\\Database\\USA\\lib_clim\\2000";
+    const bool laid = platform::FileExists(folder);
+    int converted = 0;
+    for (int k = 1001; laid && k <= 56045; ++k) {
         const std::string source = db.root + FormatText("\\Database\\USA\\lib_clim\\2000\\%d.txt", k);
         if (!platform::FileExists(source)) continue;
         LineReader in(source);
@@ -58,6 +62,12 @@ ToolResult ConvertUsaClimate(const Database& db) {
         }
         // The climate output is checked: a table that could not be written is reported, not taken as done.
         if (!out.Commit()) return ToolResult::Fail(FormatText("Cannot create %s", out.Path().c_str()));
+        ++converted;
+    }
+    if (converted == 0) {
+        return ToolResult::Fail(FormatText("No county climate file %s\\<county>.txt (county 1001 to 56045) was found: "
+                                           "nothing was converted. Lay the USA county climate of 2000 there first.",
+                                           folder.c_str()));
     }
     return ToolResult::Done("OK");
 }

@@ -1,5 +1,8 @@
 #include "vesk/globalresults/global_results_dialog.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "vesk/globalresults/result_steps.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
@@ -156,8 +159,45 @@ void GlobalResultsDialog::DoDataExchange(platform::ui::DataExchange& dx) {
     dx.Text(ids::kYears, years_);
 }
 
+namespace {
+
+// What provides a file of the global database or its library that a step,
+// map or summary reads; empty for a file the steps make themselves (the
+// flux tables and the tables of the chain), whose loss stays fatal.
+std::string ProviderOf(const std::string& path) {
+    const auto has = [&path](const char* part) {
+        std::string lower = path;
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return lower.find(part) != std::string::npos;
+    };
+    if (has("\\lib_globe\\countryid.txt")) {
+        return "it holds the country IDs and names of the global database (layout in data/globe/SOURCE.md) and is "
+               "laid with the global database's library. Lay it first";
+    }
+    if (has("\\database\\globe\\")) {
+        return "it is a table of the global database: Tools > Convert data builds Globe_1 to Globe_6 from the source "
+               "grids, and \"Extract continent data from global database\" cuts each continent's tables from them. "
+               "Make it first";
+    }
+    return {};
+}
+
+}  // namespace
+
 bool GlobalResultsDialog::Report(const globaldb::ToolResult& result) {
-    if (result.fatal) platform::FatalExit(result.message);
+    if (result.fatal) {
+        // A database file not laid yet: chosen before what it reads exists,
+        // which says what provides it and goes back to the dialog.
+        constexpr const char* kCannotOpen = "Cannot open ";
+        if (result.message.rfind(kCannotOpen, 0) == 0) {
+            const std::string path = result.message.substr(std::strlen(kCannotOpen));
+            if (const std::string provider = ProviderOf(path); !provider.empty() && !platform::FileExists(path)) {
+                platform::MessageBox(result.message + ": " + provider + ", then choose this again.");
+                return false;
+            }
+        }
+        platform::FatalExit(result.message);
+    }
     // Notes first, then the step's closing message on its own.
     const std::string& text = result.message;
     const std::size_t cut = text.rfind('\n');

@@ -21,6 +21,30 @@ region_input_script 0 >"$work/input.script"
 check "the example region's run writes the four flux tables" \
   'for v in FullIrri_max FullIrri_min ZeroIrri_max ZeroIrri_min; do [ -s "${prefix}_${v}_flux.csv" ] || exit 1; done'
 
+# Runs $work/NAME.script in vesk95 on the drive, its messages in
+# $work/NAME.err, its exit status in $status.
+run_script() {
+  "$vesk95" --drive "$drive" --script "$work/$1.script" >/dev/null 2>"$work/$1.err"
+  status=$?
+}
+
+# Step 2 of format 4 (the plain run's table, here a copy) before the
+# library's country names are laid: it names the file and what provides
+# it, and the dialog stays.
+cp "${prefix}_ZeroIrri_max_flux.csv" "${prefix}_ZeroIrri_ave_flux.csv"
+cat >"$work/country.script" <<SCRIPT
+command 32911
+check 1117 1
+set 1025 2
+answer file ${prefix}_ZeroIrri_ave_flux.csv
+click 1377
+click 1360
+click 2
+SCRIPT
+run_script country
+check "format 4's step 2 without CountryID.txt names it and what provides it, and goes on (exit $status)" \
+  '[ $status -eq 0 ] && grep -qF "Cannot open \ManureVESK\Library\Lib_globe\CountryID.txt: it holds the country IDs and names of the global database" "$work/country.err"'
+
 # The country names (the library's own file is made by the test database)
 # and the region's irrigated shares, one heading line as the database has.
 mkdir -p "$drive/ManureVESK/Library/Lib_globe"
@@ -63,6 +87,19 @@ check "the map and crop tables are written" \
 check "each step's done message, three times (button 2, button 4, button 3)" \
   '[ $(grep -c ": Step 4 is done$" "$work/err2") = 3 ] && [ $(grep -c ": Done$" "$work/err2") = 5 ]'
 check "the dialog's caption on the picture" '[ -s "$shots/global-results-picked.png" ]'
+
+# The globe map and a crop summary before the global database's continent
+# tables are there: each names the table and what makes it, and goes on.
+cat >"$work/nodb.script" <<SCRIPT
+command 32911
+select 1362 9
+click 1365
+select 1199 1
+click 2
+SCRIPT
+run_script nodb
+check "the globe map and the crop summary without the continent tables say what makes them and go on (exit $status)" \
+  '[ $status -eq 0 ] && [ $(grep -c "Cannot open \\\\ManureVESK\\\\Database\\\\Globe\\\\Africa\\\\GIS\\\\Africa_[14].txt: it is a table of the global database.*Extract continent data from global database" "$work/nodb.err") -eq 2 ]'
 
 # The maps and crop summary on the tables the chain wrote: the example's
 # cells stand as North America's cells of the global database (the other

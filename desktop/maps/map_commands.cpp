@@ -27,18 +27,18 @@ bool ReadMapFile(const std::string& path, std::vector<std::string>& maps) {
     platform::UniqueFile f = platform::OpenUniqueFile(path, "r");
     if (!f) {
         // Chosen before any shape file was picked: say how to pick them.
-        platform::MessageBox("Cannot open file " + platform::ResolvePath(path).string() +
+        platform::MessageBox("Cannot open file " + path +
                              ": no shape files have been selected yet. Select them with Tools > Mapping > "
                              "ShapeFiles first.");
         return false;
     }
     int count = 0;
     if (std::fscanf(f.get(), "%d", &count) != 1 || count < 1) {
-        platform::MessageBox("The map list " + platform::ResolvePath(path).string() + " names no shape file.");
+        platform::MessageBox("The map list " + path + " names no shape file.");
         return false;
     }
     if (count > kMaxLayers) {
-        platform::MessageBox("The map list " + platform::ResolvePath(path).string() + " names " +
+        platform::MessageBox("The map list " + path + " names " +
                              std::to_string(count) + " shape files; the map shows at most " +
                              std::to_string(kMaxLayers) + ".");
         return false;
@@ -49,14 +49,14 @@ bool ReadMapFile(const std::string& path, std::vector<std::string>& maps) {
         std::string text = line;
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
         if (text.size() > kMaxShapePath) {
-            platform::MessageBox("The map list " + platform::ResolvePath(path).string() +
+            platform::MessageBox("The map list " + path +
                                  " holds a path longer than " + std::to_string(kMaxShapePath) + " characters.");
             return false;
         }
         if (!text.empty()) maps.push_back(text);
     }
     if (static_cast<int>(maps.size()) < count) {
-        platform::MessageBox("The map list " + platform::ResolvePath(path).string() + " names " +
+        platform::MessageBox("The map list " + path + " names " +
                              std::to_string(count) + " shape files and holds " + std::to_string(maps.size()) + ".");
         return false;
     }
@@ -124,8 +124,18 @@ void OnCountyShapeMap() {
 }
 
 void OnExampleRegionMap() {
+    const std::string folder = siteinput::FormatText("%s\\Database\\%s\\lib_Map", siteinput::kVeskRoot, kExampleRegion);
+    // An empty map dialog would only say it cannot connect: name the map
+    // and what lays it, and open nothing.
+    const std::string shape = folder + "\\" + kExampleRegion + ".shp";
+    if (!platform::FileExists(shape)) {
+        platform::MessageBox("Cannot open " + shape +
+                             ": the county map of the example region is not on this drive. Lay it with "
+                             "vesk-lay-maps --drive <this drive> first.");
+        return;
+    }
     SelectRegionDialog dialog;
-    dialog.SetMapFolder(siteinput::FormatText("%s\\Database\\%s\\lib_Map", siteinput::kVeskRoot, kExampleRegion));
+    dialog.SetMapFolder(folder);
     dialog.AddLayer(kExampleRegion, 1, MakeRgb(10, 100, 200), true, MakeRgb(20, 220, 255));
     dialog.SetFieldNames(kExampleRegion, "PYNAME", "CNTY_CODE", "Y_COORD", "X_COORD");
     dialog.DoModal();

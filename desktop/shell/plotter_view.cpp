@@ -99,6 +99,11 @@ bool CPlotterView::RunSiteSimulation(int runType, int quietFlag, int sampleIndex
     // A run command that the pump lets through during a run would call the
     // engine again inside the running call.
     if (IsRunning()) return false;
+    // In the window the message also says what to do first.
+    if (runType != kRunTypeFarmFacility && !platform::FileExists(kSiteFilePath)) {
+        platform::MessageBox(std::string(kSiteFileMissing) + kSiteFileMissingWhatFirst);
+        return false;
+    }
     platform::Canvas& dc = window_.NewDeviceContext();
     const bool ran = shell::RunSiteSimulation(run_, window_, dc, runType, quietFlag, sampleIndex, batchFolder);
     window_.Invalidate();
@@ -118,8 +123,10 @@ void CPlotterView::OnSiteInput(const std::function<int()>& runSiteSheet) {
     };
     writeDaymetFlag();
 
-    (void)runSiteSheet();
-    WriteSoilNewIni(1);
+    // Only an OK has written the engine's inputs, soil-1 among them, as a
+    // soil description. After a Cancel soil-1 is what it was (perhaps a kept
+    // soil state, marked 2), and the marker must go on saying so.
+    if (runSiteSheet() == platform::ui::kIdOk) WriteSoilNewIni(1);
 }
 
 int CPlotterView::WriteSiteInputs() {
@@ -135,6 +142,13 @@ int CPlotterView::WriteSiteInputs() {
 
 void CPlotterView::OnRegionRun(const PrepareRegionRun& prepareRegionRun) {
     if (IsRunning()) return;
+    // Before any question: a run without a region would only end there.
+    if (!platform::FileExists(kRegionInputPath)) {
+        platform::MessageBox(std::string("Cannot open ") + kRegionInputPath +
+                             ": no region has been set up yet. Set one up with Region > Input (or Drought > Input) "
+                             "and OK first.");
+        return;
+    }
     ScreenMonitorDialog monitor;
     const int watchFlag = ScreenMonitorDialog::QuietFlag(monitor.DoModal());
     {

@@ -188,7 +188,7 @@ TEST_F(ViewTest, APictureWhoseMemoryCannotBeHadIsPassedOverSilently) {
     }
 }
 
-TEST_F(ViewTest, SiteInputWritesItsFlagsWhetherTheSheetEndsWithOkOrCancel) {
+TEST_F(ViewTest, SiteInputWritesItsFlagsAndOnlyOkMarksSoil1AsADescription) {
     std::vector<std::vector<std::string>> writes;
     auto& services = vesk::shell::SiteInputServices();
     const auto saved = services.writeSiteModelInputs;
@@ -197,15 +197,16 @@ TEST_F(ViewTest, SiteInputWritesItsFlagsWhetherTheSheetEndsWithOkOrCancel) {
         return 0;
     };
 
+    // A kept soil status is soil-1, marked 2: Cancel leaves both as they were.
+    vesk::shell::WriteTextFile(vesk::shell::kSoilNewIniPath, "2");
     view.OnSiteInput([&]() {
         EXPECT_EQ(Read(vesk::shell::kOpenFilePath), "1");
         EXPECT_EQ(Read(vesk::shell::kDaymetFlagPath), "0");
         return ui::kIdCancel;
     });
     EXPECT_TRUE(writes.empty()) << "Cancel writes no engine input";
-    EXPECT_EQ(Read(vesk::shell::kSoilNewIniPath), "1");
+    EXPECT_EQ(Read(vesk::shell::kSoilNewIniPath), "2") << "Cancel leaves the kept soil's marker";
 
-    vesk::shell::WriteTextFile(vesk::shell::kSoilNewIniPath, "2");
     // The sheet writes the inputs at its OK, through the view.
     view.OnSiteInput([&]() {
         vesk::platform::RemoveFile(vesk::shell::kDaymetFlagPath);  // the page took it away
@@ -248,6 +249,7 @@ TEST_F(ViewTest, ADaymetFlagThatCannotBeCreatedEndsTheProgramAsAFailure) {
 }
 
 TEST_F(ViewTest, RegionRunAsksAboutTheMonitorAndHandsTheBlockToTheRegionalRun) {
+    vesk::shell::WriteTextFile(vesk::shell::kRegionInputPath, "the region Region > Input wrote\n");
     AnsweringHost no(ui::kIdCancel);
     ui::ScopedDialogHost dialogs(&no);
     int watch = -99;
@@ -263,6 +265,19 @@ TEST_F(ViewTest, RegionRunAsksAboutTheMonitorAndHandsTheBlockToTheRegionalRun) {
     EXPECT_EQ(watch, 1) << "No: the monitor is not drawn";
     EXPECT_EQ(stateSeen, 2);
     EXPECT_EQ(doc.runState, 1);
+    EXPECT_FALSE(view.IsRunning());
+}
+
+TEST_F(ViewTest, RegionRunBeforeRegionInputSaysWhatToDoFirstBeforeAnyQuestion) {
+    AnsweringHost yes(ui::kIdOk);
+    ui::ScopedDialogHost dialogs(&yes);
+    bool prepared = false;
+    view.OnRegionRun([&](RunControl*, vesk::shell::CPlotterDoc&, int) { prepared = true; });
+    EXPECT_TRUE(yes.seen.empty()) << "no screen-monitor question";
+    EXPECT_FALSE(prepared);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Cannot open \\ManureVESK\\Result\\Inter\\region_input: no region "
+                                                   "has been set up yet. Set one up with Region > Input (or Drought > "
+                                                   "Input) and OK first."});
     EXPECT_FALSE(view.IsRunning());
 }
 

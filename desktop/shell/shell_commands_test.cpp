@@ -10,6 +10,7 @@
 #include "vesk/platform/pump.h"
 #include "vesk/platform/ui/file_dialog.h"
 #include "vesk/platform/ui/script.h"
+#include "vesk/shell/site_run.h"
 #include "vesk/shell/command_ids.h"
 #include "vesk/shell/example_drive.h"
 #include "vesk/shell/plotter_app.h"
@@ -134,7 +135,8 @@ TEST_F(ShellTest, ScriptedSiteRunWithoutInputsReportsTheMissingSiteFile) {
     runner.Install();
     EXPECT_EQ(runner.Run(), 0);
     ASSERT_EQ(runner.Messages().size(), 2u);
-    EXPECT_EQ(runner.Messages()[0].text, "Can not open file Site");
+    EXPECT_EQ(runner.Messages()[0].text, std::string(vesk::shell::kSiteFileMissing) + vesk::shell::kSiteFileMissingWhatFirst)
+        << "the designed message, then what to do first";
     EXPECT_EQ(runner.Messages()[1].text, "Nothing done");
     EXPECT_EQ(doc.runState, 0);
 }

@@ -10,6 +10,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/run_events.h"
+#include "vesk/shell/soil_start.h"
 
 namespace vesk::shell {
 
@@ -80,6 +81,13 @@ bool RunSiteSimulation(RunController& run, platform::View& view, platform::Canva
         }
         years = *count;
         if (!ClimateYearsPrepared(years)) return false;
+        // The first year's soil is read after the year's report files were
+        // opened for writing: a soil the engine would refuse is told here,
+        // while the last run's results are still whole.
+        if (const std::string mismatch = FirstSoilMismatch(); !mismatch.empty()) {
+            platform::MessageBox(mismatch);
+            return false;
+        }
     }
 
     const RunController::Scope running(run, view, canvas);

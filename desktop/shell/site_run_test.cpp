@@ -11,6 +11,8 @@
 #include "vesk/platform/pump.h"
 #include "vesk/platform/recording_canvas.h"
 #include "vesk/shell/example_drive.h"
+#include "vesk/shell/soil_start.h"
+#include "vesk/shell/working_files.h"
 #include "test_drive.h"
 
 namespace {
@@ -105,6 +107,89 @@ TEST_F(DriveTest, TheExampleRunsToItsEndAndStopsWhenAsked) {
     ASSERT_TRUE(again);
     EXPECT_EQ(doc.runState, -1) << "a run that went to its end";
     EXPECT_EQ(Lines(field / "Day_Climate_2.csv"), fullYear);
+}
+
+TEST_F(DriveTest, SoilFilesAreToldApartByTheirCountOfValues) {
+    vesk::shell::CreateWorkingTree();
+    const std::string header = [] {
+        std::string text;
+        for (int v = 1; v <= 45; ++v) text += v == 25 ? "2 " : "0.5 ";
+        return text;
+    }();
+    const auto values = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += "1.5\n";
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        vesk::shell::SoilFileLayout layout;
+    };
+    const Case cases[] = {
+        {"a description", header + values(26), vesk::shell::SoilFileLayout::kDescription},
+        {"a status of two layers", header + values(2 * 48 + 35), vesk::shell::SoilFileLayout::kStatus},
+        {"a status missing its last value", header + values(2 * 48 + 34), vesk::shell::SoilFileLayout::kOther},
+        {"a header alone", header, vesk::shell::SoilFileLayout::kOther},
+        {"an empty file", "", vesk::shell::SoilFileLayout::kOther},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vesk::shell::WriteTextFile(vesk::shell::kFirstSoilPath, c.text);
+        EXPECT_EQ(vesk::shell::ClassifySoilFile(vesk::shell::kFirstSoilPath), c.layout);
+    }
+    EXPECT_EQ(vesk::shell::ClassifySoilFile("\\ManureVESK\\Result\\INPUTS\\soil-9"),
+              vesk::shell::SoilFileLayout::kMissing);
+}
+
+// A kept soil status in soil-1 that SoilNewIni calls a description (or the
+// other way round) would end the program in the first year, after that
+// year's report was emptied and the next year's carry-over files deleted.
+TEST_F(DriveTest, AFirstSoilThatSoilNewIniMisnamesIsRefusedBeforeAnyResultChanges) {
+    ASSERT_TRUE(vesk::shell::LayExample(VESK_SOURCE_DIR "/data/examples", "seattle-corn", "test"));
+    ASSERT_TRUE(vesk::shell::RunSiteSimulation(run, view, *view.GetCanvas(), 0, 1, 0, ""));
+    using vesk::shell::testing::TestDrive;
+    const std::string inputs = "\\ManureVESK\\Result\\INPUTS\\";
+    const std::string kept[] = {"\\ManureVESK\\Result\\Record\\Site\\FarmField_1\\AnnualReport_CroppingSystem_Yr1.txt",
+                                inputs + "soil-2", inputs + "cropini-2"};
+    const std::string description = TestDrive::Read(inputs + "soil-1");
+    const std::string status = TestDrive::Read(inputs + "soil-2");
+    ASSERT_EQ(vesk::shell::ClassifySoilFile(inputs + "soil-1"), vesk::shell::SoilFileLayout::kDescription);
+    ASSERT_EQ(vesk::shell::ClassifySoilFile(inputs + "soil-2"), vesk::shell::SoilFileLayout::kStatus);
+
+    struct Case {
+        const char* name;
+        const std::string& soil;
+        const char* marker;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a kept status marked 1", status, "1", "it holds a kept soil status, but"},
+        {"a description marked 2", description, "2", "it holds a soil description, but"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vesk::shell::WriteTextFile(inputs + "soil-1", c.soil);
+        vesk::shell::WriteTextFile(vesk::shell::kSoilNewIniPath, c.marker);
+        std::vector<std::string> before;
+        for (const std::string& path : kept) before.push_back(TestDrive::Read(path));
+        ASSERT_FALSE(before[0].empty());
+        sink.Clear();
+        doc.runState = 0;
+        EXPECT_FALSE(vesk::shell::RunSiteSimulation(run, view, *view.GetCanvas(), 0, 1, 0, ""));
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_NE(Messages()[0].find(c.said), std::string::npos) << Messages()[0];
+        EXPECT_NE(Messages()[0].find("Tools > Inheritance of soil status"), std::string::npos);
+        for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(TestDrive::Read(kept[k]), before[k]) << kept[k];
+        EXPECT_EQ(doc.runState, 0) << "nothing ran";
+    }
+
+    // Marked as what it is, the kept status runs.
+    vesk::shell::WriteTextFile(inputs + "soil-1", status);
+    vesk::shell::WriteTextFile(vesk::shell::kSoilNewIniPath, "2");
+    sink.Clear();
+    EXPECT_TRUE(vesk::shell::RunSiteSimulation(run, view, *view.GetCanvas(), 0, 1, 0, ""));
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -531,6 +533,37 @@ Qt::Alignment ToAlignment(ui::ColumnAlign align) {
     }
 }
 
+// The largest window, frame included, that a 1920 x 1080 screen shows
+// whole beside a task bar.
+constexpr int kLargestWidth = 1880;
+constexpr int kLargestHeight = 1000;
+
+// Bounds the scroll areas holding a window's content so that the window
+// asks for no more than the largest one: the tabs, buttons and margins
+// around the content come off the content's share, and what is left over
+// scrolls. `cached` is the widget of the window's layout that holds the
+// scroll areas, whose size the layout keeps until it is told.
+void FitWithinScreen(QWidget& window, const std::vector<FittingScrollArea*>& scrolls, QWidget& cached) {
+    // Measured at the bound in place: lifting it first would stretch the
+    // window to the whole content on the way.
+    cached.updateGeometry();
+    window.layout()->invalidate();
+    QSize wanted(0, 0);
+    QSize shown(0, 0);
+    for (FittingScrollArea* scroll : scrolls) {
+        wanted = wanted.expandedTo(scroll->Wanted());
+        shown = shown.expandedTo(scroll->sizeHint());
+    }
+    const QSize around = window.sizeHint() - shown;
+    const QSize bound(wanted.width() + around.width() > kLargestWidth ? kLargestWidth - around.width() : QWIDGETSIZE_MAX,
+                      wanted.height() + around.height() > kLargestHeight ? kLargestHeight - around.height()
+                                                                          : QWIDGETSIZE_MAX);
+    for (FittingScrollArea* scroll : scrolls) scroll->SetBound(bound);
+    cached.updateGeometry();
+    window.layout()->invalidate();
+    window.layout()->activate();
+}
+
 }  // namespace
 
 void ControlPanel::ApplyListView(const Control& c, QTreeWidget* tree) {
@@ -583,6 +616,36 @@ void ControlPanel::ApplyListView(const Control& c, QTreeWidget* tree) {
                          std::min(480, tree->header()->sizeHint().height() + rowHeight * rows + frame + 4));
 }
 
+FittingScrollArea::FittingScrollArea(QWidget* widget, QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(widget);
+}
+
+void FittingScrollArea::SetBound(QSize bound) {
+    bound_ = bound;
+    updateGeometry();
+}
+
+void FittingScrollArea::SetPlanned(QSize planned) {
+    planned_ = planned;
+    updateGeometry();
+}
+
+QSize FittingScrollArea::Wanted() const { return widget()->sizeHint().expandedTo(planned_); }
+
+QSize FittingScrollArea::WithBars(QSize size) const {
+    // The bar of the direction that scrolls takes room across the other.
+    const QSize want = Wanted();
+    if (want.height() > bound_.height()) size.rwidth() += verticalScrollBar()->sizeHint().width();
+    if (want.width() > bound_.width()) size.rheight() += horizontalScrollBar()->sizeHint().height();
+    return size.boundedTo(bound_);
+}
+
+QSize FittingScrollArea::sizeHint() const { return WithBars(Wanted()); }
+
+QSize FittingScrollArea::minimumSizeHint() const { return WithBars(widget()->minimumSizeHint()); }
+
 QtDialogView::QtDialogView(ui::Dialog& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {
     setWindowTitle(Q(dialog.Caption()));
     setObjectName(QString("dialog_%1").arg(dialog.TemplateId()));
@@ -596,7 +659,10 @@ QtDialogView::QtDialogView(ui::Dialog& dialog, QWidget* parent) : QDialog(parent
     auto* layout = new QVBoxLayout(this);
     panel_ = new ControlPanel(
         controls, [this](int id, ui::Notification n) { dialog_.Notify(id, n); }, foot, this);
-    layout->addWidget(panel_);
+    // A dialog whose controls outgrow the screen (a map drawn in it) scrolls.
+    scroll_ = new FittingScrollArea(panel_, this);
+    layout->addWidget(scroll_);
+    panel_->installEventFilter(this);
     if (!foot.empty()) {
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
@@ -616,9 +682,21 @@ QtDialogView::QtDialogView(ui::Dialog& dialog, QWidget* parent) : QDialog(parent
     dialog_.SetEndListener([this]() {
         if (isVisible()) done(dialog_.Result());
     });
+    FitPanel();
 }
 
-QtDialogView::~QtDialogView() { dialog_.SetEndListener(nullptr); }
+QtDialogView::~QtDialogView() {
+    panel_->removeEventFilter(this);
+    dialog_.SetEndListener(nullptr);
+}
+
+void QtDialogView::FitPanel() { FitWithinScreen(*this, {scroll_}, *scroll_); }
+
+bool QtDialogView::eventFilter(QObject* watched, QEvent* event) {
+    // A control shown or hidden changes what the panel asks for.
+    if (watched == panel_ && event->type() == QEvent::LayoutRequest) FitPanel();
+    return QDialog::eventFilter(watched, event);
+}
 
 bool QtDialogView::ExecModal() {
     if (dialog_.Ended()) return true;
@@ -650,9 +728,19 @@ QtSheetView::QtSheetView(ui::PropertySheet& sheet, QWidget* parent) : QDialog(pa
         auto* holder = new QWidget;
         auto* holderLayout = new QVBoxLayout(holder);
         holderLayout->setContentsMargins(9, 9, 9, 9);
+        auto* scroll = new FittingScrollArea(holder);
+        scrolls_.push_back(scroll);
         holders_.push_back(holder);
         panels_.push_back(nullptr);
-        tabs_->addTab(holder, Q(sheet.Page(i).Caption()));
+        // A page is created when it is first chosen; its controls are in
+        // its model before that, so a panel made and dropped at once says
+        // what it will ask for, and the sheet takes that size from the start
+        // rather than growing when a larger page's tab is chosen.
+        ControlPanel probe(sheet.Page(i).Controls(), [](int, ui::Notification) {});
+        probe.ensurePolished();
+        const QMargins margins = holderLayout->contentsMargins();
+        plannedSizes_.push_back(probe.sizeHint().grownBy(margins));
+        tabs_->addTab(scroll, Q(sheet.Page(i).Caption()));
     }
     layout->addWidget(tabs_, 1);
 
@@ -676,6 +764,7 @@ QtSheetView::QtSheetView(ui::PropertySheet& sheet, QWidget* parent) : QDialog(pa
         if (isVisible()) done(sheet_.Result());
     });
     ShowActivePage();
+    GrowToFit();
 }
 
 QtSheetView::~QtSheetView() {
@@ -712,9 +801,15 @@ void QtSheetView::ShowActivePage() {
 void QtSheetView::GrowToFit() {
     // The new panel counts only once the layouts have taken it in.
     for (QWidget* holder : holders_) holder->layout()->activate();
-    layout()->invalidate();
-    layout()->activate();
-    const QSize want = sizeHint() + QSize(sheet_.ExtraWidth(), 0);
+    QSize pages(0, 0);
+    for (std::size_t i = 0; i < holders_.size(); ++i) {
+        pages = pages.expandedTo(panels_[i] != nullptr ? holders_[i]->sizeHint() : plannedSizes_[i]);
+    }
+    pages.rwidth() += sheet_.ExtraWidth();
+    // Every tab asks for the largest page's size.
+    for (FittingScrollArea* scroll : scrolls_) scroll->SetPlanned(pages);
+    FitWithinScreen(*this, scrolls_, *tabs_);
+    const QSize want = sizeHint();
     resize(std::max(width(), want.width()), std::max(height(), want.height()));
 }
 

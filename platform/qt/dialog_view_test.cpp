@@ -308,7 +308,7 @@ TEST(QtSheet, ShowsATabPerPageMakesPanelsOnFirstUseAndKeepsTheUserOnARefusedPage
     EXPECT_EQ(view.Tabs().tabText(1), "Soil");
     EXPECT_NE(view.PagePanel(0), nullptr);
     EXPECT_EQ(view.PagePanel(1), nullptr);
-    const int narrow = view.width();
+    const QSize first = view.size();
 
     auto* latitude = qobject_cast<QLineEdit*>(view.PagePanel(0)->ControlWidget(1024));
     latitude->setFocus();
@@ -325,8 +325,8 @@ TEST(QtSheet, ShowsATabPerPageMakesPanelsOnFirstUseAndKeepsTheUserOnARefusedPage
     view.Tabs().setCurrentIndex(1);
     EXPECT_EQ(sheet.ActiveIndex(), 1);
     ASSERT_NE(view.PagePanel(1), nullptr);
-    EXPECT_GE(view.width(), narrow) << "the window grows for the larger page";
-    EXPECT_GE(view.width(), view.sizeHint().width() + 100 - 1);
+    EXPECT_EQ(view.size(), first) << "the larger page's size from the start: no jump at its tab";
+    EXPECT_GE(view.width(), view.PagePanel(1)->sizeHint().width() + 100) << "with the sheet's extra width";
     EXPECT_FLOAT_EQ(sheet.climate.latitude, -33.9f);
 
     sheet.SelectPage(0);
@@ -515,6 +515,73 @@ TEST(QtSheet, ASheetOpenedFromAPageStandsOverTheSheetItWasOpenedFrom) {
     std::filesystem::remove(picture);
 }
 
+// A dialog whose controls, once shown, ask for more than a 1920 x 1080
+// screen (as a map drawn below the global results' steps does) scrolls
+// inside a window that fits one.
+class TallDialog : public Dialog {
+public:
+    TallDialog() : Dialog(131, "Tall") {
+        Controls().AddEdit(300, "Always there");
+        for (int i = 1; i <= 90; ++i) Controls().AddEdit(300 + i, "Shown later " + std::to_string(i)).Hidden();
+        AddOkCancel(Controls());
+    }
+};
+
+TEST(QtDialog, ADialogThatOutgrowsTheScreenScrollsInsideAWindowThatFitsOne) {
+    TallDialog dialog;
+    dialog.BeginModal();
+    QtDialogView view(dialog, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const int before = view.height();
+    for (int i = 1; i <= 90; ++i) dialog.Controls().Show(300 + i, true);
+    QApplication::processEvents();
+    EXPECT_GT(view.height(), before) << "the window grows for what is shown";
+    EXPECT_LE(view.height(), 1000);
+    EXPECT_GT(view.Panel().sizeHint().height(), 1000) << "more than fits: the rest scrolls";
+}
+
+// A page wider and taller than a 1920 x 1080 screen scrolls inside a window
+// that fits one, and the window keeps its size from tab to tab.
+class HugePage : public PropertyPage {
+public:
+    HugePage() : PropertyPage(118, "Huge") {
+        for (int i = 0; i < 60; ++i) {
+            Controls().AddEdit(1100 + i, "A value with a label long enough to be read from far away " +
+                                             std::to_string(i));
+            for (int k = 1; k <= 8; ++k) Controls().AddEdit(2000 + 10 * i + k, "and beside it").Beside();
+        }
+    }
+};
+
+class HugeSheet : public PropertySheet {
+public:
+    HugeSheet() : PropertySheet(119, "Huge") {
+        AddPage(climate);
+        AddPage(huge);
+    }
+    ClimatePage climate;
+    HugePage huge;
+};
+
+TEST(QtSheet, ASheetFitsA1920By1080ScreenAndKeepsItsSizeAcrossItsTabs) {
+    HugeSheet sheet;
+    sheet.BeginModal();
+    QtSheetView view(sheet, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QSize first = view.size();
+    EXPECT_LE(first.width(), 1880);
+    EXPECT_LE(first.height(), 1000);
+    view.Tabs().setCurrentIndex(1);
+    ASSERT_NE(view.PagePanel(1), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(view.size(), first);
+    EXPECT_GT(view.PagePanel(1)->sizeHint().width(), 1880) << "the page is larger than the window: it scrolls";
+    view.Tabs().setCurrentIndex(0);
+    EXPECT_EQ(view.size(), first);
+}
+
 TEST(QtHosts, AModalSheetRunsUntilThePersonPressesOk) {
     vesk::platform::QtDialogHost host;
     SiteSheet sheet;
@@ -530,3 +597,4 @@ TEST(QtHosts, AModalSheetRunsUntilThePersonPressesOk) {
 }
 
 }  // namespace
+

@@ -13,6 +13,7 @@
 #include "vesk/platform/ui/run_events.h"
 #include "vesk/shell/runs/run_services.h"
 #include "vesk/shell/site_run.h"
+#include "vesk/shell/working_files.h"
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/token_reader.h"
 #include "veskgo.h"
@@ -177,6 +178,8 @@ void RunGridCellMonteCarlo(CPlotterView& view) {
         soil.line14First = 0.0f;
         soil.line14Second = 0.0f;
         writeSoil(soil);
+        // soil-1 is now this combination's description, whatever was kept there.
+        WriteSoilNewIni(1);
 
         platform::ui::CanvasWindow& window = view.Window();
         {
@@ -198,6 +201,8 @@ void RunSiteModeTest(CPlotterView& view) {
         0) {
         return;
     }
+    // soil-1 is now the cell's soil description, not a kept soil status.
+    WriteSoilNewIni(1);
     view.RunSiteSimulation(kRunTypeSiteModeTest, 0, 0, "NULL");
 }
 

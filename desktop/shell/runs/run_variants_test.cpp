@@ -8,6 +8,7 @@
 #include "vesk/platform/rand_time.h"
 #include "vesk/shell/command_ids.h"
 #include "vesk/shell/example_drive.h"
+#include "vesk/shell/site_run.h"
 #include "vesk/siteinput/library_install.h"
 
 namespace {
@@ -120,7 +121,8 @@ TEST_F(Runs, SettingsTheRunCannotUseAreRefusedBeforeAnySample) {
 TEST_F(Runs, AMonteCarloSeriesOnAMissingSiteStopsAtItsFirstSample) {
     Settings("1 5\n1 1.0\n1 365\n");
     EXPECT_TRUE(table.Execute(cmd::kSelectTestedParameters));
-    EXPECT_EQ(drive.Messages(), (std::vector<std::string>{"Can not open file Site"}));
+    EXPECT_EQ(drive.Messages(), (std::vector<std::string>{std::string(vesk::shell::kSiteFileMissing) +
+                                                          vesk::shell::kSiteFileMissingWhatFirst}));
 }
 
 // Site > Result and the farm facility run before anything they read was
@@ -203,6 +205,11 @@ TEST_F(Runs, TheDroughtPredictionRunsTheSiteOrTheRegionThenDraws) {
 
     calls.clear();
     prediction = "60000 0 2 200 Db 0 0 dry none\n";
+    // The regional run needs the region Region > Input wrote.
+    EXPECT_TRUE(table.Execute(cmd::kDroughtPrediction));
+    EXPECT_EQ(calls, (std::vector<std::string>{"predict", "draw"}));
+    calls.clear();
+    WriteSystemFile("\\ManureVESK\\Result\\Inter\\region_input", "the region\n");
     EXPECT_TRUE(table.Execute(cmd::kDroughtPrediction));
     EXPECT_EQ(calls, (std::vector<std::string>{"predict", "region 1", "draw"}));
 }

@@ -98,6 +98,13 @@ void ExtractDataDialog::OnSelectFiles() {
 
 void ExtractDataDialog::OnOK() {
     if (!UpdateData(true)) return;
+    // FileReview is also the global result tools' state: an OK with nothing
+    // to write would empty it and convert nothing.
+    if (Controls().Count(kFileList) == 0) {
+        platform::MessageBox(
+            "Please select the four files (FullIrri or ZeroIrri with max or min) from simulated results first");
+        return;
+    }
     // As many paths as the list holds, at most the four it takes.
     if (!WriteLines(kFileReviewPath, ListItems(Controls(), kFileList, kMaxFiles))) {
         siteinput::FileErrorExitStr(1, kFileReviewPath);

@@ -58,6 +58,20 @@ TEST(FileList, ChosenFilesGoInAtTheInsertionPointUpToTheLimit) {
     }
 }
 
+// FileReview is also the global result tools' state: an OK with nothing
+// picked would empty it and say a conversion was done.
+TEST(ExtractData, OkWithNothingPickedIsRefusedAndFileReviewStays) {
+    RunsDrive drive;
+    WriteSystemFile(ExtractDataDialog::kFileReviewPath, "the global result tools' state\n");
+    ExtractDataDialog extract;
+    extract.BeginModal();
+    extract.Notify(kIdOk, Notification::Clicked);
+    EXPECT_FALSE(extract.Ended());
+    EXPECT_EQ(drive.Messages(), Items{"Please select the four files (FullIrri or ZeroIrri with max or min) from "
+                                      "simulated results first"});
+    EXPECT_EQ(TestDrive::Read(ExtractDataDialog::kFileReviewPath), "the global result tools' state\n");
+}
+
 TEST(ExtractData, OkRecordsTheListedFilesOneALine) {
     RunsDrive drive;
     QueuedFiles files;

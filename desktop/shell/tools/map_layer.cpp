@@ -145,6 +145,11 @@ void MapLayerDialog::OnSelectFile() {
 
 void MapLayerDialog::OnOK() {
     if (!UpdateData(true)) return;
+    // Nothing chosen in this or an earlier opening: there is no list to convert.
+    if (ChosenMapLayerList().empty()) {
+        platform::MessageBox("Please select a file containing input map layer file names first");
+        return;
+    }
     if (!platform::WriteFileAtomically(kMapLayerListPath, ChosenMapLayerList() + "\n")) {
         platform::FatalExit(std::string("Can not create ") + kMapLayerListPath);
     }

@@ -47,6 +47,17 @@ protected:
     platform::ui::ScopedDialogHost scope{&host};
 };
 
+TEST_F(MapLayers, OkBeforeAnyListWasChosenIsRefusedAndWritesNothing) {
+    ChosenMapLayerList().clear();
+    MapLayerDialog dialog;
+    dialog.BeginModal();
+    dialog.Notify(platform::ui::kIdOk, platform::ui::Notification::Clicked);
+    EXPECT_FALSE(dialog.Ended());
+    EXPECT_EQ(drive.Messages(),
+              std::vector<std::string>{"Please select a file containing input map layer file names first"});
+    EXPECT_FALSE(platform::FileExists(kMapLayerListPath));
+}
+
 TEST_F(MapLayers, TheLayersBecomeThreeTables) {
     List(2);
     ConvertMapLayers();

@@ -7,6 +7,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
+#include "vesk/shell/soil_start.h"
 #include "vesk/shell/working_files.h"
 #include "vesk/siteinput/site_paths.h"
 #include "vesk/siteinput/token_reader.h"
@@ -94,6 +95,16 @@ void SaveSoilYearDialog::OnSelect() {
     const std::optional<std::string> soil = siteinput::ReadFileText(PickedPath(path));
     if (!soil) {
         platform::MessageBox("1. Source file does not exist: " + path, kRunningError);
+        return;
+    }
+    // Any file can be picked; one that is no soil status would be read as
+    // one at the next run's first year and end it there.
+    if (ClassifySoilFile(PickedPath(path)) != SoilFileLayout::kStatus) {
+        platform::MessageBox(path +
+                                 " is not a soil status file (one saved here with \"Save soil data to a file\"): "
+                                 "its values are not the header, layers and tail the end of a simulated year "
+                                 "leaves. The initial soil is as it was.",
+                             kRunningError);
         return;
     }
     const std::string target = siteinput::InputsFile("soil-1");

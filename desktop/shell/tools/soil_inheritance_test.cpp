@@ -75,19 +75,39 @@ TEST_F(SoilInheritance, ASelectedSoilFileBecomesTheFirstYearsSoil) {
     EXPECT_EQ(testing::TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1"), "the site's soil");
     EXPECT_FALSE(platform::FileExists(kSoilNewIniPath)) << "a cancelled choice changes nothing";
 
+    // What the end of a year leaves: 45 header values (the 25th the number
+    // of layers), 48 a layer and 35 more.
+    std::string status;
+    for (int v = 1; v <= 45 + 48 + 35; ++v) status += v == 25 ? "1\n" : "0.25\n";
+    // A file of any other layout (here a soil description) would end the next
+    // run in its first year: refused, and nothing changes.
+    std::string description;
+    for (int v = 1; v <= 45 + 26; ++v) description += v == 25 ? "1\n" : "0.25\n";
+    const std::string other = (drive.Path() / "description.sol").string();
+    std::ofstream(other) << description;
+    files.Answer({other});
+    dialog.Notify(SaveSoilYearDialog::kSelect, Notification::Clicked);
+    EXPECT_EQ(testing::TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1"), "the site's soil");
+    EXPECT_FALSE(platform::FileExists(kSoilNewIniPath));
+    EXPECT_EQ(dialog.Controls().Count(SaveSoilYearDialog::kFileList), 0);
+    ASSERT_FALSE(drive.Messages().empty());
+    EXPECT_EQ(drive.Messages().back(), other + " is not a soil status file (one saved here with \"Save soil data to a "
+                                               "file\"): its values are not the header, layers and tail the end of a "
+                                               "simulated year leaves. The initial soil is as it was.");
+
     const std::string kept = (drive.Path() / "kept.sol").string();
-    std::ofstream(kept) << "kept soil";
+    std::ofstream(kept) << status;
     files.Answer({kept});
     dialog.Notify(SaveSoilYearDialog::kSelect, Notification::Clicked);
-    EXPECT_EQ(testing::TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1"), "kept soil");
+    EXPECT_EQ(testing::TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1"), status);
     EXPECT_EQ(testing::TestDrive::Read(kSoilNewIniPath), "2");
     EXPECT_EQ(dialog.Controls().Count(SaveSoilYearDialog::kFileList), 1);
 
     // The list holds one file: a second choice is ignored.
-    std::ofstream(kept + "2") << "other soil";
+    std::ofstream(kept + "2") << status << "0.5\n";
     files.Answer({kept + "2"});
     dialog.Notify(SaveSoilYearDialog::kSelect, Notification::Clicked);
-    EXPECT_EQ(testing::TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1"), "kept soil");
+    EXPECT_EQ(testing::TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1"), status);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ inline constexpr int kRunTypeFarmFacility = 12345;
 
 inline constexpr const char* kSiteFilePath = "\\ManureVESK\\Result\\INPUTS\\Site";
 inline constexpr const char* kSiteFileMissing = "Can not open file Site";
+inline constexpr const char* kSiteFileMissingWhatFirst =
+    ": no site inputs have been written yet. Enter a site with Site > Input and OK (or open a site file on its "
+    "climate page) first.";
 inline constexpr const char* kSiteYearsMissing =
     "Error in file \\ManureVESK\\Result\\INPUTS\\Site: the number of years after the site name is missing or not a "
     "whole number of at least 1";

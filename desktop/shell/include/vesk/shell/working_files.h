@@ -20,6 +20,8 @@ inline constexpr const char* kUnitSystemPath = "\\ManureVESK\\Result\\inter\\Uni
 inline constexpr const char* kOpenFilePath = "\\ManureVESK\\Result\\inter\\OpenFile.txt";
 inline constexpr const char* kDaymetFlagPath = "\\ManureVESK\\Result\\Inter\\DaymetFlag";
 inline constexpr const char* kSoilNewIniPath = "\\ManureVESK\\Result\\Inter\\SoilNewIni";
+// What Region > Input writes for Region > Run.
+inline constexpr const char* kRegionInputPath = "\\ManureVESK\\Result\\Inter\\region_input";
 inline constexpr const char* kWelcomePicturePath = "\\ManureVESK\\library\\LivestockFarm.jpg";
 
 // Replaces a file's content with `text`; false when it cannot be created.

@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 
 #include "vesk/platform/ui/dialog.h"
@@ -71,6 +72,26 @@ private:
     bool applying_ = false;
 };
 
+// A scroll area that asks for what its widget asks for (or a planned size,
+// when more), within a bound: a window of such areas takes the size its
+// controls need unless that is more than a screen shows, and then scrolls.
+class FittingScrollArea : public QScrollArea {
+public:
+    explicit FittingScrollArea(QWidget* widget, QWidget* parent = nullptr);
+    void SetBound(QSize bound);
+    void SetPlanned(QSize planned);
+    // What the widget (or the plan) asks for, unbounded.
+    QSize Wanted() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    QSize WithBars(QSize size) const;
+
+    QSize bound_{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    QSize planned_{0, 0};
+};
+
 class QtDialogView : public QDialog, public ui::SurfaceView {
 public:
     QtDialogView(ui::Dialog& dialog, QWidget* parent);
@@ -84,16 +105,22 @@ public:
 protected:
     void reject() override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The panel's size, within the largest window a 1920 x 1080 screen
+    // shows whole; beyond that the panel scrolls.
+    void FitPanel();
+
     ui::Dialog& dialog_;
     ControlPanel* panel_ = nullptr;
+    FittingScrollArea* scroll_ = nullptr;
 };
 
 // A property sheet: a tab per page, each page's panel made when the page is
 // first activated, and the sheet's OK, Cancel and Apply at the foot. The
-// window grows to the largest page made so far, plus the sheet's extra
-// width.
+// window takes the largest page's size from the start, plus the sheet's
+// extra width, within what a 1920 x 1080 screen shows.
 class QtSheetView : public QDialog, public ui::SurfaceView {
 public:
     QtSheetView(ui::PropertySheet& sheet, QWidget* parent);
@@ -114,11 +141,16 @@ protected:
 private:
     // Makes the panels of created pages and shows the sheet's active page.
     void ShowActivePage();
+    // One size for every tab: the largest page's, within the largest window
+    // a 1920 x 1080 screen shows whole; a page larger than that scrolls.
     void GrowToFit();
 
     ui::PropertySheet& sheet_;
     QTabWidget* tabs_ = nullptr;
+    std::vector<FittingScrollArea*> scrolls_;
     std::vector<QWidget*> holders_;
+    // What each page asks for, measured before it is created.
+    std::vector<QSize> plannedSizes_;
     std::vector<ControlPanel*> panels_;
     ControlPanel* buttons_ = nullptr;
     bool switching_ = false;
