@@ -502,7 +502,7 @@ TEST(ReadSoilProfile, RefusesFirstYearFilesItCannotUse) {
         {withHeader([](Header& h) { h.thickness = 1e40; }), "is not a finite number"},
         // Values the model divides by or scales water with.
         {Replaced(full, " 5 25 100\n", " 5 0 100\n"), "the C/N ratio of labile litter 0.000000 must be above 0"},
-        {Replaced(full, " 5 25 100\n", " -5 25 100\n"), "the C/N ratio of very labile litter -5.000000 must be"},
+        {Replaced(full, " 5 25 100\n", " -5 25 100\n"), "line 7: the C/N of very labile litter -5 is outside 0 to 1000"},
         {withHeader([](Header& h) { h.clay = 1.5; }), "the clay fraction 1.5 is outside 0 to 1"},
         {withHeader([](Header& h) { h.ph = 99999999; }), "the pH 1e+08 is outside 0 to 14"},
     };
