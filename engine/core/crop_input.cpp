@@ -76,8 +76,12 @@ public:
     // A crop type: a row of the crop library.
     int Type(const char* what) {
         const int value = Int(what);
-        vesk::RequireWhole(value, bounds::kFirstCropType, bounds::kLastCropType, file_, std::ftell(file_), path_,
-                           crop_ + what + " (a crop type of the crop library)");
+        if (value < bounds::kFirstCropType || value > bounds::kLastCropType) {
+            vesk::InputLineError(path_, vesk::LineOfLastValue(file_),
+                                 crop_ + what + " " + std::to_string(value) + " is outside " +
+                                     std::to_string(bounds::kFirstCropType) + " to " +
+                                     std::to_string(bounds::kLastCropType) + ", the types the crop library holds");
+        }
         return value;
     }
     void Word(char* buffer, std::size_t size, const char* what) {

@@ -518,6 +518,55 @@ TEST(ReadSoilProfile, RefusesFirstYearFilesItCannotUse) {
     }
 }
 
+// A first-year soil description with a value beyond any soil is refused
+// where the value stands; the carry-over files of later years are the
+// engine's own and are not held to the description's ranges.
+TEST(ReadSoilProfile, RefusesAbsurdDescriptionValuesNamingTheirLine) {
+    const std::string full = Header{}.Text() + FirstYear{}.Text();
+    struct Case {
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Replaced(full, "0.001 0.002 0.003 10 20 30\n", "-1e30 0.002 0.003 10 20 30\n"),
+         "line 8: the water on leaves -1e+30 is outside 0 to 0.1 m"},
+        {Replaced(full, "0.001 0.002 0.003 10 20 30\n", "0.001 0.002 1e6 10 20 30\n"),
+         "line 8: the snowpack 1e+06 is outside 0 to 10 m"},
+        {Replaced(full, "0.001 0.002 0.003 10 20 30\n", "0.001 0.002 0.003 10 -20 30\n"),
+         "line 8: the stubble C -20 is outside 0 to 100000 kg C/ha"},
+        {Replaced(full, "10 20 50 250 4700", "10 20 9.2e18 250 4700"),
+         "line 17: the resistant litter C 9.2e+18 is outside 0 to 250000 kg/ha"},
+        {Replaced(full, "10 20 50 250 4700 0.5", "10 20 50 250 4700 -0.5"),
+         "line 17: the NO2 N -0.5 is outside 0 to 250000 kg/ha"},
+        {Replaced(full, "\n8\n1.7\n", "\n800\n1.7\n"),
+         "line 18: the temperature of the top layer 800 is outside -100 to 100 degrees C"},
+        {Replaced(full, "\n0 0.3\n", "\n95 0.3\n"), "line 13: the land slope 95 is outside 0 to 90 degrees"},
+        {Replaced(full, "0.04 2\n", "0.04 -1e30\n"), "line 16: the SOC profile rate B -1e+30 is outside 0 to 100"},
+        {Replaced(full, "\n1.0\n1.1\n1.2\n", "\n1.0\n-1.1\n1.2\n"),
+         "line 23: the adjusted humads factor -1.1 is outside 0 to 100"},
+        {Replaced(full, "8 12 11 5 25 100\n", "8 12 11 5 25 9.2e18\n"),
+         "line 7: the C/N of resistant litter 9.2e+18 is outside 0 to 1000"},
+        {Replaced(full, "\n10\n9\n", "\n10\n2000\n"), "line 26: the C/N of humus 2000 is outside 0 to 1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        TestDrive drive;
+        drive.Write(kSoil1, c.text);
+        auto m = NewModel();
+        EXPECT_THROW(m->ReadSoilProfile(0, 0, 0), ExitRequested);
+        const std::string message = LastMessage(drive);
+        EXPECT_EQ(message.rfind("Error in file \\ManureVESK\\RESULT\\INPUTS\\soil-1, line ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    }
+
+    // Every pool of the top layer may hold as much as the layer weighs.
+    TestDrive drive;
+    drive.Write(kSoil1, Replaced(full, "10 20 50 250 4700", "10 20 50 250 250000"));
+    auto m = NewModel();
+    m->ReadSoilProfile(0, 0, 0);
+    EXPECT_FLOAT_EQ(m->layerHumusC[1], 250000.0f);
+}
+
 // ---------------------------------------------------------------- later years
 
 // One layer of a carry-over file, 48 values.
