@@ -140,9 +140,9 @@ void modelClass::ReadDailyClimateLine(std::FILE* file, const char* path, int day
     const Range ranges[] = {{dayTMean, kLowestTemperature, kHighestTemperature, kNames[0]},
                             {dayTMax, kLowestTemperature, kHighestTemperature, kNames[1]},
                             {dayTMin, kLowestTemperature, kHighestTemperature, kNames[2]},
-                            {dayRain, 0.0f, 1000.0f, kNames[3]},
-                            {dayClimateValue7, 0.0f, 24.0f, kNames[5]},
-                            {dayWindSpeed, 0.0f, 200.0f, kNames[6]}};
+                            {dayRain, bounds::kDayPrecipitation.low, bounds::kDayPrecipitation.high, kNames[3]},
+                            {dayClimateValue7, bounds::kDayLength.low, bounds::kDayLength.high, kNames[5]},
+                            {dayWindSpeed, bounds::kWindSpeed.low, bounds::kWindSpeed.high, kNames[6]}};
     for (const Range& r : ranges) {
         if (r.value < r.low || r.value > r.high) {
             char text[160];

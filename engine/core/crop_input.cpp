@@ -44,9 +44,10 @@ public:
     // either way, so that no count runs past the int range.
     int Days(const char* what) {
         const int value = Int(what);
-        constexpr int kCentury = 36500;
+        constexpr int kCentury = bounds::kLongestDayCount;
         if (value < -kCentury || value > kCentury) {
-            Fail(what + std::string(" ") + std::to_string(value) + " is outside -36500 to 36500 days");
+            Fail(what + std::string(" ") + std::to_string(value) + " is outside " + std::to_string(-kCentury) + " to " +
+                 std::to_string(kCentury) + " days");
         }
         return value;
     }

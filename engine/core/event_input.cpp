@@ -217,6 +217,13 @@ void ReadLivestockLibrary(modelClass& m, int kind) {
     int line = 3;
     for (float* value : values) {
         if (!in.Values(value)) refuseLine(line);
+        // Line 3 is the feed demand, line 10 a value nothing uses, the
+        // others shares of the C or N eaten.
+        if (line == 3) {
+            in.CheckRange(*value, bounds::kFeedDemand, "the feed demand");
+        } else if (line != 10) {
+            in.CheckRange(*value, bounds::kShare, "the share of the eaten C or N");
+        }
         in.SkipLine();
         ++line;
     }

@@ -422,6 +422,17 @@ TEST_F(EventInputGrazingFiles, RefusesAShortOrOversizeLibraryFile) {
     EXPECT_NE(shown.find("longer than 49"), std::string::npos) << shown;
 }
 
+TEST_F(EventInputGrazingFiles, RefusesLibraryValuesBeyondAnyAnimal) {
+    Write("graz", "1\n150 180 1 0 0 0 0 8 0 20 1\n");
+    const std::string path = std::string(kLibrary) + "1.txt";
+    WriteLibrary(1, LivestockFile(1, "Dairy", 5000.0f, 0.03f, 0.3f, 0.5f, 0.25f));
+    EXPECT_EQ(Fatal([&] { model->ReadGrazingFile(kFolder); }),
+              "Error in file " + path + ", line 3: the feed demand 5000 is outside 0 to 100 kg C/head/day");
+    WriteLibrary(1, LivestockFile(1, "Dairy", 5.0f, 0.03f, 0.3f, 2.5f, 0.25f));
+    EXPECT_EQ(Fatal([&] { model->ReadGrazingFile(kFolder); }),
+              "Error in file " + path + ", line 13: the share of the eaten C or N 2.5 is outside 0 to 1");
+}
+
 // ------------------------------------------------------------ cutting, film
 
 TEST_F(EventInputCut, LimitsTheScaledFractionToOne) {

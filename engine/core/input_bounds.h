@@ -38,6 +38,20 @@ inline constexpr Bound kShare{0.0f, 1.0f, ""};
 // C; beyond them the soil's heat and the crops' rates leave the range of a float.
 inline constexpr Bound kTemperature{-100.0f, 100.0f, "degrees C"};
 
+// A day's precipitation as the daily climate file gives it (cm): the wettest
+// day on record brought under 200 cm; 999 and 888 to 888.9 are the crop kill
+// and damage codes, which the range keeps.
+inline constexpr Bound kDayPrecipitation{0.0f, 1000.0f, "cm"};
+// Day length (hours).
+inline constexpr Bound kDayLength{0.0f, 24.0f, "hours"};
+// Wind speed (m/s): the strongest gust measured was about 113 m/s.
+inline constexpr Bound kWindSpeed{0.0f, 200.0f, "m/s"};
+
+// A count of days that the day loop counts on from (days since planting,
+// growing days, a perennial's age): a century either way, so that no count
+// runs past the int range.
+inline constexpr int kLongestDayCount = 36500;
+
 // Water held on leaves: a canopy holds at most a few mm (about 0.2 mm per unit
 // of leaf area); 0.1 m is far above any canopy.
 inline constexpr Bound kLeafWater{0.0f, 0.1f, "m"};
@@ -141,6 +155,14 @@ inline constexpr Bound kGrazingExtraFeed{0.0f, 100000.0f, "kg C/ha"};
 // N brought by flood water (kg N/ha an event): irrigation water brings some
 // kg; 1000 is above any.
 inline constexpr Bound kFloodWaterN{0.0f, 1000.0f, "kg N/ha"};
+
+// Feed an animal eats (kg C per head and day): a dairy cow eats about 10;
+// 100 is above any animal.
+inline constexpr Bound kFeedDemand{0.0f, 100.0f, "kg C/head/day"};
+
+// Latitude of the site (degrees): beyond the poles the day length has no
+// value.
+inline constexpr Bound kLatitude{-90.0f, 90.0f, "degrees"};
 
 // --- Soil description of the first year -------------------------------------
 

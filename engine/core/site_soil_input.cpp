@@ -50,10 +50,10 @@ public:
         return value;
     }
 
-    // A value of the user's soil description, refused where it stands (file,
-    // line, value) outside the range where the model can use it. The engine's
-    // own carry-over files, whose header carries the state a year left, are
-    // read without the check (see CheckDescription).
+    // A value of the user's site or soil description, refused where it
+    // stands (file, line, value) outside the range where the model can use
+    // it. The engine's own carry-over files, whose header carries the state a
+    // year left, are read without the check (see CheckDescription).
     float Float(const Where& where, const bounds::Bound& bound) {
         const float value = Float(where);
         if (checkDescription_) vesk::RequireBound(value, bound, file_, path_, Name(where));
@@ -603,12 +603,13 @@ void modelClass::ReadSiteFile(int regionFlag, int runTypeArg) {
     if (!file) vesk::FileError(0, path);
 
     ValueReader in(file.get(), path);
+    in.CheckDescription(true);
     int n = 0;
     auto at = [&n](const char* name) { return Where{"the site file", 0, ++n, name}; };
     in.Word(siteName, sizeof siteName, at("site name"));
     totalYears = in.Int(at("number of years"));
     recordDaily = in.Int(at("daily-record switch"));
-    latitude = in.Float(at("latitude"));
+    latitude = in.Float(at("latitude"), bounds::kLatitude);
     in.Int(at("unused value"));
     in.Float(at("unused value"));
     landUse = in.Int(at("land-use type"));

@@ -141,6 +141,15 @@ TEST(ReadSiteFile, RegionRunsReadTheMonitorTitlesAndRunType3RecordsDaily) {
     }
 }
 
+TEST(ReadSiteFile, RefusesALatitudeBeyondThePoles) {
+    TestDrive drive;
+    drive.Write(kSite, "Fieldname\n4 0 147.610001 0 120.000000\n2 0\n");
+    auto m = NewModel();
+    EXPECT_THROW(m->ReadSiteFile(0, 0), ExitRequested);
+    EXPECT_EQ(LastMessage(drive), "Error in file \\ManureVESK\\RESULT\\INPUTS\\SITE, line 2: the latitude 147.61 is "
+                                  "outside -90 to 90 degrees");
+}
+
 TEST(ReadSiteFile, MissingFileEndsTheRun) {
     TestDrive drive;
     auto m = NewModel();
