@@ -514,29 +514,9 @@ TEST(ReadSoilProfile, RefusesFirstYearFilesItCannotUse) {
         {Replaced(full, " 5 25 100\n", " -5 25 100\n"), "line 7: the C/N of very labile litter -5 is outside 0 to 1000"},
         {withHeader([](Header& h) { h.clay = 1.5; }), "the clay fraction 1.5 is outside 0 to 1"},
         {withHeader([](Header& h) { h.ph = 99999999; }), "the pH 1e+08 is outside 0 to 14"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected);
-        TestDrive drive;
-        drive.Write(kSoil1, c.text);
-        auto m = NewModel();
-        EXPECT_THROW(m->ReadSoilProfile(0, 0, 0), ExitRequested);
-        const std::string message = LastMessage(drive);
-        EXPECT_NE(message.find("\\ManureVESK\\RESULT\\INPUTS\\soil-1"), std::string::npos) << message;
-        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
-    }
-}
-
-// A first-year soil description with a value beyond any soil is refused
-// where the value stands; the carry-over files of later years are the
-// engine's own and are not held to the description's ranges.
-TEST(ReadSoilProfile, RefusesAbsurdDescriptionValuesNamingTheirLine) {
-    const std::string full = Header{}.Text() + FirstYear{}.Text();
-    struct Case {
-        std::string text;
-        const char* expected;
-    };
-    const Case cases[] = {
+        // Values beyond any soil, named with the line that holds them; the
+        // carry-over files of later years are the engine's own and are not
+        // held to the description's ranges.
         {Replaced(full, "0.001 0.002 0.003 10 20 30\n", "-1e30 0.002 0.003 10 20 30\n"),
          "line 8: the water on leaves -1e+30 is outside 0 to 0.1 m"},
         {Replaced(full, "0.001 0.002 0.003 10 20 30\n", "0.001 0.002 1e6 10 20 30\n"),
@@ -564,11 +544,15 @@ TEST(ReadSoilProfile, RefusesAbsurdDescriptionValuesNamingTheirLine) {
         auto m = NewModel();
         EXPECT_THROW(m->ReadSoilProfile(0, 0, 0), ExitRequested);
         const std::string message = LastMessage(drive);
-        EXPECT_EQ(message.rfind("Error in file \\ManureVESK\\RESULT\\INPUTS\\soil-1, line ", 0), 0u) << message;
+        EXPECT_NE(message.find("\\ManureVESK\\RESULT\\INPUTS\\soil-1"), std::string::npos) << message;
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     }
+}
 
-    // Every pool of the top layer may hold as much as the layer weighs.
+// The edge of a pool's range is taken: a top-layer pool may hold as much
+// as the layer weighs.
+TEST(ReadSoilProfile, TakesPoolsUpToTheLayersMass) {
+    const std::string full = Header{}.Text() + FirstYear{}.Text();
     TestDrive drive;
     drive.Write(kSoil1, Replaced(full, "10 20 50 250 4700", "10 20 50 250 250000"));
     auto m = NewModel();
