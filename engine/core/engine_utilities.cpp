@@ -366,6 +366,8 @@ void RequireBound(float value, const bounds::Bound& bound, std::FILE* file, long
 
 void RequireBound(float value, const bounds::Bound& bound, std::FILE* file, const char* path,
                   const std::string& what) {
+    // The position is asked for only when the value is refused.
+    if (value >= bound.low && value <= bound.high) return;
     RequireBound(value, bound, file, std::ftell(file), path, what);
 }
 
@@ -382,6 +384,7 @@ void RequireDay(int day, std::FILE* file, long valueEnd, const char* path, const
 }
 
 void RequireDay(int day, std::FILE* file, const char* path, const std::string& what) {
+    if (day >= bounds::kFirstDay && day <= bounds::kLastDay) return;
     RequireDay(day, file, std::ftell(file), path, what);
 }
 
