@@ -106,6 +106,7 @@ ABSURD = [
     ("seattle-corn", "INPUTS/FarmCrop_1/crop-1", 8, 0, "9.2e18", "grain C/N"),
     ("seattle-corn", "INPUTS/FarmCrop_1/till-1", 2, 0, "400", "tillage day"),
     ("seattle-corn", "INPUTS/FarmCrop_1/till-1", 2, 0, "0", "tillage day"),
+    ("seattle-corn", "INPUTS/FarmCrop_1/till-1", 2, 0, "366", "tillage day"),
     ("seattle-corn", "INPUTS/FarmCrop_1/fert-1", 2, 0, "400", "fertilizer day"),
     ("seattle-corn", "INPUTS/FarmCrop_1/fert-1", 2, 0, "0", "fertilizer day"),
     ("seattle-corn", "INPUTS/FarmCrop_1/fert-1", 3, 2, "1e9", "fertilizer urea N"),

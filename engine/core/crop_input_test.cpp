@@ -529,7 +529,7 @@ TEST_F(CropInput, RefusesAbsurdValuesNamingTheirLine) {
         {"seasonal N demand 4.29e9", crop([](Crop& c) { c.nDemand = 4.29e9f; }), {}, false, crop1 + ", line 3",
          "crop 1: the seasonal N demand 4.29e+09 is outside 0 to 5000 kg N/ha"},
         {"planting on day 400", crop([](Crop& c) { c.planting = 400; }), {}, false, crop1 + ", line 3",
-         "crop 1: the planting day 400 is outside 0 to 366"},
+         "crop 1: the planting day 400 is outside 0 to 365"},
         {"a C/N ratio of 9.2e18", crop([](Crop& c) { c.stemCN = 9.2e18f; }), {}, false, crop1 + ", line 8",
          "crop 1: the stem C/N 9.2e+18 is outside 0 to 1000"},
         {"a grain fraction above 1", crop([](Crop& c) { c.grainFraction = 1.5f; }), {}, false, crop1 + ", line 7",

@@ -187,7 +187,7 @@ TEST(LineAt, CountsEveryKindOfLineEndAndKeepsThePosition) {
 
 TEST(RequireBound, RefusesOutsideTheRangeNamingFileLineAndValue) {
     TestDrive drive;
-    drive.Write("\\b", "0.5\n-1e30 1 2\n367\n");
+    drive.Write("\\b", "0.5\n-1e30 1 2\n366\n");
     vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile("\\b", "r");
     float share = 0.0f;
     ASSERT_EQ(vesk::ReadFiniteNumber(file.get(), share), vesk::NumberResult::kOk);
@@ -203,7 +203,7 @@ TEST(RequireBound, RefusesOutsideTheRangeNamingFileLineAndValue) {
     ASSERT_EQ(vesk::ReadWholeNumber(file.get(), day), vesk::NumberResult::kOk);
     ASSERT_EQ(vesk::ReadWholeNumber(file.get(), day), vesk::NumberResult::kOk);
     EXPECT_EQ(FatalMessage(drive, [&] { vesk::RequireDay(day, file.get(), "\\b", "the day"); }),
-              "Error in file \\b, line 3: the day 367 is outside 1 to 366");
+              "Error in file \\b, line 3: the day 366 is outside 1 to 365");
     // Not a number is never inside a range.
     EXPECT_EQ(FatalMessage(drive, [&] { vesk::RequireBound(std::nanf(""), vesk::bounds::kShare, file.get(), "\\b",
                                                             "the share"); }),

@@ -682,31 +682,31 @@ TEST_F(EventInputFiles, RefusesAbsurdValuesNamingTheirLine) {
         {"irri", "0 9223372036854775808 0\n", "line 1: the irrigation index of the fertigation form 9.22337e+18 is outside 100 to 1000"},
         {"irri", "0 50 0\n", "line 1: the irrigation index 50 is outside 0 to 1"},
         {"irri", "0 -0.5 0\n", "line 1: the irrigation index -0.5 is outside 0 to 1"},
-        {"irri", "2 0 1\n100 1 1\n367 1 1\n", "line 3: irrigation event 2: the day 367 is outside 1 to 366"},
+        {"irri", "2 0 1\n100 1 1\n366 1 1\n", "line 3: irrigation event 2: the day 366 is outside 1 to 365"},
         {"irri", "1 0 1\n100 5000 1\n", "line 2: irrigation event 1: the water 5000 is outside 0 to 100 cm"},
-        {"till", "2\n120 4\n400 4\n", "line 3: tillage event 2: the day 400 is outside 1 to 366"},
-        {"till", "1\n0 4\n", "line 2: tillage event 1: the day 0 is outside 1 to 366"},
-        {"fert", "1\n400 0.05\n" + fert, "line 2: fertilizer event 1: the day 400 is outside 1 to 366"},
-        {"fert", "1\n0 0.05\n" + fert, "line 2: fertilizer event 1: the day 0 is outside 1 to 366"},
+        {"till", "2\n120 4\n400 4\n", "line 3: tillage event 2: the day 400 is outside 1 to 365"},
+        {"till", "1\n0 4\n", "line 2: tillage event 1: the day 0 is outside 1 to 365"},
+        {"fert", "1\n400 0.05\n" + fert, "line 2: fertilizer event 1: the day 400 is outside 1 to 365"},
+        {"fert", "1\n0 0.05\n" + fert, "line 2: fertilizer event 1: the day 0 is outside 1 to 365"},
         {"fert", "1\n128 0.05\n0 0 1e9 0 0 0 0\n0 0 0 0 0 0\n",
          "line 3: fertilizer event 1: an N amount 1e+09 is outside 0 to 100000 kg N/ha"},
         {"fert", "1\n128 0.05\n0 0 150 0 0 0 0\n0 0 2 0 0 0\n",
          "line 4: fertilizer event 1: the nitrification inhibitor efficiency 2 is outside 0 to 1"},
-        {"manu", "1\n-5 2000 20 1 0\n", "line 2: manure event 1: the day -5 is outside 1 to 366"},
+        {"manu", "1\n-5 2000 20 1 0\n", "line 2: manure event 1: the day -5 is outside 1 to 365"},
         {"manu", "1\n100 -1e30 20 1 0\n", "line 2: manure event 1: the amount -1e+30 is outside 0 to 100000 kg C/ha"},
         {"manu", "1\n100 2000 9.2e18 1 0\n", "line 2: manure event 1: the C/N ratio 9.2e+18 is outside 0 to 1000"},
         {"manu", "1\n100 2000 0 1 0\n", "line 2: manure event 1: the C/N ratio 0 must be above 0"},
-        {"graz", "1\n100 500 1 0 0 0 0 8 0 20 1\n", "line 2: grazing event 1: the end day 500 is outside 1 to 366"},
+        {"graz", "1\n100 500 1 0 0 0 0 8 0 20 1\n", "line 2: grazing event 1: the end day 500 is outside 1 to 365"},
         {"graz", "1\n100 120 1 0 0 0 0 30 0 20 1\n",
          "line 2: grazing event 1: the grazing hours 30 is outside 0 to 24 hours"},
         {"graz", "1\n100 120 -1 0 0 0 0 8 0 20 1\n",
          "line 2: grazing event 1: the heads of animal kind 1 -1 is outside 0 to 1000 heads/ha"},
         {"cut", "1\n180 -0.5 1\n", "line 2: cutting event 1: the fraction cut -0.5 is outside 0 to 1"},
-        {"cut", "1\n999 0.5 1\n", "line 2: cutting event 1: the day 999 is outside 1 to 366"},
+        {"cut", "1\n999 0.5 1\n", "line 2: cutting event 1: the day 999 is outside 1 to 365"},
         {"plastic", "1 0\n100 150 1.5\n", "line 2: plastic film event 1: the covered fraction 1.5 is outside 0 to 1"},
-        {"plastic", "1 0\n100 0 1\n", "line 2: plastic film event 1: the end day 0 is outside 1 to 366"},
+        {"plastic", "1 0\n100 0 1\n", "line 2: plastic film event 1: the end day 0 is outside 1 to 365"},
         {"flood", "1\n0 200 0 0\n0 1.0 1.0 0.0\nNone\n0 0 0 0 0 0\n",
-         "line 2: flooding event 1: the flood day 0 is outside 1 to 366"},
+         "line 2: flooding event 1: the flood day 0 is outside 1 to 365"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind + (": " + c.text));
@@ -718,9 +718,9 @@ TEST_F(EventInputFiles, RefusesAbsurdValuesNamingTheirLine) {
 
 // The edges of the ranges are taken; the fertigation form of the index too.
 TEST_F(EventInputFiles, TakesValuesAtTheEdgesOfTheirRanges) {
-    Write("irri", "1 1 1\n366 100 1\n");
+    Write("irri", "1 1 1\n365 100 1\n");
     model->ReadIrrigationFile(0, 0, kFolder);
-    EXPECT_EQ(model->irrigationDay[1], 366);
+    EXPECT_EQ(model->irrigationDay[1], 365);
     EXPECT_FLOAT_EQ(model->irrigationIndex, 1.0f);
     Write("irri", "0 120 1\n");
     model->ReadIrrigationFile(0, 0, kFolder);

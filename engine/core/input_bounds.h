@@ -22,11 +22,12 @@ struct Bound {
 
 // --- Days -------------------------------------------------------------------
 
-// A day of the simulated year. The day loop runs days 1 to 365; the day
-// series keep a slot for 366, which a leap-year date may name. An event on
-// day 0 or after 366 never happens: it would be lost without a word.
+// A day of the simulated year. Years have no leap day: the day loop runs
+// days 1 to 365 and the desktop's dates become days 1 to 365. An event on
+// any other day (0, 366, 400, or the -1 of a date that is not one) never
+// happens: it would be lost without a word.
 inline constexpr int kFirstDay = 1;
-inline constexpr int kLastDay = 366;
+inline constexpr int kLastDay = 365;
 
 // --- Shares, temperatures, water ------------------------------------------
 
