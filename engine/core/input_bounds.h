@@ -167,6 +167,10 @@ inline constexpr Bound kLatitude{-90.0f, 90.0f, "degrees"};
 
 // --- Soil description of the first year -------------------------------------
 
+// Texture class: the classes 1 to 14 of the soil library (12 to 14 organic
+// soils); 0 and -1 stand for none, which the model takes as class 1.
+inline constexpr int kFirstTextureClass = -1;
+inline constexpr int kLastTextureClass = 14;
 // Clay fraction, porosity, field capacity, wilting point, SOC content and the
 // litter, humads and humus shares of the SOC are shares (kShare).
 // Saturated hydraulic conductivity, in the unit of the site input: the hourly

@@ -67,6 +67,13 @@ public:
 
     void CheckDescription(bool check) { checkDescription_ = check; }
 
+    // A whole number of the description that is a code: low to high.
+    int Int(const Where& where, int low, int high) {
+        const int value = Int(where);
+        if (checkDescription_) vesk::RequireWhole(value, low, high, file_, std::ftell(file_), path_, Name(where));
+        return value;
+    }
+
     int Int(const Where& where) {
         int value = 0;
         Check(vesk::ReadWholeNumber(file_, value), where, "a whole number");
@@ -173,7 +180,7 @@ bool InheritedSoil() {
 void ReadHeader(modelClass& m, ValueReader& in) {
     int n = 0;
     auto at = [&n](const char* name) { return Where{"the header", 0, ++n, name}; };
-    m.layerTexture[1] = in.Int(at("texture class"));
+    m.layerTexture[1] = in.Int(at("texture class"), bounds::kFirstTextureClass, bounds::kLastTextureClass);
     in.Word(m.soilTextureName, sizeof m.soilTextureName, at("texture name"));
     m.layerClay[1] = in.Float(at("clay fraction"), bounds::kShare);
     m.layerPorosity[1] = in.Float(at("porosity"), bounds::kShare);

@@ -536,6 +536,7 @@ TEST(ReadSoilProfile, RefusesFirstYearFilesItCannotUse) {
         {Replaced(full, "8 12 11 5 25 100\n", "8 12 11 5 25 9.2e18\n"),
          "line 7: the C/N of resistant litter 9.2e+18 is outside 0 to 1000"},
         {Replaced(full, "\n10\n9\n", "\n10\n2000\n"), "line 26: the C/N of humus 2000 is outside 0 to 1000"},
+        {withHeader([](Header& h) { h.texture = "400"; }), "line 1: the texture class 400 is outside -1 to 14"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
