@@ -30,7 +30,7 @@ constexpr int kDryRiceRow = 24;
 constexpr int kRice = 20;
 constexpr int kDrylandRiceMethod = 4;
 constexpr int kFilmMulch = 5;
-constexpr int kSegments = 40;  // beyond what any event word's table holds
+constexpr int kSegments = kCellWordSlots;
 constexpr std::size_t kMaxCropName = static_cast<std::size_t>(vesk::kCropNameLength - 1);
 
 struct CellCrop {

@@ -56,8 +56,8 @@ TEST(RegionCellFiles, WhatTheBuilderWritesTheLoopReadsInPlace) {
     EXPECT_EQ(cell->systemCodes, (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(cell->parameterCodes, (std::vector<int>{1, 2}));
     EXPECT_EQ(cell->areas, (std::vector<float>{12, 22}));
-    EXPECT_EQ(cell->management[0], (std::vector<std::string>{"/0_1", "/0_2"}));
-    EXPECT_EQ(cell->management[5], (std::vector<std::string>{"/5_1", "/5_2"}));
+    EXPECT_EQ(cell->management[0], (std::vector<std::string>{"/101_210", "/102_220"}));
+    EXPECT_EQ(cell->management[5], (std::vector<std::string>{"/101_210_1", "/102_220_2"}));
     EXPECT_EQ(cell->cropParameters, (std::vector<std::string>{"/8000_0.4_1", "/8000_0.4_2"}));
 
     // Every value of the livestock table lands where the manure writer takes
@@ -172,7 +172,7 @@ TEST(RegionCellFiles, TablesThatDoNotFitAreRefusedNamingTableRowAndValue) {
          [](std::string t) { return t.replace(t.find("\n1 System1"), 10, "\n2 System1 System2"); },
          "Error at cropping system number for file"},
         {"a residue word longer than the loop's 149 characters", "ResidueManagement",
-         [](std::string t) { return t.replace(t.find("/1_1", t.find("\n102")), 4, "/" + std::string(149, '1')); },
+         [](std::string t) { return t.replace(t.find("/0.1", t.find("\n102")), 4, "/" + std::string(149, '1')); },
          "row 2: management word"},
         {"150 cropping systems", "CropArea",
          [](std::string t) { return t.replace(t.find("\n1 "), 3, "\n150 "); },

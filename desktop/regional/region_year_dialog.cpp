@@ -2,6 +2,7 @@
 
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
+#include "vesk/regional/region_bounds.h"
 #include "vesk/regional/region_state.h"
 
 namespace vesk::regional {
@@ -35,7 +36,7 @@ std::string RegionYearProblem(const RegionYearValues& v) {
     // exp(-1 / 0.4) x 350 = 28.7 ppm: below it crops would have no N content.
     // The same round floor as the run's reader of the year files, so the
     // dialog refuses whatever the run would.
-    constexpr float kLeastCo2 = 30.0f;
+    constexpr float kLeastCo2 = kLeastRegionCO2;
     if (!(v.co2 >= kLeastCo2)) {
         return FormatText("the CO2 concentration %g ppm is below %g ppm, where the model's CO2 factor for crops "
                           "falls to 0",
@@ -55,7 +56,11 @@ std::string RegionYearProblem(const RegionYearValues& v) {
     if (!(v.irrigationIndex >= 0.0f && v.irrigationIndex <= 1.0f)) {
         return FormatText("the irrigation index %g is not within 0 to 1", static_cast<double>(v.irrigationIndex));
     }
-    return {};
+    // The run's reader of the year files holds the same upper bounds.
+    return YearUpperBoundProblem({v.co2, v.temperatureChange, v.precipitationFactor, v.residueFactor,
+                                  v.fertilizerFactor, v.manureFactor, v.maximumYieldFactor, v.waterDemandFactor,
+                                  v.heatToleranceFactor, v.cropCnFactor, v.irrigationIndex})
+        .text;
 }
 
 RegionYearValues ParseRegionYear(siteinput::TokenReader& reader) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "vesk/regional/cell_writers.h"
 #include "vesk/regional/region_state.h"
 
 namespace vesk::regional {
@@ -97,6 +98,8 @@ struct LivestockRecord {
 CellFarmBlock FarmBlockOf(const LivestockRecord& record);
 // The farm block as the builder writes it and the loop reads it.
 std::string FormatFarmBlock(const CellFarmBlock& farm);
+// The farm block as the manure writer takes it.
+CellFarm ManureFarmOf(const CellFarmBlock& block);
 
 // The climate-and-soil line of a cell.
 struct CellLine {
