@@ -122,6 +122,37 @@ CellFarm ManureFarmOf(const CellFarmBlock& b) {
     return f;
 }
 
+CellLineProblem CheckCellLine(const CellLine& l) {
+    const auto problem = [](std::size_t token, std::string text) { return CellLineProblem{token, std::move(text)}; };
+    if (!(l.latitude >= -90 && l.latitude <= 90)) {
+        return problem(4, FormatText("the latitude %g is outside -90 to 90", static_cast<double>(l.latitude)));
+    }
+    if (!(l.longitude >= -180 && l.longitude <= 360)) {
+        return problem(3, FormatText("the longitude %g is outside -180 to 360", static_cast<double>(l.longitude)));
+    }
+    if (!(l.rainN >= 0 && l.rainN <= kMostRainN)) {
+        return problem(6, FormatText("the N concentration in rain %g is outside 0 to %g mg N/l",
+                                     static_cast<double>(l.rainN), static_cast<double>(kMostRainN)));
+    }
+    // A value not above 0 is repaired from the other end of its range or a
+    // default; one past what any soil holds is not.
+    const struct {
+        const char* what;
+        float value, highest;
+        std::size_t token;
+    } soils[] = {{"the maximum SOC fraction", l.socMax, 1, 8},      {"the minimum SOC fraction", l.socMin, 1, 9},
+                 {"the maximum clay fraction", l.clayMax, 1, 10},   {"the minimum clay fraction", l.clayMin, 1, 11},
+                 {"the maximum pH", l.phMax, 14, 12},               {"the minimum pH", l.phMin, 14, 13},
+                 {"the maximum bulk density", l.densityMax, 5, 14}, {"the minimum bulk density", l.densityMin, 5, 15}};
+    for (const auto& soil : soils) {
+        if (soil.value > soil.highest) {
+            return problem(soil.token, FormatText("%s %g is above %g", soil.what, static_cast<double>(soil.value),
+                                                  static_cast<double>(soil.highest)));
+        }
+    }
+    return {};
+}
+
 namespace {
 
 std::vector<FacilityEvent> ReadEvents(TokenReader& r, int count) {
@@ -425,9 +456,16 @@ CellBuildResult BuildRegionCellFiles(const CellBuildRequest& request) {
                 const std::string climateName = climate.Word("climate file name", kMaxWordLength);
                 float reals[12];  // values 7 to 18
                 for (float& v : reals) v = climate.Float("climate or soil value");
-                if (!(reals[0] >= 0 && reals[0] <= kMostRainN)) {
-                    climate.Fail(FormatText("the N concentration in rain %g (value 7) is outside 0 to %g mg N/l",
-                                            static_cast<double>(reals[0]), static_cast<double>(kMostRainN)));
+                {
+                    // What the run would refuse of the cell line, told with the table's line.
+                    CellLine line;
+                    line.longitude = longitude;
+                    line.latitude = latitude;
+                    line.rainN = reals[0];
+                    float* soils[] = {&line.socMax, &line.socMin, &line.clayMax, &line.clayMin,
+                                      &line.phMax,  &line.phMin,  &line.densityMax, &line.densityMin};
+                    for (int k = 0; k < 8; ++k) *soils[k] = reals[k + 1];
+                    if (const CellLineProblem p = CheckCellLine(line); !p.text.empty()) climate.Fail(p.text);
                 }
                 int integers[3];  // values 19 to 21
                 for (int& v : integers) v = climate.Int("climate or soil integer");

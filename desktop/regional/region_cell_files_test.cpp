@@ -213,7 +213,13 @@ TEST(RegionCellFiles, TablesThatDoNotFitAreRefusedNamingTableRowAndValue) {
          "row 1: farm 1: the crude protein (%) 367"},
         {"rain holding 1e30 mg N/l", "ClimateSoil",
          [](std::string t) { return t.replace(t.find("seattle 0.5", t.find("\n103")), 11, "seattle 1e30"); },
-         "row 3: the N concentration in rain 1e+30 (value 7) is outside 0 to 100 mg N/l"},
+         "row 3: the N concentration in rain 1e+30 is outside 0 to 100 mg N/l"},
+        {"a latitude of 9.2e18", "ClimateSoil",
+         [](std::string t) { return t.replace(t.find(" 47.6 ", t.find("\n101")), 6, " 9.2e18 "); },
+         "row 1: the latitude 9.2e+18 is outside -90 to 90"},
+        {"a maximum pH of 4294967296", "ClimateSoil",
+         [](std::string t) { return t.replace(t.find(" 7.0 ", t.find("\n102")), 5, " 4294967296 "); },
+         "row 2: the maximum pH 4.29497e+09 is above 14"},
     };
     for (const Case& c : cases) {
         TestDrive drive;

@@ -197,28 +197,7 @@ std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& pat
         return FormatText("Cell %d (%s) in %s, line %d: %s (from %s, the row of cell %d)", l.cellId, l.name.c_str(),
                           shown.c_str(), LineOfToken(path, token), what.c_str(), source.c_str(), l.cellId);
     };
-    if (l.latitude < -90 || l.latitude > 90) return at(4, FormatText("the latitude %g is outside -90 to 90", l.latitude), 8);
-    if (l.longitude < -180 || l.longitude > 360) {
-        return at(3, FormatText("the longitude %g is outside -180 to 360", l.longitude), 8);
-    }
-    // A value not above 0 is repaired from the other end of its range or a
-    // default; one past what any soil holds is not.
-    const struct {
-        const char* what;
-        float value, highest;
-        std::size_t token;
-    } soils[] = {{"the maximum SOC fraction", l.socMax, 1, 8},      {"the minimum SOC fraction", l.socMin, 1, 9},
-                 {"the maximum clay fraction", l.clayMax, 1, 10},   {"the minimum clay fraction", l.clayMin, 1, 11},
-                 {"the maximum pH", l.phMax, 14, 12},               {"the minimum pH", l.phMin, 14, 13},
-                 {"the maximum bulk density", l.densityMax, 5, 14}, {"the minimum bulk density", l.densityMin, 5, 15}};
-    for (const auto& soil : soils) {
-        if (soil.value > soil.highest) {
-            return at(soil.token, FormatText("%s %g is above %g", soil.what, soil.value, soil.highest), 8);
-        }
-    }
-    if (!(l.rainN >= 0 && l.rainN <= kMostRainN)) {
-        return at(6, FormatText("the N concentration in rain %g is outside 0 to %g mg N/l", l.rainN, kMostRainN), 8);
-    }
+    if (const CellLineProblem line = CheckCellLine(l); !line.text.empty()) return at(line.token, line.text, 8);
     double croppedArea = 0;
     for (std::size_t i = 0; i < systems; ++i) {
         const char* system = i < cell.systemNames.size() ? cell.systemNames[i].c_str() : "";

@@ -115,6 +115,16 @@ struct CellLine {
     float soilLine14a = 0, soilLine14b = 0;  // the table's values 16 and 17
 };
 
+// The first value of a cell line no run can use (a latitude or longitude
+// off the globe, rain N, a soil fraction, pH or density past what any soil
+// holds), with the token of the cell line it stands on (from 0); an empty
+// text when the line is sound. Accept and the run hold the same bounds.
+struct CellLineProblem {
+    std::size_t token = 0;
+    std::string text;
+};
+CellLineProblem CheckCellLine(const CellLine& line);
+
 // A cell file as the loop reads it; counts are the vectors' sizes.
 struct RegionCellRecord {
     CellLine line;
