@@ -176,6 +176,15 @@ std::string CheckCellWord(CellWordKind kind, const std::string& word) {
             const std::string why = CheckValue(shape.values[k], values[k]);
             if (!why.empty()) return FormatText("item %d: %s", static_cast<int>(i), why.c_str());
         }
+        if (kind == CellWordKind::kManure) {
+            // The event's carbon, its N through its C/N ratio.
+            const double carbon = std::strtod(values[1].c_str(), nullptr) * std::strtod(values[2].c_str(), nullptr);
+            if (carbon > kMostManureCarbon) {
+                return FormatText("item %d: the manure N amount %s times the C/N ratio %s is %g kg C/ha, above %g",
+                                  static_cast<int>(i), values[1].c_str(), values[2].c_str(), carbon,
+                                  static_cast<double>(kMostManureCarbon));
+            }
+        }
     }
     if (!Parses(kind, word)) {
         return kind == CellWordKind::kPlantingHarvest

@@ -512,6 +512,45 @@ TEST(CellCrops, AYearFileValueNoYearCanTakeIsRefusedNamingTheFile) {
     }
 }
 
+// A cell's word and a year's factor, each within bounds, may still make a
+// crop or a manure event beyond what the engine's files take: refused naming
+// the year file and its line, not later as the engine's crop-1 or manu-1.
+TEST(CellCrops, ACropOrManureTheYearsFactorMakesTooLargeIsRefusedNamingTheYearFile) {
+    {
+        YearFile year;
+        year.yield = 10;
+        CellDrive d(1, 1, year);
+        CellCropArguments a = Corn();
+        a.maxGrain.fill(20000);
+        EXPECT_EQ(WriteCellCropInputs(a), -1);
+        EXPECT_NE(d.LastMessage().find("the maximum grain 20000 kg C/ha of its crop parameter word, with the maximum "
+                                       "yield factor 10 (\\ManureVESK\\Result\\Inter\\region_yr1, line 4)"),
+                  std::string::npos)
+            << d.LastMessage();
+        EXPECT_NE(d.LastMessage().find("a crop holds at most 100000 kg C/ha and 5000 kg N/ha"), std::string::npos);
+    }
+    {
+        YearFile year;
+        year.manure = 2;
+        CellDrive d(1, 1, year);
+        CellCropArguments a = Corn();
+        a.manure = "x/100_5000_20";
+        EXPECT_EQ(WriteCellCropInputs(a), -1);
+        EXPECT_NE(d.LastMessage().find("manure event 1 of \"x/100_5000_20\" (5000 kg N/ha at C/N 20) with the manure "
+                                       "rate factor 2 (\\ManureVESK\\Result\\Inter\\region_yr1, line 2) brings "
+                                       "200000 kg C/ha, above the 100000 an event holds"),
+                  std::string::npos)
+            << d.LastMessage();
+    }
+    {
+        // Within: the same word with the factor 1 is written.
+        CellDrive d(1, 1, YearFile{});
+        CellCropArguments a = Corn();
+        a.manure = "x/100_5000_20";
+        EXPECT_EQ(WriteCellCropInputs(a), 0) << d.LastMessage();
+    }
+}
+
 // region_input's CO2 (line 7), the CO2 of every year without year files.
 TEST(CellCrops, ARegionInputCO2NoYearCanHaveIsRefusedNamingTheFileAndLine) {
     for (const char* co2 : {"1e30", "2001", "29.5", "-350"}) {

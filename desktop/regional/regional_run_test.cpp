@@ -250,6 +250,8 @@ TEST_F(RegionalRunTest, ADamagedCellIsRefusedNamingItsFileLineAndValueAndTheRunS
         {"/121_274\n", "/121_274/1_2/3_4/5_6/7_8\n", 11, "it holds 5 crops, more than the 4 a cropping system takes"},
         {"/121_3_150", "/121_3_1e30", 23, "the amount 1e30 is above 10000"},
         {"/110_60_15", "/110_60_1e30", 27, "the C/N ratio 1e30 is above 1000"},
+        {"/110_60_15", "/110_9000_900", 27,
+         "item 1: the manure N amount 9000 times the C/N ratio 900 is 8.1e+06 kg C/ha, above 100000"},
         {"/4000_0_250", "/1e30_0_250", 35, "the maximum grain 1e30 is above 20000"},
         {"/4000_0_250", "/4000_0_1e30", 35, "the water demand 1e30 is above 5000"},
         {" seattle 0.500000 ", " seattle 1e30 ", 1, "the N concentration in rain 1e+30 is outside 0 to 100 mg N/l"},

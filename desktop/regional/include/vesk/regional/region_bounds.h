@@ -49,6 +49,14 @@ inline constexpr float kMostMaxGrain = 20000.0f;
 // A crop's water demand (the crop library's largest is 1000).
 inline constexpr float kMostWaterDemand = 5000.0f;
 
+// What the engine's crop and manure files take, for values the crop writer
+// derives from a cell's words and a year's factors: a crop's biomass and
+// grain (kg C/ha), its seasonal N demand (kg N/ha), one manure event's
+// carbon (kg C/ha).
+inline constexpr float kMostCropCarbon = 100000.0f;
+inline constexpr float kMostCropNitrogen = 5000.0f;
+inline constexpr float kMostManureCarbon = 100000.0f;
+
 // The N concentration of rain (mg N/l) of a cell: rain downwind of the
 // dirtiest sources holds a few mg N/l.
 inline constexpr float kMostRainN = 100.0f;
