@@ -243,7 +243,7 @@ bool ReadRegionRunSettings(RegionRunSettings& s) {
     return true;
 }
 
-YearValueProblem YearUpperBoundProblem(const YearValuesToCheck& v) {
+YearValueProblem YearValuesProblem(const YearValuesToCheck& v) {
     const auto problem = [](int line, std::string text) { return YearValueProblem{line, std::move(text)}; };
     if (v.co2 > kMostRegionCO2) {
         return problem(1, FormatText("the CO2 concentration %g ppm is above %g ppm, beyond what the crops' CO2 "
@@ -269,11 +269,15 @@ YearValueProblem YearUpperBoundProblem(const YearValuesToCheck& v) {
                    {4, "heat tolerance factor", v.heatToleranceFactor},
                    {5, "crop C/N ratio factor", v.cropCNFactor}};
     for (const auto& f : factors) {
+        if (f.value < 0) return problem(f.line, FormatText("the %s %g is below 0", f.what, static_cast<double>(f.value)));
         if (f.value > kMostYearFactor) {
             return problem(f.line, FormatText("the %s %g is above %g (a tenfold change of the database's baseline)",
                                               f.what, static_cast<double>(f.value),
                                               static_cast<double>(kMostYearFactor)));
         }
+    }
+    if (v.irrigationIndex < 0.0f) {
+        return problem(5, FormatText("the irrigation index %g is below 0", static_cast<double>(v.irrigationIndex)));
     }
     if (v.irrigationIndex > 1.0f) {
         return problem(5, FormatText("the irrigation index %g is above 1", static_cast<double>(v.irrigationIndex)));
@@ -314,27 +318,11 @@ bool ReadYearConditions(int year, YearConditions& c) {
                               "ends",
                               read.co2, kLeastRegionCO2));
         }
-        const YearValueProblem upper = YearUpperBoundProblem(
+        const YearValueProblem bounds = YearValuesProblem(
             {read.co2, read.temperatureChange, read.precipitationFactor, read.residueFactor, read.fertilizerFactor,
              read.manureFactor, read.maxYieldFactor, read.waterDemandFactor, read.heatToleranceFactor,
              read.cropCNFactor, read.irrigationIndex});
-        if (upper.line != 0) refuse(FormatText("line %d: %s", upper.line, upper.text.c_str()));
-        const struct {
-            int line;
-            const char* what;
-            float value;
-        } factors[] = {{1, "the precipitation factor", read.precipitationFactor},
-                       {2, "the residue incorporation factor", read.residueFactor},
-                       {2, "the fertilizer rate factor", read.fertilizerFactor},
-                       {2, "the manure rate factor", read.manureFactor},
-                       {4, "the maximum yield factor", read.maxYieldFactor},
-                       {4, "the water demand factor", read.waterDemandFactor},
-                       {4, "the heat tolerance factor", read.heatToleranceFactor},
-                       {5, "the crop C/N ratio factor", read.cropCNFactor},
-                       {5, "the irrigation index", read.irrigationIndex}};
-        for (const auto& f : factors) {
-            if (f.value < 0) refuse(FormatText("line %d: %s %g is below 0", f.line, f.what, f.value));
-        }
+        if (bounds.line != 0) refuse(FormatText("line %d: %s", bounds.line, bounds.text.c_str()));
         const struct {
             int line;
             const char* what;

@@ -42,25 +42,19 @@ std::string RegionYearProblem(const RegionYearValues& v) {
                           "falls to 0",
                           static_cast<double>(v.co2), static_cast<double>(kLeastCo2));
     }
-    const std::pair<const char*, float> factors[] = {
-        {"precipitation factor", v.precipitationFactor}, {"residue incorporation factor", v.residueFactor},
-        {"fertilizer rate factor", v.fertilizerFactor},   {"manure rate factor", v.manureFactor},
-        {"maximum yield factor", v.maximumYieldFactor},   {"water demand factor", v.waterDemandFactor},
-        {"heat tolerance factor", v.heatToleranceFactor}, {"crop C/N ratio factor", v.cropCnFactor},
-    };
-    for (const auto& [what, value] : factors) {
-        if (!(value >= 0.0f)) return FormatText("the %s %g is below 0", what, static_cast<double>(value));
-    }
-    // The crops' C/N ratios are multiplied by it, and a C/N of 0 has no N.
-    if (!(v.cropCnFactor > 0.0f)) return "the crop C/N ratio factor must be above 0";
     if (!(v.irrigationIndex >= 0.0f && v.irrigationIndex <= 1.0f)) {
         return FormatText("the irrigation index %g is not within 0 to 1", static_cast<double>(v.irrigationIndex));
     }
-    // The run's reader of the year files holds the same upper bounds.
-    return YearUpperBoundProblem({v.co2, v.temperatureChange, v.precipitationFactor, v.residueFactor,
-                                  v.fertilizerFactor, v.manureFactor, v.maximumYieldFactor, v.waterDemandFactor,
-                                  v.heatToleranceFactor, v.cropCnFactor, v.irrigationIndex})
-        .text;
+    // The run's reader of the year files holds the same bounds.
+    const std::string bounds =
+        YearValuesProblem({v.co2, v.temperatureChange, v.precipitationFactor, v.residueFactor, v.fertilizerFactor,
+                           v.manureFactor, v.maximumYieldFactor, v.waterDemandFactor, v.heatToleranceFactor,
+                           v.cropCnFactor, v.irrigationIndex})
+            .text;
+    if (!bounds.empty()) return bounds;
+    // The crops' C/N ratios are multiplied by it, and a C/N of 0 has no N.
+    if (!(v.cropCnFactor > 0.0f)) return "the crop C/N ratio factor must be above 0";
+    return {};
 }
 
 RegionYearValues ParseRegionYear(siteinput::TokenReader& reader) {

@@ -61,10 +61,12 @@ inline constexpr float kMostManureCarbon = 100000.0f;
 // dirtiest sources holds a few mg N/l.
 inline constexpr float kMostRainN = 100.0f;
 
-// The first value of a year's conditions beyond its upper bound: the line of
-// the year file (region_yr<y>, a year block of a .vrd) it belongs on and
-// what is wrong, or line 0 when every value is within bounds. The lower
-// bounds (CO2 below 30 ppm, negative factors) are each reader's own.
+// The first value of a year's conditions outside its bounds (a factor below
+// 0 or above kMostYearFactor, a CO2 above kMostRegionCO2, a temperature
+// change beyond kMostTemperatureChange, an irrigation index outside 0 to 1):
+// the line of the year file (region_yr<y>, a year block of a .vrd) it
+// belongs on and what is wrong, or line 0 when every value is within. The
+// floor of the CO2 and a crop C/N factor of 0 are each reader's own.
 struct YearValueProblem {
     int line = 0;
     std::string text;
@@ -82,6 +84,6 @@ struct YearValuesToCheck {
     float cropCNFactor = 0;
     float irrigationIndex = 0;
 };
-YearValueProblem YearUpperBoundProblem(const YearValuesToCheck& v);
+YearValueProblem YearValuesProblem(const YearValuesToCheck& v);
 
 }  // namespace vesk::regional
