@@ -198,6 +198,14 @@ int PlanCellCropInputs(EngineInputSet& set, const CellCropArguments& a) {
     const siteinput::CropLibrary library = siteinput::LoadCropLibraryOrExit();
     const int latitudeDegrees = static_cast<int>(a.latitude);  // truncated toward zero
     const float degreeDays = static_cast<float>(4199.7 - 65.151 * std::abs(latitudeDegrees));
+    // Beyond 64 degrees the latitude's degree days fall below 0, which no
+    // crop can take to maturity: refused rather than run.
+    if (!(degreeDays > 0.0f)) {
+        return RefuseCell(cell, FormatText("the latitude %g gives the crops 4199.7 - 65.151 x %d = %g thermal degree "
+                                           "days; a crop needs more than 0, which latitudes up to 64 give",
+                                           static_cast<double>(a.latitude), std::abs(latitudeDegrees),
+                                           static_cast<double>(degreeDays)));
+    }
     bool hasType46 = false;
     for (int i = firstCrop; i <= n; ++i) hasType46 = hasType46 || crops[static_cast<std::size_t>(i)].type == 46;
 

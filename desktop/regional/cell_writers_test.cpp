@@ -551,6 +551,23 @@ TEST(CellCrops, ACropOrManureTheYearsFactorMakesTooLargeIsRefusedNamingTheYearFi
     }
 }
 
+// Past 64 degrees the formula's degree days are negative; a cell there is
+// refused naming its latitude (the engine's crop file takes none below 0).
+TEST(CellCrops, ALatitudeWhoseDegreeDaysAreNotAboveZeroIsRefused) {
+    for (const float latitude : {65.0f, -70.5f}) {
+        CellDrive d;
+        CellCropArguments a = Corn();
+        a.latitude = latitude;
+        EXPECT_EQ(WriteCellCropInputs(a), -1) << latitude;
+        EXPECT_NE(d.LastMessage().find("thermal degree days; a crop needs more than 0"), std::string::npos)
+            << d.LastMessage();
+    }
+    CellDrive d;
+    CellCropArguments a = Corn();
+    a.latitude = 64.9f;  // 4199.7 - 65.151 x 64 = 30.04
+    EXPECT_EQ(WriteCellCropInputs(a), 0) << d.LastMessage();
+}
+
 // region_input's CO2 (line 7), the CO2 of every year without year files.
 TEST(CellCrops, ARegionInputCO2NoYearCanHaveIsRefusedNamingTheFileAndLine) {
     for (const char* co2 : {"1e30", "2001", "29.5", "-350"}) {
