@@ -75,14 +75,14 @@ DAMAGED_CELLS = (1, 2)  # a cell without a farm, and the dairy cell
 LINE_LIMIT = 12
 NUMBER_LIMIT = 8
 WORD_VALUES = [b"nan", b"inf", b"1e40", b"word", b"-5", b"999"]
-# Finite values beyond every upper bound of a regional value.
-BEYOND = [b"1e30", b"9.2e18", b"4294967296"]
 ORDER = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "non-finite", "crash", "hang"]
 # What the windowed program prints offscreen besides its messages.
 NOISE = (b"QStandardPaths:", b"This plugin does not support")
 INTER = pathlib.Path("ManureVESK/Result/Inter")
 RECORD = pathlib.Path("ManureVESK/Result/Record")
 TABLE = "UsDemo_ZeroIrri_ave_flux.csv"  # in Record\Region\UsDemo\baseline, folders in any case
+# Finite values beyond every upper bound of a regional value.
+BEYOND = [b"1e30", b"9.2e18", b"4294967296"]
 GIS = pathlib.Path("ManureVESK/Database/UsDemo/GIS")
 LIBRARY = pathlib.Path("ManureVESK/Database/UsDemo/lib_clim")
 # What a refusal must not name in place of the user's file: a worker's copy
