@@ -100,6 +100,9 @@ for base in forest-seattle wetland-newyork; do
   cp -r "$examples/$base" "$examples_dir/$name"
   in=$examples_dir/$name/drive/DATA/INPUTS
   sed -i '1s/^ *[0-9]*  [A-Za-z_]* /11  Rainforest /' "$in/Fore-1"
+  # The swamp's hydrology names the upperstory's species too, and must
+  # name the stand's.
+  [ ! -f "$in/WetForest" ] || sed -i '1s/^ *[0-9]*/11/' "$in/WetForest"
   cp "$work/tree-11" "$in/tree-11"
   ten_years "$in"
   if [ "$base" = wetland-newyork ]; then run_and_check "$name" --wetland; else run_and_check "$name"; fi
