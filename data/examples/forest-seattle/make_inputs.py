@@ -13,8 +13,12 @@ forms compute them:
   Fore-1, UnderStory-1,           the forest form (stand files, tree files
   GroundGrowth-1, tree-4, tree-0  from the species library)
   Soil_P, Soil-1                  the soil form
+  SAVE/save_*.txt                 what the five forms keep when the stand
+                                  is entered through them (File > Save's
+                                  sections)
 
-into drive/DATA/INPUTS/ of this example. README.md gives the values chosen
+into drive/DATA/INPUTS/ of this example, and the user's weather files the
+climate section names into drive/DATA/CLIMATE/. README.md gives the values chosen
 and their sources.
 
 Usage (from anywhere):  python3 make_inputs.py [--check] [--self-test]
