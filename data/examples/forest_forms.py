@@ -143,19 +143,27 @@ def site_fertility(rain_n):
     return f32(7.0 / (f32(rain_n) + 2.1))
 
 
+def stand_reserves(v, max_leaf, rain_n):
+    """(bud C, wood C, plant C, plant N, maximum and minimum foliage) of the
+    forest form's rules for a stand of species file `v`."""
+    s = site_fertility(rain_n)
+    max_leaf = f32(max_leaf)
+    min_leaf = f32(max_leaf * (1.0 - 1.0 / v[19]))
+    bud = f32(max_leaf - min_leaf)
+    wood_c = f32(2.0 * v[48] * bud)
+    plant_c = f32(bud + wood_c)
+    plant_n = f32(bud / ((v[37] + 15.0) * s) + wood_c / v[44])
+    return bud, wood_c, plant_c, plant_n, max_leaf, min_leaf
+
+
 def fore_file(code, v, age, max_leaf, wood, rain_n, leaf=None, root=None):
     """Fore-1 from a stand's maximum foliage and wood, with the forest form's
     rules for the reserves and the winter foliage (leaf and root at the
     minimum foliage unless `leaf` or `root` is given)."""
     s = site_fertility(rain_n)
-    max_leaf = f32(max_leaf)
-    min_leaf = f32(max_leaf * (1.0 - 1.0 / v[19]))
+    bud, wood_c, plant_c, plant_n, max_leaf, min_leaf = stand_reserves(v, max_leaf, rain_n)
     leaf = min_leaf if leaf is None else f32(leaf)
     root = leaf if root is None else f32(root)
-    bud = f32(max_leaf - min_leaf)
-    wood_c = f32(2.0 * v[48] * bud)
-    plant_c = f32(bud + wood_c)
-    plant_n = f32(bud / ((v[37] + 15.0) * s) + wood_c / v[44])
     return (c_format("%d  %s  %f\n", code, v["name"], age)
             + c_format("%f %f %f %f %f\n", bud, wood_c, plant_c, plant_n, f32(v[26]))
             + c_format("%f %f %f %f %f\n", f32(wood), root, max_leaf, min_leaf, leaf)
@@ -318,6 +326,153 @@ def management_file(cut=(0, 0, 0, 0.0), chop=(0, 0, 0, 0.0), burn=(0, 0, 0, 0.0)
     return (date(cut) + "%f\n" % cut[3] + date(chop) + "%f\n" % chop[3] + date(burn) + "%f\n" % burn[3]
             + date(drain_start) + date(drain_end) + "%f\n" % drain_end[3]
             + date(fertilize) + "%f  %f\n" % tuple(fertilize[3:5]) + date(replant) + "%d\n" % replant[3])
+
+
+# ---- save sections -------------------------------------------------------------
+# What each input form's OK or Confirm keeps in \DATA\INPUTS\SAVE, from which
+# File > Save writes an input set: the values as the form holds them.
+
+SAVE = "SAVE/"
+PHYSIOLOGY_NAMES = (
+    "FolNCon", "AmaxA", "AmaxB", "PsnTOpt", "PsnTMin", "AmaxFrac", "GRespFrac", "BaseFolRespFrac", "WoodMRFrc",
+    "RootMRespFrc", "HalfSat", "RespQ10", "k", "WUEConst", "DVPD1", "DVPD2", "FolRelGrowMax", "WoodMaxGrow",
+    "GDDFolStart", "GDDWoodStart", "GDDFolEnd", "GDDWoodEnd", "FolNRetrans", "SenescStart", "FolCNR", "WoodCNR",
+    "FolReten", "PlantCReserveFrac", "CFracB", "SLWmax", "MinWoodFolRatio", "LeafGeo", "MaxNStore", "SLWdel")
+# The species file's line of each shown value (0: none, shown as 200).
+PHYSIOLOGY_LINES = (26, 4, 5, 41, 8, 40, 16, 39, 15, 14, 6, 13, 7, 45, 11, 12, 47, 38, 23, 49, 24, 50, 29, 25,
+                    37, 44, 19, 43, 42, 20, 48, 3, 0, 46)
+GROUND_NAMES = ("Light_efficiency", "MaxPsn", "MinT_Psn", "MaxT_Psn", "OptT_Psn", "Max_LAI", "RootDepth",
+                "Shoot_root_rato")
+
+
+def user_climate_file(days):
+    """One year's weather as a user's "Jday, MaxT, MinT, Rainfall" file (rain
+    in cm), the temperatures as the weather gives them and the rain as single
+    precision carries it: the climate form
+    converts it into the clim_<n> files climate_files writes."""
+    return "Jday MaxT(C) MinT(C) Rainfall(cm)\n" + "".join(
+        "%d %r %r %.9g\n" % (d, tmax, tmin, f32(rain)) for d, (tmax, tmin, rain) in enumerate(days, 1))
+
+
+def save_climate(name, years, latitude, rain_n, co2, files):
+    return ("%s               -site name\n" % name + "%8.3f            -latitude\n" % f32(latitude)
+            + "%8.3f            -N in rainfall, ppm\n" % f32(rain_n) + "%8.3f            -atmo. CO2, \n" % f32(co2)
+            + "%8d            -simulated years\n" % years + "%8d            -climate file use mode\n" % 0
+            + "%8d            -climate_file_format\n" % 0
+            + "".join("%s            -climate file name for year %d\n" % (f, i) for i, f in enumerate(files, 1)))
+
+
+def save_hydro_upland():
+    return "%8d              -land-use type\n" % 0
+
+
+def save_forest(rain_n, upper_code, upper_age, leaf, wood, root, sedge=0.0, moss=0.0):
+    """The forest form's stand values: an upperstory, no understory. The form
+    keeps the site fertility as its field shows it, to six digits."""
+    t = "%f               -site fertility\n" % f32(float("%g" % site_fertility(rain_n)))
+    t += "%8.0f            -forest upperstory age, years\n" % upper_age
+    t += "%8d             -forest upperstory code\n" % upper_code
+    for value, what in ((leaf, "leaf"), (wood, "wood"), (root, "root")):
+        t += "%8.3f            -intial upperstory %s mass, kg C/ha\n" % (f32(value), what)
+    t += "%8.0f            -understory age, years\n" % 0 + "%8d             -understory code\n" % 0
+    for what in ("leaf", "wood", "root"):
+        t += "%8.3f            -intial understory %s mass, kg C/ha\n" % (0.0, what)
+    return t + "%8.3f            -intial sedge biomass, kg C/ha\n" % sedge + \
+        "%8.3f            -intial moss biomass, kg C/ha\n" % moss
+
+
+def save_story(v, bud=0.0, wood=0.0, plant=0.0, plant_n=0.0, max_leaf=0.0, min_leaf=0.0):
+    """A story's physiology as the forest form shows it from species file `v`,
+    then its reserves and foliage."""
+    t = ""
+    for name, line in zip(PHYSIOLOGY_NAMES, PHYSIOLOGY_LINES):
+        value = 200.0 if line == 0 else (math.trunc(v[line]) if line == 25 else v[line])
+        t += "%8.3f            -%s\n" % (value, name)
+    for value, label in ((bud, "Bud C"), (wood, "Woord C"), (plant, "Plant C"), (plant_n, "Plant N"),
+                         (max_leaf, "max leaf mass"), (min_leaf, "min leaf mass")):
+        t += "%8.3f            -%s\n" % (f32(value), label)
+    return t
+
+
+def save_ground(label, biomass=0.0, values=(0.0,) * 8):
+    return "%8.3f            -%s\n" % (biomass, label) + "".join(
+        "%8.3f            -%s\n" % (value, name) for value, name in zip(values, GROUND_NAMES))
+
+
+SOIL_SAVE_LABELS = (
+    "soil profile thickness, m",
+    "number of profile layers",
+    "organic layer depth, m",
+    "number of organic layers",
+    "mineral layer depth, m",
+    "number of mineral layers",
+    "organic layer pH",
+    "mineral layer pH",
+    "humus texture",
+    "mineral soil texture",
+    "SOC concentration in top organic layer, kg C/kg",
+    "SOC concentration in top mineral layer, kg C/kg",
+    "total SOC in organic layer, kg C/ha",
+    "total SOC in mineral layer, kg C/ha",
+    "bypass flow index",
+    "organic layer bulk density, g/cm3",
+    "mineral layer bulk density, g/cm3",
+    "organic layer clay fraction",
+    "mineral layer clay fraction",
+    "organic layer saturated hydrlogical conductivity, cm/min",
+    "mineral layer saturated hydrlogical conductivity, cm/min",
+    "organic layer porosity",
+    "mineral layer porosity",
+    "organic layer field capacity, wfps",
+    "mineral layer field capacity, wfps",
+    "organic layer wilting point, wfps",
+    "mineral layer wilting point, wfps",
+    "organic layer litter fraction",
+    "mineral layer litter fraction",
+    "organic layer humads fraction",
+    "mineral layer humads fraction",
+    "organic layer humus fraction",
+    "mineral layer humus fraction",
+    "organic layer root index 1",
+    "mineral layer root index 1",
+    "organic layer root index 2",
+    "mineral layer root index 2",
+    "stone fraction in mineral soil",
+    "stone fraction in forest floor",
+    "drained years",
+)
+SOIL_SAVE_COUNTS = (1, 3, 5, 8, 9, 14)   # the values kept as whole numbers
+SOIL_SAVE_SHORT = (0, 2, 4, 6, 7)        # thicknesses and pH, two decimals
+
+
+def save_soil(values):
+    """The soil form's 40 values, in SOIL_SAVE_LABELS' order, as it holds them."""
+    t = ""
+    for i, (value, label) in enumerate(zip(values, SOIL_SAVE_LABELS)):
+        if i in SOIL_SAVE_COUNTS:
+            t += "%8d               -%s\n" % (value, label)
+        else:
+            t += ("%8.2f" if i in SOIL_SAVE_SHORT else "%8.4f") % f32(value) + "               -%s\n" % label
+    return t
+
+
+def save_manage(cut=(0, 0, 0, 0.0), chop=(0, 0, 0, 0.0), burn=(0, 0, 0, 0.0), drain_start=(0, 0, 0),
+                drain_end=(0, 0, 0, 0.0), fertilize=(0, 0, 0, 0.0, 0.0), replant=(0, 0, 0, 0)):
+    """The management form's values, in management_file's arguments."""
+    d = "%8d               -%s\n"
+    f = "%8.3f               -%s\n"
+    lines = [(d, cut[0], "cutting year"), (d, cut[1], "cutting month"), (d, cut[2], "cutting day"),
+             (f, cut[3], "cut fraction"), (d, chop[0], "chopping year"), (d, chop[1], "chopping month"),
+             (d, chop[2], "chopting day"), (f, chop[3], "chopping fraction"), (d, burn[0], "burning year"),
+             (d, burn[1], "burninging month"), (d, burn[2], "burning day"), (f, burn[3], "burning fraction"),
+             (d, drain_start[0], "draining year"), (d, drain_start[1], "draining month"),
+             (d, drain_start[2], "draining day"), (d, drain_end[0], "draining year"),
+             (d, drain_end[1], "draining month"), (d, drain_end[2], "draining day"),
+             (f, drain_end[3], "drained max water table depth"), (d, fertilize[0], "fertilizing year"),
+             (d, fertilize[1], "fertilizing month"), (d, fertilize[2], "fertlizing day"),
+             (f, fertilize[3], "fertilizer N"), (f, fertilize[4], "fertilizer P"), (d, replant[0], "planting year"),
+             (d, replant[1], "planting month"), (d, replant[2], "planting day"), (d, replant[3], "planting tree type")]
+    return "".join(fmt % (value, label) for fmt, value, label in lines)
 
 
 # ---- writing -------------------------------------------------------------------

@@ -31,9 +31,10 @@ std::vector<std::string> Fields(const std::string& line) {
 }
 
 // Writes the user's climate files of layout 0 ("Jday MaxT MinT Rainfall",
-// rain in cm) from a daily weather CSV, one a year, 29 February left out.
-std::vector<std::string> WriteUserClimateFiles(InputsDrive& drive, const std::string& csv, int firstYear, int years,
-                                               int dateColumn) {
+// rain in cm) from a daily weather CSV, one a year, 29 February left out,
+// as \DATA\CLIMATE\<name>_<year>.txt.
+std::vector<std::string> WriteUserClimateFiles(InputsDrive& drive, const std::string& csv, const std::string& name,
+                                               int firstYear, int years, int dateColumn) {
     std::ifstream in(std::filesystem::path(VESK_SOURCE_DIR) / csv);
     std::string line;
     std::getline(in, line);
@@ -52,7 +53,7 @@ std::vector<std::string> WriteUserClimateFiles(InputsDrive& drive, const std::st
     }
     std::vector<std::string> paths;
     for (int y = firstYear; y < firstYear + years; ++y) {
-        paths.push_back(Text("\\DATA\\CLIMATE\\user_%d.txt", y));
+        paths.push_back(Text("\\DATA\\CLIMATE\\%s_%d.txt", name.c_str(), y));
         drive.Write(paths.back(), "Jday MaxT(C) MinT(C) Rainfall(cm)\n" + text[y]);
     }
     return paths;
@@ -107,12 +108,16 @@ void KeepWrittenDrive(InputsDrive& drive, const std::string& example) {
     std::filesystem::copy(drive.root() / "DATA", target / "DATA", std::filesystem::copy_options::recursive);
 }
 
-void ExpectSameFiles(InputsDrive& drive, const std::string& example, const std::vector<std::string>& names) {
+// The files `names` of \DATA\<folder> (a name may hold one subfolder).
+void ExpectSameFiles(InputsDrive& drive, const std::string& example, const std::vector<std::string>& names,
+                     const std::string& folder = "INPUTS") {
     KeepWrittenDrive(drive, example);
     for (const std::string& name : names) {
-        const std::string want = ExampleFile(example, "DATA/INPUTS/" + name);
+        const std::string want = ExampleFile(example, "DATA/" + folder + "/" + name);
         ASSERT_FALSE(want.empty()) << name;
-        EXPECT_EQ(drive.Read("\\DATA\\INPUTS\\" + name), want) << example << ": " << name;
+        std::string systemName = name;
+        std::replace(systemName.begin(), systemName.end(), '/', '\\');
+        EXPECT_EQ(drive.Read("\\DATA\\" + folder + "\\" + systemName), want) << example << ": " << name;
     }
 }
 
@@ -120,7 +125,7 @@ TEST(ExampleInputs, TheSeattleStandEnteredThroughTheDialogsWritesTheExampleInput
     InputsDrive drive;
     EnterClimate(drive, "Seattle", "47.61", "0.5",
                  WriteUserClimateFiles(drive, "data/examples/seattle-corn/weather/seattle-weather-2012-2015.csv",
-                                       2012, 4, 0));
+                                       "seattle", 2012, 4, 0));
 
     HydrologyInputDialog hydrology;
     hydrology.BeginModal();
@@ -169,6 +174,14 @@ TEST(ExampleInputs, TheSeattleStandEnteredThroughTheDialogsWritesTheExampleInput
                     {"site", "land", "Management", "Fore-1", "UnderStory-1", "GroundGrowth-1", "tree-4", "tree-0",
                      "Soil-1", "Soil_P", "clim_1.day", "clim_1.yr", "clim_2.day", "clim_2.yr", "clim_3.day",
                      "clim_3.yr", "clim_4.day", "clim_4.yr"});
+    // The weather files and the dialogs' save sections the example ships,
+    // from which File > Save writes its input set.
+    ExpectSameFiles(drive, "forest-seattle",
+                    {"seattle_2012.txt", "seattle_2013.txt", "seattle_2014.txt", "seattle_2015.txt"}, "CLIMATE");
+    ExpectSameFiles(drive, "forest-seattle",
+                    {"SAVE/save_climate.txt", "SAVE/save_hydro.txt",
+                     "SAVE/save_forest.txt", "SAVE/save_upperstory.txt", "SAVE/save_understory.txt",
+                     "SAVE/save_sedge.txt", "SAVE/save_moss.txt", "SAVE/save_soil.txt", "SAVE/save_manage.txt"});
 }
 
 // The swamp's muck as make_inputs.py describes it: horizons (lower depth cm,

@@ -55,6 +55,10 @@ ManagementInputDialog::ManagementInputDialog() : Dialog(kId, "Input Management P
         if (const InputSet* set = UseSelectedSet()) {
             TakeInputSet(*set);
             UpdateData(false);
+            // The list is no part of the exchange (an untouched one must not
+            // write -1): the set's tree type is shown here, as its date is.
+            const bool listed = plantingTreeType >= 0 && plantingTreeType < Controls().Count(kTreeType);
+            Controls().SetSelection(kTreeType, listed ? plantingTreeType : -1);
         }
     });
 }

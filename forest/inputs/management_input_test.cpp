@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "input_set.h"
 #include "inputs_test_support.h"
 
 namespace vesk::forest::inputs {
@@ -31,6 +32,33 @@ TEST(ManagementDialog, AnUntouchedDialogWritesNoEventsAndTheTreeTypeIsTheChosenE
     EXPECT_NE(text.find("150.000000  0.000000\n2  13  0\n5\n"), std::string::npos) << text;
     EXPECT_NE(drive.Read("\\DATA\\INPUTS\\save\\save_manage.txt").find("   0.000               -cut fraction\n"),
               std::string::npos);
+}
+
+// "Use data" shows the set's planting tree type in its list, as it shows
+// the planting date, and OK writes it.
+TEST(ManagementDialog, UseDataShowsTheSetsPlantingTreeType) {
+    InputsDrive drive;
+    for (const char* name : {"save_climate.txt", "save_hydro.txt", "save_forest.txt", "save_soil.txt",
+                             "save_manage.txt", "save_sedge.txt", "save_moss.txt", "save_upperstory.txt",
+                             "save_understory.txt"}) {
+        drive.Write(std::string("\\DATA\\INPUTS\\SAVE\\") + name,
+                    ExampleFile("forest-seattle-harvest", std::string("DATA/INPUTS/SAVE/") + name));
+    }
+    drive.Write("\\DATA\\INPUTS\\Soil_P", ExampleFile("forest-seattle-harvest", "DATA/INPUTS/Soil_P"));
+    const auto set = ReadSectionFiles();
+    ASSERT_TRUE(set.has_value());
+    drive.Write("\\DATA\\harvest.vsk", InputSetText(*set));
+    drive.Write("\\DATA\\INPUTS\\mode", "1\n\\DATA\\harvest.vsk\n");
+
+    ManagementInputDialog management;
+    management.BeginModal();
+    Click(management, 1053);
+    EXPECT_EQ(management.Controls().Get(1050).text, "2");
+    EXPECT_EQ(management.Controls().Selection(1051), 4);
+    Click(management, 1);
+    ASSERT_TRUE(management.Ended());
+    EXPECT_EQ(drive.Read("\\DATA\\INPUTS\\Management"),
+              ExampleFile("forest-seattle-harvest", "DATA/INPUTS/Management"));
 }
 
 }  // namespace

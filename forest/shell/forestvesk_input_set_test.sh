@@ -20,7 +20,7 @@
 # VESK_SHOTS=DIR keeps the pictures of the hydrology, forest and soil
 # dialogs after "Use data".
 set -u
-forestvesk=$1 examples=$2
+forestvesk=$1 examples=$2 forestvesk_run=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -53,6 +53,7 @@ click 1002
 click 1
 command 32775
 click 1051
+shot $work/${2}_climate.png
 click 1
 command 32776
 click 1052
@@ -72,6 +73,7 @@ shot $work/${2}_soil.png
 click 1
 command 32779
 click 1053
+shot $work/${2}_management.png
 click 1
 SCRIPT
 }
@@ -118,8 +120,9 @@ same_inputs() {
     fi
   done
 }
+# A third argument allows that part of the value instead of 1e-6.
 close_files() {
-  awk -v second="$2" '
+  awk -v second="$2" -v relative="${3:-1e-6}" '
     function number(s) { return s ~ /^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$/ }
     { for (i = 1; i <= NF; ++i) a[++n] = $i }
     END {
@@ -129,7 +132,7 @@ close_files() {
         if (number(a[i]) && number(b[i])) {
           d = a[i] - b[i]; if (d < 0) d = -d
           s = a[i] < 0 ? -a[i] : a[i]
-          if (d > 0.005 && d > 1e-6 * s) { print FILENAME ": value " i " is " a[i] " against " b[i]; exit 1 }
+          if (d > 0.005 && d > relative * s) { print FILENAME ": value " i " is " a[i] " against " b[i]; exit 1 }
         } else if (a[i] != b[i]) { print FILENAME ": word " i " is " a[i] " against " b[i]; exit 1 }
       }
     }' "$1"
@@ -327,6 +330,48 @@ check "the wetland on observed water tables comes back to the set's decimals, WT
   'same_inputs "$work/marsh" "$work/marsh-again" close &&
    grep -qx "$work/hydro/wt_2013_synthetic_repeated_day.txt" "$work/marsh-again/DATA/INPUTS/WTfile_2"'
 
+# The examples, saved from the sections their drives ship.
+example_weather() {
+  mkdir -p "$2/DATA"
+  cp -r "$examples/$1/drive/DATA/CLIMATE" "$2/DATA/"
+}
+for example in forest-seattle forest-seattle-harvest; do
+  cat >"$work/$example.script" <<SCRIPT
+command 32781
+answer file $work/$example
+shot $work/${example}_save.png
+click 1001
+SCRIPT
+  if [ $example = forest-seattle ]; then
+    "$forestvesk" --drive "$work/$example" --example $example --script "$work/$example.script" >"$work/$example.out" 2>&1
+  else
+    "$forestvesk_run" --drive "$work/$example" --example $example --quiet >"$work/$example.out" 2>&1 &&
+      "$forestvesk" --drive "$work/$example" --script "$work/$example.script" >>"$work/$example.out" 2>&1
+  fi
+  check "File > Save on the $example example writes its set" \
+    '[ $? -eq 0 ] && [ -s "$work/$example.vsk" ] && ! grep -q "ForestVESK:" "$work/$example.out"'
+  example_weather $example "$work/$example-again"
+  take_set "$work/$example.vsk" "$example" >"$work/$example-again.script"
+  "$forestvesk" --drive "$work/$example-again" --script "$work/$example-again.script" >"$work/$example-again.out" 2>&1
+  check "a fresh drive takes the $example set by Use data and Confirm alone" \
+    '[ $? -eq 0 ] && ! grep -q "ForestVESK:" "$work/$example-again.out"'
+  exact=yes
+  for file in site land Management UnderStory-1 GroundGrowth-1 tree-4 tree-0 clim_1.day clim_1.yr clim_2.day \
+    clim_2.yr clim_3.day clim_3.yr clim_4.day clim_4.yr; do
+    cmp -s "$examples/$example/drive/DATA/INPUTS/$file" "$work/$example-again/DATA/INPUTS/$file" || exact=$file
+  done
+  check "its stand, management and weather files come back byte for byte" '[ $exact = yes ]'
+  check "its stand's plant N and its soil's parameters to the set's decimals" \
+    'close_files "$examples/$example/drive/DATA/INPUTS/Fore-1" "$work/$example-again/DATA/INPUTS/Fore-1" &&
+     close_files "$examples/$example/drive/DATA/INPUTS/Soil_P" "$work/$example-again/DATA/INPUTS/Soil_P"'
+  # The layers' pools follow the bulk density and the fractions the set
+  # rounds (1.4496 to 1.450, a litter fraction 0.0662 to 0.066): within 0.5 %.
+  check "its soil's layers to half a percent" \
+    'close_files "$examples/$example/drive/DATA/INPUTS/Soil-1" "$work/$example-again/DATA/INPUTS/Soil-1" 0.005'
+  "$forestvesk_run" --drive "$work/$example-again" --quiet >"$work/$example-run.out" 2>&1
+  check "and it runs its four years" '[ $? -eq 0 ] && [ -s "$work/$example-again/DATA/RECORD/Year4_0" ]'
+done
+
 # A damaged set: the latitude replaced by 1e40.
 sed 's/^ *47.610 /    1e40 /' "$work/stand.vsk" >"$work/damaged.vsk"
 printf 'regions.txt 0\n2\n0\n' >"$work/stand-again/DATA/INPUTS/Region"
@@ -345,6 +390,10 @@ if [ $failures -ne 0 ]; then
   for site in stand pinewood swamp marsh; do
     cat "$work/$site.out" "$work/$site-again.out"
     differences "$work/$site" "$work/$site-again"
+  done
+  for example in forest-seattle forest-seattle-harvest; do
+    cat "$work/$example.out" "$work/$example-again.out" "$work/$example-run.out"
+    differences "$examples/$example/drive" "$work/$example-again"
   done
   cat "$work/damaged.out"
 fi

@@ -6,7 +6,8 @@ management calendar: the Douglas-fir stand is clear-cut on 20 January of
 year 2 and replanted with Douglas-fir (species 4, "Fir") on 1 March of the
 same year, and the young stand gets 200 kg N/ha of fertilizer on 15 April
 of year 3. Every other file is the one forest-seattle's make_inputs.py
-writes; only Management differs.
+writes; only Management differs (and the management form's save section,
+from which File > Save writes the scenario's input set).
 
 Usage (from anywhere):  python3 make_inputs.py [--check]
   --check  write nothing; exit 1 when a file on disk differs
@@ -33,6 +34,7 @@ REPLANT = (2, 3, 1, 4)              # year, month, day, species code
 def all_files():
     files = seattle.all_files()
     files["Management"] = forms.management_file(cut=CUT, fertilize=FERTILIZE, replant=REPLANT)
+    files["SAVE/save_manage.txt"] = forms.save_manage(cut=CUT, fertilize=FERTILIZE, replant=REPLANT)
     return files
 
 

@@ -13,8 +13,12 @@ forms compute them:
   Fore-1, UnderStory-1,           the forest form (stand files, tree files
   GroundGrowth-1, tree-4, tree-0  from the species library)
   Soil_P, Soil-1                  the soil form
+  SAVE/save_*.txt                 what the five forms keep when the stand
+                                  is entered through them (File > Save's
+                                  sections)
 
-into drive/DATA/INPUTS/ of this example. README.md gives the values chosen
+into drive/DATA/INPUTS/ of this example, and the user's weather files the
+climate section names into drive/DATA/CLIMATE/. README.md gives the values chosen
 and their sources.
 
 Usage (from anywhere):  python3 make_inputs.py [--check] [--self-test]
@@ -114,6 +118,48 @@ def all_files():
     soil = soil_parameters()
     files["Soil-1"] = forms.soil_layer_file(soil)
     files["Soil_P"] = forms.soil_p_file(soil)
+    files.update(save_files(weather, fir, none, soil))
+    return files
+
+
+def floor_carbon():
+    """The forest floor's top carbon concentration (kg C/kg) and stock (kg C/ha)
+    of the soil form's carbon profile for one layer of 0.12 m."""
+    c = f32(0.0425 + 0.0013 * 12.0 - 0.000003 * 144.0)
+    return c, f32(c * 600000.0)
+
+
+def save_files(weather, fir, none, soil):
+    """The user's weather files in \\DATA\\CLIMATE and what the input forms keep
+    in \\DATA\\INPUTS\\SAVE when the stand is entered through them, so that
+    File > Save writes the example's input set."""
+    files = {}
+    names = []
+    for n in range(YEARS):
+        year = FIRST_YEAR + n
+        files[f"../CLIMATE/seattle_{year}.txt"] = forms.user_climate_file(weather[year])
+        names.append(f"\\DATA\\CLIMATE\\seattle_{year}.txt")
+    files["SAVE/save_climate.txt"] = forms.save_climate(SITE_NAME, YEARS, LATITUDE, RAIN_N, CO2, names)
+    files["SAVE/save_hydro.txt"] = forms.save_hydro_upland()
+    reserves = forms.stand_reserves(fir, MAX_LEAF, RAIN_N)
+    files["SAVE/save_forest.txt"] = forms.save_forest(RAIN_N, UPPER_CODE, STAND_AGE, reserves[5], WOOD, FINE_ROOTS)
+    files["SAVE/save_upperstory.txt"] = forms.save_story(fir, *reserves)
+    files["SAVE/save_understory.txt"] = forms.save_story(none)
+    files["SAVE/save_sedge.txt"] = forms.save_ground("SedgeBiomass")
+    files["SAVE/save_moss.txt"] = forms.save_ground("MossBiomass")
+    files["SAVE/save_manage.txt"] = forms.save_manage()
+    # The soil form keeps the forest floor's carbon concentration where its
+    # bulk density stands (Soil-1's place for it) and leaves the number of
+    # profile layers, the top floor concentration and the mineral stock,
+    # which it derives, at 0.
+    c, stock = floor_carbon()
+    p = soil
+    files["SAVE/save_soil.txt"] = forms.save_soil((
+        FLOOR_LAYERS * forms.FLOOR_THICKNESS + MINERAL_LAYERS * forms.MINERAL_THICKNESS, 0,
+        FLOOR_LAYERS * forms.FLOOR_THICKNESS, FLOOR_LAYERS, MINERAL_LAYERS * forms.MINERAL_THICKNESS, MINERAL_LAYERS,
+        FLOOR_PH, MINERAL_PH, HUMUS_TYPE, TEXTURE_CLASS, 0.0, SOC_CONCENTRATION, stock, 0.0, p["bypass"],
+        c, p["bulk"], 0.0, CLAY, 0.0, p["ks"], FLOOR_POROSITY, p["porosity"], FLOOR_FC, p["fc"], FLOOR_WP, p["wp"],
+        0.0, p["litter"], 0.0, p["humads"], 0.0, p["humus"], 0.0, 0.0, 0.0, 0.0, MINERAL_STONE, FLOOR_STONE, 0.0))
     return files
 
 
