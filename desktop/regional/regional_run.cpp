@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "vesk/platform/canvas.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
@@ -414,6 +415,7 @@ std::string RunClosingMessage(const RegionalRunResult& r) {
 }
 
 int RunEndStatus(const RegionalRunResult& r) {
+    if (r.driveHeld) return kDriveHeldStatus;
     if (r.interrupted) return 3;
     if (!r.ran || r.cellsSimulated == 0) return 1;
     return r.skipped.empty() ? 0 : kSkippedCellsStatus;
@@ -499,6 +501,19 @@ const std::string& RegionalRun::CropName(int code) const {
 
 void RegionalRun::PrepareRegionRun(RunControl* control, shell::CPlotterDoc& document, int watchFlag) {
     if (document.runInProgress == 1) return;
+    // Two runs on one drive rewrite each other's inputs and tables: the
+    // second is refused before it writes anything.
+    std::optional<platform::DriveRunLock> drive;
+    if (!options.driveHolder.empty()) {
+        std::string refusal;
+        drive = platform::DriveRunLock::Take(options.driveHolder, &refusal);
+        if (!drive) {
+            platform::MessageBox(refusal);
+            result_ = RegionalRunResult{};
+            result_.driveHeld = true;
+            return;
+        }
+    }
     document.RemoveAllItems();
     document.runInProgress = 1;
     MakeFolders({"\\ManureVESK", "\\ManureVESK\\Result", "\\ManureVESK\\Result\\Inputs", "\\ManureVESK\\Result\\Inter",
