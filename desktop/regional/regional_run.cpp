@@ -426,6 +426,14 @@ static_assert(kMostRegionYears == kMaxCellYears);
 
 std::string CheckRunCells(const RegionRunSettings& s, int firstCell, int lastCell) {
     const std::string input = platform::ResolvePath(kRegionInputPath).string();
+    // The program reads a byte-order mark as nothing, but the engine reads
+    // region_input too, and would take it into line 1's first value.
+    if (const std::optional<std::string> text = siteinput::ReadFileText(kRegionInputPath);
+        text && text->compare(0, siteinput::kByteOrderMark.size(), siteinput::kByteOrderMark) == 0) {
+        return FormatText("%s begins with a byte-order mark (the bytes EF BB BF), which the engine would read as part "
+                          "of line 1; save it without one, or write it again with Region > Input.",
+                          input.c_str());
+    }
     if (s.simulatedYears < 1 || s.simulatedYears > kMaxCellYears) {
         return FormatText("%s asks for %d simulated years (line 10); a regional run simulates 1 to %d.",
                           input.c_str(), s.simulatedYears, kMaxCellYears);
@@ -525,6 +533,7 @@ void RegionalRun::PrepareRegionRun(RunControl* control, shell::CPlotterDoc& docu
     (void)platform::MakeDirectory(db);
     (void)platform::MakeDirectory(db + "\\" + settings.scenarioName);
     MakeFolders({"\\ManureVESK\\Result\\Record\\Site", "\\ManureVESK\\Result\\Record\\MonteCarlo"});
+    RemoveLeftJoins(RegionalRecordFolder(settings.databaseName, settings.scenarioName));
     // Every count and index the loop takes from region_input is checked
     // before a cell is planned or run: a cell range past the cell files would
     // otherwise be walked cell by cell.
@@ -973,8 +982,10 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
     result_.interrupted = stopped || stopAsked();
     // The run has ended (or was stopped, whose prefix is kept): its tables
     // take their names. A run that failed on the way never comes here and
-    // leaves the previous tables whole.
-    for (const std::string& table : tables) {
+    // leaves the previous tables whole; so does one that simulated no cell
+    // (it fails too), whose rows, if any, stay beside them.
+    const bool keepPrevious = !result_.interrupted && result_.cellsSimulated == 0;
+    for (const std::string& table : keepPrevious ? std::vector<std::string>{} : tables) {
         std::error_code error;
         std::filesystem::rename(platform::ResolvePath(table + kPartialTableSuffix), platform::ResolvePath(table), error);
         if (error) {
