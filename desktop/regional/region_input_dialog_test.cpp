@@ -276,41 +276,19 @@ TEST_F(RegionInputDialogTest, SavedDataOpenAndSaveAgainToTheSameBytes) {
     files.Answer({folder + "/again.vrd"});
     d.Notify(D::kSave, Notification::Clicked);
     EXPECT_EQ(drive.Read(folder + "/again.vrd"), first);
-}
 
-// A byte-order mark an editor put before line 1 of a saved data file is
-// no part of the database name: the file opens as it did without one.
-TEST_F(RegionInputDialogTest, AByteOrderMarkBeforeTheDataFileIsReadAsNothing) {
-    TestDrive drive;
-    TinyRegion region;
-    const std::string folder = platform::ResolvePath("\\saved").string();
-    std::filesystem::create_directories(folder);
-    {
-        Opened o(drive, region);
-        auto& c = o.d.Controls();
-        c.SetText(D::kScenario, "run1");
-        c.SetText(D::kYears, "1");
-        c.SetText(D::kStartYear, "2013");
-        c.SetSelection(D::kSimulationOption, 3);
-        o.d.Notify(D::kDatabaseName, Notification::SetFocus);
-        o.d.Notify(D::kDefineYears, Notification::Clicked);
-        DefineYears(drive, 1);
-        o.files.Answer({folder + "/run1"});
-        o.d.Notify(D::kSave, Notification::Clicked);
-    }
-    const std::string saved = drive.Read(folder + "/run1.vrd");
-    ASSERT_FALSE(saved.empty());
-    drive.Write("\\saved\\bom.vrd", "\xEF\xBB\xBF" + saved);
+    // A byte-order mark an editor put before line 1 is no part of the
+    // database name: the file opens as it does without one.
+    drive.Write("\\saved\\bom.vrd", "\xEF\xBB\xBF" + first);
     platform::RemoveFile(kRegionInputPath);
     ProgramRegionState() = RegionState{};
     drive.messages().Clear();
-    QueuedFileDialogs files;
-    D d;
-    d.BeginModal();
+    D again;
+    again.BeginModal();
     files.Answer({folder + "/bom.vrd"});
-    d.Notify(D::kOpen, Notification::Clicked);
+    again.Notify(D::kOpen, Notification::Clicked);
     EXPECT_TRUE(drive.messages().Messages().empty()) << drive.messages().Messages()[0].text;
-    EXPECT_EQ(d.Controls().Get(D::kDatabaseName).text, "Alpha");
+    EXPECT_EQ(again.Controls().Get(D::kDatabaseName).text, "Alpha");
     ASSERT_TRUE(platform::FileExists(kRegionInputPath));
     EXPECT_EQ(Lines(drive.Read(kRegionInputPath))[1], "Alpha");
 }
