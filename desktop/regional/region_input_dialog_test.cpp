@@ -213,6 +213,36 @@ TEST_F(RegionInputDialogTest, OkOnlyAfterTheCellFilesAreBuilt) {
     EXPECT_EQ(drive.Read(kUnitSystemPath), "0");
 }
 
+// While a run holds the drive, Region > Input writes nothing the run reads:
+// Define years and Accept say which run holds it and the dialog stays.
+TEST_F(RegionInputDialogTest, WhileARunHoldsTheDriveNothingTheRunReadsIsWritten) {
+    TestDrive drive;
+    TinyRegion region;
+    Opened o(drive, region);
+    o.d.Controls().SetText(D::kScenario, "run1");
+    o.d.Notify(D::kDatabaseName, Notification::SetFocus);
+    std::string refusal;
+    std::optional<platform::DriveRunLock> run = platform::DriveRunLock::Take("region-run", &refusal);
+    ASSERT_TRUE(run.has_value()) << refusal;
+    for (int button : {D::kDefineYears, D::kAccept}) {
+        SCOPED_TRACE(button);
+        drive.messages().Clear();
+        o.d.Notify(button, Notification::Clicked);
+        ASSERT_EQ(drive.messages().Messages().size(), 1u);
+        EXPECT_NE(drive.messages().Messages()[0].text.find("is in use by another run: region-run, process "),
+                  std::string::npos)
+            << drive.messages().Messages()[0].text;
+        EXPECT_FALSE(o.d.Ended());
+    }
+    EXPECT_FALSE(platform::FileExists(kRegionInputPath));
+    EXPECT_FALSE(platform::FileExists(RegionCellFilePath("Alpha", 1)));
+    run.reset();
+    o.d.Notify(D::kDefineYears, Notification::Clicked);
+    o.d.Notify(D::kAccept, Notification::Clicked);
+    EXPECT_EQ(drive.messages().Messages().back().text, "Done");
+    EXPECT_TRUE(platform::FileExists(RegionCellFilePath("Alpha", 3)));
+}
+
 // Writes the year files 1..years with the CO2 of each year 400 + y.
 void DefineYears(TestDrive& drive, int years) {
     for (int y = 1; y <= years; ++y) {

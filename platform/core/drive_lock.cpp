@@ -57,21 +57,21 @@ std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, std::strin
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0) {
-            return refuse("Cannot create " + path + ": " + std::strerror(errno) +
-                          "; the run was not started on the drive " + drive + ".");
+            return refuse("Cannot create " + std::string(kDriveRunLockPath) + ": " + std::strerror(errno) +
+                          "; nothing was done on the drive " + drive + ".");
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             std::string holder = ReadHolder(fd);
             ::close(fd);
             if (error != EWOULDBLOCK) {
-                return refuse("Cannot lock " + path + ": " + std::strerror(error) +
-                              "; the run was not started on the drive " + drive + ".");
+                return refuse("Cannot lock " + std::string(kDriveRunLockPath) + ": " + std::strerror(error) +
+                              "; nothing was done on the drive " + drive + ".");
             }
             if (holder.empty()) holder = "a run that has not yet said what it is";
             return refuse("The drive " + drive + " is in use by another run: " + holder +
-                          ". This run was not started and nothing on the drive was changed; start it again once "
-                          "that run has ended (the drive is held through " + std::string(kDriveRunLockPath) + ").");
+                          ". Nothing was done and nothing on the drive was changed; try again once that run has "
+                          "ended (the drive is held through " + std::string(kDriveRunLockPath) + ").");
         }
         struct stat opened {};
         struct stat standing {};
@@ -87,12 +87,13 @@ std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, std::strin
             const int error = errno;
             ::unlink(path.c_str());
             ::close(fd);
-            return refuse("Cannot write " + path + ": " + std::strerror(error) +
-                          "; the run was not started on the drive " + drive + ".");
+            return refuse("Cannot write " + std::string(kDriveRunLockPath) + ": " + std::strerror(error) +
+                          "; nothing was done on the drive " + drive + ".");
         }
         return DriveRunLock(fd, path);
     }
-    return refuse("Cannot lock " + path + ": it was replaced again and again; the run was not started.");
+    return refuse("Cannot lock " + std::string(kDriveRunLockPath) +
+                  ": it was replaced again and again; nothing was done.");
 }
 
 DriveRunLock::DriveRunLock(DriveRunLock&& other) noexcept

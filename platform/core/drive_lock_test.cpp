@@ -102,7 +102,7 @@ TEST_F(DriveRunLockTest, ALockFileThatCannotBeMadeRefusesTheRunNamingIt) {
     fs::create_directories(LockFile());  // a folder where the file goes
     std::string refusal;
     EXPECT_FALSE(DriveRunLock::Take("region-run", &refusal).has_value());
-    EXPECT_NE(refusal.find("Cannot create " + LockFile().string()), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("Cannot create \\ManureVESK\\Result\\RunLock: "), std::string::npos) << refusal;
     EXPECT_TRUE(fs::is_directory(LockFile()));
 }
 

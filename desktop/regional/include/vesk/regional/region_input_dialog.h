@@ -8,8 +8,10 @@
 // is region_input, which the regional run and the cell writers read.
 
 #include <array>
+#include <optional>
 #include <string>
 
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/ui/dialog.h"
 
 namespace vesk::regional {
@@ -61,6 +63,8 @@ public:
     void EnableYearButtons();
     // Writes region_input; false when a message stopped it.
     bool WriteRegionInput();
+    // The drive held for a write, or nothing after saying which run holds it.
+    std::optional<platform::DriveRunLock> HoldDrive();
     void BuildCellFiles();
     void SaveRegionalInputFile();
     void OpenRegionalInputFile();

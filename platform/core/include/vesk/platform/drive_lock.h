@@ -23,11 +23,11 @@ inline constexpr const char* kDriveRunLockPath = "\\ManureVESK\\Result\\RunLock"
 
 class DriveRunLock {
 public:
-    // Takes the drive for the run `what` ("region-run", "Region > Run of
-    // vesk95"). When another run holds it, or the lock file cannot be made,
-    // returns nothing and sets `refusal` to the message to show: the drive,
-    // the run that holds it (what, process, host, start time) and that
-    // nothing was changed.
+    // Takes the drive for `what` ("region-run", "Region > Run of vesk95",
+    // "Region > Input of vesk95"). When another run holds it, or the lock
+    // file cannot be made, returns nothing and sets `refusal` to the message
+    // to show: the drive, the run that holds it (what, process, host, start
+    // time) and that nothing was changed.
     static std::optional<DriveRunLock> Take(std::string_view what, std::string* refusal);
 
     DriveRunLock(DriveRunLock&& other) noexcept;
