@@ -341,8 +341,11 @@ std::optional<platform::DriveRunLock> RegionInputDialog::HoldDrive() {
 
 bool RegionInputDialog::WriteRegionInput() {
     if (!UpdateData(true)) return false;
-    const std::optional<platform::DriveRunLock> drive = HoldDrive();
-    if (!drive) return false;
+    std::optional<platform::DriveRunLock> drive;
+    if (!holdingDrive_) {
+        drive = HoldDrive();
+        if (!drive) return false;
+    }
     if (startYear == -1) {
         MessageBox("Please define start year");
         return false;
@@ -529,6 +532,15 @@ void RegionInputDialog::OpenRegionalInputFile() {
         MessageBox("Error in file " + path + ": " + regionProblem, "Input Error:");
         return;
     }
+    // From here on the file's values are written: none while a run holds
+    // the drive.
+    const std::optional<platform::DriveRunLock> drive = HoldDrive();
+    if (!drive) return;
+    holdingDrive_ = true;
+    struct Release {
+        bool& held;
+        ~Release() { held = false; }
+    } release{holdingDrive_};
     RegionState& state = ProgramRegionState();
     state.storedSimulationOption = header.simulationOption;
     databaseFormat = header.databaseFormat;

@@ -213,6 +213,16 @@ TEST_F(RegionInputDialogTest, OkOnlyAfterTheCellFilesAreBuilt) {
     EXPECT_EQ(drive.Read(kUnitSystemPath), "0");
 }
 
+// Writes the year files 1..years with the CO2 of each year 400 + y.
+void DefineYears(TestDrive& drive, int years) {
+    for (int y = 1; y <= years; ++y) {
+        RegionYearValues values;
+        values.co2 = static_cast<float>(400 + y);
+        values.tillageMethod = y % 4;
+        drive.Write(RegionYearFilePath(y), FormatRegionYear(values));
+    }
+}
+
 // While a run holds the drive, Region > Input writes nothing the run reads:
 // Define years and Accept say which run holds it and the dialog stays.
 TEST_F(RegionInputDialogTest, WhileARunHoldsTheDriveNothingTheRunReadsIsWritten) {
@@ -237,20 +247,29 @@ TEST_F(RegionInputDialogTest, WhileARunHoldsTheDriveNothingTheRunReadsIsWritten)
     EXPECT_FALSE(platform::FileExists(kRegionInputPath));
     EXPECT_FALSE(platform::FileExists(RegionCellFilePath("Alpha", 1)));
     run.reset();
+    // A data file opened meanwhile writes none of its values either.
+    o.d.Notify(D::kDefineYears, Notification::Clicked);
+    DefineYears(drive, 1);
+    o.files.Answer({platform::ResolvePath("\\saved.vrd").string()});
+    o.d.Notify(D::kSave, Notification::Clicked);
+    const std::string input = drive.Read(kRegionInputPath);
+    const std::string pass = drive.Read(kPassNamePath);
+    run = platform::DriveRunLock::Take("region-run", &refusal);
+    ASSERT_TRUE(run.has_value()) << refusal;
+    platform::RemoveFile(RegionYearFilePath(1));
+    drive.messages().Clear();
+    o.files.Answer({platform::ResolvePath("\\saved.vrd").string()});
+    o.d.Notify(D::kOpen, Notification::Clicked);
+    ASSERT_EQ(drive.messages().Messages().size(), 1u);
+    EXPECT_NE(drive.messages().Messages()[0].text.find("is in use by another run"), std::string::npos);
+    EXPECT_FALSE(platform::FileExists(RegionYearFilePath(1)));
+    EXPECT_EQ(drive.Read(kRegionInputPath), input);
+    EXPECT_EQ(drive.Read(kPassNamePath), pass);
+    run.reset();
     o.d.Notify(D::kDefineYears, Notification::Clicked);
     o.d.Notify(D::kAccept, Notification::Clicked);
     EXPECT_EQ(drive.messages().Messages().back().text, "Done");
     EXPECT_TRUE(platform::FileExists(RegionCellFilePath("Alpha", 3)));
-}
-
-// Writes the year files 1..years with the CO2 of each year 400 + y.
-void DefineYears(TestDrive& drive, int years) {
-    for (int y = 1; y <= years; ++y) {
-        RegionYearValues values;
-        values.co2 = static_cast<float>(400 + y);
-        values.tillageMethod = y % 4;
-        drive.Write(RegionYearFilePath(y), FormatRegionYear(values));
-    }
 }
 
 TEST_F(RegionInputDialogTest, SavedDataOpenAndSaveAgainToTheSameBytes) {

@@ -63,8 +63,6 @@ public:
     void EnableYearButtons();
     // Writes region_input; false when a message stopped it.
     bool WriteRegionInput();
-    // The drive held for a write, or nothing after saying which run holds it.
-    std::optional<platform::DriveRunLock> HoldDrive();
     void BuildCellFiles();
     void SaveRegionalInputFile();
     void OpenRegionalInputFile();
@@ -77,9 +75,13 @@ protected:
     void OnOK() override;
 
 private:
+    // The drive held for a write, or nothing after saying which run holds it.
+    std::optional<platform::DriveRunLock> HoldDrive();
     void ChooseDrought(int mode);
     void OnDatabaseNameFocus();
     void OnStartCellChange();
+
+    bool holdingDrive_ = false;  // held already, while a data file is opened
 };
 
 }  // namespace vesk::regional
