@@ -426,14 +426,6 @@ static_assert(kMostRegionYears == kMaxCellYears);
 
 std::string CheckRunCells(const RegionRunSettings& s, int firstCell, int lastCell) {
     const std::string input = platform::ResolvePath(kRegionInputPath).string();
-    // The program reads a byte-order mark as nothing, but the engine reads
-    // region_input too, and would take it into line 1's first value.
-    if (const std::optional<std::string> text = siteinput::ReadFileText(kRegionInputPath);
-        text && text->compare(0, siteinput::kByteOrderMark.size(), siteinput::kByteOrderMark) == 0) {
-        return FormatText("%s begins with a byte-order mark (the bytes EF BB BF), which the engine would read as part "
-                          "of line 1; save it without one, or write it again with Region > Input.",
-                          input.c_str());
-    }
     if (s.simulatedYears < 1 || s.simulatedYears > kMaxCellYears) {
         return FormatText("%s asks for %d simulated years (line 10); a regional run simulates 1 to %d.",
                           input.c_str(), s.simulatedYears, kMaxCellYears);

@@ -382,20 +382,23 @@ TEST_F(RegionalRunTest, ARunThatSimulatedNoCellKeepsThePreviousTables) {
     EXPECT_EQ(Lines(drive_.Read(first.tables[0] + kPartialTableSuffix)).size(), 2u);  // its headings, beside
 }
 
-// region_input with a byte-order mark: the engine reads the file too and
-// would take the mark into its first value, so the run refuses it, naming it.
-TEST_F(RegionalRunTest, ARegionInputWithAByteOrderMarkIsRefusedNamingIt) {
+// region_input with a byte-order mark before line 1 runs as it does
+// without one (the engine, which reads it too, skips the mark as well).
+TEST_F(RegionalRunTest, ARegionInputWithAByteOrderMarkRunsAsWithout) {
+    const RegionalRunResult plain = Run(3);
+    const std::string table = drive_.Read(plain.tables[0]);
+    const std::size_t callsWithout = calls.size();
+    calls.clear();
+    drive_.messages().Clear();
     drive_.Write(kRegionInputPath, "\xEF\xBB\xBF" + RegionInput(3));
     RegionalRun run;
     run.options.modelLink = &RecordingModelLink;
     document_.runState = shell::kRunStatePause;
     run.PrepareRegionRun(&control_, document_, 1);
-    EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(RunEndStatus(run.Result()), 1);
-    ASSERT_EQ(Texts().size(), 1u);
-    EXPECT_NE(Texts()[0].find(platform::ResolvePath(kRegionInputPath).string() + " begins with a byte-order mark"),
-              std::string::npos)
-        << Texts()[0];
+    EXPECT_EQ(RunEndStatus(run.Result()), 0) << Texts().front();
+    EXPECT_EQ(calls.size(), callsWithout);
+    EXPECT_EQ(run.Result().tables, plain.tables);
+    EXPECT_EQ(drive_.Read(plain.tables[0]), table);
 }
 
 // A split run whose drive turned read-only could not remove its joined
