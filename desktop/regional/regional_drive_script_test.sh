@@ -53,8 +53,8 @@ for n in 1 2; do
   check "two runs ($n worker(s)): the first ends with the serial table" '[ $first -eq 0 ] && cmp -s "$table" "$work/serial.csv"'
 done
 
-# Region > Run in the program while region-run holds the drive: said, and
-# the window stays; the table is region-run's.
+# Region > Run in the program while region-run holds the drive (held still
+# meanwhile): said, and the window stays; the table is region-run's.
 rm -f "$table"
 start_holder 1 "$work/err-first-desk"
 cat >"$work/run.script" <<SCRIPT
@@ -62,8 +62,10 @@ answer dialog 262 2
 answer message 1
 command 32778
 SCRIPT
+kill -STOP $pid
 VESK_REGION_WORKERS=1 "$vesk95" --drive "$drive" --script "$work/run.script" >/dev/null 2>"$work/err-desk"
 status=$?
+kill -CONT $pid
 wait $pid
 first=$?
 check "Region > Run while region-run holds the drive: told, the window stays" \
