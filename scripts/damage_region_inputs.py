@@ -33,6 +33,26 @@ run in one process and the split run are tried):
                 the climate library's temperatures and precipitation. Each
                 must be refused naming the damaged file
 
+Three classes try the drive rather than one file (each sampled on its own,
+so every sample holds its first case):
+
+  two runs      two region-runs on one drive started 0.2 to 0.6 s apart,
+                one or two workers each: each must end well or be refused
+                with status 5 naming the drive, and the table must be one
+                run's
+  full drive    a copy of the drive on a small file system (a tmpfs in a
+                mount namespace of its own where one can be made, else a
+                file size limit, which fails a write as a full drive does)
+                with the sound table as the previous run's, the engine
+                inputs removed and 300, 100 or 20 KB left, run with one
+                worker and with two: a run that fails must leave the
+                previous table whole and no joined table's temporary file
+  BOM           a UTF-8 byte-order mark put before line 1 of each file the
+                run and Region > Input read names from (region_input, the
+                year files, PassName, the cell files, the crop-area table,
+                and usdemo.vrd through Region > Input): read as nothing
+                (run clean) or refused naming the file
+
 Each case's outcome:
 
   refused       non-zero exit and the output names the damaged file
@@ -48,6 +68,11 @@ Each case's outcome:
                 no run can take (nan, inf, 1e40, a word, a day out of the
                 year, a negative amount)
   non-finite    exit 0 with nan or inf in a table
+  table lost    a run that failed replaced or cut the previous table, or
+                left a joined table's temporary file
+  two ran       two runs on one drive both ran into one table, or the one
+                refused did not name the drive
+  BOM name      a file or folder on the drive whose name holds the mark
   crash         killed by a signal, or a sanitizer report
   hang          still running after the time-out
 
@@ -65,6 +90,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from damage_inputs import NONFINITE, SOURCE, add_campaign_options, damages, run_campaign, sanitizer_env  # noqa: E402
@@ -75,7 +101,11 @@ DAMAGED_CELLS = (1, 2)  # a cell without a farm, and the dairy cell
 LINE_LIMIT = 12
 NUMBER_LIMIT = 8
 WORD_VALUES = [b"nan", b"inf", b"1e40", b"word", b"-5", b"999"]
-ORDER = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "non-finite", "crash", "hang"]
+ORDER = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "non-finite", "table lost", "two ran",
+         "BOM name", "crash", "hang"]
+BOM = b"\xef\xbb\xbf"
+DRIVE_HELD = 5  # region-run's status when another run holds the drive
+SMALL_DRIVE = 8  # MB of the small file system of a full-drive case
 # What the windowed program prints offscreen besides its messages.
 NOISE = (b"QStandardPaths:", b"This plugin does not support")
 INTER = pathlib.Path("ManureVESK/Result/Inter")
@@ -270,6 +300,191 @@ def cases(drive):
     yield from bound_cases(drive)
 
 
+def drive_cases():
+    """The classes that try the drive: (class, label, settings), in the order
+    each class is sampled."""
+    for gap in (0.2, 0.4, 0.6):
+        for workers in (1, 2):
+            yield "two runs", f"{gap} s apart, {workers} worker(s) each", (gap, workers)
+    for left in (100, 300, 20):
+        for workers in (1, 2):
+            yield "full drive", f"{left} KB left, {workers} worker(s)", (left, workers)
+    for rel in (INTER / "region_yr1", INTER / "region_input", INTER / "region_yr2", INTER / "PassName",
+                INTER / "RegionFiles" / "UsDemo" / "UsDemo_1", INTER / "RegionFiles" / "UsDemo" / "UsDemo_2",
+                pathlib.Path("ManureVESK/Database/UsDemo/GIS/UsDemo_CropArea.txt"), pathlib.Path("usdemo.vrd")):
+        yield "BOM", f"a byte-order mark before line 1 of {rel.name}", rel
+
+
+def bom_names(drive):
+    """Files and folders on the drive whose names hold the byte-order mark."""
+    return [p for p in drive.rglob("*") if BOM in os.fsencode(p.name)]
+
+
+def run_region(regionrun, drive, workers, timeout):
+    return subprocess.run([regionrun, "--drive", str(drive), "--region", "--workers", str(workers)],
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          timeout=timeout, env=sanitizer_env())
+
+
+def two_runs(regionrun, drive, gap, workers, timeout, sound):
+    """Two runs `gap` seconds apart on one drive."""
+    first = subprocess.Popen([regionrun, "--drive", str(drive), "--region", "--workers", str(workers)],
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             env=sanitizer_env())
+    time.sleep(gap)
+    try:
+        second = run_region(regionrun, drive, workers, timeout)
+        out_first, _ = first.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired as e:
+        first.kill()
+        first.communicate()
+        return "hang", (e.stdout or b"")[-600:]
+    out = out_first + second.stdout
+    codes = (first.returncode, second.returncode)
+    if any(c < 0 or c == 86 for c in codes) or b"runtime error:" in out or b"Sanitizer" in out:
+        return "crash", out[-600:]
+    held = [o for c, o in ((first.returncode, out_first), (second.returncode, second.stdout)) if c == DRIVE_HELD]
+    if any(c not in (0, DRIVE_HELD) for c in codes) or len(held) > 1 or table_rows(drive) != sound:
+        return "two ran", out[-600:]
+    if held and str(drive).encode() not in held[0] or held and b"is in use by another run: region-run" not in held[0]:
+        return "two ran", out[-600:]
+    return ("refused" if held else "ran clean"), out[-600:]
+
+
+# Run in a mount namespace of its own (unshare -m): a tmpfs of SMALL_DRIVE MB
+# over $1, the drive $2 copied onto it with the previous table $3 at its
+# place $4, the engine inputs removed, and all but $5 KB filled; then
+# region-run $6 with $7 workers. Prints its status, whether the previous
+# table is whole, and the joined tables' temporary files left.
+FULL_DRIVE = r"""
+set -u
+small=$1 drive=$2 previous=$3 place=$4 left=$5 regionrun=$6 workers=$7 mode=$8
+if [ "$mode" = tmpfs ]; then mount -t tmpfs -o size=%dm tmpfs "$small" || exit 97; fi
+cp -r "$drive" "$small/drive"
+rm -rf "$small/drive/ManureVESK/Result/Inputs"
+mkdir -p "$(dirname "$small/drive/$place")"
+cp "$previous" "$small/drive/$place"
+if [ "$mode" = tmpfs ]; then
+  avail=$(df -k --output=avail "$small" | tail -1)
+  fallocate -l $(( (avail - left) * 1024 )) "$small/filler" 2>/dev/null ||
+    dd if=/dev/zero of="$small/filler" bs=1k count=$((avail - left)) 2>/dev/null
+  "$regionrun" --drive "$small/drive" --region --workers "$workers" >"$small.out" 2>&1
+else
+  (trap '' XFSZ; ulimit -f "$left"; exec "$regionrun" --drive "$small/drive" --region --workers "$workers")     >"$small.out" 2>&1
+fi
+echo "status $?"
+cmp -s "$previous" "$small/drive/$place" && echo whole
+find "$small/drive" -name '*.join' | sed 's/^/join /'
+""" % SMALL_DRIVE
+
+
+def tmpfs_possible():
+    try:
+        with tempfile.TemporaryDirectory() as d:
+            return subprocess.run(["unshare", "-m", "mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", d],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+    except OSError:
+        return False
+
+
+def full_drive(regionrun, base, work, left, workers, timeout, sound_table):
+    """A run on a drive with `left` KB free."""
+    previous = work / "previous.csv"
+    previous.write_bytes(sound_table)
+    place = next((base / RECORD).rglob(TABLE), None) or base / RECORD / "Region" / "UsDemo" / "baseline" / TABLE
+    small = work / "small"
+    small.mkdir()
+    mode = "tmpfs" if TMPFS else "limit"
+    command = ["bash", "-c", FULL_DRIVE, "_", str(small), str(base), str(previous),
+               str(place.relative_to(base)), str(left), regionrun, str(workers), mode]
+    if mode == "tmpfs":
+        command = ["unshare", "-m"] + command
+    try:
+        proc = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=timeout, env=sanitizer_env())
+    except subprocess.TimeoutExpired as e:
+        return "hang", (e.stdout or b"")[-600:]
+    out = (pathlib.Path(str(small) + ".out").read_bytes() if pathlib.Path(str(small) + ".out").exists() else b"")
+    report = proc.stdout.decode(errors="replace").split("\n")
+    status = next((int(line.split()[1]) for line in report if line.startswith("status ")), None)
+    if status is None or proc.returncode == 97:
+        return "crash", proc.stdout[-600:] + out[-600:]
+    if status > 128 or status == 86 or b"runtime error:" in out or b"Sanitizer" in out:
+        return "crash", out[-600:]
+    if any(line.startswith("join ") for line in report):
+        return "table lost", out[-600:]
+    if status == 0:
+        # It fitted: then it ran as on any drive (and wrote the sound table).
+        return "ran clean", out[-600:]
+    return ("refused" if "whole" in report else "table lost"), out[-600:]
+
+
+def bom_case(vesk95, regionrun, base, work, rel, timeout, sound):
+    """A byte-order mark before line 1 of the file `rel` (usdemo.vrd: through
+    Region > Input)."""
+    drive = work / "drive"
+    shutil.copytree(base, drive, symlinks=True)
+    out = b""
+    try:
+        if rel.name == "usdemo.vrd":
+            vrd = work / "usdemo.vrd"
+            vrd.write_bytes(BOM + (EXAMPLE / "usdemo.vrd").read_bytes())
+            shutil.rmtree(drive / INTER / "RegionFiles", ignore_errors=True)
+            script = work / "vrd.script"
+            script.write_text(f"command 32795\nanswer file {vrd}\nclick 1366\nclick 1386\nclick 1\n")
+            env = dict(sanitizer_env(), QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=str(work / "xdg"))
+            proc = subprocess.run([vesk95, "--drive", str(drive), "--script", str(script)], stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=timeout)
+            out = proc.stdout
+        else:
+            target = drive / rel
+            target.write_bytes(BOM + target.read_bytes())
+            if rel.parts[1] == "Database":
+                shutil.rmtree(drive / INTER / "RegionFiles", ignore_errors=True)
+                _, out = region_input(vesk95, drive, work)
+        proc = run_region(regionrun, drive, 2, timeout)
+    except subprocess.TimeoutExpired as e:
+        return "hang", (out + (e.stdout or b""))[-600:]
+    out += proc.stdout
+    if bom_names(drive):
+        return "BOM name", out[-600:]
+    if rel.name == "usdemo.vrd":
+        # Its run is four years: every cell's rows, under UsDemo.
+        rows = table_rows(drive)
+        lines = [line for line in out.splitlines() if line.strip() and not line.startswith(NOISE)]
+        told = [line for line in lines if not line.endswith((b": Done", b"The simulation is accomplished"))
+                and not line.startswith(b"Cells simulated: ")]
+        if proc.returncode != 0:
+            return ("refused" if names_file(out, rel.name) else "unnamed"), out[-600:]
+        if told:
+            return "error-exit-0", out[-600:]
+        return ("ran clean" if rows and len(rows) == 2 * len(sound) else "silent"), out[-600:]
+    return classify(proc.returncode, out, drive, (rel, "", None, False), len(sound)), out[-600:]
+
+
+def run_drive_case(vesk95, regionrun, base, case, timeout, keep, sound, sound_table):
+    kind, label, settings = case
+    work = pathlib.Path(tempfile.mkdtemp(prefix="vesk-region-drive-"))
+    try:
+        if kind == "two runs":
+            drive = work / "drive"
+            shutil.copytree(base, drive, symlinks=True)
+            verdict, tail = two_runs(regionrun, drive, settings[0], settings[1], timeout, sound)
+        elif kind == "full drive":
+            verdict, tail = full_drive(regionrun, base, work, settings[0], settings[1], timeout, sound_table)
+        else:
+            verdict, tail = bom_case(vesk95, regionrun, base, work, settings, timeout, sound)
+        if keep and verdict not in ("refused", "ran clean"):
+            shutil.copytree(work, pathlib.Path(keep) / re.sub(r"[^A-Za-z0-9]+", "_", f"{kind}-{label}"),
+                            dirs_exist_ok=True, symlinks=True)
+        return verdict, tail
+    finally:
+        subprocess.run(["rm", "-rf", str(work)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+TMPFS = False
+
+
 def table_rows(drive):
     """The rows of the drive's flux table (without its two heading lines), or
     None when there is none."""
@@ -288,6 +503,8 @@ def classify(rc, out, drive, case, sound_rows):
     rel, label, _, invalid = case
     if rc < 0 or rc == 86 or b"runtime error:" in out or b"Sanitizer" in out:
         return "crash"
+    if bom_names(drive):
+        return "BOM name"
     if rc != 0:
         return "refused" if names_file(out, rel.name) and not any(c in out for c in COPIES) else "unnamed"
     # Exit 0: nothing said but the closing message ("The simulation is
@@ -359,6 +576,12 @@ def main():
         base = base_drive(vesk95, folder)
         describe = lambda c: f"{c[1][0]}: {c[1][1]}"  # noqa: E731
         chosen = [(i, c) for i, c in enumerate(cases(base)) if i % args.sample == 0]
+        # The drive classes, each sampled on its own; "drive" marks them.
+        by_class = {}
+        for c in drive_cases():
+            by_class.setdefault(c[0], []).append(c)
+        chosen += [("drive", (RECORD / "Region" if kind != "BOM" else c[2], f"{kind}: {c[1]}", c, False))
+                   for kind, listed in by_class.items() for k, c in enumerate(listed) if k % args.sample == 0]
         if args.match:
             chosen = [ic for ic in chosen if re.search(args.match, describe(ic))]
         if args.list:
@@ -372,12 +595,17 @@ def main():
         rows = table_rows(base)
         if sound.returncode != 0 or not rows:
             sys.exit("The sound example does not run clean:\n" + sound.stdout.decode(errors="replace"))
+        sound_table = next((base / RECORD).rglob(TABLE)).read_bytes()
         for table in list((base / RECORD).rglob(TABLE)):
             table.unlink()
-        return run_campaign(chosen,
-                            lambda ic: run_case(vesk95, regionrun, base, ic[0], ic[1], args.timeout, args.keep,
-                                                len(rows)),
-                            describe, ORDER, args.jobs)[0]
+        global TMPFS
+        TMPFS = tmpfs_possible()
+
+        def run_one(ic):
+            if ic[0] == "drive":
+                return run_drive_case(vesk95, regionrun, base, ic[1][2], args.timeout, args.keep, rows, sound_table)
+            return run_case(vesk95, regionrun, base, ic[0], ic[1], args.timeout, args.keep, len(rows))
+        return run_campaign(chosen, run_one, describe, ORDER, args.jobs)[0]
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

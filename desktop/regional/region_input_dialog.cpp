@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
@@ -333,8 +334,22 @@ void RegionInputDialog::EnableYearButtons() {
     for (int k = 1; k <= 100; ++k) Controls().Enable(ids[static_cast<std::size_t>(k - 1)], simulatedYears >= k);
 }
 
+// Region > Input rewrites what a regional run reads (region_input, the
+// year files, the cell files): not while a run holds the drive.
+std::optional<platform::DriveRunLock> RegionInputDialog::HoldDrive() {
+    std::string refusal;
+    std::optional<platform::DriveRunLock> held = platform::DriveRunLock::Take("Region > Input of vesk95", &refusal);
+    if (!held) MessageBox(refusal, "Input Error:");
+    return held;
+}
+
 bool RegionInputDialog::WriteRegionInput() {
     if (!UpdateData(true)) return false;
+    std::optional<platform::DriveRunLock> drive;
+    if (!holdingDrive_) {
+        drive = HoldDrive();
+        if (!drive) return false;
+    }
     if (startYear == -1) {
         MessageBox("Please define start year");
         return false;
@@ -416,6 +431,8 @@ void RegionInputDialog::BuildCellFiles() {
                    "Input Error:");
         return;
     }
+    const std::optional<platform::DriveRunLock> drive = HoldDrive();
+    if (!drive) return;
     CellBuildRequest request;
     request.region = state.region;
     request.databaseName = databaseName;
@@ -519,6 +536,15 @@ void RegionInputDialog::OpenRegionalInputFile() {
         MessageBox("Error in file " + path + ": " + regionProblem, "Input Error:");
         return;
     }
+    // From here on the file's values are written: none while a run holds
+    // the drive.
+    const std::optional<platform::DriveRunLock> drive = HoldDrive();
+    if (!drive) return;
+    holdingDrive_ = true;
+    struct Release {
+        bool& held;
+        ~Release() { held = false; }
+    } release{holdingDrive_};
     RegionState& state = ProgramRegionState();
     state.storedSimulationOption = header.simulationOption;
     databaseFormat = header.databaseFormat;

@@ -223,6 +223,55 @@ void DefineYears(TestDrive& drive, int years) {
     }
 }
 
+// While a run holds the drive, Region > Input writes nothing the run reads:
+// Define years and Accept say which run holds it and the dialog stays.
+TEST_F(RegionInputDialogTest, WhileARunHoldsTheDriveNothingTheRunReadsIsWritten) {
+    TestDrive drive;
+    TinyRegion region;
+    Opened o(drive, region);
+    o.d.Controls().SetText(D::kScenario, "run1");
+    o.d.Notify(D::kDatabaseName, Notification::SetFocus);
+    std::string refusal;
+    std::optional<platform::DriveRunLock> run = platform::DriveRunLock::Take("region-run", &refusal);
+    ASSERT_TRUE(run.has_value()) << refusal;
+    for (int button : {D::kDefineYears, D::kAccept}) {
+        SCOPED_TRACE(button);
+        drive.messages().Clear();
+        o.d.Notify(button, Notification::Clicked);
+        ASSERT_EQ(drive.messages().Messages().size(), 1u);
+        EXPECT_NE(drive.messages().Messages()[0].text.find("is in use by another run: region-run, process "),
+                  std::string::npos)
+            << drive.messages().Messages()[0].text;
+        EXPECT_FALSE(o.d.Ended());
+    }
+    EXPECT_FALSE(platform::FileExists(kRegionInputPath));
+    EXPECT_FALSE(platform::FileExists(RegionCellFilePath("Alpha", 1)));
+    run.reset();
+    // A data file opened meanwhile writes none of its values either.
+    o.d.Notify(D::kDefineYears, Notification::Clicked);
+    DefineYears(drive, 1);
+    o.files.Answer({platform::ResolvePath("\\saved.vrd").string()});
+    o.d.Notify(D::kSave, Notification::Clicked);
+    const std::string input = drive.Read(kRegionInputPath);
+    const std::string pass = drive.Read(kPassNamePath);
+    run = platform::DriveRunLock::Take("region-run", &refusal);
+    ASSERT_TRUE(run.has_value()) << refusal;
+    platform::RemoveFile(RegionYearFilePath(1));
+    drive.messages().Clear();
+    o.files.Answer({platform::ResolvePath("\\saved.vrd").string()});
+    o.d.Notify(D::kOpen, Notification::Clicked);
+    ASSERT_EQ(drive.messages().Messages().size(), 1u);
+    EXPECT_NE(drive.messages().Messages()[0].text.find("is in use by another run"), std::string::npos);
+    EXPECT_FALSE(platform::FileExists(RegionYearFilePath(1)));
+    EXPECT_EQ(drive.Read(kRegionInputPath), input);
+    EXPECT_EQ(drive.Read(kPassNamePath), pass);
+    run.reset();
+    o.d.Notify(D::kDefineYears, Notification::Clicked);
+    o.d.Notify(D::kAccept, Notification::Clicked);
+    EXPECT_EQ(drive.messages().Messages().back().text, "Done");
+    EXPECT_TRUE(platform::FileExists(RegionCellFilePath("Alpha", 3)));
+}
+
 TEST_F(RegionInputDialogTest, SavedDataOpenAndSaveAgainToTheSameBytes) {
     TestDrive drive;
     TinyRegion region;
@@ -276,6 +325,21 @@ TEST_F(RegionInputDialogTest, SavedDataOpenAndSaveAgainToTheSameBytes) {
     files.Answer({folder + "/again.vrd"});
     d.Notify(D::kSave, Notification::Clicked);
     EXPECT_EQ(drive.Read(folder + "/again.vrd"), first);
+
+    // A byte-order mark an editor put before line 1 is no part of the
+    // database name: the file opens as it does without one.
+    drive.Write("\\saved\\bom.vrd", "\xEF\xBB\xBF" + first);
+    platform::RemoveFile(kRegionInputPath);
+    ProgramRegionState() = RegionState{};
+    drive.messages().Clear();
+    D again;
+    again.BeginModal();
+    files.Answer({folder + "/bom.vrd"});
+    again.Notify(D::kOpen, Notification::Clicked);
+    EXPECT_TRUE(drive.messages().Messages().empty()) << drive.messages().Messages()[0].text;
+    EXPECT_EQ(again.Controls().Get(D::kDatabaseName).text, "Alpha");
+    ASSERT_TRUE(platform::FileExists(kRegionInputPath));
+    EXPECT_EQ(Lines(drive.Read(kRegionInputPath))[1], "Alpha");
 }
 
 TEST_F(RegionInputDialogTest, ADamagedDataFileIsRefusedAndChangesNothing) {

@@ -197,6 +197,19 @@ bool JoinChunkTables(const std::vector<fs::path>& tables, int headingLines, cons
     return join.Finish(problem);
 }
 
+void RemoveLeftJoins(const std::string& recordFolder) {
+    for (const std::string& folder : {recordFolder, std::string("\\ManureVESK\\Result\\Record\\Site")}) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(platform::ResolvePath(folder), error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".join") == 0 && entry.is_regular_file(error)) {
+                std::error_code ignored;
+                fs::remove(entry.path(), ignored);
+            }
+        }
+    }
+}
+
 bool LayWorkerDrive(const fs::path& drive, const fs::path& worker, std::string* problem) {
     std::error_code error;
     const auto fail = [&](const std::string& why) {
@@ -224,6 +237,8 @@ bool LayWorkerDrive(const fs::path& drive, const fs::path& worker, std::string* 
                 fs::create_directories(result / part.path().filename(), error);
                 continue;
             }
+            // The drive's run lock is the user's drive's own.
+            if (SameName(part.path(), "RunLock")) continue;
             if (!SameName(part.path(), "Inter")) {
                 fs::copy(part.path(), result / part.path().filename(),
                          fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
@@ -610,6 +625,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     const fs::path scratch = run.drive / ".region-run";
     std::error_code error;
     fs::remove_all(scratch, error);
+    RemoveLeftJoins(RegionalRecordFolder(s.databaseName, s.scenarioName));
     std::vector<Worker> workers;
     for (std::size_t k = 0; k < chunks.size(); ++k) {
         Worker w;
@@ -837,8 +853,10 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         outcome.problem = failedLog.empty() ? "A worker failed; it left no output." : "A worker failed; its output:\n" + failedLog;
     }
     // A failed run leaves the drive's tables as they were, and what it
-    // joined beside them under their partial names.
-    const bool runFailed = !outcome.problem.empty();
+    // joined beside them under their partial names; so does a run that
+    // simulated no cell (which fails too).
+    const bool noCell = outcome.cells.simulated == 0 && !stopSent && added == workers.size();
+    const bool runFailed = !outcome.problem.empty() || noCell;
     // A failed worker still leaves the prefix joined before it; a failed
     // join leaves every table as it was.
     for (TableJoin& table : tables) {
@@ -849,7 +867,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             outcome.problem = problem;
         }
     }
-    if (added > 0 && outcome.problem.empty()) {
+    if (added > 0 && outcome.problem.empty() && !noCell) {
         platform::MakeDirectories(site);
         const fs::path target = platform::ResolvePath(site);
         for (const auto& entry : fs::directory_iterator(siteKept, error)) {

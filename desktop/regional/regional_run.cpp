@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "vesk/platform/canvas.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
@@ -407,6 +408,7 @@ std::string RunClosingMessage(const RegionalRunResult& r) {
 }
 
 int RunEndStatus(const RegionalRunResult& r) {
+    if (r.driveHeld) return kDriveHeldStatus;
     if (r.interrupted) return 3;
     if (!r.ran || r.cellsSimulated == 0) return 1;
     return r.skipped.empty() ? 0 : kSkippedCellsStatus;
@@ -492,6 +494,19 @@ const std::string& RegionalRun::CropName(int code) const {
 
 void RegionalRun::PrepareRegionRun(RunControl* control, shell::CPlotterDoc& document, int watchFlag) {
     if (document.runInProgress == 1) return;
+    // Two runs on one drive rewrite each other's inputs and tables: the
+    // second is refused before it writes anything.
+    std::optional<platform::DriveRunLock> drive;
+    if (!options.driveHolder.empty()) {
+        std::string refusal;
+        drive = platform::DriveRunLock::Take(options.driveHolder, &refusal);
+        if (!drive) {
+            platform::MessageBox(refusal);
+            result_ = RegionalRunResult{};
+            result_.driveHeld = true;
+            return;
+        }
+    }
     document.RemoveAllItems();
     document.runInProgress = 1;
     MakeFolders({"\\ManureVESK", "\\ManureVESK\\Result", "\\ManureVESK\\Result\\Inputs", "\\ManureVESK\\Result\\Inter",
@@ -503,6 +518,7 @@ void RegionalRun::PrepareRegionRun(RunControl* control, shell::CPlotterDoc& docu
     (void)platform::MakeDirectory(db);
     (void)platform::MakeDirectory(db + "\\" + settings.scenarioName);
     MakeFolders({"\\ManureVESK\\Result\\Record\\Site", "\\ManureVESK\\Result\\Record\\MonteCarlo"});
+    RemoveLeftJoins(RegionalRecordFolder(settings.databaseName, settings.scenarioName));
     // Every count and index the loop takes from region_input is checked
     // before a cell is planned or run: a cell range past the cell files would
     // otherwise be walked cell by cell.
@@ -951,8 +967,10 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
     result_.interrupted = stopped || stopAsked();
     // The run has ended (or was stopped, whose prefix is kept): its tables
     // take their names. A run that failed on the way never comes here and
-    // leaves the previous tables whole.
-    for (const std::string& table : tables) {
+    // leaves the previous tables whole; so does one that simulated no cell
+    // (it fails too), whose rows, if any, stay beside them.
+    const bool keepPrevious = !result_.interrupted && result_.cellsSimulated == 0;
+    for (const std::string& table : keepPrevious ? std::vector<std::string>{} : tables) {
         std::error_code error;
         std::filesystem::rename(platform::ResolvePath(table + kPartialTableSuffix), platform::ResolvePath(table), error);
         if (error) {

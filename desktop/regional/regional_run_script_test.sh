@@ -302,6 +302,10 @@ region_input_script 0 >"$work/input0.script"
 "$vesk95" --drive "$drive" --script "$work/input0.script" >/dev/null 2>&1
 rm -rf "$record"
 "$regionrun" --drive "$drive" --region --workers 2 >/dev/null 2>"$work/err-four"
+# What a run on a drive made read-only could not remove (a joined table's
+# temporary file) the next run removed.
+check "no joined table's temporary file is left after the next run" \
+  '[ -z "$(find "$record" -name "*.join")" ]'
 check "option 1 gives the four variants' tables" \
   'for v in ZeroIrri_max FullIrri_max ZeroIrri_min FullIrri_min; do [ "$(tail -n +3 "$record/UsDemo_${v}_flux.csv" | wc -l)" = 30 ] || exit 1; done'
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "test_drive.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/paths.h"
 #include "vesk/regional/region_cell_files.h"
 #include "vesk/regional/regional_chunks.h"
@@ -356,6 +357,87 @@ TEST_F(RegionalRunTest, AFailedRunLeavesThePreviousTablesWholeAndItsRowsBeside) 
     EXPECT_EQ(drive_.Read(first.tables[0]), previous);
     const std::vector<std::string> partial = Lines(drive_.Read(first.tables[0] + kPartialTableSuffix));
     EXPECT_EQ(partial.size(), 2u + 9u);  // the heading and the three systems of cells 1 to 3
+}
+
+// A run started while another holds the drive (here a region-run of this
+// process) is refused at once: no call, no file written, the tables of the
+// run before as they were.
+TEST_F(RegionalRunTest, ARunOnADriveAnotherRunHoldsIsRefusedNamingItAndChangesNothing) {
+    const RegionalRunResult first = Run(3);
+    ASSERT_EQ(first.tables.size(), 1u);
+    const std::string previous = drive_.Read(first.tables[0]);
+    std::string refusal;
+    std::optional<platform::DriveRunLock> other = platform::DriveRunLock::Take("region-run", &refusal);
+    ASSERT_TRUE(other.has_value()) << refusal;
+    calls.clear();
+    drive_.messages().Clear();
+    const auto modified = fs::last_write_time(platform::ResolvePath(first.tables[0]));
+    const RegionalRunResult second = Run(3);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(second.ran);
+    EXPECT_TRUE(second.driveHeld);
+    EXPECT_EQ(RunEndStatus(second), kDriveHeldStatus);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("The drive " + platform::DriveRoot().string() + " is in use by another run: region-run, "
+                              "process "),
+              std::string::npos)
+        << Texts()[0];
+    EXPECT_EQ(drive_.Read(first.tables[0]), previous);
+    EXPECT_EQ(fs::last_write_time(platform::ResolvePath(first.tables[0])), modified);
+    EXPECT_FALSE(platform::FileExists(first.tables[0] + kPartialTableSuffix));
+    EXPECT_EQ(document_.runInProgress, 0);
+    // Once the other run has ended the drive is free again.
+    other.reset();
+    EXPECT_TRUE(Run(3).ran);
+}
+
+// A run that simulated no cell fails, and leaves the tables of the run
+// before whole (a drive full from the first cell ended so, with the
+// previous table replaced by its headings).
+TEST_F(RegionalRunTest, ARunThatSimulatedNoCellKeepsThePreviousTables) {
+    const RegionalRunResult first = Run(3);
+    ASSERT_EQ(first.tables.size(), 1u);
+    const std::string previous = drive_.Read(first.tables[0]);
+    fs::remove_all(platform::ResolvePath("\\ManureVESK\\Database\\UsDemo\\lib_clim"));
+    const RegionalRunResult none = Run(3);
+    EXPECT_EQ(none.cellsSimulated, 0);
+    EXPECT_EQ(RunEndStatus(none), 1);
+    EXPECT_EQ(drive_.Read(first.tables[0]), previous);
+    EXPECT_EQ(Lines(drive_.Read(first.tables[0] + kPartialTableSuffix)).size(), 2u);  // its headings, beside
+}
+
+// region_input with a byte-order mark before line 1 runs as it does
+// without one (the engine, which reads it too, skips the mark as well).
+TEST_F(RegionalRunTest, ARegionInputWithAByteOrderMarkRunsAsWithout) {
+    const RegionalRunResult plain = Run(3);
+    const std::string table = drive_.Read(plain.tables[0]);
+    const std::size_t callsWithout = calls.size();
+    calls.clear();
+    drive_.messages().Clear();
+    drive_.Write(kRegionInputPath, "\xEF\xBB\xBF" + RegionInput(3));
+    RegionalRun run;
+    run.options.modelLink = &RecordingModelLink;
+    document_.runState = shell::kRunStatePause;
+    run.PrepareRegionRun(&control_, document_, 1);
+    EXPECT_EQ(RunEndStatus(run.Result()), 0) << Texts().front();
+    EXPECT_EQ(calls.size(), callsWithout);
+    EXPECT_EQ(run.Result().tables, plain.tables);
+    EXPECT_EQ(drive_.Read(plain.tables[0]), table);
+}
+
+// A split run whose drive turned read-only could not remove its joined
+// tables' temporary files: the next run removes them.
+TEST_F(RegionalRunTest, TheNextRunRemovesTheJoinFilesAFailedSplitRunLeft) {
+    const std::string folder = RegionalRecordFolder("UsDemo", "baseline");
+    platform::MakeDirectories(folder);
+    platform::MakeDirectories("\\ManureVESK\\Result\\Record\\Site");
+    const std::string left = folder + "\\UsDemo_ZeroIrri_ave_flux.csv.join";
+    const std::string site = "\\ManureVESK\\Result\\Record\\Site\\LivestockReport.txt.join";
+    drive_.Write(left, "half a table");
+    drive_.Write(site, "half a report");
+    Run(3);
+    EXPECT_FALSE(platform::FileExists(left));
+    EXPECT_FALSE(platform::FileExists(site));
 }
 
 TEST(RegionalRunParts, CellWordsAreCheckedValueByValue) {

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
+#include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 
@@ -119,9 +121,21 @@ bool ScratchInputs::Put(std::string_view systemPath, std::string_view contents) 
 }
 
 bool ScratchInputs::Write(std::string_view systemPath, std::string_view contents) {
+    errno = 0;
     if (Put(systemPath, contents)) return true;
+    if (DriveFailure(errno)) {
+        // Every later cell would fail on it too: the run fails here, leaving
+        // the previous tables whole, rather than ending with cells skipped.
+        platform::FatalExit("Cannot create " + std::string(systemPath) + ": " + std::strerror(errno) +
+                            ". The drive cannot hold the run's files; the run stopped, and the tables of the run "
+                            "before it are as they were.");
+    }
     platform::MessageBox("Cannot create " + std::string(systemPath));
     return false;
+}
+
+bool ScratchInputs::DriveFailure(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EROFS || error == EIO || error == EFBIG;
 }
 
 bool ScratchInputs::Commit(const siteinput::EngineInputSet& set) {

@@ -52,7 +52,11 @@ std::optional<std::string> ReadFileText(std::string_view systemPath) {
     return text;
 }
 
-TokenReader::TokenReader(std::string text, std::string path) : text_(std::move(text)), path_(std::move(path)) {}
+TokenReader::TokenReader(std::string text, std::string path) : text_(std::move(text)), path_(std::move(path)) {
+    // A UTF-8 byte-order mark, which some editors put before line 1, is no
+    // part of the first name or value.
+    if (text_.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) text_.erase(0, kByteOrderMark.size());
+}
 
 std::optional<TokenReader> TokenReader::Open(std::string_view systemPath) {
     std::optional<std::string> text = ReadFileText(systemPath);

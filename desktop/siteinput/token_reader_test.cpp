@@ -30,6 +30,25 @@ TEST(TokenReader, TakesValuesInOrderWhateverTheLineBreaks) {
     EXPECT_TRUE(reader.AtEnd());
 }
 
+// A byte-order mark before line 1 is no part of the first name or value,
+// whatever the first token is; anywhere else it is the file's bytes.
+TEST(TokenReader, AByteOrderMarkBeforeLineOneIsReadAsNothing) {
+    const std::string bom = "\xEF\xBB\xBF";
+    TokenReader name(bom + "UsDemo\nbaseline\n", "F");
+    EXPECT_EQ(name.Word("the database name", 49), "UsDemo");
+    EXPECT_EQ(name.Word("the scenario", 49), "baseline");
+    TokenReader number(bom + "12 4.5\n", "F");
+    EXPECT_EQ(number.Int("a"), 12);
+    EXPECT_FLOAT_EQ(number.Float("b"), 4.5f);
+    TokenReader line(bom + "Crop area (ha)\n", "F");
+    EXPECT_EQ(line.RestOfLine("title line", 99), "Crop area (ha)");
+    TokenReader only(bom, "F");
+    EXPECT_TRUE(only.AtEnd());
+    TokenReader later("UsDemo " + bom + "x\n", "F");
+    EXPECT_EQ(later.Word("a", 49), "UsDemo");
+    EXPECT_EQ(later.Word("b", 49), bom + "x");
+}
+
 TEST(TokenReader, RefusesNumbersThatAreNotWholeTokensOrDoNotFit) {
     struct Case {
         const char* text;

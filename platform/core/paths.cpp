@@ -332,7 +332,17 @@ FILE* OpenFile(std::string_view systemPath, const char* mode) {
     if (hostMode[0] == 'w' && resolved.last != EntryKind::kMissing) {
         if (FILE* replaced = ReplaceExistingFile(resolved.path, hostMode)) return replaced;
     }
-    return std::fopen(path.c_str(), hostMode.c_str());
+    FILE* file = std::fopen(path.c_str(), hostMode.c_str());
+    // A UTF-8 byte-order mark that an editor put before line 1 of a text
+    // file is no part of its first name or value.
+    if (file != nullptr && hostMode == "r") {
+        unsigned char mark[3] = {};
+        if (std::fread(mark, 1, 3, file) != 3 || mark[0] != 0xEF || mark[1] != 0xBB || mark[2] != 0xBF) {
+            std::fseek(file, 0, SEEK_SET);
+            std::clearerr(file);
+        }
+    }
+    return file;
 }
 
 UniqueFile OpenUniqueFile(std::string_view systemPath, const char* mode) {

@@ -334,6 +334,42 @@ TEST_F(PathsTest, OpenFileFailsLikeFopen) {
     EXPECT_STREQ(buffer, "wheat");
 }
 
+// A byte-order mark before a text file's first byte is read as nothing; a
+// binary read, a file shorter than a mark or one without it start at 0.
+TEST_F(PathsTest, ATextReadStartsAfterAByteOrderMark) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        std::string contents;
+        const char* mode;
+        std::string read;
+    } cases[] = {
+        {"marked.txt", bom + "UsDemo 3\n", "r", "UsDemo 3\n"},
+        {"marked-rt.txt", bom + "UsDemo\n", "rt", "UsDemo\n"},
+        {"binary.txt", bom + "UsDemo\n", "rb", bom + "UsDemo\n"},
+        {"plain.txt", "UsDemo\n", "r", "UsDemo\n"},
+        {"short.txt", "\xEF\xBB", "r", "\xEF\xBB"},
+        {"empty.txt", "", "r", ""},
+        {"only.txt", bom, "r", ""},
+        {"later.txt", "a" + bom, "r", "a" + bom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Touch(c.name, c.contents);
+        UniqueFile file = OpenUniqueFile(std::string("\\") + c.name, c.mode);
+        ASSERT_NE(file, nullptr);
+        std::string read;
+        for (int ch; (ch = std::fgetc(file.get())) != EOF;) read += static_cast<char>(ch);
+        EXPECT_EQ(read, c.read);
+        EXPECT_FALSE(std::ferror(file.get()));
+    }
+    int value = 0;
+    Touch("number.txt", bom + "42\n");
+    UniqueFile number = OpenUniqueFile("\\number.txt", "r");
+    ASSERT_EQ(std::fscanf(number.get(), "%d", &value), 1);
+    EXPECT_EQ(value, 42);
+}
+
 // A path that exists exactly as written is resolved in one step, a folder
 // name only by listing; links are followed to what they name.
 TEST_F(PathsTest, OpenFileRefusesFoldersHoweverTheyAreReached) {

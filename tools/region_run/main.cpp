@@ -18,10 +18,12 @@
 // region-run itself; SIGCONT lets them all go on. A run that fails (a
 // worker killed, a drive full or not writable) leaves the drive's tables as
 // they were and its own rows beside them, each table's name followed by
-// ".partial". Exit status: 0 every cell with cropland simulated, 4 the run
-// ended with cells skipped or refused (the closing message names them),
+// ".partial". One run holds the drive at a time: a second started meanwhile
+// is refused at once, naming the drive and the run that holds it, and
+// changes nothing. Exit status: 0 every cell with cropland simulated, 4 the
+// run ended with cells skipped or refused (the closing message names them),
 // 3 stopped, 1 an error or no cell simulated (its message on standard
-// error), 2 bad arguments.
+// error), 2 bad arguments, 5 another run holds the drive.
 
 #include <signal.h>
 #include <unistd.h>
@@ -31,10 +33,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "veskgo.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/locale.h"
 #include "vesk/platform/messages.h"
@@ -121,6 +125,8 @@ int RunHere(const Options& o, const fs::path& progress = {}) {
     run.options.firstCell = o.firstCell;
     run.options.lastCell = o.lastCell;
     run.options.showEndMessage = !o.worker;
+    // main holds the drive; a worker's drive is its own.
+    run.options.driveHolder.clear();
     int cellsDone = 0;
     if (!progress.empty()) run.options.cellDone = [&](int) { rg::WriteWorkerProgress(progress, ++cellsDone); };
     run.PrepareRegionRun(&control, document, 1);
@@ -310,6 +316,16 @@ int main(int argc, char** argv) {
     vesk::platform::ScopedMessageHost host(&sink);
     CatchStopSignals();
     if (o.worker && !o.from.empty()) return RunWorker(o);
-    if (o.worker || o.workers == 1) return RunHere(o);
+    if (o.worker) return RunHere(o);
+    // One run on a drive at a time: a second is refused before it reads or
+    // writes anything. The workers, copies of this process, hold the drive
+    // with it.
+    std::string refusal;
+    const std::optional<vesk::platform::DriveRunLock> held = vesk::platform::DriveRunLock::Take("region-run", &refusal);
+    if (!held) {
+        vesk::platform::MessageBox(refusal);
+        return rg::kDriveHeldStatus;
+    }
+    if (o.workers == 1) return RunHere(o);
     return RunWorkers(o, fs::read_symlink("/proc/self/exe"));
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
@@ -136,6 +137,15 @@ void RunSiteMonteCarlo(CPlotterView& view) {
 void RunGridCellMonteCarlo(CPlotterView& view) {
     const auto& writeSoil = RegionalServices().writeCellSoilInputs;
     if (view.IsRunning() || !writeSoil) return;
+    // It rewrites the engine inputs a regional run writes: one of them at a
+    // time on a drive.
+    std::string refusal;
+    const std::optional<platform::DriveRunLock> drive =
+        platform::DriveRunLock::Take("the grid-cell Monte Carlo run of vesk95", &refusal);
+    if (!drive) {
+        platform::MessageBox(refusal);
+        return;
+    }
     const std::string indexPath = std::string(kResultInter) + "MonteCarlo_index";
     TokenReader index = OpenOrExit(indexPath, "Can not open ", ".");
     int combinations = 0;

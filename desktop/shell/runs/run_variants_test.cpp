@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "test_support.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/rand_time.h"
 #include "vesk/shell/command_ids.h"
 #include "vesk/shell/example_drive.h"
@@ -299,6 +300,29 @@ TEST_F(Runs, AGridCellMonteCarloRunsEachCombinationOnItsOwnSoil) {
 }  // namespace
 
 namespace {
+
+TEST_F(Runs, AGridCellMonteCarloOnADriveAnotherRunHoldsIsRefusedAndWritesNothing) {
+    LayExample();
+    int written = 0;
+    vesk::shell::RegionalServices().writeCellSoilInputs = [&written](const vesk::shell::CellSoilArguments&) {
+        ++written;
+    };
+    WriteSystemFile("\\ManureVESK\\Result\\Inter\\MonteCarlo_index", "1 cellA cropB 42.5\n");
+    WriteSystemFile("\\ManureVESK\\Result\\Inter\\Combination_1", "0.02 0.2 6.5 1.3\n1 2 3 4\n");
+    std::string refusal;
+    const std::optional<vesk::platform::DriveRunLock> other = vesk::platform::DriveRunLock::Take("region-run", &refusal);
+    ASSERT_TRUE(other.has_value()) << refusal;
+    try {
+        EXPECT_TRUE(table.Execute(cmd::kRunMonteCarlo));
+    } catch (const ExitRequested&) {
+        ADD_FAILURE() << drive.Messages().back();
+    }
+    EXPECT_EQ(written, 0);
+    ASSERT_FALSE(drive.Messages().empty());
+    EXPECT_NE(drive.Messages().back().find("is in use by another run: region-run, process "), std::string::npos)
+        << drive.Messages().back();
+    EXPECT_FALSE(vesk::platform::FileExists("\\ManureVESK\\Result\\Record\\MonteCarlo\\MonteCarlo.txt"));
+}
 
 TEST_F(Runs, TheCellSoilServiceWritesTheAveragedSoilTheGridCellRunReads) {
     LayExample();

@@ -8,8 +8,10 @@
 // is region_input, which the regional run and the cell writers read.
 
 #include <array>
+#include <optional>
 #include <string>
 
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/ui/dialog.h"
 
 namespace vesk::regional {
@@ -73,9 +75,13 @@ protected:
     void OnOK() override;
 
 private:
+    // The drive held for a write, or nothing after saying which run holds it.
+    std::optional<platform::DriveRunLock> HoldDrive();
     void ChooseDrought(int mode);
     void OnDatabaseNameFocus();
     void OnStartCellChange();
+
+    bool holdingDrive_ = false;  // held already, while a data file is opened
 };
 
 }  // namespace vesk::regional

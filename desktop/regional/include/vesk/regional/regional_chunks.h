@@ -46,6 +46,12 @@ std::vector<CellChunk> PlanShrinkingChunks(int firstCell, const std::vector<doub
 bool JoinChunkTables(const std::vector<std::filesystem::path>& chunkTables, int headingLines,
                      const std::filesystem::path& target, std::string* problem);
 
+// Removes what a split run that failed where it could not remove them (a
+// drive made read-only) left of its joined tables and site reports: the
+// "<name>.join" files of the record folder and of Record\Site. Only for a
+// run that holds the drive.
+void RemoveLeftJoins(const std::string& recordFolder);
+
 // A worker's drive: the drive's ManureVESK entries linked (the library, the
 // databases) except Result, which is copied, all but its records (which
 // start empty) and the cell files (linked). False with the reason.

@@ -94,6 +94,10 @@ struct RegionalRunOptions {
     // host), the tables joined byte for byte as this process writes them.
     int workers = 1;
     std::filesystem::path workerHost;
+    // The run holds the drive (platform::DriveRunLock) under this name while
+    // it runs; a caller that holds it already (region-run, and its workers,
+    // which run on drives of their own) sets it empty.
+    std::string driveHolder = "Region > Run of vesk95";
 };
 
 // A cell the run did not simulate (whole or in part), and the message that
@@ -107,6 +111,7 @@ struct SkippedCell {
 struct RegionalRunResult {
     bool ran = false;          // the loop started
     bool interrupted = false;  // Stop ended it
+    bool driveHeld = false;    // refused: another run holds the drive
     int cellsSimulated = 0;    // cells whose every cropped system ran
     int cellsPassedOver = 0;   // cells without cropped area (or not the drought target)
     std::vector<SkippedCell> skipped;  // in cell order
@@ -120,8 +125,10 @@ struct RegionalRunResult {
 std::string RunClosingMessage(const RegionalRunResult& result);
 // The exit status the headless host gives a run that ended: 0 when every
 // cell with cropland was simulated, kSkippedCellsStatus when a cell was
-// skipped or refused, 1 when no cell was simulated at all.
+// skipped or refused, 1 when no cell was simulated at all, kDriveHeldStatus
+// when another run held the drive and this one did not start.
 inline constexpr int kSkippedCellsStatus = 4;
+inline constexpr int kDriveHeldStatus = 5;
 int RunEndStatus(const RegionalRunResult& result);
 // What the loop cannot run of region_input's counts and cells: simulated
 // years outside 1 to 99, a cell range that is empty, begins before 1 or

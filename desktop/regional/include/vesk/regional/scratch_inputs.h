@@ -11,7 +11,8 @@
 // data out at once. So a planned set is written straight over its files: a
 // file that already holds the bytes is left alone, any other rewritten
 // where it stands. A write that fails refuses the cell (after "Cannot create
-// %s"), and the next cell writes every file again.
+// %s"), and the next cell writes every file again; one that fails because
+// the drive is full or not writable ends the run.
 //
 // A name that is not a plain file of one link (a link, or a file shared
 // with another folder) is replaced instead, as the rename did, so nothing
@@ -31,8 +32,12 @@ public:
     // create %s". A set that plans removals is written the site run's way.
     bool Commit(const siteinput::EngineInputSet& set);
 
-    // One file (a system path); true, or false after "Cannot create %s".
+    // One file (a system path); true, or false after "Cannot create %s". A
+    // write the drive itself refuses (DriveFailure) ends the process after
+    // its message instead.
     bool Write(std::string_view systemPath, std::string_view contents);
+    // A full, read-only or failing drive, rather than a refused name.
+    static bool DriveFailure(int error);
     // The same without the message, for a caller that says its own.
     bool Put(std::string_view systemPath, std::string_view contents);
 

@@ -45,8 +45,12 @@ private:
 // The whole file as bytes, or nothing when it cannot be opened.
 std::optional<std::string> ReadFileText(std::string_view systemPath);
 
+// The UTF-8 byte-order mark (EF BB BF) an editor may put before line 1.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 class TokenReader {
 public:
+    // A byte-order mark at the start of `text` is read as nothing.
     TokenReader(std::string text, std::string path);
 
     // nullopt when the file cannot be opened.

@@ -38,7 +38,9 @@ std::filesystem::path ResolvePath(std::string_view systemPath);
 std::optional<std::string> DrivePathOf(std::string_view path);
 
 // fopen through the resolver. Writing a name that exists in another case
-// writes that file. Directories cannot be opened. nullptr on failure.
+// writes that file. Directories cannot be opened. nullptr on failure. A
+// text file opened for reading ("r") starts after a UTF-8 byte-order mark
+// before its first byte, if it has one.
 FILE* OpenFile(std::string_view systemPath, const char* mode);
 
 struct FileCloser {

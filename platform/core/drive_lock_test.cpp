@@ -1,0 +1,110 @@
+#include "vesk/platform/drive_lock.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "vesk/platform/paths.h"
+
+namespace vesk::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DriveRunLockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drive_ = fs::temp_directory_path() / ("vesk-drive-lock-" + std::to_string(::getpid()));
+        fs::remove_all(drive_);
+        fs::create_directories(drive_ / "ManureVESK" / "Result");
+        SetDriveRootOverride(drive_);
+    }
+    void TearDown() override {
+        SetDriveRootOverride(std::nullopt);
+        fs::remove_all(drive_);
+    }
+    fs::path LockFile() const { return drive_ / "ManureVESK" / "Result" / "RunLock"; }
+    std::string LockText() const {
+        std::ifstream in(LockFile());
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // A child process that takes the drive and waits to be killed; its pid
+    // once it holds the drive.
+    pid_t HoldInChild() {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            std::string refusal;
+            std::optional<DriveRunLock> lock = DriveRunLock::Take("region-run", &refusal);
+            (void)!::write(ready[1], lock ? "1" : "0", 1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char held = '0';
+        EXPECT_EQ(::read(ready[0], &held, 1), 1);
+        ::close(ready[0]);
+        EXPECT_EQ(held, '1');
+        return pid;
+    }
+    static void Kill(pid_t pid) {
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+
+    fs::path drive_;
+};
+
+TEST_F(DriveRunLockTest, OneRunHoldsTheDriveAndASecondIsRefusedNamingIt) {
+    std::string refusal;
+    std::optional<DriveRunLock> first = DriveRunLock::Take("Region > Run of vesk95", &refusal);
+    ASSERT_TRUE(first.has_value()) << refusal;
+    EXPECT_NE(LockText().find("Region > Run of vesk95, process " + std::to_string(::getpid()) + " on "),
+              std::string::npos);
+    // Another run in the same process is refused as one of another process.
+    std::optional<DriveRunLock> second = DriveRunLock::Take("region-run", &refusal);
+    EXPECT_FALSE(second.has_value());
+    EXPECT_NE(refusal.find("The drive " + drive_.string() + " is in use by another run: Region > Run of vesk95, "
+                           "process " + std::to_string(::getpid())),
+              std::string::npos)
+        << refusal;
+    EXPECT_NE(refusal.find("nothing on the drive was changed"), std::string::npos);
+    // The refused run left the holder's text as it was.
+    EXPECT_NE(LockText().find("Region > Run of vesk95"), std::string::npos);
+    first.reset();
+    EXPECT_FALSE(fs::exists(LockFile()));
+    EXPECT_TRUE(DriveRunLock::Take("region-run", &refusal).has_value());
+}
+
+TEST_F(DriveRunLockTest, ALiveHolderInAnotherProcessRefusesAndAKilledOneLeavesAStaleFileTheNextRunTakes) {
+    const pid_t holder = HoldInChild();
+    std::string refusal;
+    EXPECT_FALSE(DriveRunLock::Take("Region > Run of vesk95", &refusal).has_value());
+    EXPECT_NE(refusal.find("region-run, process " + std::to_string(holder)), std::string::npos) << refusal;
+    Kill(holder);
+    // Killed: its file and text stay, but nothing holds them.
+    ASSERT_TRUE(fs::exists(LockFile()));
+    EXPECT_NE(LockText().find("process " + std::to_string(holder)), std::string::npos);
+    std::optional<DriveRunLock> next = DriveRunLock::Take("Region > Run of vesk95", &refusal);
+    ASSERT_TRUE(next.has_value()) << refusal;
+    EXPECT_EQ(LockText().find("process " + std::to_string(holder)), std::string::npos);
+    EXPECT_NE(LockText().find("Region > Run of vesk95, process " + std::to_string(::getpid())), std::string::npos);
+}
+
+TEST_F(DriveRunLockTest, ALockFileThatCannotBeMadeRefusesTheRunNamingIt) {
+    fs::create_directories(LockFile());  // a folder where the file goes
+    std::string refusal;
+    EXPECT_FALSE(DriveRunLock::Take("region-run", &refusal).has_value());
+    EXPECT_NE(refusal.find("Cannot create \\ManureVESK\\Result\\RunLock: "), std::string::npos) << refusal;
+    EXPECT_TRUE(fs::is_directory(LockFile()));
+}
+
+}  // namespace
+}  // namespace vesk::platform

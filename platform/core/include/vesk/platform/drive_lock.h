@@ -1,0 +1,54 @@
+#pragma once
+
+// One run at a time on a drive. A regional run, and every other run that
+// rewrites the shared working files (Result\Inputs, Result\Inter, the
+// regional records), holds the drive while it runs: a second one started
+// meanwhile, from another process or the same one, is refused at once and
+// changes nothing.
+//
+// The hold is an advisory lock (flock) on the file kDriveRunLockPath, which
+// names the run that holds it. The kernel drops the lock when the last
+// process holding the file open ends, however it ends, so a run that was
+// killed leaves at most the file's text behind: the next run finds the file
+// unlocked, knows it for stale and takes the drive. A run's worker processes
+// that are copies of it (fork) hold the lock with it until they end.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vesk::platform {
+
+inline constexpr const char* kDriveRunLockPath = "\\ManureVESK\\Result\\RunLock";
+
+class DriveRunLock {
+public:
+    // Takes the drive for `what` ("region-run", "Region > Run of vesk95",
+    // "Region > Input of vesk95"). When another run holds it, or the lock
+    // file cannot be made, returns nothing and sets `refusal` to the message
+    // to show: the drive, the run that holds it (what, process, host, start
+    // time) and that nothing was changed.
+    static std::optional<DriveRunLock> Take(std::string_view what, std::string* refusal);
+
+    DriveRunLock(DriveRunLock&& other) noexcept;
+    DriveRunLock& operator=(DriveRunLock&& other) noexcept;
+    DriveRunLock(const DriveRunLock&) = delete;
+    DriveRunLock& operator=(const DriveRunLock&) = delete;
+    // Removes the lock file while still holding it, then lets it go.
+    ~DriveRunLock();
+
+    const std::string& HostPath() const { return path_; }
+
+private:
+    DriveRunLock(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    void Release();
+
+    int fd_ = -1;
+    std::string path_;
+};
+
+// The text a held drive's lock file holds: "<what>, process <pid> on
+// <host>, started <UTC time>".
+std::string DriveRunHolderText(std::string_view what);
+
+}  // namespace vesk::platform
