@@ -397,6 +397,23 @@ TEST_F(ExampleSiteTest, AYearAfterAnAbandonedOneDoesNotRunOnOldCarryOverFiles) {
     EXPECT_EQ(drive.messages().Messages().back().text, "Cannot open \\ManureVESK\\RESULT\\INPUTS\\soil-3");
 }
 
+// An abandoned year is no refusal: it still replaces what the run before it
+// left for that year, so no old result passes for one of this run.
+TEST_F(ExampleSiteTest, AnAbandonedYearLeavesItsFilesEmptyAndNoCarryOver) {
+    ASSERT_EQ(Run(2).size(), 2u);
+    const char* const field = "\\ManureVESK\\RESULT\\RECORD\\Site\\FarmField_1\\";
+    ASSERT_FALSE(drive.Read(std::string(field) + "Day_SoilC_2.csv").empty());
+    ASSERT_TRUE(fs::exists(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INPUTS\\soil-3")));
+    fs::remove(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INPUTS\\FarmCrop_1\\till-2"));
+    const auto results = Run(2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].result, vesk::kFieldYearIncomplete);
+    EXPECT_EQ(drive.Read(std::string(field) + "Day_SoilC_2.csv"), "");
+    EXPECT_EQ(drive.Read(std::string(field) + "AnnualReport_CroppingSystem_Yr2.txt"), "");
+    EXPECT_FALSE(fs::exists(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INPUTS\\soil-3")));
+    EXPECT_FALSE(fs::exists(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INPUTS\\cropini-3")));
+}
+
 // Every file under a folder, by its path below it.
 std::map<std::string, std::string> FilesUnder(const fs::path& folder) {
     std::map<std::string, std::string> files;
