@@ -2,7 +2,7 @@
 """Damages every input file of the bundled examples and runs each end to end.
 
     scripts/damage_inputs.py VESKGO_RUN [--examples NAME...] [--sample N]
-                             [--jobs N] [--timeout S] [--keep DIR] [--list]
+                             [--jobs N] [--timeout S] [--keep DIR] [--match RE] [--list]
 
 Each damaged copy of an example is run with veskgo-run on a drive of its own
 and its outcome classified:
@@ -24,6 +24,19 @@ over the file) replaced by -1, 0, 1e40, nan, -2147483648, 99999999, a word or
 nothing. Every case is fixed by its file, way and position, so two runs of the
 campaign try the same cases; --sample N keeps every N-th case (a fixed
 sample, as CI runs it under the sanitizers).
+
+Beside them run the absurd-value cases: one value of an example's file
+replaced by a well-formed number far outside what it can stand for (an
+irrigation index of 9.2e18, water on leaves of -1e30, crop type 400, an event
+on day 0 or 400, a residue fraction of -1e30, ...) or a name and a count that
+point at a file that is not there. Each must be refused naming the damaged
+file and the line that holds the value:
+
+  absurd-taken  exit 0: the absurd value ran without a word
+  unnamed       refused, but without the damaged file and its line
+
+They are few and quick (every one is refused as year 1 is set up), so they
+run whatever --sample says.
 
 Exits 1 when any fault was found, 0 otherwise; prints the counts and every
 faulty case (with the tail of its output) at the end.
@@ -77,6 +90,53 @@ def damages(data, line_limit=LINE_LIMIT, number_limit=NUMBER_LIMIT):
             yield f"number {i + 1} ({m.group().decode()}) replaced by {shown}", data[: m.start()] + r + data[m.end():]
 
 
+# (example, file under the drive's ManureVESK/RESULT, line from 1, word of the
+# line from 0, replacement, what it stands for). Each lies outside the range
+# where the engine's formulas mean something (engine/core/input_bounds.h).
+ABSURD = [
+    ("seattle-corn", "INPUTS/FarmCrop_1/irri-1", 1, 1, "9223372036854775808", "irrigation index"),
+    ("seattle-corn", "INPUTS/FarmCrop_1/irri-1", 1, 1, "-0.5", "irrigation index"),
+    ("seattle-corn", "INPUTS/soil-1", 10, 2, "-1e30", "water on leaves"),
+    ("seattle-corn", "INPUTS/soil-1", 10, 4, "1e6", "snowpack"),
+    ("seattle-corn", "INPUTS/soil-1", 20, 2, "9.2e18", "first-year resistant litter C"),
+    ("seattle-corn", "INPUTS/soil-1", 21, 0, "1000", "top-layer temperature"),
+    ("seattle-corn", "INPUTS/FarmCrop_1/crop-1", 2, 0, "400", "crop type"),
+    ("seattle-corn", "INPUTS/FarmCrop_1/crop-1", 3, 2, "-1e30", "residue fraction"),
+    ("seattle-corn", "INPUTS/FarmCrop_1/crop-1", 3, 3, "4.29e9", "seasonal N demand"),
+    ("seattle-corn", "INPUTS/FarmCrop_1/crop-1", 8, 0, "9.2e18", "grain C/N"),
+    ("seattle-corn", "INPUTS/FarmCrop_1/till-1", 2, 0, "400", "tillage day"),
+    ("seattle-corn", "INPUTS/FarmCrop_1/till-1", 2, 0, "0", "tillage day"),
+    ("seattle-corn", "INPUTS/FarmCrop_1/till-1", 2, 0, "366", "tillage day"),
+    ("seattle-corn", "INPUTS/FarmCrop_1/fert-1", 2, 0, "400", "fertilizer day"),
+    ("seattle-corn", "INPUTS/FarmCrop_1/fert-1", 2, 0, "0", "fertilizer day"),
+    ("seattle-corn", "INPUTS/FarmCrop_1/fert-1", 3, 2, "1e9", "fertilizer urea N"),
+    ("seattle-corn", "INPUTS/seattle_2012.yr", 5, 0, "1e9", "air NH3"),
+    ("seattle-corn", "INPUTS/clim-1", 1, 0, "seattle_2012.dax", "daily climate file name"),
+    ("seattle-corn", "INPUTS/clim-1", 2, 0, "seattle_2012.yx", "annual climate file name"),
+    ("dairy-farm", "INPUTS/TotalFeedLots_1", 1, 0, "5", "number of feedlots"),
+    ("dairy-farm", "INPUTS/TotalFeedLots_1", 1, 0, "-1", "number of feedlots"),
+    ("dairy-farm", "INPUTS/FarmCrop_1/crop-1", 2, 0, "400", "crop type"),
+]
+
+
+def absurd_cases(examples_dir, examples):
+    """The absurd-value cases of the chosen examples: (example, file, label,
+    damaged bytes, line the refusal must name)."""
+    for name, rel, line, word, value, what in ABSURD:
+        if name not in examples:
+            continue
+        rel = pathlib.Path("ManureVESK") / "RESULT" / rel
+        data = (examples_dir / name / "drive" / rel).read_bytes()
+        lines = data.splitlines(keepends=True)
+        words = list(re.finditer(rb"\S+", lines[line - 1])) if line <= len(lines) else []
+        if word >= len(words):
+            raise SystemExit(f"{name} {rel}: line {line} has no word {word + 1}; the example changed")
+        m = words[word]
+        lines[line - 1] = lines[line - 1][: m.start()] + value.encode() + lines[line - 1][m.end():]
+        label = f"absurd {what}: line {line} word {word + 1} ({m.group().decode()}) replaced by {value}"
+        yield name, rel, label, b"".join(lines), line
+
+
 def input_files(example_drive):
     return sorted(p for p in example_drive.rglob("*") if p.is_file())
 
@@ -107,7 +167,7 @@ def sanitizer_env():
 def damaged_drive(examples_dir, case, prefix):
     """A scratch folder holding a copy of the case's example drive with its
     one file damaged (removed when the damage is None): (folder, drive)."""
-    name, rel, _, damaged = case
+    name, rel, damaged = case[0], case[1], case[3]
     work = pathlib.Path(tempfile.mkdtemp(prefix=prefix))
     drive = work / "drive"
     shutil.copytree(examples_dir / name / "drive", drive)
@@ -120,7 +180,8 @@ def damaged_drive(examples_dir, case, prefix):
 
 
 def run_case(run, examples_dir, case, timeout, keep):
-    name, rel, label, damaged = case
+    name, rel, label = case[0], case[1], case[2]
+    line = case[4] if len(case) > 4 else None  # an absurd-value case: the line its refusal names
     work, drive = damaged_drive(examples_dir, case, "vesk-damage-")
     try:
         env = sanitizer_env()
@@ -135,7 +196,10 @@ def run_case(run, examples_dir, case, timeout, keep):
             verdict = "crash"
         elif rc != 0:
             base = rel.name.encode().lower()
-            verdict = "refused" if base in out.lower() else "unnamed"
+            named = base + (f", line {line}:".encode() if line is not None else b"")
+            verdict = "refused" if named in out.lower() else "unnamed"
+        elif line is not None:
+            verdict = "absurd-taken"
         else:
             messages = [line for line in out.splitlines() if not line.startswith(b"Run finished")]
             written = [p for p in result_files(drive / "ManureVESK" / "RESULT" / "RECORD", None)]
@@ -199,19 +263,23 @@ def main():
     parser.add_argument("run", help="the veskgo-run to test")
     parser.add_argument("--examples", nargs="+", default=["seattle-corn", "dairy-farm"])
     parser.add_argument("--examples-dir", default=str(SOURCE / "data" / "examples"))
-    add_campaign_options(parser)
+    add_campaign_options(parser, match=True)
     args = parser.parse_args()
 
     examples_dir = pathlib.Path(args.examples_dir).resolve()
     run = str(pathlib.Path(args.run).resolve())
     chosen = [c for i, c in enumerate(cases(examples_dir, args.examples)) if i % args.sample == 0]
+    chosen += list(absurd_cases(examples_dir, args.examples))
+    if args.match:
+        chosen = [c for c in chosen if re.search(args.match, f"{c[0]} {c[1]}: {c[2]}")]
     if args.list:
-        for name, rel, label, _ in chosen:
-            print(f"{name} {rel}: {label}")
+        for c in chosen:
+            print(f"{c[0]} {c[1]}: {c[2]}")
         print(f"{len(chosen)} cases")
         return 0
 
-    order = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "non-finite", "crash", "hang"]
+    order = ["refused", "ran clean", "unnamed", "absurd-taken", "error-exit-0", "silent", "non-finite", "crash",
+             "hang"]
     return run_campaign(chosen, lambda c: run_case(run, examples_dir, c, args.timeout, args.keep),
                         lambda c: f"{c[0]} {c[1]}: {c[2]}", order, args.jobs)[0]
 

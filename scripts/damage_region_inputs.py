@@ -23,6 +23,15 @@ run in one process and the split run are tried):
   region_input  and the year files region_yr1 and region_yr2, the same ways
   crop-area     Database/UsDemo/GIS/UsDemo_CropArea.txt, the same ways; these
                 cases run Region > Input again before region-run
+  upper bound   values no cell can have (1e30, 9.2e18, 4294967296) put into
+                what has a bound: the cell files' areas (the city cell's
+                too), rain N, residue fractions, event amounts, crop
+                parameters and farm values; region_input's CO2; the year
+                files' CO2, temperature change and factors; the GIS tables
+                (crop areas, residue, fertilization, crop parameters,
+                livestock, rain N), whose cases run Region > Input first; and
+                the climate library's temperatures and precipitation. Each
+                must be refused naming the damaged file
 
 Each case's outcome:
 
@@ -31,7 +40,9 @@ Each case's outcome:
                 with every row of the sound run (fewer only where an area
                 became 0, which passes its system over), all finite
   and the faults:
-  unnamed       non-zero exit, but the output does not name the damaged file
+  unnamed       non-zero exit, but the output does not name the damaged file,
+                or names a worker's copy of the drive (.region-run) or the
+                program's own copy of a value (RegionClimateSource.tmp)
   error-exit-0  a message besides the closing one, yet the run exited 0
   silent        exit 0 with rows missing or no table, or with a word value
                 no run can take (nan, inf, 1e40, a word, a day out of the
@@ -70,6 +81,13 @@ NOISE = (b"QStandardPaths:", b"This plugin does not support")
 INTER = pathlib.Path("ManureVESK/Result/Inter")
 RECORD = pathlib.Path("ManureVESK/Result/Record")
 TABLE = "UsDemo_ZeroIrri_ave_flux.csv"  # in Record\Region\UsDemo\baseline, folders in any case
+# Finite values beyond every upper bound of a regional value.
+BEYOND = [b"1e30", b"9.2e18", b"4294967296"]
+GIS = pathlib.Path("ManureVESK/Database/UsDemo/GIS")
+LIBRARY = pathlib.Path("ManureVESK/Database/UsDemo/lib_clim")
+# What a refusal must not name in place of the user's file: a worker's copy
+# of the drive, which is gone after the run, or the program's own copy.
+COPIES = (b".region-run", b"RegionClimateSource.tmp")
 
 # What each value of an item of a word may hold: "day" 1 to 366, "amount" 0
 # or more, "whole" a whole number 0 or more, "type" 1 to 7, "any" a number.
@@ -122,9 +140,9 @@ def base_drive(vesk95, folder):
     return drive
 
 
-def word_cases(data):
-    """Every value of every event and crop parameter word of a cell file
-    replaced by each of WORD_VALUES: (label, damaged bytes, must refuse)."""
+def word_places(data):
+    """(line index, (kind name, value rules)) of every event and crop
+    parameter word of a cell file."""
     lines = data.splitlines(keepends=True)
     systems = int(lines[1].split()[0])
     columns = int(lines[5].split()[0])
@@ -135,21 +153,107 @@ def word_cases(data):
             places.append((first + k * (systems + 1) + s, kind))
     for p in range(columns):
         places.append((first + len(WORD_KINDS) * (systems + 1) + p, CROP_PARAMETER))
-    for index, (name, rules) in places:
+    return places
+
+
+def replaced_value(word, v, r):
+    """The word with value v of its first item replaced by r."""
+    item = word.split(b"/")[1]
+    values = item.split(b"_")
+    changed = values[:v] + [r] + values[v + 1:]
+    return word.replace(b"/" + item, b"/" + b"_".join(changed), 1)
+
+
+def word_cases(data):
+    """Every value of every event and crop parameter word of a cell file
+    replaced by each of WORD_VALUES: (label, damaged bytes, must refuse)."""
+    lines = data.splitlines(keepends=True)
+    for index, (name, rules) in word_places(data):
         word = lines[index].strip()
         if b"/" not in word:
             continue
-        item = word.split(b"/")[1]
-        values = item.split(b"_")
+        values = word.split(b"/")[1].split(b"_")
         for v, rule in enumerate(rules[: len(values)]):
             for r in WORD_VALUES:
-                changed = values[:v] + [r] + values[v + 1:]
-                new = word.replace(b"/" + item, b"/" + b"_".join(changed), 1)
+                new = replaced_value(word, v, r)
                 damaged = b"".join(lines[:index] + [new + b"\n"] + lines[index + 1:])
                 invalid = r in (b"nan", b"inf", b"1e40", b"word") or \
                     (r == b"-5" and rule != "any") or (r == b"999" and rule in ("day", "type", "whole"))
                 yield (f"line {index + 1}, the {name} word {word.decode()}: value {v + 1} replaced by {r.decode()}",
                        damaged, invalid)
+
+
+def replace_token(data, line, token, value):
+    """data with token `token` (from 0) of line `line` (from 1) replaced."""
+    lines = data.splitlines(keepends=True)
+    words = lines[line - 1].split()
+    words[token] = value
+    lines[line - 1] = b" ".join(words) + b"\n"
+    return b"".join(lines)
+
+
+def bound_cases(drive):
+    """Values beyond their upper bounds: (file, label, damaged bytes, True)."""
+    def beyond(rel, what, damage):
+        data = (drive / rel).read_bytes()
+        for r in BEYOND:
+            yield rel, f"upper bound: {what} made {r.decode()}", damage(data, r), True
+
+    for n in (2, 6):  # the dairy cell, and the city cell without cropland
+        rel = INTER / "RegionFiles" / "UsDemo" / f"UsDemo_{n}"
+        for s in range(3):
+            yield from beyond(rel, f"the area of system {s + 1} (line 10)",
+                              lambda d, r, s=s: replace_token(d, 10, s, r))
+    dairy = INTER / "RegionFiles" / "UsDemo" / "UsDemo_2"
+    data = (drive / dairy).read_bytes()
+    yield from beyond(dairy, "the N concentration in rain (line 1)", lambda d, r: replace_token(d, 1, 6, r))
+    lines = data.splitlines(keepends=True)
+    for index, (name, rules) in word_places(data):
+        word = lines[index].strip()
+        if b"/" not in word:
+            continue
+        for v, rule in enumerate(rules):
+            if rule != "amount" or v >= len(word.split(b"/")[1].split(b"_")):
+                continue
+            yield from beyond(dairy, f"value {v + 1} of the {name} word {word.decode()} (line {index + 1})",
+                              lambda d, r, index=index, word=word, v=v: b"".join(
+                                  lines[:index] + [replaced_value(word, v, r) + b"\n"] + lines[index + 1:]))
+    farm = next(i for i, line in enumerate(lines) if line.startswith(b"1 120.0"))  # the farm's house group
+    for v, what in ((1, "heads"), (2, "feed rate"), (3, "crude protein"), (4, "feed P"), (5, "floor area")):
+        yield from beyond(dairy, f"the farm's {what} (line {farm + 1})",
+                          lambda d, r, v=v: replace_token(d, farm + 1, v, r))
+    yield from beyond(INTER / "region_input", "the CO2 concentration (line 7)", lambda d, r: replace_token(d, 7, 0, r))
+    for year in ("region_yr1", "region_yr2"):
+        for line, token, what in ((1, 0, "CO2 concentration"), (1, 1, "temperature change"),
+                                  (1, 2, "precipitation factor"), (2, 0, "residue incorporation factor"),
+                                  (2, 1, "fertilizer rate factor"), (2, 2, "manure rate factor"),
+                                  (4, 0, "maximum yield factor"), (4, 1, "water demand factor"),
+                                  (4, 2, "heat tolerance factor"), (5, 0, "crop C/N ratio factor"),
+                                  (5, 1, "irrigation index")):
+            yield from beyond(INTER / year, f"the {what} (line {line})",
+                              lambda d, r, line=line, token=token: replace_token(d, line, token, r))
+    # The GIS tables: line 5 is the row of cell 53061, the dairy cell.
+    for table, line, token, what in (("CropArea", 5, 2, "an area"), ("CropArea", 9, 1, "the city cell's area"),
+                                     ("ResidueManagement", 5, 1, "a residue fraction"),
+                                     ("Fertilization", 5, 1, "a fertilizer amount"),
+                                     ("CropParameter", 5, 1, "a maximum grain"),
+                                     ("Livestock", 5, 4, "the farm's heads"),
+                                     ("ClimateSoil", 5, 6, "the N concentration in rain")):
+        rel = GIS / f"UsDemo_{table}.txt"
+        if table in ("ResidueManagement", "Fertilization", "CropParameter"):
+            def damage(d, r, line=line, token=token):
+                word = d.splitlines()[line - 1].split()[token]
+                v = 0 if table == "ResidueManagement" else (2 if table == "Fertilization" else 0)
+                return replace_token(d, line, token, replaced_value(word, v, r))
+        else:
+            def damage(d, r, line=line, token=token):
+                return replace_token(d, line, token, r)
+        yield from beyond(rel, f"{what} (line {line})", damage)
+    for year, name, token, what in (("2012", "seattle", 1, "the maximum temperature of day 3"),
+                                    ("2013", "newyork", 2, "the minimum temperature of day 3"),
+                                    ("2013", "seattle", 3, "the precipitation of day 3")):
+        yield from beyond(LIBRARY / year / name, f"{what} (line 4)",
+                          lambda d, r, token=token: replace_token(d, 4, token, r))
 
 
 def cases(drive):
@@ -163,6 +267,7 @@ def cases(drive):
         if rel.parent.name == "UsDemo" and rel.name.startswith("UsDemo_"):
             for label, damaged, invalid in word_cases(data):
                 yield rel, label, damaged, invalid
+    yield from bound_cases(drive)
 
 
 def table_rows(drive):
@@ -184,7 +289,7 @@ def classify(rc, out, drive, case, sound_rows):
     if rc < 0 or rc == 86 or b"runtime error:" in out or b"Sanitizer" in out:
         return "crash"
     if rc != 0:
-        return "refused" if names_file(out, rel.name) else "unnamed"
+        return "refused" if names_file(out, rel.name) and not any(c in out for c in COPIES) else "unnamed"
     # Exit 0: nothing said but the closing message ("The simulation is
     # accomplished" and its count of the cells); Region > Input's own
     # messages count too.
@@ -216,7 +321,7 @@ def run_case(vesk95, regionrun, base, index, case, timeout, keep, sound_rows):
         else:
             target.write_bytes(damaged)
         out = b""
-        if rel.parts[1] == "Database":
+        if rel.parts[1] == "Database" and "GIS" in rel.parts:
             # A damaged table reaches the run through Region > Input.
             shutil.rmtree(drive / INTER / "RegionFiles", ignore_errors=True)
             try:

@@ -89,7 +89,9 @@ check "each step's done message, three times (button 2, button 4, button 3)" \
 check "the dialog's caption on the picture" '[ -s "$shots/global-results-picked.png" ]'
 
 # The globe map and a crop summary before the global database's continent
-# tables are there: each names the table and what makes it, and goes on.
+# tables are there (the example ships a small one: set it aside): each names
+# the table and what makes it, and goes on.
+rm -rf "$drive/ManureVESK/Database/Globe"
 cat >"$work/nodb.script" <<SCRIPT
 command 32911
 select 1362 9

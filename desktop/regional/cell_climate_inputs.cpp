@@ -17,6 +17,7 @@
 #include "cell_common.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/regional/region_bounds.h"
 #include "vesk/siteinput/climate_conversion.h"
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/site_input_record.h"
@@ -70,6 +71,24 @@ std::string LibraryFileOf(const RegionRunSettings& s, int format, const std::str
 std::string WithSeparator(std::string folder) {
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
     return folder;
+}
+
+// What the engine's daily climate reader would refuse of a day, or "".
+std::string DayProblem(const LibraryDay& v, int d) {
+    const struct {
+        const char* what;
+        float value, low, high;
+        const char* unit;
+    } values[] = {{"maximum temperature", v.maxTemperature, kLowestDayTemperature, kHighestDayTemperature, "degrees C"},
+                  {"minimum temperature", v.minTemperature, kLowestDayTemperature, kHighestDayTemperature, "degrees C"},
+                  {"precipitation", v.precipitation, 0.0f, kMostDayPrecipitation, "cm"}};
+    for (const auto& x : values) {
+        if (!(x.value >= x.low && x.value <= x.high)) {
+            return FormatText("the %s %g of day %d is outside %g to %g %s", x.what, static_cast<double>(x.value), d,
+                              static_cast<double>(x.low), static_cast<double>(x.high), x.unit);
+        }
+    }
+    return {};
 }
 
 // A scratch weather source of layout 1 beside the inputs, removed when the
@@ -172,6 +191,10 @@ std::string ReadLibraryYear(const std::string& path, Year& days) {
             v.maxTemperature = in->Float(FormatText("the maximum temperature of day %d", d));
             v.minTemperature = in->Float(FormatText("the minimum temperature of day %d", d));
             v.precipitation = in->Float(FormatText("the precipitation of day %d", d));
+            v.line = in->LineBefore(in->Position());
+            if (std::string problem = DayProblem(v, d); !problem.empty()) {
+                return FormatText("%s, line %d: %s", path.c_str(), v.line, problem.c_str());
+            }
             // Further columns of the day are not the cell's.
             in->RestOfLine("the rest of the line", std::string::npos);
         }
@@ -283,10 +306,21 @@ int PlanCellClimateInputs(EngineInputSet& set, const CellClimateArguments& a) {
         if (std::string problem = ReadLibraryYear(library, days); !problem.empty()) return RefuseCell(cell, problem);
         const bool changed = a.explicitMode != 1 && s.yearFileFlag == 1;
         if (changed) {
-            for (LibraryDay& d : days) {
-                d.maxTemperature += year.temperatureChange;
-                d.minTemperature += year.temperatureChange;
-                d.precipitation *= year.precipitationFactor;
+            for (int d = 1; d <= kYearDays; ++d) {
+                LibraryDay& v = days[static_cast<std::size_t>(d - 1)];
+                v.maxTemperature += year.temperatureChange;
+                v.minTemperature += year.temperatureChange;
+                v.precipitation *= year.precipitationFactor;
+                // Within bounds each, the library's day and the year's change
+                // may still leave the climate reader's band together.
+                if (std::string problem = DayProblem(v, d); !problem.empty()) {
+                    return RefuseCell(cell, FormatText("%s (line 1: temperature change %g, precipitation factor %g) "
+                                                       "makes day %d of %s (line %d) a day no climate has: %s",
+                                                       RegionYearPath(l).c_str(),
+                                                       static_cast<double>(year.temperatureChange),
+                                                       static_cast<double>(year.precipitationFactor), d,
+                                                       library.c_str(), v.line, problem.c_str()));
+                }
             }
         }
         // A southern cell of a format-1 database keeps its library year from

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cell_common.h"
+#include "vesk/regional/region_bounds.h"
 #include "model_slots.h"  // the engine's crop name buffer
 #include "vesk/siteinput/crop_engine_files.h"
 #include "vesk/siteinput/crop_library.h"
@@ -30,7 +31,7 @@ constexpr int kDryRiceRow = 24;
 constexpr int kRice = 20;
 constexpr int kDrylandRiceMethod = 4;
 constexpr int kFilmMulch = 5;
-constexpr int kSegments = 40;  // beyond what any event word's table holds
+constexpr int kSegments = kCellWordSlots;
 constexpr std::size_t kMaxCropName = static_cast<std::size_t>(vesk::kCropNameLength - 1);
 
 struct CellCrop {
@@ -197,6 +198,14 @@ int PlanCellCropInputs(EngineInputSet& set, const CellCropArguments& a) {
     const siteinput::CropLibrary library = siteinput::LoadCropLibraryOrExit();
     const int latitudeDegrees = static_cast<int>(a.latitude);  // truncated toward zero
     const float degreeDays = static_cast<float>(4199.7 - 65.151 * std::abs(latitudeDegrees));
+    // Beyond 64 degrees the latitude's degree days fall below 0, which no
+    // crop can take to maturity: refused rather than run.
+    if (!(degreeDays > 0.0f)) {
+        return RefuseCell(cell, FormatText("the latitude %g gives the crops 4199.7 - 65.151 x %d = %g thermal degree "
+                                           "days; a crop needs more than 0, which latitudes up to 64 give",
+                                           static_cast<double>(a.latitude), std::abs(latitudeDegrees),
+                                           static_cast<double>(degreeDays)));
+    }
     bool hasType46 = false;
     for (int i = firstCrop; i <= n; ++i) hasType46 = hasType46 || crops[static_cast<std::size_t>(i)].type == 46;
 
@@ -236,6 +245,22 @@ int PlanCellCropInputs(EngineInputSet& set, const CellCropArguments& a) {
                                                          p.GrainFraction(), p.LeafFraction(), p.StemFraction(),
                                                          p.RootFraction());
                 if (!(nDemand >= 0.0f) || !std::isfinite(nDemand)) nDemand = 0.0f;
+                // Each within bounds, the crop's maximum grain and the year's
+                // factor may still make a crop no field holds.
+                if (biomass > kMostCropCarbon || nDemand > kMostCropNitrogen) {
+                    return RefuseCell(
+                        cell, FormatText("system %s, year %d, crop type %d: the maximum grain %g kg C/ha of its crop "
+                                         "parameter word, with the maximum yield factor %g%s and the library's grain "
+                                         "fraction %g, makes a crop of %g kg C/ha needing %g kg N/ha; a crop holds at "
+                                         "most %g kg C/ha and %g kg N/ha",
+                                         a.systemCode.c_str(), y, crop.type,
+                                         static_cast<double>(a.maxGrain[static_cast<std::size_t>(row)]),
+                                         static_cast<double>(c.maxYieldFactor),
+                                         yearFileFlag == 1 ? (" (" + RegionYearPath(y) + ", line 4)").c_str() : "",
+                                         static_cast<double>(p.GrainFraction()), static_cast<double>(biomass),
+                                         static_cast<double>(nDemand), static_cast<double>(kMostCropCarbon),
+                                         static_cast<double>(kMostCropNitrogen)));
+                }
             }
             float residue = crop.residue;
             if (yearFileFlag == 1) residue *= c.residueFactor;
@@ -283,6 +308,17 @@ int PlanCellCropInputs(EngineInputSet& set, const CellCropArguments& a) {
         // Manure: the N amount as carbon through its C/N ratio.
         siteinput::ManureFile manure;
         for (int k = 1; k <= ev.manures; ++k) {
+            const float carbon = ev.manureN[k] * c.manureFactor * ev.manureCN[k];
+            if (carbon > kMostManureCarbon) {
+                return RefuseCell(cell, FormatText("system %s, year %d: manure event %d of \"%s\" (%g kg N/ha at C/N "
+                                                   "%g) with the manure rate factor %g (%s, line 2) brings %g kg C/ha, "
+                                                   "above the %g an event holds",
+                                                   a.systemCode.c_str(), y, k, a.manure.c_str(),
+                                                   static_cast<double>(ev.manureN[k]),
+                                                   static_cast<double>(ev.manureCN[k]),
+                                                   static_cast<double>(c.manureFactor), RegionYearPath(y).c_str(),
+                                                   static_cast<double>(carbon), static_cast<double>(kMostManureCarbon)));
+            }
             const Date d = DateOf(ev.manureDay[k]);
             manure.events.push_back({d.month, d.day, ev.manureN[k] * c.manureFactor * ev.manureCN[k], ev.manureCN[k],
                                      1, 0});

@@ -53,6 +53,83 @@ siteinput::FeedlotFile FeedlotOf(const CellFarm& f) {
 
 }  // namespace
 
+namespace {
+
+// The farm's facility files as the manure writer lays them out.
+struct FarmFiles {
+    siteinput::FeedlotFile lot;
+    siteinput::CompostFile compost;
+    siteinput::LagoonFile lagoon;
+    siteinput::DigesterFile digester;
+    siteinput::FieldAreaFile field;
+};
+
+// The farm's files, or the first thing wrong with its values; `file` is
+// then the engine file it would reach.
+std::string FilesOf(const CellFarm& f, FarmFiles& files, std::string& file) {
+    files.lot = FeedlotOf(f);
+    siteinput::CompostFile& compost = files.compost;
+    siteinput::LagoonFile& lagoon = files.lagoon;
+    siteinput::DigesterFile& digester = files.digester;
+    compost.porosity = f.r8[0];
+    compost.cover = Whole(f.r8[1]);
+    compost.litterAmount = f.r8[3];
+    compost.litterCN = f.r8[4];
+    lagoon.capacity = f.r9[0];
+    lagoon.surfaceArea = f.r9[1];
+    lagoon.cover = Whole(f.r9[2]);
+    lagoon.rainFlag = 0;
+    digester.temperatureClass = Whole(f.r10[0]);
+    digester.classFactor = 0.0f;
+    digester.retentionDays = f.r10[1];
+    digester.toField = f.r10[2];
+    digester.toLagoon = f.r10[3];
+    digester.toBedding = f.r10[4];
+    files.field.area = f.r10[5];
+
+    const int compostCount = Whole(f.r8[2]);
+    const int lagoonCount = Whole(f.r9[3]);
+    const struct {
+        int count;
+        std::size_t held;
+        const char* what;
+    } counts[] = {{compostCount, f.compostEvents.size(), "compost removals"},
+                  {lagoonCount, f.lagoonEvents.size(), "lagoon removals"}};
+    for (const auto& c : counts) {
+        if (c.count < 0 || c.count > kMaxFarmEvents || static_cast<std::size_t>(c.count) > c.held) {
+            return FormatText("%d %s; a farm holds 0 to %d and lists %zu", c.count, c.what, kMaxFarmEvents, c.held);
+        }
+    }
+    for (int k = 0; k < compostCount; ++k) compost.removals.push_back(RemovalOf(f.compostEvents[static_cast<std::size_t>(k)]));
+    for (int k = 0; k < lagoonCount; ++k) lagoon.removals.push_back(RemovalOf(f.lagoonEvents[static_cast<std::size_t>(k)]));
+
+    const struct {
+        std::string problem;
+        std::string path;
+    } checks[] = {{siteinput::Check(files.lot), InterFile("ManureHouse_1_1.txt")},
+                  {siteinput::Check(compost), InputsFile("ManureCompost.txt")},
+                  {siteinput::Check(lagoon), InputsFile("ManureLagoon.txt")},
+                  {siteinput::Check(digester), InputsFile("ManureDigester.txt")},
+                  {siteinput::Check(files.field), InputsFile("ManureField.txt")},
+                  {siteinput::RouteProblem(files.lot, {compost, lagoon, digester}), InterFile("ManureHouse_1_1.txt")},
+                  {siteinput::RouteProblem({compost, lagoon, digester}), InputsFile("ManureDigester.txt")}};
+    for (const auto& c : checks) {
+        if (!c.problem.empty()) {
+            file = c.path;
+            return c.problem;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string CellFarmProblem(const CellFarm& farm) {
+    FarmFiles files;
+    std::string file;
+    return FilesOf(farm, files, file);
+}
+
 int PlanCellManureInputs(EngineInputSet& set, int farm, const std::vector<CellFarm>& farms,
                          const std::string& cellName, int simulatedYears) {
     if (farms.size() > static_cast<std::size_t>(kMaxCellFarms)) {
@@ -69,65 +146,21 @@ int PlanCellManureInputs(EngineInputSet& set, int farm, const std::vector<CellFa
 
     // A cell without a farm: no feedlot, and compost, lagoon and digester
     // the farm does not have, whatever the cell before had.
-    siteinput::CompostFile compost;
-    siteinput::LagoonFile lagoon;
-    siteinput::DigesterFile digester;
-    siteinput::FieldAreaFile field;
-    siteinput::FeedlotFile lot;
+    FarmFiles files;
     const bool hasFarm = farm >= 1;
     if (hasFarm) {
         const CellFarm& f = farms[static_cast<std::size_t>(farm - 1)];
-        const std::string where = FormatText("farm %d (%s)", farm, f.name.c_str());
-        lot = FeedlotOf(f);
-        compost.porosity = f.r8[0];
-        compost.cover = Whole(f.r8[1]);
-        compost.litterAmount = f.r8[3];
-        compost.litterCN = f.r8[4];
-        lagoon.capacity = f.r9[0];
-        lagoon.surfaceArea = f.r9[1];
-        lagoon.cover = Whole(f.r9[2]);
-        lagoon.rainFlag = 0;
-        digester.temperatureClass = Whole(f.r10[0]);
-        digester.classFactor = 0.0f;
-        digester.retentionDays = f.r10[1];
-        digester.toField = f.r10[2];
-        digester.toLagoon = f.r10[3];
-        digester.toBedding = f.r10[4];
-        field.area = f.r10[5];
-
-        const int compostCount = Whole(f.r8[2]);
-        const int lagoonCount = Whole(f.r9[3]);
-        const struct {
-            int count;
-            std::size_t held;
-            const char* what;
-        } counts[] = {{compostCount, f.compostEvents.size(), "compost removals"},
-                      {lagoonCount, f.lagoonEvents.size(), "lagoon removals"}};
-        for (const auto& c : counts) {
-            if (c.count < 0 || c.count > kMaxFarmEvents || static_cast<std::size_t>(c.count) > c.held) {
-                return RefuseCell(cellName, FormatText("%s: %d %s; a farm holds 0 to %d and lists %zu", where.c_str(),
-                                                       c.count, c.what, kMaxFarmEvents, c.held));
-            }
-        }
-        for (int k = 0; k < compostCount; ++k) compost.removals.push_back(RemovalOf(f.compostEvents[static_cast<std::size_t>(k)]));
-        for (int k = 0; k < lagoonCount; ++k) lagoon.removals.push_back(RemovalOf(f.lagoonEvents[static_cast<std::size_t>(k)]));
-
-        const struct {
-            std::string problem;
-            std::string path;
-        } checks[] = {{siteinput::Check(lot), InterFile("ManureHouse_1_1.txt")},
-                      {siteinput::Check(compost), InputsFile("ManureCompost.txt")},
-                      {siteinput::Check(lagoon), InputsFile("ManureLagoon.txt")},
-                      {siteinput::Check(digester), InputsFile("ManureDigester.txt")},
-                      {siteinput::Check(field), InputsFile("ManureField.txt")},
-                      {siteinput::RouteProblem(lot, {compost, lagoon, digester}), InterFile("ManureHouse_1_1.txt")},
-                      {siteinput::RouteProblem({compost, lagoon, digester}), InputsFile("ManureDigester.txt")}};
-        for (const auto& c : checks) {
-            if (!c.problem.empty()) {
-                return RefuseCell(cellName, FormatText("%s: %s (%s)", where.c_str(), c.problem.c_str(), c.path.c_str()));
-            }
+        std::string file;
+        if (std::string problem = FilesOf(f, files, file); !problem.empty()) {
+            return RefuseCell(cellName, FormatText("farm %d (%s): %s%s", farm, f.name.c_str(), problem.c_str(),
+                                                   file.empty() ? "" : (" (" + file + ")").c_str()));
         }
     }
+    const siteinput::FeedlotFile& lot = files.lot;
+    const siteinput::CompostFile& compost = files.compost;
+    const siteinput::LagoonFile& lagoon = files.lagoon;
+    const siteinput::DigesterFile& digester = files.digester;
+    const siteinput::FieldAreaFile& field = files.field;
 
     for (int y = 1; y <= simulatedYears; ++y) {
         set.Write(InputsFile(FormatText("TotalFeedLots_%d", y)),

@@ -1,3 +1,4 @@
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +8,8 @@
 
 #include "cell_common.h"
 #include "vesk/platform/messages.h"
+#include "vesk/regional/region_bounds.h"
+#include "vesk/siteinput/field_parsers.h"
 #include "vesk/siteinput/site_paths.h"
 #include "vesk/siteinput/token_reader.h"
 
@@ -38,25 +41,35 @@ int RefuseCell(const std::string& cell, const std::string& text) {
 namespace {
 
 // What each value of an item of a word may hold.
-enum class ValueRule { kDay, kWholeAtLeastZero, kTillageMethod, kFertilizerType, kAtLeastZero, kAny };
+enum class ValueRule { kDay, kWholeAtLeastZero, kTillageMethod, kFertilizerType, kAmount, kAny };
+
+// One value of an item: its rule, its name in messages and, for an amount,
+// the most it may be.
+struct ValueShape {
+    ValueRule rule;
+    const char* label;
+    float most = 0;
+};
 
 struct WordShape {
     const char* name;
-    std::vector<ValueRule> values;
-    std::vector<const char*> labels;
+    std::vector<ValueShape> values;
 };
 
 const WordShape& ShapeOf(CellWordKind kind) {
     using R = ValueRule;
     static const WordShape kShapes[] = {
-        {"planting and harvest word", {R::kDay, R::kDay}, {"planting day", "harvest day"}},
-        {"residue word", {R::kAtLeastZero}, {"residue fraction"}},
-        {"tillage word", {R::kDay, R::kTillageMethod}, {"day", "tillage method"}},
-        {"fertilization word", {R::kDay, R::kFertilizerType, R::kAtLeastZero}, {"day", "fertilizer type", "amount"}},
-        {"manure word", {R::kDay, R::kAtLeastZero, R::kAtLeastZero}, {"day", "manure N amount", "C/N ratio"}},
-        {"flooding word", {R::kDay, R::kDay, R::kWholeAtLeastZero}, {"start day", "end day", "flooding type"}},
-        {"crop parameter word", {R::kAtLeastZero, R::kAny, R::kAtLeastZero},
-         {"maximum grain", "second value", "water demand"}},
+        {"planting and harvest word", {{R::kDay, "planting day"}, {R::kDay, "harvest day"}}},
+        {"residue word", {{R::kAmount, "residue fraction", 1.0f}}},
+        {"tillage word", {{R::kDay, "day"}, {R::kTillageMethod, "tillage method"}}},
+        {"fertilization word",
+         {{R::kDay, "day"}, {R::kFertilizerType, "fertilizer type"}, {R::kAmount, "amount", kMostEventNitrogen}}},
+        {"manure word",
+         {{R::kDay, "day"}, {R::kAmount, "manure N amount", kMostEventNitrogen}, {R::kAmount, "C/N ratio", kMostManureCN}}},
+        {"flooding word", {{R::kDay, "start day"}, {R::kDay, "end day"}, {R::kWholeAtLeastZero, "flooding type"}}},
+        {"crop parameter word",
+         {{R::kAmount, "maximum grain", kMostMaxGrain}, {R::kAny, "second value"},
+          {R::kAmount, "water demand", kMostWaterDemand}}},
     };
     return kShapes[static_cast<int>(kind)];
 }
@@ -69,14 +82,15 @@ bool NumberOf(const std::string& token, double& value) {
     return end == token.c_str() + token.size();
 }
 
-std::string CheckValue(ValueRule rule, const char* label, const std::string& token) {
+std::string CheckValue(const ValueShape& shape, const std::string& token) {
+    const char* label = shape.label;
     double v = 0;
     if (!NumberOf(token, v)) return FormatText("the %s \"%s\" is not a number", label, token.c_str());
     if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) {
         return FormatText("the %s %s is not a finite number", label, token.c_str());
     }
     const bool whole = v == std::floor(v);
-    switch (rule) {
+    switch (shape.rule) {
         case ValueRule::kDay:
             if (!whole || v < 1 || v > 366) {
                 return FormatText("the %s %s is not a day of the year (1 to 366)", label, token.c_str());
@@ -92,12 +106,39 @@ std::string CheckValue(ValueRule rule, const char* label, const std::string& tok
         case ValueRule::kFertilizerType:
             if (!whole || v < 1 || v > 7) return FormatText("the %s %s is not one of 1 to 7", label, token.c_str());
             break;
-        case ValueRule::kAtLeastZero:
+        case ValueRule::kAmount:
             if (v < 0) return FormatText("the %s %s is below 0", label, token.c_str());
+            if (v > shape.most) return FormatText("the %s %s is above %g", label, token.c_str(), static_cast<double>(shape.most));
             break;
         case ValueRule::kAny: break;
     }
     return {};
+}
+
+// What the run's parser of the word refuses once every value is sound: more
+// items than its tables hold (more than kMaxCellCrops crops in the planting
+// and harvest word), or a value longer than it reads.
+bool Parses(CellWordKind kind, const std::string& word) {
+    std::array<int, kCellWordSlots> i1{}, i2{}, i3{};
+    std::array<float, kCellWordSlots> f1{}, f2{};
+    int count = 0;
+    switch (kind) {
+        case CellWordKind::kPlantingHarvest: {
+            std::array<int, kMaxCellCrops + 1> planting{}, harvest{};
+            int crossingFlag = 0, crossingIndex = 0;
+            return siteinput::ParseCropSystemField(word, planting, harvest, count, crossingFlag, crossingIndex);
+        }
+        case CellWordKind::kResidue: return siteinput::ParseSlashFloatField(word, count, f1);
+        case CellWordKind::kTillage: return siteinput::ParseTillageField(word, i1, i2, count);
+        case CellWordKind::kFertilization: return siteinput::ParseFertilizationField(word, i1, i2, f1, count);
+        case CellWordKind::kManure: return siteinput::ParseManureField(word, count, i1, f1, f2);
+        case CellWordKind::kFlooding: return siteinput::ParseSlashIntTripleField(word, i1, i2, i3, count);
+        case CellWordKind::kCropParameter: {
+            std::array<float, kCropCodes> g{}, x{}, w{};
+            return siteinput::ParseCropParameterField(word, g, x, w, 1);
+        }
+    }
+    return true;
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -132,9 +173,26 @@ std::string CheckCellWord(CellWordKind kind, const std::string& word) {
                               static_cast<int>(shape.values.size()));
         }
         for (std::size_t k = 0; k < values.size(); ++k) {
-            const std::string why = CheckValue(shape.values[k], shape.labels[k], values[k]);
+            const std::string why = CheckValue(shape.values[k], values[k]);
             if (!why.empty()) return FormatText("item %d: %s", static_cast<int>(i), why.c_str());
         }
+        if (kind == CellWordKind::kManure) {
+            // The event's carbon, its N through its C/N ratio.
+            const double carbon = std::strtod(values[1].c_str(), nullptr) * std::strtod(values[2].c_str(), nullptr);
+            if (carbon > kMostManureCarbon) {
+                return FormatText("item %d: the manure N amount %s times the C/N ratio %s is %g kg C/ha, above %g",
+                                  static_cast<int>(i), values[1].c_str(), values[2].c_str(), carbon,
+                                  static_cast<double>(kMostManureCarbon));
+            }
+        }
+    }
+    if (!Parses(kind, word)) {
+        return kind == CellWordKind::kPlantingHarvest
+                   ? FormatText("it holds %d crops, more than the %d a cropping system takes, or a value longer "
+                                "than the run reads",
+                                static_cast<int>(items.size() - 1), kMaxCellCrops)
+                   : FormatText("it holds %d items, more than the run takes, or a value longer than the run reads",
+                                static_cast<int>(items.size() - 1));
     }
     return {};
 }
@@ -173,14 +231,59 @@ bool ReadRegionRunSettings(RegionRunSettings& s) {
         in.Int("line 17");
         read.simulationOption = in.Int("the simulation option (line 18)");
         read.droughtMode = in.Int("the drought mode (line 19)");
+        // The CO2 of every year when the year files are not read.
+        if (!(read.co2 >= kLeastRegionCO2 && read.co2 <= kMostRegionCO2)) {
+            in.Fail(FormatText("the CO2 concentration %g ppm (line 7) is outside %g to %g ppm, where the crops' CO2 "
+                               "response is made for",
+                               read.co2, kLeastRegionCO2, kMostRegionCO2));
+        }
     });
     if (!Report(outcome)) return false;
     s = read;
     return true;
 }
 
-// The lowest CO2 concentration a year may give (ppm).
-constexpr float kLowestYearCO2 = 30.0f;
+YearValueProblem YearValuesProblem(const YearValuesToCheck& v) {
+    const auto problem = [](int line, std::string text) { return YearValueProblem{line, std::move(text)}; };
+    if (v.co2 > kMostRegionCO2) {
+        return problem(1, FormatText("the CO2 concentration %g ppm is above %g ppm, beyond what the crops' CO2 "
+                                     "response is made for",
+                                     static_cast<double>(v.co2), static_cast<double>(kMostRegionCO2)));
+    }
+    if (std::fabs(v.temperatureChange) > kMostTemperatureChange) {
+        return problem(1, FormatText("the temperature change %g degrees C is outside %g to %g",
+                                     static_cast<double>(v.temperatureChange),
+                                     static_cast<double>(-kMostTemperatureChange),
+                                     static_cast<double>(kMostTemperatureChange)));
+    }
+    const struct {
+        int line;
+        const char* what;
+        float value;
+    } factors[] = {{1, "precipitation factor", v.precipitationFactor},
+                   {2, "residue incorporation factor", v.residueFactor},
+                   {2, "fertilizer rate factor", v.fertilizerFactor},
+                   {2, "manure rate factor", v.manureFactor},
+                   {4, "maximum yield factor", v.maxYieldFactor},
+                   {4, "water demand factor", v.waterDemandFactor},
+                   {4, "heat tolerance factor", v.heatToleranceFactor},
+                   {5, "crop C/N ratio factor", v.cropCNFactor}};
+    for (const auto& f : factors) {
+        if (f.value < 0) return problem(f.line, FormatText("the %s %g is below 0", f.what, static_cast<double>(f.value)));
+        if (f.value > kMostYearFactor) {
+            return problem(f.line, FormatText("the %s %g is above %g (a tenfold change of the database's baseline)",
+                                              f.what, static_cast<double>(f.value),
+                                              static_cast<double>(kMostYearFactor)));
+        }
+    }
+    if (v.irrigationIndex < 0.0f) {
+        return problem(5, FormatText("the irrigation index %g is below 0", static_cast<double>(v.irrigationIndex)));
+    }
+    if (v.irrigationIndex > 1.0f) {
+        return problem(5, FormatText("the irrigation index %g is above 1", static_cast<double>(v.irrigationIndex)));
+    }
+    return {};
+}
 
 bool ReadYearConditions(int year, YearConditions& c) {
     YearConditions read;
@@ -210,27 +313,16 @@ bool ReadYearConditions(int year, YearConditions& c) {
         // The engine's CO2 response of the crops, 1 + 0.4 ln(CO2 / 350),
         // reaches 0 at 28.7 ppm and below it gives the crops no C/N ratio
         // at all; a file whose lines were swapped puts a factor of 1 here.
-        if (read.co2 < kLowestYearCO2) {
+        if (read.co2 < kLeastRegionCO2) {
             refuse(FormatText("line 1: the CO2 concentration %g ppm is below %g ppm, where the crops' CO2 response "
                               "ends",
-                              read.co2, kLowestYearCO2));
+                              read.co2, kLeastRegionCO2));
         }
-        const struct {
-            int line;
-            const char* what;
-            float value;
-        } factors[] = {{1, "the precipitation factor", read.precipitationFactor},
-                       {2, "the residue incorporation factor", read.residueFactor},
-                       {2, "the fertilizer rate factor", read.fertilizerFactor},
-                       {2, "the manure rate factor", read.manureFactor},
-                       {4, "the maximum yield factor", read.maxYieldFactor},
-                       {4, "the water demand factor", read.waterDemandFactor},
-                       {4, "the heat tolerance factor", read.heatToleranceFactor},
-                       {5, "the crop C/N ratio factor", read.cropCNFactor},
-                       {5, "the irrigation index", read.irrigationIndex}};
-        for (const auto& f : factors) {
-            if (f.value < 0) refuse(FormatText("line %d: %s %g is below 0", f.line, f.what, f.value));
-        }
+        const YearValueProblem bounds = YearValuesProblem(
+            {read.co2, read.temperatureChange, read.precipitationFactor, read.residueFactor, read.fertilizerFactor,
+             read.manureFactor, read.maxYieldFactor, read.waterDemandFactor, read.heatToleranceFactor,
+             read.cropCNFactor, read.irrigationIndex});
+        if (bounds.line != 0) refuse(FormatText("line %d: %s", bounds.line, bounds.text.c_str()));
         const struct {
             int line;
             const char* what;

@@ -252,6 +252,47 @@ TEST(CellClimate, RefusalsNameTheFileAndKeepThePreviousInputs) {
     }
 }
 
+// A library day or a year's change that the engine's climate reader would
+// refuse, naming only its own copy clim_<K>.day, is refused naming the
+// library file and its line, and the year file when its change did it.
+TEST(CellClimate, DaysNoClimateHasAreRefusedNamingTheLibraryLineAndTheYearFile) {
+    const std::string library = "\\ManureVESK\\Database\\Alpha\\lib_clim\\2012\\cellA_2012.txt";
+    const struct {
+        const char* from;  // day 3's line of the library, replaced
+        const char* to;
+        float temperatureChange, precipitationFactor;
+        std::string expected;
+    } cases[] = {
+        {"\n3 15.00 2.00 0.000", "\n3 1e30 2.00 0.000", 0, 1,
+         library + ", line 4: the maximum temperature 1e+30 of day 3 is outside -100 to 100 degrees C"},
+        {"\n3 15.00 2.00 0.000", "\n3 15.00 -273 0.000", 0, 1,
+         library + ", line 4: the minimum temperature -273 of day 3 is outside -100 to 100 degrees C"},
+        {"\n3 15.00 2.00 0.000", "\n3 15.00 2.00 -1", 0, 1, "the precipitation -1 of day 3 is outside 0 to 1000 cm"},
+        {"\n3 15.00 2.00 0.000", "\n3 15.00 2.00 4294967296", 0, 1, "the precipitation 4.29497e+09 of day 3"},
+        // Each within bounds, the two together out of the band.
+        {"\n3 15.00 2.00 0.000", "\n3 60.00 2.00 0.000", 45, 1,
+         "\\ManureVESK\\Result\\Inter\\region_yr1 (line 1: temperature change 45, precipitation factor 1) makes "
+         "day 3 of " + library + " (line 4) a day no climate has: the maximum temperature 105 of day 3 is outside"},
+        {"\n5 17.00 2.00 0.400", "\n5 17.00 2.00 200", 0, 6, "the precipitation 1200 of day 5 is outside 0 to 1000 cm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        YearFile year;
+        year.temperature = c.temperatureChange;
+        year.precipitation = c.precipitationFactor;
+        CellDrive d(1, 1, year);
+        std::string text = LibraryYear();
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        d.drive.Write(library, text.replace(at, std::string(c.from).size(), c.to));
+        d.drive.Write(std::string(kInputs) + "clim-1", "old");
+        EXPECT_EQ(WriteCellClimateInputs(Climate()), -1);
+        EXPECT_NE(d.LastMessage().find(c.expected), std::string::npos) << d.LastMessage();
+        EXPECT_EQ(d.LastMessage().find("clim_2012.day"), std::string::npos) << d.LastMessage();
+        EXPECT_EQ(d.Read(std::string(kInputs) + "clim-1"), "old");
+    }
+}
+
 TEST(CellClimate, ASouthernCellOfAFormatOneDatabaseStartsAtTheLibrarysDay183) {
     CellDrive d;
     d.drive.Write(std::string(kInter) + "region_input", RegionInput(1, 1, 0, 1));
@@ -448,6 +489,17 @@ TEST(CellCrops, AYearFileValueNoYearCanTakeIsRefusedNamingTheFile) {
         {&YearFile::yield, nullptr, -1, "line 4: the maximum yield factor -1 is below 0"},
         {nullptr, &YearFile::upland, 9, "line 6: the upland irrigation method 9 is outside 1 to 5"},
         {nullptr, &YearFile::ricePlanting, 2, "line 6: the rice planting method 2 is outside 0 to 1"},
+        // Beyond what a year can mean: each ran before.
+        {&YearFile::co2, nullptr, 1e30f, "line 1: the CO2 concentration 1e+30 ppm is above 2000 ppm"},
+        {&YearFile::co2, nullptr, 2000.5f, "line 1: the CO2 concentration 2000.5 ppm is above 2000 ppm"},
+        {&YearFile::temperature, nullptr, 1000, "line 1: the temperature change 1000 degrees C is outside -50 to 50"},
+        {&YearFile::temperature, nullptr, -50.5f, "line 1: the temperature change -50.5 degrees C is outside"},
+        {&YearFile::precipitation, nullptr, 1e30f, "line 1: the precipitation factor 1e+30 is above 10"},
+        {&YearFile::residue, nullptr, 9.2e18f, "line 2: the residue incorporation factor 9.2e+18 is above 10"},
+        {&YearFile::fertilizer, nullptr, 10.5f, "line 2: the fertilizer rate factor 10.5 is above 10"},
+        {&YearFile::manure, nullptr, 4294967296.0f, "line 2: the manure rate factor 4.29497e+09 is above 10"},
+        {&YearFile::yield, nullptr, 4.29e9f, "line 4: the maximum yield factor 4.29e+09 is above 10"},
+        {&YearFile::irrigation, nullptr, 1.5f, "line 5: the irrigation index 1.5 is above 1"},
     };
     for (const auto& c : cases) {
         YearFile year;
@@ -457,6 +509,75 @@ TEST(CellCrops, AYearFileValueNoYearCanTakeIsRefusedNamingTheFile) {
         EXPECT_EQ(WriteCellCropInputs(Corn()), -1) << c.expected;
         EXPECT_NE(d.LastMessage().find("region_yr1"), std::string::npos) << d.LastMessage();
         EXPECT_NE(d.LastMessage().find(c.expected), std::string::npos) << d.LastMessage();
+    }
+}
+
+// A cell's word and a year's factor, each within bounds, may still make a
+// crop or a manure event beyond what the engine's files take: refused naming
+// the year file and its line, not later as the engine's crop-1 or manu-1.
+TEST(CellCrops, ACropOrManureTheYearsFactorMakesTooLargeIsRefusedNamingTheYearFile) {
+    {
+        YearFile year;
+        year.yield = 10;
+        CellDrive d(1, 1, year);
+        CellCropArguments a = Corn();
+        a.maxGrain.fill(20000);
+        EXPECT_EQ(WriteCellCropInputs(a), -1);
+        EXPECT_NE(d.LastMessage().find("the maximum grain 20000 kg C/ha of its crop parameter word, with the maximum "
+                                       "yield factor 10 (\\ManureVESK\\Result\\Inter\\region_yr1, line 4)"),
+                  std::string::npos)
+            << d.LastMessage();
+        EXPECT_NE(d.LastMessage().find("a crop holds at most 100000 kg C/ha and 5000 kg N/ha"), std::string::npos);
+    }
+    {
+        YearFile year;
+        year.manure = 2;
+        CellDrive d(1, 1, year);
+        CellCropArguments a = Corn();
+        a.manure = "x/100_5000_20";
+        EXPECT_EQ(WriteCellCropInputs(a), -1);
+        EXPECT_NE(d.LastMessage().find("manure event 1 of \"x/100_5000_20\" (5000 kg N/ha at C/N 20) with the manure "
+                                       "rate factor 2 (\\ManureVESK\\Result\\Inter\\region_yr1, line 2) brings "
+                                       "200000 kg C/ha, above the 100000 an event holds"),
+                  std::string::npos)
+            << d.LastMessage();
+    }
+    {
+        // Within: the same word with the factor 1 is written.
+        CellDrive d(1, 1, YearFile{});
+        CellCropArguments a = Corn();
+        a.manure = "x/100_5000_20";
+        EXPECT_EQ(WriteCellCropInputs(a), 0) << d.LastMessage();
+    }
+}
+
+// Past 64 degrees the formula's degree days are negative; a cell there is
+// refused naming its latitude (the engine's crop file takes none below 0).
+TEST(CellCrops, ALatitudeWhoseDegreeDaysAreNotAboveZeroIsRefused) {
+    for (const float latitude : {65.0f, -70.5f}) {
+        CellDrive d;
+        CellCropArguments a = Corn();
+        a.latitude = latitude;
+        EXPECT_EQ(WriteCellCropInputs(a), -1) << latitude;
+        EXPECT_NE(d.LastMessage().find("thermal degree days; a crop needs more than 0"), std::string::npos)
+            << d.LastMessage();
+    }
+    CellDrive d;
+    CellCropArguments a = Corn();
+    a.latitude = 64.9f;  // 4199.7 - 65.151 x 64 = 30.04
+    EXPECT_EQ(WriteCellCropInputs(a), 0) << d.LastMessage();
+}
+
+// region_input's CO2 (line 7), the CO2 of every year without year files.
+TEST(CellCrops, ARegionInputCO2NoYearCanHaveIsRefusedNamingTheFileAndLine) {
+    for (const char* co2 : {"1e30", "2001", "29.5", "-350"}) {
+        CellDrive d(1, 0);
+        std::string input = RegionInput(1, 0);
+        input.replace(input.find("350.000000 "), 10, co2);
+        d.drive.Write(std::string(kInter) + "region_input", input);
+        EXPECT_EQ(WriteCellCropInputs(Corn()), -1) << co2;
+        EXPECT_NE(d.LastMessage().find(std::string(kInter) + "region_input"), std::string::npos) << d.LastMessage();
+        EXPECT_NE(d.LastMessage().find("(line 7) is outside 30 to 2000 ppm"), std::string::npos) << d.LastMessage();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "vesk/platform/paths.h"
+#include "vesk/regional/region_bounds.h"
 #include "vesk/siteinput/token_reader.h"
 
 namespace vesk::regional {
@@ -100,6 +101,56 @@ std::string FormatFarmBlock(const CellFarmBlock& f) {
     text += FormatText("%d %f %f %f %f %f\n", f.digesterClass, f.retentionTime, f.digesterToField, f.digesterToLagoon,
                    f.digesterForBedding, f.fieldArea);
     return text;
+}
+
+// The cell's farm block as the manure writer takes it.
+CellFarm ManureFarmOf(const CellFarmBlock& b) {
+    CellFarm f;
+    f.name = b.name;
+    f.r1 = {static_cast<float>(b.animalType), b.heads, b.feedRate, b.crudeProtein, b.phosphorus, b.floorArea};
+    f.r2 = {static_cast<float>(b.floorType), static_cast<float>(b.beddingMaterial), b.beddingAmount, b.beddingCn,
+            b.beddingFrequency, static_cast<float>(b.ventilation)};
+    f.r3 = {b.removalFrequency, b.wasteFractions[0], b.wasteFractions[1], b.wasteFractions[2]};
+    f.r4 = b.flushing;
+    f.r8 = {b.compostPorosity, static_cast<float>(b.compostCover), static_cast<float>(b.compostEvents.size()),
+            b.compostLitter, b.compostLitterCn};
+    for (const FacilityEvent& e : b.compostEvents) f.compostEvents.push_back({e.month, e.day, e.first, e.second, e.remaining});
+    f.r9 = {b.lagoonCapacity, b.lagoonSurface, static_cast<float>(b.lagoonCover), static_cast<float>(b.lagoonEvents.size())};
+    for (const FacilityEvent& e : b.lagoonEvents) f.lagoonEvents.push_back({e.month, e.day, e.first, e.second, e.remaining});
+    f.r10 = {static_cast<float>(b.digesterClass), b.retentionTime, b.digesterToField, b.digesterToLagoon,
+             b.digesterForBedding, b.fieldArea};
+    return f;
+}
+
+CellLineProblem CheckCellLine(const CellLine& l) {
+    const auto problem = [](std::size_t token, std::string text) { return CellLineProblem{token, std::move(text)}; };
+    if (!(l.latitude >= -90 && l.latitude <= 90)) {
+        return problem(4, FormatText("the latitude %g is outside -90 to 90", static_cast<double>(l.latitude)));
+    }
+    if (!(l.longitude >= -180 && l.longitude <= 360)) {
+        return problem(3, FormatText("the longitude %g is outside -180 to 360", static_cast<double>(l.longitude)));
+    }
+    if (!(l.rainN >= 0 && l.rainN <= kMostRainN)) {
+        return problem(6, FormatText("the N concentration in rain %g is outside 0 to %g mg N/l",
+                                     static_cast<double>(l.rainN), static_cast<double>(kMostRainN)));
+    }
+    // A value not above 0 is repaired from the other end of its range or a
+    // default; one past what any soil holds is not.
+    const struct {
+        const char* what;
+        float value, highest;
+        std::size_t token;
+    } soils[] = {{"the maximum SOC fraction", l.socMax, 1, 8},      {"the minimum SOC fraction", l.socMin, 1, 9},
+                 {"the maximum clay fraction", l.clayMax, 1, 10},   {"the minimum clay fraction", l.clayMin, 1, 11},
+                 {"the maximum pH", l.phMax, 14, 12},               {"the minimum pH", l.phMin, 14, 13},
+                 {"the maximum bulk density", l.densityMax, 5, 14}, {"the minimum bulk density", l.densityMin, 5, 15}};
+    for (const auto& soil : soils) {
+        if (soil.value > soil.highest) {
+            return problem(soil.token, FormatText("%s %g is above %g", soil.what, static_cast<double>(soil.value),
+                                                  static_cast<double>(soil.highest)));
+        }
+    }
+    return {};
 }
 
 namespace {
@@ -269,14 +320,36 @@ void CheckCropAreaTable(TokenReader& r, int& row) {
         if (id < 1) r.Fail(FormatText("cell id %d is not a grid cell id (1 or more)", id));
         const auto [at, added] = rowOfCell.emplace(id, row);
         if (!added) r.Fail(FormatText("cell id %d is the cell of row %d already", id, at->second));
+        double sum = 0;
         for (int s = 0; s < systems; ++s) {
             const float area = r.Float("area");
             if (area < 0) {
                 r.Fail(FormatText("area %g of cropping system %s is below 0", static_cast<double>(area),
                                   codes[static_cast<std::size_t>(s)].c_str()));
             }
+            if (area > kMostCellArea) {
+                r.Fail(FormatText("area %g ha of cropping system %s is above %g ha, more than a grid cell holds",
+                                  static_cast<double>(area), codes[static_cast<std::size_t>(s)].c_str(),
+                                  static_cast<double>(kMostCellArea)));
+            }
+            sum += area;
+        }
+        if (sum > kMostCellArea) {
+            r.Fail(FormatText("the areas of cell %d sum to %g ha, above %g ha, more than a grid cell holds", id, sum,
+                              static_cast<double>(kMostCellArea)));
         }
     }
+}
+
+// A management or crop parameter word the run would refuse, refused here
+// with the table's line: the run could name only the cell file made from it.
+std::string CheckedWord(TokenReader& r, CellWordKind kind, const std::string& what, std::size_t most,
+                        const std::string& system) {
+    std::string word = r.Word(what, most);
+    if (const std::string why = CheckCellWord(kind, word); !why.empty()) {
+        r.Fail(FormatText("the %s \"%s\" of %s: %s", CellWordName(kind), word.c_str(), system.c_str(), why.c_str()));
+    }
+    return word;
 }
 
 }  // namespace
@@ -383,6 +456,17 @@ CellBuildResult BuildRegionCellFiles(const CellBuildRequest& request) {
                 const std::string climateName = climate.Word("climate file name", kMaxWordLength);
                 float reals[12];  // values 7 to 18
                 for (float& v : reals) v = climate.Float("climate or soil value");
+                {
+                    // What the run would refuse of the cell line, told with the table's line.
+                    CellLine line;
+                    line.longitude = longitude;
+                    line.latitude = latitude;
+                    line.rainN = reals[0];
+                    float* soils[] = {&line.socMax, &line.socMin, &line.clayMax, &line.clayMin,
+                                      &line.phMax,  &line.phMin,  &line.densityMax, &line.densityMin};
+                    for (int k = 0; k < 8; ++k) *soils[k] = reals[k + 1];
+                    if (const CellLineProblem p = CheckCellLine(line); !p.text.empty()) climate.Fail(p.text);
+                }
                 int integers[3];  // values 19 to 21
                 for (int& v : integers) v = climate.Int("climate or soil integer");
                 text += FormatText("%d %s %s %f %f  ", cellId, word2.c_str(), name.c_str(), longitude, latitude);
@@ -407,18 +491,28 @@ CellBuildResult BuildRegionCellFiles(const CellBuildRequest& request) {
                 checkId(kCropArea, 1);
                 for (int s = 0; s < systems; ++s) text += FormatText("%f ", cropArea.Float("area"));
                 text += "\n";
-                const std::pair<int, int> lists[] = {{kPlanting, 3}, {kResidue, 4}, {kTillage, 5},
-                                                     {kFertilization, 6}, {kManure, 7}, {kFlooding, 8}};
-                for (const auto& [kind, number] : lists) {
-                    checkId(kind, number);
+                const struct {
+                    int kind, number;
+                    CellWordKind word;
+                } lists[] = {{kPlanting, 3, CellWordKind::kPlantingHarvest}, {kResidue, 4, CellWordKind::kResidue},
+                             {kTillage, 5, CellWordKind::kTillage},         {kFertilization, 6, CellWordKind::kFertilization},
+                             {kManure, 7, CellWordKind::kManure},           {kFlooding, 8, CellWordKind::kFlooding}};
+                for (const auto& list : lists) {
+                    checkId(list.kind, list.number);
                     for (int s = 0; s < systems; ++s) {
-                        text += readers[kind]->Word("management word", kMaxWordLength) + "\n";
+                        const std::string system = "system " + systemCodes[static_cast<std::size_t>(s)];
+                        text += CheckedWord(*readers[list.kind], list.word, "management word", kMaxWordLength, system) +
+                                "\n";
                     }
                     text += "\n";
                 }
                 checkId(kCropParameter, 12);
                 for (int i = 0; i < columns; ++i) {
-                    text += parameters.Word("crop parameter word", kMaxCropParameterWordLength) + "\n";
+                    const std::string code =
+                        FormatText("crop code %d", parameterCodes[static_cast<std::size_t>(i)]);
+                    text += CheckedWord(parameters, CellWordKind::kCropParameter, "crop parameter word",
+                                        kMaxCropParameterWordLength, code) +
+                            "\n";
                 }
                 text += "\n";
                 checkId(kLivestock, 10);
@@ -434,7 +528,12 @@ CellBuildResult BuildRegionCellFiles(const CellBuildRequest& request) {
                     record.phosphorus = livestock.Float("P concentration");
                     record.floorType = livestock.Int("floor type");
                     record.floorArea = livestock.Float("floor area");
-                    text += FormatFarmBlock(FarmBlockOf(record));
+                    const CellFarmBlock block = FarmBlockOf(record);
+                    // What the manure writer would refuse, naming only its own file.
+                    if (const std::string why = CellFarmProblem(ManureFarmOf(block)); !why.empty()) {
+                        livestock.Fail(FormatText("farm %d: %s", record.farmId, why.c_str()));
+                    }
+                    text += FormatFarmBlock(block);
                 }
                 text += "\n";
                 if (!write) continue;

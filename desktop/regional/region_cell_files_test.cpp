@@ -56,8 +56,8 @@ TEST(RegionCellFiles, WhatTheBuilderWritesTheLoopReadsInPlace) {
     EXPECT_EQ(cell->systemCodes, (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(cell->parameterCodes, (std::vector<int>{1, 2}));
     EXPECT_EQ(cell->areas, (std::vector<float>{12, 22}));
-    EXPECT_EQ(cell->management[0], (std::vector<std::string>{"/0_1", "/0_2"}));
-    EXPECT_EQ(cell->management[5], (std::vector<std::string>{"/5_1", "/5_2"}));
+    EXPECT_EQ(cell->management[0], (std::vector<std::string>{"/101_210", "/102_220"}));
+    EXPECT_EQ(cell->management[5], (std::vector<std::string>{"/101_210_1", "/102_220_2"}));
     EXPECT_EQ(cell->cropParameters, (std::vector<std::string>{"/8000_0.4_1", "/8000_0.4_2"}));
 
     // Every value of the livestock table lands where the manure writer takes
@@ -172,7 +172,7 @@ TEST(RegionCellFiles, TablesThatDoNotFitAreRefusedNamingTableRowAndValue) {
          [](std::string t) { return t.replace(t.find("\n1 System1"), 10, "\n2 System1 System2"); },
          "Error at cropping system number for file"},
         {"a residue word longer than the loop's 149 characters", "ResidueManagement",
-         [](std::string t) { return t.replace(t.find("/1_1", t.find("\n102")), 4, "/" + std::string(149, '1')); },
+         [](std::string t) { return t.replace(t.find("/0.1", t.find("\n102")), 4, "/" + std::string(149, '1')); },
          "row 2: management word"},
         {"150 cropping systems", "CropArea",
          [](std::string t) { return t.replace(t.find("\n1 "), 3, "\n150 "); },
@@ -182,6 +182,44 @@ TEST(RegionCellFiles, TablesThatDoNotFitAreRefusedNamingTableRowAndValue) {
          "number of crop parameter columns 60 is outside 0 to 59"},
         {"100 farms in a cell", "Livestock", [](std::string t) { return t.replace(t.find("\n101 0"), 6, "\n101 100"); },
          "row 1: the number of farms 100 is outside 0 to 99"},
+        // Values no cell can have, which the build copied into the cell files.
+        {"a crop area of 9.2e18 ha", "CropArea", [](std::string t) { return t.replace(t.find("\n102 12"), 7, "\n102 9.2e18"); },
+         "line 5, row 2: area 9.2e+18 ha of cropping system 1 is above 1e+08 ha, more than a grid cell holds"},
+        {"a crop area of 4294967296 ha", "CropArea",
+         [](std::string t) { return t.replace(t.find("\n103 13"), 7, "\n103 4294967296"); },
+         "row 3: area 4.29497e+09 ha of cropping system 1 is above 1e+08 ha"},
+        {"a residue fraction of 1e30", "ResidueManagement",
+         [](std::string t) { return t.replace(t.find("/0.1", t.find("\n102")), 4, "/1e30"); },
+         "line 5, row 2: the residue word \"/1e30\" of system 1: item 1: the residue fraction 1e30 is above 1"},
+        {"a residue fraction of 367", "ResidueManagement",
+         [](std::string t) { return t.replace(t.find("/0.1", t.find("\n101")), 4, "/367"); },
+         "row 1: the residue word \"/367\" of system 1: item 1: the residue fraction 367 is above 1"},
+        {"a residue value the run cannot read", "ResidueManagement",
+         [](std::string t) { return t.replace(t.find("/0.1", t.find("\n101")), 4, "/0.100000000001"); },
+         "row 1: the residue word \"/0.100000000001\" of system 1: it holds 1 items, more than the run takes, or a "
+         "value longer than the run reads"},
+        {"a fertilization day of 0", "Fertilization",
+         [](std::string t) { return t.replace(t.find("/101_3", t.find("\n103")), 6, "/0_3"); },
+         "row 3: the fertilization word \"/0_3_10\" of system 1: item 1: the day 0 is not a day of the year"},
+        {"a crop parameter of 1e30", "CropParameter",
+         [](std::string t) { return t.replace(t.find("/8000", t.find("\n102")), 5, "/1e30"); },
+         "row 2: the crop parameter word \"/1e30_0.4_1\" of crop code 1: item 1: the maximum grain 1e30 is above "
+         "20000"},
+        {"a farm of 1e30 heads", "Livestock",
+         [](std::string t) { return t.replace(t.find("\n102 0"), 6, "\n102 1 1 1 1e30 22.5 17 0.4 3 900.5"); },
+         "line 5, row 2: farm 1: the number of heads"},
+        {"a farm whose crude protein is 367 %", "Livestock",
+         [](std::string t) { return t.replace(t.find("\n101 0"), 6, "\n101 1 1 1 120 22.5 367 0.4 3 900.5"); },
+         "row 1: farm 1: the crude protein (%) 367"},
+        {"rain holding 1e30 mg N/l", "ClimateSoil",
+         [](std::string t) { return t.replace(t.find("seattle 0.5", t.find("\n103")), 11, "seattle 1e30"); },
+         "row 3: the N concentration in rain 1e+30 is outside 0 to 100 mg N/l"},
+        {"a latitude of 9.2e18", "ClimateSoil",
+         [](std::string t) { return t.replace(t.find(" 47.6 ", t.find("\n101")), 6, " 9.2e18 "); },
+         "row 1: the latitude 9.2e+18 is outside -90 to 90"},
+        {"a maximum pH of 4294967296", "ClimateSoil",
+         [](std::string t) { return t.replace(t.find(" 7.0 ", t.find("\n102")), 5, " 4294967296 "); },
+         "row 2: the maximum pH 4.29497e+09 is above 14"},
     };
     for (const Case& c : cases) {
         TestDrive drive;

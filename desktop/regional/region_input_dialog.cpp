@@ -125,10 +125,14 @@ VrdHeader ParseVrd(siteinput::TokenReader& r) {
     // Every block is read before anything is written, so a damaged file
     // changes no year file.
     for (int y = 1; y <= blocks; ++y) {
+        // The block's six lines, from the line of its first value.
+        const std::size_t start = r.Position();
+        const int first = r.TryWord() ? r.LineBefore(r.Position()) : r.LineBefore(start) + 1;
+        r.Seek(start);
         try {
             h.yearBlocks.push_back(ParseRegionYear(r));
         } catch (const siteinput::FileFormatError& error) {
-            r.Fail("year block " + std::to_string(y) + ": " + error.detail());
+            r.Fail(FormatText("year block %d (lines %d to %d): %s", y, first, first + 5, error.detail().c_str()));
         }
     }
     return h;

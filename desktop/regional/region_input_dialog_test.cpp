@@ -368,8 +368,20 @@ TEST_F(RegionInputDialogTest, ADataFileTheRunWouldRefuseIsToldNamingItsLine) {
          "a drought scenario (line 8) simulates at least 2 years; line 5 asks for 1"},
         {"fewer year blocks than years", line(10, "1", good),
          "the file holds 1 year blocks (line 9) for 2 simulated years"},
-        {"a damaged year block", line(20, "1 9 0", good), "year block 2: the rice flooding method"},
-        {"a CO2 of 1 ppm", line(18, "1 0 1", good), "year block 2: the CO2 concentration 1 ppm is below 30 ppm"},
+        {"a damaged year block", line(20, "1 9 0", good), "year block 2 (lines 18 to 23): the rice flooding method"},
+        {"a CO2 of 1 ppm", line(18, "1 0 1", good),
+         "year block 2 (lines 18 to 23): the CO2 concentration 1 ppm is below 30 ppm"},
+        // Values no year can have, each of which ran before.
+        {"a CO2 of 1e30 ppm", line(12, "1e30 0 1", good),
+         "year block 1 (lines 12 to 17): the CO2 concentration 1e+30 ppm is above 2000 ppm"},
+        {"a temperature change of 1000", line(18, "370 1000 1", good),
+         "year block 2 (lines 18 to 23): the temperature change 1000 degrees C is outside -50 to 50"},
+        {"a residue incorporation factor of 9.2e18", line(13, "9.2e18 1 1", good),
+         "year block 1 (lines 12 to 17): the residue incorporation factor 9.2e+18 is above 10"},
+        {"a maximum yield factor of 4.29e9", line(21, "4.29e9 1 1", good),
+         "year block 2 (lines 18 to 23): the maximum yield factor 4.29e+09 is above 10"},
+        {"a precipitation factor of 1e30", line(12, "370 0 1e30", good),
+         "year block 1 (lines 12 to 17): the precipitation factor 1e+30 is above 10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

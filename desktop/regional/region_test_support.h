@@ -57,9 +57,21 @@ inline void LayRegion(vesk::testing::TestDrive& drive, const TinyRegion& r) {
         area += std::to_string(id);
         for (int s = 1; s <= r.systems; ++s) area += " " + std::to_string(10 * s + k);
         area += "\n";
+        // A sound word of each kind, told apart by its system s.
+        const auto word = [](std::size_t m, int s) {
+            const std::string d = std::to_string(100 + s);  // a day
+            switch (m) {
+                case 0: return "/" + d + "_2" + std::to_string(s) + "0";                   // planting, harvest
+                case 1: return "/0." + std::to_string(s);                                   // residue fraction
+                case 2: return "/" + d + "_" + std::to_string(s);                           // day, tillage method
+                case 3: return "/" + d + "_3_" + std::to_string(10 * s);                    // day, type, N
+                case 4: return "/" + d + "_" + std::to_string(10 * s) + "_15";              // day, N, C/N
+                default: return "/" + d + "_2" + std::to_string(s) + "0_" + std::to_string(s);  // start, end, type
+            }
+        };
         for (std::size_t m = 0; m < management.size(); ++m) {
             management[m] += std::to_string(id);
-            for (int s = 1; s <= r.systems; ++s) management[m] += " /" + std::to_string(m) + "_" + std::to_string(s);
+            for (int s = 1; s <= r.systems; ++s) management[m] += " " + word(m, s);
             management[m] += "\n";
         }
         parameters += std::to_string(id);

@@ -2,6 +2,7 @@
 
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
+#include "vesk/regional/region_bounds.h"
 #include "vesk/regional/region_state.h"
 
 namespace vesk::regional {
@@ -35,26 +36,24 @@ std::string RegionYearProblem(const RegionYearValues& v) {
     // exp(-1 / 0.4) x 350 = 28.7 ppm: below it crops would have no N content.
     // The same round floor as the run's reader of the year files, so the
     // dialog refuses whatever the run would.
-    constexpr float kLeastCo2 = 30.0f;
+    constexpr float kLeastCo2 = kLeastRegionCO2;
     if (!(v.co2 >= kLeastCo2)) {
         return FormatText("the CO2 concentration %g ppm is below %g ppm, where the model's CO2 factor for crops "
                           "falls to 0",
                           static_cast<double>(v.co2), static_cast<double>(kLeastCo2));
     }
-    const std::pair<const char*, float> factors[] = {
-        {"precipitation factor", v.precipitationFactor}, {"residue incorporation factor", v.residueFactor},
-        {"fertilizer rate factor", v.fertilizerFactor},   {"manure rate factor", v.manureFactor},
-        {"maximum yield factor", v.maximumYieldFactor},   {"water demand factor", v.waterDemandFactor},
-        {"heat tolerance factor", v.heatToleranceFactor}, {"crop C/N ratio factor", v.cropCnFactor},
-    };
-    for (const auto& [what, value] : factors) {
-        if (!(value >= 0.0f)) return FormatText("the %s %g is below 0", what, static_cast<double>(value));
-    }
-    // The crops' C/N ratios are multiplied by it, and a C/N of 0 has no N.
-    if (!(v.cropCnFactor > 0.0f)) return "the crop C/N ratio factor must be above 0";
     if (!(v.irrigationIndex >= 0.0f && v.irrigationIndex <= 1.0f)) {
         return FormatText("the irrigation index %g is not within 0 to 1", static_cast<double>(v.irrigationIndex));
     }
+    // The run's reader of the year files holds the same bounds.
+    const std::string bounds =
+        YearValuesProblem({v.co2, v.temperatureChange, v.precipitationFactor, v.residueFactor, v.fertilizerFactor,
+                           v.manureFactor, v.maximumYieldFactor, v.waterDemandFactor, v.heatToleranceFactor,
+                           v.cropCnFactor, v.irrigationIndex})
+            .text;
+    if (!bounds.empty()) return bounds;
+    // The crops' C/N ratios are multiplied by it, and a C/N of 0 has no N.
+    if (!(v.cropCnFactor > 0.0f)) return "the crop C/N ratio factor must be above 0";
     return {};
 }
 

@@ -93,6 +93,16 @@ TEST(RegionYearDialog, AYearTheRunCouldNotSimulateIsRefusedAtOk) {
         {D::kPrecipitation, "-1", "The precipitation factor -1 is below 0"},
         {D::kCropCn, "0", "The crop C/N ratio factor must be above 0"},
         {D::kIrrigationIndex, "1.5", "The irrigation index 1.5 is not within 0 to 1"},
+        // Values no year can have, which were written before.
+        {D::kCo2, "1e30", "The CO2 concentration 1e+30 ppm is above 2000 ppm, beyond what the crops' CO2 response is "
+                          "made for"},
+        {D::kTemperature, "1000", "The temperature change 1000 degrees C is outside -50 to 50"},
+        {D::kResidue, "9.2e18", "The residue incorporation factor 9.2e+18 is above 10 (a tenfold change of the "
+                                "database's baseline)"},
+        {D::kMaximumYield, "4294967296", "The maximum yield factor 4.29497e+09 is above 10 (a tenfold change of the "
+                                         "database's baseline)"},
+        {D::kHeatTolerance, "11", "The heat tolerance factor 11 is above 10 (a tenfold change of the database's "
+                                  "baseline)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

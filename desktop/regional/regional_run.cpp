@@ -17,6 +17,7 @@
 #include "vesk/platform/paths.h"
 #include "vesk/platform/pump.h"
 #include "vesk/regional/cell_writers.h"
+#include "vesk/regional/region_bounds.h"
 #include "vesk/regional/region_cell_files.h"
 #include "vesk/regional/region_state.h"
 #include "vesk/regional/regional_chunks.h"
@@ -177,7 +178,9 @@ std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& pat
     const CellLine& l = cell.line;
     const std::size_t systems = cell.areas.size();
     const std::size_t columns = cell.cropParameters.size();
-    const std::string shown = platform::ResolvePath(path).string();
+    // The drive's path: a worker of a split run reads a copy of the drive,
+    // whose host folder is gone after the run.
+    const std::string& shown = path;
     // Tokens before the areas: the cell line's 21, the drought years, the
     // two system lists and the two crop parameter lists with their counts.
     const std::size_t areaToken = 21 + (droughtMode ? 3 : 0) + 2 * (1 + systems) + 2 * (1 + columns);
@@ -187,38 +190,35 @@ std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& pat
     const std::size_t slash = s.regionFile.find_last_of("\\/");
     const std::string gisFolder = slash == std::string::npos ? "" : s.regionFile.substr(0, slash + 1);
     static const char* const kTables[] = {"PlantingHarvestDates", "ResidueManagement", "Tillage", "Fertilization",
-                                          "ManureAmendment", "Flooding", "CropParameter", "CropArea", "ClimateSoil"};
+                                          "ManureAmendment", "Flooding", "CropParameter", "CropArea", "ClimateSoil",
+                                          "Livestock"};
     const auto at = [&](std::size_t token, const std::string& what, int table) {
         const std::string source = gisFolder + s.databaseName + "_" + kTables[table] + ".txt";
         return FormatText("Cell %d (%s) in %s, line %d: %s (from %s, the row of cell %d)", l.cellId, l.name.c_str(),
                           shown.c_str(), LineOfToken(path, token), what.c_str(), source.c_str(), l.cellId);
     };
-    if (l.latitude < -90 || l.latitude > 90) return at(4, FormatText("the latitude %g is outside -90 to 90", l.latitude), 8);
-    if (l.longitude < -180 || l.longitude > 360) {
-        return at(3, FormatText("the longitude %g is outside -180 to 360", l.longitude), 8);
-    }
-    // A value not above 0 is repaired from the other end of its range or a
-    // default; one past what any soil holds is not.
-    const struct {
-        const char* what;
-        float value, highest;
-        std::size_t token;
-    } soils[] = {{"the maximum SOC fraction", l.socMax, 1, 8},      {"the minimum SOC fraction", l.socMin, 1, 9},
-                 {"the maximum clay fraction", l.clayMax, 1, 10},   {"the minimum clay fraction", l.clayMin, 1, 11},
-                 {"the maximum pH", l.phMax, 14, 12},               {"the minimum pH", l.phMin, 14, 13},
-                 {"the maximum bulk density", l.densityMax, 5, 14}, {"the minimum bulk density", l.densityMin, 5, 15}};
-    for (const auto& soil : soils) {
-        if (soil.value > soil.highest) {
-            return at(soil.token, FormatText("%s %g is above %g", soil.what, soil.value, soil.highest), 8);
-        }
-    }
+    if (const CellLineProblem line = CheckCellLine(l); !line.text.empty()) return at(line.token, line.text, 8);
+    double croppedArea = 0;
     for (std::size_t i = 0; i < systems; ++i) {
+        const char* system = i < cell.systemNames.size() ? cell.systemNames[i].c_str() : "";
         if (cell.areas[i] < 0) {
             return at(areaToken + i, FormatText("the area %g of system %d (%s) is below 0", cell.areas[i],
-                                                static_cast<int>(i + 1),
-                                                i < cell.systemNames.size() ? cell.systemNames[i].c_str() : ""),
+                                                static_cast<int>(i + 1), system),
                       7);
         }
+        if (cell.areas[i] > kMostCellArea) {
+            return at(areaToken + i, FormatText("the area %g ha of system %d (%s) is above %g ha, more than a grid "
+                                                "cell holds",
+                                                cell.areas[i], static_cast<int>(i + 1), system, kMostCellArea),
+                      7);
+        }
+        croppedArea += cell.areas[i];
+    }
+    if (croppedArea > kMostCellArea) {
+        return at(areaToken, FormatText("the areas of the cell's systems sum to %g ha, above %g ha, more than a grid "
+                                        "cell holds",
+                                        croppedArea, kMostCellArea),
+                  7);
     }
     static const CellWordKind kKinds[6] = {CellWordKind::kPlantingHarvest, CellWordKind::kResidue,
                                            CellWordKind::kTillage,         CellWordKind::kFertilization,
@@ -252,26 +252,19 @@ std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& pat
                       6);
         }
     }
+    // The farm blocks follow the farm count, after the crop parameter words;
+    // a block is 48 values and 5 for each compost or lagoon removal.
+    std::size_t farmToken = areaToken + systems * 7 + columns + 1;
+    for (std::size_t j = 0; j < cell.farms.size(); ++j) {
+        const CellFarmBlock& b = cell.farms[j];
+        if (const std::string why = CellFarmProblem(ManureFarmOf(b)); !why.empty()) {
+            return at(farmToken, FormatText("livestock farm %d (%s): %s", static_cast<int>(j + 1), b.name.c_str(),
+                                            why.c_str()),
+                      9);
+        }
+        farmToken += 48 + 5 * (b.compostEvents.size() + b.lagoonEvents.size());
+    }
     return {};
-}
-
-// The cell's farm block as the manure writer takes it.
-CellFarm ManureFarmOf(const CellFarmBlock& b) {
-    CellFarm f;
-    f.name = b.name;
-    f.r1 = {static_cast<float>(b.animalType), b.heads, b.feedRate, b.crudeProtein, b.phosphorus, b.floorArea};
-    f.r2 = {static_cast<float>(b.floorType), static_cast<float>(b.beddingMaterial), b.beddingAmount, b.beddingCn,
-            b.beddingFrequency, static_cast<float>(b.ventilation)};
-    f.r3 = {b.removalFrequency, b.wasteFractions[0], b.wasteFractions[1], b.wasteFractions[2]};
-    f.r4 = b.flushing;
-    f.r8 = {b.compostPorosity, static_cast<float>(b.compostCover), static_cast<float>(b.compostEvents.size()),
-            b.compostLitter, b.compostLitterCn};
-    for (const FacilityEvent& e : b.compostEvents) f.compostEvents.push_back({e.month, e.day, e.first, e.second, e.remaining});
-    f.r9 = {b.lagoonCapacity, b.lagoonSurface, static_cast<float>(b.lagoonCover), static_cast<float>(b.lagoonEvents.size())};
-    for (const FacilityEvent& e : b.lagoonEvents) f.lagoonEvents.push_back({e.month, e.day, e.first, e.second, e.remaining});
-    f.r10 = {static_cast<float>(b.digesterClass), b.retentionTime, b.digesterToField, b.digesterToLagoon,
-             b.digesterForBedding, b.fieldArea};
-    return f;
 }
 
 }  // namespace
@@ -423,7 +416,7 @@ int RunEndStatus(const RegionalRunResult& r) {
 static_assert(kMostRegionYears == kMaxCellYears);
 
 std::string CheckRunCells(const RegionRunSettings& s, int firstCell, int lastCell) {
-    const std::string input = platform::ResolvePath(kRegionInputPath).string();
+    const std::string input = kRegionInputPath;
     if (s.simulatedYears < 1 || s.simulatedYears > kMaxCellYears) {
         return FormatText("%s asks for %d simulated years (line 10); a regional run simulates 1 to %d.",
                           input.c_str(), s.simulatedYears, kMaxCellYears);
@@ -461,7 +454,7 @@ std::string CheckRunCells(const RegionRunSettings& s, int firstCell, int lastCel
     if (lastCell > highest) {
         return FormatText("%s asks for cells %d to %d, but %s holds %s; run Region > Input (Accept) first.",
                           input.c_str(), firstCell, lastCell,
-                          platform::ResolvePath(RegionCellFolder(s.databaseName)).string().c_str(),
+                          RegionCellFolder(s.databaseName).c_str(),
                           highest == 0 ? "no cell file" : FormatText("cell files up to %d", highest).c_str());
     }
     return {};
@@ -763,7 +756,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         const CellSiteArguments site{line.name, line.longitude, line.latitude, s.databaseName, line.name};
         // A writer's refusal names the cell and the engine input; the cell
         // file its values came from is told with it.
-        const std::string fromCellFile = "; the cell's values come from " + platform::ResolvePath(cellPath).string();
+        const std::string fromCellFile = "; the cell's values come from " + cellPath;
         if (scratch.WritePlanned([&](siteinput::EngineInputSet& set) { return PlanCellSiteInputs(set, site); }) != 0) {
             skip(c, messages.Take("its site files could not be written") + fromCellFile);
             continue;
@@ -940,7 +933,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         // the cell was not simulated.
         if (!ranges.defined && systemRefused.empty()) {
             systemRefused = FormatText("%s: the simulation option %d (line 18 of %s) runs no variant", kWrongVariantMessage,
-                                       s.simulationOption, platform::ResolvePath(kRegionInputPath).string().c_str());
+                                       s.simulationOption, kRegionInputPath);
         }
         if (systemRefused.empty()) {
             ++result_.cellsSimulated;

@@ -183,6 +183,11 @@ for n in 1 3; do
      grep -q "UsDemo_2, line 23: the fertilization word \"/nan_3_150\" of system 1 (Maize)" "$work/err-skip$n"'
   check "a refused cell: the other cells' rows are the serial run's" \
     'cmp -s "$table" <(grep -v "^   53061 " "$work/serial.csv")'
+  # A worker reads a copy of the drive, gone after the run: the refusal
+  # names the drive's own file.
+  check "a refused cell: the message names the drive's cell file, not a worker's copy" \
+    'grep -qF "in \\ManureVESK\\Result\\Inter\\RegionFiles\\UsDemo\\UsDemo_2, line 23" "$work/err-skip$n" &&
+     ! grep -q "\.region-run" "$work/err-skip$n"'
 done
 cp "$work/cell2" "$cell2"
 

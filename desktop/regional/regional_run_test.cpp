@@ -204,7 +204,7 @@ TEST_F(RegionalRunTest, ACellWhoseManureFilesCannotBeWrittenRunsNoSystem) {
     EXPECT_EQ(result.skipped.size(), 5u);
     EXPECT_EQ(Lines(Texts().back())[0],
               std::string(kNoCellSimulatedMessage) + "Cannot create \\ManureVESK\\Result\\Inputs\\ManureGraze.txt" +
-                  "; the cell's values come from " + platform::ResolvePath(RegionCellFilePath("UsDemo", 1)).string());
+                  "; the cell's values come from " + RegionCellFilePath("UsDemo", 1));
     EXPECT_EQ(RunEndStatus(result), 1);
 }
 
@@ -234,6 +234,30 @@ TEST_F(RegionalRunTest, ADamagedCellIsRefusedNamingItsFileLineAndValueAndTheRunS
         {" 1.450000 1.250000 ", " 1.450000 99999999 ", 1,
          "the minimum bulk density 1e+08 is above 5 (from \\ManureVESK\\Database\\UsDemo\\GIS\\UsDemo_ClimateSoil.txt"},
         {"/110_60_15", "/110_nan_15", 27, "the manure N amount nan is not a finite number"},
+        // Values no cell can have, each beyond its upper bound.
+        {"\n800.000000 200.000000 2500.000000", "\n1e30 200.000000 2500.000000", 10,
+         "the area 1e+30 ha of system 1 (Maize) is above 1e+08 ha, more than a grid cell holds (from "
+         "\\ManureVESK\\Database\\UsDemo\\GIS\\UsDemo_CropArea.txt"},
+        {"\n800.000000 200.000000 2500.000000", "\n800.000000 9.2e18 2500.000000", 10,
+         "the area 9.2e+18 ha of system 2 (Maize_soybean) is above 1e+08 ha"},
+        {"\n800.000000 200.000000 2500.000000", "\n60000000 60000000 2500.000000", 10,
+         "the areas of the cell's systems sum to 1.20002e+08 ha, above 1e+08 ha"},
+        {"/0.5\n", "/367\n", 15, "the residue fraction 367 is above 1"},
+        {"/0.5\n", "/4294967296\n", 15, "the residue fraction 4294967296 is above 1"},
+        {"/0.5\n", "/0.5/0.5/0.5/0.5/0.5/0.5/0.5/0.5/0.5/0.5\n", 15,
+         "it holds 10 items, more than the run takes, or a value longer than the run reads"},
+        {"/0.5\n", "/0.500000000000\n", 15, "a value longer than the run reads"},
+        {"/121_274\n", "/121_274/1_2/3_4/5_6/7_8\n", 11, "it holds 5 crops, more than the 4 a cropping system takes"},
+        {"/121_3_150", "/121_3_1e30", 23, "the amount 1e30 is above 10000"},
+        {"/110_60_15", "/110_60_1e30", 27, "the C/N ratio 1e30 is above 1000"},
+        {"/110_60_15", "/110_9000_900", 27,
+         "item 1: the manure N amount 9000 times the C/N ratio 900 is 8.1e+06 kg C/ha, above 100000"},
+        {"/4000_0_250", "/1e30_0_250", 35, "the maximum grain 1e30 is above 20000"},
+        {"/4000_0_250", "/4000_0_1e30", 35, "the water demand 1e30 is above 5000"},
+        {" seattle 0.500000 ", " seattle 1e30 ", 1, "the N concentration in rain 1e+30 is outside 0 to 100 mg N/l"},
+        {"\n1 120.000000 ", "\n1 1e30 ", 40, "livestock farm 1 (1): the number of heads"},
+        {"\n1 120.000000 22.000000 17.000000 ", "\n1 120.000000 22.000000 1e30 ", 40,
+         "(from \\ManureVESK\\Database\\UsDemo\\GIS\\UsDemo_Livestock.txt, the row of cell 53061)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
@@ -250,7 +274,7 @@ TEST_F(RegionalRunTest, ADamagedCellIsRefusedNamingItsFileLineAndValueAndTheRunS
         EXPECT_EQ(result.skipped[0].cell, 2);
         EXPECT_EQ(result.cellsSimulated, 4);
         const std::string refusal = Texts().front();
-        EXPECT_NE(refusal.find(platform::ResolvePath(cellFile).string() + ", line " + std::to_string(c.line) + ": "),
+        EXPECT_NE(refusal.find(cellFile + ", line " + std::to_string(c.line) + ": "),
                   std::string::npos) << refusal;
         EXPECT_NE(refusal.find(c.said), std::string::npos) << refusal;
         const std::vector<std::string> closing = Lines(Texts().back());

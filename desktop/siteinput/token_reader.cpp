@@ -74,6 +74,19 @@ std::string_view TokenReader::NextToken() {
 
 void TokenReader::Fail(const std::string& detail) const { throw FileFormatError(path_, detail); }
 
+int TokenReader::LineBefore(std::size_t position) const {
+    const std::size_t last = position < text_.size() ? position : text_.size();
+    std::size_t end = last;
+    // Back over the blanks after the token, to the line it stands on.
+    while (end > 0 && (text_[end - 1] == ' ' || text_[end - 1] == '\t' || text_[end - 1] == '\n' ||
+                       text_[end - 1] == '\r')) {
+        --end;
+    }
+    int line = 1;
+    for (std::size_t k = 0; k < end; ++k) line += text_[k] == '\n';
+    return line;
+}
+
 std::string TokenReader::Word(const std::string& what, std::size_t maxLength) {
     const std::string_view token = NextToken();
     if (token.empty()) Fail(what + " is missing");

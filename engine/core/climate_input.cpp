@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine_utilities.h"
+#include "input_bounds.h"
 #include "model_class.h"
 #include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
@@ -37,10 +38,9 @@ int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what) {
     return value;
 }
 
-// Air temperatures no climate has; beyond them the soil's heat and the
-// crops' rates leave the range of a float.
-constexpr float kLowestTemperature = -100.0f;
-constexpr float kHighestTemperature = 100.0f;
+namespace bounds = vesk::bounds;
+constexpr float kLowestTemperature = bounds::kTemperature.low;
+constexpr float kHighestTemperature = bounds::kTemperature.high;
 
 // The CO2 of simulated year `year` from the multi-year table.
 float AirCO2FromTable(int year) {
@@ -59,6 +59,21 @@ float AirCO2FromTable(int year) {
     vesk::platform::FatalExit("File MultiYear_AirCO2 is not correctly prepared");
 }
 
+// Reads one climate file name of the name file and refuses it there (file,
+// line, name) when it names no file that can be opened: the missing file is
+// the name file's fault, and the run must not start on it.
+void ReadClimateName(std::FILE* file, const char* path, char* name, std::size_t size, const std::string& what) {
+    vesk::ReadWordOrFail(file, name, size, path, what.c_str());
+    const long end = std::ftell(file);
+    vesk::RequirePrintableName(name, path, what);
+    char named[2 * vesk::kClimateNameLength];
+    vesk::FormatPath(named, sizeof named, "%s\\INPUTS\\%s", kResultRoot, name);
+    if (!vesk::FileExists(named)) {
+        vesk::InputLineError(path, vesk::LineAt(file, end),
+                             what + " \"" + name + "\": Cannot open " + named);
+    }
+}
+
 }  // namespace
 
 int modelClass::ReadClimateFileNames(int yieldFlag) {
@@ -71,24 +86,18 @@ int modelClass::ReadClimateFileNames(int yieldFlag) {
         // Year 2 of a yield prediction runs the dry, mid and wet years.
         static const char* const kKind[] = {"", "dry", "mid", "wet"};
         for (int s = 1; s <= 3; ++s) {
-            const std::string what = std::string("the daily climate file name of the ") + kKind[s] + " year";
-            vesk::ReadWordOrFail(file.get(), dailyClimateFileName[s], sizeof dailyClimateFileName[s], path,
-                                 what.c_str());
-            vesk::RequirePrintableName(dailyClimateFileName[s], path, what);
+            ReadClimateName(file.get(), path, dailyClimateFileName[s], sizeof dailyClimateFileName[s],
+                            std::string("the daily climate file name of the ") + kKind[s] + " year");
         }
         for (int s = 1; s <= 3; ++s) {
-            const std::string what = std::string("the annual climate file name of the ") + kKind[s] + " year";
-            vesk::ReadWordOrFail(file.get(), annualClimateFileName[s], sizeof annualClimateFileName[s], path,
-                                 what.c_str());
-            vesk::RequirePrintableName(annualClimateFileName[s], path, what);
+            ReadClimateName(file.get(), path, annualClimateFileName[s], sizeof annualClimateFileName[s],
+                            std::string("the annual climate file name of the ") + kKind[s] + " year");
         }
     } else {
-        vesk::ReadWordOrFail(file.get(), dailyClimateFileName[0], sizeof dailyClimateFileName[0], path,
-                             "the daily climate file name");
-        vesk::ReadWordOrFail(file.get(), annualClimateFileName[0], sizeof annualClimateFileName[0], path,
-                             "the annual climate file name");
-        vesk::RequirePrintableName(dailyClimateFileName[0], path, "the daily climate file name");
-        vesk::RequirePrintableName(annualClimateFileName[0], path, "the annual climate file name");
+        ReadClimateName(file.get(), path, dailyClimateFileName[0], sizeof dailyClimateFileName[0],
+                        "the daily climate file name");
+        ReadClimateName(file.get(), path, annualClimateFileName[0], sizeof annualClimateFileName[0],
+                        "the annual climate file name");
     }
     return 0;
 }
@@ -131,9 +140,9 @@ void modelClass::ReadDailyClimateLine(std::FILE* file, const char* path, int day
     const Range ranges[] = {{dayTMean, kLowestTemperature, kHighestTemperature, kNames[0]},
                             {dayTMax, kLowestTemperature, kHighestTemperature, kNames[1]},
                             {dayTMin, kLowestTemperature, kHighestTemperature, kNames[2]},
-                            {dayRain, 0.0f, 1000.0f, kNames[3]},
-                            {dayClimateValue7, 0.0f, 24.0f, kNames[5]},
-                            {dayWindSpeed, 0.0f, 200.0f, kNames[6]}};
+                            {dayRain, bounds::kDayPrecipitation.low, bounds::kDayPrecipitation.high, kNames[3]},
+                            {dayClimateValue7, bounds::kDayLength.low, bounds::kDayLength.high, kNames[5]},
+                            {dayWindSpeed, bounds::kWindSpeed.low, bounds::kWindSpeed.high, kNames[6]}};
     for (const Range& r : ranges) {
         if (r.value < r.low || r.value > r.high) {
             char text[160];
@@ -161,19 +170,22 @@ int modelClass::ReadAnnualClimate(int regionFlag, int pass, int yieldFlag) {
         for (int m = 1; m <= 12; ++m) {
             const std::string what = "the mean temperature of month " + std::to_string(m);
             monthlyMeanTemp[m] = ReadRealOrFail(f, path, what);
-            vesk::RequireRange(monthlyMeanTemp[m], kLowestTemperature, kHighestTemperature, path, what);
+            vesk::RequireBound(monthlyMeanTemp[m], bounds::kTemperature, f, path, what);
         }
         annualMeanTemp = ReadRealOrFail(f, path, "the annual mean temperature");
-        vesk::RequireRange(annualMeanTemp, kLowestTemperature, kHighestTemperature, path,
-                           "the annual mean temperature");
+        vesk::RequireBound(annualMeanTemp, bounds::kTemperature, f, path, "the annual mean temperature");
         ReadRealOrFail(f, path, "the annual precipitation");
         rainNConcentration = ReadRealOrFail(f, path, "the N concentration of rain");
+        vesk::RequireBound(rainNConcentration, bounds::kRainNConcentration, f, path, "the N concentration of rain");
         airNH3 = ReadRealOrFail(f, path, "the air NH3 concentration");
-        if (rainNConcentration < 0.0f || airNH3 < 0.0f) {
-            vesk::InputDataError(path, "the N concentration of rain and the air NH3 concentration cannot be negative");
-        }
+        vesk::RequireBound(airNH3, bounds::kAirNH3, f, path, "the air NH3 concentration");
         airCO2 = ReadRealOrFail(f, path, "the air CO2 concentration");
+        vesk::RequireBound(airCO2, bounds::kAirCO2, f, path, "the air CO2 concentration");
         co2IncreaseRate = ReadRealOrFail(f, path, "the yearly CO2 increase");
+        // A negative increase selects the multi-year table.
+        if (co2IncreaseRate > 0.0f) {
+            vesk::RequireBound(co2IncreaseRate, bounds::kCO2Increase, f, path, "the yearly CO2 increase");
+        }
 
         // Files of the older layout end before the type: they are type 1.
         int value = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -39,7 +40,13 @@ protected:
     // Writes "clim-<year>" naming one pair of files and the annual file itself.
     void WriteYear(int year, const std::string& annual) {
         drive.Write(Input("clim-" + std::to_string(year)), "wx.day wx.yr\n");
+        drive.Write(Input("wx.day"), "");
         drive.Write(Input("wx.yr"), annual);
+    }
+
+    // The files a name file names must exist; their contents do not matter here.
+    void Lay(std::initializer_list<const char*> names) {
+        for (const char* name : names) drive.Write(Input(name), "");
     }
 
     int ReadYear(int regionFlag = 0) {
@@ -61,6 +68,7 @@ protected:
 TEST_F(ClimateInput, ReadsTheYearsTwoNames) {
     m->year = 3;
     drive.Write(Input("clim-3"), "seattle_2014.day\nseattle_2014.yr\n");
+    Lay({"seattle_2014.day", "seattle_2014.yr"});
     EXPECT_EQ(m->ReadClimateFileNames(0), 0);
     EXPECT_STREQ(m->dailyClimateFileName[0], "seattle_2014.day");
     EXPECT_STREQ(m->annualClimateFileName[0], "seattle_2014.yr");
@@ -70,6 +78,7 @@ TEST_F(ClimateInput, ReadsTheYearsTwoNames) {
 TEST_F(ClimateInput, YieldPredictionReadsThreeYearsInItsSecondYearOnly) {
     const std::string names = "dry.day mid.day wet.day\ndry.yr mid.yr wet.yr\n";
     drive.Write(Input("clim-2"), names);
+    Lay({"dry.day", "mid.day", "wet.day", "dry.yr", "mid.yr", "wet.yr"});
     m->year = 2;
     m->ReadClimateFileNames(1);
     EXPECT_STREQ(m->dailyClimateFileName[1], "dry.day");
@@ -90,6 +99,7 @@ TEST_F(ClimateInput, YieldPredictionReadsThreeYearsInItsSecondYearOnly) {
 
 TEST_F(ClimateInput, YieldPredictionPassesPickTheirYear) {
     drive.Write(Input("clim-2"), "dry.day mid.day wet.day dry.yr mid.yr wet.yr\n");
+    Lay({"dry.day", "mid.day", "wet.day"});
     drive.Write(Input("dry.yr"), AnnualFile(350, 0));
     drive.Write(Input("mid.yr"), AnnualFile(360, 0));
     drive.Write(Input("wet.yr"), AnnualFile(370, 0));
@@ -206,8 +216,13 @@ TEST_F(ClimateInput, AFileWithoutTheTypeIsTypeOne) {
 TEST_F(ClimateInput, RefusesMissingShortAndMalformedInput) {
     EXPECT_EQ(FatalMessage([&] { m->ReadClimateFileNames(0); }), std::string("Cannot open ") + Input("clim-1"));
 
-    drive.Write(Input("clim-1"), "wx.day wx.yr\n");
-    EXPECT_EQ(FatalMessage([&] { ReadYear(); }), std::string("Cannot open ") + Input("wx.yr"));
+    // A name that names no file is refused in the name file, where it can be
+    // mended, before the run starts.
+    drive.Write(Input("clim-1"), "wx.day\nwx.yr\n");
+    drive.Write(Input("wx.day"), "");
+    EXPECT_EQ(FatalMessage([&] { ReadYear(); }), "Error in file " + Input("clim-1") +
+                                                      ", line 2: the annual climate file name \"wx.yr\": Cannot open " +
+                                                      Input("wx.yr"));
 
     struct Case {
         const char* name;
@@ -233,8 +248,8 @@ TEST_F(ClimateInput, RefusesMissingShortAndMalformedInput) {
          "the mean temperature of month 1 is not a finite number"},
         {"month of nan", "wx.day wx.yr\n", nanMonth, Input("wx.yr"),
          "the mean temperature of month 1 is not a finite number"},
-        {"month beyond any climate", "wx.day wx.yr\n", hotMonth, Input("wx.yr"),
-         "the mean temperature of month 1 1e+08 is outside -100 to 100"},
+        {"month beyond any climate", "wx.day wx.yr\n", hotMonth, Input("wx.yr") + ", line 1",
+         "the mean temperature of month 1 1e+08 is outside -100 to 100 degrees C"},
         {"junk in a name", "wx\x1b.day wx.yr\n", "", Input("clim-1"),
          "the daily climate file name \"wx\\x1B.day\" holds a character that is not printable"},
         {"malformed type", "wx.day wx.yr\n", AnnualFile(350, 0, "dry"), Input("wx.yr"),
@@ -246,17 +261,21 @@ TEST_F(ClimateInput, RefusesMissingShortAndMalformedInput) {
         SetUp();
         SCOPED_TRACE(c.name);
         drive.Write(Input("clim-1"), c.climate);
+        drive.Write(Input("wx.day"), "");
         drive.Write(Input("wx.yr"), c.annual);
         EXPECT_EQ(FatalMessage([&] { ReadYear(); }), "Error in file " + c.file + ": " + c.detail);
     }
 }
 
 TEST_F(ClimateInput, ANameOf299CharactersFits) {
+    // No file system holds a name that long, so it is refused as a name of
+    // no file, whole: it was not cut to fit.
     const std::string name(299, 'n');
     drive.Write(Input("clim-1"), name + " " + name + "\n");
-    m->ReadClimateFileNames(0);
+    EXPECT_EQ(FatalMessage([&] { m->ReadClimateFileNames(0); }),
+              "Error in file " + Input("clim-1") + ", line 1: the daily climate file name \"" + name +
+                  "\": Cannot open " + Input(name));
     EXPECT_EQ(std::string(m->dailyClimateFileName[0]), name);
-    EXPECT_EQ(std::string(m->annualClimateFileName[0]), name);
 }
 
 TEST_F(ClimateInput, TheValuesSurviveTheStartOfYearReset) {

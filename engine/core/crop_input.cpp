@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine_utilities.h"
+#include "input_bounds.h"
 #include "model_class.h"
 #include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
@@ -17,6 +18,7 @@
 using vesk::platform::ExactSnprintf;
 
 using vesk::kResultRoot;
+namespace bounds = vesk::bounds;
 
 namespace {
 
@@ -42,15 +44,45 @@ public:
     // either way, so that no count runs past the int range.
     int Days(const char* what) {
         const int value = Int(what);
-        constexpr int kCentury = 36500;
+        constexpr int kCentury = bounds::kLongestDayCount;
         if (value < -kCentury || value > kCentury) {
-            Fail(what + std::string(" ") + std::to_string(value) + " is outside -36500 to 36500 days");
+            Fail(what + std::string(" ") + std::to_string(value) + " is outside " + std::to_string(-kCentury) + " to " +
+                 std::to_string(kCentury) + " days");
         }
         return value;
     }
     float Real(const char* what) {
         float value = 0.0f;
         Check(vesk::ReadFiniteNumber(file_, value), what, "a finite number");
+        return value;
+    }
+    // A value refused where it stands (file, line, value) outside the range
+    // where the crop's formulas mean something.
+    float Real(const char* what, const bounds::Bound& bound) {
+        const float value = Real(what);
+        vesk::RequireBound(value, bound, file_, path_, crop_ + what);
+        return value;
+    }
+    // Checks a value read a moment ago (the line is that of the last value).
+    void Check(float value, const bounds::Bound& bound, const char* what) const {
+        vesk::RequireBound(value, bound, file_, path_, crop_ + what);
+    }
+    // The planting day: a day of the year, or 0 for a crop that is not
+    // planted this year (fallow, or carried over).
+    int PlantingDay(const char* what) {
+        const int value = Int(what);
+        vesk::RequireWhole(value, 0, bounds::kLastDay, file_, std::ftell(file_), path_, crop_ + what);
+        return value;
+    }
+    // A crop type: a row of the crop library.
+    int Type(const char* what) {
+        const int value = Int(what);
+        if (value < bounds::kFirstCropType || value > bounds::kLastCropType) {
+            vesk::InputLineError(path_, vesk::LineOfLastValue(file_),
+                                 crop_ + what + " " + std::to_string(value) + " is outside " +
+                                     std::to_string(bounds::kFirstCropType) + " to " +
+                                     std::to_string(bounds::kLastCropType) + ", the types the crop library holds");
+        }
         return value;
     }
     void Word(char* buffer, std::size_t size, const char* what) {
@@ -85,17 +117,17 @@ enum class CropSource { kCarried, kNew };
 // all five of its carried settings; a new crop's file gives only the first two
 // meaning and the other three are dropped.
 void ReadCropParameters(modelClass& m, CropFileReader& in, int i, bool carried) {
-    m.cropType[i] = in.Int("the crop type");
+    m.cropType[i] = in.Type("the crop type");
     in.Word(m.cropName[i], sizeof m.cropName[i], "the crop name");
     m.cropCarriedOver[i] = in.Int("the carried-over flag");
     m.cropRemainingDays[i] = in.Days("the remaining growing days");
-    m.cropMaxGrainC[i] = in.Real("the maximum grain C");
+    m.cropMaxGrainC[i] = in.Real("the maximum grain C", bounds::kCropCarbon);
     m.cropYearCounter[i] = in.Days("the year counter");
 
-    m.cropPlantingDate[i] = in.Days("the planting day");
+    m.cropPlantingDate[i] = in.PlantingDay("the planting day");
     m.cropGrowingDays[i] = in.Days("the growing days");
-    m.cropResidueFraction[i] = in.Real("the residue fraction");
-    m.cropSeasonNDemand[i] = in.Real("the seasonal N demand");
+    m.cropResidueFraction[i] = in.Real("the residue fraction", bounds::kShare);
+    m.cropSeasonNDemand[i] = in.Real("the seasonal N demand", bounds::kCropNitrogen);
     in.Int("the end mark");
 
     m.cropCarryA[i] = in.Real("the first value of the carried settings");
@@ -112,21 +144,23 @@ void ReadCropParameters(modelClass& m, CropFileReader& in, int i, bool carried) 
     m.cropCoverCrop[i] = in.Int("the cover-crop flag");
     m.cropPerennial[i] = in.Int("the perennial flag");
 
-    m.cropGrainFraction[i] = in.Real("the grain fraction");
-    m.cropLeafFraction[i] = in.Real("the leaf fraction");
-    m.cropStemFraction[i] = in.Real("the stem fraction");
-    m.cropRootFraction[i] = in.Real("the root fraction");
+    m.cropGrainFraction[i] = in.Real("the grain fraction", bounds::kShare);
+    m.cropLeafFraction[i] = in.Real("the leaf fraction", bounds::kShare);
+    m.cropStemFraction[i] = in.Real("the stem fraction", bounds::kShare);
+    m.cropRootFraction[i] = in.Real("the root fraction", bounds::kShare);
 
-    m.cropBaseGrainCN[i] = in.Real("the grain C/N");
-    m.cropBaseLeafCN[i] = in.Real("the leaf C/N");
-    m.cropBaseStemCN[i] = in.Real("the stem C/N");
-    m.cropBaseRootCN[i] = in.Real("the root C/N");
+    m.cropBaseGrainCN[i] = in.Real("the grain C/N", bounds::kCNRatio);
+    m.cropBaseLeafCN[i] = in.Real("the leaf C/N", bounds::kCNRatio);
+    m.cropBaseStemCN[i] = in.Real("the stem C/N", bounds::kCNRatio);
+    m.cropBaseRootCN[i] = in.Real("the root C/N", bounds::kCNRatio);
 
-    m.cropMaturityTDD[i] = in.Real("the thermal degree days to maturity");
-    m.cropBaseWaterRequirement[i] = in.Real("the water requirement");
-    m.cropOptimumTemp[i] = in.Real("the optimum temperature");
-    m.cropNFixIndex[i] = in.Real("the N-fixation index");
+    m.cropMaturityTDD[i] = in.Real("the thermal degree days to maturity", bounds::kThermalDegreeDays);
+    m.cropBaseWaterRequirement[i] = in.Real("the water requirement", bounds::kWaterRequirement);
+    m.cropOptimumTemp[i] = in.Real("the optimum temperature", bounds::kTemperature);
+    m.cropNFixIndex[i] = in.Real("the N-fixation index", bounds::kNFixationIndex);
     m.cropCH4Transport[i] = in.Real("the vascularity");
+    // A negative vascularity counts as none (CompleteCrop); it is a share.
+    if (m.cropCH4Transport[i] > 0.0f) in.Check(m.cropCH4Transport[i], bounds::kShare, "the vascularity");
 }
 
 // The whole-plant C/N from the organ shares and ratios. Organs without a
@@ -268,27 +302,27 @@ void modelClass::ReadCropFiles(int regionFlag, int databaseFormat, std::string f
         }
         for (int i = 1; i <= carried; ++i) {
             in.SetCrop(i);
-            cropType[i] = in.Int("the crop type");
+            cropType[i] = in.Type("the crop type");
             cropDayCount[i] = in.Days("the days since planting");
-            cropN[i] = in.Real("the plant N");
-            cropSeasonN[i] = in.Real("the seasonal N taken up");
-            cropCumNDemand[i] = in.Real("the cumulative N demand");
+            cropN[i] = in.Real("the plant N", bounds::kCropNitrogen);
+            cropSeasonN[i] = in.Real("the seasonal N taken up", bounds::kCropNitrogen);
+            cropCumNDemand[i] = in.Real("the cumulative N demand", bounds::kCropNitrogen);
             // The year end writes the crop's leaf area here; the crop starts
             // the year with it rather than with none.
-            cropLAI[i] = in.Real("the leaf area index");
+            cropLAI[i] = in.Real("the leaf area index", bounds::kLeafAreaIndex);
 
-            cropLeafC[i] = in.Real("the leaf C");
-            cropStemC[i] = in.Real("the stem C");
-            cropGrainC[i] = in.Real("the grain C");
-            cropRootC[i] = in.Real("the root C");
-            cropTDD[i] = in.Real("the thermal degree days");
+            cropLeafC[i] = in.Real("the leaf C", bounds::kCropCarbon);
+            cropStemC[i] = in.Real("the stem C", bounds::kCropCarbon);
+            cropGrainC[i] = in.Real("the grain C", bounds::kCropCarbon);
+            cropRootC[i] = in.Real("the root C", bounds::kCropCarbon);
+            cropTDD[i] = in.Real("the thermal degree days", bounds::kThermalDegreeDays);
 
-            cropYrWaterUptake[i] = in.Real("the water taken up");
-            cropPlantCN[i] = in.Real("the plant C/N");
+            cropYrWaterUptake[i] = in.Real("the water taken up", bounds::kCropWaterUptake);
+            cropPlantCN[i] = in.Real("the plant C/N", bounds::kCNRatio);
 
             ReadCropParameters(*this, in, i, true);
 
-            cropP[i] = in.Real("the crop P");
+            cropP[i] = in.Real("the crop P", bounds::kCropPhosphorus);
             perennialAge = in.Days("the perennial age");
 
             CompleteCrop(*this, i, CropSource::kCarried, databaseFormat, in);

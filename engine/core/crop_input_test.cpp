@@ -496,6 +496,77 @@ TEST_F(CropInput, RefusesInputThatDoesNotFitOrIsMalformed) {
     }
 }
 
+// Values beyond what the crop's formulas can mean are refused where they
+// stand: file, line and value.
+TEST_F(CropInput, RefusesAbsurdValuesNamingTheirLine) {
+    struct Case {
+        const char* name;
+        Crop crop;
+        Carried carried;
+        bool inCropini;
+        std::string where;  // file and line
+        std::string detail;
+    };
+    auto crop = [](auto change) {
+        Crop c;
+        change(c);
+        return c;
+    };
+    auto carried = [](auto change) {
+        Carried s;
+        change(s);
+        return s;
+    };
+    const std::string crop1 = std::string(kCrop1);
+    const std::string cropini1 = std::string(kCropini1);
+    const Case cases[] = {
+        {"a crop type the library does not hold", crop([](Crop& c) { c.type = 400; }), {}, false,
+         crop1 + ", line 2", "crop 1: the crop type 400 is outside 0 to 90, the types the crop library holds"},
+        {"a negative crop type", crop([](Crop& c) { c.type = -1; }), {}, false, crop1 + ", line 2",
+         "crop 1: the crop type -1 is outside 0 to 90, the types the crop library holds"},
+        {"residue fraction -1e30", crop([](Crop& c) { c.residue = -1e30f; }), {}, false, crop1 + ", line 3",
+         "crop 1: the residue fraction -1e+30 is outside 0 to 1"},
+        {"seasonal N demand 4.29e9", crop([](Crop& c) { c.nDemand = 4.29e9f; }), {}, false, crop1 + ", line 3",
+         "crop 1: the seasonal N demand 4.29e+09 is outside 0 to 5000 kg N/ha"},
+        {"planting on day 400", crop([](Crop& c) { c.planting = 400; }), {}, false, crop1 + ", line 3",
+         "crop 1: the planting day 400 is outside 0 to 365"},
+        {"a C/N ratio of 9.2e18", crop([](Crop& c) { c.stemCN = 9.2e18f; }), {}, false, crop1 + ", line 8",
+         "crop 1: the stem C/N 9.2e+18 is outside 0 to 1000"},
+        {"a grain fraction above 1", crop([](Crop& c) { c.grainFraction = 1.5f; }), {}, false, crop1 + ", line 7",
+         "crop 1: the grain fraction 1.5 is outside 0 to 1"},
+        {"the maximum grain C", crop([](Crop& c) { c.maxGrainC = 1e9f; }), {}, false, crop1 + ", line 2",
+         "crop 1: the maximum grain C 1e+09 is outside 0 to 100000 kg C/ha"},
+        {"degree days", crop([](Crop& c) { c.tdd = -5.0f; }), {}, false, crop1 + ", line 9",
+         "crop 1: the thermal degree days to maturity -5 is outside 0 to 36500 degree days"},
+        {"vascularity above 1", crop([](Crop& c) { c.vascularity = 7.0f; }), {}, false, crop1 + ", line 9",
+         "crop 1: the vascularity 7 is outside 0 to 1"},
+        {"a carried crop's leaf C", Wheat(), carried([](Carried& s) { s.leafC = -3e20f; }), true,
+         cropini1 + ", line 3", "crop 1: the leaf C -3e+20 is outside 0 to 100000 kg C/ha"},
+        {"a carried crop's leaf area", Wheat(), carried([](Carried& s) { s.lai = 1e6f; }), true,
+         cropini1 + ", line 2", "crop 1: the leaf area index 1e+06 is outside 0 to 50"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        SCOPED_TRACE(c.name);
+        drive.Write(kCropini1, c.inCropini ? CropiniFile({{c.carried, c.crop}}) : std::string("0\n"));
+        drive.Write(kCrop1, c.inCropini ? std::string("0\n") : CropFile({c.crop}));
+        EXPECT_EQ(FatalMessage([&] { Read(); }), "Error in file " + c.where + ": " + c.detail);
+    }
+
+    // The edges themselves are taken: a share of 0 or 1, type 90, day 0.
+    SetUp();
+    drive.Write(kCropini1, "0\n");
+    drive.Write(kCrop1, CropFile({crop([](Crop& c) {
+        c.type = 90;
+        c.residue = 1.0f;
+        c.planting = 0;
+        c.vascularity = -2.0f;  // counts as none
+    })}));
+    Read();
+    EXPECT_EQ(m->cropType[1], 90);
+    EXPECT_FLOAT_EQ(m->cropCH4Transport[1], 0.0f);
+}
+
 TEST_F(CropInput, SevenCropsFitTheSlots) {
     Carried s;
     drive.Write(kCropini1, CropiniFile({{s, Wheat()}, {s, Wheat()}, {s, Wheat()}}));

@@ -322,6 +322,72 @@ void RequireRange(float value, float low, float high, const char* path, const st
     }
 }
 
+int LineAt(std::FILE* file, long offset) {
+    const long here = std::ftell(file);
+    int line = 1;
+    if (offset > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+        int previous = EOF;
+        for (long k = 0; k < offset; ++k) {
+            const int c = std::fgetc(file);
+            if (c == EOF) break;
+            // "\n", "\r\n" and the lone "\r" of old files each end a line.
+            if (c == '\n' || (previous == '\r' && c != '\n')) ++line;
+            previous = c;
+        }
+        // A value right after a lone "\r" starts the next line.
+        if (previous == '\r') ++line;
+    }
+    if (here >= 0) std::fseek(file, here, SEEK_SET);
+    return line;
+}
+
+int LineOfLastValue(std::FILE* file) { return LineAt(file, std::ftell(file)); }
+
+void InputLineError(const char* path, int line, const std::string& detail) {
+    platform::FatalExit("Error in file " + std::string(path != nullptr ? path : "") + ", line " +
+                        std::to_string(line) + ": " + detail);
+}
+
+namespace {
+
+std::string WithUnit(const std::string& number, const char* unit) {
+    return unit != nullptr && *unit != '\0' ? number + " " + unit : number;
+}
+
+}  // namespace
+
+void RequireBound(float value, const bounds::Bound& bound, std::FILE* file, long valueEnd, const char* path,
+                  const std::string& what) {
+    if (value >= bound.low && value <= bound.high) return;  // false for not-a-number too
+    InputLineError(path, LineAt(file, valueEnd),
+                   what + " " + Shown(value) + " is outside " + Shown(bound.low) + " to " +
+                       WithUnit(Shown(bound.high), bound.unit));
+}
+
+void RequireBound(float value, const bounds::Bound& bound, std::FILE* file, const char* path,
+                  const std::string& what) {
+    // The position is asked for only when the value is refused.
+    if (value >= bound.low && value <= bound.high) return;
+    RequireBound(value, bound, file, std::ftell(file), path, what);
+}
+
+void RequireWhole(int value, int low, int high, std::FILE* file, long valueEnd, const char* path,
+                  const std::string& what) {
+    if (value >= low && value <= high) return;
+    InputLineError(path, LineAt(file, valueEnd),
+                   what + " " + std::to_string(value) + " is outside " + std::to_string(low) + " to " +
+                       std::to_string(high));
+}
+
+void RequireDay(int day, std::FILE* file, long valueEnd, const char* path, const std::string& what) {
+    RequireWhole(day, bounds::kFirstDay, bounds::kLastDay, file, valueEnd, path, what);
+}
+
+void RequireDay(int day, std::FILE* file, const char* path, const std::string& what) {
+    if (day >= bounds::kFirstDay && day <= bounds::kLastDay) return;
+    RequireDay(day, file, std::ftell(file), path, what);
+}
+
 std::string Printable(std::string_view text) {
     std::string out;
     for (const char c : text) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "input_bounds.h"
+
 namespace vesk {
 
 // Result root of every engine path.
@@ -97,6 +99,28 @@ bool AtLineEnd(std::FILE* file);
 // naming the value and what it is.
 void RequireFinite(float value, const char* path, const std::string& what);
 void RequireRange(float value, float low, float high, const char* path, const std::string& what);
+
+// The line (from 1) that holds the character before `offset`, the end of a
+// value read there. For messages only: it reads the file again from its
+// start and leaves the position where it was.
+int LineAt(std::FILE* file, long offset);
+// The line of the value just read (the one that ends at the current position).
+int LineOfLastValue(std::FILE* file);
+
+// A value refused where it stands: "Error in file <path>, line <n>: <detail>".
+[[noreturn]] void InputLineError(const char* path, int line, const std::string& detail);
+
+// A value outside the range where the model's formulas mean something
+// (input_bounds.h) ends the run, naming the file, the line that holds the
+// value (the value ends at `valueEnd`, or at the current position for the
+// forms without it), what it is and the range.
+void RequireBound(float value, const bounds::Bound& bound, std::FILE* file, const char* path, const std::string& what);
+void RequireBound(float value, const bounds::Bound& bound, std::FILE* file, long valueEnd, const char* path,
+                  const std::string& what);
+void RequireDay(int day, std::FILE* file, const char* path, const std::string& what);
+void RequireDay(int day, std::FILE* file, long valueEnd, const char* path, const std::string& what);
+void RequireWhole(int value, int low, int high, std::FILE* file, long valueEnd, const char* path,
+                  const std::string& what);
 
 // The text with every byte that is not printable shown as \xNN, so a message
 // about a damaged name shows what is there.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -155,6 +156,58 @@ TEST(FileExists, NarrowAndWide) {
     EXPECT_TRUE(vesk::FileExists("\\ManureVESK\\Result\\Inputs\\Site"));
     EXPECT_FALSE(vesk::FileExists("\\ManureVESK\\Result\\Inputs\\soil-1"));
     EXPECT_TRUE(vesk::FileExistsWide(L"\\ManureVESK\\RESULT\\inputs\\SITE"));
+}
+
+// A refusal names the line of the value; every kind of line end counts, and
+// the reader goes on from where it stood.
+TEST(LineAt, CountsEveryKindOfLineEndAndKeepsThePosition) {
+    TestDrive drive;
+    struct Case {
+        const char* text;
+        int values;  // values read before asking
+        int line;
+    };
+    const Case cases[] = {
+        {"1 2\n3 4\n", 1, 1},     {"1 2\n3 4\n", 3, 2},     {"1\r\n2\r\n3\r\n", 3, 3},
+        {"1\r2\r3\r", 2, 2},      {"\n\n\n7\n", 1, 4},     {"1 2 3", 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        drive.Write("\\lines", c.text);
+        vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile("\\lines", "r");
+        int value = 0;
+        for (int k = 0; k < c.values; ++k) ASSERT_EQ(vesk::ReadWholeNumber(file.get(), value), vesk::NumberResult::kOk);
+        EXPECT_EQ(vesk::LineOfLastValue(file.get()), c.line);
+        // The position is where it was: the next value follows.
+        const long here = std::ftell(file.get());
+        EXPECT_EQ(vesk::LineAt(file.get(), 0), 1);
+        EXPECT_EQ(std::ftell(file.get()), here);
+    }
+}
+
+TEST(RequireBound, RefusesOutsideTheRangeNamingFileLineAndValue) {
+    TestDrive drive;
+    drive.Write("\\b", "0.5\n-1e30 1 2\n366\n");
+    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile("\\b", "r");
+    float share = 0.0f;
+    ASSERT_EQ(vesk::ReadFiniteNumber(file.get(), share), vesk::NumberResult::kOk);
+    vesk::RequireBound(share, vesk::bounds::kShare, file.get(), "\\b", "the share");  // inside: no message
+    EXPECT_TRUE(drive.messages().Messages().empty());
+    float water = 0.0f;
+    ASSERT_EQ(vesk::ReadFiniteNumber(file.get(), water), vesk::NumberResult::kOk);
+    EXPECT_EQ(FatalMessage(drive, [&] { vesk::RequireBound(water, vesk::bounds::kLeafWater, file.get(), "\\b",
+                                                            "the water on leaves"); }),
+              "Error in file \\b, line 2: the water on leaves -1e+30 is outside 0 to 0.1 m");
+    int day = 0;
+    ASSERT_EQ(vesk::ReadWholeNumber(file.get(), day), vesk::NumberResult::kOk);
+    ASSERT_EQ(vesk::ReadWholeNumber(file.get(), day), vesk::NumberResult::kOk);
+    ASSERT_EQ(vesk::ReadWholeNumber(file.get(), day), vesk::NumberResult::kOk);
+    EXPECT_EQ(FatalMessage(drive, [&] { vesk::RequireDay(day, file.get(), "\\b", "the day"); }),
+              "Error in file \\b, line 3: the day 366 is outside 1 to 365");
+    // Not a number is never inside a range.
+    EXPECT_EQ(FatalMessage(drive, [&] { vesk::RequireBound(std::nanf(""), vesk::bounds::kShare, file.get(), "\\b",
+                                                            "the share"); }),
+              "Error in file \\b, line 3: the share nan is outside 0 to 1");
 }
 
 TEST(ReadWord, StaysInsideItsBuffer) {

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine_utilities.h"
 #include "field_year.h"
+#include "input_bounds.h"
 #include "model_class.h"
 #include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
@@ -44,10 +46,7 @@ constexpr int kMcCutFraction = 43;
 
 constexpr float kDefaultFeedCN = 30.0f;
 
-// Bounds of event values that the day's steps turn into layer or day counts.
-constexpr float kDeepestApplication = 10.0f;   // m
-constexpr float kMostNitrogen = 100000.0f;      // kg N/ha in one event
-constexpr float kLongestDays = 36500.0f;        // a century
+namespace bounds = vesk::bounds;
 
 static_assert(vesk::kFertigationFileNameLength == vesk::kFertigationNameLength,
               "the set-up opens the fertigation file by this name");
@@ -102,6 +101,7 @@ public:
     // whole number belongs would otherwise shift every later value).
     template <typename... T>
     bool Values(T*... values) {
+        ends_.clear();
         return (One(values) && ...);
     }
 
@@ -112,10 +112,18 @@ public:
                " is incomplete or not a number (" + fields + ")");
     }
 
-    // A value the day's steps would turn into a layer or a day count, or
-    // divide by, is refused outside what it can stand for.
-    void CheckRange(float value, float low, float high, const std::string& what) const {
-        vesk::RequireRange(value, low, high, path_, what);
+    // A value of the last Values call outside the range where the day's
+    // steps mean something is refused, naming the line that holds it.
+    void CheckRange(const float& value, const bounds::Bound& bound, const std::string& what) {
+        vesk::RequireBound(value, bound, file_, EndOf(&value), path_, what);
+    }
+    // An event day: the day loop meets days 1 to 366 only; any other day would
+    // lose the event without a word.
+    void CheckDay(const int& day, const std::string& what) {
+        vesk::RequireDay(day, file_, EndOf(&day), path_, what);
+    }
+    [[noreturn]] void RefuseAt(const void* value, const std::string& detail) {
+        vesk::InputLineError(path_, vesk::LineAt(file_, EndOf(value)), detail);
     }
 
     void CheckCount(int count, const char* kind, int most) const {
@@ -146,13 +154,33 @@ public:
     }
 
 private:
-    bool One(int* value) { return vesk::ReadWholeNumber(file_, *value) == vesk::NumberResult::kOk; }
+    bool One(int* value) { return Ended(value, vesk::ReadWholeNumber(file_, *value)); }
     // "nan" or a number beyond a float would reach the day's steps as a
     // depth, an amount or a day.
-    bool One(float* value) { return vesk::ReadFiniteNumber(file_, *value) == vesk::NumberResult::kOk; }
+    bool One(float* value) { return Ended(value, vesk::ReadFiniteNumber(file_, *value)); }
 
+    // Where each value of the last Values call ended, for the line of a
+    // refusal.
+    bool Ended(const void* value, vesk::NumberResult read) {
+        if (read != vesk::NumberResult::kOk) return false;
+        if (ends_.size() < kMostValues) ends_.push_back({value, std::ftell(file_)});
+        return true;
+    }
+    long EndOf(const void* value) const {
+        for (const auto& end : ends_) {
+            if (end.value == value) return end.offset;
+        }
+        return std::ftell(file_);
+    }
+
+    struct ValueEnd {
+        const void* value;
+        long offset;
+    };
+    static constexpr std::size_t kMostValues = 16;
     std::FILE* file_;
     const char* path_;
+    std::vector<ValueEnd> ends_;
 };
 
 bool ParseWholeFloat(const char* text, float& value) {
@@ -189,6 +217,13 @@ void ReadLivestockLibrary(modelClass& m, int kind) {
     int line = 3;
     for (float* value : values) {
         if (!in.Values(value)) refuseLine(line);
+        // Line 3 is the feed demand, line 10 a value nothing uses, the
+        // others shares of the C or N eaten.
+        if (line == 3) {
+            in.CheckRange(*value, bounds::kFeedDemand, "the feed demand");
+        } else if (line != 10) {
+            in.CheckRange(*value, bounds::kShare, "the share of the eaten C or N");
+        }
         in.SkipLine();
         ++line;
     }
@@ -209,6 +244,10 @@ int modelClass::ReadFloodFile(int /*regionFlag*/, std::string inputFolder) {
             if (!in.Values(&floodStartDay[i], &floodEndDay[i], &floodEventWaterN[i], &floodShallow[i])) {
                 in.RefuseEvent("flooding", i, floodEventCount, "flood day, drain day, water N, shallow-flood flag");
             }
+            const std::string event = "flooding event " + std::to_string(i) + ": ";
+            in.CheckDay(floodStartDay[i], event + "the flood day");
+            in.CheckDay(floodEndDay[i], event + "the drain day");
+            in.CheckRange(floodEventWaterN[i], bounds::kFloodWaterN, event + "the water N");
         }
         floodOn = floodEventCount > 0 ? 1 : 0;
 
@@ -268,6 +307,12 @@ void modelClass::ReadIrrigationFile(int regionFlag, int irrigationFlag, std::str
         in.Refuse("the first line (event count, irrigation index, method) is incomplete or not a number");
     }
     in.CheckCount(count, "irrigation", vesk::kMaxIrrigationEvents);
+    // A share of the water demand, or the fertigation form of 100 or more.
+    if (index < bounds::kFertigationIndex.low) {
+        in.CheckRange(index, bounds::kIrrigationIndex, "the irrigation index");
+    } else {
+        in.CheckRange(index, bounds::kFertigationIndex, "the irrigation index of the fertigation form");
+    }
     irrigationCount = count;
     irrigationIndex = index;
 
@@ -280,6 +325,9 @@ void modelClass::ReadIrrigationFile(int regionFlag, int irrigationFlag, std::str
             if (!in.Values(&irrigationDay[i], &water, &irrigationEventMethod[i])) {
                 in.RefuseEvent("irrigation", i, count, "day, water, method");
             }
+            const std::string event = "irrigation event " + std::to_string(i) + ": ";
+            in.CheckDay(irrigationDay[i], event + "the day");
+            in.CheckRange(water, bounds::kIrrigationWater, event + "the water");
             irrigationAmount[i] = water * 0.01f;  // cm to m
         }
     } else {
@@ -303,6 +351,7 @@ int modelClass::ReadTillageFile(std::string inputFolder) {
     const bool sample = IsMonteCarloSample(*this);
     for (int i = 1; i <= tillCount; ++i) {
         if (!in.Values(&tillDay[i], &tillMethod[i])) in.RefuseEvent("tillage", i, tillCount, "day, method");
+        in.CheckDay(tillDay[i], "tillage event " + std::to_string(i) + ": the day");
         tillDepth[i] = TillageDepth(tillMethod[i]);
         if (tillMethod[i] == 7) tillKillsCrops = 1;
         if (sample) {
@@ -343,17 +392,18 @@ int modelClass::ReadFertilizerFile(int regionFlag, std::string inputFolder) {
             // Depth in m, amounts in kg N/ha, release and inhibitor times in
             // days, efficiencies as shares.
             const std::string event = "fertilizer event " + std::to_string(i) + ": ";
-            in.CheckRange(fertilizerDepth[i], 0.0f, kDeepestApplication, event + "the depth (m)");
+            in.CheckDay(fertilizerDay[i], event + "the day");
+            in.CheckRange(fertilizerDepth[i], bounds::kApplicationDepth, event + "the depth");
             for (const float* amount : {&fertilizerNitrate[i], &fertilizerAmmBic[i], &fertilizerUrea[i],
                                         &fertilizerAnhydrous[i], &fertilizerNH4NO3[i], &fertilizerNH42SO4[i],
                                         &fertilizerNH4HPO4[i]}) {
-                in.CheckRange(*amount, 0.0f, kMostNitrogen, event + "an N amount (kg N/ha)");
+                in.CheckRange(*amount, bounds::kFertilizerNitrogen, event + "an N amount");
             }
-            in.CheckRange(release, -kLongestDays, kLongestDays, event + "the release rate (days)");
-            in.CheckRange(inhibitorEfficiency, 0.0f, 1.0f, event + "the nitrification inhibitor efficiency");
-            in.CheckRange(inhibitorDuration, 0.0f, kLongestDays, event + "the nitrification inhibitor duration (days)");
-            in.CheckRange(ureaseEfficiency, 0.0f, 1.0f, event + "the urease inhibitor efficiency");
-            in.CheckRange(ureaseDuration, 0.0f, kLongestDays, event + "the urease inhibitor duration (days)");
+            in.CheckRange(release, bounds::kReleaseDays, event + "the release rate");
+            in.CheckRange(inhibitorEfficiency, bounds::kShare, event + "the nitrification inhibitor efficiency");
+            in.CheckRange(inhibitorDuration, bounds::kInhibitorDays, event + "the nitrification inhibitor duration");
+            in.CheckRange(ureaseEfficiency, bounds::kShare, event + "the urease inhibitor efficiency");
+            in.CheckRange(ureaseDuration, bounds::kInhibitorDays, event + "the urease inhibitor duration");
             if (regionFlag == 0) {
                 fertilizerReleaseRate[i] = release;
                 fertilizerInhibitorEfficiency[i] = inhibitorEfficiency;
@@ -429,6 +479,12 @@ int modelClass::ReadManureFile(std::string inputFolder) {
         if (!in.Values(&manureDay[i], &manureAmount[i], &manureCN[i], &manureType[i], &manureMethod[i])) {
             in.RefuseEvent("manure", i, manureCount, "day, amount, C/N, type, method");
         }
+        const std::string event = "manure event " + std::to_string(i) + ": ";
+        in.CheckDay(manureDay[i], event + "the day");
+        in.CheckRange(manureAmount[i], bounds::kManureCarbon, event + "the amount");
+        in.CheckRange(manureCN[i], bounds::kCNRatio, event + "the C/N ratio");
+        // The manure's N is its C over this ratio.
+        if (!(manureCN[i] > 0.0f)) in.RefuseAt(&manureCN[i], event + "the C/N ratio 0 must be above 0");
         if (sample) {
             manureDay[i] = ShiftedDay(manureDay[i], McDayShift(*this, kMcManureDay));
             manureCN[i] *= McFactor(*this, kMcManureCN);
@@ -455,6 +511,17 @@ int modelClass::ReadGrazingFile(std::string inputFolder) {
                 in.RefuseEvent("grazing", i, grazingEventCount,
                                "start day, end day, five head counts, hours, extra feed, feed C/N, excreta mode");
             }
+            const std::string event = "grazing event " + std::to_string(i) + ": ";
+            in.CheckDay(grazingStartDay[i], event + "the start day");
+            in.CheckDay(grazingEndDay[i], event + "the end day");
+            for (int k = 1; k <= vesk::kGrazingKinds; ++k) {
+                in.CheckRange(grazingHeads[k][i], bounds::kGrazingHeads,
+                              event + "the heads of animal kind " + std::to_string(k));
+            }
+            in.CheckRange(grazingHours[i], bounds::kGrazingHours, event + "the grazing hours");
+            in.CheckRange(grazingExtraFeed[i], bounds::kGrazingExtraFeed, event + "the additional feed");
+            // A feed C/N of 0 or less stands for the default one.
+            if (grazingFeedCN[i] > 0.0f) in.CheckRange(grazingFeedCN[i], bounds::kCNRatio, event + "the feed C/N");
             if (grazingFeedCN[i] <= 0.0f) grazingFeedCN[i] = kDefaultFeedCN;
             if (sample) {
                 for (int k = 1; k <= vesk::kGrazingKinds; ++k) grazingHeads[k][i] *= McFactor(*this, kMcGrazingHeads);
@@ -490,6 +557,10 @@ int modelClass::ReadCutFile(std::string inputFolder) {
         if (!in.Values(&cutDay[i], &cutFraction[i], &cutPart[i])) {
             in.RefuseEvent("cutting", i, cutEventCount, "day, fraction, plant part");
         }
+        const std::string event = "cutting event " + std::to_string(i) + ": ";
+        in.CheckDay(cutDay[i], event + "the day");
+        // A fraction above 1 is cut as 1; below 0 it means nothing.
+        if (cutFraction[i] < 0.0f) in.CheckRange(cutFraction[i], bounds::kShare, event + "the fraction cut");
         // The deviation is 0 outside Monte Carlo samples.
         cutFraction[i] = std::min(cutFraction[i] * McFactor(*this, kMcCutFraction), 1.0f);
     }
@@ -513,5 +584,9 @@ void modelClass::ReadPlasticFile(std::string inputFolder) {
         if (!in.Values(&plasticStartDay[i], &plasticEndDay[i], &plasticCoverFraction[i])) {
             in.RefuseEvent("plastic film", i, count, "start day, end day, covered fraction");
         }
+        const std::string event = "plastic film event " + std::to_string(i) + ": ";
+        in.CheckDay(plasticStartDay[i], event + "the start day");
+        in.CheckDay(plasticEndDay[i], event + "the end day");
+        in.CheckRange(plasticCoverFraction[i], bounds::kShare, event + "the covered fraction");
     }
 }

@@ -422,6 +422,17 @@ TEST_F(EventInputGrazingFiles, RefusesAShortOrOversizeLibraryFile) {
     EXPECT_NE(shown.find("longer than 49"), std::string::npos) << shown;
 }
 
+TEST_F(EventInputGrazingFiles, RefusesLibraryValuesBeyondAnyAnimal) {
+    Write("graz", "1\n150 180 1 0 0 0 0 8 0 20 1\n");
+    const std::string path = std::string(kLibrary) + "1.txt";
+    WriteLibrary(1, LivestockFile(1, "Dairy", 5000.0f, 0.03f, 0.3f, 0.5f, 0.25f));
+    EXPECT_EQ(Fatal([&] { model->ReadGrazingFile(kFolder); }),
+              "Error in file " + path + ", line 3: the feed demand 5000 is outside 0 to 100 kg C/head/day");
+    WriteLibrary(1, LivestockFile(1, "Dairy", 5.0f, 0.03f, 0.3f, 2.5f, 0.25f));
+    EXPECT_EQ(Fatal([&] { model->ReadGrazingFile(kFolder); }),
+              "Error in file " + path + ", line 13: the share of the eaten C or N 2.5 is outside 0 to 1");
+}
+
 // ------------------------------------------------------------ cutting, film
 
 TEST_F(EventInputCut, LimitsTheScaledFractionToOne) {
@@ -655,6 +666,72 @@ TEST_F(EventInputFiles, RefusesShortOrMalformedFiles) {
         EXPECT_EQ(shown.rfind("Error in file " + EventPath(c.kind) + ": ", 0), 0u) << shown;
         EXPECT_NE(shown.find(c.expected), std::string::npos) << shown;
     }
+}
+
+// A value beyond what the day's steps can mean is refused where it stands
+// (file, line, value): an event on a day the year never has would be lost
+// without a word, an index of 9.2e18 would irrigate 1e27 mm.
+TEST_F(EventInputFiles, RefusesAbsurdValuesNamingTheirLine) {
+    struct Case {
+        std::string kind;
+        std::string text;
+        std::string expected;  // after "Error in file <path>, "
+    };
+    const std::string fert = "0.000000 0.000000 150.000000 0.000000 0.000000 0.000000 0.000000\n0 0 0 0 0 0\n";
+    const Case cases[] = {
+        {"irri", "0 9223372036854775808 0\n", "line 1: the irrigation index of the fertigation form 9.22337e+18 is outside 100 to 1000"},
+        {"irri", "0 50 0\n", "line 1: the irrigation index 50 is outside 0 to 1"},
+        {"irri", "0 -0.5 0\n", "line 1: the irrigation index -0.5 is outside 0 to 1"},
+        {"irri", "2 0 1\n100 1 1\n366 1 1\n", "line 3: irrigation event 2: the day 366 is outside 1 to 365"},
+        {"irri", "1 0 1\n100 5000 1\n", "line 2: irrigation event 1: the water 5000 is outside 0 to 100 cm"},
+        {"till", "2\n120 4\n400 4\n", "line 3: tillage event 2: the day 400 is outside 1 to 365"},
+        {"till", "1\n0 4\n", "line 2: tillage event 1: the day 0 is outside 1 to 365"},
+        {"fert", "1\n400 0.05\n" + fert, "line 2: fertilizer event 1: the day 400 is outside 1 to 365"},
+        {"fert", "1\n0 0.05\n" + fert, "line 2: fertilizer event 1: the day 0 is outside 1 to 365"},
+        {"fert", "1\n128 0.05\n0 0 1e9 0 0 0 0\n0 0 0 0 0 0\n",
+         "line 3: fertilizer event 1: an N amount 1e+09 is outside 0 to 100000 kg N/ha"},
+        {"fert", "1\n128 0.05\n0 0 150 0 0 0 0\n0 0 2 0 0 0\n",
+         "line 4: fertilizer event 1: the nitrification inhibitor efficiency 2 is outside 0 to 1"},
+        {"manu", "1\n-5 2000 20 1 0\n", "line 2: manure event 1: the day -5 is outside 1 to 365"},
+        {"manu", "1\n100 -1e30 20 1 0\n", "line 2: manure event 1: the amount -1e+30 is outside 0 to 100000 kg C/ha"},
+        {"manu", "1\n100 2000 9.2e18 1 0\n", "line 2: manure event 1: the C/N ratio 9.2e+18 is outside 0 to 1000"},
+        {"manu", "1\n100 2000 0 1 0\n", "line 2: manure event 1: the C/N ratio 0 must be above 0"},
+        {"graz", "1\n100 500 1 0 0 0 0 8 0 20 1\n", "line 2: grazing event 1: the end day 500 is outside 1 to 365"},
+        {"graz", "1\n100 120 1 0 0 0 0 30 0 20 1\n",
+         "line 2: grazing event 1: the grazing hours 30 is outside 0 to 24 hours"},
+        {"graz", "1\n100 120 -1 0 0 0 0 8 0 20 1\n",
+         "line 2: grazing event 1: the heads of animal kind 1 -1 is outside 0 to 1000 heads/ha"},
+        {"cut", "1\n180 -0.5 1\n", "line 2: cutting event 1: the fraction cut -0.5 is outside 0 to 1"},
+        {"cut", "1\n999 0.5 1\n", "line 2: cutting event 1: the day 999 is outside 1 to 365"},
+        {"plastic", "1 0\n100 150 1.5\n", "line 2: plastic film event 1: the covered fraction 1.5 is outside 0 to 1"},
+        {"plastic", "1 0\n100 0 1\n", "line 2: plastic film event 1: the end day 0 is outside 1 to 365"},
+        {"flood", "1\n0 200 0 0\n0 1.0 1.0 0.0\nNone\n0 0 0 0 0 0\n",
+         "line 2: flooding event 1: the flood day 0 is outside 1 to 365"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind + (": " + c.text));
+        SetUp();
+        Write(c.kind, c.text);
+        EXPECT_EQ(Fatal([&] { ReaderOf(c.kind)(*model); }), "Error in file " + EventPath(c.kind) + ", " + c.expected);
+    }
+}
+
+// The edges of the ranges are taken; the fertigation form of the index too.
+TEST_F(EventInputFiles, TakesValuesAtTheEdgesOfTheirRanges) {
+    Write("irri", "1 1 1\n365 100 1\n");
+    model->ReadIrrigationFile(0, 0, kFolder);
+    EXPECT_EQ(model->irrigationDay[1], 365);
+    EXPECT_FLOAT_EQ(model->irrigationIndex, 1.0f);
+    Write("irri", "0 120 1\n");
+    model->ReadIrrigationFile(0, 0, kFolder);
+    EXPECT_FLOAT_EQ(model->irrigationIndex, 120.0f);
+    Write("till", "1\n1 4\n");
+    ASSERT_EQ(model->ReadTillageFile(kFolder), 0);
+    EXPECT_EQ(model->tillDay[1], 1);
+    // A cut fraction above 1 keeps its rule: it is cut as 1.
+    Write("cut", "1\n180 1.3 1\n");
+    ASSERT_EQ(model->ReadCutFile(kFolder), 0);
+    EXPECT_FLOAT_EQ(model->cutFraction[1], 1.0f);
 }
 
 TEST_F(EventInputFiles, ReadsTheFileOfTheModelsYear) {

@@ -527,14 +527,18 @@ std::string ClimateNamesWithin(const modelClass& m) {
 }
 
 TEST(ReaderFuzz, ClimateFileNames) {
-    Fuzz({"climate index file", Join(kInputs, "clim-1"), ExampleFile("INPUTS/clim-1"), "clim-1", {},
+    // The files the names name exist: a name of no file is refused too.
+    Fuzz({"climate index file", Join(kInputs, "clim-1"), ExampleFile("INPUTS/clim-1"), "clim-1",
+          {{Join(kInputs, "seattle_2012.day"), ""}, {Join(kInputs, "seattle_2012.yr"), ""}},
           [](modelClass& m) {
               m.year = 1;
               m.ReadClimateFileNames(0);
           },
           ClimateNamesWithin});
     Fuzz({"climate index file of a yield run's second year", Join(kInputs, "clim-2"),
-          "dry.day mid.day wet.day\ndry.yr mid.yr wet.yr\n", "clim-2", {},
+          "dry.day mid.day wet.day\ndry.yr mid.yr wet.yr\n", "clim-2",
+          {{Join(kInputs, "dry.day"), ""}, {Join(kInputs, "mid.day"), ""}, {Join(kInputs, "wet.day"), ""},
+           {Join(kInputs, "dry.yr"), ""}, {Join(kInputs, "mid.yr"), ""}, {Join(kInputs, "wet.yr"), ""}},
           [](modelClass& m) {
               m.year = 2;
               m.ReadClimateFileNames(1);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine_utilities.h"
+#include "input_bounds.h"
 #include "model_class.h"
 #include "vesk/platform/exact_format.h"
 #include "vesk/platform/paths.h"
@@ -20,6 +21,7 @@ using vesk::platform::ExactSnprintf;
 
 using vesk::kLayerSlots;
 using vesk::kMaxSoilLayers;
+namespace bounds = vesk::bounds;
 
 float LnF(float x) { return static_cast<float>(std::log(static_cast<double>(x))); }
 
@@ -48,6 +50,30 @@ public:
         return value;
     }
 
+    // A value of the user's site or soil description, refused where it
+    // stands (file, line, value) outside the range where the model can use
+    // it. The engine's own carry-over files, whose header carries the state a
+    // year left, are read without the check (see CheckDescription).
+    float Float(const Where& where, const bounds::Bound& bound) {
+        const float value = Float(where);
+        if (checkDescription_) vesk::RequireBound(value, bound, file_, path_, Name(where));
+        return value;
+    }
+
+    // A top-layer pool (kg C or N per ha) holds at most the layer's soil mass.
+    float Pool(const Where& where, float soilMass) {
+        return Float(where, bounds::Bound{0.0f, soilMass * bounds::kMostPoolShareOfSoilMass, "kg/ha"});
+    }
+
+    void CheckDescription(bool check) { checkDescription_ = check; }
+
+    // A whole number of the description that is a code: low to high.
+    int Int(const Where& where, int low, int high) {
+        const int value = Int(where);
+        if (checkDescription_) vesk::RequireWhole(value, low, high, file_, std::ftell(file_), path_, Name(where));
+        return value;
+    }
+
     int Int(const Where& where) {
         int value = 0;
         Check(vesk::ReadWholeNumber(file_, value), where, "a whole number");
@@ -72,6 +98,8 @@ public:
     const char* path() const { return path_; }
 
 private:
+    static std::string Name(const Where& where) { return std::string("the ") + where.name; }
+
     static std::string Describe(const Where& where) {
         std::string text = "value " + std::to_string(where.number) + " of ";
         if (where.layer > 0) {
@@ -91,6 +119,7 @@ private:
 
     std::FILE* file_;
     const char* path_;
+    bool checkDescription_ = false;
 };
 
 // Truncation toward zero without the undefined behaviour of converting an
@@ -151,28 +180,28 @@ bool InheritedSoil() {
 void ReadHeader(modelClass& m, ValueReader& in) {
     int n = 0;
     auto at = [&n](const char* name) { return Where{"the header", 0, ++n, name}; };
-    m.layerTexture[1] = in.Int(at("texture class"));
+    m.layerTexture[1] = in.Int(at("texture class"), bounds::kFirstTextureClass, bounds::kLastTextureClass);
     in.Word(m.soilTextureName, sizeof m.soilTextureName, at("texture name"));
-    m.layerClay[1] = in.Float(at("clay fraction"));
-    m.layerPorosity[1] = in.Float(at("porosity"));
-    m.layerHydraulicConductivity[1] = in.Float(at("hydraulic conductivity"));
-    m.fieldCapacity = in.Float(at("field capacity"));
-    m.layerWiltingPoint[1] = in.Float(at("wilting point"));
-    m.lateralInfluxIndex = in.Float(at("lateral influx index"));
+    m.layerClay[1] = in.Float(at("clay fraction"), bounds::kShare);
+    m.layerPorosity[1] = in.Float(at("porosity"), bounds::kShare);
+    m.layerHydraulicConductivity[1] = in.Float(at("hydraulic conductivity"), bounds::kHydraulicConductivity);
+    m.fieldCapacity = in.Float(at("field capacity"), bounds::kShare);
+    m.layerWiltingPoint[1] = in.Float(at("wilting point"), bounds::kShare);
+    m.lateralInfluxIndex = in.Float(at("lateral influx index"), bounds::kLateralInflux);
     in.Float(at("unused value"));
     in.Float(at("unused value"));
-    m.layerBulkDensity[1] = in.Float(at("bulk density"));
-    m.layerSoilPH[1] = in.Float(at("pH"));
+    m.layerBulkDensity[1] = in.Float(at("bulk density"), bounds::kBulkDensity);
+    m.layerSoilPH[1] = in.Float(at("pH"), bounds::kPH);
     m.bypassFlowClass = in.Int(at("bypass-flow class"));
-    m.layerInitialSOCContent[1] = in.Float(at("SOC content"));
-    m.initialNitratePpm = in.Float(at("initial nitrate"));
-    m.initialAmmoniumPpm = in.Float(at("initial ammonium"));
-    m.litterFraction = in.Float(at("litter fraction"));
-    m.humadsFraction = in.Float(at("humads fraction"));
-    m.humusFraction = in.Float(at("humus fraction"));
+    m.layerInitialSOCContent[1] = in.Float(at("SOC content"), bounds::kShare);
+    m.initialNitratePpm = in.Float(at("initial nitrate"), bounds::kInitialMineralN);
+    m.initialAmmoniumPpm = in.Float(at("initial ammonium"), bounds::kInitialMineralN);
+    m.litterFraction = in.Float(at("litter fraction"), bounds::kShare);
+    m.humadsFraction = in.Float(at("humads fraction"), bounds::kShare);
+    m.humusFraction = in.Float(at("humus fraction"), bounds::kShare);
     m.soilFileSpare = in.Float(at("carried value"));
     m.layerDepth[1] = in.Float(at("layer thickness"));
-    m.profileDepth = in.Float(at("profile depth"));
+    m.profileDepth = in.Float(at("profile depth"), bounds::kProfileDepth);
     m.layerSoilMass[1] = in.Float(at("soil mass of a layer"));
     m.layerVolume[1] = in.Float(at("pore volume of a layer"));
     const int layers = in.Int(at("number of layers"));
@@ -188,18 +217,18 @@ void ReadHeader(modelClass& m, ValueReader& in) {
     m.clayFactorC = in.Float(at("clay factor C"));
     m.bypassFlow = in.Float(at("bypass flow"));
     m.soilWetFlag = in.Int(at("soil flag"));
-    m.cnMicrobe = in.Float(at("C/N of microbes"));
-    m.cnHumads = in.Float(at("C/N of humads"));
-    m.cnHumus = in.Float(at("C/N of humus"));
-    m.cnVeryLabileLitter = in.Float(at("C/N of very labile litter"));
-    m.cnLabileLitter = in.Float(at("C/N of labile litter"));
-    m.cnResistantLitter = in.Float(at("C/N of resistant litter"));
-    m.leafWater = in.Float(at("water on leaves"));
-    m.pondWater = in.Float(at("ponded water"));
-    m.snowpack = in.Float(at("snowpack"));
-    for (int k = 0; k < 3; ++k) m.stubbleC[k] = in.Float(at("stubble C"));
-    m.cnCharC = in.Float(at("C/N of char C"));
-    m.stubbleP = in.Float(at("stubble P"));
+    m.cnMicrobe = in.Float(at("C/N of microbes"), bounds::kCNRatio);
+    m.cnHumads = in.Float(at("C/N of humads"), bounds::kCNRatio);
+    m.cnHumus = in.Float(at("C/N of humus"), bounds::kCNRatio);
+    m.cnVeryLabileLitter = in.Float(at("C/N of very labile litter"), bounds::kCNRatio);
+    m.cnLabileLitter = in.Float(at("C/N of labile litter"), bounds::kCNRatio);
+    m.cnResistantLitter = in.Float(at("C/N of resistant litter"), bounds::kCNRatio);
+    m.leafWater = in.Float(at("water on leaves"), bounds::kLeafWater);
+    m.pondWater = in.Float(at("ponded water"), bounds::kPondWater);
+    m.snowpack = in.Float(at("snowpack"), bounds::kSnowpack);
+    for (int k = 0; k < 3; ++k) m.stubbleC[k] = in.Float(at("stubble C"), bounds::kSurfaceResidueC);
+    m.cnCharC = in.Float(at("C/N of char C"), bounds::kCNRatio);
+    m.stubbleP = in.Float(at("stubble P"), bounds::kSurfaceResidueP);
     in.Float(at("unused value"));
 }
 
@@ -254,34 +283,35 @@ SocProfile ReadFirstYearSection(modelClass& m, ValueReader& in) {
     int n = 0;
     auto at = [&n](const char* name) { return Where{"the first-year section", 0, ++n, name}; };
     SocProfile profile;
-    m.soilMicrobialIndex = in.Float(at("soil microbial index"));
-    m.retentionLayerDepth = in.Float(at("depth of the water-retention layer"));
-    m.fieldSlope = in.Float(at("land slope"));
+    m.soilMicrobialIndex = in.Float(at("soil microbial index"), bounds::kMicrobialIndex);
+    m.retentionLayerDepth = in.Float(at("depth of the water-retention layer"), bounds::kRetentionDepth);
+    m.fieldSlope = in.Float(at("land slope"), bounds::kSlope);
     m.soilSalinity = in.Float(at("salinity"));
     in.Float(at("field capacity"));
     in.Float(at("wilting point"));
-    profile.a = in.Float(at("SOC profile depth A"));
-    profile.b = in.Float(at("SOC profile rate B"));
-    m.layerVeryLabileLitterC[1] = in.Float(at("very labile litter C"));
-    m.layerLabileLitterC[1] = in.Float(at("labile litter C"));
-    m.layerResistantLitterC[1] = in.Float(at("resistant litter C"));
-    m.layerHumadsC[1] = in.Float(at("humads C"));
-    m.layerHumusC[1] = in.Float(at("humus C"));
-    m.layerNO2[1] = in.Float(at("NO2 N"));
-    m.layerNO3[1] = in.Float(at("NO3 N"));
-    m.layerNH4[1] = in.Float(at("NH4 N"));
-    m.layerExchNH4[1] = in.Float(at("clay-held NH4 N"));
-    m.layerTemp[1] = in.Float(at("temperature of the top layer"));
+    profile.a = in.Float(at("SOC profile depth A"), bounds::kSocProfileDepth);
+    profile.b = in.Float(at("SOC profile rate B"), bounds::kSocProfileRate);
+    const float mass = m.layerSoilMass[1];
+    m.layerVeryLabileLitterC[1] = in.Pool(at("very labile litter C"), mass);
+    m.layerLabileLitterC[1] = in.Pool(at("labile litter C"), mass);
+    m.layerResistantLitterC[1] = in.Pool(at("resistant litter C"), mass);
+    m.layerHumadsC[1] = in.Pool(at("humads C"), mass);
+    m.layerHumusC[1] = in.Pool(at("humus C"), mass);
+    m.layerNO2[1] = in.Pool(at("NO2 N"), mass);
+    m.layerNO3[1] = in.Pool(at("NO3 N"), mass);
+    m.layerNH4[1] = in.Pool(at("NH4 N"), mass);
+    m.layerExchNH4[1] = in.Pool(at("clay-held NH4 N"), mass);
+    m.layerTemp[1] = in.Float(at("temperature of the top layer"), bounds::kTemperature);
     m.waterTableIndex = in.Float(at("water-table index"));
     m.erosionOn = in.Int(at("runoff and erosion switch"));
-    m.layerCharC[1] = in.Float(at("char C"));
-    m.adjustedLitterFactor = in.Float(at("adjusted litter factor"));
-    m.adjustedHumadsFactor = in.Float(at("adjusted humads factor"));
-    m.adjustedHumusFactor = in.Float(at("adjusted humus factor"));
+    m.layerCharC[1] = in.Pool(at("char C"), mass);
+    m.adjustedLitterFactor = in.Float(at("adjusted litter factor"), bounds::kDecompositionFactor);
+    m.adjustedHumadsFactor = in.Float(at("adjusted humads factor"), bounds::kDecompositionFactor);
+    m.adjustedHumusFactor = in.Float(at("adjusted humus factor"), bounds::kDecompositionFactor);
     // The regional soil writer ends its files before these two; the header's
     // ratios then stand. Present but malformed values are still refused.
-    if (!in.AtEnd()) m.cnHumads = in.Float(at("C/N of humads"));
-    if (!in.AtEnd()) m.cnHumus = in.Float(at("C/N of humus"));
+    if (!in.AtEnd()) m.cnHumads = in.Float(at("C/N of humads"), bounds::kCNRatio);
+    if (!in.AtEnd()) m.cnHumus = in.Float(at("C/N of humus"), bounds::kCNRatio);
     m.soilSalinity = 0.0f;
     return profile;
 }
@@ -580,12 +610,13 @@ void modelClass::ReadSiteFile(int regionFlag, int runTypeArg) {
     if (!file) vesk::FileError(0, path);
 
     ValueReader in(file.get(), path);
+    in.CheckDescription(true);
     int n = 0;
     auto at = [&n](const char* name) { return Where{"the site file", 0, ++n, name}; };
     in.Word(siteName, sizeof siteName, at("site name"));
     totalYears = in.Int(at("number of years"));
     recordDaily = in.Int(at("daily-record switch"));
-    latitude = in.Float(at("latitude"));
+    latitude = in.Float(at("latitude"), bounds::kLatitude);
     in.Int(at("unused value"));
     in.Float(at("unused value"));
     landUse = in.Int(at("land-use type"));
@@ -615,34 +646,11 @@ void modelClass::ReadSoilProfile(int regionFlag, int cellVariant, int monteCarlo
     // run, load the layers as a year left them.
     const bool described = year == 1 && !((regionFlag == 0 || monteCarloFlag == 1) && InheritedSoil());
 
-    ReadHeader(*this, in);
     // The user's soil description (year 1; later years read the engine's own
-    // carry-over file, whose layers carry their own values) as the model can
-    // use it: shares of 0 to 1, and a rain collection index and conductivity
-    // that the hourly water and the N steps can turn into water and whole
-    // hours without leaving the range of their numbers.
-    const struct {
-        float value;
-        float low, high;
-        const char* what;
-    } header[] = {{layerClay[1], 0.0f, 1.0f, "the clay fraction"},
-                  {layerPorosity[1], 0.0f, 1.0f, "the porosity"},
-                  {layerHydraulicConductivity[1], 0.0f, 1.0e4f, "the hydraulic conductivity"},
-                  {fieldCapacity, 0.0f, 1.0f, "the field capacity"},
-                  {layerWiltingPoint[1], 0.0f, 1.0f, "the wilting point"},
-                  {lateralInfluxIndex, 0.0f, 100.0f, "the lateral influx index"},
-                  {layerBulkDensity[1], 0.0f, 5.0f, "the bulk density"},
-                  {layerSoilPH[1], 0.0f, 14.0f, "the pH"},
-                  {layerInitialSOCContent[1], 0.0f, 1.0f, "the SOC content"},
-                  {initialNitratePpm, 0.0f, 1.0e5f, "the initial nitrate"},
-                  {initialAmmoniumPpm, 0.0f, 1.0e5f, "the initial ammonium"},
-                  {litterFraction, 0.0f, 1.0f, "the litter fraction"},
-                  {humadsFraction, 0.0f, 1.0f, "the humads fraction"},
-                  {humusFraction, 0.0f, 1.0f, "the humus fraction"},
-                  {profileDepth, 0.0f, 100.0f, "the profile depth"}};
-    if (year == 1) {
-        for (const auto& h : header) vesk::RequireRange(h.value, h.low, h.high, path, h.what);
-    }
+    // carry-over file, whose layers carry their own values) is checked value
+    // by value against input_bounds.h as it is read.
+    in.CheckDescription(year == 1);
+    ReadHeader(*this, in);
     if (runType > 100 && described) ScaleForMonteCarlo(*this);
 
     // The deep pool is the soil below the profile down to 1 m; a profile

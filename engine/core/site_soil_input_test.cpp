@@ -141,6 +141,15 @@ TEST(ReadSiteFile, RegionRunsReadTheMonitorTitlesAndRunType3RecordsDaily) {
     }
 }
 
+TEST(ReadSiteFile, RefusesALatitudeBeyondThePoles) {
+    TestDrive drive;
+    drive.Write(kSite, "Fieldname\n4 0 147.610001 0 120.000000\n2 0\n");
+    auto m = NewModel();
+    EXPECT_THROW(m->ReadSiteFile(0, 0), ExitRequested);
+    EXPECT_EQ(LastMessage(drive), "Error in file \\ManureVESK\\RESULT\\INPUTS\\SITE, line 2: the latitude 147.61 is "
+                                  "outside -90 to 90 degrees");
+}
+
 TEST(ReadSiteFile, MissingFileEndsTheRun) {
     TestDrive drive;
     auto m = NewModel();
@@ -502,9 +511,32 @@ TEST(ReadSoilProfile, RefusesFirstYearFilesItCannotUse) {
         {withHeader([](Header& h) { h.thickness = 1e40; }), "is not a finite number"},
         // Values the model divides by or scales water with.
         {Replaced(full, " 5 25 100\n", " 5 0 100\n"), "the C/N ratio of labile litter 0.000000 must be above 0"},
-        {Replaced(full, " 5 25 100\n", " -5 25 100\n"), "the C/N ratio of very labile litter -5.000000 must be"},
+        {Replaced(full, " 5 25 100\n", " -5 25 100\n"), "line 7: the C/N of very labile litter -5 is outside 0 to 1000"},
         {withHeader([](Header& h) { h.clay = 1.5; }), "the clay fraction 1.5 is outside 0 to 1"},
         {withHeader([](Header& h) { h.ph = 99999999; }), "the pH 1e+08 is outside 0 to 14"},
+        // Values beyond any soil, named with the line that holds them; the
+        // carry-over files of later years are the engine's own and are not
+        // held to the description's ranges.
+        {Replaced(full, "0.001 0.002 0.003 10 20 30\n", "-1e30 0.002 0.003 10 20 30\n"),
+         "line 8: the water on leaves -1e+30 is outside 0 to 0.1 m"},
+        {Replaced(full, "0.001 0.002 0.003 10 20 30\n", "0.001 0.002 1e6 10 20 30\n"),
+         "line 8: the snowpack 1e+06 is outside 0 to 10 m"},
+        {Replaced(full, "0.001 0.002 0.003 10 20 30\n", "0.001 0.002 0.003 10 -20 30\n"),
+         "line 8: the stubble C -20 is outside 0 to 100000 kg C/ha"},
+        {Replaced(full, "10 20 50 250 4700", "10 20 9.2e18 250 4700"),
+         "line 17: the resistant litter C 9.2e+18 is outside 0 to 250000 kg/ha"},
+        {Replaced(full, "10 20 50 250 4700 0.5", "10 20 50 250 4700 -0.5"),
+         "line 17: the NO2 N -0.5 is outside 0 to 250000 kg/ha"},
+        {Replaced(full, "\n8\n1.7\n", "\n800\n1.7\n"),
+         "line 18: the temperature of the top layer 800 is outside -100 to 100 degrees C"},
+        {Replaced(full, "\n0 0.3\n", "\n95 0.3\n"), "line 13: the land slope 95 is outside 0 to 90 degrees"},
+        {Replaced(full, "0.04 2\n", "0.04 -1e30\n"), "line 16: the SOC profile rate B -1e+30 is outside 0 to 100"},
+        {Replaced(full, "\n1.0\n1.1\n1.2\n", "\n1.0\n-1.1\n1.2\n"),
+         "line 23: the adjusted humads factor -1.1 is outside 0 to 100"},
+        {Replaced(full, "8 12 11 5 25 100\n", "8 12 11 5 25 9.2e18\n"),
+         "line 7: the C/N of resistant litter 9.2e+18 is outside 0 to 1000"},
+        {Replaced(full, "\n10\n9\n", "\n10\n2000\n"), "line 26: the C/N of humus 2000 is outside 0 to 1000"},
+        {withHeader([](Header& h) { h.texture = "400"; }), "line 1: the texture class 400 is outside -1 to 14"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -516,6 +548,17 @@ TEST(ReadSoilProfile, RefusesFirstYearFilesItCannotUse) {
         EXPECT_NE(message.find("\\ManureVESK\\RESULT\\INPUTS\\soil-1"), std::string::npos) << message;
         EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     }
+}
+
+// The edge of a pool's range is taken: a top-layer pool may hold as much
+// as the layer weighs.
+TEST(ReadSoilProfile, TakesPoolsUpToTheLayersMass) {
+    const std::string full = Header{}.Text() + FirstYear{}.Text();
+    TestDrive drive;
+    drive.Write(kSoil1, Replaced(full, "10 20 50 250 4700", "10 20 50 250 250000"));
+    auto m = NewModel();
+    m->ReadSoilProfile(0, 0, 0);
+    EXPECT_FLOAT_EQ(m->layerHumusC[1], 250000.0f);
 }
 
 // ---------------------------------------------------------------- later years

@@ -141,12 +141,15 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
         UniqueFile file = OpenUniqueFile(path, "r");
         if (!file) vesk::RaiseFileError(0, path);
         feedlots = vesk::ReadIntOrFail(file.get(), path, "the number of feedlots");
+        if (feedlots > vesk::kMaxChainFeedlots) {
+            vesk::InputLineError(path, vesk::LineOfLastValue(file.get()),
+                                 "the number of feedlots " + std::to_string(feedlots) + " is more than " +
+                                     std::to_string(vesk::kMaxChainFeedlots));
+        }
+        // A farm without feedlots has 0; fewer means nothing.
+        vesk::RequireWhole(feedlots, 0, vesk::kMaxChainFeedlots, file.get(), std::ftell(file.get()), path,
+                           "the number of feedlots");
     }
-    if (feedlots > vesk::kMaxChainFeedlots) {
-        vesk::InputDataError(path, "the number of feedlots " + std::to_string(feedlots) + " is more than " +
-                                       std::to_string(vesk::kMaxChainFeedlots));
-    }
-    feedlots = std::max(feedlots, 0);
 
     // 4. Deliveries from the houses. A regional livestock year simulates no
     // days and writes no feedlot output, so its deliveries are zero.

@@ -197,10 +197,27 @@ void modelClass::SimulateLivestockYear(int simYear, int regionFlag, std::FILE* l
         UniqueFile file = OpenUniqueFile(path, "r");
         if (!file) vesk::RaiseFileError(0, path);
         feedlots = ReadIntOrFail(file.get(), path, "the number of feedlots");
-    }
-    if (feedlots > kMaxFeedlots) {
-        vesk::InputDataError(path, "the number of feedlots " + std::to_string(feedlots) + " is more than " +
-                                       std::to_string(kMaxFeedlots));
+        const long end = std::ftell(file.get());
+        if (feedlots > kMaxFeedlots) {
+            vesk::InputLineError(path, vesk::LineAt(file.get(), end),
+                                 "the number of feedlots " + std::to_string(feedlots) + " is more than " +
+                                     std::to_string(kMaxFeedlots));
+        }
+        vesk::RequireWhole(feedlots, 0, kMaxFeedlots, file.get(), end, path, "the number of feedlots");
+        // Each feedlot the count names has its description; one that is
+        // missing is the count's fault (a count raised by mistake), and the
+        // message says so where the count stands.
+        for (int lot = 1; lot <= feedlots; ++lot) {
+            char description[vesk::kPathLength];
+            vesk::FormatPath(description, sizeof description, "%s\\ManureHouse_%d_%d.txt",
+                             "\\ManureVESK\\RESULT\\INTER", simYear, lot);
+            if (!vesk::FileExists(description)) {
+                vesk::InputLineError(path, vesk::LineAt(file.get(), end),
+                                     "the number of feedlots " + std::to_string(feedlots) + " names feedlot " +
+                                         std::to_string(lot) + ", whose description cannot be opened: Cannot open " +
+                                         description);
+            }
+        }
     }
 
     const bool monteCarlo = runType > 100;

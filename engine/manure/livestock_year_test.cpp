@@ -159,7 +159,11 @@ TEST_F(LivestockYear, MissingDescriptionEndsTheRun) {
         FAIL() << "the year went on";
     } catch (const ExitRequested&) {
     }
-    EXPECT_EQ(LastMessage(), "Cannot open " + DescriptionPath(1));
+    // The count named a feedlot that has no description: the count's file
+    // and line are named with the missing file.
+    EXPECT_EQ(LastMessage(), "Error in file " + std::string(kCountPath) +
+                                 ", line 1: the number of feedlots 1 names feedlot 1, whose description cannot be "
+                                 "opened: Cannot open " + DescriptionPath(1));
 }
 
 TEST_F(LivestockYear, RefusesMoreFeedlotsThanItHolds) {

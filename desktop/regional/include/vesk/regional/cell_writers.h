@@ -46,6 +46,9 @@ inline constexpr int kMaxCellYears = 99;
 inline constexpr int kMaxCellCrops = 4;
 // Crop codes of the crop parameter tables.
 inline constexpr int kCropCodes = 91;
+// The slots of the event tables the crop writer parses a word into (slot 0
+// unused).
+inline constexpr int kCellWordSlots = 40;
 
 // ---- The event words of a cell
 
@@ -53,12 +56,12 @@ inline constexpr int kCropCodes = 91;
 // cell file's order, and the crop parameter word of a crop code.
 enum class CellWordKind {
     kPlantingHarvest,  // /p_h per crop: days of the year
-    kResidue,          // /r per crop: a fraction, 0 or more
+    kResidue,          // /r per crop: a fraction, 0 to 1
     kTillage,          // /d_m per event: day, method 0 to 20
-    kFertilization,    // /d_t_a per event: day, type 1 to 7, amount 0 or more
-    kManure,           // /d_a_c per event: day, N amount and C/N, 0 or more
+    kFertilization,    // /d_t_a per event: day, type 1 to 7, amount 0 to kMostEventNitrogen
+    kManure,           // /d_a_c per event: day, N amount and C/N, 0 to their bounds
     kFlooding,         // /s_e_k per event: start and end days, type
-    kCropParameter,    // /g_x_w: maximum grain 0 or more, x, water demand 0 or more
+    kCropParameter,    // /g_x_w: maximum grain and water demand 0 to their bounds, x any
 };
 // The word's name in messages ("the fertilization word").
 const char* CellWordName(CellWordKind kind);
@@ -66,9 +69,11 @@ const char* CellWordName(CellWordKind kind);
 // parsers read a value they cannot use as 0 or cut it into range): each
 // item holds the kind's number of values, each a finite number that a
 // single-precision value holds, whole where it is a day, a type or a
-// method, a day of the year from 1 to 366, an amount 0 or more. What stands
-// before the first slash is no item; a word without a slash is an empty
-// list and must be 0. Empty when the word is
+// method, a day of the year from 1 to 366, an amount, fraction or ratio
+// from 0 to its bound (region_bounds.h); and the word as a whole holds no
+// more items than the crop writer's tables, nor a value longer than its
+// parser reads. What stands before the first slash is no item; a word
+// without a slash is an empty list and must be 0. Empty when the word is
 // sound, else what is wrong with it (the value and why).
 std::string CheckCellWord(CellWordKind kind, const std::string& word);
 
@@ -203,12 +208,15 @@ struct LibraryDay {
     float maxTemperature = 0;
     float minTemperature = 0;
     float precipitation = 0;  // cm
+    int line = 0;             // of the library file, for messages
 };
 // Reads 365 days of a climate library file: everything up to the first
 // token "1" is skipped, then day 1's three values, then per day its number
 // and three values, the rest of each line ignored. "" or why the file
 // cannot be read (no token "1", a day numbered out of step, a value that is
-// not a number, fewer than 365 days, a file beyond any year's size).
+// not a number, a temperature or precipitation outside what the engine's
+// climate reader takes, fewer than 365 days, a file beyond any year's
+// size), naming the file and its line.
 std::string ReadLibraryYear(const std::string& path, std::array<LibraryDay, 365>& days);
 
 // One drought-mode day and year file pair: the library year before the
@@ -273,6 +281,10 @@ struct CellFarm {
 };
 inline constexpr int kMaxCellFarms = 99;
 inline constexpr int kMaxFarmEvents = 9;
+// The first value of the farm that its facility files cannot hold (a count
+// of removals, a number of heads, a feed rate, a fraction...), naming the
+// value; "" when the farm is sound.
+std::string CellFarmProblem(const CellFarm& farm);
 // Farm j (1 to farms.size()) of the cell, or with j = 0 the neutral files of
 // a cell without a farm. `cellName` names the cell in messages.
 int PlanCellManureInputs(EngineInputSet& set, int farm, const std::vector<CellFarm>& farms,

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "vesk/regional/cell_writers.h"
 #include "vesk/regional/region_state.h"
 
 namespace vesk::regional {
@@ -97,6 +98,8 @@ struct LivestockRecord {
 CellFarmBlock FarmBlockOf(const LivestockRecord& record);
 // The farm block as the builder writes it and the loop reads it.
 std::string FormatFarmBlock(const CellFarmBlock& farm);
+// The farm block as the manure writer takes it.
+CellFarm ManureFarmOf(const CellFarmBlock& block);
 
 // The climate-and-soil line of a cell.
 struct CellLine {
@@ -111,6 +114,16 @@ struct CellLine {
     std::array<int, 3> integers{};
     float soilLine14a = 0, soilLine14b = 0;  // the table's values 16 and 17
 };
+
+// The first value of a cell line no run can use (a latitude or longitude
+// off the globe, rain N, a soil fraction, pH or density past what any soil
+// holds), with the token of the cell line it stands on (from 0); an empty
+// text when the line is sound. Accept and the run hold the same bounds.
+struct CellLineProblem {
+    std::size_t token = 0;
+    std::string text;
+};
+CellLineProblem CheckCellLine(const CellLine& line);
 
 // A cell file as the loop reads it; counts are the vectors' sizes.
 struct RegionCellRecord {

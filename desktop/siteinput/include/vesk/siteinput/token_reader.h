@@ -77,6 +77,10 @@ public:
 
     [[noreturn]] void Fail(const std::string& detail) const;
 
+    // The line (from 1) of the last token that ends before `position`: with
+    // Position() after a read, the line of the value just read.
+    int LineBefore(std::size_t position) const;
+
 private:
     std::string_view NextToken();
 
