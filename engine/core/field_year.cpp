@@ -247,6 +247,9 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
 
     // 12. The farm's livestock and manure-chain years. The farm is the same
     // for every field, so only the first field's years draw its monitor.
+    // They write the farm's files as they go and run on this object before
+    // the field's own reset, so the field's soil, crop and event inputs,
+    // read after that reset, are checked only after the farm's files.
     {
         const bool drawFarm = args.quiet == 0 && args.field == 1 && args.regionFlag == 0;
         vesk::ScopedFarmMonitor farmMonitor(drawFarm ? args.runControl : nullptr, args.cropSystemCode);
