@@ -128,10 +128,6 @@ int modelClass::SimulateFieldYear(RunControl* runControl, int regionFlag, int ce
     // Owns every file of the year: whatever way the year ends, they close.
     FieldYearContext context;
 
-    // A year that fails must not leave last run's carry-over files for the
-    // next year to run on silently.
-    RemoveCarryOverTargets(simYear, regionFlag, cellVariant);
-
     if (const int code = SetUpFieldYear(args, context); code != 0) return code;
     for (julianDay = 1; julianDay <= vesk::kDaysPerYear; ++julianDay) {
         if (!RunFieldYearDay(args, context)) break;
@@ -202,13 +198,10 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     vesk::FormatPath(ctx.dailyClimatePath, sizeof ctx.dailyClimatePath, "%s\\INPUTS\\%s", kResultRoot,
                   dailyClimateFileName[climateSlot]);
 
-    // 9. Annual crop report, or the drought start day of a yield run.
-    if (args.runType == 1 || (args.regionFlag == 0 && args.yieldMode != 1)) {
-        vesk::FormatPath(ctx.cropReportPath, sizeof ctx.cropReportPath, "%s\\AnnualReport_CroppingSystem_Yr%d.txt",
-                         ctx.fieldFolder, year);
-        ctx.cropReport = vesk::platform::OpenUniqueFile(ctx.cropReportPath, "w");
-        if (!ctx.cropReport) vesk::FileError(1, ctx.cropReportPath);
-    } else if (args.yieldMode == 1) {
+    // 9. The drought start day of a yield run; the annual crop report the
+    // other runs keep is opened with the year's other result files below.
+    const bool keepsCropReport = args.runType == 1 || (args.regionFlag == 0 && args.yieldMode != 1);
+    if (!keepsCropReport && args.yieldMode == 1) {
         vesk::FormatPath(path, sizeof path, "%s\\YieldPrediction", kInterFolder);
         vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
         if (!file) vesk::FileError(0, path);
@@ -221,27 +214,8 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     // 10. The soil as the facility years need it.
     ReadSoilProfile(args.regionFlag, 0, 0);
 
-    // 11. Livestock report: one file per year collects every field.
-    vesk::FormatPath(ctx.livestockReportPath, sizeof ctx.livestockReportPath,
-                     "%s\\AnnualReport_LivestockSystem_yr%d.txt", ctx.livestockFolder, year);
-    ctx.livestockReport = vesk::platform::OpenUniqueFile(ctx.livestockReportPath, args.field == 1 ? "w" : "a");
-    if (!ctx.livestockReport) vesk::FileError(1, ctx.livestockReportPath);
-
-    // 12. The farm's livestock and manure-chain years. The farm is the same
-    // for every field, so only the first field's years draw its monitor.
-    {
-        const bool drawFarm = args.quiet == 0 && args.field == 1 && args.regionFlag == 0;
-        vesk::ScopedFarmMonitor farmMonitor(drawFarm ? args.runControl : nullptr, args.cropSystemCode);
-        vesk::FacilityWorkingValues working;
-        SimulateLivestockYear(year, args.regionFlag, ctx.livestockReport.get(), ctx.dailyClimatePath, working,
-                              args.cropSystemArea, args.runType, args.facilityValue, layerCount, ctx.livestockFolder,
-                              args.field, ctx.recordFolder, 0);
-        SimulateManureChainYear(year, args.regionFlag, ctx.dailyClimatePath, working, args.cropSystemArea,
-                                args.runType, args.facilityValue, ctx.livestockReport.get(), ctx.livestockFolder,
-                                args.field, ctx.recordFolder, 0, &ctx.climateRecord);
-    }
-
-    // 13. Farm crop table.
+    // 13. Farm crop table: read before the farm's years write anything, as
+    // it does not depend on them.
     vesk::FormatPath(path, sizeof path, "%s\\ManureFieldCrops", kInterFolder);
     {
         vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
@@ -263,6 +237,29 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
                 vesk::InputDataError(path, line + ": a crop area or manure share is negative");
             }
         }
+    }
+
+    // 11. Livestock report: one file per year collects every field.
+    vesk::FormatPath(ctx.livestockReportPath, sizeof ctx.livestockReportPath,
+                     "%s\\AnnualReport_LivestockSystem_yr%d.txt", ctx.livestockFolder, year);
+    ctx.livestockReport = vesk::platform::OpenUniqueFile(ctx.livestockReportPath, args.field == 1 ? "w" : "a");
+    if (!ctx.livestockReport) vesk::FileError(1, ctx.livestockReportPath);
+
+    // 12. The farm's livestock and manure-chain years. The farm is the same
+    // for every field, so only the first field's years draw its monitor.
+    // They write the farm's files as they go and run on this object before
+    // the field's own reset, so the field's soil, crop and event inputs,
+    // read after that reset, are checked only after the farm's files.
+    {
+        const bool drawFarm = args.quiet == 0 && args.field == 1 && args.regionFlag == 0;
+        vesk::ScopedFarmMonitor farmMonitor(drawFarm ? args.runControl : nullptr, args.cropSystemCode);
+        vesk::FacilityWorkingValues working;
+        SimulateLivestockYear(year, args.regionFlag, ctx.livestockReport.get(), ctx.dailyClimatePath, working,
+                              args.cropSystemArea, args.runType, args.facilityValue, layerCount, ctx.livestockFolder,
+                              args.field, ctx.recordFolder, 0);
+        SimulateManureChainYear(year, args.regionFlag, ctx.dailyClimatePath, working, args.cropSystemArea,
+                                args.runType, args.facilityValue, ctx.livestockReport.get(), ctx.livestockFolder,
+                                args.field, ctx.recordFolder, 0, &ctx.climateRecord);
     }
 
     // 14. The field's own year starts here.
@@ -295,14 +292,29 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     layerIndex40cm = LayerIndexAtDepth(0.4f, layerDepth, layerCount);
     layerIndex50cm = LayerIndexAtDepth(0.5f, layerDepth, layerCount) - 1;
 
-    // 20. Daily result files.
-    OpenDailyResultFiles(args, ctx);
-
     // 21.
     for (int i = 1; i <= layerCount; ++i) layerPH[i] = soilPH;
 
+    // The year's own result files are laid, and the next year's carry-over
+    // files removed, only once every input the set-up reads has been read and
+    // checked, so that a refused run leaves the previous run's results whole.
+    // A year that ends early still lays them, as any year does: empty daily
+    // files, and no carry-over left from last run for the next year to run on
+    // silently. Gives back the set-up's result.
+    const auto layYearResults = [&](int code) {
+        RemoveCarryOverTargets(args.simYear, args.regionFlag, args.cellVariant);
+        if (keepsCropReport) {
+            vesk::FormatPath(ctx.cropReportPath, sizeof ctx.cropReportPath,
+                             "%s\\AnnualReport_CroppingSystem_Yr%d.txt", ctx.fieldFolder, year);
+            ctx.cropReport = vesk::platform::OpenUniqueFile(ctx.cropReportPath, "w");
+            if (!ctx.cropReport) vesk::FileError(1, ctx.cropReportPath);
+        }
+        OpenDailyResultFiles(args, ctx);
+        return code;
+    };
+
     // 22. Crop and management readers; a missing event file ends the year.
-    if (const int code = ReadFloodFile(args.regionFlag, ctx.fieldInputFolder); code != 0) return code;
+    if (const int code = ReadFloodFile(args.regionFlag, ctx.fieldInputFolder); code != 0) return layYearResults(code);
     ReadCropFiles(args.regionFlag, ctx.databaseFormat, ctx.fieldInputFolder);
     if (year == 1 && ((args.regionFlag == 1 && standingCropFlag == 1) || (args.regionFlag == 0 && runType == 3))) {
         SetStandingCropFirstYear(args.regionFlag, ctx.databaseFormat, ctx.fieldInputFolder);
@@ -313,11 +325,13 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     iniLeafWater = leafWater;
     iniPondWater = pondWater;
     ReadIrrigationFile(args.regionFlag, args.noDroughtPasses, ctx.fieldInputFolder);
-    if (const int code = ReadTillageFile(ctx.fieldInputFolder); code != 0) return code;
-    if (const int code = ReadFertilizerFile(args.regionFlag, ctx.fieldInputFolder); code != 0) return code;
-    if (const int code = ReadManureFile(ctx.fieldInputFolder); code != 0) return code;
-    if (const int code = ReadGrazingFile(ctx.fieldInputFolder); code != 0) return code;
-    if (const int code = ReadCutFile(ctx.fieldInputFolder); code != 0) return code;
+    if (const int code = ReadTillageFile(ctx.fieldInputFolder); code != 0) return layYearResults(code);
+    if (const int code = ReadFertilizerFile(args.regionFlag, ctx.fieldInputFolder); code != 0) {
+        return layYearResults(code);
+    }
+    if (const int code = ReadManureFile(ctx.fieldInputFolder); code != 0) return layYearResults(code);
+    if (const int code = ReadGrazingFile(ctx.fieldInputFolder); code != 0) return layYearResults(code);
+    if (const int code = ReadCutFile(ctx.fieldInputFolder); code != 0) return layYearResults(code);
     ReadPlasticFile(ctx.fieldInputFolder);
 
     // 23. Fertigation: one line a day, after a heading line.
@@ -329,7 +343,7 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
             ExactSnprintf(text, sizeof text, "%s not found (the fertigation file of %s\\fert-%d)",
                           fertigationFileName, ctx.fieldInputFolder, year);
             vesk::platform::MessageBox(text, "Error Message");
-            return vesk::kFieldYearIncomplete;
+            return layYearResults(vesk::kFieldYearIncomplete);
         }
         // The heading line is dropped whole, however long.
         vesk::SkipLines(ctx.fertigation.get(), 1);
@@ -348,6 +362,9 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
         ctx.waterTable = vesk::platform::OpenUniqueFile(path, "r");
         if (!ctx.waterTable) vesk::FileError(0, path);
     }
+
+    // 20, with 9's report and the carry-over removal.
+    layYearResults(0);
 
     // 26.
     hourlyWaterInit = 1.0f;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -394,6 +395,84 @@ TEST_F(ExampleSiteTest, AYearAfterAnAbandonedOneDoesNotRunOnOldCarryOverFiles) {
     drive.Write("\\ManureVESK\\RESULT\\INPUTS\\cropini-3", "0\n");
     EXPECT_THROW(Run(3), ExitRequested);
     EXPECT_EQ(drive.messages().Messages().back().text, "Cannot open \\ManureVESK\\RESULT\\INPUTS\\soil-3");
+}
+
+// An abandoned year is no refusal: it still replaces what the run before it
+// left for that year, so no old result passes for one of this run.
+TEST_F(ExampleSiteTest, AnAbandonedYearLeavesItsFilesEmptyAndNoCarryOver) {
+    ASSERT_EQ(Run(2).size(), 2u);
+    const char* const field = "\\ManureVESK\\RESULT\\RECORD\\Site\\FarmField_1\\";
+    ASSERT_FALSE(drive.Read(std::string(field) + "Day_SoilC_2.csv").empty());
+    ASSERT_TRUE(fs::exists(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INPUTS\\soil-3")));
+    fs::remove(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INPUTS\\FarmCrop_1\\till-2"));
+    const auto results = Run(2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].result, vesk::kFieldYearIncomplete);
+    EXPECT_EQ(drive.Read(std::string(field) + "Day_SoilC_2.csv"), "");
+    EXPECT_EQ(drive.Read(std::string(field) + "AnnualReport_CroppingSystem_Yr2.txt"), "");
+    EXPECT_FALSE(fs::exists(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INPUTS\\soil-3")));
+    EXPECT_FALSE(fs::exists(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\INPUTS\\cropini-3")));
+}
+
+// Every file under a folder, by its path below it.
+std::map<std::string, std::string> FilesUnder(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[fs::relative(entry.path(), folder).string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+// A run refused for a damaged input of year 1 leaves what the run before it
+// wrote: the field's report and daily files of year 1 and the carry-over files
+// year 2 starts from. Inputs read before the farm's livestock and manure years
+// keep the farm's files whole too.
+TEST_F(ExampleSiteTest, ARunRefusedInItsSetUpLeavesThePreviousResultsWhole) {
+    struct DamageCase {
+        const char* input;
+        bool farmFilesKept;
+    };
+    const DamageCase cases[] = {
+        {"\\ManureVESK\\RESULT\\INPUTS\\soil-1", true},
+        {"\\ManureVESK\\RESULT\\INPUTS\\seattle_2012.yr", true},
+        {"\\ManureVESK\\RESULT\\INTER\\ManureFieldCrops", true},
+        {"\\ManureVESK\\RESULT\\INPUTS\\FarmCrop_1\\crop-1", false},
+        {"\\ManureVESK\\RESULT\\INPUTS\\FarmCrop_1\\fert-1", false},
+    };
+    ASSERT_EQ(Run(2).size(), 2u);
+    const fs::path result = vesk::platform::ResolvePath("\\ManureVESK\\RESULT");
+    const fs::path field = result / "RECORD" / "Site" / "FarmField_1";
+    const auto resultsBefore = FilesUnder(result);
+    const auto fieldBefore = FilesUnder(field);
+    ASSERT_TRUE(fieldBefore.count("AnnualReport_CroppingSystem_Yr1.txt"));
+    ASSERT_TRUE(fieldBefore.count("Day_SoilC_1.csv"));
+    const auto carryOver = [&] {
+        return std::vector<std::string>{drive.Read("\\ManureVESK\\RESULT\\INPUTS\\soil-2"),
+                                        drive.Read("\\ManureVESK\\RESULT\\INPUTS\\cropini-2")};
+    };
+    const auto carryOverBefore = carryOver();
+    ASSERT_FALSE(carryOverBefore[0].empty());
+    ASSERT_FALSE(carryOverBefore[1].empty());
+
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        const std::string whole = drive.Read(c.input);
+        drive.Write(c.input, "x\n");
+        drive.messages().Clear();
+        EXPECT_THROW(Run(1), ExitRequested);
+        ASSERT_FALSE(drive.messages().Messages().empty());
+        const std::string name = fs::path(vesk::platform::ResolvePath(c.input)).filename().string();
+        EXPECT_NE(drive.messages().Messages().back().text.find(name), std::string::npos)
+            << drive.messages().Messages().back().text;
+        drive.Write(c.input, whole);
+
+        EXPECT_TRUE(FilesUnder(field) == fieldBefore);
+        EXPECT_TRUE(carryOver() == carryOverBefore);
+        if (c.farmFilesKept) EXPECT_TRUE(FilesUnder(result) == resultsBefore);
+    }
 }
 
 
