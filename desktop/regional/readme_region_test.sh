@@ -17,12 +17,7 @@ awk '/^A region \(`data\/examples\/region-usdemo`/ { found = 1 }
      inside { print }' "$source/README.md" >"$work/commands.sh"
 check "the README has the region commands" 'grep -q "region-run" "$work/commands.sh" && grep -q "input.script" "$work/commands.sh"'
 
-tree=$work/tree
-mkdir -p "$tree/build"
-ln -s "$source/data" "$tree/data"
-for folder in desktop tools; do ln -s "$build/$folder" "$tree/build/$folder"; done
-(cd "$tree" && bash -e "$work/commands.sh") >"$work/out" 2>"$work/err"
-status=$?
+run_readme_commands
 check "the commands run in order and end with status 0" '[ $status -eq 0 ]'
 check "Region > Input built the cells" '[ -s "$tree/build/drive/ManureVESK/Result/Inter/RegionFiles/UsDemo/UsDemo_6" ] && grep -q ": Done$" "$work/err"'
 check "region-run and Region > Run both say the simulation is accomplished" \

@@ -20,12 +20,7 @@ awk '/^The result tools, the county uncertainty wizard/ { found = 1 }
 check "the README has the roads" \
   'grep -q "results.script" "$work/commands.sh" && grep -q "uncertainty.script" "$work/commands.sh" && grep -q "drought.script" "$work/commands.sh"'
 
-tree=$work/tree
-mkdir -p "$tree/build"
-ln -s "$source/data" "$tree/data"
-for folder in desktop tools; do ln -s "$build/$folder" "$tree/build/$folder"; done
-(cd "$tree" && bash -e "$work/commands.sh") >"$work/out" 2>"$work/err"
-status=$?
+run_readme_commands
 check "the commands run in order and end with status 0" '[ $status -eq 0 ]'
 
 results=$tree/build/drive-results/ManureVESK/Result

@@ -40,3 +40,16 @@ click 1386
 click 1
 SCRIPT
 }
+
+# Runs $work/commands.sh (commands taken from the README) in a scratch tree
+# that looks like a built clone: the source's data folder ($source) and the
+# build's programs ($build), with fresh drives under its build folder.
+# Sets $tree and $status; the output goes to $work/out and $work/err.
+run_readme_commands() {
+  tree=$work/tree
+  mkdir -p "$tree/build"
+  ln -s "$source/data" "$tree/data"
+  for folder in desktop tools; do ln -s "$build/$folder" "$tree/build/$folder"; done
+  (cd "$tree" && bash -e "$work/commands.sh") >"$work/out" 2>"$work/err"
+  status=$?
+}
