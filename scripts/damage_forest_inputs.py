@@ -89,6 +89,9 @@ SET_NAME = pathlib.Path("stand.vsk")  # where a case's set lies on its drive
 # map's vegetation, water-table and annual cell files and the grid site
 # dialog's soil grids, which the dialogs' own tests take.
 WATERSHED_UNREAD = re.compile(r"^DATA/(FL_VegeMap\.txt|1996_WT\.txt|RECORD/|wetland/(SOC|clay|pH|BD)\.05$)", re.IGNORECASE)
+# The input dialogs' save sections, which File > Save joins into a set: a
+# site run does not read them (the set cases and the dialogs' tests do).
+SITE_UNREAD = re.compile(r"^DATA/INPUTS/SAVE/", re.IGNORECASE)
 COUNTED = {"WetForest", "WetSoil"}  # files whose lone whole numbers are raised by 5
 # Raised numbers that another file contradicts: WetForest's species codes
 # (the stand's files of year 1 hold them too) and WetSoil's horizon count
@@ -106,9 +109,8 @@ ORDER = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "taken", "
 
 def input_files(drive, watershed=False):
     files = sorted(p for p in (drive / "DATA" / ("" if watershed else "INPUTS")).rglob("*") if p.is_file())
-    if watershed:
-        files = [p for p in files if not WATERSHED_UNREAD.match(p.relative_to(drive).as_posix())]
-    return files
+    unread = WATERSHED_UNREAD if watershed else SITE_UNREAD
+    return [p for p in files if not unread.match(p.relative_to(drive).as_posix())]
 
 
 def count_raises(data):
@@ -234,7 +236,8 @@ def set_drive(examples_dir, case):
     """The forest-seattle drive with the set's weather files and the damaged
     set, or the set whole and its damaged climate file."""
     work, drive = damaged_drive(examples_dir, ("forest-seattle", SET_NAME, None, SET_FILE.read_bytes()), "vesk-set-")
-    (drive / "DATA" / "CLIMATE").mkdir()
+    # The example ships weather files of its own there too; the set names these.
+    (drive / "DATA" / "CLIMATE").mkdir(exist_ok=True)
     for year in (1, 2):
         days = (drive / "DATA" / "INPUTS" / f"clim_{year}.day").read_text().split("\n")
         rows = [" ".join(w[i] for i in (0, 1, 2, 4)) for w in (d.split() for d in days) if w]
