@@ -182,7 +182,9 @@ TEST(SelectRegionDialog, TheChinaLayerNamesTheCountyFromItsCodeTable) {
         Click(dialog, DeviceOf(dialog, 100.5, 30.5));
         ASSERT_EQ(drive.Messages().size(), c.messages);
         EXPECT_EQ(drive.Messages().back(), c.shown);
-        if (c.messages == 2) EXPECT_NE(drive.Messages()[0].find("510100 is not listed"), std::string::npos);
+        if (c.messages == 2) {
+            EXPECT_NE(drive.Messages()[0].find("510100 is not listed"), std::string::npos);
+        }
     }
     TestDrive drive;
     WriteChinaMap(drive.Path() / "ManureVESK" / "Database" / "China" / "lib_map");

@@ -471,7 +471,9 @@ TEST_F(ExampleSiteTest, ARunRefusedInItsSetUpLeavesThePreviousResultsWhole) {
 
         EXPECT_TRUE(FilesUnder(field) == fieldBefore);
         EXPECT_TRUE(carryOver() == carryOverBefore);
-        if (c.farmFilesKept) EXPECT_TRUE(FilesUnder(result) == resultsBefore);
+        if (c.farmFilesKept) {
+            EXPECT_TRUE(FilesUnder(result) == resultsBefore);
+        }
     }
 }
 

@@ -346,7 +346,9 @@ TEST(Watershed, WaterBalanceClosesEveryYear) {
             EXPECT_GT(b.evapotranspiration, 100.0) << c.name;
             EXPECT_GT(b.outflow, 1.0) << c.name;
         }
-        if (c.passCount == 0) EXPECT_GT(w->Balances[0].boundaryOut, 1.0) << c.name;
+        if (c.passCount == 0) {
+            EXPECT_GT(w->Balances[0].boundaryOut, 1.0) << c.name;
+        }
         // The balance follows the year's statistics.
         const std::string statistic = drive.Read("\\DATA\\RECORD\\Statistic");
         EXPECT_NE(statistic.find(" BALANCE     (mm)"), std::string::npos) << c.name;

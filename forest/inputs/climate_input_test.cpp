@@ -188,7 +188,9 @@ TEST(ClimateDialog, OkRefusesWhatTheReadersCannotTakeAndWritesNothing) {
         const std::string what = c.message != nullptr ? c.message : "a value beyond the field's range";
         EXPECT_FALSE(climate.Ended()) << what;
         ASSERT_FALSE(drive.messages().Messages().empty());
-        if (c.message != nullptr) EXPECT_EQ(drive.messages().Messages().back().text, c.message);
+        if (c.message != nullptr) {
+            EXPECT_EQ(drive.messages().Messages().back().text, c.message);
+        }
         EXPECT_FALSE(platform::FileExists("\\DATA\\INPUTS\\site")) << what;
     }
 }

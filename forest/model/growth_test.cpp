@@ -233,7 +233,9 @@ TEST(EndVegetationYear, TheGeneralReserveStaysBoundedWhatTheYearsAddGoesToWood) 
         // the wood target (2 x 1.3 times the bud reserve before the step),
         // which from year 2 on are 3.6 times the bud reserve.
         EXPECT_LE(m->plantC[0], 5670.0f) << year;
-        if (year > 1) EXPECT_NEAR(m->plantC[0], 3.6f * m->budC[0], 1.0f) << year;
+        if (year > 1) {
+            EXPECT_NEAR(m->plantC[0], 3.6f * m->budC[0], 1.0f) << year;
+        }
     }
 }
 

@@ -174,7 +174,9 @@ TEST(SoilBudget, NitrogenClosesEveryYear) {
             ASSERT_TRUE(Whole(s)) << e.name << " year " << year;
             const NitrogenBudget b = NitrogenOf(s);
             ASSERT_TRUE(std::isfinite(b.inputs) && std::isfinite(b.outputs)) << e.name << " year " << year;
-            if (e.fertilizedEveryYear) EXPECT_GT(s.Value("Fertilizer-N"), 0.0) << e.name << " year " << year;
+            if (e.fertilizedEveryYear) {
+                EXPECT_GT(s.Value("Fertilizer-N"), 0.0) << e.name << " year " << year;
+            }
             EXPECT_GT(s.Value("Crop N uptake from soil"), 0.0) << e.name << " year " << year;
             EXPECT_NEAR(b.change, b.inputs - b.outputs, kNitrogenTolerance)
                 << e.name << " year " << year << ": N change " << b.change << ", inputs " << b.inputs
