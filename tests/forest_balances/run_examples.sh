@@ -138,5 +138,12 @@ check "wetland-newyork: the gas record has its CH4 columns" 'sed -n 4p "$gas" | 
 check "wetland-newyork: the swamp emits methane" \
   'awk -F, '"'"'$1 + 0 > 0 { sum += $9 } END { exit !(sum > 0) }'"'"' "$gas"'
 
+# The run figures the forest READMEs quote (readme_figures.py --list names
+# them) are the runs' own.
+"$python" "$here/readme_figures.py" "$here/../.." "$work" --print >"$work/figures" 2>&1
+status=$?
+sed 's/^/    /' "$work/figures"
+check "the forest READMEs quote the runs' figures" '[ $status -eq 0 ]'
+
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]
