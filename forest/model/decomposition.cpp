@@ -283,10 +283,14 @@ void CForestModel::FinishDecomposedLayer(int i, double factor, double clayPore, 
                                      labileHumads[i] + resistantHumads[i] + passiveHumads[i] + humus[i]);
 }
 
-// An upland year starts by sharing each layer's humads total out again
-// among labile, resistant and passive humads.
+// An upland year whose soil comes from the forms starts by sharing each
+// layer's humads total out among labile, resistant and passive humads, and
+// its microbes at their C:N. A year that goes on from a year end keeps the
+// pools as they were: the parts of the humads hold nitrogen at different
+// C:N ratios (8 and 12) and the microbes' C:N drifts, so sharing them out
+// again would make or lose nitrogen at every year boundary.
 void CForestModel::SplitHumads(int l) {
-    if (!wetlandSoil && dayOfYear == 1) {
+    if (!wetlandSoil && dayOfYear == 1 && !soilPoolsCarried) {
         microbialN[l] = static_cast<float>(static_cast<double>(microbialC[l]) / microbeCN);
         const double total = humads[l];
         labileHumads[l] = static_cast<float>(0.2 * 0.9 * total);

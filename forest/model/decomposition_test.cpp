@@ -180,6 +180,37 @@ TEST(SplitHumads, AnUplandYearSharesTheTotalOutOnDayOne) {
     EXPECT_FLOAT_EQ(m->passiveHumads[1], 100.0f);
 }
 
+// A year that goes on from a year end keeps its humads' parts and its
+// microbes' nitrogen on day 1: shared out again, the humads' nitrogen (C:N
+// 8 for the labile and resistant parts, 12 for the passive) and the
+// microbes' would change with nothing to give or take it.
+TEST(SplitHumads, AYearGoingOnFromAYearEndKeepsItsPoolsAndTheirNitrogen) {
+    auto m = MakeProfile(1, 1);
+    m->dayOfYear = 1;
+    m->soilPoolsCarried = true;
+    m->labileHumads[1] = 90.0f;
+    m->resistantHumads[1] = 10.0f;
+    m->passiveHumads[1] = 900.0f;
+    m->passiveHumadsFast[1] = 144.0f;
+    m->passiveHumadsSlow[1] = 756.0f;
+    m->humads[1] = 1000.0f;
+    m->microbialC[1] = 16.0f;
+    m->microbialN[1] = 2.9f;
+    auto nitrogen = [&] {
+        return (static_cast<double>(m->labileHumads[1]) + m->resistantHumads[1]) / m->microbeCN +
+               static_cast<double>(m->passiveHumads[1]) / m->humadsCN + m->microbialN[1];
+    };
+    const double before = nitrogen();
+    m->SplitHumads(1);
+    EXPECT_FLOAT_EQ(m->labileHumads[1], 90.0f);
+    EXPECT_FLOAT_EQ(m->resistantHumads[1], 10.0f);
+    EXPECT_FLOAT_EQ(m->passiveHumads[1], 900.0f);
+    EXPECT_FLOAT_EQ(m->passiveHumadsFast[1], 144.0f);
+    EXPECT_FLOAT_EQ(m->passiveHumadsSlow[1], 756.0f);
+    EXPECT_FLOAT_EQ(m->microbialN[1], 2.9f);
+    EXPECT_NEAR(nitrogen(), before, 1e-5);
+}
+
 TEST(Microbes, HeavyRainStopsThemForTheDay) {
     auto m = MakeProfile(2, 1);
     m->rainHours = 21.0f;

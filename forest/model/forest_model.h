@@ -395,6 +395,10 @@ public:
     float cumBiomassProduction = 0.0f;
     float plantAvailableC = 0.0f;
 
+    // True when the year's soil state came from a year end: its humads keep
+    // their split and its microbes their nitrogen.
+    bool soilPoolsCarried = false;
+
 private:
     // Day steps of the loops that the two loops share.
     bool PollRunState(ForestRunDocument* doc);

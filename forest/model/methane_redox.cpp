@@ -163,8 +163,9 @@ void CForestModel::ProduceWetlandMethane() {
     // Diffusion through the profile in ten-minute steps, on cells of the
     // top layer's volume: cell 0 is the air just above the surface, cells
     // 1..n-1 the layers above the bottom one. Methane only moves up, and
-    // each interface carries it once; what crosses into cell 0 has left
-    // the soil.
+    // each interface carries it once. What leaves cell 0 for the open air,
+    // slowed by an oxidised top layer, is the emission; what cell 0 still
+    // holds at the day's end was held back and returns to the top layer.
     if (n < 2) return;
     const int cells = n;  // 0..n-1
     const double thicknessCm = layerThickness[1] * 100.0;
@@ -213,10 +214,14 @@ void CForestModel::ProduceWetlandMethane() {
         // deepest cell has none below).
         for (int k = 0; k + 1 < cells; ++k) amount[k] = amount[k] - flux[k] + flux[k + 1];
         amount[cells - 1] -= flux[cells - 1];
-        if (cells > 1) emitted += flux[1];
+        emitted += flux[0];
     }
     for (int k = 1; k < cells; ++k) layerCH4[k] = static_cast<float>(amount[k]);
-    layerCH4[0] = static_cast<float>(amount[0]);
+    // Cell 0 never falls below the air's level (a flux never passes equal
+    // concentrations), so what it holds above that came from the soil.
+    const double airLevel = kAirMethane * top;
+    Add(layerCH4[1], std::max(0.0, amount[0] - airLevel));
+    layerCH4[0] = static_cast<float>(airLevel);
     Add(dayCH4Flux, emitted);
     Add(dayCH4Diffusion, emitted);
 }

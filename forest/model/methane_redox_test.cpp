@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "forest_model.h"
 #include "soil_profile_fixture.h"
 
@@ -226,6 +229,74 @@ TEST(WetlandMethane, OxidationRisesWithTheRedoxPotentialFromMinus200To200Millivo
         m->ProduceWetlandMethane();
         EXPECT_NEAR(m->layerCO2[2], c.oxidised, 1e-6) << c.eh << " mV";
     }
+}
+
+// The day's diffusion on five saturated mineral layers holding methane in
+// layers 2 and 3 (the fourth, the deepest that diffuses, holds none and
+// the bottom one does not diffuse), frozen (no production, oxidation
+// or bubbles, no plants): what leaves the air cell above the surface,
+// divided by the top layer's Eh + 1 when that is above 0, is the emission,
+// and what the damping holds back stays in the soil. The hand values
+// follow the ten-minute steps: each interface carries 600 s x its mean
+// diffusivity x the concentration gap / the top layer's thickness (cm).
+TEST(WetlandMethane, AnOxidisedTopLayerDampsTheDiffusiveEmission) {
+    constexpr int kLayers = 5;
+    const double initial[kLayers + 1] = {0.0, 0.0, 0.3, 0.2, 0.0, 0.4};
+    auto day = [&](float eh) {
+        auto m = MakeProfile(kLayers, 0);
+        for (int l = 1; l <= kLayers; ++l) {
+            m->soilTemperature[l] = -1.0f;
+            m->wfps[l] = 0.98f;
+            m->plantTransport[l] = 0.0f;
+            m->layerEh[l] = l == 1 ? eh : -300.0f;
+            m->layerCH4[l] = static_cast<float>(initial[l]);
+        }
+        m->waterTableLayer = 0;
+        m->ProduceWetlandMethane();
+        return m;
+    };
+    // The same day by hand.
+    auto byHand = [&](double eh) {
+        const double porosity = 0.453, air = 9e-5, cm = 2.1, volume = cm * porosity;
+        const double d = 0.2 * (0.0001 * 0.98 + 0.33 * porosity * (1.0 - 0.98));
+        double c[kLayers] = {air};
+        for (int k = 1; k < kLayers; ++k) c[k] = initial[k] / volume;
+        const double deepest = c[kLayers - 1];
+        const double damping = eh > 0.0 ? eh + 1.0 : 1.0;
+        double emitted = 0.0;
+        for (int step = 0; step < 144; ++step) {
+            double now[kLayers];
+            std::copy(std::begin(c), std::end(c), std::begin(now));
+            now[kLayers - 1] = deepest;
+            double up[kLayers];
+            up[0] = std::max(0.0, 600.0 * d * (now[0] - air) / cm) / damping;
+            for (int k = 1; k < kLayers; ++k) up[k] = std::max(0.0, 600.0 * d * (now[k] - now[k - 1]) / cm);
+            for (int k = 0; k < kLayers; ++k) c[k] += ((k + 1 < kLayers ? up[k + 1] : 0.0) - up[k]) / cm;
+            emitted += up[0] / cm * volume;
+        }
+        return emitted;
+    };
+    double previous = 1e9;
+    for (const float eh : {-1.0f, 9.0f, 149.0f}) {
+        SCOPED_TRACE(eh);
+        auto m = day(eh);
+        const double expected = byHand(eh);
+        EXPECT_NEAR(m->dayCH4Diffusion, expected, 1e-4 * expected);
+        EXPECT_FLOAT_EQ(m->dayCH4Flux, m->dayCH4Diffusion);
+        EXPECT_LT(m->dayCH4Diffusion, previous);
+        previous = m->dayCH4Diffusion;
+        // What was not emitted is still in the profile.
+        double held = 0.0;
+        for (int l = 1; l <= kLayers; ++l) held += m->layerCH4[l];
+        EXPECT_NEAR(held + m->dayCH4Diffusion, 0.9, 1e-6);
+    }
+    // At 9 mV each step lets out a tenth of what the air cell's gap would
+    // carry; what is held back raises that gap, so the day's emission falls
+    // to some three tenths (at 149 mV to some two hundredths), where the
+    // old count of what entered the air cell hardly moved with the Eh.
+    const double open = day(-1.0f)->dayCH4Diffusion;
+    EXPECT_LT(day(9.0f)->dayCH4Diffusion, 0.3 * open);
+    EXPECT_LT(day(149.0f)->dayCH4Diffusion, 0.025 * open);
 }
 
 TEST(AtmosphericMethane, AnAeratedSoilTakesItUp) {

@@ -90,14 +90,18 @@ void CForestModel::WriteMultiYearSummaries(const char* name, int variant) {
     yearBushNPP = static_cast<float>(yearGrossPsn[1] - underRespiration);
     yearMossNPP = 0.0f;
 
+    // The N2O and NO columns are the year's emissions, the figures of the
+    // annual report. The forest-floor counters hold the floor layers' net
+    // production as well as the anaerobic part of the emission, so the
+    // aerobic emission plus those counters would count the floor's gas
+    // twice, once made and once emitted.
     const std::string gasPath = RecordPath(Format("MultiYrGas_%s_%s_%s", name, upperstoryName, label));
     WriteTableRow(gasPath, year,
                   "Site  Year  NPP  plant-CO2  soil-CO2    NEE      N2O      NO       N2       CH4,  kg C or N/ha\n",
                   Format("%s %3d %8.1f %8.1f %8.1f %8.1f %8.2f %8.2f %8.2f %8.1f\n", name, year, yearTreeNPP,
                          upperRespiration, static_cast<double>(yearMineralCO2) + yearFloorCO2,
                          static_cast<double>(yearTreeNPP) - yearDOCLeaching - yearMineralCO2 - yearFloorCO2,
-                         static_cast<double>(yearN2OAerobic) + yearFloorN2O,
-                         static_cast<double>(yearNOAerobic) + yearFloorNO, yearN2,
+                         yearN2O, yearNO, yearN2,
                          static_cast<double>(yearCH4Flux) - yearCH4Uptake));
 
     const std::string carbonPath = RecordPath(Format("MultiYrC_%s_%s_%s", name, upperstoryName, label));

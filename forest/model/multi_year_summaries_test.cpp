@@ -89,6 +89,32 @@ TEST(MultiYearSummaries, WithoutPhotosynthesisTheNetExchangeIsTheSoilsLoss) {
     EXPECT_EQ(gas[1].substr(0, 41), "0   1      0.0      0.0    100.0   -105.0");
 }
 
+// The gas table's N2O and NO are the year's emissions, as the annual
+// report gives them. The forest floor's counters hold the floor layers' net
+// production and the anaerobic part of the emission: adding them to the
+// aerobic part would count the floor's gas twice.
+TEST(MultiYearSummaries, TheGasTableGivesTheYearsNitrogenGasEmissionsOnce) {
+    ForestSiteDrive drive;
+    CForestModel m;
+    m.year = 1;
+    std::snprintf(m.upperstoryName, sizeof m.upperstoryName, "Fir");
+    m.yearN2O = 1.06f;        // emitted: 0.70 aerobic + 0.36 anaerobic
+    m.yearN2OAerobic = 0.70f;
+    m.yearFloorN2O = 0.92f;   // 0.36 emitted + 0.56 made in the floor
+    m.yearNO = 0.45f;         // 0.30 + 0.15
+    m.yearNOAerobic = 0.30f;
+    m.yearFloorNO = 0.40f;
+    m.yearN2 = 2.5f;
+    m.WriteMultiYearSummaries("0", 2);
+    const auto gas = vesk::testing::Lines(drive.ReadRecord("MultiYrGas_0_Fir_ave"));
+    ASSERT_EQ(gas.size(), 2u);
+    float n2o = 0, no = 0, n2 = 0;
+    ASSERT_EQ(std::sscanf(gas[1].c_str(), "%*s %*d %*f %*f %*f %*f %f %f %f", &n2o, &no, &n2), 3) << gas[1];
+    EXPECT_FLOAT_EQ(n2o, 1.06f);
+    EXPECT_FLOAT_EQ(no, 0.45f);
+    EXPECT_FLOAT_EQ(n2, 2.5f);
+}
+
 TEST(MultiYearSummaries, ATableThatCannotBeWrittenStopsTheRun) {
     ForestSiteDrive drive;
     vesk::platform::MakeDirectories("\\DATA\\RECORD\\MultiYrGas_0_Fir_ave");

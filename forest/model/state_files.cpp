@@ -75,7 +75,13 @@ void CForestModel::WriteNextSoilFile() {
                 iceContent[l], layerPH[l]);
         Appendf(text, "%f\n\n", layerThickness[l]);
     }
-    Appendf(text, "%f %f %f", reservedSoilValues[0], reservedSoilValues[1], reservedSoilValues[2]);
+    Appendf(text, "%f %f %f\n", reservedSoilValues[0], reservedSoilValues[1], reservedSoilValues[2]);
+    // What the layers above leave out and the next year needs to start
+    // where this one ended: each layer's microbial nitrogen (its C:N drifts
+    // through the year) and the methane dissolved or trapped in it. A
+    // reader of an older file without these lines derives the first and
+    // starts the second at 0.
+    for (int l = 1; l <= layerCount; ++l) Appendf(text, "%f  %f\n", microbialN[l], layerCH4[l]);
     ReplaceFile(InputPath(Format("Soil-%d", year + 1)), text);
 }
 

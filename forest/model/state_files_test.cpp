@@ -45,6 +45,44 @@ TEST(WriteNextSoilFile, WhatIsWrittenIsReadBackUnchanged) {
     EXPECT_FLOAT_EQ(second->passiveHumadsSlow[4], 0.84f * 2000.0f);
 }
 
+// The microbes' nitrogen drifts from their C:N through the year and the
+// wetland's layers hold methane at its end: both go on into the next year.
+// The forms' Soil-1 (and a year-end file of an older version) has neither:
+// its microbes start at their C:N and its layers without methane.
+TEST(WriteNextSoilFile, MicrobialNitrogenAndMethaneGoOnIntoTheNextYear) {
+    ForestSiteDrive drive;
+    const auto first = LoadYear(1);
+    EXPECT_FALSE(first->soilPoolsCarried);
+    const int l = 3;
+    EXPECT_FLOAT_EQ(first->microbialN[l], first->microbialC[l] / first->microbeCN);
+    first->microbialN[l] = first->microbialC[l] / 5.5f;
+    first->layerCH4[l] = 2.75f;
+    first->layerCH4[first->layerCount] = 0.5f;
+    first->WriteNextSoilFile();
+    first->WriteNextForeFile();
+    first->WriteNextUnderStoryFiles();
+    const auto second = LoadYear(2);
+    EXPECT_TRUE(second->soilPoolsCarried);
+    EXPECT_NEAR(second->microbialN[l], first->microbialN[l], 1e-6 * first->microbialN[l]);
+    EXPECT_FLOAT_EQ(second->layerCH4[l], 2.75f);
+    EXPECT_FLOAT_EQ(second->layerCH4[first->layerCount], 0.5f);
+    EXPECT_FLOAT_EQ(second->layerCH4[1], 0.0f);
+
+    // The same file cut after its closing reserved values, as an older
+    // version wrote it.
+    const std::string path = vesk::forest::InputPath("Soil-2");
+    std::string text = drive.ReadInput("Soil-2");
+    std::size_t end = 0;
+    for (int line = 0; line < 2 + 7 * first->layerCount + 1; ++line) end = text.find('\n', end) + 1;
+    ASSERT_GT(end, 0u);
+    text.resize(end);
+    vesk::forest::ReplaceFile(path, text);
+    const auto older = LoadYear(2);
+    EXPECT_FALSE(older->soilPoolsCarried);
+    EXPECT_FLOAT_EQ(older->microbialN[l], older->microbialC[l] / older->microbeCN);
+    EXPECT_FLOAT_EQ(older->layerCH4[l], 0.0f);
+}
+
 TEST(WriteNextSoilFile, TheAnaerobicPartTravelsWithTheAerobicPools) {
     ForestSiteDrive drive;
     const auto first = LoadYear(1);

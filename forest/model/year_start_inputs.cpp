@@ -352,6 +352,15 @@ void CForestModel::ReadSoilState() {
     }
     for (float& value : reservedSoilValues) value = file.Float("a closing reserved value", -kUnusedLimit, kUnusedLimit);
     layerThickness[0] = layerThickness[1];
+    // A year end's file goes on with each layer's microbial nitrogen and
+    // methane; the forms' Soil-1 and older files end here.
+    soilPoolsCarried = file.HasMore();
+    if (!soilPoolsCarried) return;
+    for (int l = 1; l <= layerCount; ++l) {
+        const std::string at = Format(" of layer %d", l);
+        microbialN[l] = file.Float(("the microbial nitrogen" + at).c_str(), 0.0f, kMaxNitrogen);
+        layerCH4[l] = file.Float(("the methane" + at).c_str(), 0.0f, kMaxLayerCarbon);
+    }
 }
 
 void CForestModel::ReadYearClimate() {

@@ -59,6 +59,22 @@ for ((r = 1; r <= rows; r++)); do
     check "cell $cell ran as wetland on its own water table" \
       '[ "$(head -n 1 "$inputs/land")" = 1 ] && awk -v want="$(level $r $g 3)" "NR == 5 { d = \$2 - want / 100; exit !(\$1 == 3 && d * d < 1e-8) }" "$records/Day_Hydrology_1_grid"'
     cp "$records/Year1_grid" "$work/annual/year1_$cell"
+    # A wetland cell's mineral soil is shared out by its stand's foliage C:N
+    # (value 37 of the species file): litter 0.4895 - 0.0105 C:N, humads
+    # 0.7842 - 0.0158 C:N, humus the rest; Soil_P keeps the three shares and
+    # Soil-1's mineral layer (the last of its 13) holds its carbon by them.
+    check "cell $cell: its mineral soil is shared out by the stand's foliage C:N" \
+      'awk -v cn="$(tr -s " \n" "\n\n" <"$inputs/tree-$((g == 0 ? 2 : 5))" | grep . | sed -n 37p)" "
+        FNR == 1 { file++ }
+        file == 1 && FNR == 3 { litter = \$2; humads = \$3; humus = \$4 }
+        file == 2 { n++; if (n == 2 + 12 * 6 + 2) split(\$0, p) }
+        END {
+          l = 0.4895 - 0.0105 * cn; h = 0.7842 - 0.0158 * cn; u = 1 - l - h
+          d = (litter - l)^2 + (humads - h)^2 + (humus - u)^2
+          c = p[1] + p[2] + p[3] + p[4] + p[5] + p[6] + p[7]
+          e = ((p[1] + p[2] + p[3]) / c - l)^2 + ((p[4] + p[5] + p[6]) / c - h)^2 + (p[7] / c - u)^2
+          exit !(cn > 0 && d < 1e-10 && e < 1e-8)
+        }" "$inputs/Soil_P" <(grep -v "^ *$" "$inputs/Soil-1")'
     "$run" --drive "$drive" --quiet 2>>"$work/err"
     check "cell $cell: its records equal a site run of it" 'same_records "$drive" grid "$drive" 0'
   done

@@ -399,6 +399,10 @@ void RunGridRegion(ForestRunDocument* doc, int /*flag*/) {
     soil.mineralSoc = soil.SumLayerSeries(soc);
     // The set has no window to read: the headless derivation.
     soil.DeriveSoilParameters(1, "", 0);
+    // The derivation has set the wetland's litter, humads and humus shares
+    // and the cell's clay: from here the texture routine only fills in the
+    // texture table's values, as after the soil form's confirmation.
+    soil.callerMode = 3;
     for (int l = 1; l <= soil.totalLayers; ++l) soil.layerThickness[l] = l <= soil.organicLayers ? 0.12f : 0.021f;
     soil.SetTextureParameters();
     if (!soil.WriteSoilFiles()) return;

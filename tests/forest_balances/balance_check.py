@@ -18,8 +18,18 @@ ecosystem record that a run leaves in \\DATA\\RECORD and checks, year by year:
     growth record), and the soil's nitrogen uptake the trees' plus the
     ground vegetation's.
 
-It prints one line per year with the residuals and the year's fluxes, and
-exits 1 when a check fails.
+and, across each year boundary, chains the state at the end of day 365 of
+one year into the next (so the next year's day 1 and the year-to-year
+state files are inside the budget):
+
+  * the change of plant + soil carbon from the end of one year to the end
+    of the next equals the next year's fluxes, all of its days, day 1
+    included; likewise nitrogen;
+  * the water a year's annual report closes with (profile, snow, pond,
+    leaves, subsoil store) is the water the next year opens with.
+
+It prints one line per year with the residuals and the year's fluxes, one
+per year boundary, and exits 1 when a check fails.
 
 Usage: balance_check.py RECORD_DIR [--run NAME] [--years A-B]
                                [--wetland] [--quiet]
@@ -84,6 +94,72 @@ class YearRecords:
         self.stories = [load(f"Day_Upperstory_{year}_{run}"), load(f"Day_UnderStory_{year}_{run}")]
         ground = find(record_dir, f"Day_Groundgrowth_{year}_{run}")
         self.ground = rows(ground) if ground is not None else {}
+        report = find(record_dir, f"Year{year}_{run}")
+        self.water = water_rows(report) if report is not None else None
+
+
+def water_rows(path):
+    """The annual report's water budget: (opening row, closing row), in cm."""
+    lines = path.read_text().splitlines()
+    for i, line in enumerate(lines):
+        if line.startswith("Water budget"):
+            heads = [j for j in range(i, min(i + 4, len(lines))) if lines[j].startswith("Date")]
+            if not heads:
+                return None
+            found = [[float(x) for x in row.split()] for row in lines[heads[0] + 1:heads[0] + 3]]
+            if len(found) == 2 and len(found[0]) == 7 and len(found[1]) == 15:
+                return found[0], found[1]
+    return None
+
+
+# Across a year boundary: the state at the end of one year's day 365 and
+# the next year's whole-year fluxes, from the tables' last rows. The tables
+# print carbon to 0.1 and nitrogen to 0.01 kg/ha.
+CHAIN_C_TOLERANCE = 2.0   # kg C/ha
+CHAIN_N_TOLERANCE = 0.5   # kg N/ha
+CHAIN_WATER_TOLERANCE = 0.05  # cm: five stores printed to 0.01 cm, on each side
+
+
+def chain_years(before, after, year):
+    """Residuals of carbon, nitrogen and water from the end of year - 1 to
+    the end of year; (summary, failures)."""
+    failures = []
+    last_before = max(before.soil_c)
+    last = max(after.soil_c)
+    if last_before != 365 or last != 365:
+        return None, [f"years {year - 1}-{year}: a year ends on day {min(last_before, last)}, not 365"]
+    c0, fc0, n0, fn0 = before.soil_c[365], before.forest_c[365], before.soil_n[365], before.forest_n[365]
+    c1, fc1, n1, fn1 = after.soil_c[365], after.forest_c[365], after.soil_n[365], after.forest_n[365]
+    change_c = (plant_c(fc1) + c1[4]) - (plant_c(fc0) + c0[4])
+    # NetPsn - Resp: the forest's photosynthesis less its respiration; CO2,
+    # CH4 and Leach of the soil; the exports of the forest.
+    flux_c = fc1[7] - fc1[8] - c1[7] - c1[8] - c1[9] - fc1[11]
+    residual_c = change_c - flux_c
+    change_n = (plant_n(fn1) + n1[3]) - (plant_n(fn0) + n0[3])
+    flux_n = n1[4] + n1[5] + n1[6] - n1[9] - sum(n1[10:14]) - fn1[7]
+    residual_n = change_n - flux_n
+    if abs(residual_c) > CHAIN_C_TOLERANCE:
+        failures.append(f"years {year - 1}-{year}: carbon across the year boundary does not close by "
+                        f"{residual_c:.2f} kg C/ha")
+    if abs(residual_n) > CHAIN_N_TOLERANCE:
+        failures.append(f"years {year - 1}-{year}: nitrogen across the year boundary does not close by "
+                        f"{residual_n:.2f} kg N/ha")
+    residual_w = None
+    if before.water is not None and after.water is not None:
+        closing = before.water[1]
+        opening = after.water[0]
+        # soil_W, snow_W, pond_W, leaf_W and the subsoil pool.
+        closed = closing[1] + closing[2] + closing[3] + closing[4] + closing[12]
+        opened = opening[1] + opening[2] + opening[3] + opening[4] + opening[5]
+        residual_w = opened - closed
+        if abs(residual_w) > CHAIN_WATER_TOLERANCE:
+            failures.append(f"years {year - 1}-{year}: year {year} opens with {opened:.2f} cm of water where "
+                            f"year {year - 1} closed with {closed:.2f}")
+    else:
+        failures.append(f"years {year - 1}-{year}: an annual report's water budget is missing")
+    summary = {"year": year, "dC": change_c, "fluxC": flux_c, "residualC": residual_c, "dN": change_n,
+               "fluxN": flux_n, "residualN": residual_n, "residualW": residual_w}
+    return summary, failures
 
 
 def plant_c(forest_c_row):
@@ -250,8 +326,20 @@ def main(argv):
         return 1
 
     failures = []
+    previous = None
     for year in years:
-        summary, year_failures = check_year(YearRecords(args.record_dir, year, args.run), year, args.wetland)
+        records = YearRecords(args.record_dir, year, args.run)
+        if previous is not None:
+            link, link_failures = chain_years(previous, records, year)
+            failures += link_failures
+            if link and not args.quiet:
+                water = "" if link["residualW"] is None else f"; water {link['residualW']:.2f} cm"
+                print(f"years {year - 1}-{year}, end to end: carbon change {link['dC']:.1f} = fluxes "
+                      f"{link['fluxC']:.1f}, residual {link['residualC']:.2f} kg C/ha; nitrogen change "
+                      f"{link['dN']:.2f} = fluxes {link['fluxN']:.2f}, residual {link['residualN']:.2f} kg N/ha"
+                      + water)
+        previous = records
+        summary, year_failures = check_year(records, year, args.wetland)
         failures += year_failures
         if summary and not args.quiet:
             s = summary

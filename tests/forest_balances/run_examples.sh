@@ -3,8 +3,10 @@
 # nitrogen budgets (balance_check.py): forest-seattle; the
 # forest-seattle-harvest scenario (a clear-cut and a replanting in year 2,
 # fertilizer in year 3); forest-seattle's stand as an evergreen broadleaf;
-# forest-seattle over ten years of its repeated weather; and the
-# wetland-newyork swamp. Each run's yearly
+# forest-seattle, the swamp and type-11 stands over ten years of their
+# repeated weather; and the wetland-newyork swamp. balance_check.py also
+# chains each year's day-365 state into the next year, so the year
+# boundaries and the carried state files are inside the budgets. Each run's yearly
 # fluxes are reported beside published ranges (flux_report.py), for
 # reading, not as a check.
 set -u
@@ -115,6 +117,12 @@ for base in forest-seattle wetland-newyork; do
   check "$name: the general reserve never rises above 1.5 times its start" \
     'general | awk '"'"'NR == 1 { open = $1 } $1 > 1.5 * open { bad = 1 } END { exit bad || NR != 11 }'"'"''
 done
+# The swamp over ten years of its repeated weather, each year's day 365
+# chained into the next (its carried methane inside the carbon budget).
+cp -r "$examples/wetland-newyork" "$examples_dir/wetland-newyork-ten-years"
+ten_years "$examples_dir/wetland-newyork-ten-years/drive/DATA/INPUTS"
+run_and_check wetland-newyork-ten-years --wetland
+check "wetland-newyork-ten-years: ten years ran" '[ -f "$work/wetland-newyork-ten-years/DATA/INPUTS/Soil-11" ]'
 unset examples_dir
 
 run_and_check wetland-newyork --wetland
@@ -129,6 +137,13 @@ gas=$work/wetland-newyork/DATA/RECORD/Day_Gas_1_0.csv
 check "wetland-newyork: the gas record has its CH4 columns" 'sed -n 4p "$gas" | grep -q "CH4,.*CH4(p),  CH4(b),  CH4(d)"'
 check "wetland-newyork: the swamp emits methane" \
   'awk -F, '"'"'$1 + 0 > 0 { sum += $9 } END { exit !(sum > 0) }'"'"' "$gas"'
+
+# The run figures the forest READMEs quote (readme_figures.py --list names
+# them) are the runs' own.
+"$python" "$here/readme_figures.py" "$here/../.." "$work" --print >"$work/figures" 2>&1
+status=$?
+sed 's/^/    /' "$work/figures"
+check "the forest READMEs quote the runs' figures" '[ $status -eq 0 ]'
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]
