@@ -25,9 +25,11 @@
 // 3 stopped, 1 an error or no cell simulated (its message on standard
 // error), 2 bad arguments, 5 another run holds the drive.
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -109,12 +111,31 @@ struct Options {
     bool worker = false;  // one chunk, its end message left to the parent
     fs::path from;        // a worker's: the drive its own drive is laid from
     int reportFd = -1;    // a worker's: where it tells each chunk done
+    pid_t parent = 0;     // a worker's: the process that hands it its chunks
 };
+
+// A worker's watch on its parent. The parent alone holds the write end of
+// the worker's input, so the input ends (POLLHUP) when the parent closes it
+// or ends, however it ends. A parent that is gone by then (the worker has
+// another parent) ended without stopping its workers: the worker stops as
+// at SIGTERM, rather than running on, on the drive its parent no longer
+// holds. (A living parent closes the input at the end, or as it stops the
+// worker with SIGTERM itself.)
+void WatchParent(pid_t parent) {
+    if (parent <= 0) return;
+    std::thread([parent] {
+        pollfd input{0, 0, 0};
+        while (::poll(&input, 1, -1) < 0 && errno == EINTR) {
+        }
+        if (::getppid() != parent) ::kill(::getpid(), SIGTERM);
+    }).detach();
+}
 
 // Runs the cells in this process; the run's end status (RunEndStatus). A
 // worker counts its cells done in `progress` (a folder) and leaves there
-// what its cells came to.
-int RunHere(const Options& o, const fs::path& progress = {}) {
+// what its cells came to; a write of those that failed is kept in
+// `problem`.
+int RunHere(const Options& o, const fs::path& progress = {}, std::string* problem = nullptr) {
     vesk::shell::CPlotterDoc document;
     RunControl control{nullptr, nullptr, 0, vesk::shell::kRunStatePause};
     document.runState = vesk::shell::kRunStatePause;
@@ -128,11 +149,21 @@ int RunHere(const Options& o, const fs::path& progress = {}) {
     // main holds the drive; a worker's drive is its own.
     run.options.driveHolder.clear();
     int cellsDone = 0;
-    if (!progress.empty()) run.options.cellDone = [&](int) { rg::WriteWorkerProgress(progress, ++cellsDone); };
+    std::string failedWrite;
+    if (!progress.empty()) {
+        run.options.cellDone = [&](int) {
+            std::string why;
+            if (!rg::WriteWorkerProgress(progress, ++cellsDone, &why) && failedWrite.empty()) failedWrite = why;
+        };
+    }
     run.PrepareRegionRun(&control, document, 1);
     runControl = nullptr;
     runDocument = nullptr;
-    if (!progress.empty()) rg::WriteChunkCells(progress, rg::ChunkCellsOf(run.Result()));
+    if (!progress.empty()) {
+        std::string why;
+        if (!rg::WriteChunkCells(progress, rg::ChunkCellsOf(run.Result()), &why) && failedWrite.empty()) failedWrite = why;
+    }
+    if (problem != nullptr) *problem = failedWrite;
     const int status = rg::RunEndStatus(run.Result());
     // A chunk whose cells were skipped, or had none to run, still ran to its
     // end: the parent sums the cells and says so.
@@ -143,10 +174,24 @@ int RunHere(const Options& o, const fs::path& progress = {}) {
 // One chunk of a worker: its cells run on the worker's drive; then the
 // records they made move to the chunk's folder (the same path under it),
 // and the chunk's status is left there, whole, last of all.
+//
+// Every file of this bookkeeping is written checked: a chunk whose status,
+// cells, messages or progress cannot be written fails, its worker ending
+// with 1 and the reason, without a status (an empty one would read as a
+// chunk still running).
 int RunChunk(Options o, const fs::path& chunk) {
     rg::WorkerMessageLog messages(chunk);
-    vesk::platform::ScopedMessageHost host(&messages);
-    const int status = RunHere(o, chunk);
+    std::string failedWrite;
+    int status = 0;
+    {
+        vesk::platform::ScopedMessageHost host(&messages);
+        status = RunHere(o, chunk, &failedWrite);
+    }
+    if (failedWrite.empty()) failedWrite = messages.Problem();
+    if (!failedWrite.empty()) {
+        std::fprintf(stderr, "region-run: cells %d-%d: %s\n", o.firstCell, o.lastCell, failedWrite.c_str());
+        return 1;
+    }
     const fs::path record = vesk::platform::ResolvePath("\\ManureVESK\\Result\\Record");
     const fs::path moved = chunk / record.lexically_relative(o.drive);
     std::error_code error;
@@ -159,15 +204,21 @@ int RunChunk(Options o, const fs::path& chunk) {
         return 1;
     }
     const fs::path statusFile = chunk / "status";
-    {
-        std::ofstream out(statusFile.string() + ".part");
-        out << status << "\n";
+    std::string problem;
+    if (!rg::WriteRunFile(statusFile.string() + ".part", std::to_string(status) + "\n", false, &problem)) {
+        std::fprintf(stderr, "region-run: cells %d-%d: %s\n", o.firstCell, o.lastCell, problem.c_str());
+        return 1;
     }
     fs::rename(statusFile.string() + ".part", statusFile, error);
+    if (error) {
+        std::fprintf(stderr, "region-run: cells %d-%d: Cannot write %s: %s\n", o.firstCell, o.lastCell,
+                     statusFile.c_str(), error.message().c_str());
+        return 1;
+    }
     // The parent hands out the next chunk at this word rather than at its
     // next look at the status files.
-    if (!error && o.reportFd >= 0) (void)!::write(o.reportFd, "\n", 1);
-    return error ? 1 : status;
+    if (o.reportFd >= 0) (void)!::write(o.reportFd, "\n", 1);
+    return status;
 }
 
 // A worker of RunWorkers: lays its drive from the user's, then runs the
@@ -176,6 +227,7 @@ int RunChunk(Options o, const fs::path& chunk) {
 // longer need (the inputs and working files), while the other workers
 // still run, so the parent's removal at the end is short.
 int RunWorker(const Options& o) {
+    WatchParent(o.parent);
     rg::MarkTimeline("worker-start");
     std::string problem;
     if (!rg::LayWorkerDrive(o.from, o.drive, &problem)) {
@@ -230,7 +282,7 @@ int RunWorkers(const Options& o, const fs::path& self) {
         return holdSelf;
     };
     // Each worker a copy of this process: it need not load the program.
-    run.forkedWorker = [&o](const fs::path& workerDrive, int reportFd) {
+    run.forkedWorker = [&o, parent = ::getpid()](const fs::path& workerDrive, int reportFd) {
         // What the parent was told is the parent's: it passes a stop or a
         // pause on to the worker's process group itself.
         stopSignal = 0;
@@ -243,6 +295,7 @@ int RunWorkers(const Options& o, const fs::path& self) {
         worker.from = o.drive;
         worker.worker = true;
         worker.reportFd = reportFd;
+        worker.parent = parent;
         vesk::platform::SetDriveRootOverride(workerDrive);
         return RunWorker(worker);
     };
@@ -300,6 +353,12 @@ int main(int argc, char** argv) {
             const long fd = v != nullptr ? std::strtol(v, &end, 10) : -1;
             if (v == nullptr || *end != '\0' || fd < 3 || fd > 1023) return Usage("--report-fd needs a descriptor from 3 to 1023");
             o.reportFd = static_cast<int>(fd);
+        } else if (arg == "--parent") {
+            const char* v = value();
+            char* end = nullptr;
+            const long pid = v != nullptr ? std::strtol(v, &end, 10) : 0;
+            if (v == nullptr || *end != '\0' || pid < 1) return Usage("--parent needs a process id");
+            o.parent = static_cast<pid_t>(pid);
         } else if (arg == "--help" || arg == "-h") {
             Usage("runs the regional run of a drive");
             return 0;
@@ -310,6 +369,10 @@ int main(int argc, char** argv) {
     if (o.drive.empty()) return Usage("--drive is needed");
     if (!o.region) return Usage("--region is needed");
     if (o.workers == 0) o.workers = std::max(1u, std::thread::hardware_concurrency());
+    // A write to a worker, or a worker's report, to a process that has ended
+    // fails (EPIPE) and is told as such, rather than ending the program
+    // without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     vesk::platform::SetDriveRootOverride(o.drive);
     vesk::platform::SetDefaultCaption("VESK");
     vesk::platform::HeadlessMessageSink sink;
