@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -596,33 +597,74 @@ std::vector<platform::RecordedMessage> ReadWorkerMessages(const fs::path& worker
     return messages;
 }
 
+namespace {
+
+volatile std::sig_atomic_t continued = 0;
+void OnSigcont(int) { continued = 1; }
+
+// Waits, not stopped, until SIGCONT comes: a process held so stays in its
+// process group's ways (a stopped process whose parent ends is sent SIGHUP
+// with its group; a waiting one is not).
+void WaitForSigcont() {
+    sigset_t cont;
+    sigset_t before;
+    sigemptyset(&cont);
+    sigaddset(&cont, SIGCONT);
+    sigprocmask(SIG_BLOCK, &cont, &before);
+    struct sigaction action {};
+    struct sigaction previous {};
+    action.sa_handler = &OnSigcont;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGCONT, &action, &previous);
+    continued = 0;
+    sigset_t waiting = before;
+    sigdelset(&waiting, SIGCONT);
+    while (continued == 0) sigsuspend(&waiting);
+    ::sigaction(SIGCONT, &previous, nullptr);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+}  // namespace
+
 void MarkTimeline(const char* event, int a, int b) {
-    // The point a test holds the run at, if any, and whether this process
-    // has stopped there.
-    static const std::string stopAt = [] {
-        const char* text = std::getenv("VESK_REGION_STOP_AT");
-        return std::string(text != nullptr ? text : "");
-    }();
-    static bool stopped = false;
-    if (!stopAt.empty() && !stopped) {
-        const std::string here = event;
-        const std::string numbered = here + " " + std::to_string(a);
-        if (stopAt == here || stopAt == numbered) {
-            stopped = true;
-            ::raise(SIGSTOP);
-        }
-    }
     static const int fd = [] {
         const char* path = std::getenv("VESK_REGION_TIMELINE");
         return path != nullptr && *path != '\0' ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
     }();
-    if (fd < 0) return;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     char line[160];
     const int n = std::snprintf(line, sizeof line, "%lld.%09ld %d %s %d %d\n", static_cast<long long>(now.tv_sec),
                                 now.tv_nsec, static_cast<int>(::getpid()), event, a, b);
-    if (n > 0) (void)!::write(fd, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
+    if (n > 0 && fd >= 0) (void)!::write(fd, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
+    // The points a test holds the run at, if any (each with the signal to
+    // raise there, once the line is written), and those this process has passed.
+    static const std::vector<std::pair<std::string, int>> stopAt = [] {
+        std::vector<std::pair<std::string, int>> points;
+        const char* text = std::getenv("VESK_REGION_STOP_AT");
+        std::stringstream list(text != nullptr ? text : "");
+        for (std::string point; std::getline(list, point, ',');) {
+            int signal = SIGSTOP;
+            if (const std::size_t colon = point.find(':'); colon != std::string::npos) {
+                const std::string name = point.substr(colon + 1);
+                signal = name == "TSTP" ? SIGTSTP : name == "TERM" ? SIGTERM : name == "INT" ? SIGINT
+                       : name == "KILL" ? SIGKILL : name == "HOLD" ? 0 : SIGSTOP;
+                point.erase(colon);
+            }
+            if (!point.empty()) points.emplace_back(point, signal);
+        }
+        return points;
+    }();
+    static std::set<std::string> passed;
+    for (const auto& [point, signal] : stopAt) {
+        if ((point == event || point == std::string(event) + " " + std::to_string(a)) && passed.insert(point).second) {
+            if (signal != 0) {
+                ::raise(signal);
+            } else {
+                WaitForSigcont();
+            }
+        }
+    }
 }
 
 bool WriteChunkCells(const fs::path& chunk, const ChunkCells& cells, std::string* problem) {
@@ -880,6 +922,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             if (outcome.problem.empty()) outcome.problem = problems[j];
         }
     }
+    MarkTimeline("workers-started", running);
     while (true) {
         for (Slot& w : slotList) {
             if (w.chunk >= 0) {

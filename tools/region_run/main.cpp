@@ -150,12 +150,13 @@ int RunHere(const Options& o, const fs::path& progress = {}, std::string* proble
     run.options.driveHolder.clear();
     int cellsDone = 0;
     std::string failedWrite;
-    if (!progress.empty()) {
-        run.options.cellDone = [&](int) {
-            std::string why;
-            if (!rg::WriteWorkerProgress(progress, ++cellsDone, &why) && failedWrite.empty()) failedWrite = why;
-        };
-    }
+    run.options.cellDone = [&](int cell) {
+        rg::MarkTimeline("cell-done", cell);
+        std::string why;
+        if (!progress.empty() && !rg::WriteWorkerProgress(progress, ++cellsDone, &why) && failedWrite.empty()) {
+            failedWrite = why;
+        }
+    };
     run.PrepareRegionRun(&control, document, 1);
     runControl = nullptr;
     runDocument = nullptr;
@@ -246,6 +247,9 @@ int RunWorker(const Options& o) {
             std::fprintf(stderr, "region-run: bad chunk line: %s", line);
             return 1;
         }
+        // A chunk taken after the parent has ended (its line was waiting)
+        // is stopped at once, as the parent's stop would have.
+        if (o.parent > 0 && ::getppid() != o.parent) stopSignal = 1;
         rg::MarkTimeline("chunk-begin", chunk.firstCell, chunk.lastCell);
         status = RunChunk(chunk, folder);
         rg::MarkTimeline("chunk-end", chunk.firstCell, chunk.lastCell);

@@ -147,9 +147,12 @@ std::vector<platform::RecordedMessage> ReadWorkerMessages(const std::filesystem:
 // (one write each, so the lines of several processes do not mix). Nothing
 // is written otherwise.
 //
-// To hold a run at a known point, for tests: when VESK_REGION_STOP_AT holds
-// "<event>" or "<event> <a>", the first process to mark that event (with
-// that first number) stops itself there (SIGSTOP), once.
+// To hold a run at known points, for tests: VESK_REGION_STOP_AT holds
+// points "<event>" or "<event> <a>" separated by commas; a process that marks
+// such an event (with that first number) stops itself there (SIGSTOP), once
+// for each point. A point followed by ":TSTP", ":TERM", ":INT" or ":KILL"
+// raises that signal instead, as if it came from outside at that moment;
+// one followed by ":HOLD" waits there, not stopped, until SIGCONT comes.
 void MarkTimeline(const char* event, int a = 0, int b = 0);
 
 // Writes a file of a split run's own bookkeeping (a chunk's status, cells,
