@@ -110,15 +110,14 @@ after_run "vesk95 killed"
 
 # vesk95 sent SIGTERM or SIGINT in Region > Run as it hands out the third
 # chunk: it stops its workers as a Stop does, keeps the prefix, lets the
-# drive go and ends as the signal asks (SIGINT is ignored by a program
-# started in the background, which then ends normally).
+# drive go and ends as the signal asks.
 for sig in TERM INT; do
   rm -rf "$folder"
   VESK_REGION_STOP_AT="handout 2:$sig" VESK_REGION_RUN=$regionrun VESK_REGION_WORKERS=3 \
     "$vesk95" --drive "$drive" --script "$work/run.script" >/dev/null 2>"$work/err-desk-$sig"
   status=$?
   check "vesk95 sent SIG$sig: it ends once its workers have stopped, leaving a prefix" \
-    '{ [ $status -eq 143 ] || [ $sig = INT ]; } && ! grep -q "The simulation is" "$work/err-desk-$sig" &&
+    '[ $status -eq $((128 + $(kill -l $sig))) ] && ! grep -q "The simulation is" "$work/err-desk-$sig" &&
      { ! [ -s "$table" ] || is_prefix; }'
   after_run "vesk95 sent SIG$sig"
 done

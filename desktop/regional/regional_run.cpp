@@ -555,7 +555,8 @@ void OnWorkersSignal(int signal) { workersSignal = signal; }
 // While it lives, SIGTERM and SIGINT stop the workers as Stop does, rather
 // than ending the program and leaving them to run on; the caller then takes
 // the signal again as it was before (ending the program) once the workers
-// have ended and the drive is let go.
+// have ended and the drive is let go. A signal the program ignores stays
+// ignored.
 class WorkerStopSignals {
 public:
     WorkerStopSignals() {
@@ -563,8 +564,10 @@ public:
         struct sigaction action {};
         action.sa_handler = &OnWorkersSignal;
         sigemptyset(&action.sa_mask);
-        ::sigaction(SIGTERM, &action, &term_);
-        ::sigaction(SIGINT, &action, &interrupt_);
+        ::sigaction(SIGTERM, nullptr, &term_);
+        ::sigaction(SIGINT, nullptr, &interrupt_);
+        if (term_.sa_handler != SIG_IGN) ::sigaction(SIGTERM, &action, nullptr);
+        if (interrupt_.sa_handler != SIG_IGN) ::sigaction(SIGINT, &action, nullptr);
     }
     ~WorkerStopSignals() {
         ::sigaction(SIGTERM, &term_, nullptr);
