@@ -398,8 +398,7 @@ bool ForkWorker(const WorkerRun& run, Slot& w, const std::vector<Slot>& slots, s
 bool StartWorker(const WorkerRun& run, Slot& w, std::string* problem) {
     const std::string log = (w.drive / "worker.log").string();
     std::vector<std::string> args = {run.host.string(), "--drive", w.drive.string(), "--from", run.drive.string(),
-                                     "--region",        "--worker", "--report-fd", std::to_string(kReportFd),
-                                     "--parent",        std::to_string(::getpid())};
+                                     "--region",        "--worker", "--report-fd", std::to_string(kReportFd)};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

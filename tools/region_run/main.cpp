@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -111,23 +112,29 @@ struct Options {
     bool worker = false;  // one chunk, its end message left to the parent
     fs::path from;        // a worker's: the drive its own drive is laid from
     int reportFd = -1;    // a worker's: where it tells each chunk done
-    pid_t parent = 0;     // a worker's: the process that hands it its chunks
 };
 
 // A worker's watch on its parent. The parent alone holds the write end of
 // the worker's input, so the input ends (POLLHUP) when the parent closes it
-// or ends, however it ends. A parent that is gone by then (the worker has
-// another parent) ended without stopping its workers: the worker stops as
-// at SIGTERM, rather than running on, on the drive its parent no longer
-// holds. (A living parent closes the input at the end, or as it stops the
-// worker with SIGTERM itself.)
-void WatchParent(pid_t parent) {
-    if (parent <= 0) return;
-    std::thread([parent] {
+// or ends, however it ends (SIGKILL too). A parent closes the input of a
+// worker that runs a chunk, or has one waiting, only as it stops it with
+// SIGTERM; else the input ends between chunks, where the worker reads its
+// end and ends. So an input that ends while a chunk runs, or before a chunk
+// waiting in it has begun, is a stop: the worker stops at once, rather than
+// run on with a parent that has ended, on a drive no one else would hold.
+std::atomic<bool> inChunk{false};
+
+bool InputEnded() {
+    pollfd input{0, 0, 0};
+    return ::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+void WatchParent() {
+    std::thread([] {
         pollfd input{0, 0, 0};
         while (::poll(&input, 1, -1) < 0 && errno == EINTR) {
         }
-        if (::getppid() != parent) ::kill(::getpid(), SIGTERM);
+        if (inChunk) ::kill(::getpid(), SIGTERM);
     }).detach();
 }
 
@@ -188,6 +195,8 @@ int RunChunk(Options o, const fs::path& chunk) {
         vesk::platform::ScopedMessageHost host(&messages);
         status = RunHere(o, chunk, &failedWrite);
     }
+    // Its cells have run: the end of the input no longer stops it.
+    inChunk = false;
     if (failedWrite.empty()) failedWrite = messages.Problem();
     if (!failedWrite.empty()) {
         std::fprintf(stderr, "region-run: cells %d-%d: %s\n", o.firstCell, o.lastCell, failedWrite.c_str());
@@ -228,7 +237,7 @@ int RunChunk(Options o, const fs::path& chunk) {
 // longer need (the inputs and working files), while the other workers
 // still run, so the parent's removal at the end is short.
 int RunWorker(const Options& o) {
-    WatchParent(o.parent);
+    WatchParent();
     rg::MarkTimeline("worker-start");
     std::string problem;
     if (!rg::LayWorkerDrive(o.from, o.drive, &problem)) {
@@ -247,9 +256,8 @@ int RunWorker(const Options& o) {
             std::fprintf(stderr, "region-run: bad chunk line: %s", line);
             return 1;
         }
-        // A chunk taken after the parent has ended (its line was waiting)
-        // is stopped at once, as the parent's stop would have.
-        if (o.parent > 0 && ::getppid() != o.parent) stopSignal = 1;
+        inChunk = true;
+        if (InputEnded()) stopSignal = 1;
         rg::MarkTimeline("chunk-begin", chunk.firstCell, chunk.lastCell);
         status = RunChunk(chunk, folder);
         rg::MarkTimeline("chunk-end", chunk.firstCell, chunk.lastCell);
@@ -286,7 +294,7 @@ int RunWorkers(const Options& o, const fs::path& self) {
         return holdSelf;
     };
     // Each worker a copy of this process: it need not load the program.
-    run.forkedWorker = [&o, parent = ::getpid()](const fs::path& workerDrive, int reportFd) {
+    run.forkedWorker = [&o](const fs::path& workerDrive, int reportFd) {
         // What the parent was told is the parent's: it passes a stop or a
         // pause on to the worker's process group itself.
         stopSignal = 0;
@@ -299,7 +307,6 @@ int RunWorkers(const Options& o, const fs::path& self) {
         worker.from = o.drive;
         worker.worker = true;
         worker.reportFd = reportFd;
-        worker.parent = parent;
         vesk::platform::SetDriveRootOverride(workerDrive);
         return RunWorker(worker);
     };
@@ -357,12 +364,6 @@ int main(int argc, char** argv) {
             const long fd = v != nullptr ? std::strtol(v, &end, 10) : -1;
             if (v == nullptr || *end != '\0' || fd < 3 || fd > 1023) return Usage("--report-fd needs a descriptor from 3 to 1023");
             o.reportFd = static_cast<int>(fd);
-        } else if (arg == "--parent") {
-            const char* v = value();
-            char* end = nullptr;
-            const long pid = v != nullptr ? std::strtol(v, &end, 10) : 0;
-            if (v == nullptr || *end != '\0' || pid < 1) return Usage("--parent needs a process id");
-            o.parent = static_cast<pid_t>(pid);
         } else if (arg == "--help" || arg == "-h") {
             Usage("runs the regional run of a drive");
             return 0;
