@@ -20,7 +20,10 @@
 // they were and its own rows beside them, each table's name followed by
 // ".partial". One run holds the drive at a time: a second started meanwhile
 // is refused at once, naming the drive and the run that holds it, and
-// changes nothing. Exit status: 0 every cell with cropland simulated, 4 the
+// changes nothing; the workers hold the drive with region-run until the
+// last of them has ended, and stop as soon as region-run has ended, however
+// it ended. A worker that fails, at whatever moment, fails the run, which
+// names the cells it held or was to be handed and how it ended. Exit status: 0 every cell with cropland simulated, 4 the
 // run ended with cells skipped or refused (the closing message names them),
 // 3 stopped, 1 an error or no cell simulated (its message on standard
 // error), 2 bad arguments, 5 another run holds the drive.
