@@ -33,7 +33,7 @@ run in one process and the split run are tried):
                 the climate library's temperatures and precipitation. Each
                 must be refused naming the damaged file
 
-Three classes try the drive rather than one file (each sampled on its own,
+Four classes try the drive rather than one file (each sampled on its own,
 so every sample holds its first case):
 
   two runs      two region-runs on one drive started 0.2 to 0.6 s apart,
@@ -52,6 +52,14 @@ so every sample holds its first case):
                 year files, PassName, the cell files, the crop-area table,
                 and usdemo.vrd through Region > Input): read as nothing
                 (run clean) or refused naming the file
+  worker fault  a split run (two or three workers) whose worker fails at a
+                named point: the write of a chunk's status, cell counts or
+                progress fails as on a full drive (VESK_FAIL_WRITE), or a
+                worker is killed as it lays its drive, begins a chunk or ends
+                a cell (VESK_REGION_STOP_AT). The run must end with status 1
+                naming the worker's cells and how it ended, in good time,
+                with the previous table whole, nothing left beside it but
+                "<table>.partial", and the drive let go
 
 Each case's outcome:
 
@@ -72,6 +80,7 @@ Each case's outcome:
                 left a joined table's temporary file
   two ran       two runs on one drive both ran into one table, or the one
                 refused did not name the drive
+  drive kept    a failed run left the drive held (its RunLock) behind
   BOM name      a file or folder on the drive whose name holds the mark
   crash         killed by a signal, or a sanitizer report
   hang          still running after the time-out
@@ -102,7 +111,7 @@ LINE_LIMIT = 12
 NUMBER_LIMIT = 8
 WORD_VALUES = [b"nan", b"inf", b"1e40", b"word", b"-5", b"999"]
 ORDER = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "non-finite", "table lost", "two ran",
-         "BOM name", "crash", "hang"]
+         "drive kept", "BOM name", "crash", "hang"]
 BOM = b"\xef\xbb\xbf"
 DRIVE_HELD = 5  # region-run's status when another run holds the drive
 SMALL_DRIVE = 8  # MB of the small file system of a full-drive case
@@ -309,10 +318,51 @@ def drive_cases():
     for left in (100, 300, 20):
         for workers in (1, 2):
             yield "full drive", f"{left} KB left, {workers} worker(s)", (left, workers)
+    for label, env, workers in WORKER_FAULTS:
+        yield "worker fault", label, (env, workers)
     for rel in (INTER / "region_yr1", INTER / "region_input", INTER / "region_yr2", INTER / "PassName",
                 INTER / "RegionFiles" / "UsDemo" / "UsDemo_1", INTER / "RegionFiles" / "UsDemo" / "UsDemo_2",
                 pathlib.Path("ManureVESK/Database/UsDemo/GIS/UsDemo_CropArea.txt"), pathlib.Path("usdemo.vrd")):
         yield "BOM", f"a byte-order mark before line 1 of {rel.name}", rel
+
+
+# A worker's failure at a named point: (label, environment, workers).
+WORKER_FAULTS = [
+    ("the status of chunk 2 not written", {"VESK_FAIL_WRITE": "chunk-2/status.part"}, 2),
+    ("a worker killed as it begins the chunk of cell 4", {"VESK_REGION_STOP_AT": "chunk-begin 4:KILL"}, 3),
+    ("the cell counts of chunk 1 not written", {"VESK_FAIL_WRITE": "chunk-1/cells"}, 2),
+    ("every worker killed once it has laid its drive", {"VESK_REGION_STOP_AT": "laid:KILL"}, 2),
+    ("the progress of chunk 3 not written", {"VESK_FAIL_WRITE": "chunk-3/progress"}, 3),
+    ("a worker killed as it ends cell 2", {"VESK_REGION_STOP_AT": "cell-done 2:KILL"}, 2),
+    ("the status of the last chunk not written", {"VESK_FAIL_WRITE": "chunk-6/status.part"}, 3),
+    ("a worker killed as it clears its drive", {"VESK_REGION_STOP_AT": "chunk-end 6:KILL"}, 2),
+]
+
+
+def worker_fault(regionrun, drive, env, workers, timeout, sound_table):
+    """A split run on a drive holding the sound table as the previous run's,
+    with a worker failing where `env` says."""
+    place = next((drive / RECORD).rglob(TABLE), None) or drive / RECORD / "Region" / "UsDemo" / "baseline" / TABLE
+    place.parent.mkdir(parents=True, exist_ok=True)
+    place.write_bytes(sound_table)
+    try:
+        proc = subprocess.run([regionrun, "--drive", str(drive), "--region", "--workers", str(workers)],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=timeout, env=dict(sanitizer_env(), **env))
+    except subprocess.TimeoutExpired as e:
+        return "hang", (e.stdout or b"")[-600:]
+    out = proc.stdout
+    if proc.returncode < 0 or proc.returncode == 86 or b"runtime error:" in out or b"Sanitizer" in out:
+        return "crash", out[-600:]
+    left = [p.name for p in place.parent.iterdir() if p.name not in (TABLE, TABLE + ".partial")]
+    if place.read_bytes() != sound_table or left:
+        return "table lost", out[-600:]
+    if (drive / "ManureVESK" / "Result" / "RunLock").exists():
+        return "drive kept", out[-600:]
+    named = re.search(rb"The worker of cells \d+-\d+ failed \((killed by signal \d+|status \d+)", out)
+    if proc.returncode != 1 or not named:
+        return "unnamed", out[-600:]
+    return "refused", out[-600:]
 
 
 def bom_names(drive):
@@ -470,6 +520,10 @@ def run_drive_case(vesk95, regionrun, base, case, timeout, keep, sound, sound_ta
             drive = work / "drive"
             shutil.copytree(base, drive, symlinks=True)
             verdict, tail = two_runs(regionrun, drive, settings[0], settings[1], timeout, sound)
+        elif kind == "worker fault":
+            drive = work / "drive"
+            shutil.copytree(base, drive, symlinks=True)
+            verdict, tail = worker_fault(regionrun, drive, settings[0], settings[1], timeout, sound_table)
         elif kind == "full drive":
             verdict, tail = full_drive(regionrun, base, work, settings[0], settings[1], timeout, sound_table)
         else:

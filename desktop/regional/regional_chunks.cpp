@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -267,6 +268,8 @@ namespace {
 // The worker's descriptor on which it writes a byte each time a chunk is
 // done; it reads as ended once the worker has ended.
 constexpr int kReportFd = 3;
+// A started worker's copy of the caller's hold on the drive.
+constexpr int kHoldFd = 4;
 
 // A worker's exit status after a stop; 0 is a chunk run to its end.
 constexpr int kWorkerStopped = 3;
@@ -314,6 +317,8 @@ struct Slot {
     int input = -1;  // the write end of its assignments
     int report = -1;  // the read end of its word that a chunk is done
     int chunk = -1;  // the chunk it runs, or -1 while idle
+    int last = -1;   // the last chunk it was handed
+    bool handedGone = false;  // its chunk went out after it had ended
     int status = -1;
 };
 
@@ -406,6 +411,8 @@ bool StartWorker(const WorkerRun& run, Slot& w, std::string* problem) {
     posix_spawn_file_actions_adddup2(&actions, reports[1], kReportFd);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // The worker holds the drive with the caller until it ends.
+    if (run.driveHold >= 0) posix_spawn_file_actions_adddup2(&actions, run.driveHold, kHoldFd);
     // The worker starts with the stop signals held, and lets them in once
     // it catches them: a stop sent while it is still starting then stops
     // it, rather than killing it as a failure.
@@ -416,8 +423,13 @@ bool StartWorker(const WorkerRun& run, Slot& w, std::string* problem) {
     sigaddset(&held, SIGINT);
     sigaddset(&held, SIGTERM);
     posix_spawnattr_setsigmask(&attributes, &held);
+    // SIGPIPE, ignored here while the workers run, is the worker's own.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     const int spawned = posix_spawn(&w.pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
@@ -435,21 +447,29 @@ bool StartWorker(const WorkerRun& run, Slot& w, std::string* problem) {
     return false;
 }
 
-// Hands a chunk to an idle worker. False when the worker is gone.
+// Hands a chunk to an idle worker. False when the worker is gone (its
+// input closed: the write fails with EPIPE, SIGPIPE being ignored).
 bool HandOut(Slot& w, int index, const Worker& chunk) {
     const std::string line = std::to_string(chunk.chunk.first) + " " + std::to_string(chunk.chunk.last) + " " +
                              chunk.drive.string() + "\n";
+    w.last = index;
     if (::write(w.input, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return false;
     w.chunk = index;
     return true;
 }
 
-// The status a worker left for the chunk it ran, if it has ended.
-std::optional<int> ChunkStatus(const Worker& w) {
-    std::ifstream in(w.drive / "status");
+// The status a worker left for the chunk it ran, if it has ended. The
+// worker renames the status in whole: one that is there but holds no
+// number (a write that failed unseen) fails the chunk, rather than reading
+// as a chunk still running.
+std::optional<int> ChunkStatus(Worker& w) {
+    const fs::path path = w.drive / "status";
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
     int status = 0;
     if (in >> status) return status;
-    return std::nullopt;
+    if (w.ended.empty()) w.ended = "its status " + path.string() + " holds no status";
+    return 1;
 }
 
 // The host path of a system path on another drive.
@@ -521,9 +541,51 @@ int WorkerMessageLog::Show(std::string_view text, std::string_view caption, int 
     std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(), static_cast<int>(text.size()),
                  text.data());
     // Caption and text, each ended by a zero byte, which no message holds.
-    std::ofstream out(path_, std::ios::binary | std::ios::app);
-    out << caption << '\0' << text << '\0';
+    std::string record(caption);
+    record += '\0';
+    record += text;
+    record += '\0';
+    std::string problem;
+    if (!WriteRunFile(path_, record, true, &problem) && problem_.empty()) problem_ = problem;
     return platform::DefaultAnswer(buttons);
+}
+
+namespace {
+
+// The failure VESK_FAIL_WRITE asks for on `file`, or 0.
+int InjectedWriteFailure(const fs::path& file) {
+    const char* named = std::getenv("VESK_FAIL_WRITE");
+    if (named == nullptr || *named == '\0') return 0;
+    const std::string path = file.lexically_normal().string();
+    const std::string tail = named;
+    if (path.size() < tail.size() || path.compare(path.size() - tail.size(), tail.size(), tail) != 0) return 0;
+    return path.size() == tail.size() || path[path.size() - tail.size() - 1] == '/' ? ENOSPC : 0;
+}
+
+bool WriteFailed(const fs::path& file, int error, std::string* problem) {
+    if (problem) *problem = "Cannot write " + file.string() + ": " + std::strerror(error);
+    return false;
+}
+
+}  // namespace
+
+bool WriteRunFile(const fs::path& file, std::string_view text, bool append, std::string* problem) {
+    if (const int injected = InjectedWriteFailure(file)) return WriteFailed(file, injected, problem);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
+    if (fd < 0) return WriteFailed(file, errno, problem);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return WriteFailed(file, error, problem);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) return WriteFailed(file, errno, problem);
+    return true;
 }
 
 std::vector<platform::RecordedMessage> ReadWorkerMessages(const fs::path& workerDrive) {
@@ -534,28 +596,84 @@ std::vector<platform::RecordedMessage> ReadWorkerMessages(const fs::path& worker
     return messages;
 }
 
+namespace {
+
+volatile std::sig_atomic_t continued = 0;
+void OnSigcont(int) { continued = 1; }
+
+// Waits, not stopped, until SIGCONT comes: a process held so stays in its
+// process group's ways (a stopped process whose parent ends is sent SIGHUP
+// with its group; a waiting one is not).
+void WaitForSigcont() {
+    sigset_t cont;
+    sigset_t before;
+    sigemptyset(&cont);
+    sigaddset(&cont, SIGCONT);
+    sigprocmask(SIG_BLOCK, &cont, &before);
+    struct sigaction action {};
+    struct sigaction previous {};
+    action.sa_handler = &OnSigcont;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGCONT, &action, &previous);
+    continued = 0;
+    sigset_t waiting = before;
+    sigdelset(&waiting, SIGCONT);
+    while (continued == 0) sigsuspend(&waiting);
+    ::sigaction(SIGCONT, &previous, nullptr);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+}  // namespace
+
 void MarkTimeline(const char* event, int a, int b) {
     static const int fd = [] {
         const char* path = std::getenv("VESK_REGION_TIMELINE");
         return path != nullptr && *path != '\0' ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
     }();
-    if (fd < 0) return;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     char line[160];
     const int n = std::snprintf(line, sizeof line, "%lld.%09ld %d %s %d %d\n", static_cast<long long>(now.tv_sec),
                                 now.tv_nsec, static_cast<int>(::getpid()), event, a, b);
-    if (n > 0) (void)!::write(fd, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
+    if (n > 0 && fd >= 0) (void)!::write(fd, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
+    // The points a test holds the run at, if any (each with the signal to
+    // raise there, once the line is written), and those this process has passed.
+    static const std::vector<std::pair<std::string, int>> stopAt = [] {
+        std::vector<std::pair<std::string, int>> points;
+        const char* text = std::getenv("VESK_REGION_STOP_AT");
+        std::stringstream list(text != nullptr ? text : "");
+        for (std::string point; std::getline(list, point, ',');) {
+            int signal = SIGSTOP;
+            if (const std::size_t colon = point.find(':'); colon != std::string::npos) {
+                const std::string name = point.substr(colon + 1);
+                signal = name == "TSTP" ? SIGTSTP : name == "TERM" ? SIGTERM : name == "INT" ? SIGINT
+                       : name == "KILL" ? SIGKILL : name == "HOLD" ? 0 : SIGSTOP;
+                point.erase(colon);
+            }
+            if (!point.empty()) points.emplace_back(point, signal);
+        }
+        return points;
+    }();
+    static std::set<std::string> passed;
+    for (const auto& [point, signal] : stopAt) {
+        if ((point == event || point == std::string(event) + " " + std::to_string(a)) && passed.insert(point).second) {
+            if (signal != 0) {
+                ::raise(signal);
+            } else {
+                WaitForSigcont();
+            }
+        }
+    }
 }
 
-void WriteChunkCells(const fs::path& chunk, const ChunkCells& cells) {
-    std::ofstream out(chunk / "cells", std::ios::binary | std::ios::trunc);
-    out << cells.simulated << " " << cells.passedOver << "\n";
+bool WriteChunkCells(const fs::path& chunk, const ChunkCells& cells, std::string* problem) {
+    std::string text = std::to_string(cells.simulated) + " " + std::to_string(cells.passedOver) + "\n";
     for (const auto& [cell, reason] : cells.skipped) {
         std::string line = reason;
         std::replace(line.begin(), line.end(), '\n', ' ');
-        out << cell << " " << line << "\n";
+        text += std::to_string(cell) + " " + line + "\n";
     }
+    return WriteRunFile(chunk / "cells", text, false, problem);
 }
 
 ChunkCells ReadChunkCells(const fs::path& chunk) {
@@ -571,14 +689,18 @@ ChunkCells ReadChunkCells(const fs::path& chunk) {
     return cells;
 }
 
-void WriteWorkerProgress(const fs::path& workerDrive, int cellsDone) {
+bool WriteWorkerProgress(const fs::path& workerDrive, int cellsDone, std::string* problem) {
     // Rewritten in place after every cell: the count only grows, so a
     // reader sees the old or the new number, never a mix of lengths.
-    const int fd = ::open((workerDrive / "progress").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return;
+    const fs::path file = workerDrive / "progress";
+    if (const int injected = InjectedWriteFailure(file)) return WriteFailed(file, injected, problem);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return WriteFailed(file, errno, problem);
     const std::string text = std::to_string(cellsDone) + "\n";
-    (void)!::pwrite(fd, text.data(), text.size(), 0);
-    ::close(fd);
+    const ssize_t n = ::pwrite(fd, text.data(), text.size(), 0);
+    const int error = n < 0 ? errno : ENOSPC;
+    if (::close(fd) != 0 && n == static_cast<ssize_t>(text.size())) return WriteFailed(file, errno, problem);
+    return n == static_cast<ssize_t>(text.size()) ? true : WriteFailed(file, error, problem);
 }
 
 int ReadWorkerProgress(const fs::path& workerDrive) {
@@ -587,8 +709,32 @@ int ReadWorkerProgress(const fs::path& workerDrive) {
     return in >> done ? done : 0;
 }
 
+namespace {
+
+// SIGPIPE ignored while it lives: a write to a worker that has ended then
+// fails (EPIPE), and counts as that worker's failure, rather than ending
+// the program without a word.
+class IgnoredSigpipe {
+public:
+    IgnoredSigpipe() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &before_);
+    }
+    ~IgnoredSigpipe() { ::sigaction(SIGPIPE, &before_, nullptr); }
+    IgnoredSigpipe(const IgnoredSigpipe&) = delete;
+    IgnoredSigpipe& operator=(const IgnoredSigpipe&) = delete;
+
+private:
+    struct sigaction before_ {};
+};
+
+}  // namespace
+
 WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     MarkTimeline("split-begin");
+    const IgnoredSigpipe ignoredSigpipe;
     WorkerRunOutcome outcome;
     RegionRunSettings s;
     if (!ReadRegionRunSettings(s)) {
@@ -675,14 +821,24 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         if (k == 0) {
             platform::MakeDirectories(folder);
             const fs::path record = platform::ResolvePath(folder);
+            // A chunk that simulated no cell leaves its tables under their
+            // partial names: they are the same tables.
+            std::set<std::string> names;
             for (const auto& entry : fs::directory_iterator(from, error)) {
-                const std::string name = entry.path().filename().string();
-                tables.emplace_back(record / name, name.find("_yield_") != std::string::npos ? 3 : 2);
-                if (!tables.back().Open(&joinProblem)) return false;
+                std::string name = entry.path().filename().string();
+                const std::size_t suffix = std::strlen(kPartialTableSuffix);
+                if (name.size() > suffix && name.compare(name.size() - suffix, suffix, kPartialTableSuffix) == 0) {
+                    name.erase(name.size() - suffix);
+                }
+                if (names.insert(name).second) {
+                    tables.emplace_back(record / name, name.find("_yield_") != std::string::npos ? 3 : 2);
+                    if (!tables.back().Open(&joinProblem)) return false;
+                }
             }
         }
         for (TableJoin& table : tables) {
-            const fs::path part = from / table.Target().filename();
+            fs::path part = from / table.Target().filename();
+            if (!fs::exists(part)) part += kPartialTableSuffix;
             if (fs::exists(part) && !table.Append(part, &joinProblem)) return false;
         }
         fs::create_directories(siteKept, error);
@@ -722,11 +878,20 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     };
 
     std::string failedLog;
+    // A worker that failed with no chunk left to hand it, after its last.
+    std::string failedAfter;
     bool stopSent = false;
     bool failed = false;
     bool holding = false;
     std::size_t next = 0;
     int running = 0;
+    // A worker whose input is closed when it is handed a chunk has ended:
+    // the chunk is its, and fails with it once it is seen to have ended.
+    const auto handOutFailed = [&](Slot& w) {
+        w.chunk = static_cast<int>(next);
+        w.handedGone = true;
+        release(w);
+    };
     MarkTimeline("planned", static_cast<int>(workers.size()));
     if (run.forkedWorker) {
         // A copy of this process starts at once; one thread makes them all.
@@ -735,8 +900,12 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             MarkTimeline("spawned", static_cast<int>(j), slotList[j].pid);
             ++running;
             // Its first chunk waits in its input while it lays its drive.
-            if (next < workers.size() && HandOut(slotList[j], static_cast<int>(next), workers[next])) {
-                MarkTimeline("handout", static_cast<int>(next), slotList[j].pid);
+            if (next < workers.size()) {
+                if (HandOut(slotList[j], static_cast<int>(next), workers[next])) {
+                    MarkTimeline("handout", static_cast<int>(next), slotList[j].pid);
+                } else {
+                    handOutFailed(slotList[j]);
+                }
                 ++next;
             }
         }
@@ -752,6 +921,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             if (outcome.problem.empty()) outcome.problem = problems[j];
         }
     }
+    MarkTimeline("workers-started", running);
     while (true) {
         for (Slot& w : slotList) {
             if (w.chunk >= 0) {
@@ -770,16 +940,31 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             w.pid = -1;
             release(w);
             --running;
+            const bool workerFailed = w.status != 0 && w.status != kWorkerStopped;
+            // A worker that failed idle, before its first chunk or between
+            // two, fails the chunk it was to be handed next.
+            const bool beforeHanded = w.handedGone || (w.chunk < 0 && workerFailed && next < workers.size());
+            if (w.chunk < 0 && beforeHanded) w.chunk = static_cast<int>(next++);
             if (w.chunk >= 0) {
                 // Ended without a word on its chunk: it failed there.
                 Worker& chunk = workers[static_cast<std::size_t>(w.chunk)];
-                const std::optional<int> left = ChunkStatus(chunk);
+                const std::optional<int> left = beforeHanded ? std::nullopt : ChunkStatus(chunk);
                 chunk.status = left.value_or(w.status == 0 ? 1 : w.status);
-                if (!left) chunk.ended = HowEnded(status);
+                if (!left) chunk.ended = HowEnded(status) + (beforeHanded ? ", before it was handed them" : "");
                 chunk.log = LogOf(w);
+                failed = failed || (chunk.status != 0 && chunk.status != kWorkerStopped);
                 w.chunk = -1;
+            } else if (workerFailed && failedAfter.empty()) {
+                Worker after;
+                after.drive = w.last >= 0 ? workers[static_cast<std::size_t>(w.last)].drive : w.drive;
+                after.log = LogOf(w);
+                failedAfter = (w.last >= 0 ? "The worker of cells " +
+                                                 std::to_string(workers[static_cast<std::size_t>(w.last)].chunk.first) +
+                                                 "-" + std::to_string(workers[static_cast<std::size_t>(w.last)].chunk.last)
+                                           : std::string("A worker")) +
+                              " failed (" + HowEnded(status) + ", after its last chunk); " + FailedOutput(after);
             }
-            if (w.status != 0 && w.status != kWorkerStopped) {
+            if (workerFailed) {
                 failed = true;
                 if (failedLog.empty()) failedLog = LogOf(w);
             }
@@ -810,11 +995,14 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         if (!stop && !holding) {
             for (Slot& w : slotList) {
                 if (w.pid <= 0 || w.chunk >= 0 || w.input < 0) continue;
-                if (next < workers.size() && HandOut(w, static_cast<int>(next), workers[next])) {
+                if (next >= workers.size()) {
+                    release(w);
+                } else if (HandOut(w, static_cast<int>(next), workers[next])) {
                     MarkTimeline("handout", static_cast<int>(next), w.pid);
                     ++next;
                 } else {
-                    release(w);
+                    handOutFailed(w);
+                    ++next;
                 }
             }
         }
@@ -849,6 +1037,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
                               FailedOutput(w);
         }
     }
+    if (failed && outcome.problem.empty() && !failedAfter.empty()) outcome.problem = failedAfter;
     if (failed && outcome.problem.empty()) {
         outcome.problem = failedLog.empty() ? "A worker failed; it left no output." : "A worker failed; its output:\n" + failedLog;
     }

@@ -23,13 +23,13 @@ cp "$table" "$work/serial.csv"
 
 # Every file of the drive but the lock, with its size and time.
 snapshot() { find "$drive" -path "$lock" -prune -o -printf '%p %s %T@\n' | sort; }
-# Starts region-run on the drive with $1 workers, its output to $2; waits
-# until it holds the drive. Its pid in $pid.
+# Starts region-run on the drive with $1 workers, its output to $2, and
+# holds it (stopped) once its first cell is done, the drive held. Its pid in
+# $pid.
 start_holder() {
-  "$regionrun" --drive "$drive" --region --workers "$1" >/dev/null 2>"$2" &
+  VESK_REGION_STOP_AT="cell-done 1" "$regionrun" --drive "$drive" --region --workers "$1" >/dev/null 2>"$2" &
   pid=$!
-  for _ in $(seq 250); do [ -s "$lock" ] && return 0; sleep 0.02; done
-  return 1
+  wait_stopped $pid
 }
 
 # A second region-run while the first holds the drive (held still, so that
@@ -38,7 +38,6 @@ start_holder() {
 for n in 1 2; do
   rm -f "$table"
   start_holder 1 "$work/err-first$n"
-  kill -STOP $pid
   before=$(snapshot)
   timeout 20 "$regionrun" --drive "$drive" --region --workers $n >/dev/null 2>"$work/err-second$n"
   status=$?
@@ -62,7 +61,6 @@ answer dialog 262 2
 answer message 1
 command 32778
 SCRIPT
-kill -STOP $pid
 VESK_REGION_WORKERS=1 "$vesk95" --drive "$drive" --script "$work/run.script" >/dev/null 2>"$work/err-desk"
 status=$?
 kill -CONT $pid
@@ -74,19 +72,23 @@ check "Region > Run while region-run holds the drive: told, the window stays" \
 check "Region > Run while region-run holds the drive: region-run's table is whole" \
   '[ $first -eq 0 ] && cmp -s "$table" "$work/serial.csv"'
 
-# Two runs started a few tenths of a second apart, as two users would: the
-# table is one run's, whichever ran, and the other was refused or ran after.
-for gap in 0.2 0.6; do
+# Two runs started one just after the other, as two users would: the
+# second starts while the first has not yet taken the drive (held as it
+# starts) and runs whole, the first then runs after it; or while the first
+# holds it (held after a cell), and is refused. The table is one run's.
+for at in main "cell-done 1"; do
   rm -f "$table"
-  "$regionrun" --drive "$drive" --region --workers 1 >/dev/null 2>"$work/err-a" &
+  VESK_REGION_STOP_AT=$at "$regionrun" --drive "$drive" --region --workers 1 >/dev/null 2>"$work/err-a" &
   a=$!
-  sleep $gap
+  wait_stopped $a
   "$regionrun" --drive "$drive" --region --workers 1 >/dev/null 2>"$work/err-b"
   b=$?
+  kill -CONT $a
   wait $a
   a=$?
-  check "two runs $gap s apart: each ended or was refused, and the table is one run's" \
-    '{ [ $a -eq 0 ] || [ $a -eq 5 ]; } && { [ $b -eq 0 ] || [ $b -eq 5 ]; } && cmp -s "$table" "$work/serial.csv"'
+  if [ "$at" = main ]; then want="0 0"; else want="0 5"; fi
+  check "two runs, the second started with the first held at \"$at\": each ended or was refused, and the table is one run's" \
+    '[ "$a $b" = "$want" ] && cmp -s "$table" "$work/serial.csv"'
 done
 
 # A run killed outright (SIGKILL) leaves its lock file; nothing holds it,

@@ -1,9 +1,11 @@
 #include "vesk/regional/regional_run.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -534,13 +536,55 @@ void RegionalRun::PrepareRegionRun(RunControl* control, shell::CPlotterDoc& docu
     // The engine's monitor (watch flag 0) draws the calls as they run, which
     // only the program's own process can.
     if (watchFlag == 1 && options.workers > 1 && !options.workerHost.empty() &&
-        RunInWorkers(control, document, settings)) {
+        RunInWorkers(control, document, settings, drive ? drive->Descriptor() : -1)) {
+        if (endSignal_ != 0) {
+            drive.reset();
+            ::raise(endSignal_);
+        }
         return;
     }
     RunRegionalSimulation(control, document, settings.databaseFormat, watchFlag);
 }
 
-bool RegionalRun::RunInWorkers(RunControl* control, shell::CPlotterDoc& document, const RegionRunSettings& s) {
+namespace {
+
+// SIGTERM or SIGINT taken while the workers run, or 0.
+volatile std::sig_atomic_t workersSignal = 0;
+void OnWorkersSignal(int signal) { workersSignal = signal; }
+
+// While it lives, SIGTERM and SIGINT stop the workers as Stop does, rather
+// than ending the program and leaving them to run on; the caller then takes
+// the signal again as it was before (ending the program) once the workers
+// have ended and the drive is let go. A signal the program ignores stays
+// ignored.
+class WorkerStopSignals {
+public:
+    WorkerStopSignals() {
+        workersSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = &OnWorkersSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGTERM, nullptr, &term_);
+        ::sigaction(SIGINT, nullptr, &interrupt_);
+        if (term_.sa_handler != SIG_IGN) ::sigaction(SIGTERM, &action, nullptr);
+        if (interrupt_.sa_handler != SIG_IGN) ::sigaction(SIGINT, &action, nullptr);
+    }
+    ~WorkerStopSignals() {
+        ::sigaction(SIGTERM, &term_, nullptr);
+        ::sigaction(SIGINT, &interrupt_, nullptr);
+    }
+    WorkerStopSignals(const WorkerStopSignals&) = delete;
+    WorkerStopSignals& operator=(const WorkerStopSignals&) = delete;
+
+private:
+    struct sigaction term_ {};
+    struct sigaction interrupt_ {};
+};
+
+}  // namespace
+
+bool RegionalRun::RunInWorkers(RunControl* control, shell::CPlotterDoc& document, const RegionRunSettings& s,
+                               int driveHold) {
     // What the loop refuses with a message, or runs without any variant,
     // it does in this process.
     const int option = s.droughtMode == 1 ? 3 : s.simulationOption;
@@ -570,6 +614,7 @@ bool RegionalRun::RunInWorkers(RunControl* control, shell::CPlotterDoc& document
     run.workers = options.workers;
     run.firstCell = options.firstCell;
     run.lastCell = options.lastCell;
+    run.driveHold = driveHold;
     // The bar as the loop draws it, at the last cell done.
     const auto drawBar = [&](int done) {
         if (canvas == nullptr || s.lastCell <= 0) return;
@@ -590,9 +635,20 @@ bool RegionalRun::RunInWorkers(RunControl* control, shell::CPlotterDoc& document
         const bool wasPaused = paused();
         while (platform::DispatchPendingMessage() && paused() == wasPaused) {
         }
-        return document.runState == shell::kRunStateStop;
+        return document.runState == shell::kRunStateStop || workersSignal != 0;
     };
+    std::optional<WorkerStopSignals> stopSignals(std::in_place);
     const WorkerRunOutcome outcome = RunRegionInWorkers(run);
+    stopSignals.reset();
+    // A signal taken meanwhile ends the program once the drive is let go,
+    // with the prefix a stop keeps and no closing message to wait on.
+    if (workersSignal != 0) {
+        endSignal_ = workersSignal;
+        if (outcome.status == WorkerRunStatus::kFailed) {
+            std::fprintf(stderr, "%s\n", outcome.problem.c_str());
+            return true;
+        }
+    }
     switch (outcome.status) {
         case WorkerRunStatus::kNotSplit: return false;
         case WorkerRunStatus::kFailed:
@@ -603,7 +659,7 @@ bool RegionalRun::RunInWorkers(RunControl* control, shell::CPlotterDoc& document
         case WorkerRunStatus::kDone: drawBar((options.lastCell > 0 ? options.lastCell : s.lastCell) - firstCell + 1); break;
     }
     result_ = ResultOfWorkers(outcome);
-    if (options.showEndMessage) platform::MessageBox(RunClosingMessage(result_));
+    if (options.showEndMessage && endSignal_ == 0) platform::MessageBox(RunClosingMessage(result_));
     if (document.runState != shell::kRunStateNone) {
         document.runState = shell::kRunStateNone;
         document.runInProgress = 0;

@@ -87,15 +87,17 @@ check "a Stop while paused ends the paused workers, leaving a prefix" \
    ! pgrep -f -- "--drive $drive/.region-run" >/dev/null &&
    { ! [ -s "$table" ] || is_prefix; }'
 
-# The hold itself, in real time: Ctrl-Z (SIGTSTP) stops region-run's workers,
-# then region-run; nothing a worker writes changes and no worker starts
-# across a second; SIGCONT lets them end with the serial table, and a
-# SIGTERM while held still ends them.
+# The hold itself: Ctrl-Z (SIGTSTP) stops region-run's workers, then
+# region-run; nothing a worker writes changes and no worker starts across a
+# second; SIGCONT lets them end with the serial table, and a SIGTERM while
+# held still ends them. The Ctrl-Z comes at a known point: region-run takes
+# it as it hands out the third chunk (VESK_REGION_STOP_AT), its three
+# workers started and chunks left to hand out.
 states_of() {  # $1: region-run's pid; its state and its workers', one letter each
   { ps -o stat= -p "$1"; ps -o stat= --ppid "$1"; } | cut -c1 | tr -d '\n'
 }
-wait_held() {
-  for _ in $(seq 100); do
+wait_held() {  # until region-run and every worker of it have stopped
+  for _ in $(seq 2400); do
     st=$(states_of "$1")
     [ "${#st}" -gt 1 ] && [ -z "$(echo "$st" | tr -d T)" ] && return 0
     sleep 0.05
@@ -103,28 +105,25 @@ wait_held() {
   return 1
 }
 snapshot() { find "$drive/.region-run" -type f -printf '%p %s\n' | sort; ps -o pid= --ppid "$1"; }
-rm -rf "$record"
-"$regionrun" --drive "$drive" --region --workers 3 >/dev/null 2>"$work/err-hold" &
-pid=$!
-sleep 0.2
-kill -TSTP $pid
-held=1
-if wait_held $pid; then
+hold_run() {  # $1: its standard error; region-run's pid in $pid, 0 when held
+  rm -rf "$record"
+  VESK_REGION_STOP_AT="handout 2:TSTP" "$regionrun" --drive "$drive" --region --workers 3 >/dev/null 2>"$1" &
+  pid=$!
+  wait_held $pid
+}
+hold_run "$work/err-hold"
+held=$?
+if [ $held -eq 0 ] && [ "$(ps -o pid= --ppid $pid | wc -l)" = 3 ]; then
   before=$(snapshot $pid)
   sleep 1
-  [ "$before" = "$(snapshot $pid)" ] && [ -z "$(states_of $pid | tr -d T)" ] && held=0
+  [ "$before" = "$(snapshot $pid)" ] && [ -z "$(states_of $pid | tr -d T)" ] || held=1
 fi
 kill -CONT $pid
 wait $pid
 status=$?
 check "Ctrl-Z holds region-run and every worker; nothing advances meanwhile" '[ $held -eq 0 ]'
 check "SIGCONT lets them end with the serial table" '[ $status -eq 0 ] && cmp -s "$table" "$work/serial.csv"'
-rm -rf "$record"
-"$regionrun" --drive "$drive" --region --workers 3 >/dev/null 2>"$work/err-hold-stop" &
-pid=$!
-sleep 0.2
-kill -TSTP $pid
-wait_held $pid
+hold_run "$work/err-hold-stop"
 held=$?
 kill -TERM $pid
 kill -CONT $pid
@@ -154,17 +153,14 @@ for cell in 1 3 4; do
 done
 check "each cell's rows equal a run of that cell alone" '[ $alone -eq 0 ]'
 
-# A stop, sent while the workers run, leaves whole rows that begin the table.
+# A stop (SIGTERM) while the workers run, taken once the first chunk is
+# seen done, leaves whole rows that begin the table: that chunk's at least.
 rm -rf "$record"
-"$regionrun" --drive "$drive" --region --workers 3 >/dev/null 2>"$work/err-stop" &
-pid=$!
-sleep 0.7
-kill -TERM $pid
-wait $pid
+VESK_REGION_STOP_AT="chunk-seen 0:TERM" "$regionrun" --drive "$drive" --region --workers 3 >/dev/null 2>"$work/err-stop"
 status=$?
 check "a stopped run ends with status 0 or 3" '[ $status -eq 3 ] || [ $status -eq 0 ]'
 check "a stopped run leaves a prefix of the serial table" \
-  '[ -s "$table" ] && is_prefix'
+  '[ -s "$table" ] && [ "$(wc -l <"$table")" -gt 2 ] && is_prefix'
 
 # A refused cell (a damaged word in Snohomish's cell file): the other cells
 # run, the run names the cell, its file, line and word, and region-run
@@ -224,26 +220,35 @@ cp "$work/region_input" "$inter/region_input"
 # non-zero, and says how the worker ended.
 partial_is_prefix() { [ ! -e "$table.partial" ] || cmp -s "$table.partial" <(head -c "$(stat -c %s "$table.partial")" "$work/serial.csv"); }
 fresh_previous() { rm -rf "$record" "$drive/.region-run"; mkdir -p "$record"; cp "$work/serial.csv" "$table"; echo "previous row" >>"$table"; cp "$table" "$work/previous.csv"; }
-# A worker killed (SIGKILL) while region-run and its workers are held.
+# A worker killed (SIGKILL) as it begins its second chunk (the six cells
+# are six chunks; the fourth goes to the worker that ends first).
 fresh_previous
-"$regionrun" --drive "$drive" --region --workers 3 >/dev/null 2>"$work/err-kill" &
-pid=$!
-# Held as soon as it has a worker (on a loaded machine that takes a while).
-for _ in $(seq 250); do [ -n "$(ps -o pid= --ppid $pid)" ] && break; sleep 0.02; done
-kill -TSTP $pid
-wait_held $pid
-victim=$(ps -o pid= --ppid $pid | head -1)
-[ -n "$victim" ] && kill -KILL $victim
-kill -CONT $pid
-wait $pid
+VESK_REGION_STOP_AT="chunk-begin 4:KILL" "$regionrun" --drive "$drive" --region --workers 3 >/dev/null 2>"$work/err-kill"
 status=$?
 check "a worker killed: region-run exits 1 naming the signal" \
   '[ $status -eq 1 ] && grep -q "failed (killed by signal 9" "$work/err-kill"'
 check "a worker killed: the previous table is whole, the new rows beside it" \
   'cmp -s "$table" "$work/previous.csv" && partial_is_prefix'
 # Region > Run in the program: a worker killed as it starts, and one whose
-# disk fills (its file size limit), each end the program non-zero with the
-# cells it held and how it ended; the previous table stays.
+# disk fills (its file size limit) as it lays its drive, each end the
+# program non-zero with the cells it held or was to be handed and how it
+# ended; the previous table stays. Each fault happens while the program is
+# held once its workers are started and before it hands out a chunk, so the
+# worker has ended before it is handed one; then again with the program let
+# run, where it may end before, as or after it is handed its first.
+desk_fault() {  # $1 kill or full, $2 held or free
+  fresh_previous
+  rm -f "$work/timeline"
+  if [ "$2" = held ]; then at=workers-started; else at=; fi
+  VESK_REGION_TIMELINE=$work/timeline VESK_REGION_STOP_AT=$at VESK_REGION_RUN=$work/faulty.sh VESK_REGION_WORKERS=3 \
+    "$vesk95" --drive "$drive" --script "$work/run.script" >/dev/null 2>"$work/err-desk-$1-$2" &
+  local desk=$!
+  if [ "$2" = held ] && wait_stopped $desk; then
+    wait_gone "$(awk '$3 == "spawned" && $4 == 1 {print $5}' "$work/timeline")"
+    kill -CONT $desk
+  fi
+  wait $desk
+}
 for fault in kill full; do
   cat >"$work/faulty.sh" <<HOST
 #!/bin/bash
@@ -253,46 +258,38 @@ esac
 exec "$regionrun" "\$@"
 HOST
   chmod +x "$work/faulty.sh"
-  fresh_previous
-  VESK_REGION_RUN=$work/faulty.sh VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/run.script" \
-    >/dev/null 2>"$work/err-desk-$fault"
-  status=$?
-  check "Region > Run, a worker's fault ($fault): the program ends non-zero naming the cells and the signal" \
-    '[ $status -ne 0 ] && grep -q "The worker of cells [0-9]*-[0-9]* failed (killed by signal" "$work/err-desk-$fault"'
-  check "Region > Run, a worker's fault ($fault): the previous table is whole" \
-    'cmp -s "$table" "$work/previous.csv" && partial_is_prefix'
+  for when in held free; do
+    desk_fault $fault $when
+    status=$?
+    check "Region > Run, a worker's fault ($fault, $when): the program ends non-zero naming the cells and the signal" \
+      '[ $status -ne 0 ] && grep -q "The worker of cells [0-9]*-[0-9]* failed (killed by signal" "$work/err-desk-$fault-$when"'
+    check "Region > Run, a worker's fault ($fault, $when): the previous table is whole" \
+      'cmp -s "$table" "$work/previous.csv" && partial_is_prefix'
+  done
 done
 # The drive made read-only while the workers run (in a mount namespace of
 # its own, where that can be made): the run fails, the previous table stays.
+# A read-only view of the drive is laid over it while region-run (and its
+# workers) are held at a known point (no file is being opened meanwhile,
+# which would keep the view writable): every file opened after that is
+# read-only. One worker runs in region-run, held as it ends its first cell;
+# three are held by Ctrl-Z as the third chunk goes out.
 if unshare -m true 2>/dev/null; then
+  export -f wait_stopped wait_held states_of
   for n in 1 3; do
-  fresh_previous
-  # A read-only view of the drive laid over it while region-run and its
-  # workers are held (no file is being opened meanwhile, which would keep
-  # the view writable): every file opened after that is read-only. One
-  # worker runs inside region-run, which holds only split runs at SIGTSTP,
-  # so that run is stopped outright. A run that ended or could not be held
-  # before the view was laid proves nothing and is passed over (99).
-  unshare -m bash -c '
-    "$2" --drive "$1" --region --workers "$4" >/dev/null 2>"$3" &
-    pid=$!
-    sleep 0.2
-    if [ "$4" -eq 1 ]; then kill -STOP $pid; else kill -TSTP $pid; fi 2>/dev/null || { wait $pid; exit 99; }
-    held=
-    for _ in $(seq 100); do
-      st=$({ ps -o stat= -p $pid; ps -o stat= --ppid $pid; } | cut -c1 | tr -d "\n")
-      [ -n "$st" ] && [ -z "$(echo "$st" | tr -d T)" ] && { held=1; break; }
-      sleep 0.05
-    done
-    [ -n "$held" ] || { kill -TERM $pid; kill -CONT $pid; wait $pid; exit 99; } 2>/dev/null
-    { mount --bind "$1" "$1" && mount -o remount,bind,ro "$1"; } 2>/dev/null || { kill -TERM $pid; kill -CONT $pid; wait $pid; exit 99; }
-    kill -CONT $pid
-    wait $pid' _ "$drive" "$regionrun" "$work/err-ro$n" $n
-  status=$?
-  if [ $status -ne 99 ]; then
-    check "a drive made read-only mid-run ($n worker(s)): region-run exits non-zero" '[ $status -ne 0 ]'
+    fresh_previous
+    if [ $n -eq 1 ]; then at="cell-done 1"; else at="handout 2:TSTP"; fi
+    unshare -m bash -c '
+      VESK_REGION_STOP_AT="$5" "$2" --drive "$1" --region --workers "$4" >/dev/null 2>"$3" &
+      pid=$!
+      if [ "$4" -eq 1 ]; then wait_stopped $pid; else wait_held $pid; fi || { kill -KILL $pid; exit 98; }
+      mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" || { kill -KILL $pid; exit 97; }
+      kill -CONT $pid
+      wait $pid' _ "$drive" "$regionrun" "$work/err-ro$n" $n "$at"
+    status=$?
+    check "a drive made read-only mid-run ($n worker(s)): region-run exits non-zero, not held up" \
+      '[ $status -ne 0 ] && [ $status -lt 97 ]'
     check "a drive made read-only mid-run ($n worker(s)): the previous table is whole" 'cmp -s "$table" "$work/previous.csv"'
-  fi
   done
 fi
 rm -rf "$drive/.region-run" "$table.partial"

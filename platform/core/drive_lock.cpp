@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "vesk/platform/paths.h"
 
@@ -28,6 +33,56 @@ std::string ReadHolder(int fd) {
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     }
     return text;
+}
+
+// The other processes of this machine that have the file `fd` is open on
+// open: those that hold the lock (a run's workers hold it with the run).
+std::vector<long> ProcessesHolding(int fd) {
+    std::vector<long> holders;
+    struct stat lock {};
+    if (::fstat(fd, &lock) != 0) return holders;
+    DIR* processes = ::opendir("/proc");
+    if (processes == nullptr) return holders;
+    while (const dirent* process = ::readdir(processes)) {
+        char* end = nullptr;
+        const long pid = std::strtol(process->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0' || pid == ::getpid()) continue;
+        const std::string fds = std::string("/proc/") + process->d_name + "/fd";
+        DIR* open = ::opendir(fds.c_str());
+        if (open == nullptr) continue;
+        while (const dirent* entry = ::readdir(open)) {
+            struct stat file {};
+            if (entry->d_name[0] != '.' && ::stat((fds + "/" + entry->d_name).c_str(), &file) == 0 &&
+                file.st_dev == lock.st_dev && file.st_ino == lock.st_ino) {
+                holders.push_back(pid);
+                break;
+            }
+        }
+        ::closedir(open);
+    }
+    ::closedir(processes);
+    return holders;
+}
+
+// The holder's text, with the processes that hold the drive now when the
+// process it names has ended (a run's workers outlive it a moment).
+std::string NameHolders(std::string holder, int fd) {
+    const std::size_t at = holder.find(", process ");
+    if (at == std::string::npos) return holder;
+    const long named = std::strtol(holder.c_str() + at + 10, nullptr, 10);
+    if (named == ::getpid()) return holder;
+    const std::vector<long> holders = ProcessesHolding(fd);
+    if (holders.empty()) return holder;
+    for (long pid : holders) {
+        if (pid == named) return holder;
+    }
+    std::string pids;
+    for (std::size_t k = 0; k < holders.size(); ++k) {
+        pids += (k == 0 ? "" : k + 1 == holders.size() ? " and " : ", ") + std::to_string(holders[k]);
+    }
+    return holder + "; process " + std::to_string(named) + " has ended, and the drive is held by " +
+           (holders.size() == 1 ? "its process " : "its processes ") + pids + " until " +
+           (holders.size() == 1 ? "it ends" : "they end");
 }
 
 }  // namespace
@@ -63,6 +118,7 @@ std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, std::strin
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             std::string holder = ReadHolder(fd);
+            if (error == EWOULDBLOCK && !holder.empty()) holder = NameHolders(holder, fd);
             ::close(fd);
             if (error != EWOULDBLOCK) {
                 return refuse("Cannot lock " + std::string(kDriveRunLockPath) + ": " + std::strerror(error) +

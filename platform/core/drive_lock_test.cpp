@@ -98,6 +98,48 @@ TEST_F(DriveRunLockTest, ALiveHolderInAnotherProcessRefusesAndAKilledOneLeavesAS
     EXPECT_NE(LockText().find("Region > Run of vesk95, process " + std::to_string(::getpid())), std::string::npos);
 }
 
+TEST_F(DriveRunLockTest, AHolderThatEndedBeforeItsWorkersIsNamedWithTheWorkersThatHoldTheDrive) {
+    // A run that forks a worker (which keeps the lock open) and is killed;
+    // the worker waits to be killed.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t run = ::fork();
+    if (run == 0) {
+        ::close(ready[0]);
+        std::string refusal;
+        std::optional<DriveRunLock> lock = DriveRunLock::Take("region-run", &refusal);
+        const pid_t worker = ::fork();
+        if (worker == 0) {
+            for (;;) ::pause();
+        }
+        (void)!::write(ready[1], &worker, sizeof worker);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    pid_t worker = -1;
+    ASSERT_EQ(::read(ready[0], &worker, sizeof worker), static_cast<ssize_t>(sizeof worker));
+    ::close(ready[0]);
+    Kill(run);
+    std::string refusal;
+    EXPECT_FALSE(DriveRunLock::Take("region-run", &refusal).has_value());
+    EXPECT_NE(refusal.find("is in use by another run: region-run, process " + std::to_string(run) + " on "),
+              std::string::npos)
+        << refusal;
+    EXPECT_NE(refusal.find("; process " + std::to_string(run) + " has ended, and the drive is held by its process " +
+                           std::to_string(worker) + " until it ends. Nothing was done"),
+              std::string::npos)
+        << refusal;
+    ::kill(worker, SIGKILL);
+    // The worker was the killed run's child, now another's: it is gone once
+    // the lock can be taken.
+    std::optional<DriveRunLock> next;
+    for (int k = 0; k < 10000 && !next; ++k) {
+        next = DriveRunLock::Take("region-run", &refusal);
+        if (!next) ::usleep(1000);
+    }
+    EXPECT_TRUE(next.has_value()) << refusal;
+}
+
 TEST_F(DriveRunLockTest, ALockFileThatCannotBeMadeRefusesTheRunNamingIt) {
     fs::create_directories(LockFile());  // a folder where the file goes
     std::string refusal;

@@ -20,14 +20,20 @@
 // they were and its own rows beside them, each table's name followed by
 // ".partial". One run holds the drive at a time: a second started meanwhile
 // is refused at once, naming the drive and the run that holds it, and
-// changes nothing. Exit status: 0 every cell with cropland simulated, 4 the
+// changes nothing; the workers hold the drive with region-run until the
+// last of them has ended, and stop as soon as region-run has ended, however
+// it ended. A worker that fails, at whatever moment, fails the run, which
+// names the cells it held or was to be handed and how it ended. Exit status: 0 every cell with cropland simulated, 4 the
 // run ended with cells skipped or refused (the closing message names them),
 // 3 stopped, 1 an error or no cell simulated (its message on standard
 // error), 2 bad arguments, 5 another run holds the drive.
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -111,10 +117,35 @@ struct Options {
     int reportFd = -1;    // a worker's: where it tells each chunk done
 };
 
+// A worker's watch on its parent. The parent alone holds the write end of
+// the worker's input, so the input ends (POLLHUP) when the parent closes it
+// or ends, however it ends (SIGKILL too). A parent closes the input of a
+// worker that runs a chunk, or has one waiting, only as it stops it with
+// SIGTERM; else the input ends between chunks, where the worker reads its
+// end and ends. So an input that ends while a chunk runs, or before a chunk
+// waiting in it has begun, is a stop: the worker stops at once, rather than
+// run on with a parent that has ended, on a drive no one else would hold.
+std::atomic<bool> inChunk{false};
+
+bool InputEnded() {
+    pollfd input{0, 0, 0};
+    return ::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+void WatchParent() {
+    std::thread([] {
+        pollfd input{0, 0, 0};
+        while (::poll(&input, 1, -1) < 0 && errno == EINTR) {
+        }
+        if (inChunk) ::kill(::getpid(), SIGTERM);
+    }).detach();
+}
+
 // Runs the cells in this process; the run's end status (RunEndStatus). A
 // worker counts its cells done in `progress` (a folder) and leaves there
-// what its cells came to.
-int RunHere(const Options& o, const fs::path& progress = {}) {
+// what its cells came to; a write of those that failed is kept in
+// `problem`.
+int RunHere(const Options& o, const fs::path& progress = {}, std::string* problem = nullptr) {
     vesk::shell::CPlotterDoc document;
     RunControl control{nullptr, nullptr, 0, vesk::shell::kRunStatePause};
     document.runState = vesk::shell::kRunStatePause;
@@ -128,11 +159,22 @@ int RunHere(const Options& o, const fs::path& progress = {}) {
     // main holds the drive; a worker's drive is its own.
     run.options.driveHolder.clear();
     int cellsDone = 0;
-    if (!progress.empty()) run.options.cellDone = [&](int) { rg::WriteWorkerProgress(progress, ++cellsDone); };
+    std::string failedWrite;
+    run.options.cellDone = [&](int cell) {
+        rg::MarkTimeline("cell-done", cell);
+        std::string why;
+        if (!progress.empty() && !rg::WriteWorkerProgress(progress, ++cellsDone, &why) && failedWrite.empty()) {
+            failedWrite = why;
+        }
+    };
     run.PrepareRegionRun(&control, document, 1);
     runControl = nullptr;
     runDocument = nullptr;
-    if (!progress.empty()) rg::WriteChunkCells(progress, rg::ChunkCellsOf(run.Result()));
+    if (!progress.empty()) {
+        std::string why;
+        if (!rg::WriteChunkCells(progress, rg::ChunkCellsOf(run.Result()), &why) && failedWrite.empty()) failedWrite = why;
+    }
+    if (problem != nullptr) *problem = failedWrite;
     const int status = rg::RunEndStatus(run.Result());
     // A chunk whose cells were skipped, or had none to run, still ran to its
     // end: the parent sums the cells and says so.
@@ -143,10 +185,26 @@ int RunHere(const Options& o, const fs::path& progress = {}) {
 // One chunk of a worker: its cells run on the worker's drive; then the
 // records they made move to the chunk's folder (the same path under it),
 // and the chunk's status is left there, whole, last of all.
+//
+// Every file of this bookkeeping is written checked: a chunk whose status,
+// cells, messages or progress cannot be written fails, its worker ending
+// with 1 and the reason, without a status (an empty one would read as a
+// chunk still running).
 int RunChunk(Options o, const fs::path& chunk) {
     rg::WorkerMessageLog messages(chunk);
-    vesk::platform::ScopedMessageHost host(&messages);
-    const int status = RunHere(o, chunk);
+    std::string failedWrite;
+    int status = 0;
+    {
+        vesk::platform::ScopedMessageHost host(&messages);
+        status = RunHere(o, chunk, &failedWrite);
+    }
+    // Its cells have run: the end of the input no longer stops it.
+    inChunk = false;
+    if (failedWrite.empty()) failedWrite = messages.Problem();
+    if (!failedWrite.empty()) {
+        std::fprintf(stderr, "region-run: cells %d-%d: %s\n", o.firstCell, o.lastCell, failedWrite.c_str());
+        return 1;
+    }
     const fs::path record = vesk::platform::ResolvePath("\\ManureVESK\\Result\\Record");
     const fs::path moved = chunk / record.lexically_relative(o.drive);
     std::error_code error;
@@ -159,15 +217,21 @@ int RunChunk(Options o, const fs::path& chunk) {
         return 1;
     }
     const fs::path statusFile = chunk / "status";
-    {
-        std::ofstream out(statusFile.string() + ".part");
-        out << status << "\n";
+    std::string problem;
+    if (!rg::WriteRunFile(statusFile.string() + ".part", std::to_string(status) + "\n", false, &problem)) {
+        std::fprintf(stderr, "region-run: cells %d-%d: %s\n", o.firstCell, o.lastCell, problem.c_str());
+        return 1;
     }
     fs::rename(statusFile.string() + ".part", statusFile, error);
+    if (error) {
+        std::fprintf(stderr, "region-run: cells %d-%d: Cannot write %s: %s\n", o.firstCell, o.lastCell,
+                     statusFile.c_str(), error.message().c_str());
+        return 1;
+    }
     // The parent hands out the next chunk at this word rather than at its
     // next look at the status files.
-    if (!error && o.reportFd >= 0) (void)!::write(o.reportFd, "\n", 1);
-    return error ? 1 : status;
+    if (o.reportFd >= 0) (void)!::write(o.reportFd, "\n", 1);
+    return status;
 }
 
 // A worker of RunWorkers: lays its drive from the user's, then runs the
@@ -176,6 +240,7 @@ int RunChunk(Options o, const fs::path& chunk) {
 // longer need (the inputs and working files), while the other workers
 // still run, so the parent's removal at the end is short.
 int RunWorker(const Options& o) {
+    WatchParent();
     rg::MarkTimeline("worker-start");
     std::string problem;
     if (!rg::LayWorkerDrive(o.from, o.drive, &problem)) {
@@ -194,6 +259,8 @@ int RunWorker(const Options& o) {
             std::fprintf(stderr, "region-run: bad chunk line: %s", line);
             return 1;
         }
+        inChunk = true;
+        if (InputEnded()) stopSignal = 1;
         rg::MarkTimeline("chunk-begin", chunk.firstCell, chunk.lastCell);
         status = RunChunk(chunk, folder);
         rg::MarkTimeline("chunk-end", chunk.firstCell, chunk.lastCell);
@@ -310,6 +377,10 @@ int main(int argc, char** argv) {
     if (o.drive.empty()) return Usage("--drive is needed");
     if (!o.region) return Usage("--region is needed");
     if (o.workers == 0) o.workers = std::max(1u, std::thread::hardware_concurrency());
+    // A write to a worker, or a worker's report, to a process that has ended
+    // fails (EPIPE) and is told as such, rather than ending the program
+    // without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     vesk::platform::SetDriveRootOverride(o.drive);
     vesk::platform::SetDefaultCaption("VESK");
     vesk::platform::HeadlessMessageSink sink;

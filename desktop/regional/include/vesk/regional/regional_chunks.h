@@ -92,6 +92,11 @@ struct WorkerRun {
     // is called with SIGINT and SIGTERM held, to let in once it has taken
     // over their handling. Only for a process with one thread.
     std::function<int(const std::filesystem::path& workerDrive, int reportFd)> forkedWorker;
+    // The descriptor of the caller's hold on the drive (DriveRunLock), or
+    // -1: each started worker keeps a copy of it open until it ends, so the
+    // drive stays held until the last of the run's processes has ended, even
+    // when the caller ends first. (A forked worker has it from the fork.)
+    int driveHold = -1;
 };
 enum class WorkerRunStatus {
     kNotSplit,  // one chunk or none: nothing ran, the caller runs the cells itself
@@ -106,7 +111,8 @@ struct ChunkCells {
     int passedOver = 0;
     std::vector<std::pair<int, std::string>> skipped;  // cell and why, in cell order
 };
-void WriteChunkCells(const std::filesystem::path& chunkFolder, const ChunkCells& cells);
+// False with the reason when the file cannot be written whole.
+bool WriteChunkCells(const std::filesystem::path& chunkFolder, const ChunkCells& cells, std::string* problem);
 ChunkCells ReadChunkCells(const std::filesystem::path& chunkFolder);
 
 struct WorkerRunOutcome {
@@ -123,9 +129,13 @@ class WorkerMessageLog : public platform::MessageHost {
 public:
     explicit WorkerMessageLog(std::filesystem::path workerDrive) : path_(std::move(workerDrive) / "messages") {}
     int Show(std::string_view text, std::string_view caption, int buttons) override;
+    // Why a message could not be kept, or empty: the chunk then fails, as
+    // its messages would be lost.
+    const std::string& Problem() const { return problem_; }
 
 private:
     std::filesystem::path path_;
+    std::string problem_;
 };
 
 // What a worker's WorkerMessageLog kept, in order (buttons not kept).
@@ -136,10 +146,25 @@ std::vector<platform::RecordedMessage> ReadWorkerMessages(const std::filesystem:
 // line "<seconds on the steady clock> <process id> <event> <a> <b>" to it
 // (one write each, so the lines of several processes do not mix). Nothing
 // is written otherwise.
+//
+// To hold a run at known points, for tests: VESK_REGION_STOP_AT holds
+// points "<event>" or "<event> <a>" separated by commas; a process that marks
+// such an event (with that first number) stops itself there (SIGSTOP), once
+// for each point. A point followed by ":TSTP", ":TERM", ":INT" or ":KILL"
+// raises that signal instead, as if it came from outside at that moment;
+// one followed by ":HOLD" waits there, not stopped, until SIGCONT comes.
 void MarkTimeline(const char* event, int a = 0, int b = 0);
 
-// A worker's count of its cells done, in <worker drive>\progress.
-void WriteWorkerProgress(const std::filesystem::path& workerDrive, int cellsDone);
+// Writes a file of a split run's own bookkeeping (a chunk's status, cells,
+// messages and progress) whole, or appends to it, checking every step.
+// False with "Cannot write <file>: <reason>". For tests, a write fails as on
+// a full drive when VESK_FAIL_WRITE names the file: its path ends with that
+// text at a folder boundary ("status.part", "chunk-2/status.part").
+bool WriteRunFile(const std::filesystem::path& file, std::string_view text, bool append, std::string* problem);
+
+// A worker's count of its cells done, in <worker drive>\progress. False
+// with the reason when it cannot be written.
+bool WriteWorkerProgress(const std::filesystem::path& workerDrive, int cellsDone, std::string* problem);
 int ReadWorkerProgress(const std::filesystem::path& workerDrive);
 
 }  // namespace vesk::regional

@@ -165,9 +165,13 @@ public:
 
 private:
     // The run across workers; false when it is this process's to run.
-    bool RunInWorkers(RunControl* control, shell::CPlotterDoc& document, const RegionRunSettings& settings);
+    bool RunInWorkers(RunControl* control, shell::CPlotterDoc& document, const RegionRunSettings& settings,
+                      int driveHold);
 
     int startYear_ = 0;
+    // SIGTERM or SIGINT taken while the workers ran: the program ends with
+    // it once they have ended and the drive is let go.
+    int endSignal_ = 0;
     std::array<std::string, kRunCropNames> cropNames_;
     RegionalRunResult result_;
 };

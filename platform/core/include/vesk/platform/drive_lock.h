@@ -38,6 +38,9 @@ public:
     ~DriveRunLock();
 
     const std::string& HostPath() const { return path_; }
+    // The held lock's descriptor: a child process given a copy of it holds
+    // the drive with this one until both have let go.
+    int Descriptor() const { return fd_; }
 
 private:
     DriveRunLock(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
