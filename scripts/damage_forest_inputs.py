@@ -40,6 +40,23 @@ found run without a word or refused under another file's name:
 --sample N keeps every N-th case and, of these, the outside campaign's own
 cases that must be refused and one of each other kind.
 
+Three classes try the drive rather than one file (each sampled on its own,
+so every sample holds its first case), on the examples' sound runs:
+
+  held drive    a forestvesk-run held still right after it writes Soil-2,
+                YrPass-3 or Fore-4 (VESK_FOREST_STOP_AFTER), and a second
+                one meanwhile (the site, --years 3-4, --region, --watershed):
+                the second must be refused with status 5 naming the drive
+                and the run that holds it, change nothing, and the first
+                must then end with the sound run's files
+  two runs      two forestvesk-runs of the site on one drive started 0 to
+                0.6 s apart: each must end well or be refused with status 5
+                naming the drive, and the drive must hold the sound run's
+                files
+  cut year      a run killed (SIGKILL) right after it writes YrPass-<A>
+                (VESK_FOREST_END_AFTER), A = 2, 3, 4, then --years A-4: the
+                drive must hold the sound run's files byte for byte
+
 Each damaged copy runs on a drive of its own and its outcome is classified:
 
   refused       non-zero exit and the output names the damaged file
@@ -54,6 +71,11 @@ Each damaged copy runs on a drive of its own and its outcome is classified:
                 what the other files or the lines that follow hold
   absurd        exit 0 although a number was replaced by 1e40, 99999999 or
                 -2147483648, which no stand, soil or weather can hold
+  two ran       a second run on a held drive ran, changed a file, or was
+                refused without naming the drive and its holder; or two
+                runs left other files than the sound run's
+  cut year      a run continued over a year a killed run cut ended
+                without the sound run's files
   crash         killed by a signal, or a sanitizer report
   hang          still running after the time-out
 
@@ -66,11 +88,16 @@ of its output) at the end.
 
 import argparse
 import concurrent.futures
+import hashlib
+import os
 import pathlib
 import re
 import shutil
+import signal
 import subprocess
 import sys
+import tempfile
+import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from damage_inputs import NONFINITE, NUMBER, SOURCE, add_campaign_options, damaged_drive, damages, run_campaign, sanitizer_env  # noqa: E402
@@ -104,7 +131,10 @@ SET_CLIMATE_CASE = "input-set-climate"  # the set's own climate file damaged
 # carry-over, then the drain file's value. The damages are labelled on it
 # and applied by label to the file the run of years 1-2 leaves.
 YRPASS_SHAPE = b"0 12.000000 0.000000 2.500000\n4.000000 0.000100 0.000200\n0.020000 0.000000\n999.900024"
-ORDER = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "taken", "non-finite", "absurd", "crash", "hang"]
+ORDER = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "taken", "non-finite", "absurd", "two ran",
+         "cut year", "crash", "hang"]
+DRIVE_HELD = 5  # forestvesk-run's status when another run holds the drive
+DRIVE_CLASSES = ("held drive", "two runs", "cut year")
 
 
 def input_files(drive, watershed=False):
@@ -318,6 +348,167 @@ def run_case(run, examples_dir, case, timeout, keep, set_tool):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def drive_cases():
+    """The classes that try the drive: ("drive", class, label, settings), in
+    the order each class is sampled."""
+    for stop in ("YrPass-3", "Soil-2", "Fore-4"):
+        for label, args in (("site", []), ("--years 3-4", ["--years", "3-4"]), ("--region", ["--region"]),
+                            ("--watershed", ["--watershed"])):
+            yield "drive", pathlib.Path("held drive"), f"held after {stop}, a second run of {label}", (stop, args)
+    for gap in (0.0, 0.3, 0.6):
+        yield "drive", pathlib.Path("two runs"), f"{gap} s apart", gap
+    for example in ("forest-seattle", "wetland-newyork", "forest-seattle-harvest"):
+        for year in (2, 3, 4):
+            yield "drive", pathlib.Path("cut year"), f"{example} killed as YrPass-{year} appears", (example, year)
+
+
+def drive_files(drive):
+    """Every file of the drive with its checksum."""
+    return {p.relative_to(drive).as_posix(): hashlib.md5(p.read_bytes()).hexdigest()
+            for p in sorted(drive.rglob("*")) if p.is_file()}
+
+
+def sound_drive(run, examples_dir, example, timeout):
+    """The files of an uninterrupted run of the example on a drive laid by
+    copying it."""
+    work = pathlib.Path(tempfile.mkdtemp(prefix="vesk-forest-sound-"))
+    try:
+        shutil.copytree(examples_dir / example / "drive", work / "drive")
+        subprocess.run([run, "--drive", str(work / "drive"), "--quiet"], stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout, check=True)
+        return drive_files(work / "drive")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def wait_stopped(pid, timeout):
+    """Waits until the process stands stopped (it stops itself at its named
+    write); False when it ended first or the time ran out."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        try:
+            state = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0]
+        except (OSError, IndexError):
+            return False
+        if state in ("T", "t"):
+            return True
+        if state in ("Z", "X"):
+            return False
+        time.sleep(0.01)
+    return False
+
+
+def names_holder(out, drive, holder):
+    return (f"The drive {drive} is in use by another run: {holder}".encode() in out
+            and b"nothing on the drive was changed" in out)
+
+
+def crashed(codes, out):
+    return any(c < 0 and c != -9 or c == 86 for c in codes) or b"runtime error:" in out or b"Sanitizer" in out
+
+
+def held_drive(run, drive, stop, args, timeout, sound):
+    env = dict(sanitizer_env(), VESK_FOREST_STOP_AFTER=stop)
+    first = subprocess.Popen([run, "--drive", str(drive), "--quiet"], stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
+    try:
+        if not wait_stopped(first.pid, timeout):
+            first.kill()
+            return "two ran", first.communicate()[0][-600:] + b"\n(the first run did not stop at " + stop.encode() + b")"
+        before = drive_files(drive)
+        second = subprocess.run([run, "--drive", str(drive), "--quiet"] + args, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout, env=sanitizer_env())
+        after = drive_files(drive)
+    except subprocess.TimeoutExpired as e:
+        first.kill()
+        first.communicate()
+        return "hang", (e.stdout or b"")[-600:]
+    finally:
+        if first.poll() is None:
+            os.kill(first.pid, signal.SIGCONT)
+    out_first, _ = first.communicate(timeout=timeout)
+    out = out_first + second.stdout
+    if crashed((first.returncode, second.returncode), out):
+        return "crash", out[-600:]
+    if (second.returncode != DRIVE_HELD or before != after or
+            not names_holder(second.stdout, drive, f"forestvesk-run (site), process {first.pid} on ")):
+        return "two ran", second.stdout[-600:]
+    if first.returncode != 0 or drive_files(drive) != sound:
+        return "two ran", out_first[-600:] + b"\n(the first run did not end with the sound run's files)"
+    return "refused", second.stdout[-600:]
+
+
+def two_runs(run, drive, gap, timeout, sound):
+    """Two runs of the site `gap` seconds apart on one drive."""
+    command = [run, "--drive", str(drive), "--quiet"]
+    first = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             env=sanitizer_env())
+    time.sleep(gap)
+    try:
+        second = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                timeout=timeout, env=sanitizer_env())
+        out_first, _ = first.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired as e:
+        first.kill()
+        first.communicate()
+        return "hang", (e.stdout or b"")[-600:]
+    out = out_first + second.stdout
+    codes = (first.returncode, second.returncode)
+    if crashed(codes, out):
+        return "crash", out[-600:]
+    held = [o for c, o in ((first.returncode, out_first), (second.returncode, second.stdout)) if c == DRIVE_HELD]
+    if any(c not in (0, DRIVE_HELD) for c in codes) or len(held) > 1 or drive_files(drive) != sound:
+        return "two ran", out[-600:]
+    if held and not names_holder(held[0], drive, "forestvesk-run (site), process "):
+        return "two ran", out[-600:]
+    return ("refused" if held else "ran clean"), out[-600:]
+
+
+def cut_year(run, drive, year, timeout, sound):
+    """A run killed right after it writes YrPass-<year>, then continued."""
+    env = dict(sanitizer_env(), VESK_FOREST_END_AFTER=f"YrPass-{year}")
+    try:
+        killed = subprocess.run([run, "--drive", str(drive), "--quiet"], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout, env=env)
+        if killed.returncode != -9:
+            return "cut year", killed.stdout[-600:] + b"\n(the run did not reach YrPass-%d)" % year
+        rest = subprocess.run([run, "--drive", str(drive), "--quiet", "--years", f"{year}-4"],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=timeout, env=sanitizer_env())
+    except subprocess.TimeoutExpired as e:
+        return "hang", (e.stdout or b"")[-600:]
+    if crashed((rest.returncode,), rest.stdout):
+        return "crash", rest.stdout[-600:]
+    if rest.returncode != 0 or rest.stdout.strip():
+        return "cut year", rest.stdout[-600:]
+    files = drive_files(drive)
+    if files != sound:
+        differ = sorted(k for k in set(files) | set(sound) if files.get(k) != sound.get(k))
+        return "cut year", ("files other than the sound run's: " + ", ".join(differ[:6])).encode()
+    return "ran clean", b""
+
+
+def run_drive_case(run, examples_dir, case, timeout, keep, sounds):
+    kind, label, settings = case[1].name, case[2], case[3]
+    example = settings[0] if kind == "cut year" else "forest-seattle"
+    work = pathlib.Path(tempfile.mkdtemp(prefix="vesk-forest-drive-"))
+    drive = work / "drive"
+    try:
+        shutil.copytree(examples_dir / example / "drive", drive)
+        if kind == "held drive":
+            verdict, tail = held_drive(run, drive, settings[0], settings[1], timeout, sounds[example])
+        elif kind == "two runs":
+            verdict, tail = two_runs(run, drive, settings, timeout, sounds[example])
+        else:
+            verdict, tail = cut_year(run, drive, settings[1], timeout, sounds[example])
+        if keep and verdict not in ("refused", "ran clean"):
+            shutil.copytree(work, pathlib.Path(keep) / re.sub(r"[^A-Za-z0-9]+", "_", f"{kind}-{label}"),
+                            dirs_exist_ok=True)
+        return verdict, tail
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("run", help="the forestvesk-run to test")
@@ -335,6 +526,10 @@ def main():
     every += found
     chosen = [c for i, c in enumerate(every)
               if i % args.sample == 0 or (c in found and ALWAYS.search(f"{c[0]} {c[1]}: {c[2]}"))]
+    by_class = {}
+    for c in drive_cases():
+        by_class.setdefault(c[1].name, []).append(c)
+    chosen += [c for listed in by_class.values() for k, c in enumerate(listed) if k % args.sample == 0]
     if args.match:
         chosen = [c for c in chosen if re.search(args.match, f"{c[0]} {c[1]}: {c[2]}")]
     if not args.list and any(c[0] in ("input-set", SET_CLIMATE_CASE) for c in chosen) and not pathlib.Path(set_tool).is_file():
@@ -346,8 +541,20 @@ def main():
         print(f"{len(chosen)} cases")
         return 0
 
-    return run_campaign(chosen, lambda c: run_case(run, examples_dir, c, args.timeout, args.keep, set_tool),
-                        lambda c: f"{c[0]} {c[1]}: {c[2]}", ORDER, args.jobs)[0]
+    # The drive classes compare with the examples' sound runs.
+    sounds = {}
+    for c in chosen:
+        if c[0] == "drive":
+            example = c[3][0] if c[1].name == "cut year" else "forest-seattle"
+            if example not in sounds:
+                sounds[example] = sound_drive(run, examples_dir, example, args.timeout)
+
+    def run_one(c):
+        if c[0] == "drive":
+            return run_drive_case(run, examples_dir, c, args.timeout, args.keep, sounds)
+        return run_case(run, examples_dir, c, args.timeout, args.keep, set_tool)
+
+    return run_campaign(chosen, run_one, lambda c: f"{c[0]} {c[1]}: {c[2]}", ORDER, args.jobs)[0]
 
 
 if __name__ == "__main__":

@@ -1,5 +1,8 @@
 #include "forest_files.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -62,8 +65,23 @@ void FileMessageExit(const char* messageFormat, const std::string& path) {
     platform::FatalExit(text);
 }
 
+namespace {
+
+// True when the variable names the file `path` ends in.
+bool NamedBy(const char* variable, const std::string& path) {
+    const char* name = std::getenv(variable);
+    if (name == nullptr || *name == '\0') return false;
+    const auto slash = path.find_last_of("\\/");
+    return path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, name) == 0;
+}
+
+}  // namespace
+
 void ReplaceFile(const std::string& path, std::string_view contents, const char* messageFormat) {
     if (!platform::WriteFileAtomically(path, contents)) FileMessageExit(messageFormat, path);
+    // The test points: a run ended, or held still, right after a named write.
+    if (NamedBy("VESK_FOREST_END_AFTER", path)) ::kill(::getpid(), SIGKILL);
+    if (NamedBy("VESK_FOREST_STOP_AFTER", path)) ::kill(::getpid(), SIGSTOP);
 }
 
 platform::UniqueFile CreateOrExit(const std::string& path, const char* messageFormat) {

@@ -22,6 +22,12 @@ __attribute__((format(printf, 2, 3))) void Appendf(std::string& text, const char
 // Replaces the file with `contents` through a temporary file beside it, so
 // that a failed write never leaves half a file; a file that cannot be
 // written ends the run with `messageFormat` (one %s, the path).
+//
+// Tests end or hold a run at a named point through two variables, each the
+// name of a file (its last path component, e.g. YrPass-3): right after
+// writing it, VESK_FOREST_END_AFTER kills the process (SIGKILL, nothing
+// flushed, as a crash or a user's kill), VESK_FOREST_STOP_AFTER stops it
+// (SIGSTOP) until it is continued (SIGCONT).
 void ReplaceFile(const std::string& path, std::string_view contents, const char* messageFormat = "Cannot create %s");
 
 // Opens a file for writing, ending the run with `messageFormat` when it

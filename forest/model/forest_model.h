@@ -198,6 +198,9 @@ public:
     void WriteNextForeFile();
     void WriteNextUnderStoryFiles();
     void WriteYrPass();
+    // Writes YrPass-<y+1>, the copy of what WriteYrPass wrote that a run
+    // continued from year y+1 starts from: the year's last write.
+    void KeepYearPass();
 
     // ---- Daily records --------------------------------------------------
     void OpenRecordFiles(const char* name);
@@ -433,6 +436,9 @@ private:
 
     // The run name the record files were opened with, for their messages.
     std::string recordRunName;
+    // YrPass and the drain state as the year's end left them, for
+    // KeepYearPass; empty until WriteYrPass (no forest cell ran the year).
+    std::string keptYearPass;
 
     // The events after the cut, in the dispatcher's order.
     void RunEventsAfterCut();

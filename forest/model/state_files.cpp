@@ -112,7 +112,8 @@ void CForestModel::WriteNextUnderStoryFiles() {
 // YrPass is one file that every year replaces, so it holds only the last
 // year run. YrPass-<y+1> keeps this year's copy, followed by the drain
 // file's value as the year leaves it, for a later run that starts at
-// year y+1 (RestoreYearPass).
+// year y+1 (RestoreYearPass); KeepYearPass writes it once the whole year
+// is written.
 void CForestModel::WriteYrPass() {
     std::string text;
     Appendf(text, "%d %f %f %f\n", rainCarryPending ? 1 : 0, rainHours, rainCarryPending ? rainCarryHours : 0.0f,
@@ -122,7 +123,15 @@ void CForestModel::WriteYrPass() {
     ReplaceFile(InputPath("YrPass"), text);
     std::string drain;
     ReadWhole(InputPath("drain"), drain);
-    ReplaceFile(InputPath(Format("YrPass-%d", year + 1)), text + drain);
+    keptYearPass = text + drain;
+}
+
+// A run continued from year y+1 takes the presence of YrPass-<y+1> for the
+// sign that year y closed: it is the year's last write, after its records,
+// report and multi-year rows, so a run that ends before it leaves none.
+void CForestModel::KeepYearPass() {
+    if (keptYearPass.empty()) return;
+    ReplaceFile(InputPath(Format("YrPass-%d", year + 1)), keptYearPass);
 }
 
 void RestoreYearPass(int firstYear, int lastYear) {

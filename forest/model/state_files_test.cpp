@@ -144,8 +144,12 @@ TEST(WriteYrPass, CarriesTheWaterStateAndTheRainHeldOver) {
     EXPECT_EQ(drive.ReadInput("YrPass"),
               "1 24.000000 7.500000 2.500000\n-1.250000 0.000000 0.000000\n0.010000 0.000000\n");
     // The year's own copy, for a run that starts at year 2, with the drain
-    // state the year leaves.
-    EXPECT_EQ(drive.ReadInput("YrPass-2"), drive.ReadInput("YrPass") + drive.ReadInput("drain"));
+    // state the year leaves: written only by the year's last write.
+    EXPECT_FALSE(drive.InputExists("YrPass-2"));
+    const std::string drain = drive.ReadInput("drain");
+    drive.WriteInput("drain", "-0.500000");
+    m.KeepYearPass();
+    EXPECT_EQ(drive.ReadInput("YrPass-2"), drive.ReadInput("YrPass") + drain);
 }
 
 // A run that starts at year 3 takes the water carry-over and drain state

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "forest_files.h"
 #include "forest_model.h"
@@ -60,6 +61,10 @@ void CForestModel::RunYear(ForestRunDocument* doc, const char* name, int variant
     } else {
         RunWatershedCells(doc, variant);
     }
+    // Last, once every record, report and multi-year row of the year (of
+    // every cell) is written: a run continued from the next year starts
+    // only from a year that closed.
+    KeepYearPass();
 }
 
 // A gridded wetland: every cell of the vegetation map marked 0 runs its own
@@ -90,6 +95,8 @@ void CForestModel::RunWatershedCells(ForestRunDocument* doc, int variant) {
             }
             cell->year = year;
             cell->RunWetlandYear(doc, CellRunName(row, column).c_str(), variant);
+            // The last cell's end state starts the next year.
+            keptYearPass = std::move(cell->keptYearPass);
         }
     }
 }

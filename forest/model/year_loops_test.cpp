@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "forest_files.h"
@@ -256,6 +263,67 @@ TEST_F(YearLoops, AContinuedRunNeedsTheCarryOverFiles) {
               "Years 2 to 3 cannot be run: the site has 2 simulated years");
 }
 
+// Sets VESK_FOREST_END_AFTER for a scope: the process is killed right after
+// it writes the file of that name.
+class EndAfterWriting {
+public:
+    explicit EndAfterWriting(const char* name) { ::setenv("VESK_FOREST_END_AFTER", name, 1); }
+    ~EndAfterWriting() { ::unsetenv("VESK_FOREST_END_AFTER"); }
+    EndAfterWriting(const EndAfterWriting&) = delete;
+    EndAfterWriting& operator=(const EndAfterWriting&) = delete;
+};
+
+// Every file of the drive's record folder, by name.
+std::map<std::string, std::string> Records() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(vesk::platform::ResolvePath("\\DATA\\RECORD"))) {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        files[entry.path().filename().string()] = text.str();
+    }
+    return files;
+}
+
+// A run continued from year y+1 starts from YrPass-<y+1>, so that file is
+// the last a year writes (of a gridded wetland, once every cell ran): a run
+// killed right after it leaves every record, balance and report of year y
+// as the uninterrupted run does, the multi-year tables with the row of
+// year y, and nothing of year y+1.
+using YearEndDeathTest = YearLoops;
+
+TEST_F(YearEndDeathTest, ARunKilledAsTheNextYearsCarryOverAppearsHasWrittenTheWholeYear) {
+    ForestSiteDrive drive;
+    ScriptedDocument doc;
+    {
+        const EndAfterWriting end("YrPass-2");
+        EXPECT_EXIT(CForestModel().RunSite(&doc, "0", 2), ::testing::KilledBySignal(SIGKILL), "");
+    }
+    EXPECT_TRUE(drive.InputExists("YrPass-2"));
+    EXPECT_FALSE(drive.InputExists("YrPass-3"));
+    const auto killed = Records();
+    CForestModel().RunSite(&doc, "0", 2);
+    const auto whole = Records();
+    const std::regex yearOne("(_|Year)1_0(\\.csv)?");
+    for (const char* name : {"RegionDaily_1_0", "Day_Hydrology_1_0", "Balance_SoilN_1_0", "Balance_ForestC_1_0",
+                             "Day_Gas_1_0.csv", "Year1_0"}) {
+        EXPECT_TRUE(whole.contains(name)) << name;
+    }
+    for (const auto& [name, text] : whole) {
+        if (name.starts_with("MultiYr")) {
+            ASSERT_TRUE(killed.contains(name)) << name;
+            EXPECT_EQ(vesk::testing::Lines(killed.at(name)).size(), 2u) << name;
+            EXPECT_TRUE(text.starts_with(killed.at(name))) << name;
+        } else if (std::regex_search(name, yearOne)) {
+            ASSERT_TRUE(killed.contains(name)) << name;
+            // Compared whole, told by size: a cut record differs in its length.
+            EXPECT_TRUE(killed.at(name) == text) << name << ": " << killed.at(name).size() << " bytes for " << text.size();
+        } else {
+            EXPECT_FALSE(killed.contains(name)) << name;
+        }
+    }
+}
+
 // A site of no simulated years is refused before anything is written: a run
 // that ends at once would look like one that ran.
 TEST_F(YearLoops, ASiteOfNoSimulatedYearsIsRefused) {
@@ -363,10 +431,27 @@ TEST_F(WetlandYear, EachCellStartsFromTheFilesWithoutTheRainTheCellBeforeHeldOve
     }
 }
 
+using WetlandYearDeathTest = WetlandYear;
+
+TEST_F(WetlandYearDeathTest, TheNextYearsCarryOverIsWrittenOnceEveryCellRan) {
+    {
+        const EndAfterWriting end("YrPass-2");
+        EXPECT_EXIT(Run("1\n1\n", "0 0 5\n1 0 -1\n"), ::testing::KilledBySignal(SIGKILL), "");
+    }
+    for (const char* cell : {"10101", "10102", "10202"}) {
+        EXPECT_EQ(DayRows(drive.ReadRecord(Format("Day_Climate_1_%s", cell))).size(), 365u) << cell;
+        EXPECT_EQ(DayRows(drive.ReadRecord(Format("Day_Hydrology_1_%s", cell))).size(), 365u) << cell;
+        EXPECT_EQ(vesk::testing::Lines(drive.ReadRecord(Format("MultiYrC_%s_Fir_ave", cell))).size(), 2u) << cell;
+    }
+    // The last cell's end state, as the year leaves YrPass.
+    EXPECT_EQ(drive.ReadInput("YrPass-2"), drive.ReadInput("YrPass") + drive.ReadInput("drain"));
+}
+
 TEST_F(WetlandYear, AGridWithoutForestCellsSimulatesNothing) {
     Run("1\n1\n", "1 1 1 -1 -1 2\n");
     EXPECT_EQ(doc.pumps, 0);
     EXPECT_FALSE(drive.InputExists("Soil-2"));
+    EXPECT_FALSE(drive.InputExists("YrPass-2"));
     const std::string message = FatalMessage(drive, [&] { Run("1\n1\n", "0 0 0\n"); });
     EXPECT_NE(message.find("the vegetation code of row 2, column 1 is missing"), std::string::npos) << message;
 }

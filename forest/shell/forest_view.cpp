@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "polygon_monte_carlo.h"
 #include "regional_runs.h"
 #include "watershed.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/run_events.h"
@@ -33,6 +35,16 @@ int PictureExtent(int himetric, int pixels, int millimetres) {
     }
     return static_cast<int>(static_cast<std::int64_t>(himetric) * pixels /
                             (static_cast<std::int64_t>(millimetres) * kPictureScaleDivisor));
+}
+
+// A run command holds the drive from before it writes anything until its
+// run ends; while another run holds it, the window says which run and
+// where, and the command does nothing.
+std::optional<platform::DriveRunLock> HoldDrive(const char* what) {
+    std::string refusal;
+    std::optional<platform::DriveRunLock> held = platform::DriveRunLock::Take(what, &refusal, host::kForestRunLockPath);
+    if (!held) platform::MessageBox(refusal);
+    return held;
 }
 
 constexpr const char* kCreditLines[6] = {
@@ -108,6 +120,8 @@ void ForestView::OnRunSite() {
     // A run command that the pump lets through during a run would start a
     // second model inside the running one.
     if (running_) return;
+    const std::optional<platform::DriveRunLock> drive = HoldDrive("Run > Site of forestvesk");
+    if (!drive) return;
     // On a drive whose site was never entered the model would end the
     // program on its first missing file; the window says what to do instead
     // and stays open.
@@ -168,6 +182,8 @@ void ForestView::OnRunSite() {
 
 void ForestView::OnHydroRun() {
     if (running_) return;
+    const std::optional<platform::DriveRunLock> drive = HoldDrive("Run > Hydro of forestvesk");
+    if (!drive) return;
     running_ = true;
     platform::Canvas& dc = window_.NewDeviceContext();
     {
@@ -199,12 +215,20 @@ void ForestView::OnLButtonDown(platform::Point at) {
 
 void ForestView::OnRunMonteCarlo() {
     if (running_) return;
+    // The choice writes MonteCarlo.txt, which a run holding the drive reads.
+    const std::optional<platform::DriveRunLock> drive = HoldDrive("Run > Monte Carlo of forestvesk");
+    if (!drive) return;
     PolygonMonteCarloDialog choice;
     if (choice.DoModal() != platform::ui::kIdOk) return;
     RunRegionDrivers(1);
 }
 
-void ForestView::OnRunRegion() { RunRegionDrivers(0); }
+void ForestView::OnRunRegion() {
+    if (running_) return;
+    const std::optional<platform::DriveRunLock> drive = HoldDrive("Run > Region of forestvesk");
+    if (!drive) return;
+    RunRegionDrivers(0);
+}
 
 void ForestView::RunRegionDrivers(int monteCarlo) {
     if (running_) return;

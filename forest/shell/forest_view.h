@@ -106,6 +106,7 @@ public:
     bool PauseChecked() const { return doc_.PauseLabel() == "Pause"; }
 
 private:
+    // Run > Region and Run > Monte Carlo once the command holds the drive.
     void RunRegionDrivers(int monteCarlo);
 
     ForestDocument& doc_;

@@ -4,16 +4,19 @@
 #include "forest_view.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "forest_model.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
@@ -256,6 +259,45 @@ TEST(ForestView, HydroWithAWatershedFileMissingSaysWhatToLayAndStaysOpen) {
         if (c.remove) fs::remove_all(drive.root / c.remove);
         if (c.database) std::ofstream(drive.root / "DATA/INPUTS/WatershedDatabase") << c.database;
         ExpectRefusalThatStaysOpen(drive.root, cmd::kHydroRun, c.said);
+    }
+}
+
+// Every Run command while another run holds the drive: the window names
+// the drive and the run that holds it, runs nothing (the Monte Carlo
+// choice, which writes an input of the run, is not shown), writes nothing
+// and stays open.
+TEST(ForestView, RunCommandsWhileAnotherRunHoldsTheDriveNameItAndStayOpen) {
+    const struct {
+        const char* example;
+        std::vector<int> commands;
+    } cases[] = {
+        {"wetland-newyork", {cmd::kRunSite}},
+        {"watershed-synthetic", {cmd::kHydroRun}},
+        // A gridded region with its cell chosen.
+        {nullptr, {cmd::kRunRegion, cmd::kRunMonteCarlo}},
+    };
+    for (const auto& c : cases) {
+        for (int command : c.commands) {
+            ScratchDrive drive;
+            if (c.example) {
+                fs::copy(fs::path(VESK_SOURCE_DIR) / "data/examples" / c.example / "drive", drive.root,
+                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            } else {
+                fs::create_directories(drive.root / "DATA/INPUTS");
+                std::ofstream(drive.root / "DATA/INPUTS/LandType") << "1\n";
+                std::ofstream(drive.root / "DATA/INPUTS/GridInputs") << "1 45.0\n1\n0.02 0.2 6.0 0\n";
+            }
+            std::string refusal;
+            const std::optional<platform::DriveRunLock> other =
+                platform::DriveRunLock::Take("forestvesk-run (site)", &refusal, host::kForestRunLockPath);
+            ASSERT_TRUE(other.has_value()) << refusal;
+            ExpectRefusalThatStaysOpen(drive.root, command,
+                                       "The drive " + drive.root.string() +
+                                           " is in use by another run: forestvesk-run (site), process " +
+                                           std::to_string(::getpid()) + " on ");
+            EXPECT_NE(drive.Read("DATA/RunLock").find("forestvesk-run (site)"), std::string::npos) << command;
+            EXPECT_FALSE(fs::exists(drive.root / "ManureVESK")) << command;
+        }
     }
 }
 

@@ -98,21 +98,25 @@ std::string DriveRunHolderText(std::string_view what) {
     return std::string(what) + ", process " + std::to_string(::getpid()) + " on " + host + ", started " + when;
 }
 
-std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, std::string* refusal) {
+std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, std::string* refusal,
+                                               std::string_view lockPath) {
     const std::string drive = DriveRoot().string();
     const auto refuse = [&](const std::string& why) -> std::optional<DriveRunLock> {
         if (refusal != nullptr) *refusal = why;
         return std::nullopt;
     };
-    (void)MakeDirectories("\\ManureVESK\\Result");
-    const std::string path = ResolvePath(kDriveRunLockPath).string();
+    const std::string lockName(lockPath);
+    if (const auto folder = lockName.find_last_of('\\'); folder != std::string::npos && folder > 0) {
+        (void)MakeDirectories(lockName.substr(0, folder));
+    }
+    const std::string path = ResolvePath(lockName).string();
     // The holder removes the file as it lets go: a file opened just before
     // that is no longer the drive's lock, so the lock is taken again on the
     // file that stands there now.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0) {
-            return refuse("Cannot create " + std::string(kDriveRunLockPath) + ": " + std::strerror(errno) +
+            return refuse("Cannot create " + lockName + ": " + std::strerror(errno) +
                           "; nothing was done on the drive " + drive + ".");
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -121,13 +125,13 @@ std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, std::strin
             if (error == EWOULDBLOCK && !holder.empty()) holder = NameHolders(holder, fd);
             ::close(fd);
             if (error != EWOULDBLOCK) {
-                return refuse("Cannot lock " + std::string(kDriveRunLockPath) + ": " + std::strerror(error) +
+                return refuse("Cannot lock " + lockName + ": " + std::strerror(error) +
                               "; nothing was done on the drive " + drive + ".");
             }
             if (holder.empty()) holder = "a run that has not yet said what it is";
             return refuse("The drive " + drive + " is in use by another run: " + holder +
                           ". Nothing was done and nothing on the drive was changed; try again once that run has "
-                          "ended (the drive is held through " + std::string(kDriveRunLockPath) + ").");
+                          "ended (the drive is held through " + lockName + ").");
         }
         struct stat opened {};
         struct stat standing {};
@@ -143,12 +147,12 @@ std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, std::strin
             const int error = errno;
             ::unlink(path.c_str());
             ::close(fd);
-            return refuse("Cannot write " + std::string(kDriveRunLockPath) + ": " + std::strerror(error) +
+            return refuse("Cannot write " + lockName + ": " + std::strerror(error) +
                           "; nothing was done on the drive " + drive + ".");
         }
         return DriveRunLock(fd, path);
     }
-    return refuse("Cannot lock " + std::string(kDriveRunLockPath) +
+    return refuse("Cannot lock " + lockName +
                   ": it was replaced again and again; nothing was done.");
 }
 

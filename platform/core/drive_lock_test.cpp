@@ -148,5 +148,26 @@ TEST_F(DriveRunLockTest, ALockFileThatCannotBeMadeRefusesTheRunNamingIt) {
     EXPECT_TRUE(fs::is_directory(LockFile()));
 }
 
+// A program whose tree is another folder of the drive holds the drive
+// through a lock file there: the file's folder is made when missing, no
+// \ManureVESK tree is made, and the refusal names that file.
+TEST_F(DriveRunLockTest, ALockFileOfAnotherTreeHoldsTheDriveThroughItsOwnFile) {
+    fs::remove_all(drive_ / "ManureVESK");
+    std::string refusal;
+    std::optional<DriveRunLock> first = DriveRunLock::Take("forestvesk-run (site)", &refusal, "\\DATA\\RunLock");
+    ASSERT_TRUE(first.has_value()) << refusal;
+    EXPECT_EQ(first->HostPath(), (drive_ / "DATA" / "RunLock").string());
+    EXPECT_FALSE(fs::exists(drive_ / "ManureVESK"));
+    EXPECT_FALSE(DriveRunLock::Take("Run > Site of forestvesk", &refusal, "\\DATA\\RunLock").has_value());
+    EXPECT_NE(refusal.find("The drive " + drive_.string() + " is in use by another run: forestvesk-run (site), "
+                           "process " + std::to_string(::getpid())),
+              std::string::npos)
+        << refusal;
+    EXPECT_NE(refusal.find("(the drive is held through \\DATA\\RunLock)"), std::string::npos) << refusal;
+    first.reset();
+    EXPECT_FALSE(fs::exists(drive_ / "DATA" / "RunLock"));
+    EXPECT_FALSE(fs::exists(drive_ / "ManureVESK"));
+}
+
 }  // namespace
 }  // namespace vesk::platform

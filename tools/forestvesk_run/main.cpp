@@ -20,6 +20,14 @@
 // An event N falls on the Nth turn of the message pump: the end of the
 // run's Nth simulated day, as long as the run has not been paused (each
 // turn of a pause's wait counts as one).
+//
+// One run holds the drive at a time (\DATA\RunLock), from before it lays an
+// example or the species library until it ends: a second run on the drive,
+// of this program or of the forest program's Run commands, is refused at
+// once, naming the drive and the run that holds it, and changes nothing.
+// Exit status: 0 the run ended (also stopped by an event), 1 an error (its
+// message on standard error), 2 bad arguments, 5 another run holds the
+// drive.
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +41,7 @@
 #include "watershed.h"
 #include "regional_runs.h"
 #include "run_document.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/locale.h"
 #include "vesk/platform/messages.h"
@@ -62,6 +71,28 @@ struct Options {
     int firstYear = 1;
     int lastYear = 0;  // 0: the site's last year
 };
+
+// The status of a run refused because another holds the drive.
+constexpr int kDriveHeldStatus = 5;
+
+// What the lock file says of this run: the program and its driver.
+std::string HolderName(const Options& options) {
+    std::string driver;
+    switch (options.driver) {
+        case Options::Driver::Site:
+            driver = "site";
+            if (options.firstYear != 1 || options.lastYear != 0) {
+                driver += " years " + std::to_string(options.firstYear) + "-" +
+                          (options.lastYear == 0 ? std::string("end") : std::to_string(options.lastYear));
+            }
+            break;
+        case Options::Driver::Region: driver = "region"; break;
+        case Options::Driver::MonteCarlo: driver = "Monte Carlo"; break;
+        case Options::Driver::Grid: driver = "grid"; break;
+        case Options::Driver::Watershed: driver = "watershed"; break;
+    }
+    return "forestvesk-run (" + driver + ")";
+}
 
 int Usage(const char* message) {
     std::fprintf(stderr, "forestvesk-run: %s\n", message);
@@ -178,18 +209,25 @@ int main(int argc, char** argv) {
 
     if (options.drive) vesk::platform::SetDriveRootOverride(*options.drive);
     const fs::path drive = vesk::platform::DriveRoot();
-
-    if (!options.example.empty()) {
-        if (options.example.find_first_of("/\\") != std::string::npos || options.example == ".." ||
-            options.example == ".") {
-            return Usage("an example is named by its folder name only");
-        }
-        if (!LayExample(options.examplesDir / options.example, drive)) return 1;
+    if (!options.example.empty() && (options.example.find_first_of("/\\") != std::string::npos ||
+                                     options.example == ".." || options.example == ".")) {
+        return Usage("an example is named by its folder name only");
     }
 
     vesk::platform::SetDefaultCaption("ForestVESK");
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
+
+    // Held before anything is written on the drive, the example first.
+    std::string refusal;
+    const std::optional<vesk::platform::DriveRunLock> held =
+        vesk::platform::DriveRunLock::Take(HolderName(options), &refusal, vesk::host::kForestRunLockPath);
+    if (!held) {
+        vesk::platform::MessageBox(refusal);
+        return kDriveHeldStatus;
+    }
+
+    if (!options.example.empty() && !LayExample(options.examplesDir / options.example, drive)) return 1;
 
     vesk::host::StartForestDocument();
     if (!vesk::host::LayForestLibrary(options.libraryDir)) return 1;

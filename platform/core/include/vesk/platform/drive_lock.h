@@ -6,8 +6,9 @@
 // meanwhile, from another process or the same one, is refused at once and
 // changes nothing.
 //
-// The hold is an advisory lock (flock) on the file kDriveRunLockPath, which
-// names the run that holds it. The kernel drops the lock when the last
+// The hold is an advisory lock (flock) on the file kDriveRunLockPath (or the
+// one a program whose tree lies elsewhere on the drive names), which names
+// the run that holds it. The kernel drops the lock when the last
 // process holding the file open ends, however it ends, so a run that was
 // killed leaves at most the file's text behind: the next run finds the file
 // unlocked, knows it for stale and takes the drive. A run's worker processes
@@ -27,8 +28,10 @@ public:
     // "Region > Input of vesk95"). When another run holds it, or the lock
     // file cannot be made, returns nothing and sets `refusal` to the message
     // to show: the drive, the run that holds it (what, process, host, start
-    // time) and that nothing was changed.
-    static std::optional<DriveRunLock> Take(std::string_view what, std::string* refusal);
+    // time) and that nothing was changed. `lockPath` is the lock file's
+    // drive path; its folder is made when missing.
+    static std::optional<DriveRunLock> Take(std::string_view what, std::string* refusal,
+                                            std::string_view lockPath = kDriveRunLockPath);
 
     DriveRunLock(DriveRunLock&& other) noexcept;
     DriveRunLock& operator=(DriveRunLock&& other) noexcept;
