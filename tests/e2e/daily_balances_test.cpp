@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -87,9 +88,21 @@ FieldYearArgs FieldYearArgsOf(const ModelLinkArgs& a, int pass, int field, int y
     return f;
 }
 
-// The example's run as the headless host makes it, with the extra files.
-ExampleRun RunWithExtraFiles(const std::string& name, int years) {
-    return RunOnExampleDrive(name, [years] {
+// The example's run as the headless host makes it, with the extra files;
+// `grazing` replaces field 1's first-year grazing file when it is not empty.
+ExampleRun RunWithExtraFiles(const std::string& name, int years, const std::string& grazing) {
+    return RunOnExampleDrive(name, [years, &grazing] {
+        if (!grazing.empty()) {
+            platform::UniqueFile file =
+                platform::OpenUniqueFile("\\ManureVESK\\RESULT\\INPUTS\\FarmCrop_1\\graz-1", "w");
+            ASSERT_TRUE(file);
+            std::fputs(grazing.c_str(), file.get());
+            // The grazing step reads the animals' library, as an installed program finds it.
+            const std::filesystem::path library = platform::ResolvePath("\\ManureVESK\\Library\\Lib_livestock");
+            std::filesystem::create_directories(library);
+            std::filesystem::copy(std::filesystem::path(VESK_SOURCE_DIR) / "data" / "Library" / "Lib_livestock",
+                                  library, std::filesystem::copy_options::recursive);
+        }
         RunControl control{nullptr, nullptr, 0, -1};
         char fluxFileNames[150] = "";
         ModelLinkArgs args;
@@ -118,15 +131,23 @@ ExampleRun RunWithExtraFiles(const std::string& name, int years) {
 struct Example {
     const char* name;
     int years;
+    const char* grazing = "";  // field 1's grazing file of year 1, when it is replaced
+    const char* label = name;
 };
-// A crop field with fertilizer and tillage over a year boundary, and the
-// dairy farm's field, which takes the farm's manure and is grazed.
-const Example kExamples[] = {{"seattle-corn", 2}, {"dairy-farm", 2}};
+// A crop field with fertilizer and tillage over a year boundary; the dairy
+// farm's field, which takes the farm's manure; and that field grazed by a
+// dairy cow a hectare from day 120 to 180, 12 hours a day, its excreta left
+// on the field.
+const Example kExamples[] = {
+    {"seattle-corn", 2},
+    {"dairy-farm", 2},
+    {"dairy-farm", 2, "1\n120 180 1.0 0 0 0 0 12.0 0.0 0.0 1\n", "dairy-farm grazed"},
+};
 
 const ExampleRun& RunOf(const Example& e) {
     static std::map<std::string, ExampleRun> runs;
-    auto found = runs.find(e.name);
-    if (found == runs.end()) found = runs.emplace(e.name, RunWithExtraFiles(e.name, e.years)).first;
+    auto found = runs.find(e.label);
+    if (found == runs.end()) found = runs.emplace(e.label, RunWithExtraFiles(e.name, e.years, e.grazing)).first;
     return found->second;
 }
 
@@ -137,9 +158,9 @@ std::vector<std::string> FileLines(const ExampleRun& run, const char* stem, int 
 TEST(DayEhProcesses, TitleHeadingsAndOneRowADay) {
     for (const Example& e : kExamples) {
         const ExampleRun& run = RunOf(e);
-        ASSERT_EQ(run.exitStatus, 0) << e.name;
+        ASSERT_EQ(run.exitStatus, 0) << e.label << ": " << (run.messages.empty() ? "" : run.messages.back());
         for (int year = 1; year <= e.years; ++year) {
-            SCOPED_TRACE(std::string(e.name) + " year " + std::to_string(year));
+            SCOPED_TRACE(std::string(e.label) + " year " + std::to_string(year));
             const auto lines = FileLines(run, "Day_EhProcesses", year);
             ASSERT_EQ(lines.size(), 5u + kDaysPerYear);
             EXPECT_EQ(lines[0].rfind("Daily Eh-driven processes at site ", 0), 0u);
@@ -172,11 +193,11 @@ TEST(DaySoilBalances, CarbonAndNitrogenCloseEveryDay) {
     constexpr double kNitrogenTolerance = 0.01;
     for (const Example& e : kExamples) {
         const ExampleRun& run = RunOf(e);
-        ASSERT_EQ(run.exitStatus, 0) << e.name;
+        ASSERT_EQ(run.exitStatus, 0) << e.label << ": " << (run.messages.empty() ? "" : run.messages.back());
         double previousEndC = NAN, previousEndN = NAN;
         double co2 = 0.0, litter = 0.0, uptake = 0.0;
         for (int year = 1; year <= e.years; ++year) {
-            SCOPED_TRACE(std::string(e.name) + " year " + std::to_string(year));
+            SCOPED_TRACE(std::string(e.label) + " year " + std::to_string(year));
             const auto c = FileLines(run, "Day_SoilCBalance", year);
             const auto n = FileLines(run, "Day_SoilNBalance", year);
             ASSERT_EQ(c.size(), 2u + kDaysPerYear);
@@ -214,10 +235,23 @@ TEST(DaySoilBalances, CarbonAndNitrogenCloseEveryDay) {
             }
         }
         // The check is not empty: the soil respires, crops return litter and take up N.
-        EXPECT_GT(co2, 500.0) << e.name;
-        EXPECT_GT(litter, 100.0) << e.name;
-        EXPECT_GT(uptake, 10.0) << e.name;
+        EXPECT_GT(co2, 500.0) << e.label;
+        EXPECT_GT(litter, 100.0) << e.label;
+        EXPECT_GT(uptake, 10.0) << e.label;
     }
+}
+
+// The grazed field's balance counts the excreta left on it as manure: its
+// manure column holds more than the farm's deliveries to the field alone.
+TEST(DaySoilBalances, GrazingExcretaAreTheFieldsManure) {
+    auto manureC = [](const Example& e) {
+        const ExampleRun& run = RunOf(e);
+        double sum = 0.0;
+        const auto lines = FileLines(run, "Day_SoilCBalance", 1);
+        for (std::size_t i = 2; i < lines.size(); ++i) sum += std::stod(SplitCells(lines[i]).at(18));
+        return sum;
+    };
+    EXPECT_GT(manureC(kExamples[2]), manureC(kExamples[1]) + 10.0);
 }
 
 }  // namespace
