@@ -37,8 +37,8 @@
     M(float, grazeHorseHeads, )                        \
     M(float, grazeHours, )                             \
     M(float, grazeFoodDeficit, )                       \
-    /* the soil's pools as the day began, for the     */ \
-    /* daily balances (kg C or N/ha)                  */ \
+    /* the soil's pools as the day began, for the */   \
+    /* daily balances (kg C or N/ha) */                \
     M(double, dayIniLitterC, )                         \
     M(double, dayIniHumadsC, )                         \
     M(double, dayIniHumusC, )                          \
@@ -49,8 +49,8 @@
     M(double, dayIniSOC, )                             \
     M(double, dayIniOrganicN, )                        \
     M(double, dayIniInorganicN, )                      \
-    /* day inputs that reach only the year totals     */ \
-    /* otherwise: N fixed by free-living microbes and */ \
-    /* the C of grazing excreta left on the field     */ \
+    /* day inputs that reach only the year totals */   \
+    /* otherwise: N fixed by free-living microbes */   \
+    /* and the C of grazing excreta on the field */    \
     M(float, dayFreeLivingNFixation, )                 \
     M(float, dayGrazingManureC, )
