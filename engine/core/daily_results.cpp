@@ -50,6 +50,49 @@ void WriteGrazeRule(vesk::RowWriter& out) {
     out.Repeat('\n', 1);
 }
 
+// The soil's C and N, summed over the profile in double precision so that a
+// day's change of pools of some 10^5 kg C/ha is not lost in the sum.
+struct SoilPoolSums {
+    double litterC = 0.0, humadsC = 0.0, humusC = 0.0, charC = 0.0, doc = 0.0, co2 = 0.0, ch4 = 0.0;
+    double soc = 0.0;  // the organic C above, with the frost-killed C
+    double organicN = 0.0, inorganicN = 0.0;
+};
+
+double NOfC(float carbon, float cn) { return cn > 0.0f ? static_cast<double>(carbon) / cn : 0.0; }
+
+SoilPoolSums SumSoilPools(const modelClass& m) {
+    SoilPoolSums s;
+    double freezeKilledC = 0.0;
+    const int n = std::clamp(m.layerCount, 0, vesk::kMaxSoilLayers);
+    for (int i = 1; i <= n; ++i) {
+        s.litterC += static_cast<double>(m.layerVeryLabileLitterC[i]) + m.layerLabileLitterC[i] +
+                     m.layerResistantLitterC[i];
+        s.humadsC += static_cast<double>(m.layerLabileMicrobeC[i]) + m.layerResistantMicrobeC[i] +
+                     m.layerLabileHumadsC[i] + m.layerResistantHumadsC[i];
+        s.humusC += m.layerHumusC[i];
+        s.charC += m.layerCharC[i];
+        s.doc += m.layerDOC[i];
+        s.co2 += m.layerCO2[i];
+        s.ch4 += m.layerCH4[i];
+        freezeKilledC += m.layerFreezeKilledC[i];
+        // DOC and frost-killed C carry no N.
+        s.organicN += NOfC(m.layerVeryLabileLitterC[i], m.cnVeryLabileLitter) +
+                      NOfC(m.layerLabileLitterC[i], m.cnLabileLitter) +
+                      NOfC(m.layerResistantLitterC[i], m.cnResistantLitter) +
+                      NOfC(m.layerLabileMicrobeC[i] + m.layerResistantMicrobeC[i], m.cnMicrobe) +
+                      NOfC(m.layerLabileHumadsC[i], m.cnHumads) +
+                      NOfC(m.layerResistantHumadsC[i], m.cnResistantHumads) + NOfC(m.layerHumusC[i], m.cnHumus) +
+                      NOfC(m.layerCharC[i], m.cnCharC);
+        s.inorganicN += static_cast<double>(m.layerNO3[i]) + m.layerNH4[i] + m.layerNH3Pool[i] + m.layerUrea[i] +
+                        m.layerNO2[i] + m.layerNO[i] + m.layerExchNH4[i] + m.layerN2O[i] + m.layerN2[i];
+    }
+    // Slurry the field took in is fresh organic matter on its way to CO2 and
+    // DOC, as litter is; its N went to the ammonium when it came in.
+    s.litterC += m.manureSlurryC;
+    s.soc = s.litterC + s.humadsC + s.humusC + s.charC + s.doc + freezeKilledC;
+    return s;
+}
+
 }  // namespace
 
 void modelClass::WriteDayClimate(std::FILE* file, int day, const char* site, int simYear, float temperature,
@@ -359,4 +402,115 @@ void modelClass::WriteDaySoilMicrobe(std::FILE* file) {
     out.Print("%7.4f,%7.4f,%7.4f,%7.4f,%7.4f\n", AtLayer(layerCH4Oxidation, five[0]),
               AtLayer(layerCH4Oxidation, five[1]), AtLayer(layerCH4Oxidation, five[2]),
               AtLayer(layerCH4Oxidation, five[3]), AtLayer(layerCH4Oxidation, five[4]));
+}
+
+void modelClass::WriteDayEhProcesses(std::FILE* file) {
+    if (file == nullptr) return;
+    vesk::RowWriter out(file);
+    static constexpr const char* kHeader =
+        "Julian    Eh     Decom.  Nitri. Denit. CH4-pr CH4-ox    CH4     N2O      SOC      O2   soil_N2O\n";
+    // The rules are as long as the heading line.
+    const int rule = static_cast<int>(std::strlen(kHeader)) - 1;
+    if (julianDay == 1) {
+        out.Print("Daily Eh-driven processes at site %.*s", NameWidth(siteName), siteName);
+        out.Print(" in year %d\n", year);
+        out.Repeat('_', rule);
+        out.Repeat('\n', 1);
+        out.Print(kHeader);
+        out.Print("day       mV     kg C or N/ha/dayg\n");
+        out.Repeat('_', rule);
+        out.Repeat('\n', 1);
+    }
+    // Eh and O2 are those of the layer the screen monitor follows (layer 3,
+    // the day's last hour); N2O is the gas held in the profile at the day's end.
+    constexpr int kEhLayer = 3;
+    out.Print("%6d,", julianDay);
+    out.Print("%7.2f,%7.2f,%7.4f,%7.4f,%7.2f,%7.2f,%7.2f,%7.4f,%9.2f,%7.2f,%7.2f\n", monitorEh, dayHeteroRespiration,
+              dayNitrification, dayDenitrification, dayCH4Production, dayCH4Oxidation, dayCH4Flux, dayN2OFlux,
+              SumSoilPools(*this).soc, AtLayer(layerO2, kEhLayer), profileN2O);
+}
+
+void modelClass::RecordDayStartSoilPools() {
+    const SoilPoolSums s = SumSoilPools(*this);
+    dayIniLitterC = s.litterC;
+    dayIniHumadsC = s.humadsC;
+    dayIniHumusC = s.humusC;
+    dayIniCharC = s.charC;
+    dayIniDOC = s.doc;
+    dayIniSoilCO2 = s.co2;
+    dayIniSoilCH4 = s.ch4;
+    dayIniSOC = s.soc;
+    dayIniOrganicN = s.organicN;
+    dayIniInorganicN = s.inorganicN;
+}
+
+void modelClass::WriteDaySoilBalances(std::FILE* carbonFile, std::FILE* nitrogenFile) {
+    const SoilPoolSums end = SumSoilPools(*this);
+    // The crop columns take the first three crop slots, as the daily N file's do.
+    const double cropFixation = static_cast<double>(cropFixedN[1]) + cropFixedN[2] + cropFixedN[3];
+    const double uptake = static_cast<double>(cropNFromSoil[1]) + cropNFromSoil[2] + cropNFromSoil[3];
+
+    if (carbonFile != nullptr) {
+        vesk::RowWriter out(carbonFile);
+        if (julianDay == 1) {
+            out.Print("Daily soil C balance at site %.*s in year %d. Unit: kg C/ha\n", NameWidth(siteName), siteName,
+                      year);
+            out.Print(
+                "Day,Ini_Litter,Ini_Humads,Ini_Humus,Ini_BlackC,Ini_DOC,Ini_CO2,Ini_CH4,Ini_SOC,End_Litter,"
+                "End_Humads,End_Humus,End_BlackC,End_DOC,End_CO2,End_CH4,End_SOC,Litter,Manure,Root_exudation,"
+                "Root_respiration,CO2_flux,CH4_flux,Leached_SOC,Error\n");
+        }
+        // The soil holds its organic C and the CO2 and CH4 not yet released.
+        // The roots respire into the soil, and the soil's CO2 flux carries
+        // their CO2 out with what decomposition released. Leached organic C
+        // is the humus a wet event washes out and the DOC carried below the
+        // profile.
+        const double litter = dayLitterC;
+        const double manure = static_cast<double>(dayManureC) + dayGrazingManureC;
+        const double exudation = dayRootExudateC;
+        const double rootRespiration = dayRootRespiration;
+        const double co2Flux = static_cast<double>(dayHeteroRespiration) + dayRootRespiration;
+        const double ch4Flux = dayCH4Flux;
+        const double leached = static_cast<double>(dayLeachedSOC) + dayDOCLeachOut;
+        const double change = (end.soc + end.co2 + end.ch4) - (dayIniSOC + dayIniSoilCO2 + dayIniSoilCH4);
+        const double error = change - (litter + manure + exudation + rootRespiration - co2Flux - ch4Flux - leached);
+        out.Print("%3d,", julianDay);
+        out.Print("%9.2f,%9.2f,%9.2f,%9.2f,%9.2f,%9.4f,%9.4f,%9.2f,", dayIniLitterC, dayIniHumadsC, dayIniHumusC,
+                  dayIniCharC, dayIniDOC, dayIniSoilCO2, dayIniSoilCH4, dayIniSOC);
+        out.Print("%9.2f,%9.2f,%9.2f,%9.2f,%9.2f,%9.4f,%9.4f,%9.2f,", end.litterC, end.humadsC, end.humusC, end.charC,
+                  end.doc, end.co2, end.ch4, end.soc);
+        out.Print("%8.4f,%8.4f,%8.4f,%8.4f,", litter, manure, exudation, rootRespiration);
+        out.Print("%8.4f,%8.5f,%8.4f,%8.4f\n", co2Flux, ch4Flux, leached, error);
+    }
+
+    if (nitrogenFile != nullptr) {
+        vesk::RowWriter out(nitrogenFile);
+        if (julianDay == 1) {
+            out.Print("Daily soil N balance at site %.*s in year %d. Unit: kg N/ha\n", NameWidth(siteName), siteName,
+                      year);
+            out.Print(
+                "Day,Ini_organic_N,Ini_inorganic_N,End_organic_N,End_inorganic_N,Change,Deposition,Fertilizer,"
+                "Manure,Litter,Irrigation,Fixation,Uptake,NH3,N2O,NO,N2,Leaching,Flux_difference,Error\n");
+        }
+        // Leaching is all the N the water carries off: nitrate and urea below
+        // the profile, dissolved organic N, and the mineral N of runoff.
+        const double inputs[] = {dayNDeposition, dayFertilizerN, dayManureN,
+                                 dayLitterN,     dayIrrigationN, cropFixation + dayFreeLivingNFixation};
+        const double nh3 = static_cast<double>(dayNH3FluxSoil) + dayNH3FluxOther;
+        const double leaching =
+            static_cast<double>(dayNO3Leach) + dayUreaLeach + dayDONLeach + dayIonRunoff;
+        const double outputs[] = {uptake, nh3, dayN2OFlux, dayNOFlux, dayN2Flux, leaching};
+        double in = 0.0, lost = 0.0;
+        for (double v : inputs) in += v;
+        for (double v : outputs) lost += v;
+        const double change = (end.organicN + end.inorganicN) - (dayIniOrganicN + dayIniInorganicN);
+        out.Print("%3d,", julianDay);
+        out.Print("%9.2f,%9.4f,%9.2f,%9.4f,%9.4f,", dayIniOrganicN, dayIniInorganicN, end.organicN, end.inorganicN,
+                  change);
+        out.Print("%8.4f,%8.4f,%8.4f,%8.4f,%8.4f,%8.4f,", inputs[0], inputs[1], inputs[2], inputs[3], inputs[4],
+                  inputs[5]);
+        out.Print("%8.4f,%8.4f,%8.6f,%8.6f,%8.6f,%8.4f,", outputs[0], outputs[1], outputs[2], outputs[3], outputs[4],
+                  outputs[5]);
+        out.Print("%8.4f,%8.4f\n", in - lost, change - (in - lost));
+    }
 }

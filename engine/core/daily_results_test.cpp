@@ -383,6 +383,104 @@ std::vector<WriterCase> OneLayerCases() {
     };
 }
 
+// The two writers offered besides the ten, which no run calls.
+
+// A one-layer soil of known pools on day 1 of year 3, with no flux.
+std::unique_ptr<modelClass> KnownPools() {
+    auto m = std::make_unique<modelClass>();
+    m->InitModelState(2);
+    std::snprintf(m->siteName, sizeof m->siteName, "Plot");
+    m->year = 3;
+    m->julianDay = 1;
+    m->layerCount = 1;
+    m->cnVeryLabileLitter = 5.0f;
+    m->cnLabileLitter = 25.0f;
+    m->cnResistantLitter = 100.0f;
+    m->cnMicrobe = m->cnHumads = m->cnResistantHumads = m->cnHumus = 10.0f;
+    m->cnCharC = 50.0f;
+    m->layerVeryLabileLitterC[1] = 100.0f;
+    m->layerHumusC[1] = 1000.0f;
+    m->layerNH4[1] = 10.0f;
+    m->layerNO3[1] = 5.0f;
+    return m;
+}
+
+TEST(DailyResultFiles, EhProcessesTitleRulesHeadingsAndRows) {
+    TestDrive drive;
+    auto m = KnownPools();
+    m->layerDOC[1] = 5.0f;
+    m->monitorEh = -150.5f;
+    m->dayHeteroRespiration = 12.25f;
+    m->dayNitrification = 0.125f;
+    m->dayDenitrification = 0.0625f;
+    m->dayCH4Production = 1.5f;
+    m->dayCH4Oxidation = 0.25f;
+    m->dayCH4Flux = 1.25f;
+    m->dayN2OFlux = 0.0125f;
+    m->layerO2[3] = 0.5f;  // the monitor's layer, beyond this one-layer profile
+    m->profileN2O = 0.75f;
+    const std::string header =
+        "Julian    Eh     Decom.  Nitri. Denit. CH4-pr CH4-ox    CH4     N2O      SOC      O2   soil_N2O\n";
+    const std::string rule = std::string(header.size() - 1, '_') + "\n";
+    const std::string row =
+        "     1,-150.50,  12.25, 0.1250, 0.0625,   1.50,   0.25,   1.25, 0.0125,  1105.00,   0.50,   0.75\n";
+    EXPECT_EQ(Written(drive, [&](std::FILE* f) { m->WriteDayEhProcesses(f); }),
+              "Daily Eh-driven processes at site Plot in year 3\n" + rule + header +
+                  "day       mV     kg C or N/ha/dayg\n" + rule + row);
+    m->julianDay = 2;
+    EXPECT_EQ(Written(drive, [&](std::FILE* f) { m->WriteDayEhProcesses(f); }), "     2" + row.substr(6));
+}
+
+// One day by hand: 25 kg C of litter at C/N 25 come in, 10 kg C of the very
+// labile litter are respired (their 2 kg N mineralised), the roots respire
+// 3 kg C, 4 kg fertilizer N come in, the crop takes 2 kg N, 0.5 kg N leave
+// as N2O and 1 kg N is leached.
+TEST(DailyResultFiles, SoilBalancesOfADayByHand) {
+    TestDrive drive;
+    auto m = KnownPools();
+    m->RecordDayStartSoilPools();
+    m->layerLabileLitterC[1] += 25.0f;
+    m->dayLitterC = 25.0f;
+    m->dayLitterN = 1.0f;
+    m->layerVeryLabileLitterC[1] -= 10.0f;
+    m->layerNH4[1] += 2.0f;
+    m->dayHeteroRespiration = 10.0f;
+    m->dayRootRespiration = 3.0f;
+    m->layerNH4[1] += 4.0f;
+    m->dayFertilizerN = 4.0f;
+    m->layerNH4[1] -= 2.0f;
+    m->cropNFromSoil[1] = 2.0f;
+    m->layerNO3[1] -= 1.5f;
+    m->dayN2OFlux = 0.5f;
+    m->dayNO3Leach = 1.0f;
+
+    EXPECT_EQ(Written(drive, [&](std::FILE* f) { m->WriteDaySoilBalances(f, nullptr); }),
+              "Daily soil C balance at site Plot in year 3. Unit: kg C/ha\n"
+              "Day,Ini_Litter,Ini_Humads,Ini_Humus,Ini_BlackC,Ini_DOC,Ini_CO2,Ini_CH4,Ini_SOC,End_Litter,"
+              "End_Humads,End_Humus,End_BlackC,End_DOC,End_CO2,End_CH4,End_SOC,Litter,Manure,Root_exudation,"
+              "Root_respiration,CO2_flux,CH4_flux,Leached_SOC,Error\n"
+              "  1,   100.00,     0.00,  1000.00,     0.00,     0.00,   0.0000,   0.0000,  1100.00,"
+              "   115.00,     0.00,  1000.00,     0.00,     0.00,   0.0000,   0.0000,  1115.00,"
+              " 25.0000,  0.0000,  0.0000,  3.0000, 13.0000, 0.00000,  0.0000,  0.0000\n");
+    EXPECT_EQ(Written(drive, [&](std::FILE* f) { m->WriteDaySoilBalances(nullptr, f); }),
+              "Daily soil N balance at site Plot in year 3. Unit: kg N/ha\n"
+              "Day,Ini_organic_N,Ini_inorganic_N,End_organic_N,End_inorganic_N,Change,Deposition,Fertilizer,"
+              "Manure,Litter,Irrigation,Fixation,Uptake,NH3,N2O,NO,N2,Leaching,Flux_difference,Error\n"
+              "  1,   120.00,  15.0000,   119.00,  17.5000,   1.5000,"
+              "  0.0000,  4.0000,  0.0000,  1.0000,  0.0000,  0.0000,"
+              "  2.0000,  0.0000,0.500000,0.000000,0.000000,  1.0000,  1.5000,  0.0000\n");
+
+    // Carbon that leaves the soil with no flux to say so is the error.
+    m->julianDay = 2;
+    m->RecordDayStartSoilPools();
+    m->layerHumusC[1] -= 7.0f;
+    m->dayLitterC = 0.0f;
+    m->dayHeteroRespiration = 0.0f;
+    m->dayRootRespiration = 0.0f;
+    const std::string row = Written(drive, [&](std::FILE* f) { m->WriteDaySoilBalances(f, nullptr); });
+    EXPECT_EQ(row.substr(row.rfind(',') + 1), " -7.0000\n") << row;
+}
+
 TEST(DailyResultFiles, OneLayerSoilWithoutCropsOnDayOne) {
     TestDrive drive;
     for (const WriterCase& c : OneLayerCases()) {

@@ -547,6 +547,7 @@ bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ct
         dayIniSoilWater += layerIce[i] / 10000.0f + static_cast<float>(layerWaterContent[i]);
     }
     dayIniSurfaceWater = snowpack + pondWater + leafWater + runoffStore;
+    RecordDayStartSoilPools();
 
     // 4. Manure effect lasts 60 days.
     if (manureEffectOn == 1) {

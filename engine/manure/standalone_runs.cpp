@@ -88,6 +88,18 @@ int PrepareModel(modelClass& m, int code) {
     m.cnResistantHumads = 10.0f;
     m.cnHumus = 10.0f;
 
+    // The soil routines that turn the heap or the lagoon over scale their
+    // rates by the soil file's decomposition factors and its microbial
+    // activity index. No soil file is read here, and the reset has cleared
+    // them: at 0 nothing would decompose. They take the values the site
+    // sheet writes when the user changes nothing, as the field's soil file
+    // gives them to the chain year's compost and lagoon.
+    m.adjustedLitterFactor = 1.0f;
+    m.adjustedHumadsFactor = 1.0f;
+    m.adjustedHumusFactor = 1.0f;
+    m.soilMicrobialIndex = 1.0f;
+    m.microbialIndex = 1.0f;
+
     const int slot = kStandaloneLayers + code;
     m.layerRootC[slot] = 0.0f;  // nothing grows in a heap or a lagoon
 
@@ -157,7 +169,12 @@ void AddCompostManure(modelClass& m, int slot, float carbon, float nitrogen) {
 void AddLagoonManure(modelClass& m, int slot, float organicMatter, float nitrogen) {
     const float r2 = m.cnHumads;
     const float carbon = 0.58f * organicMatter;
-    // Carbon the manure's nitrogen can hold at the soil-like ratio.
+    // The split goes by the manure's nitrogen N, not by its C/N ratio
+    // C / N: the carbon N holds at the soil-like ratio is N x R2, and the
+    // urea gained is the N that carbon does not bind, N - C / R2. Taken by
+    // the ratio, the held carbon and the urea would be C / N x R2 and
+    // C / N - C / R2, a ratio in the place of a mass, and the lagoon would
+    // gain or lose nitrogen with every delivery.
     const float held = std::max(nitrogen, 0.0f) * r2;
     float soilLike = 0.0f;
     if (held >= carbon) {

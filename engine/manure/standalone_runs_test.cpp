@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "facility_state.h"
+#include "facility_totals.h"
 #include "model_class.h"
 #include "test_drive.h"
 #include "vesk/platform/exit.h"
@@ -334,6 +335,154 @@ TEST_F(StandaloneRuns, LagoonManureRunsTheLagoonUntilItIsEmptied) {
     EXPECT_EQ(day3[28], "   0.00");  // water pool
     EXPECT_EQ(day3[32], "   0.00");  // crust
     EXPECT_FLOAT_EQ(facilityState.lagoonManureDOC, 2.0f);
+}
+
+// The carbon of one run's file: every kg added is still in the facility on
+// day 365 or has left it as CO2, CH4 or runoff. The pool column is summed
+// before the day's CO2 is released, so it still holds that day's CO2.
+struct CarbonOfRun {
+    double co2 = 0.0, ch4 = 0.0, runoff = 0.0, lastPool = 0.0, lastCO2 = 0.0;
+    double Held() const { return lastPool - lastCO2; }
+    double Accounted() const { return Held() + co2 + ch4 + runoff; }
+};
+
+CarbonOfRun CarbonOf(const std::vector<std::string>& rows, int co2Column, int ch4Column, int runoffColumn,
+                     int poolColumn) {
+    CarbonOfRun c;
+    for (const std::string& row : rows) {
+        const auto cells = Cells(row);
+        c.co2 += std::stod(cells[co2Column]);
+        c.ch4 += std::stod(cells[ch4Column]);
+        if (runoffColumn >= 0) c.runoff += std::stod(cells[runoffColumn]);
+        c.lastPool = std::stod(cells[poolColumn]);
+        c.lastCO2 = std::stod(cells[co2Column]);
+    }
+    return c;
+}
+
+// Compost file columns.
+constexpr int kCompostCO2 = 3, kCompostCH4 = 4, kCompostRunoffC = 5, kCompostPool = 6;
+// Lagoon file columns.
+constexpr int kLagoonCO2 = 7, kLagoonCH4 = 8, kLagoonPool = 9;
+
+TEST_F(StandaloneRuns, CoveredCompostHeapRespiresAndItsCarbonBudgetCloses) {
+    // A covered heap (no rain, no runoff) of 1000 kg C and 50 kg N on day 1.
+    drive.Write(std::string(kInter) + "\\FarmCompostPara",
+                std::string("weather.txt\n") + kCompostManagement + "\n2 42.0 0.5\n");
+    drive.Write(kCompostManagement, CompostDays({{1, "1 0 1000 50 0 2000 1 7.5"}}));
+    m->RunCompostAlone(3);
+
+    const auto rows = Rows(kCompostOut);
+    ASSERT_EQ(rows.size(), 365u);
+    for (int day : {2, 30, 200, 365}) {
+        EXPECT_GT(std::stod(Cells(rows[day - 1])[kCompostCO2]), 0.0) << "day " << day << " respires nothing";
+    }
+    const double poolDay1 = std::stod(Cells(rows[0])[kCompostPool]);
+    const double poolDay200 = std::stod(Cells(rows[199])[kCompostPool]);
+    EXPECT_LT(poolDay200, poolDay1 - 50.0) << "the heap's carbon does not decompose";
+
+    const CarbonOfRun c = CarbonOf(rows, kCompostCO2, kCompostCH4, kCompostRunoffC, kCompostPool);
+    EXPECT_GT(c.co2, 100.0);
+    EXPECT_EQ(c.runoff, 0.0) << "a covered heap takes no rain";
+    // 365 rows of four decimals and the heap's single-precision pools.
+    EXPECT_NEAR(c.Accounted(), 1000.0, 0.5) << "held " << c.Held() << ", CO2 " << c.co2 << ", CH4 " << c.ch4;
+}
+
+// The farm's chain year turns its compost over on the field's model object,
+// after the field's soil file was read. A stand-alone heap of the same
+// carbon, on the same weather, respires what the chain's heap does on a
+// field whose soil file carries the site sheet's values as the user found
+// them (decomposition factors and microbial activity index 1).
+TEST_F(StandaloneRuns, StandaloneHeapRespiresAsTheChainsCompostOnTheSameDay) {
+    drive.Write(std::string(kInter) + "\\FarmCompostPara",
+                std::string("weather.txt\n") + kCompostManagement + "\n2 42.0 0.5\n");
+    drive.Write(kCompostManagement, CompostDays({{1, "1 0 1000 50 0 2000 1 7.5"}}));
+    m->RunCompostAlone(3);
+    const double standaloneCO2 = std::stod(Cells(Rows(kCompostOut)[0])[kCompostCO2]);
+    ASSERT_GT(standaloneCO2, 0.0);
+
+    facilityState = vesk::FacilityState{};
+    facilityState.compostPorosity = 0.5f;
+    auto chain = std::make_unique<modelClass>();
+    chain->year = 1;
+    chain->latitude = 42.0f;
+    chain->InitModelState(2);
+    chain->layerCount = 10;
+    chain->cnVeryLabileLitter = 5.0f;
+    chain->cnLabileLitter = 25.0f;
+    chain->cnResistantLitter = 100.0f;
+    chain->cnMicrobe = chain->cnHumads = chain->cnResistantHumads = chain->cnHumus = 10.0f;
+    chain->adjustedLitterFactor = chain->adjustedHumadsFactor = chain->adjustedHumusFactor = 1.0f;
+    chain->soilMicrobialIndex = chain->microbialIndex = 1.0f;
+    chain->ReadClimateFileNames(0);
+    chain->ReadAnnualClimate(0, 0, 0);
+    chain->InitModelState(1);  // the chain year's reset: the compartments only
+
+    // Day 1 of the weather file, and the heap as the run lays it.
+    chain->ResetDailyFluxes();
+    chain->julianDay = 1;
+    chain->dayTMean = 15.0f;
+    chain->dayTMax = 20.0f;
+    chain->dayTMin = 10.0f;
+    chain->dayRain = 0.0f;
+    chain->dayRadiation = 15.0f;
+    chain->dayWindSpeed = 2.0f;
+    chain->dayHumidity = 70.0f;
+    const int slot = 14;
+    vesk::AddCompostManure(*chain, slot, 1000.0f, 50.0f);
+    chain->layerPH[slot] = 7.5f;
+    chain->layerWater[slot] = 2000.0;
+    chain->layerNH4[slot] += 1.0f;
+    chain->layerTemp[slot] = 15.0f;
+    chain->layerWfps[slot] = 0.5f;
+    chain->layerEh[slot] = chain->layerEhHour[slot] = 300.0f;
+    chain->layerDepth[1] = 0.02f;
+    chain->layerPorosity[slot] = 0.5f;
+    vesk::SumModelPools(*chain, slot);
+    chain->dayPET = chain->ThornthwaitePET();
+    vesk::FacilityWorkingValues working;
+    chain->SimulateCompostDay(4, slot, 10, 2, working);
+
+    EXPECT_NEAR(standaloneCO2, chain->layerCO2[slot], 1e-4);
+}
+
+TEST_F(StandaloneRuns, LagoonOrganicPoolsDecomposeAndItsCarbonBudgetCloses) {
+    // 1000 kg organic matter (580 kg C) with 60 kg N and no dissolved C on
+    // day 1: whatever CO2 and CH4 the lagoon gives off, its organic pools
+    // released. N 60 holds 600 kg C at the ratio 10, so all 580 kg go to the
+    // soil-like pools, 145 kg to each humads pool, which the lagoon's
+    // liquid breaks down within days.
+    drive.Write(kLagoonManagement, LagoonDays({{1, "1000 60 0 0 0 0 50000 7.5 0 0"}}));
+    m->RunLagoonAlone();
+    const int lagoon = 15;
+    EXPECT_LT(m->layerLabileHumadsC[lagoon] + m->layerResistantHumadsC[lagoon], 0.1f * 290.0f)
+        << "the humads stay as they came";
+
+    const auto rows = Rows(kLagoonOut);
+    ASSERT_EQ(rows.size(), 365u);
+    const CarbonOfRun c = CarbonOf(rows, kLagoonCO2, kLagoonCH4, -1, kLagoonPool);
+    EXPECT_GT(c.co2 + c.ch4, 1.0) << "the lagoon's organic pools do not decompose";
+    EXPECT_LT(std::stod(Cells(rows[364])[kLagoonPool]), std::stod(Cells(rows[0])[kLagoonPool]));
+    // The pool column has two decimals.
+    EXPECT_NEAR(c.Accounted(), 580.0, 0.5) << "held " << c.Held() << ", CO2 " << c.co2 << ", CH4 " << c.ch4;
+}
+
+TEST_F(StandaloneRuns, RunsTakeTheSoilValuesTheirDecompositionReads) {
+    drive.Write(kCompostManagement, CompostDays({}));
+    m->RunCompostAlone(3);
+    EXPECT_EQ(m->adjustedLitterFactor, 1.0f);
+    EXPECT_EQ(m->adjustedHumadsFactor, 1.0f);
+    EXPECT_EQ(m->adjustedHumusFactor, 1.0f);
+    EXPECT_EQ(m->microbialIndex, 1.0f);
+
+    auto lagoon = std::make_unique<modelClass>();
+    lagoon->year = 1;
+    drive.Write(kLagoonManagement, LagoonDays({}));
+    lagoon->RunLagoonAlone();
+    EXPECT_EQ(lagoon->adjustedLitterFactor, 1.0f);
+    EXPECT_EQ(lagoon->adjustedHumadsFactor, 1.0f);
+    EXPECT_EQ(lagoon->adjustedHumusFactor, 1.0f);
+    EXPECT_EQ(lagoon->microbialIndex, 1.0f);
 }
 
 // ---------------------------------------------------------------------------

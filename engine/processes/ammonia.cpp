@@ -114,8 +114,12 @@ void modelClass::CompartmentVolatileLoss(int slot, int profileLayers, const floa
                 break;
             }
             case 8: {  // gutter: flushing with water keeps most NH3 in solution
+                // The gutter goes by its own compartment's flag, as the urea
+                // step of the same slot does; the house files set the flags of
+                // the houses only, so a gutter whose flag no input set counts
+                // as flushed with water.
                 const float share =
-                    std::clamp(facilityState.flushingLiquid[1] == 0 ? rate * 0.025f : rate, 0.0f, 1.0f);
+                    std::clamp(facilityState.flushingLiquid[8] == 0 ? rate * 0.025f : rate, 0.0f, 1.0f);
                 lost = share * pool;
                 facilityState.gutterNH3 += lost;
                 break;

@@ -96,27 +96,33 @@ TEST(AmmoniaVolatilization, TracePoolsAreCleared) {
 TEST(CompartmentVolatileLoss, FloorRateInTheColdAndCalmBySlot) {
     // No wind, 0 degrees: every compartment loses at the floor rate 0.1 times its
     // slot factor; a soil layer on a day without a wet event loses nothing.
+    // Each compartment goes by its own flushing flag: the house by the flag
+    // of compartment 1, the gutter by the flag of compartment 8.
     struct Case {
         int compartment;  // 0: soil layer 2
-        int flushing;
+        int houseFlag;    // flushingLiquid[1]
+        int gutterFlag;   // flushingLiquid[8]
         int bedding;
         float lossOf100;
         float vesk::FacilityDayFluxes::*total;
     };
     using F = vesk::FacilityDayFluxes;
     const Case cases[] = {
-        {1, 1, 3, 13.5f, &F::floorNH3},   // 0.1 x 1.5 x 0.9
-        {1, 0, 0, 1.5f, &F::floorNH3},    // 0.1 x 0.15
-        {1, 2, 1, 3.0f, &F::floorNH3},    // 0.1 x 0.3
-        {8, 0, 0, 0.25f, &F::gutterNH3},  // water flushing: 0.1 x 0.025
-        {8, 1, 0, 10.0f, &F::gutterNH3},
-        {4, 0, 0, 0.7f, &F::compostNH3},  // (1 - 0.5 + 0.2) x 0.1 x 100 x 0.1
-        {2, 0, 0, 0.0f, nullptr},         // a compartment without NH3 loss
-        {0, 0, 0, 0.0f, nullptr},
+        {1, 1, 0, 3, 13.5f, &F::floorNH3},   // 0.1 x 1.5 x 0.9
+        {1, 0, 1, 0, 1.5f, &F::floorNH3},    // 0.1 x 0.15
+        {1, 2, 0, 1, 3.0f, &F::floorNH3},    // 0.1 x 0.3
+        {8, 0, 0, 0, 0.25f, &F::gutterNH3},  // water flushing: 0.1 x 0.025
+        {8, 1, 0, 0, 0.25f, &F::gutterNH3},  // the house's manure liquid is not the gutter's
+        {8, 0, 1, 0, 10.0f, &F::gutterNH3},  // the gutter flushed with manure liquid: 0.1
+        {8, 1, 1, 0, 10.0f, &F::gutterNH3},
+        {4, 0, 0, 0, 0.7f, &F::compostNH3},  // (1 - 0.5 + 0.2) x 0.1 x 100 x 0.1
+        {2, 0, 0, 0, 0.0f, nullptr},         // a compartment without NH3 loss
+        {0, 0, 0, 0, 0.0f, nullptr},
     };
     for (const Case& c : cases) {
         FacilitySettings settings;
-        facilityState.flushingLiquid[1] = c.flushing;
+        facilityState.flushingLiquid[1] = c.houseFlag;
+        facilityState.flushingLiquid[8] = c.gutterFlag;
         facilityState.beddingMaterial = c.bedding;
         auto m = NewModel(5);
         const int slot = c.compartment == 0 ? 2 : 5 + c.compartment;
@@ -125,10 +131,12 @@ TEST(CompartmentVolatileLoss, FloorRateInTheColdAndCalmBySlot) {
         m->layerNH4[slot] = 0.0f;
         m->CompartmentVolatileLoss(slot, 5, m->layerTemp, 0, m->layerNH3Pool, 0.0f, m->layerWfps,
                                    m->dayNH3FluxSoil, m->layerNH4, m->julianDay);
-        EXPECT_EQ(m->layerNH3Pool[slot], 0.0f) << c.compartment;
-        EXPECT_NEAR(m->layerNH4[slot], 100.0f - c.lossOf100, 1e-4f) << c.compartment;
+        SCOPED_TRACE(::testing::Message() << "compartment " << c.compartment << ", flags " << c.houseFlag << " "
+                                          << c.gutterFlag);
+        EXPECT_EQ(m->layerNH3Pool[slot], 0.0f);
+        EXPECT_NEAR(m->layerNH4[slot], 100.0f - c.lossOf100, 1e-4f);
         if (c.total != nullptr) {
-            EXPECT_NEAR(facilityState.*c.total, c.lossOf100, 1e-5f) << c.compartment;
+            EXPECT_NEAR(facilityState.*c.total, c.lossOf100, 1e-5f);
         }
         EXPECT_EQ(m->dayNH3FluxSoil, 0.0f);
     }
@@ -151,7 +159,7 @@ TEST(CompartmentVolatileLoss, StartupScalesTheRate) {
     for (const Case& c : cases) {
         FacilitySettings settings;
         auto m = NewModel(5);  // the start-of-year reset clears the count: set it after
-        facilityState.flushingLiquid[1] = 1;
+        facilityState.flushingLiquid[8] = 1;
         facilityState.floorVisitCount = c.visits;
         const int gutter = 13;
         m->layerTemp[gutter] = 20.0f;

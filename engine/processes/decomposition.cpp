@@ -225,6 +225,7 @@ void modelClass::DecomposeLayers(int slot, int profileLayers, float tillageFacto
             cropYrNFixation[1] += fixed;
             // It enters the soil: the year's soil N fixation input counts it.
             yrSoilNFixation += fixed;
+            dayFreeLivingNFixation += fixed;
         }
     }
 }

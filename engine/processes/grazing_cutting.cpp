@@ -182,6 +182,7 @@ int modelClass::ApplyGrazing() {
 
             if (!toSoil) continue;
             yrManureC += dungC + urineC;
+            dayGrazingManureC += dungC + urineC;
 
             layerDOC[1] += urineC;
             dayDOCProduced += urineC;

@@ -36,4 +36,21 @@
     M(float, grazeSheepHeads, )                        \
     M(float, grazeHorseHeads, )                        \
     M(float, grazeHours, )                             \
-    M(float, grazeFoodDeficit, )
+    M(float, grazeFoodDeficit, )                       \
+    /* the soil's pools as the day began, for the */   \
+    /* daily balances (kg C or N/ha) */                \
+    M(double, dayIniLitterC, )                         \
+    M(double, dayIniHumadsC, )                         \
+    M(double, dayIniHumusC, )                          \
+    M(double, dayIniCharC, )                           \
+    M(double, dayIniDOC, )                             \
+    M(double, dayIniSoilCO2, )                         \
+    M(double, dayIniSoilCH4, )                         \
+    M(double, dayIniSOC, )                             \
+    M(double, dayIniOrganicN, )                        \
+    M(double, dayIniInorganicN, )                      \
+    /* day inputs that reach only the year totals */   \
+    /* otherwise: N fixed by free-living microbes */   \
+    /* and the C of grazing excreta on the field */    \
+    M(float, dayFreeLivingNFixation, )                 \
+    M(float, dayGrazingManureC, )
