@@ -166,6 +166,7 @@ public:
     PoolSums RebuildFloorSums();
     void ComputeRainHours();
     void LeachSolutes();
+    void MoveSolutes(int layer, double share, double downPart);
 
     // Leaves \DATA\INPUTS\WaterTable_<year> for a wetland year, from the
     // source that the approach names (for approach 1 the watershed cell at

@@ -333,6 +333,7 @@ void CForestModel::RunHourlyWaterSteps(bool wetland) {
         wfps[l] = std::clamp(static_cast<float>(fraction), 0.0001f, upper);
         const double kept = static_cast<double>(wfps[l]) * volume;
         bounded += kept - water;
+        AddTo(layerLateralFlow[l], kept - water);
         profile += kept + iceContent[l];
     }
     AddTo(dayWaterTableSupply, bounded);
@@ -496,6 +497,7 @@ void CForestModel::MoveSoilWater(int h, double& soilEvaporation, double& infiltr
             infiltration = taken;
             AddTo(surfaceWater, 0.9 * refused);
             AddTo(runoffHour, 0.1 * refused);
+            AddTo(daySurfaceRunoff, 0.1 * refused);
             AddTo(yearRunoff, 0.1 * refused);
         } else if (refused > 0.0 && i < saturated) {
             // The layer above keeps what this one cannot take.
@@ -571,7 +573,9 @@ void CForestModel::ApplyWaterTable() {
     waterTableLayer = z < 0.0 ? FirstSaturatedLayer() : 0;
     double supplied = 0.0;
     for (int l = std::max(1, waterTableLayer); l <= layerCount; ++l) {
-        supplied += (0.98 - static_cast<double>(wfps[l])) * porosity[l] * layerThickness[l];
+        const double supply = (0.98 - static_cast<double>(wfps[l])) * porosity[l] * layerThickness[l];
+        supplied += supply;
+        AddTo(layerLateralFlow[l], supply);
         wfps[l] = 0.98f;
     }
     if (supplied != 0.0) {
