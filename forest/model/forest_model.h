@@ -267,6 +267,7 @@ public:
     void EndEvergreenYear(int story);
     double WoodReserveTarget(int story) const;
     // Ground vegetation
+    double GroundRadiation() const;
     double GroundPsnRate(int kind) const;
     void GrowSedge();
     void GrowMoss();
@@ -296,6 +297,7 @@ public:
     void UpdateSoilTemperature();
     void UpdateWetlandSoilTemperature();
     void ComputePotentialEvaporation();
+    void LimitTranspiration(double potential);
     void RunHourlyWater();
     void RunWetlandHourlyWater();
     void ApplyWaterTable();

@@ -463,8 +463,10 @@ void CForestModel::ComputeRainHours() {
 // and the surface's runoff when the water table reaches the top layer, takes
 // its share of that body's solutes from each of them alike. A mineral
 // layer's clay holds back a share of the moving solutes (1 - clay moves,
-// as in the field's leaching), and ammonium, held on the exchange sites,
-// moves at a fiftieth of nitrate's share. Nitrate and DOC move from both
+// as in the field's leaching), and its ammonium, held on the clay's
+// exchange sites, moves at a fiftieth of nitrate's share; in the organic
+// floor ammonium moves as nitrate does. (Held back at a fiftieth in the
+// floor too, a shaded swamp's ammonium rose by some 120 kg N/ha a year.) Nitrate and DOC move from both
 // parts of a layer, the aerobic and the anaerobic one. Water that comes in
 // from the saturated zone brings no solute (the rain's nitrogen reaches
 // the top layer in the water step).
@@ -506,8 +508,8 @@ void CForestModel::LeachSolutes() {
     }
 }
 
-// Takes `share` of layer l's nitrate and DOC (both parts) and a fiftieth of
-// it of its ammonium; `downPart` of what is taken goes to the layer below,
+// Takes `share` of layer l's nitrate, DOC (both parts) and, in the floor,
+// ammonium, and a fiftieth of it of a mineral layer's ammonium; `downPart` of what is taken goes to the layer below,
 // the rest leaves the profile. The mineral nitrogen pools' realized
 // changes are the day's counted changes.
 void CForestModel::MoveSolutes(int l, double share, double downPart) {
@@ -526,7 +528,8 @@ void CForestModel::MoveSolutes(int l, double share, double downPart) {
     };
     const double nitrate = -changeNO3(l, -share * std::max(0.0f, no3[l]));
     const double anaerobicNitrate = -AddRealized(anaerobicNO3[l], -share * std::max(0.0f, anaerobicNO3[l]));
-    const double ammonium = -changeNH4(l, -share / 50.0 * std::max(0.0f, nh4[l]));
+    const double held = l <= floorLayerCount ? 1.0 : 50.0;
+    const double ammonium = -changeNH4(l, -share / held * std::max(0.0f, nh4[l]));
     const double carbon = -AddRealized(doc[l], -share * std::max(0.0f, doc[l]));
     const double anaerobicCarbon = -AddRealized(anaerobicDoc[l], -share * std::max(0.0f, anaerobicDoc[l]));
 

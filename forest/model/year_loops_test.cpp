@@ -62,7 +62,7 @@ void LeachingProfile(CForestModel& m, int layers, int floorLayers) {
 }
 
 // What a layer's water takes: share = water that left / (water held + water
-// that left) of its nitrate and DOC (both parts), a fiftieth of that of its
+// that left) of its nitrate and DOC (both parts) and, in the floor, of its
 // ammonium; the bottom layer's leaves the profile.
 TEST_F(YearLoops, LeachingFromAOneLayerProfileTakesTheDrainedWatersShare) {
     CForestModel m;
@@ -78,9 +78,9 @@ TEST_F(YearLoops, LeachingFromAOneLayerProfileTakesTheDrainedWatersShare) {
     EXPECT_NEAR(m.anaerobicNO3[1], 1.0, 1e-6);
     EXPECT_NEAR(m.dayNO3Leaching, 6.0, 1e-5);
     EXPECT_NEAR(m.dayNO3Change, -5.0, 1e-5);  // the aerobic nitrate the day's check counts
-    EXPECT_NEAR(m.nh4[1], 5.0 - 0.05, 1e-6);
-    EXPECT_NEAR(m.dayNH4Leaching, 0.05, 1e-6);
-    EXPECT_NEAR(m.dayNH4Change, -0.05, 1e-6);
+    EXPECT_NEAR(m.nh4[1], 2.5, 1e-6);  // a floor layer's ammonium moves as its nitrate
+    EXPECT_NEAR(m.dayNH4Leaching, 2.5, 1e-6);
+    EXPECT_NEAR(m.dayNH4Change, -2.5, 1e-6);
     EXPECT_NEAR(m.doc[1], 50.0, 1e-4);
     EXPECT_NEAR(m.anaerobicDoc[1], 10.0, 1e-5);
     EXPECT_NEAR(m.dayDOCLeaching, 60.0, 1e-4);
@@ -129,6 +129,20 @@ TEST_F(YearLoops, LeachingMovesDownWithTheDrainageAndClayHoldsBack) {
     EXPECT_NEAR(m.dayNO3Change, 0.0, 1e-6);
 }
 
+// A mineral layer's ammonium, held on the clay's exchange sites, moves at a
+// fiftieth of its nitrate's share.
+TEST_F(YearLoops, AMineralLayersAmmoniumMovesAtAFiftiethOfItsNitratesShare) {
+    CForestModel m;
+    LeachingProfile(m, 2, 0);
+    m.nh4[1] = 100.0f;
+    m.no3[1] = 100.0f;
+    m.layerDrainage[1] = 0.01f;  // share 1/2
+    m.LeachSolutes();
+    EXPECT_NEAR(m.no3[2], 50.0, 1e-4);
+    EXPECT_NEAR(m.nh4[2], 1.0, 1e-5);
+    EXPECT_NEAR(m.nh4[1], 99.0, 1e-4);
+}
+
 // Water that runs off the surface takes its share of the top layer's
 // solutes, water a layer gives up sideways its share of that layer's; both
 // leave the profile, beside the drainage's share that goes down.
@@ -175,11 +189,11 @@ TEST_F(YearLoops, TheSaturatedFloorGivesItsSolutesToRunoffAndSidewaysWaterAsOneB
     const double share = 0.05 / (body + 0.05);
     for (int l = 1; l <= 3; ++l) {
         EXPECT_NEAR(m.doc[l], 700.0 * (1.0 - share), 1e-3) << l;
-        EXPECT_NEAR(m.nh4[l], 50.0 * (1.0 - share / 50.0), 1e-5) << l;
+        EXPECT_NEAR(m.nh4[l], 50.0 * (1.0 - share), 1e-4) << l;
     }
     EXPECT_EQ(m.doc[4], 700.0f);
     EXPECT_NEAR(m.dayDOCLeaching, 3 * 700.0 * share, 1e-2);
-    EXPECT_NEAR(m.dayNH4Leaching, 3 * 50.0 * share / 50.0, 1e-5);
+    EXPECT_NEAR(m.dayNH4Leaching, 3 * 50.0 * share, 1e-4);
     EXPECT_NEAR(m.dayNH4Change, -m.dayNH4Leaching, 1e-5);
 
     // The water table below the floor: the same runoff takes only the top
