@@ -68,8 +68,8 @@ void PrintYears(const ForestExampleRun& run, const char* label) {
 // pool that levels off gains less in the second four-year cycle than in
 // the first (a first-order approach to a level gains a fixed fraction of the
 // cycle before); one that grows without end gains as much or more (the
-// swamp's floor DOC gained 7.5 and then 7.3 t C/ha, Seattle's inorganic N
-// 511 and then 222 kg N/ha while still rising by 19-40 a year). A pool that
+// swamp's floor DOC gained 7.5 and then 7.3 t C/ha; Seattle's inorganic N
+// gained 511 and then 203 kg N/ha, still rising by 19-42 a year). A pool that
 // did not gain in the first cycle may move by a tenth of itself.
 void ExpectLevelsOff(const ForestExampleRun& run, const char* what, const std::function<double(const CForestModel&)>& pool) {
     ASSERT_EQ(run.years.size(), static_cast<std::size_t>(kYears));
