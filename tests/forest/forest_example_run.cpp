@@ -147,10 +147,12 @@ void RepeatWeather(const fs::path& inputs, int years) {
 void MakeRainforest(const fs::path& inputs) {
     auto fore = ReadLines(inputs / "Fore-1");
     ASSERT_FALSE(fore.empty());
-    const auto words = fore[0].find_first_not_of(" \t");
-    const auto afterCode = fore[0].find_first_of(" \t", words);
+    // The first line: code, name, age; the code and name are replaced.
+    const auto code = fore[0].find_first_not_of(" \t");
+    const auto afterCode = fore[0].find_first_of(" \t", code);
     const auto name = fore[0].find_first_not_of(" \t", afterCode);
     const auto afterName = fore[0].find_first_of(" \t", name);
+    ASSERT_NE(afterName, std::string::npos);
     fore[0] = "11  Rainforest" + fore[0].substr(afterName);
     WriteLines(inputs / "Fore-1", fore);
     if (fs::exists(inputs / "WetForest")) {
