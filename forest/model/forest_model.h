@@ -166,6 +166,7 @@ public:
     PoolSums RebuildFloorSums();
     void ComputeRainHours();
     void LeachSolutes();
+    void MoveSolutes(int layer, double share, double downPart);
 
     // Leaves \DATA\INPUTS\WaterTable_<year> for a wetland year, from the
     // source that the approach names (for approach 1 the watershed cell at
@@ -269,6 +270,7 @@ public:
     void EndEvergreenYear(int story);
     double WoodReserveTarget(int story) const;
     // Ground vegetation
+    double GroundRadiation() const;
     double GroundPsnRate(int kind) const;
     void GrowSedge();
     void GrowMoss();
@@ -298,6 +300,7 @@ public:
     void UpdateSoilTemperature();
     void UpdateWetlandSoilTemperature();
     void ComputePotentialEvaporation();
+    void LimitTranspiration(double potential);
     void RunHourlyWater();
     void RunWetlandHourlyWater();
     void ApplyWaterTable();

@@ -44,13 +44,26 @@ void AddTo(float& value, double amount) { value = static_cast<float>(value + amo
 
 }  // namespace
 
+// The light that reaches the ground: the day's radiation less what the
+// tree stories' foliage takes, each story's leaf area dimming it by its
+// species' extinction coefficient, as within its own canopy. (The ground
+// vegetation used to take the full radiation above the canopy.)
+double CForestModel::GroundRadiation() const {
+    double light = radiation;
+    for (int s = 0; s < 2; ++s) {
+        if (woodBiomass[s] > 0.0f && lai[s] > 0.0f) light *= std::exp(-static_cast<double>(k[s]) * lai[s]);
+    }
+    return light;
+}
+
 // Photosynthesis rises with the air temperature from 0 at 0 degrees C to
-// its full rate at 20 and stays there above.
+// its full rate at 20 and stays there above; it takes the light below the
+// tree canopy.
 double CForestModel::GroundPsnRate(int kind) const {
     const GroundKind& g = kGroundKinds[std::clamp(kind, 1, 3)];
     const double ta = meanTemperature;
     const double fT = ta <= 0.0 ? 0.0 : std::min(1.0, ta / 20.0);
-    const double light = g.efficiency * radiation;
+    const double light = g.efficiency * GroundRadiation();
     if (light + g.maximum <= 0.0) return 0.0;
     return light / (light + g.maximum) * g.maximum * fT;
 }
@@ -90,12 +103,18 @@ void CForestModel::GrowSedge() {
     sedgeCover = static_cast<float>(std::min(1.0, sedgeBiomass / 750.0));
 }
 
-// The moss grows at a fixed rate per area, whatever its biomass, and never
-// breathes more than it fixes; without biomass it does nothing.
+// The moss photosynthesises in proportion to its biomass relative to the
+// biomass it restarts each year from, which carpets the ground: the
+// response's rate per area is that carpet's. More moss than that catches
+// no more light than reaches the ground, as the sedge's cover is at most
+// the whole ground. It never breathes more than it fixes; without biomass
+// it does nothing. (Its rate used to ignore its biomass.)
 void CForestModel::GrowMoss() {
     if (!(mossBiomass > 0.0f)) return;
     const double ta = meanTemperature;
-    const double gross = GroundPsnRate(3) * 86400.0 * 0.00012;
+    const double restart = mossParameters[kBiomassValue];
+    const double amount = restart > 0.0 ? std::min(1.0, mossBiomass / restart) : 1.0;
+    const double gross = GroundPsnRate(3) * 86400.0 * 0.00012 * amount;
     const double resp = std::min(gross, gross * 0.3 * std::pow(2.0, ta / 10.0));
     double gained = gross;
     const double uptake = TakeGroundNitrogen(gross - resp, kMossCN, mossParameters[kRootDepthValue], gained);

@@ -57,6 +57,45 @@ TEST(GroundPsnRate, LightAndTemperatureResponse) {
     EXPECT_EQ(m.GroundPsnRate(3), 0.0);
 }
 
+// The ground takes the light that passes the tree stories present: each
+// dims it by exp(-k x LAI).
+TEST(GroundPsnRate, TakesTheLightBelowTheTreeCanopy) {
+    CForestModel m;
+    m.radiation = 400.0f;
+    m.meanTemperature = 10.0f;
+    m.woodBiomass[0] = 80000.0f;
+    m.k[0] = 0.5f;
+    m.lai[0] = 2.0f;
+    m.k[1] = 0.4f;
+    m.lai[1] = 1.0f;  // no wood: no understory, its leaf area passes no shade
+    const double below = 400.0 * std::exp(-1.0);
+    EXPECT_NEAR(m.GroundRadiation(), below, 1e-3);
+    EXPECT_NEAR(m.GroundPsnRate(2), 0.02 * below / (0.02 * below + 5.85) * 5.85 * 0.5, 1e-6);
+    m.woodBiomass[1] = 500.0f;
+    EXPECT_NEAR(m.GroundRadiation(), below * std::exp(-0.4), 1e-3);
+}
+
+// The moss photosynthesises in proportion to its biomass relative to the
+// biomass it restarts from, up to the ground's whole light at that carpet.
+TEST(GrowMoss, PhotosynthesisFollowsItsBiomassUpToTheRestartCarpet) {
+    const struct {
+        float biomass;
+        double amount;
+    } cases[] = {{36.0f, 0.1}, {180.0f, 0.5}, {360.0f, 1.0}, {1800.0f, 1.0}};
+    for (const auto& c : cases) {
+        auto owner = GroundOnSoil();
+        CForestModel& m = *owner;
+        m.radiation = 400.0f;
+        m.meanTemperature = 10.0f;
+        m.mossParameters[0] = 360.0f;
+        m.mossBiomass = c.biomass;
+        m.GrowMoss();
+        const double gross = m.GroundPsnRate(3) * 86400.0 * 0.00012 * c.amount;
+        EXPECT_NEAR(m.mossGrossPsn, gross, 1e-4 * gross) << c.biomass;
+        EXPECT_NEAR(m.mossResp, gross * 0.3 * 2.0, 1e-4 * gross) << c.biomass;  // respiration follows
+    }
+}
+
 TEST(GrowSedge, CoverDrivesPhotosynthesisBiomassDrivesRespiration) {
     auto owner = GroundOnSoil();
     CForestModel& m = *owner;

@@ -255,7 +255,34 @@ void CForestModel::ComputePotentialEvaporation() {
     const double a = 6.75e-7 * index * index * index - 7.71e-5 * index * index + 0.0179 * index + 0.49;
     const double pe = 0.0006 * std::pow(10.0 * std::max(0.0, static_cast<double>(surfaceTemperature)) / index, a);
     potentialEvaporationHour = static_cast<float>(pe / kHours);
+    LimitTranspiration(pe);
     potentialTranspirationHour = static_cast<float>(transpirationDemand[0] / static_cast<double>(kHours));
+}
+
+// The upperstory cannot transpire more than the day's weather can
+// evaporate: its demand is held to the potential evaporation of the day,
+// and its photosynthesis to what that water allows (transpiration and
+// photosynthesis are tied by the water-use efficiency), as the upland
+// branch's photosynthesis follows the water its roots find. Leaf
+// respiration is paid from what is left; it never exceeds the gross. (A
+// swamp's evergreen stand, whose photosynthesis no water limits, used to
+// transpire up to 2.1 m a year, 17.5 mm on a summer day, most of it drawn
+// from the water table.)
+void CForestModel::LimitTranspiration(double potential) {
+    const double demand = transpirationDemand[0];
+    if (!(demand > potential)) return;
+    const double share = potential > 0.0 ? potential / demand : 0.0;
+    const double gross = grossPsn[0] * share;
+    double respiration = leafResp[0];
+    double net = gross - respiration;
+    if (net < 0.0) {
+        net = 0.0;
+        respiration = gross;
+    }
+    grossPsn[0] = static_cast<float>(gross);
+    netPsn[0] = static_cast<float>(net);
+    leafResp[0] = static_cast<float>(respiration);
+    transpirationDemand[0] = static_cast<float>(potential);
 }
 
 void CForestModel::RunHourlyWater() { RunHourlyWaterSteps(false); }
@@ -333,6 +360,7 @@ void CForestModel::RunHourlyWaterSteps(bool wetland) {
         wfps[l] = std::clamp(static_cast<float>(fraction), 0.0001f, upper);
         const double kept = static_cast<double>(wfps[l]) * volume;
         bounded += kept - water;
+        AddTo(layerLateralFlow[l], kept - water);
         profile += kept + iceContent[l];
     }
     AddTo(dayWaterTableSupply, bounded);
@@ -496,6 +524,7 @@ void CForestModel::MoveSoilWater(int h, double& soilEvaporation, double& infiltr
             infiltration = taken;
             AddTo(surfaceWater, 0.9 * refused);
             AddTo(runoffHour, 0.1 * refused);
+            AddTo(daySurfaceRunoff, 0.1 * refused);
             AddTo(yearRunoff, 0.1 * refused);
         } else if (refused > 0.0 && i < saturated) {
             // The layer above keeps what this one cannot take.
@@ -571,7 +600,9 @@ void CForestModel::ApplyWaterTable() {
     waterTableLayer = z < 0.0 ? FirstSaturatedLayer() : 0;
     double supplied = 0.0;
     for (int l = std::max(1, waterTableLayer); l <= layerCount; ++l) {
-        supplied += (0.98 - static_cast<double>(wfps[l])) * porosity[l] * layerThickness[l];
+        const double supply = (0.98 - static_cast<double>(wfps[l])) * porosity[l] * layerThickness[l];
+        supplied += supply;
+        AddTo(layerLateralFlow[l], supply);
         wfps[l] = 0.98f;
     }
     if (supplied != 0.0) {

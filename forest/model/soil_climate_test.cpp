@@ -162,6 +162,69 @@ TEST(PotentialEvaporation, FollowsTheSurfaceTemperatureAndTheSitesClimate) {
     EXPECT_EQ(m.potentialEvaporationHour, 0.0f);
 }
 
+// The upperstory transpires at most the day's potential evaporation, and
+// its photosynthesis follows the water it may transpire; leaf respiration
+// is paid from what is left, never more than the gross.
+TEST(PotentialEvaporation, CapsTheTranspirationAndThePhotosynthesisFollows) {
+    const double x = 11.31 / 15.0;
+    const double i = 25.0 * (x * x + 1.0);
+    const double a = 6.75e-7 * i * i * i - 7.71e-5 * i * i + 0.0179 * i + 0.49;
+    const double pe = 0.0006 * std::pow(150.0 / i, a);
+    const struct {
+        double demand, gross, resp, grossAfter, netAfter, respAfter, transpirationAfter;
+    } cases[] = {
+        {0.5 * pe, 100.0, 30.0, 100.0, 70.0, 30.0, 0.5 * pe},  // below the potential: untouched
+        {2.0 * pe, 100.0, 30.0, 50.0, 20.0, 30.0, pe},         // twice the potential: half the gross
+        {4.0 * pe, 100.0, 30.0, 25.0, 0.0, 25.0, pe},          // respiration no more than the gross
+    };
+    for (const auto& c : cases) {
+        CForestModel m;
+        m.annualMeanTemperature = 11.31f;
+        m.surfaceTemperature = 15.0f;
+        m.transpirationDemand[0] = static_cast<float>(c.demand);
+        m.grossPsn[0] = static_cast<float>(c.gross);
+        m.leafResp[0] = static_cast<float>(c.resp);
+        m.netPsn[0] = static_cast<float>(c.gross - c.resp);
+        m.ComputePotentialEvaporation();
+        EXPECT_NEAR(m.grossPsn[0], c.grossAfter, 1e-4) << c.demand / pe;
+        EXPECT_NEAR(m.netPsn[0], c.netAfter, 1e-4) << c.demand / pe;
+        EXPECT_NEAR(m.leafResp[0], c.respAfter, 1e-4) << c.demand / pe;
+        EXPECT_NEAR(m.transpirationDemand[0], c.transpirationAfter, 1e-9) << c.demand / pe;
+        EXPECT_NEAR(m.potentialTranspirationHour, c.transpirationAfter / 24.0, 1e-10) << c.demand / pe;
+    }
+    // Frozen ground: no potential evaporation, no transpiration, no gross.
+    CForestModel frozen;
+    frozen.surfaceTemperature = -3.0f;
+    frozen.transpirationDemand[0] = 0.002f;
+    frozen.grossPsn[0] = 40.0f;
+    frozen.leafResp[0] = 10.0f;
+    frozen.netPsn[0] = 30.0f;
+    frozen.ComputePotentialEvaporation();
+    EXPECT_EQ(frozen.potentialTranspirationHour, 0.0f);
+    EXPECT_EQ(frozen.grossPsn[0], 0.0f);
+    EXPECT_EQ(frozen.netPsn[0], 0.0f);
+    EXPECT_EQ(frozen.leafResp[0], 0.0f);
+}
+
+// The water table's supply and the bounds' give-back are the layers'
+// sideways water; the water the top layer refuses and that runs off is the
+// day's surface runoff.
+TEST(WaterTable, ItsSupplyIsTheLayersSidewaysWater) {
+    CForestModel m;
+    m.layerCount = 3;
+    m.floorLayerCount = 3;
+    for (int l = 1; l <= 3; ++l) {
+        m.layerThickness[l] = 0.1f;
+        m.porosity[l] = 0.8f;
+        m.wfps[l] = 0.5f;
+    }
+    m.waterTableDepth = -0.15f;  // layers 2 and 3 below it
+    m.ApplyWaterTable();
+    EXPECT_EQ(m.layerLateralFlow[1], 0.0f);
+    EXPECT_NEAR(m.layerLateralFlow[2], 0.48 * 0.8 * 0.1, 1e-7);
+    EXPECT_NEAR(m.layerLateralFlow[3], 0.48 * 0.8 * 0.1, 1e-7);
+}
+
 // The heat step's node depths are the layers' bottoms: a thick forest floor
 // over thin mineral layers, or a profile deeper than the boundary at 150 cm,
 // stays between the surface and the boundary temperatures.

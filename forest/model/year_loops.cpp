@@ -13,6 +13,7 @@
 #include "forest_files.h"
 #include "forest_model.h"
 #include "input_bounds.h"
+#include "pool_arithmetic.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 
@@ -153,6 +154,7 @@ void CForestModel::SetDrainageForDay() {
     for (int l = 1; l <= layerCount; ++l) {
         wfps[l] = 0.0f;
         layerDrainage[l] = 0.0f;
+        layerLateralFlow[l] = 0.0f;
     }
     waterStressFactor = 0.0f;
 }
@@ -455,48 +457,100 @@ void CForestModel::ComputeRainHours() {
     }
 }
 
-// Moves a share of each layer's nitrate, ammonium and DOC into the layer
-// below; the bottom layer's share leaves the profile. In the saturated
-// layers below the water table solutes move only with the water that
-// passes through them.
+// Solutes move with the water that moves. A layer's nitrate, ammonium and
+// DOC are dissolved alike in the water it holds at the day's end and in the
+// water that left it during the day, and each water that left takes its
+// share of them:
+//   share = (water that left) / (water held + all water that left).
+// The water that drained down takes its share to the layer below (from the
+// bottom layer, out of the profile); the water a layer gave up sideways,
+// and from the top layer the water that ran off the surface, take theirs
+// out of the profile. The saturated forest-floor layers below the water
+// table are one body of groundwater: the water that leaves them sideways,
+// and the surface's runoff when the water table reaches the top layer, takes
+// its share of that body's solutes from each of them alike. A mineral
+// layer's clay holds back a share of the moving solutes (1 - clay moves,
+// as in the field's leaching), and its ammonium, held on the clay's
+// exchange sites, moves at a fiftieth of nitrate's share; in the organic
+// floor ammonium moves as nitrate does. (Held back at a fiftieth in the
+// floor too, a shaded swamp's ammonium rose by some 120 kg N/ha a year.) Nitrate and DOC move from both
+// parts of a layer, the aerobic and the anaerobic one. Water that comes in
+// from the saturated zone brings no solute (the rain's nitrogen reaches
+// the top layer in the water step).
+//
+// (Before, a layer passed on at most 0.2 x no3 / (no3 + K) kg N/ha of
+// nitrate and 0.2 x doc / 250 kg C/ha of DOC a day, whatever the water
+// flux, runoff and sideways water carried nothing, and the soils gained
+// nitrate and DOC year after year.)
 void CForestModel::LeachSolutes() {
-    const double halfSaturation = textureClass / 4 + 0.5;
-    const int saturated = FirstSaturatedLayer();
-    for (int l = 1; l <= layerCount; ++l) {
-        const double water = std::max(static_cast<double>(wfps[l]) * porosity[l] * layerThickness[l], 0.001);
-        double mobile;
-        if (l >= saturated && l <= floorLayerCount) {
-            const double x = layerDrainage[l] / water;
-            mobile = x / (x + 1.0);
-        } else if (bypassFlow > 0.0f && l < saturated) {
-            mobile = bypassFlow * 0.1;
-        } else if (l <= floorLayerCount) {
-            mobile = 0.9;
-        } else {
-            const double stone = floorStoneFraction > 0.0f ? 1000.0 * floorStoneFraction : 1.0;
-            const double x = layerDrainage[l] / water * stone;
-            mobile = x / (x + 1.0);
-        }
-        const double moving = 0.2 * mobile;
-        const auto nitrate = static_cast<float>(moving * no3[l] / (no3[l] + halfSaturation));
-        const auto ammonium = static_cast<float>(moving * nh4[l] / (nh4[l] + halfSaturation) / 50.0);
-        const auto carbon = static_cast<float>(moving * doc[l] / 250.0);
-        no3[l] -= nitrate;
-        if (no3[l] < 0.0f) no3[l] = 0.0f;
-        nh4[l] -= ammonium;
-        doc[l] -= carbon;
-        dayNH4Leaching = ammonium;
-        if (l < layerCount) {
-            no3[l + 1] += nitrate;
-            nh4[l + 1] += ammonium;
-            doc[l + 1] += carbon;
-        } else {
-            dayNO3Leaching = nitrate;
-            dayNO3Change -= nitrate;
-            // The ammonium that leaves the profile is a change of the
-            // profile's ammonium like any other.
-            dayNH4Change -= ammonium;
-            dayDOCLeaching = carbon;
-        }
+    const double clay = std::clamp(static_cast<double>(clayFraction), 0.0, 1.0);
+    const auto held = [this](int l) {
+        return std::max(0.0, static_cast<double>(wfps[l]) * porosity[l] * layerThickness[l]);
+    };
+    const auto sideways = [this](int l) { return std::max(0.0, -static_cast<double>(layerLateralFlow[l])); };
+    const double runoff = std::max(0.0, static_cast<double>(daySurfaceRunoff));
+
+    // The saturated floor layers, first .. floorLayerCount, as one body.
+    const int first = std::max(1, FirstSaturatedLayer());
+    const int last = std::min(floorLayerCount, layerCount);
+    double bodyWater = 0.0;
+    double bodyOut = first == 1 ? runoff : 0.0;
+    for (int l = first; l <= last; ++l) {
+        bodyWater += held(l);
+        bodyOut += sideways(l);
     }
+    if (bodyOut > 0.0) {
+        const double share = bodyOut / (bodyWater + bodyOut);
+        for (int l = first; l <= last; ++l) MoveSolutes(l, share, 0.0);
+    }
+
+    for (int l = 1; l <= layerCount; ++l) {
+        const bool inBody = l >= first && l <= last;
+        const double down = std::max(0.0, static_cast<double>(layerDrainage[l]));
+        const double out = inBody ? 0.0 : sideways(l) + (l == 1 ? runoff : 0.0);
+        const double left = down + out;
+        if (!(left > 0.0)) continue;
+        const double moving = l <= floorLayerCount ? 1.0 : 1.0 - clay;
+        MoveSolutes(l, left / (held(l) + left) * moving, l < layerCount ? down / left : 0.0);
+    }
+}
+
+// Takes `share` of layer l's nitrate, DOC (both parts) and, in the floor,
+// ammonium, and a fiftieth of it of a mineral layer's ammonium; `downPart` of what is taken goes to the layer below,
+// the rest leaves the profile. The mineral nitrogen pools' realized
+// changes are the day's counted changes.
+void CForestModel::MoveSolutes(int l, double share, double downPart) {
+    using vesk::forest::Add;
+    using vesk::forest::AddCarried;
+    using vesk::forest::AddRealized;
+    const auto changeNO3 = [this](int k, double amount) {
+        const double realized = AddCarried(no3[k], no3Carry[k], amount);
+        Add(dayNO3Change, realized);
+        return realized;
+    };
+    const auto changeNH4 = [this](int k, double amount) {
+        const double realized = AddCarried(nh4[k], nh4Carry[k], amount);
+        Add(dayNH4Change, realized);
+        return realized;
+    };
+    const double nitrate = -changeNO3(l, -share * std::max(0.0f, no3[l]));
+    const double anaerobicNitrate = -AddRealized(anaerobicNO3[l], -share * std::max(0.0f, anaerobicNO3[l]));
+    const double held = l <= floorLayerCount ? 1.0 : 50.0;
+    const double ammonium = -changeNH4(l, -share / held * std::max(0.0f, nh4[l]));
+    const double carbon = -AddRealized(doc[l], -share * std::max(0.0f, doc[l]));
+    const double anaerobicCarbon = -AddRealized(anaerobicDoc[l], -share * std::max(0.0f, anaerobicDoc[l]));
+
+    double nitrateOut = nitrate + anaerobicNitrate;
+    double ammoniumOut = ammonium;
+    double carbonOut = carbon + anaerobicCarbon;
+    if (downPart > 0.0 && l < layerCount) {
+        nitrateOut -= changeNO3(l + 1, downPart * nitrate);
+        nitrateOut -= AddRealized(anaerobicNO3[l + 1], downPart * anaerobicNitrate);
+        ammoniumOut -= changeNH4(l + 1, downPart * ammonium);
+        carbonOut -= AddRealized(doc[l + 1], downPart * carbon);
+        carbonOut -= AddRealized(anaerobicDoc[l + 1], downPart * anaerobicCarbon);
+    }
+    Add(dayNO3Leaching, nitrateOut);
+    Add(dayNH4Leaching, ammoniumOut);
+    Add(dayDOCLeaching, carbonOut);
 }

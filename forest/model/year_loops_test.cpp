@@ -55,51 +55,164 @@ TEST_F(YearLoops, RainHoursBeyondTheDayFallOnTheNextDay) {
     EXPECT_FLOAT_EQ(m.rainHours, 0.0f);
 }
 
-TEST_F(YearLoops, LeachingFromAOneLayerProfileLeavesTheProfile) {
-    CForestModel m;
-    m.waterTableDepth = -999.0f;  // an upland profile, no water table in it
-    m.layerCount = 1;
-    m.floorLayerCount = 1;
-    m.textureClass = 3;  // half-saturation 3 / 4 + 0.5 = 0.5 in integer division
-    m.no3[1] = 10.0f;
-    m.nh4[1] = 5.0f;
-    m.doc[1] = 100.0f;
-    m.LeachSolutes();
-    const double c = 0.2 * 0.9;  // a forest-floor layer moves 90 % of its mobile share
-    const double nitrate = c * 10.0 / 10.5;
-    const double ammonium = c * 5.0 / 5.5 / 50.0;
-    EXPECT_NEAR(m.dayNO3Leaching, nitrate, 1e-6);
-    EXPECT_NEAR(m.no3[1], 10.0 - nitrate, 1e-5);
-    EXPECT_NEAR(m.dayNO3Change, -nitrate, 1e-6);
-    EXPECT_NEAR(m.dayNH4Leaching, ammonium, 1e-7);
-    EXPECT_NEAR(m.nh4[1], 5.0 - ammonium, 1e-6);
-    EXPECT_NEAR(m.dayDOCLeaching, c * 100.0 / 250.0, 1e-6);
-    EXPECT_NEAR(m.doc[1], 100.0 - 0.072, 1e-5);
-}
-
-TEST_F(YearLoops, LeachingMovesDownAndMineralLayersMoveWhatDrains) {
-    CForestModel m;
-    m.waterTableDepth = -999.0f;  // an upland profile, no water table in it
-    m.layerCount = 3;
-    m.floorLayerCount = 1;
-    m.textureClass = 8;  // half-saturation 2.5
-    for (int l = 1; l <= 3; ++l) {
-        m.no3[l] = 4.0f;
-        m.nh4[l] = 0.0f;
-        m.doc[l] = 0.0f;
+// A profile of `layers` layers of 0.05 m, porosity 0.4, half full: each
+// holds 0.01 m of water. Upland: no water table in it.
+void LeachingProfile(CForestModel& m, int layers, int floorLayers) {
+    m.waterTableDepth = -999.0f;
+    m.layerCount = layers;
+    m.floorLayerCount = floorLayers;
+    for (int l = 1; l <= layers; ++l) {
         m.wfps[l] = 0.5f;
         m.porosity[l] = 0.4f;
         m.layerThickness[l] = 0.05f;
     }
-    m.layerDrainage[2] = 0.01f;  // w = 0.01: x = 1, half of the share is mobile
+}
+
+// What a layer's water takes: share = water that left / (water held + water
+// that left) of its nitrate and DOC (both parts) and, in the floor, of its
+// ammonium; the bottom layer's leaves the profile.
+TEST_F(YearLoops, LeachingFromAOneLayerProfileTakesTheDrainedWatersShare) {
+    CForestModel m;
+    LeachingProfile(m, 1, 1);
+    m.no3[1] = 10.0f;
+    m.anaerobicNO3[1] = 2.0f;
+    m.nh4[1] = 5.0f;
+    m.doc[1] = 100.0f;
+    m.anaerobicDoc[1] = 20.0f;
+    m.layerDrainage[1] = 0.01f;  // as much as the layer holds: half of it goes
     m.LeachSolutes();
-    const double fromFloor = 0.18 * 4.0 / 6.5;
-    const double layer2 = 4.0 + fromFloor;
-    const double fromLayer2 = 0.2 * 0.5 * layer2 / (layer2 + 2.5);
-    EXPECT_NEAR(m.no3[1], 4.0 - fromFloor, 1e-5);
+    EXPECT_NEAR(m.no3[1], 5.0, 1e-5);
+    EXPECT_NEAR(m.anaerobicNO3[1], 1.0, 1e-6);
+    EXPECT_NEAR(m.dayNO3Leaching, 6.0, 1e-5);
+    EXPECT_NEAR(m.dayNO3Change, -5.0, 1e-5);  // the aerobic nitrate the day's check counts
+    EXPECT_NEAR(m.nh4[1], 2.5, 1e-6);  // a floor layer's ammonium moves as its nitrate
+    EXPECT_NEAR(m.dayNH4Leaching, 2.5, 1e-6);
+    EXPECT_NEAR(m.dayNH4Change, -2.5, 1e-6);
+    EXPECT_NEAR(m.doc[1], 50.0, 1e-4);
+    EXPECT_NEAR(m.anaerobicDoc[1], 10.0, 1e-5);
+    EXPECT_NEAR(m.dayDOCLeaching, 60.0, 1e-4);
+}
+
+// With no water moving nothing moves, however much the layers hold (a layer
+// used to pass on a share of its solutes every day whatever the water did).
+TEST_F(YearLoops, LeachingMovesNothingWhenNoWaterMoves) {
+    CForestModel m;
+    LeachingProfile(m, 3, 1);
+    for (int l = 1; l <= 3; ++l) {
+        m.no3[l] = 400.0f;
+        m.nh4[l] = 100.0f;
+        m.doc[l] = 5000.0f;
+    }
+    m.LeachSolutes();
+    for (int l = 1; l <= 3; ++l) {
+        EXPECT_EQ(m.no3[l], 400.0f) << l;
+        EXPECT_EQ(m.nh4[l], 100.0f) << l;
+        EXPECT_EQ(m.doc[l], 5000.0f) << l;
+    }
+    EXPECT_EQ(m.dayNO3Leaching, 0.0f);
+    EXPECT_EQ(m.dayDOCLeaching, 0.0f);
+}
+
+// Down the profile, top first: a mineral layer's clay holds back its share
+// (1 - clay moves); what the bottom layer does not let go stays.
+TEST_F(YearLoops, LeachingMovesDownWithTheDrainageAndClayHoldsBack) {
+    CForestModel m;
+    LeachingProfile(m, 3, 1);
+    m.clayFraction = 0.2f;
+    for (int l = 1; l <= 3; ++l) {
+        m.no3[l] = 4.0f;
+        m.doc[l] = 40.0f;
+    }
+    m.layerDrainage[1] = 0.01f;   // share 1/2
+    m.layerDrainage[2] = 0.005f;  // share 0.005 / 0.015 x 0.8 = 0.2667
+    m.LeachSolutes();
+    const double layer2 = 4.0 + 2.0;
+    const double fromLayer2 = 0.005 / 0.015 * 0.8 * layer2;
+    EXPECT_NEAR(m.no3[1], 2.0, 1e-6);
     EXPECT_NEAR(m.no3[2], layer2 - fromLayer2, 1e-5);
-    EXPECT_NEAR(m.no3[3], 4.0 + fromLayer2, 1e-5);  // layer 3 does not drain: nothing leaves
-    EXPECT_FLOAT_EQ(m.dayNO3Leaching, 0.0f);
+    EXPECT_NEAR(m.no3[3], 4.0 + fromLayer2, 1e-5);
+    EXPECT_NEAR(m.doc[3], 40.0 + 10.0 * fromLayer2, 1e-4);
+    EXPECT_EQ(m.dayNO3Leaching, 0.0f);  // layer 3 does not drain
+    EXPECT_NEAR(m.dayNO3Change, 0.0, 1e-6);
+}
+
+// A mineral layer's ammonium, held on the clay's exchange sites, moves at a
+// fiftieth of its nitrate's share.
+TEST_F(YearLoops, AMineralLayersAmmoniumMovesAtAFiftiethOfItsNitratesShare) {
+    CForestModel m;
+    LeachingProfile(m, 2, 0);
+    m.nh4[1] = 100.0f;
+    m.no3[1] = 100.0f;
+    m.layerDrainage[1] = 0.01f;  // share 1/2
+    m.LeachSolutes();
+    EXPECT_NEAR(m.no3[2], 50.0, 1e-4);
+    EXPECT_NEAR(m.nh4[2], 1.0, 1e-5);
+    EXPECT_NEAR(m.nh4[1], 99.0, 1e-4);
+}
+
+// Water that runs off the surface takes its share of the top layer's
+// solutes, water a layer gives up sideways its share of that layer's; both
+// leave the profile, beside the drainage's share that goes down.
+TEST_F(YearLoops, RunoffAndSidewaysWaterTakeTheirSharesOutOfTheProfile) {
+    CForestModel m;
+    LeachingProfile(m, 2, 1);
+    m.no3[1] = 10.0f;
+    m.doc[1] = 100.0f;
+    m.no3[2] = 10.0f;
+    m.daySurfaceRunoff = 0.005f;
+    m.layerDrainage[1] = 0.005f;      // water left layer 1: 0.01, share 1/2, half of it down
+    m.layerLateralFlow[2] = -0.04f;   // layer 2: share 0.04 / 0.05 of its own
+    m.layerLateralFlow[1] = 0.02f;    // water coming in sideways moves nothing
+    m.LeachSolutes();
+    EXPECT_NEAR(m.no3[1], 5.0, 1e-5);
+    const double layer2 = 10.0 + 2.5;
+    EXPECT_NEAR(m.no3[2], 0.2 * layer2, 1e-5);
+    EXPECT_NEAR(m.dayNO3Leaching, 2.5 + 0.8 * layer2, 1e-5);
+    EXPECT_NEAR(m.doc[2], 0.2 * 25.0, 1e-4);
+    EXPECT_NEAR(m.dayDOCLeaching, 25.0 + 0.8 * 25.0, 1e-4);
+}
+
+// The saturated floor layers are one body of groundwater: with the water
+// table in the top layer, the runoff and the water the body's layers give up
+// sideways take their share of the whole body from each of its layers; a
+// mineral layer below keeps its own.
+TEST_F(YearLoops, TheSaturatedFloorGivesItsSolutesToRunoffAndSidewaysWaterAsOneBody) {
+    CForestModel m;
+    LeachingProfile(m, 4, 3);
+    for (int l = 1; l <= 4; ++l) {
+        m.wfps[l] = 0.98f;
+        m.porosity[l] = 0.85f;
+        m.layerThickness[l] = 0.12f;  // each holds 0.09996 m
+        m.doc[l] = 700.0f;
+        m.nh4[l] = 50.0f;
+    }
+    m.waterTableDepth = -0.05f;  // within the top layer: the whole floor is below it
+    m.daySurfaceRunoff = 0.03f;
+    m.layerLateralFlow[1] = -0.01f;
+    m.layerLateralFlow[3] = -0.01f;
+    m.layerLateralFlow[2] = 0.02f;
+    m.LeachSolutes();
+    const double body = 3 * 0.98 * 0.85 * 0.12;
+    const double share = 0.05 / (body + 0.05);
+    for (int l = 1; l <= 3; ++l) {
+        EXPECT_NEAR(m.doc[l], 700.0 * (1.0 - share), 1e-3) << l;
+        EXPECT_NEAR(m.nh4[l], 50.0 * (1.0 - share), 1e-4) << l;
+    }
+    EXPECT_EQ(m.doc[4], 700.0f);
+    EXPECT_NEAR(m.dayDOCLeaching, 3 * 700.0 * share, 1e-2);
+    EXPECT_NEAR(m.dayNH4Leaching, 3 * 50.0 * share, 1e-4);
+    EXPECT_NEAR(m.dayNH4Change, -m.dayNH4Leaching, 1e-5);
+
+    // The water table below the floor: the same runoff takes only the top
+    // layer's share.
+    CForestModel dry;
+    LeachingProfile(dry, 4, 3);
+    dry.doc[1] = 700.0f;
+    dry.doc[2] = 700.0f;
+    dry.daySurfaceRunoff = 0.01f;
+    dry.LeachSolutes();
+    EXPECT_NEAR(dry.doc[1], 350.0, 1e-3);
+    EXPECT_EQ(dry.doc[2], 700.0f);
 }
 
 TEST_F(YearLoops, TheYearStartClearsAndSetsItsValues) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "forest_files.h"
+#include "forest_input.h"
 #include "vesk/platform/locale.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
@@ -55,10 +56,11 @@ private:
     std::vector<std::string>& messages_;
 };
 
-std::unique_ptr<ForestExampleRun> RunExample(const std::string& example) {
+std::unique_ptr<ForestExampleRun> RunExampleOn(const std::string& example, const std::string& tag,
+                                               const std::function<void(const fs::path&)>& edit) {
     auto run = std::make_unique<ForestExampleRun>();
     run->example = example;
-    run->drive = FreshDrive(example);
+    run->drive = FreshDrive(tag);
     const fs::path source = fs::path(VESK_SOURCE_DIR) / "data" / "examples" / example / "drive";
     fs::copy(source, run->drive, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::create_directories(run->drive / "DATA" / "lib_forest");
@@ -71,6 +73,7 @@ std::unique_ptr<ForestExampleRun> RunExample(const std::string& example) {
 
     platform::UseCNumericLocale();
     platform::SetDriveRootOverride(run->drive);
+    if (edit) edit(run->drive / "DATA" / "INPUTS");
     RecordingHost host(run->messages);
     platform::ScopedMessageHost scoped(&host);
     for (const char* folder : {"\\DATA\\INPUTS", "\\DATA\\RECORD", "\\DATA\\INPUTS\\SAVE"}) {
@@ -97,7 +100,69 @@ std::unique_ptr<ForestExampleRun> RunExample(const std::string& example) {
     return run;
 }
 
+std::unique_ptr<ForestExampleRun> RunExample(const std::string& example) { return RunExampleOn(example, example, {}); }
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+void WriteLines(const fs::path& path, const std::vector<std::string>& lines) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const auto& line : lines) out << line << '\n';
+}
+
+// The first word of a line replaced.
+std::string WithFirstWord(const std::string& line, const std::string& word) {
+    const auto start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) return word;
+    const auto end = line.find_first_of(" \t", start);
+    return word + (end == std::string::npos ? std::string() : line.substr(end));
+}
+
 }  // namespace
+
+std::unique_ptr<ForestExampleRun> RunEditedExample(const std::string& example, const std::string& tag,
+                                                   const std::function<void(const fs::path&)>& edit) {
+    return RunExampleOn(example, tag, edit);
+}
+
+void RepeatWeather(const fs::path& inputs, int years) {
+    auto site = ReadLines(inputs / "site");
+    ASSERT_GE(site.size(), 2u);
+    site[1] = Format("%5d", years);
+    WriteLines(inputs / "site", site);
+    for (int y = 5; y <= years; ++y) {
+        const int k = (y - 1) % 4 + 1;
+        for (const char* kind : {"day", "yr"}) {
+            fs::copy_file(inputs / Format("clim_%d.%s", k, kind), inputs / Format("clim_%d.%s", y, kind),
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+}
+
+void MakeRainforest(const fs::path& inputs) {
+    auto fore = ReadLines(inputs / "Fore-1");
+    ASSERT_FALSE(fore.empty());
+    // The first line: code, name, age; the code and name are replaced.
+    const auto code = fore[0].find_first_not_of(" \t");
+    const auto afterCode = fore[0].find_first_of(" \t", code);
+    const auto name = fore[0].find_first_not_of(" \t", afterCode);
+    const auto afterName = fore[0].find_first_of(" \t", name);
+    ASSERT_NE(afterName, std::string::npos);
+    fore[0] = "11  Rainforest" + fore[0].substr(afterName);
+    WriteLines(inputs / "Fore-1", fore);
+    if (fs::exists(inputs / "WetForest")) {
+        auto wet = ReadLines(inputs / "WetForest");
+        wet[0] = WithFirstWord(wet[0], "11");
+        WriteLines(inputs / "WetForest", wet);
+    }
+    namespace in = vesk::forest::inputs;
+    ReplaceFile(InputPath("tree-11"), in::TreeFileText(in::PhysiologyOf(in::ReadSpeciesFile(11))));
+}
 
 std::string ForestExampleRun::Record(const std::string& name) const {
     return ReadFile(drive / "DATA" / "RECORD" / name);

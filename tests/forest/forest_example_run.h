@@ -6,6 +6,7 @@
 // and pools against the annual report and the record files the run left.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,19 @@ struct ForestExampleRun {
 
 // The example run once per test program and shared by its tests.
 const ForestExampleRun& SharedForestRun(const std::string& example);
+
+// A run of an example whose inputs are changed first: `edit` gets the
+// scratch drive's \DATA\INPUTS folder (the drive's lib_forest is beside
+// it) before the first year runs. `tag` names the run's scratch drive.
+std::unique_ptr<ForestExampleRun> RunEditedExample(
+    const std::string& example, const std::string& tag,
+    const std::function<void(const std::filesystem::path& inputs)>& edit);
+// The site's year count set to `years`, its four years of weather repeated.
+void RepeatWeather(const std::filesystem::path& inputs, int years);
+// The upperstory of Fore-1 (and, in a swamp, of WetForest) made type 11
+// "Rainforest", its tree-11 written from the library's Forest11.txt as the
+// forest form writes it.
+void MakeRainforest(const std::filesystem::path& inputs);
 
 // The numbers of a report line, in order (words and labels skipped).
 std::vector<double> Numbers(const std::string& line);

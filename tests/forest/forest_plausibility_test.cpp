@@ -131,9 +131,7 @@ TEST(ForestPlausibility, ForestSeattle) {
     const Published published{{1230, 2290}, {550, 1020}, {2.5, 6.0}, {2.3, 5.7}};
     ExpectExample("forest-seattle", published,
                   {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
-                  // NPP: paying little autotrophic respiration, the stand
-                  // keeps a little more than published in years 1 to 3.
-                  {{false, 1102.0, 0.15}, {false, 1045.0, 0.15}, {false, 1045.0, 0.15}, {true, 0, 0}},
+                  {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
                   {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
                   {{true, 0, 0}, {true, 0, 0}, {true, 0, 0}, {true, 0, 0}},
                   {{false, 0.519, 0.15}, {false, 0.752, 0.15}, {false, 0.585, 0.15}, {false, 0.539, 0.15}});
@@ -158,7 +156,7 @@ TEST(ForestPlausibility, WetlandNewYorkMethaneAndNitrousOxide) {
     // taken as 10 to 100; forest soils mostly below 1-2 kg N2O-N/ha/yr
     // (Stehfest & Bouwman 2006), taken as 0 to 2.
     const ForestExampleRun& run = SharedForestRun("wetland-newyork");
-    const Held n2o[] = {{false, 4.993, 0.15}, {false, 6.545, 0.15}, {false, 3.381, 0.15}, {false, 4.503, 0.15}};
+    const Held n2o[] = {{false, 3.107, 0.15}, {false, 3.976, 0.15}, {true, 0, 0}, {true, 0, 0}};
     ASSERT_EQ(run.years.size(), std::size(n2o));
     for (std::size_t i = 0; i < run.years.size(); ++i) {
         const CForestModel& m = *run.years[i];

@@ -5,7 +5,10 @@
 #define FOREST_LAYER_ARRAY [vesk::forest::kLayerSlots]
 
 // Per-layer tables that every year starts at 0, entry 0 included; the soil
-// state file then fills what it carries.
+// state file then fills what it carries. `layerDrainage` is the water a
+// layer let down in the day and `layerLateralFlow` what it took in (+) or
+// gave up (-) sideways, to and from the saturated zone (m); the day loop
+// clears both each day.
 #define FOREST_SOIL_LAYER_MEMBERS(M)                 \
     M(float, veryLabileLitter, FOREST_LAYER_ARRAY)   \
     M(float, labileLitter, FOREST_LAYER_ARRAY)       \
@@ -44,6 +47,7 @@
     M(float, porosity, FOREST_LAYER_ARRAY)           \
     M(float, layerPH, FOREST_LAYER_ARRAY)            \
     M(float, layerDrainage, FOREST_LAYER_ARRAY)      \
+    M(float, layerLateralFlow, FOREST_LAYER_ARRAY)   \
     M(int, saturatedDays, FOREST_LAYER_ARRAY)        \
     M(float, soilWater, FOREST_LAYER_ARRAY)          \
     M(float, plantTransport, FOREST_LAYER_ARRAY)     \
@@ -124,6 +128,8 @@
     M(float, openingSubsoilStore, )         \
     M(float, yearWaterTableSupply, )
 
+// `daySurfaceRunoff`: the water that ran off the surface today (m), the
+// day's share of `yearRunoff`.
 #define FOREST_SOIL_DAY_MEMBERS(M)                   \
     M(float, dayTranspiration, )                     \
     M(float, daySublimation, )                       \
@@ -135,6 +141,7 @@
     M(float, bypassOutflow, )                        \
     M(float, deepPercolation, )                      \
     M(float, runoffHour, )                           \
+    M(float, daySurfaceRunoff, )                     \
     M(float, profileIce, )                           \
     M(float, subsoilStoreTotal, )                    \
     M(float, dayMineralisation, )                    \

@@ -16,7 +16,9 @@
     M(float, dayEndNH3, )                \
     M(float, dayEndNO3, )
 
-// What leaves the bottom of the profile today.
+// The nitrate, ammonium and DOC that leave the profile today with its
+// water: from the bottom layer with the drainage, and with the water that
+// runs off the surface or that the layers give up sideways.
 #define FOREST_YEAR_LOOP_DAY_MEMBERS(M) \
     M(float, dayNO3Leaching, )          \
     M(float, dayNH4Leaching, )          \
