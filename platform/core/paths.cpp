@@ -101,7 +101,7 @@ EntryKind KindOfType(unsigned char type) {
 struct Listing {
     dev_t device = 0;
     ino_t inode = 0;
-    timespec modified{};
+    timespec changed{};  // the folder's status change time: set by the system at every change, never by a user
     std::unordered_map<std::string, std::pair<std::string, EntryKind>> first;
 };
 
@@ -120,8 +120,8 @@ constexpr long long kSettledCoarse = 2'000'000'000LL;  // ns
 
 long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; }
 
-bool Settled(const timespec& modified, const timespec& listed) {
-    return Nanoseconds(modified) + (modified.tv_nsec != 0 ? kSettledFine : kSettledCoarse) < Nanoseconds(listed);
+bool Settled(const timespec& changed, const timespec& listed) {
+    return Nanoseconds(changed) + (changed.tv_nsec != 0 ? kSettledFine : kSettledCoarse) < Nanoseconds(listed);
 }
 
 std::string Folded(std::string_view name) {
@@ -159,7 +159,7 @@ EntryKind AppendMatchingEntry(std::string& directory, std::string_view name) {
         std::lock_guard lock(gListingMutex);
         const auto cached = gListings.find(directory);
         if (cached != gListings.end() && cached->second.device == folder.st_dev &&
-            cached->second.inode == folder.st_ino && SameTime(cached->second.modified, folder.st_mtim)) {
+            cached->second.inode == folder.st_ino && SameTime(cached->second.changed, folder.st_ctim)) {
             return found(cached->second);
         }
     }
@@ -172,7 +172,7 @@ EntryKind AppendMatchingEntry(std::string& directory, std::string_view name) {
         Append(directory, name);
         return LinkKind(directory);
     }
-    Listing listing{folder.st_dev, folder.st_ino, folder.st_mtim, {}};
+    Listing listing{folder.st_dev, folder.st_ino, folder.st_ctim, {}};
     while (const dirent* entry = ::readdir(entries)) {
         const std::string_view entryName = entry->d_name;
         if (entryName == "." || entryName == "..") continue;
@@ -180,7 +180,7 @@ EntryKind AppendMatchingEntry(std::string& directory, std::string_view name) {
         if (!added && entryName < it->second.first) it->second = {std::string(entryName), KindOfType(entry->d_type)};
     }
     ::closedir(entries);
-    if (Settled(folder.st_mtim, listed)) {
+    if (Settled(folder.st_ctim, listed)) {
         std::lock_guard lock(gListingMutex);
         if (gListings.size() >= kMaxListings) gListings.clear();
         const Listing& kept = gListings.insert_or_assign(directory, std::move(listing)).first->second;

@@ -188,23 +188,21 @@ TEST_F(PathsTest, TakesTheFirstInByteOrderWhateverTheSpelling) {
     }
 }
 
-// Folders that have not changed for a while are listed once; a spelling
-// added to one later is seen at once.
-TEST_F(PathsTest, ASpellingAddedToASettledFolderIsSeen) {
-    Touch("Settled/result/a");
-    const auto settle = [this](const char* folder) {
-        const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, (root_ / folder).c_str(), old, 0), 0);
-    };
-    settle("Settled");
-    EXPECT_EQ(ResolvePath("\\Settled\\Result\\a"), root_ / "Settled/result/a");
-    EXPECT_EQ(ResolvePath("\\Settled\\RESULT\\a"), root_ / "Settled/result/a");
-    Touch("Settled/RESULT/a");
-    EXPECT_EQ(ResolvePath("\\Settled\\result\\a"), root_ / "Settled/RESULT/a");
-    settle("Settled");
-    EXPECT_EQ(ResolvePath("\\Settled\\Result\\a"), root_ / "Settled/RESULT/a");
-    fs::remove_all(root_ / "Settled/RESULT");
-    EXPECT_EQ(ResolvePath("\\Settled\\Result\\a"), root_ / "Settled/result/a");
+// A spelling added to a folder, or taken away, is seen by the next
+// resolution, whatever the resolver kept of the folder.
+TEST_F(PathsTest, ASpellingAddedOrRemovedIsSeenAtOnce) {
+    Touch("Later/result/a");
+    EXPECT_EQ(ResolvePath("\\Later\\Result\\a"), root_ / "Later/result/a");
+    EXPECT_EQ(ResolvePath("\\Later\\RESULT\\a"), root_ / "Later/result/a");
+    Touch("Later/RESULT/a");
+    EXPECT_EQ(ResolvePath("\\Later\\result\\a"), root_ / "Later/RESULT/a");
+    // A folder given back its old times still changed.
+    const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root_ / "Later").c_str(), old, 0), 0);
+    EXPECT_EQ(ResolvePath("\\Later\\Result\\a"), root_ / "Later/RESULT/a");
+    fs::remove_all(root_ / "Later/RESULT");
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root_ / "Later").c_str(), old, 0), 0);
+    EXPECT_EQ(ResolvePath("\\Later\\Result\\a"), root_ / "Later/result/a");
 }
 
 // The rule walked one component at a time, as written in the header: the
