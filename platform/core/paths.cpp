@@ -115,9 +115,8 @@ constexpr std::size_t kMaxListings = 1024;
 // time. File systems that keep times to the nanosecond take them from the
 // system's clock, which moves in ticks of 10 ms at most; others keep
 // seconds, or two (a folder time of a whole second is taken for one of
-// them). Measured on the example region's run: listing each folder at
-// every resolution cost about a tenth more system time; with the kept
-// listings the run takes as long as one that trusted the exact spelling.
+// them). A run rewrites its result folders' files all the time, so the
+// shorter the wait, the more of its resolutions find a kept listing.
 constexpr long long kSettledFine = 10'000'000;          // ns
 constexpr long long kSettledCoarse = 2'000'000'000LL;  // ns
 
