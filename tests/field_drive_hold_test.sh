@@ -33,13 +33,14 @@ cp -r "$site" "$work/solo"
 snapshot() { (cd "$drive" && find . -path ./ManureVESK/RESULT/RunLock -prune -o -type f -print0 | sort -z |
   xargs -0 md5sum; find . -type d | sort); }
 # Holds the drive from this shell as a run would, naming a holder.
-holder="the test's hold, process $$ on $(hostname)"
+holder="the test's hold, process $$ on $(uname -n)"
 hold() { exec 9<>"$lock" && flock -n 9 && printf '%s\n' "$holder" >"$lock"; }
 release() { exec 9>&-; }
 refused_by_holder() { grep -qF "The drive $drive is in use by another run: $holder. Nothing was done" "$1"; }
 
 hold
-check "the shell holds the drive" '[ $? -eq 0 ] && ! flock -n "$lock" true'
+held=$?
+check "the shell holds the drive" '[ $held -eq 0 ] && ! flock -n "$lock" true'
 before=$(snapshot)
 "$veskgo_run" --drive "$drive" --quiet >/dev/null 2>"$work/err1"
 status=$?
