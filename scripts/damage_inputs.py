@@ -38,6 +38,18 @@ file and the line that holds the value:
 They are few and quick (every one is refused as year 1 is set up), so they
 run whatever --sample says.
 
+Two classes try the drive itself, and run whatever --sample says too:
+
+  two runs       two veskgo-runs on one copy of an example's drive started
+                 0, 0.1 or 0.3 s apart: each must end well or be refused
+                 with status 5 naming the drive and the run that holds it,
+                 and the results must be those of a run alone (a fault "two
+                 ran" otherwise)
+  two spellings  folders Result and result beside the example's RESULT,
+                 each with a site file no run can take: the run must end
+                 well with the results of a run alone, read and written in
+                 RESULT (a fault "two spellings" otherwise)
+
 Exits 1 when any fault was found, 0 otherwise; prints the counts and every
 faulty case (with the tail of its output) at the end.
 """
@@ -51,6 +63,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
 NUMBER = re.compile(rb"(?<![A-Za-z0-9_.+-])[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?(?![A-Za-z0-9_.])")
@@ -220,6 +234,96 @@ def run_case(run, examples_dir, case, timeout, keep):
         shutil.rmtree(work, ignore_errors=True)
 
 
+DRIVE_HELD = 5  # veskgo-run's status when another run holds the drive
+DRIVE_CASE = "drive"  # the place of the damage in a case that tries the drive
+DATED = re.compile(rb"^\s*ANNUAL REPORT:.*$", re.MULTILINE)  # a result line that carries the run's date
+
+
+def drive_cases(examples):
+    """The cases that try the drive: (example, drive, label, DRIVE_CASE, settings)."""
+    for name in examples:
+        for gap in (0.0, 0.1, 0.3):
+            yield name, pathlib.Path("(drive)"), f"two runs {gap} s apart", DRIVE_CASE, ("two runs", gap)
+        yield (name, pathlib.Path("(drive)"), "two spellings: Result and result beside RESULT", DRIVE_CASE,
+               ("two spellings", None))
+
+
+def results(drive):
+    """The result files of a run, by path under RESULT\\RECORD, without their dates."""
+    record = drive / "ManureVESK" / "RESULT" / "RECORD"
+    return {p.relative_to(record): DATED.sub(b"", p.read_bytes()) for p in result_files(record, None)}
+
+
+class AloneResults:
+    """The results of each example run alone, made once, when first asked."""
+
+    def __init__(self, run, examples_dir, timeout):
+        self.run, self.examples_dir, self.timeout = run, examples_dir, timeout
+        self.lock = threading.Lock()
+        self.made = {}
+
+    def __call__(self, name):
+        with self.lock:
+            if name not in self.made:
+                work = pathlib.Path(tempfile.mkdtemp(prefix="vesk-alone-"))
+                try:
+                    shutil.copytree(self.examples_dir / name / "drive", work / "drive")
+                    subprocess.run([self.run, "--drive", str(work / "drive"), "--quiet"], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=self.timeout)
+                    self.made[name] = results(work / "drive")
+                finally:
+                    shutil.rmtree(work, ignore_errors=True)
+            return self.made[name]
+
+
+def run_drive_case(run, examples_dir, case, timeout, alone):
+    name, (kind, gap) = case[0], case[4]
+    work = pathlib.Path(tempfile.mkdtemp(prefix="vesk-drive-"))
+    drive = work / "drive"
+    shutil.copytree(examples_dir / name / "drive", drive)
+    command = [run, "--drive", str(drive), "--quiet"]
+    pipes = dict(stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=sanitizer_env())
+    try:
+        if kind == "two spellings":
+            for decoy in ("Result", "result"):
+                for folder in ("Inputs", "Inter", "Record"):
+                    (drive / "ManureVESK" / decoy / folder).mkdir(parents=True)
+                (drive / "ManureVESK" / decoy / "Inputs" / "site").write_bytes(b"decoy\n")
+            try:
+                proc = subprocess.run(command, timeout=timeout, **pipes)
+            except subprocess.TimeoutExpired as e:
+                return "hang", (e.stdout or b"")[-600:]
+            out = proc.stdout
+            if proc.returncode < 0 or proc.returncode == 86 or b"runtime error:" in out or b"Sanitizer" in out:
+                return "crash", out[-600:]
+            decoys = [p for d in ("Result", "result") for p in (drive / "ManureVESK" / d).rglob("*") if p.is_file()]
+            if proc.returncode != 0 or len(decoys) != 2 or results(drive) != alone(name):
+                return "two spellings", out[-600:]
+            return "ran clean", out[-600:]
+
+        first = subprocess.Popen(command, **pipes)
+        time.sleep(gap)
+        try:
+            second = subprocess.run(command, timeout=timeout, **pipes)
+            out_first, _ = first.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired as e:
+            first.kill()
+            first.communicate()
+            return "hang", (e.stdout or b"")[-600:]
+        out = out_first + second.stdout
+        codes = (first.returncode, second.returncode)
+        if any(c < 0 or c == 86 for c in codes) or b"runtime error:" in out or b"Sanitizer" in out:
+            return "crash", out[-600:]
+        held = [o for c, o in zip(codes, (out_first, second.stdout)) if c == DRIVE_HELD]
+        told = f"The drive {drive} is in use by another run: veskgo-run, process ".encode()
+        if (any(c not in (0, DRIVE_HELD) for c in codes) or len(held) > 1 or any(told not in o for o in held)
+                or results(drive) != alone(name)):
+            return "two ran", out[-600:]
+        return ("refused" if held else "ran clean"), out[-600:]
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def run_campaign(chosen, run_one, describe, order, jobs):
     """Runs every chosen case (run_one(case) gives its verdict and the tail
     of its output) on `jobs` threads, prints each fault with that tail and a
@@ -270,6 +374,7 @@ def main():
     run = str(pathlib.Path(args.run).resolve())
     chosen = [c for i, c in enumerate(cases(examples_dir, args.examples)) if i % args.sample == 0]
     chosen += list(absurd_cases(examples_dir, args.examples))
+    chosen += list(drive_cases(args.examples))
     if args.match:
         chosen = [c for c in chosen if re.search(args.match, f"{c[0]} {c[1]}: {c[2]}")]
     if args.list:
@@ -278,10 +383,16 @@ def main():
         print(f"{len(chosen)} cases")
         return 0
 
-    order = ["refused", "ran clean", "unnamed", "absurd-taken", "error-exit-0", "silent", "non-finite", "crash",
-             "hang"]
-    return run_campaign(chosen, lambda c: run_case(run, examples_dir, c, args.timeout, args.keep),
-                        lambda c: f"{c[0]} {c[1]}: {c[2]}", order, args.jobs)[0]
+    order = ["refused", "ran clean", "unnamed", "absurd-taken", "error-exit-0", "silent", "non-finite", "two ran",
+             "two spellings", "crash", "hang"]
+    alone = AloneResults(run, examples_dir, args.timeout)
+
+    def run_one(c):
+        if c[3] is DRIVE_CASE:
+            return run_drive_case(run, examples_dir, c, args.timeout, alone)
+        return run_case(run, examples_dir, c, args.timeout, args.keep)
+
+    return run_campaign(chosen, run_one, lambda c: f"{c[0]} {c[1]}: {c[2]}", order, args.jobs)[0]
 
 
 if __name__ == "__main__":

@@ -20,6 +20,13 @@ weather:
             the climate page's Accept, OK, Site > Run, which must go through
             without any message and write finite results
 
+A last class, which runs whatever --sample says, tries the drive itself:
+
+  held      the drive held as another run holds it (a lock on
+            \ManureVESK\Result\RunLock naming a holder): Site > Input and
+            Site > Run must each be refused naming the drive and the
+            holder, and the drive must be byte for byte as it was
+
 Outcomes:
 
   refused       refused at the opening, naming the file, the drive unchanged
@@ -30,6 +37,8 @@ Outcomes:
   late          opened without a message, then a message at OK or in the run
   silent        opened and run without a message, but no result written
   non-finite    nan or inf in a result file of the run
+  held ran      on a held drive a command was not refused naming the
+                holder, or the drive changed
   script        a script step could not be applied (a dialog left open...)
   crash         killed by a signal, or a sanitizer report
   hang          still running after the time-out
@@ -41,6 +50,7 @@ sanitizers). Exits 1 when any fault was found.
 
 import argparse
 import concurrent.futures
+import fcntl
 import os
 import pathlib
 import re
@@ -93,7 +103,44 @@ def cases(files):
 
 
 def snapshot(drive):
-    return {p.relative_to(drive): p.read_bytes() for p in drive.rglob("*") if p.is_file()}
+    return {p.relative_to(drive): p.read_bytes() for p in drive.rglob("*") if p.is_file() and p.name != "RunLock"}
+
+
+HELD = "held: Site > Input and Site > Run on a drive another run holds"
+
+
+def run_held_case(vesk95, baseline, timeout):
+    """Site > Input and Site > Run on a copy of the baseline drive held as a
+    run holds it."""
+    work = pathlib.Path(tempfile.mkdtemp(prefix="vesk-site-held-"))
+    try:
+        drive = work / "drive"
+        shutil.copytree(baseline, drive)
+        folder = sorted(p for p in (drive / "ManureVESK").iterdir() if p.name.lower() == "result")[0]
+        holder = f"the campaign's hold, process {os.getpid()}"
+        lock = os.open(folder / "RunLock", os.O_RDWR | os.O_CREAT, 0o644)
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            os.write(lock, (holder + "\n").encode())
+            before = snapshot(drive)
+            try:
+                rc, out = run(vesk95, drive, [f"command {SITE_INPUT}", f"command {RUN}"], work, "held", timeout)
+            except subprocess.TimeoutExpired as e:
+                return "hang", (e.stdout or b"")[-600:]
+            after = snapshot(drive)
+        finally:
+            os.close(lock)
+        told = f"The drive {drive} is in use by another run: {holder}. Nothing was done".encode()
+        shown = messages(out)
+        if crashed(rc, out):
+            return "crash", out[-600:]
+        if rc != 0:
+            return "script", out[-600:]
+        if len(shown) != 2 or any(told not in line for line in shown) or after != before:
+            return "held ran", out[-600:]
+        return "refused", out[-600:]
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def messages(out):
@@ -190,6 +237,7 @@ def main():
     args = parser.parse_args()
 
     chosen = [c for i, c in enumerate(cases(SITE_FILES)) if i % args.sample == 0]
+    chosen.append((SITE_FILES[0], HELD, None))
     if args.list:
         for path, label, _ in chosen:
             print(f"{path.name}: {label}")
@@ -197,11 +245,17 @@ def main():
         return 0
 
     vesk95 = str(pathlib.Path(args.vesk95).resolve())
-    order = ["refused", "ran clean", "unnamed", "changed", "late", "silent", "non-finite", "script", "crash", "hang"]
+    order = ["refused", "ran clean", "unnamed", "changed", "late", "silent", "non-finite", "held ran", "script",
+             "crash", "hang"]
+
+    def run_one(c):
+        if c[1] == HELD:
+            return run_held_case(vesk95, baseline, args.timeout)
+        return run_case(vesk95, baseline, c, args.timeout, args.keep)
+
     with tempfile.TemporaryDirectory(prefix="vesk-site-baseline-") as base:
         baseline = baseline_drive(vesk95, pathlib.Path(base), args.timeout)
-        status, outcomes = run_campaign(chosen, lambda c: run_case(vesk95, baseline, c, args.timeout, args.keep),
-                                        lambda c: f"{c[0].name}: {c[1]}", order, args.jobs)
+        status, outcomes = run_campaign(chosen, run_one, lambda c: f"{c[0].name}: {c[1]}", order, args.jobs)
 
     # Not a fault by itself (a position or reserved line carries a value no
     # reader uses), but listed for review: a huge number taken without a word.

@@ -99,4 +99,19 @@ bool LayExample(const fs::path& examples, const std::string& name, const char* p
     return true;
 }
 
+void MakeExampleResultFolder(const fs::path& examples, const std::string& name) {
+    if (!IsExampleName(name)) return;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(examples / name / "drive" / "ManureVESK", error);
+         !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string folder = it->path().filename().string();
+        std::string folded = folder;
+        for (char& c : folded) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (folded == "result" && it->is_directory(error)) {
+            (void)platform::MakeDirectories("\\ManureVESK\\" + folder);
+            return;
+        }
+    }
+}
+
 }  // namespace vesk::shell

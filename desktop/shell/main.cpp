@@ -5,10 +5,14 @@
 //
 // --example lays a bundled example's prepared drive into the drive first.
 
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QString>
 
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/qt/canvas_widget.h"
 #include "vesk/platform/qt/main_frame.h"
 #include "vesk/platform/qt/program.h"
@@ -73,6 +77,15 @@ int main(int argc, char** argv) {
     spec.prepare = [](const vesk::platform::ProgramOptions& options) {
         const auto example = options.extra.find("--example");
         if (example == options.extra.end()) return true;
+        // Laying rewrites the engine's inputs: not under another run.
+        vesk::shell::MakeExampleResultFolder(vesk::shell::BundledExamplesDir(), example->second);
+        std::string refusal;
+        const std::optional<vesk::platform::DriveRunLock> drive =
+            vesk::platform::DriveRunLock::Take("vesk95 --example", &refusal);
+        if (!drive) {
+            std::fprintf(stderr, "vesk95: %s\n", refusal.c_str());
+            return false;
+        }
         return vesk::shell::LayExample(vesk::shell::BundledExamplesDir(), example->second, "vesk95");
     };
     spec.create = [](vesk::platform::ProgramContext&) { return std::make_unique<Vesk95Window>(); };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 
 #include "vesk/platform/exit.h"
@@ -95,10 +96,43 @@ void CPlotterView::OnKeyDown(int virtualKey) {
 
 void CPlotterView::OnSiteRun() { RunSiteSimulation(kRunTypeSite, 0, 0, ""); }
 
+std::shared_ptr<platform::DriveRunLock> CPlotterView::HoldDrive(std::string_view what) {
+    if (std::shared_ptr<platform::DriveRunLock> held = drive_.lock()) return held;
+    std::string refusal;
+    std::optional<platform::DriveRunLock> taken = platform::DriveRunLock::Take(what, &refusal);
+    if (!taken) {
+        platform::MessageBox(refusal);
+        return nullptr;
+    }
+    auto held = std::make_shared<platform::DriveRunLock>(std::move(*taken));
+    drive_ = held;
+    return held;
+}
+
+namespace {
+
+// How a refusal names the run of this program that holds the drive.
+const char* SiteRunHolder(int runType) {
+    if (runType > kRunTypeMonteCarloBase && runType <= 1000000) return "the site Monte Carlo run of vesk95";
+    switch (runType) {
+        case kRunTypeBatch: return "the batch run of vesk95";
+        case kRunTypeSiteModeTest: return "the site mode test of vesk95";
+        case kRunTypeYieldPrediction: return "the drought prediction's site run of vesk95";
+        case kRunTypeFarmFacility: return "the farm facility run of vesk95";
+        default: return "Site > Run of vesk95";
+    }
+}
+
+}  // namespace
+
 bool CPlotterView::RunSiteSimulation(int runType, int quietFlag, int sampleIndex, const std::string& batchFolder) {
     // A run command that the pump lets through during a run would call the
     // engine again inside the running call.
     if (IsRunning()) return false;
+    // The run rewrites the drive's inputs and results: none while another
+    // run, of this program or another, holds the drive.
+    const std::shared_ptr<platform::DriveRunLock> drive = HoldDrive(SiteRunHolder(runType));
+    if (!drive) return false;
     // In the window the message also says what to do first.
     if (runType != kRunTypeFarmFacility && !platform::FileExists(kSiteFilePath)) {
         platform::MessageBox(std::string(kSiteFileMissing) + kSiteFileMissingWhatFirst);
@@ -112,6 +146,11 @@ bool CPlotterView::RunSiteSimulation(int runType, int quietFlag, int sampleIndex
 
 void CPlotterView::OnSiteInput(const std::function<int()>& runSiteSheet) {
     if (IsRunning()) return;
+    // The sheet writes its working files under Result\Inter (the farm's
+    // manure and management files a run reads) as the user goes, and the
+    // engine's inputs at OK: the drive is held while it is open.
+    const std::shared_ptr<platform::DriveRunLock> drive = HoldDrive("Site > Input of vesk95");
+    if (!drive) return;
     CreateWorkingTree();
     (void)WriteTextFile(kOpenFilePath, "1");
     // A working folder that cannot take the flag is fatal; the program says
@@ -130,13 +169,17 @@ void CPlotterView::OnSiteInput(const std::function<int()>& runSiteSheet) {
 }
 
 int CPlotterView::WriteSiteInputs() {
+    const auto& write = SiteInputServices().writeSiteModelInputs;
+    // These are the files a run reads as it goes: not rewritten under a run
+    // that holds the drive. Refused, the sheet stays open with its site.
+    const std::shared_ptr<platform::DriveRunLock> drive = HoldDrive("Site > Input of vesk95");
+    if (!drive) return 1;
     int daymetFlag = 0;
     if (platform::FileExists(kDaymetFlagPath)) {
         daymetFlag = ReadFirstInteger(kDaymetFlagPath).value_or(0);
     } else if (!WriteTextFile(kDaymetFlagPath, "0")) {
         platform::FatalExit(std::string("Can not create file ") + kDaymetFlagPath);
     }
-    const auto& write = SiteInputServices().writeSiteModelInputs;
     return write ? write(daymetFlag, 0, "China", 1) : 0;
 }
 

@@ -5,14 +5,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
 #include "vesk/shell/shell_dialogs.h"
 #include "vesk/shell/site_input_services.h"
+#include "vesk/shell/site_run.h"
 #include "vesk/shell/working_files.h"
 #include "vesk/siteinput/library_install.h"
 #include "test_drive.h"
@@ -227,6 +230,55 @@ TEST_F(ViewTest, SiteInputWritesItsFlagsAndOnlyOkMarksSoil1AsADescription) {
         return ui::kIdCancel;
     });
     EXPECT_EQ(Read("\\ManureVESK\\Result\\INPUTS\\Site"), "site\n1\n");
+    services.writeSiteModelInputs = saved;
+}
+
+// Another run holds the drive (here a lock taken apart from the view, as a
+// second process takes it): Site > Run and Site > Input are refused with
+// the holder named and write nothing; within the view's own hold its runs
+// and the sheet's OK go on under that one hold.
+TEST_F(ViewTest, RunsAndSiteInputOnAHeldDriveAreRefusedNamingTheHolder) {
+    int sheets = 0;
+    auto& services = vesk::shell::SiteInputServices();
+    const auto saved = services.writeSiteModelInputs;
+    int writes = 0;
+    services.writeSiteModelInputs = [&](int, int, const std::string&, int) { return ++writes, 0; };
+    {
+        std::string refusal;
+        const std::optional<vesk::platform::DriveRunLock> other =
+            vesk::platform::DriveRunLock::Take("region-run", &refusal);
+        ASSERT_TRUE(other.has_value()) << refusal;
+        sink.Clear();
+        EXPECT_FALSE(view.RunSiteSimulation(vesk::shell::kRunTypeSite, 0, 0, ""));
+        view.OnSiteInput([&]() { return ++sheets, ui::kIdOk; });
+        EXPECT_NE(view.WriteSiteInputs(), 0);
+        EXPECT_EQ(sheets, 0) << "the sheet does not open";
+        EXPECT_EQ(writes, 0);
+        ASSERT_EQ(Messages().size(), 3u);
+        for (const std::string& message : Messages()) {
+            EXPECT_NE(message.find("The drive " + vesk::platform::DriveRoot().string() +
+                                   " is in use by another run: region-run, process "),
+                      std::string::npos)
+                << message;
+        }
+        EXPECT_FALSE(fs::exists(vesk::platform::ResolvePath(vesk::shell::kOpenFilePath)));
+    }
+    // Free again: the sheet holds the drive while open, and its OK writes
+    // under that hold; a second lock is refused meanwhile.
+    sink.Clear();
+    view.OnSiteInput([&]() {
+        ++sheets;
+        std::string refusal;
+        EXPECT_FALSE(vesk::platform::DriveRunLock::Take("region-run", &refusal).has_value());
+        EXPECT_NE(refusal.find("Site > Input of vesk95, process "), std::string::npos) << refusal;
+        EXPECT_EQ(view.WriteSiteInputs(), 0);
+        return ui::kIdOk;
+    });
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(Messages().empty());
+    std::string refusal;
+    EXPECT_TRUE(vesk::platform::DriveRunLock::Take("region-run", &refusal).has_value()) << "let go at the close";
     services.writeSiteModelInputs = saved;
 }
 

@@ -7,10 +7,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vesk::platform {
@@ -28,14 +31,6 @@ std::optional<fs::path> gNormalisedRootOverride;
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    }
-    return true;
-}
 
 // Absolute, normalised, without a trailing separator, so that appending
 // components and comparing roots behave the same whatever was configured.
@@ -92,48 +87,108 @@ void Append(std::string& path, std::string_view component) {
     path += component;
 }
 
-// The entry of `directory` that `name` designates: the exact name if it
-// exists, else the first entry equal ignoring ASCII case in byte order,
-// else `name` itself. Appends it to `directory` and returns what is known
-// of it (kUnknown when a listing found it). `exactMissing` tells that a
-// stat already found no entry of the exact name.
-EntryKind AppendMatchingEntry(std::string& directory, std::string_view name, bool exactMissing) {
-    const std::size_t length = directory.size();
-    if (!exactMissing) {
-        // One stat answers the common case without listing a large folder.
+EntryKind KindOfType(unsigned char type) {
+    switch (type) {
+        case DT_DIR: return EntryKind::kDirectory;
+        case DT_LNK: return EntryKind::kLink;
+        case DT_REG: return EntryKind::kOther;
+        default: return EntryKind::kUnknown;
+    }
+}
+
+// A folder's entries by their names folded to lower case: the first in
+// byte order of each, and its type.
+struct Listing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};  // the folder's status change time: set by the system at every change, never by a user
+    std::unordered_map<std::string, std::pair<std::string, EntryKind>> first;
+};
+
+std::mutex gListingMutex;
+// Listings of folders that have not changed for a while, by host path:
+// files are opened thousands of times a run, in a few folders.
+std::unordered_map<std::string, Listing> gListings;
+constexpr std::size_t kMaxListings = 1024;
+// A folder changed within this long before it was listed is listed again
+// at each use: a change made just after the listing may carry the same
+// time. File systems that keep times to the nanosecond take them from the
+// system's clock, which moves in ticks of 10 ms at most; others keep
+// seconds, or two (a folder time of a whole second is taken for one of
+// them). A run rewrites its result folders' files all the time, so the
+// shorter the wait, the more of its resolutions find a kept listing.
+constexpr long long kSettledFine = 10'000'000;          // ns
+constexpr long long kSettledCoarse = 2'000'000'000LL;  // ns
+
+long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec; }
+
+bool Settled(const timespec& changed, const timespec& listed) {
+    return Nanoseconds(changed) + (changed.tv_nsec != 0 ? kSettledFine : kSettledCoarse) < Nanoseconds(listed);
+}
+
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = FoldAscii(c);
+    return folded;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// The entry of `directory` that `name` designates: the first entry equal to
+// it ignoring ASCII case in byte order, whatever spelling `name` has, else
+// `name` itself. So every program, and every spelling a program writes,
+// lands in the same one of two folders that differ only in case (RESULT
+// before Result before result). Appends it to `directory` and returns what
+// is known of it.
+EntryKind AppendMatchingEntry(std::string& directory, std::string_view name) {
+    struct stat folder {};
+    if (::stat(directory.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
         Append(directory, name);
-        const EntryKind kind = LinkKind(directory);
-        if (kind != EntryKind::kMissing) return kind;
-        directory.resize(length);
+        return EntryKind::kMissing;
     }
-
-    // Upper-case letters sort before lower-case ones, so the name in upper
-    // case, if it exists, is the first match in byte order: a second stat
-    // spares the listing. The system's own folders are named in upper case.
-    std::string upper(name);
-    for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    if (upper != name) {
-        Append(directory, upper);
-        const EntryKind upperKind = LinkKind(directory);
-        if (upperKind != EntryKind::kMissing) return upperKind;
-        directory.resize(length);
-    }
-
-    std::string best;
-    bool found = false;
-    if (DIR* listing = ::opendir(directory.c_str())) {
-        while (const dirent* entry = ::readdir(listing)) {
-            const std::string_view entryName = entry->d_name;
-            if (entryName == "." || entryName == "..") continue;
-            if (EqualIgnoringAsciiCase(entryName, name) && (!found || entryName < best)) {
-                best = entryName;
-                found = true;
-            }
+    const std::string key = Folded(name);
+    const auto found = [&](const Listing& listing) {
+        const auto match = listing.first.find(key);
+        if (match == listing.first.end()) {
+            Append(directory, name);
+            return EntryKind::kMissing;
         }
-        ::closedir(listing);
+        const EntryKind kind = match->second.second;
+        Append(directory, match->second.first);
+        return kind;
+    };
+    {
+        std::lock_guard lock(gListingMutex);
+        const auto cached = gListings.find(directory);
+        if (cached != gListings.end() && cached->second.device == folder.st_dev &&
+            cached->second.inode == folder.st_ino && SameTime(cached->second.changed, folder.st_ctim)) {
+            return found(cached->second);
+        }
     }
-    Append(directory, found ? std::string_view(best) : name);
-    return found ? EntryKind::kUnknown : EntryKind::kMissing;
+
+    timespec listed{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &listed);
+    DIR* entries = ::opendir(directory.c_str());
+    if (entries == nullptr) {
+        // A folder that can be searched but not listed: the name as written.
+        Append(directory, name);
+        return LinkKind(directory);
+    }
+    Listing listing{folder.st_dev, folder.st_ino, folder.st_ctim, {}};
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName == "." || entryName == "..") continue;
+        auto [it, added] = listing.first.try_emplace(Folded(entryName), entryName, KindOfType(entry->d_type));
+        if (!added && entryName < it->second.first) it->second = {std::string(entryName), KindOfType(entry->d_type)};
+    }
+    ::closedir(entries);
+    if (Settled(folder.st_ctim, listed)) {
+        std::lock_guard lock(gListingMutex);
+        if (gListings.size() >= kMaxListings) gListings.clear();
+        const Listing& kept = gListings.insert_or_assign(directory, std::move(listing)).first->second;
+        return found(kept);
+    }
+    return found(listing);
 }
 
 bool IsDirectory(const fs::path& path) {
@@ -225,44 +280,22 @@ struct Resolution {
 };
 
 // Walks `components` down from `root` (a host folder without a trailing
-// separator, or "/"): each component matched exactly where it exists as
-// written, else ignoring ASCII case, and kept as written below the first
-// one that does not exist.
+// separator, or "/"): each component is the first entry of its folder equal
+// to it ignoring ASCII case, in byte order; below the first component that
+// matches nothing the rest is kept as written.
 Resolution Walk(std::string root, const std::vector<std::string_view>& components) {
-    const std::size_t n = components.size();
     Resolution r{std::move(root)};
-
-    // When the path exists exactly as written, every component is its own
-    // exact match: one stat replaces the walk. Files are opened thousands of
-    // times a run, nearly always under their exact names.
-    std::vector<std::size_t> ends(n + 1, r.path.size());  // path length up to each component
-    for (std::size_t i = 0; i < n; ++i) {
-        Append(r.path, components[i]);
-        ends[i + 1] = r.path.size();
+    if (components.empty()) {
+        r.last = LinkKind(r.path);
+        return r;
     }
-    r.last = LinkKind(r.path);
-    if (r.last != EntryKind::kMissing) return r;
-
-    // Else the longest leading part that exists as written is matched
-    // exactly too; searching it from the end spares the stats of the
-    // folders above the first component that differs, usually just one
-    // level up from the file.
-    std::size_t exact = n == 0 ? 0 : n - 1;
-    for (; exact > 0; --exact) {
-        r.path.resize(ends[exact]);
-        if (LinkKind(r.path) != EntryKind::kMissing) break;
-    }
-    r.path.resize(ends[exact]);
-    r.last = EntryKind::kUnknown;
-
     bool exists = true;  // once a component is missing, nothing below it can exist
-    for (std::size_t i = exact; i < n; ++i) {
+    for (const std::string_view component : components) {
         if (exists) {
-            // The component after the exact part was just found missing as written.
-            r.last = AppendMatchingEntry(r.path, components[i], i == exact);
+            r.last = AppendMatchingEntry(r.path, component);
             exists = r.last != EntryKind::kMissing;
         } else {
-            Append(r.path, components[i]);
+            Append(r.path, component);
         }
     }
     return r;

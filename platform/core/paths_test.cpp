@@ -1,8 +1,10 @@
 #include "vesk/platform/paths.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,8 +115,8 @@ TEST_F(PathsTest, AHostPathIsUsedAsGivenOrResolvedLikeADrivePath) {
         {"/Alpha/lib_clim/2012/wx.txt", "Alpha/lib_clim/2012/wx.txt"},
         {"/Alpha/lib_clim\\2012\\wx.txt", "Alpha/lib_clim/2012/wx.txt"},
         {"/Alpha\\LIB_CLIM\\2012\\WX.TXT", "Alpha/lib_clim/2012/wx.txt"},
-        {"/alpha/gis\\Alpha_1.txt", "Alpha/GIS/Alpha_1.txt"},
-        {"/Alpha/GIS\\alpha_1.txt", "Alpha/GIS/ALPHA_1.txt"},  // the first in byte order
+        {"/alpha/gis\\Alpha_1.txt", "Alpha/GIS/ALPHA_1.txt"},  // the first in byte order, whatever the spelling
+        {"/Alpha/GIS\\alpha_1.txt", "Alpha/GIS/ALPHA_1.txt"},
         {"/Alpha/GIS/ALPHA_1.txt", "Alpha/GIS/ALPHA_1.txt"},     // exact
         {"/odd\\name.txt", "odd\\name.txt"},                    // exists as given
         {"/Alpha\\.\\GIS\\..\\lib_clim\\\\2012\\wx.txt", "Alpha/lib_clim/2012/wx.txt"},
@@ -151,28 +153,34 @@ TEST_F(PathsTest, DrivePathOfNamesAHostPathInsideTheDriveAsTheSystemDoes) {
     EXPECT_EQ(DrivePathOf((root_ / "../elsewhere.vsk").string()), std::nullopt);
 }
 
-TEST_F(PathsTest, PrefersTheExactNameThenTheFirstInByteOrder) {
+// Two entries that differ only in case: every spelling lands on the first
+// in byte order, so every program reads and writes the same one.
+TEST_F(PathsTest, TakesTheFirstInByteOrderWhateverTheSpelling) {
     Touch("Dup/Site");
     Touch("Dup/SITE");
     Touch("Dup/site");
     Touch("Dup/\xc3\x84rger");  // non-ASCII letters are not folded
     Touch("Mix/sITE");
     Touch("Mix/SiTe");
+    Touch("ManureVESK/Result/Inter/ManureFieldAll.txt");
+    Touch("ManureVESK/RESULT/INTER/ManureFieldAll.txt");
 
     struct Case {
         const char* systemPath;
         const char* expected;
     };
     const Case cases[] = {
-        {"\\dup\\site", "Dup/site"},
-        {"\\dup\\Site", "Dup/Site"},
+        {"\\dup\\site", "Dup/SITE"},
+        {"\\dup\\Site", "Dup/SITE"},
         {"\\dup\\SITE", "Dup/SITE"},
         {"\\dup\\sItE", "Dup/SITE"},
         {"\\dup\\\xc3\xa4rger", "Dup/\xc3\xa4rger"},
-        // Without an upper-case variant the folder is listed.
         {"\\mix\\site", "Mix/SiTe"},
         {"\\MIX\\SITE", "Mix/SiTe"},
-        {"\\Mix\\sITE", "Mix/sITE"},
+        {"\\Mix\\sITE", "Mix/SiTe"},
+        {"\\ManureVESK\\Result\\Inter\\ManureFieldAll.txt", "ManureVESK/RESULT/INTER/ManureFieldAll.txt"},
+        {"\\ManureVESK\\RESULT\\INTER\\ManureFieldAll.txt", "ManureVESK/RESULT/INTER/ManureFieldAll.txt"},
+        {"\\ManureVESK\\result\\inter\\New.txt", "ManureVESK/RESULT/INTER/New.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.systemPath);
@@ -180,15 +188,32 @@ TEST_F(PathsTest, PrefersTheExactNameThenTheFirstInByteOrder) {
     }
 }
 
+// A spelling added to a folder, or taken away, is seen by the next
+// resolution, whatever the resolver kept of the folder.
+TEST_F(PathsTest, ASpellingAddedOrRemovedIsSeenAtOnce) {
+    Touch("Later/result/a");
+    EXPECT_EQ(ResolvePath("\\Later\\Result\\a"), root_ / "Later/result/a");
+    EXPECT_EQ(ResolvePath("\\Later\\RESULT\\a"), root_ / "Later/result/a");
+    Touch("Later/RESULT/a");
+    EXPECT_EQ(ResolvePath("\\Later\\result\\a"), root_ / "Later/RESULT/a");
+    // A folder given back its old times still changed.
+    const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root_ / "Later").c_str(), old, 0), 0);
+    EXPECT_EQ(ResolvePath("\\Later\\Result\\a"), root_ / "Later/RESULT/a");
+    fs::remove_all(root_ / "Later/RESULT");
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root_ / "Later").c_str(), old, 0), 0);
+    EXPECT_EQ(ResolvePath("\\Later\\Result\\a"), root_ / "Later/result/a");
+}
+
 // The rule walked one component at a time, as written in the header: the
-// resolver may take shortcuts but must land where this walk lands.
+// resolver may keep listings but must land where this walk lands.
 fs::path ResolveByTheRule(const fs::path& root, const std::vector<std::string>& components) {
     fs::path resolved = root;
     bool exists = true;
     for (const std::string& name : components) {
         std::string chosen = name;
         std::error_code ec;
-        if (exists && !fs::exists(fs::symlink_status(resolved / name, ec))) {
+        if (exists) {
             bool found = false;
             for (fs::directory_iterator it(resolved, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
                 const std::string entry = it->path().filename().string();

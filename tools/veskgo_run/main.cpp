@@ -4,6 +4,10 @@
 //   veskgo-run [--drive DIR] [--example NAME] [--examples-dir DIR] [--quiet]
 //              [--events N:pause,M:continue,K:stop,...] [--monitor FILE.png]
 //
+// The run holds the drive (platform::DriveRunLock) from before it lays an
+// example until it ends; on a drive another run holds it exits 5 at once,
+// naming the drive and that run, having changed nothing.
+//
 // With --monitor the screen monitor is drawn on an offscreen picture, which is
 // saved as PNG when the run is over. The picture's Qt code is in a module
 // opened only then (monitor_picture.h), so a run without it starts at once.
@@ -22,6 +26,7 @@
 
 #include "monitor_picture.h"
 #include "veskgo.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/locale.h"
 #include "vesk/platform/messages.h"
@@ -37,6 +42,9 @@ namespace fs = std::filesystem;
 using vesk::platform::RunEvent;
 
 namespace {
+
+// The exit status of a run refused because another run holds the drive.
+constexpr int kDriveHeldStatus = 5;
 
 struct Options {
     std::optional<fs::path> drive;
@@ -155,6 +163,17 @@ int main(int argc, char** argv) {
     }
 
     if (options.drive) vesk::platform::SetDriveRootOverride(*options.drive);
+
+    // One run on a drive at a time: the example's inputs, the engine's
+    // inputs and the results are written under the hold, and a second run
+    // is refused before it writes anything.
+    if (!options.example.empty()) vesk::shell::MakeExampleResultFolder(options.examplesDir, options.example);
+    std::string refusal;
+    const std::optional<vesk::platform::DriveRunLock> held = vesk::platform::DriveRunLock::Take("veskgo-run", &refusal);
+    if (!held) {
+        std::fprintf(stderr, "veskgo-run: %s\n", refusal.c_str());
+        return kDriveHeldStatus;
+    }
 
     if (!options.example.empty()) {
         if (!vesk::shell::IsExampleName(options.example)) return Usage("an example is named by its folder name only");

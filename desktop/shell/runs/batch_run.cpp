@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -156,6 +157,11 @@ std::string CaseFolderName(const std::string& siteName) {
 void RunBatch(CPlotterView& view) {
     const SiteFileServiceTable& site = SiteFileServices();
     if (view.IsRunning() || !site.Complete()) return;
+    // Its dialogs write the batch's settings and every case rewrites the
+    // engine's inputs and the batch's records: the drive is held from the
+    // command to the last case.
+    const std::shared_ptr<platform::DriveRunLock> drive = view.HoldDrive("the batch run of vesk95");
+    if (!drive) return;
     platform::ui::CanvasWindow& window = view.Window();
     CreateWorkingTree(true);
     ScreenMonitorDialog monitor;

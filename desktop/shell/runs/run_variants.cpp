@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -111,6 +112,10 @@ int MonteCarloLevelIndex(int draw, std::time_t now) {
 
 void RunSiteMonteCarlo(CPlotterView& view) {
     if (view.IsRunning()) return;
+    // The dialog writes the tested parameters, each sample rewrites
+    // SiteMCinput and the results: one hold from the command to the last.
+    const std::shared_ptr<platform::DriveRunLock> drive = view.HoldDrive("the site Monte Carlo run of vesk95");
+    if (!drive) return;
     const auto& dialog = UncertaintyServices().runMonteCarloParameters;
     if (!dialog || dialog() != platform::ui::kIdOk) return;
     const std::optional<SiteMonteCarloSettings> settings = ReadSiteMonteCarlo();
@@ -206,6 +211,8 @@ void RunGridCellMonteCarlo(CPlotterView& view) {
 
 void RunSiteModeTest(CPlotterView& view) {
     if (view.IsRunning()) return;
+    const std::shared_ptr<platform::DriveRunLock> drive = view.HoldDrive("the site mode test of vesk95");
+    if (!drive) return;
     // A soil file that could not be replaced would run the site on the old one.
     if (siteinput::CopyFileChecked("\\ManureVESK\\Result\\Inputs\\Soil-A1", "\\ManureVESK\\Result\\Inputs\\Soil-1") !=
         0) {
@@ -248,6 +255,11 @@ void RunDroughtPrediction(CPlotterView& view) {
         if (read && mode == 60000) {
             if (RegionalServices().prepareRegionRun) view.OnRegionRun(RegionalServices().prepareRegionRun);
         } else if (read) {
+            // The site's inputs are written for the run: held from here on.
+            // (The regional prediction above holds the drive in its own run.)
+            const std::shared_ptr<platform::DriveRunLock> drive =
+                view.HoldDrive("the drought prediction's site run of vesk95");
+            if (!drive) return;
             const SiteFileServiceTable& site = SiteFileServices();
             char name[1024];
             std::snprintf(name, sizeof name, "%s\\Database\\%s\\%s\\%s_%s_%d_%d.vsk", "\\ManureVESK", "",

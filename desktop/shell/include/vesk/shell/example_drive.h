@@ -21,4 +21,10 @@ bool IsExampleName(const std::string& name);
 // when the name is not an example's or the copy fails.
 bool LayExample(const std::filesystem::path& examples, const std::string& name, const char* program);
 
+// Makes the drive's \ManureVESK result folder as the example spells it
+// (RESULT), where the drive has none in any case. The drive's lock lies in
+// that folder and is taken before the example is laid: made by the lock, the
+// folder would be spelt otherwise than laying alone made it.
+void MakeExampleResultFolder(const std::filesystem::path& examples, const std::string& name);
+
 }  // namespace vesk::shell

@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "veskgo.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/pump.h"
 #include "vesk/platform/ui/canvas_window.h"
 #include "vesk/shell/plotter_doc.h"
@@ -78,15 +80,25 @@ public:
     void OnSiteRun();
     // The site run of Site > Run and of the batch, Monte Carlo, site mode
     // test, drought and farm facility runs. Refused (false) while another
-    // run is under way.
+    // run is under way, and, with its message shown, while another run
+    // holds the drive.
     bool RunSiteSimulation(int runType, int quietFlag, int sampleIndex, const std::string& batchFolder);
+    // Holds the drive (platform::DriveRunLock) for `what` while the result
+    // lives: the runs above and every write of the engine's inputs take it
+    // before they write anything. Inside a hold this window already has (a
+    // batch's or a Monte Carlo run's site runs) the same hold is returned.
+    // Null, with the refusal shown, when another run holds the drive.
+    std::shared_ptr<platform::DriveRunLock> HoldDrive(std::string_view what);
     // Site > Input (32794), with the site sheet given by the sheets' module:
     // it returns 1 (OK) or 2 (Cancel). The sheet writes the engine's inputs
     // itself at OK (WriteSiteInputs), so that a refused site keeps it open.
+    // The drive is held while the sheet is open: on a drive another run
+    // holds the sheet does not open, and the refusal is shown.
     void OnSiteInput(const std::function<int()>& runSiteSheet);
     // The engine's inputs of the site the sheet holds, with the daymet flag
     // of the working folder: 0, or nonzero after a message, having written
-    // nothing (the inputs of the last accepted site stay).
+    // nothing (the inputs of the last accepted site stay). Written under the
+    // drive's hold; another run holding the drive is such a message.
     int WriteSiteInputs();
     // Region > Run (32778), the view's side, with the regional run object's
     // preparation given by the regional module.
@@ -126,6 +138,7 @@ private:
     std::string redrawLabel_ = "ReDraw";
     std::unique_ptr<platform::ui::Picture> picture_;
     bool renderFailureShown_ = false;
+    std::weak_ptr<platform::DriveRunLock> drive_;
 };
 
 }  // namespace vesk::shell

@@ -23,9 +23,11 @@ void SetDriveRootOverride(std::optional<std::filesystem::path> root);
 // Host path for a system path. '\' and '/' both separate; a drive letter, a
 // leading backslash and a relative path all start at the drive root; "." and
 // empty components are skipped; ".." never climbs above the root. Each
-// component is matched against existing entries ignoring ASCII case (exact
-// match first, else the first match in byte order); a component that does
-// not exist is kept as written. A path beginning with '/' is a host path
+// component is the first existing entry of its folder, in byte order, that
+// equals it ignoring ASCII case, whatever spelling the path has: on a drive
+// holding both RESULT and Result every program and every spelling gets
+// RESULT (upper case sorts first). A component that matches nothing is kept
+// as written, and so is everything below it. A path beginning with '/' is a host path
 // (one the user picked or typed, or one the system built on a picked
 // folder, "/picked/Alpha" + "\\lib_clim\\wx.txt"): used as given when it
 // exists so, else resolved the same way from the host's root.
