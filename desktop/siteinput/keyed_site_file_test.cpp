@@ -450,6 +450,8 @@ TEST(KeyedSiteFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"a transplanted flag beyond int", WithLine(every, "Transplant=", "Transplant= 1e10"), "out of range"},
         {"an SCS flag without its parameters", WithLine(every, "SCS_curve_use", "SCS_curve_use 1"),
          "an SCS parameter \"Unit:\" is not a number"},
+        {"a CO2 background of 20 ppm", WithLine(every, "BaseCO2_of_Atmosphere", "\tBaseCO2_of_Atmosphere 20"),
+         "the value of \"BaseCO2_of_Atmosphere\" 20 is outside 30 to 2000"},
         {"no CO2 background", WithLine(every, "BaseCO2_of_Atmosphere", "\tBaseCO2_of_Atmosphere 0"),
          "the value of \"BaseCO2_of_Atmosphere\" is 0, which the climate page takes as not entered (\"Please input "
          "atmospheric CO2 background concentration\")"},

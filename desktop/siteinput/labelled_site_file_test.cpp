@@ -514,6 +514,9 @@ TEST(LabelledSiteFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"digester shares above a whole", WithValue(dairy, "------Digester_manure_to_lagoon", "0.5000"),
          "the effluent shares to field and lagoon add up to 1.5"},
         // Values the climate page takes as never entered.
+        // Below 28.7 ppm the crops' CO2 factor is 0 or negative.
+        {"a CO2 background of 20 ppm", WithValue(dairy, "--Air_CO2_concentration", "20.0000"),
+         "the value of \"--Air_CO2_concentration\" 20 is outside 30 to 2000"},
         {"no CO2 background", WithValue(dairy, "--Air_CO2_concentration", "0.0000"),
          "the value of \"--Air_CO2_concentration\" is 0, which the climate page takes as not entered "
          "(\"Please input atmospheric CO2 background concentration\")"},
