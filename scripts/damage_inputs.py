@@ -125,6 +125,11 @@ ABSURD = [
     ("seattle-corn", "INPUTS/FarmCrop_1/fert-1", 2, 0, "0", "fertilizer day"),
     ("seattle-corn", "INPUTS/FarmCrop_1/fert-1", 3, 2, "1e9", "fertilizer urea N"),
     ("seattle-corn", "INPUTS/seattle_2012.yr", 5, 0, "1e9", "air NH3"),
+    # Below 28.7 ppm the crops' CO2 factor is 0 or negative: it ran without
+    # crop carbon.
+    ("seattle-corn", "INPUTS/seattle_2012.yr", 6, 0, "20", "air CO2"),
+    # An empty line shifted the values after it (the CO2 read from line 7).
+    ("seattle-corn", "INPUTS/seattle_2012.yr", 5, 0, "", "air NH3 left out (an empty line)"),
     ("seattle-corn", "INPUTS/clim-1", 1, 0, "seattle_2012.dax", "daily climate file name"),
     ("seattle-corn", "INPUTS/clim-1", 2, 0, "seattle_2012.yx", "annual climate file name"),
     ("dairy-farm", "INPUTS/TotalFeedLots_1", 1, 0, "5", "number of feedlots"),

@@ -88,6 +88,15 @@ std::string DayProblem(const LibraryDay& v, int d) {
                               static_cast<double>(x.low), static_cast<double>(x.high), x.unit);
         }
     }
+    // The conversion takes the day's mean as a source of layout 1 gives it
+    // and refuses it outside its band, naming only the scratch source.
+    const float mean = (v.maxTemperature + v.minTemperature) * 0.5f;
+    if (!(mean >= siteinput::kLowestDayMean && mean <= siteinput::kHighestDayMean)) {
+        return FormatText("the mean temperature %g of day %d (of its maximum and minimum) is outside %g to %g "
+                          "degrees C",
+                          static_cast<double>(mean), d, static_cast<double>(siteinput::kLowestDayMean),
+                          static_cast<double>(siteinput::kHighestDayMean));
+    }
     return {};
 }
 

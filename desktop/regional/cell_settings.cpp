@@ -7,11 +7,17 @@
 #include <vector>
 
 #include "cell_common.h"
+#include "input_bounds.h"
 #include "vesk/platform/messages.h"
 #include "vesk/regional/region_bounds.h"
 #include "vesk/siteinput/field_parsers.h"
 #include "vesk/siteinput/site_paths.h"
 #include "vesk/siteinput/token_reader.h"
+
+// The regional CO2 range is the engine's: a year file the run takes is one
+// the engine's annual climate reader takes.
+static_assert(vesk::regional::kLeastRegionCO2 == vesk::bounds::kAirCO2.low &&
+              vesk::regional::kMostRegionCO2 == vesk::bounds::kAirCO2.high);
 
 namespace vesk::regional {
 

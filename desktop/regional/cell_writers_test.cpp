@@ -252,9 +252,10 @@ TEST(CellClimate, RefusalsNameTheFileAndKeepThePreviousInputs) {
     }
 }
 
-// A library day or a year's change that the engine's climate reader would
-// refuse, naming only its own copy clim_<K>.day, is refused naming the
-// library file and its line, and the year file when its change did it.
+// A library day or a year's change that the engine's climate reader or the
+// climate conversion would refuse, naming only the copies clim_<K>.day and
+// RegionClimateSource.tmp, is refused naming the library file and its line,
+// and the year file when its change did it.
 TEST(CellClimate, DaysNoClimateHasAreRefusedNamingTheLibraryLineAndTheYearFile) {
     const std::string library = "\\ManureVESK\\Database\\Alpha\\lib_clim\\2012\\cellA_2012.txt";
     const struct {
@@ -269,10 +270,21 @@ TEST(CellClimate, DaysNoClimateHasAreRefusedNamingTheLibraryLineAndTheYearFile) 
          library + ", line 4: the minimum temperature -273 of day 3 is outside -100 to 100 degrees C"},
         {"\n3 15.00 2.00 0.000", "\n3 15.00 2.00 -1", 0, 1, "the precipitation -1 of day 3 is outside 0 to 1000 cm"},
         {"\n3 15.00 2.00 0.000", "\n3 15.00 2.00 4294967296", 0, 1, "the precipitation 4.29497e+09 of day 3"},
+        // A day whose mean leaves the conversion's band.
+        {"\n3 15.00 2.00 0.000", "\n3 -60.00 -70.00 0.000", 0, 1,
+         library + ", line 4: the mean temperature -65 of day 3 (of its maximum and minimum) is outside -50 to 70 "
+         "degrees C"},
         // Each within bounds, the two together out of the band.
-        {"\n3 15.00 2.00 0.000", "\n3 60.00 2.00 0.000", 45, 1,
-         "\\ManureVESK\\Result\\Inter\\region_yr1 (line 1: temperature change 45, precipitation factor 1) makes "
-         "day 3 of " + library + " (line 4) a day no climate has: the maximum temperature 105 of day 3 is outside"},
+        {"\n3 15.00 2.00 0.000", "\n3 90.00 2.00 0.000", 20, 1,
+         "\\ManureVESK\\Result\\Inter\\region_yr1 (line 1: temperature change 20, precipitation factor 1) makes "
+         "day 3 of " + library + " (line 4) a day no climate has: the maximum temperature 110 of day 3 is outside"},
+        {"\n3 15.00 2.00 0.000", "\n3 60.00 50.00 0.000", 20, 1,
+         "\\ManureVESK\\Result\\Inter\\region_yr1 (line 1: temperature change 20, precipitation factor 1) makes "
+         "day 3 of " + library + " (line 4) a day no climate has: the mean temperature 75 of day 3 (of its maximum "
+         "and minimum) is outside -50 to 70 degrees C"},
+        {"\n3 15.00 2.00 0.000", "\n3 -25.00 -45.00 0.000", -20, 1,
+         "\\ManureVESK\\Result\\Inter\\region_yr1 (line 1: temperature change -20, precipitation factor 1) makes "
+         "day 3 of " + library + " (line 4) a day no climate has: the mean temperature -55 of day 3"},
         {"\n5 17.00 2.00 0.400", "\n5 17.00 2.00 200", 0, 6, "the precipitation 1200 of day 5 is outside 0 to 1000 cm"},
     };
     for (const auto& c : cases) {
@@ -289,6 +301,7 @@ TEST(CellClimate, DaysNoClimateHasAreRefusedNamingTheLibraryLineAndTheYearFile) 
         EXPECT_EQ(WriteCellClimateInputs(Climate()), -1);
         EXPECT_NE(d.LastMessage().find(c.expected), std::string::npos) << d.LastMessage();
         EXPECT_EQ(d.LastMessage().find("clim_2012.day"), std::string::npos) << d.LastMessage();
+        EXPECT_EQ(d.LastMessage().find("RegionClimateSource"), std::string::npos) << d.LastMessage();
         EXPECT_EQ(d.Read(std::string(kInputs) + "clim-1"), "old");
     }
 }
@@ -492,8 +505,12 @@ TEST(CellCrops, AYearFileValueNoYearCanTakeIsRefusedNamingTheFile) {
         // Beyond what a year can mean: each ran before.
         {&YearFile::co2, nullptr, 1e30f, "line 1: the CO2 concentration 1e+30 ppm is above 2000 ppm"},
         {&YearFile::co2, nullptr, 2000.5f, "line 1: the CO2 concentration 2000.5 ppm is above 2000 ppm"},
-        {&YearFile::temperature, nullptr, 1000, "line 1: the temperature change 1000 degrees C is outside -50 to 50"},
+        {&YearFile::temperature, nullptr, 1000, "line 1: the temperature change 1000 degrees C is outside -20 to 20"},
         {&YearFile::temperature, nullptr, -50.5f, "line 1: the temperature change -50.5 degrees C is outside"},
+        // Changes the climate conversion refused on any farmed cell's days,
+        // naming only its scratch copies.
+        {&YearFile::temperature, nullptr, 40, "line 1: the temperature change 40 degrees C is outside -20 to 20"},
+        {&YearFile::temperature, nullptr, -20.5f, "line 1: the temperature change -20.5 degrees C is outside"},
         {&YearFile::precipitation, nullptr, 1e30f, "line 1: the precipitation factor 1e+30 is above 10"},
         {&YearFile::residue, nullptr, 9.2e18f, "line 2: the residue incorporation factor 9.2e+18 is above 10"},
         {&YearFile::fertilizer, nullptr, 10.5f, "line 2: the fertilizer rate factor 10.5 is above 10"},

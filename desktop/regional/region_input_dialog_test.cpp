@@ -439,7 +439,7 @@ TEST_F(RegionInputDialogTest, ADataFileTheRunWouldRefuseIsToldNamingItsLine) {
         {"a CO2 of 1e30 ppm", line(12, "1e30 0 1", good),
          "year block 1 (lines 12 to 17): the CO2 concentration 1e+30 ppm is above 2000 ppm"},
         {"a temperature change of 1000", line(18, "370 1000 1", good),
-         "year block 2 (lines 18 to 23): the temperature change 1000 degrees C is outside -50 to 50"},
+         "year block 2 (lines 18 to 23): the temperature change 1000 degrees C is outside -20 to 20"},
         {"a residue incorporation factor of 9.2e18", line(13, "9.2e18 1 1", good),
          "year block 1 (lines 12 to 17): the residue incorporation factor 9.2e+18 is above 10"},
         {"a maximum yield factor of 4.29e9", line(21, "4.29e9 1 1", good),

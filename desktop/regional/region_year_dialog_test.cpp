@@ -96,7 +96,11 @@ TEST(RegionYearDialog, AYearTheRunCouldNotSimulateIsRefusedAtOk) {
         // Values no year can have, which were written before.
         {D::kCo2, "1e30", "The CO2 concentration 1e+30 ppm is above 2000 ppm, beyond what the crops' CO2 response is "
                           "made for"},
-        {D::kTemperature, "1000", "The temperature change 1000 degrees C is outside -50 to 50"},
+        {D::kTemperature, "1000", "The temperature change 1000 degrees C is outside -20 to 20"},
+        // The example region's days leave the climate conversion's band
+        // with these; the run refused them naming only its scratch copies.
+        {D::kTemperature, "50", "The temperature change 50 degrees C is outside -20 to 20"},
+        {D::kTemperature, "-45", "The temperature change -45 degrees C is outside -20 to 20"},
         {D::kResidue, "9.2e18", "The residue incorporation factor 9.2e+18 is above 10 (a tenfold change of the "
                                 "database's baseline)"},
         {D::kMaximumYield, "4294967296", "The maximum yield factor 4.29497e+09 is above 10 (a tenfold change of the "

@@ -11,6 +11,7 @@
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/site_formulas.h"
 #include "vesk/siteinput/site_input_record.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/siteinput/site_paths.h"
 #include "vesk/siteinput/string_list.h"
 #include "vesk/siteinput/token_reader.h"
@@ -26,9 +27,6 @@ constexpr float kDefaultWind = 2.0f;  // m/s at 2 m
 // Measuring heights the wind conversion takes (m above ground).
 constexpr float kLowestWindHeight = 0.5f;
 constexpr float kHighestWindHeight = 100.0f;
-// The band a daily mean temperature must lie in ("Check" mode).
-constexpr float kLowestMean = -50.0f;
-constexpr float kHighestMean = 70.0f;
 // Beyond these the engine refuses a day's maximum, minimum and wind speed.
 constexpr float kLowestTemperature = -100.0f;
 constexpr float kHighestTemperature = 100.0f;
@@ -253,8 +251,9 @@ bool NameFits(const std::string& name) {
 }
 
 // What the model refuses of the annual file's atmosphere: rain or air
-// bringing negative N, and a base CO2 that leaves its growth factor without
-// a value (a negative increase takes each year's CO2 from a table instead).
+// bringing negative N, and a base CO2 outside the engine's range, below
+// which the crops' CO2 factor is 0 or negative (a negative increase takes
+// each year's CO2 from a table instead).
 std::string AtmosphereProblem(const ClimateSource& s) {
     const auto value = [](const char* name, float v, const char* rule) {
         return FormatText("Site: the climate value %s %g %s", name, static_cast<double>(v), rule);
@@ -262,7 +261,9 @@ std::string AtmosphereProblem(const ClimateSource& s) {
     if (!(s.rainfallN >= 0.0f)) return value("RainfallN", s.rainfallN, "cannot be negative");
     if (!(s.airNH3 >= 0.0f)) return value("AirNH3", s.airNH3, "cannot be negative");
     if (!std::isfinite(s.co2IncreaseRate)) return "Site: the climate value CO2IncreaseRate is not a number";
-    if (s.co2IncreaseRate >= 0.0f && !(s.airCO2 > 0.0f)) return value("AirCO2", s.airCO2, "must be above 0");
+    if (s.co2IncreaseRate >= 0.0f) {
+        if (const std::string problem = LimitProblem("AirCO2", s.airCO2); !problem.empty()) return "Site: " + problem;
+    }
     return {};
 }
 
@@ -375,7 +376,7 @@ int CheckClimateFile(EngineInputSet& set, const ClimateSource& s) {
                                                   static_cast<double>(d->precipitation), count, sourcePath.c_str()),
                                        kClimateErrorCaption);
                 }
-                const bool meanOutside = d->mean < kLowestMean || d->mean > kHighestMean;
+                const bool meanOutside = d->mean < kLowestDayMean || d->mean > kHighestDayMean;
                 const bool extremeOutside = d->max < kLowestTemperature || d->max > kHighestTemperature ||
                                             d->min < kLowestTemperature || d->min > kHighestTemperature;
                 if (meanOutside || extremeOutside) {

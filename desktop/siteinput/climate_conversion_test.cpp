@@ -365,8 +365,8 @@ TEST_F(ClimateConversion, ABadRecordStopsTheConversionAndLeavesNoFile) {
 }
 
 // The annual file carries the site's atmosphere, which the model refuses
-// where rain or air would bring negative N or the CO2 leaves no growth
-// factor; a negative CO2 increase reads the yearly CO2 from a table instead.
+// where rain or air would bring negative N or the CO2 leaves the crops'
+// growth factor at 0 or below; a negative CO2 increase reads the yearly CO2 from a table instead.
 TEST_F(ClimateConversion, AnAtmosphereTheModelCannotTakeIsRefusedBeforeAnyFile) {
     struct Case {
         float SiteInputRecord::*field;
@@ -376,7 +376,9 @@ TEST_F(ClimateConversion, AnAtmosphereTheModelCannotTakeIsRefusedBeforeAnyFile) 
     const Case cases[] = {
         {&SiteInputRecord::RainfallN, -0.1f, "Input Error: Site: the climate value RainfallN -0.1 cannot be negative"},
         {&SiteInputRecord::AirNH3, -1.0f, "Input Error: Site: the climate value AirNH3 -1 cannot be negative"},
-        {&SiteInputRecord::AirCO2, 0.0f, "Input Error: Site: the climate value AirCO2 0 must be above 0"},
+        {&SiteInputRecord::AirCO2, 0.0f, "Input Error: Site: the air CO2 concentration (ppm) 0 is outside 30 to 2000"},
+        // Below 28.7 ppm the crops' CO2 factor is 0 or negative.
+        {&SiteInputRecord::AirCO2, 20.0f, "Input Error: Site: the air CO2 concentration (ppm) 20 is outside 30 to 2000"},
         {&SiteInputRecord::CO2IncreaseRate, NAN,
          "Input Error: Site: the climate value CO2IncreaseRate is not a number"},
         {&SiteInputRecord::RainfallN, 0.0f, ""},

@@ -26,10 +26,10 @@ using walk::Items;
 using walk::kRuleLine;
 using walk::SizeOf;
 
-// What the reader does with the word in a key's place. Every key is
-// compared (a line deleted, repeated or moved would otherwise put its value
-// into the wrong field) but where an older form words it freely.
-enum class Key { kCompared, kSkipped, kAnyWord };
+// What the reader does with the word in a key's place: a compared key must
+// be the layout's word; a skipped key may be any word, as older files word
+// some keys otherwise (a value line must still stand there).
+enum class Key { kCompared, kSkipped };
 
 constexpr const char* kCropModelApproach = "Crop_model_approach";
 
@@ -107,7 +107,7 @@ public:
     void Line(Key mode, const char* format, V&... values) {
         const std::string key = KeyOf(format);
         const std::string word = Next("the key " + Quoted(key));
-        if (mode != Key::kAnyWord && word != key) Mismatch(key, word);
+        if (mode == Key::kCompared && word != key) Mismatch(key, word);
         (Value(key, values), ...);
     }
     template <class... V>
@@ -280,7 +280,7 @@ void LagoonLines(IO& io, Lagoon& lagoon) {
         if (io.Next("the key \"SlurryRemovalTimes\"") == "SlurryRemovalFrequency") {
             float unused = 0;
             io.Value("SlurryRemovalFrequency", unused);
-            for (int k = 0; k < 3; ++k) io.Line(Key::kAnyWord, "   Slurry_fraction\t\t%f\n", unused);
+            for (int k = 0; k < 3; ++k) io.Line(Key::kSkipped, "   Slurry_fraction\t\t%f\n", unused);
             removals = 0;
         } else {
             io.Value(KeyOf(kSlurryRemovalCount), removals);
@@ -524,13 +524,14 @@ void SoilBlock(IO& io, C& c) {
             SetField(c, "SoilSalinity", 0.0f);
             io.Value(salinityKey, scs);
         }
-        // The one floor of the soil page, the save and both readers; a
-        // negative value is left for the limits to refuse, and so is a
-        // drainage efficiency above 1.
+        // The readers' corrections (site_limits.h), made only to a soil
+        // whose hydraulic block the file holds.
         SiteFieldValue& conductivity = Field<IO>(c, "HydroConductivity");
-        if (conductivity.floatValue >= 0.0f && conductivity.floatValue < kLeastHydroConductivity) {
-            conductivity.floatValue = kLeastHydroConductivity;
+        if (conductivity.floatValue >= 0.0f && conductivity.floatValue < kLeastLoadedHydroConductivity) {
+            conductivity.floatValue = kLeastLoadedHydroConductivity;
         }
+        SiteFieldValue& drainage = Field<IO>(c, "DrainageEfficiency");
+        if (drainage.floatValue > kMostLoadedDrainageEfficiency) drainage.floatValue = kMostLoadedDrainageEfficiency;
     } else {
         io.Line(kSkip, kLateralInflux, Field<IO>(c, "LateralInfluxIndex").floatValue);
         io.Line(kSkip, kFieldCapacity, Field<IO>(c, "FieldCapacity").floatValue);
@@ -757,8 +758,8 @@ void GrazingLines(IO& io, File& file) {
                 // The older form: beef, horse and sheep, each behind a word.
                 e.heads = {};
                 io.Value(word, e.heads[1]);
-                io.Line(Key::kAnyWord, "        Horse_heads= %f\n", e.heads[4]);
-                io.Line(Key::kAnyWord, "        Sheep_heads= %f\n", e.heads[3]);
+                io.Line(Key::kSkipped, "        Horse_heads= %f\n", e.heads[4]);
+                io.Line(Key::kSkipped, "        Sheep_heads= %f\n", e.heads[3]);
             } else {
                 io.Value(word, e.heads[0]);
             }

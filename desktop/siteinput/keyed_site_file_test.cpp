@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include "site_file_test_support.h"
 #include "vesk/platform/exit.h"
@@ -96,10 +98,11 @@ TEST(KeyedSiteFile, EveryBlockIsWrittenExactly) {
 }
 
 TEST(KeyedSiteFile, SaveOpenSaveGivesTheSameBytes) {
-    // The every-block site was saved with a conductivity of 0.008, the one
-    // floor the save and the readers share: it comes back as it was.
+    // The every-block site was saved with a conductivity of 0.008, which an
+    // opening raises to 0.015; everything else comes back as it was.
     const std::pair<std::string, std::string> files[] = {
-        {"every_block.vsk", FixtureText(kKeyedEveryBlockFixture)},
+        {"every_block.vsk", WithLine(FixtureText(kKeyedEveryBlockFixture), "Hydro_conductivity",
+                                     "\tHydro_conductivity       0.015000")},
         {"seattle-corn-keyed.vsk", KeyedExample()},
     };
     for (const auto& [name, text] : files) {
@@ -263,7 +266,40 @@ TEST(KeyedSiteFile, OlderFormsAndMissingLinesLoad) {
                                  "Highest_WT_depth", "\tHighest_WT_depth 0.5"),
          [](auto&, auto& r, auto&) {
              EXPECT_EQ((std::tuple{r.LateralInfluxIndex, r.BlackCCN, r.HydroConductivity, r.DrainageEfficiency}),
-                       (std::tuple{1.0f, 500.0f, kLeastHydroConductivity, 0.5f}));
+                       (std::tuple{1.0f, 500.0f, 0.015f, 0.5f}));
+         }},
+        {"a conductivity of 0.01 and a water-table depth of 1.5",
+         WithLine(WithLine(every, "Hydro_conductivity", "\tHydro_conductivity 0.01"), "Highest_WT_depth",
+                  "\tHighest_WT_depth 1.5"),
+         [](auto&, auto& r, auto&) {
+             EXPECT_EQ((std::tuple{r.HydroConductivity, r.DrainageEfficiency}), (std::tuple{0.015f, 1.0f}));
+         }},
+        {"skipped keys worded otherwise",
+         [&] {
+             std::string t = every;
+             for (const auto& [key, line] : std::initializer_list<std::pair<const char*, const char*>>{
+                      {"TotalFeedlots", "Feedlots 4"},
+                      {"Capacity", "   Lagoon_capacity 0.0"},
+                      {"NH3_of_Atmosphere", "\tAir_NH3 0.07"},
+                      {"Soil_PassiveCN", "\tPassive_CN 25"},
+                      {"Hydro_conductivity", "\tKsat 0.02"},
+                      {"Highest_WT_depth", "\tWatertable_depth 0.7"},
+                      {"SCS_curve_use", "\tSCS 0"},
+                      {"Psn_efficiency=", "Efficiency= 0.5"},
+                      {"Grain_fraction=", "Grain= 0.4"},
+                      {"Plastic_film=", "Film= 1"},
+                      {"Water_amount/Method=", "Water= 3.5 2"},
+                      {"Unit:", "Units: 1"}}) {
+                 t = WithLine(t, key, line);
+             }
+             return t;
+         }(),
+         [&](auto& d, auto& r, auto&) {
+             EXPECT_EQ((std::tuple{r.AirNH3, r.HydroConductivity, r.DrainageEfficiency}),
+                       (std::tuple{0.07f, 0.02f, 0.7f}));
+             EXPECT_EQ(d.Read(FeedlotCountPath(1)), "4");
+             EXPECT_EQ(d.Read(UnitSystemPath()), "1");
+             EXPECT_EQ(d.Read(event(EventKind::kIrrigation)), "1 1 0.500000 2\n7 4\n3.500000 2\n");
          }},
         {"a removal frequency for the lagoon",
          Replaced(WithoutLines(every, "   SlurryRemovalTimes", "   Slurry_remain"), "Compost\t",
@@ -414,6 +450,8 @@ TEST(KeyedSiteFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"a transplanted flag beyond int", WithLine(every, "Transplant=", "Transplant= 1e10"), "out of range"},
         {"an SCS flag without its parameters", WithLine(every, "SCS_curve_use", "SCS_curve_use 1"),
          "an SCS parameter \"Unit:\" is not a number"},
+        {"a CO2 background of 20 ppm", WithLine(every, "BaseCO2_of_Atmosphere", "\tBaseCO2_of_Atmosphere 20"),
+         "the value of \"BaseCO2_of_Atmosphere\" 20 is outside 30 to 2000"},
         {"no CO2 background", WithLine(every, "BaseCO2_of_Atmosphere", "\tBaseCO2_of_Atmosphere 0"),
          "the value of \"BaseCO2_of_Atmosphere\" is 0, which the climate page takes as not entered (\"Please input "
          "atmospheric CO2 background concentration\")"},

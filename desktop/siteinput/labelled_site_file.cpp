@@ -626,14 +626,16 @@ void SiteFile(IO& io, C& c) {
     if constexpr (!IO::kReading) io.Rule();
 }
 
-// The loaders raise a low hydraulic conductivity to the floor the soil
-// page and the save hold it at, so that a save and an opening give the
-// same run. A drainage efficiency above 1 is refused by the limits, as the
-// soil page refuses it, not lowered.
+// The readers' corrections of the soil (site_limits.h); the labelled
+// layout always holds the hydraulic block.
 void CorrectSoilValues(SiteFileContents& c) {
     if (SiteFieldValue* v = FindFieldValue(c, "HydroConductivity");
-        v != nullptr && v->floatValue >= 0.0f && v->floatValue < kLeastHydroConductivity) {
-        v->floatValue = kLeastHydroConductivity;
+        v != nullptr && v->floatValue >= 0.0f && v->floatValue < kLeastLoadedHydroConductivity) {
+        v->floatValue = kLeastLoadedHydroConductivity;
+    }
+    if (SiteFieldValue* v = FindFieldValue(c, "DrainageEfficiency");
+        v != nullptr && v->floatValue > kMostLoadedDrainageEfficiency) {
+        v->floatValue = kMostLoadedDrainageEfficiency;
     }
 }
 

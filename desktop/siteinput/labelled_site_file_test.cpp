@@ -388,7 +388,6 @@ TEST(LabelledSiteFile, LoadingMendsWhatWouldGoStale) {
 
     // The loaders' corrections and the fertilization modes without events.
     text = WithValue(dairy, "--Unit_system", "2");
-    text = WithValue(text, "--Hydro_conductivity", "0.0050");
     const std::string manual =
         text.substr(text.find("----Fertilizer_applications"), text.find("----Fertilization_option") -
                                                                       text.find("----Fertilizer_applications"));
@@ -396,8 +395,54 @@ TEST(LabelledSiteFile, LoadingMendsWhatWouldGoStale) {
     drive.Write("\\corrected.vsk", text);
     ASSERT_TRUE(site.Open("\\corrected.vsk"));
     EXPECT_EQ(drive.Read(UnitSystemPath()), "0");
-    EXPECT_EQ(site.record->HydroConductivity, kLeastHydroConductivity);
     EXPECT_EQ(drive.Read(EventFilePath(ManagementFolder(1), EventKind::kFertilization, 1, 1)), "-2\n");
+}
+
+// Stored files hold conductivities below the readers' floor and drainage
+// efficiencies above 1 (older saves, the water-table depths of older
+// layouts): they open corrected. What no correction covers stays refused.
+TEST(LabelledSiteFile, OpeningCorrectsTheSoilsConductivityAndDrainage) {
+    const std::string dairy = ExampleSiteFile("dairy-farm");
+    const struct {
+        const char* conductivity;
+        const char* drainage;
+        float loadedConductivity;
+        float loadedDrainage;
+    } cases[] = {
+        {"0.0050", "0.6000", 0.015f, 0.6f},  {"0.0100", "0.6000", 0.015f, 0.6f},
+        {"0.0000", "1.0000", 0.015f, 1.0f},  {"0.0150", "1.5000", 0.015f, 1.0f},
+        {"0.0200", "40.0000", 0.02f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.conductivity) + " " + c.drainage);
+        TestDrive drive;
+        drive.Write("\\site.vsk",
+                    WithValue(WithValue(dairy, "--Hydro_conductivity", c.conductivity), "--Watertable_depth", c.drainage));
+        Site site;
+        const SiteFileOutcome opened = site.Open("\\site.vsk");
+        ASSERT_TRUE(opened) << opened.message;
+        EXPECT_EQ(site.record->HydroConductivity, c.loadedConductivity);
+        EXPECT_EQ(site.record->DrainageEfficiency, c.loadedDrainage);
+    }
+    const struct {
+        const char* label;
+        const char* value;
+        const char* expected;
+    } refused[] = {
+        {"--Hydro_conductivity", "-0.0100", "the value of \"--Hydro_conductivity\" -0.01 is outside 0 to 100"},
+        {"--Watertable_depth", "-0.5000", "the value of \"--Watertable_depth\" -0.5 is outside 0 to 1"},
+        {"--Watertable_depth", "nan", "is not a finite number"},
+        {"--Hydro_conductivity", "inf", "is not a finite number"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.label) + " " + c.value);
+        TestDrive drive;
+        drive.Write("\\site.vsk", WithValue(dairy, c.label, c.value));
+        Site site;
+        const SiteFileOutcome opened = site.Open("\\site.vsk");
+        EXPECT_FALSE(opened);
+        EXPECT_NE(opened.message.find(c.expected), std::string::npos) << opened.message;
+    }
 }
 
 TEST(LabelledSiteFile, FertigationAndFieldsNumberedByPosition) {
@@ -469,6 +514,9 @@ TEST(LabelledSiteFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"digester shares above a whole", WithValue(dairy, "------Digester_manure_to_lagoon", "0.5000"),
          "the effluent shares to field and lagoon add up to 1.5"},
         // Values the climate page takes as never entered.
+        // Below 28.7 ppm the crops' CO2 factor is 0 or negative.
+        {"a CO2 background of 20 ppm", WithValue(dairy, "--Air_CO2_concentration", "20.0000"),
+         "the value of \"--Air_CO2_concentration\" 20 is outside 30 to 2000"},
         {"no CO2 background", WithValue(dairy, "--Air_CO2_concentration", "0.0000"),
          "the value of \"--Air_CO2_concentration\" is 0, which the climate page takes as not entered "
          "(\"Please input atmospheric CO2 background concentration\")"},

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "field_year.h"             // the engine's farm field limit
+#include "input_bounds.h"           // the engine's air CO2 range
 #include "members/event_members.h"  // the engine's event tables
 #include "model_slots.h"
 #include "vesk/siteinput/crop_engine_files.h"
@@ -28,7 +29,9 @@ constexpr ValueLimit kLimits[] = {
     {"ClimateDataType", 0, 8, "the climate data type", "--Climate_data_type", "Climate_Data_Type:"},
     {"RainfallN", 0, 100, "the N in rainfall (mg N/l)", "--N_in_rainfall", "NO3NH4_in_Rainfall"},
     {"AirNH3", 0, 1000, "the air NH3 concentration (ug N/m3)", "--Air_NH3_concentration", "NH3_of_Atmosphere"},
-    {"AirCO2", 0, 10000, "the air CO2 concentration (ppm)", "--Air_CO2_concentration", "BaseCO2_of_Atmosphere"},
+    // The engine's range: below 30 ppm the crops' CO2 factor falls to 0.
+    {"AirCO2", vesk::bounds::kAirCO2.low, vesk::bounds::kAirCO2.high, "the air CO2 concentration (ppm)", "--Air_CO2_concentration",
+     "BaseCO2_of_Atmosphere"},
     {"ClimateFileMode", 0, 1, "the climate file mode", "--Climate_file_mode", "Climate_file_mode"},
     {"CO2IncreaseRate", 0, 100, "the CO2 increase rate (ppm a year)", "--CO2_increase_rate", "CO2_increase_rate"},
     // The farm's crop fields and their cycles: no more fields than the
@@ -496,8 +499,8 @@ std::string SiteContentsLimitProblem(const SiteFileContents& c, SiteLayout layou
         }
         // The soil is checked as a whole below.
         if (field.block == LabelledBlock::kSoil || FindLimit(field.name) == nullptr) continue;
-        if (std::string p = LimitProblem(field.name, number, layout); !p.empty()) return p;
         if (std::string p = UnenteredClimateValue(field.name, number, layout); !p.empty()) return p;
+        if (std::string p = LimitProblem(field.name, number, layout); !p.empty()) return p;
     }
     if (std::string p = SoilRecordProblem(record, layout); !p.empty()) return p;
     const int years = record.SimulatedYears;

@@ -38,6 +38,19 @@ int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what) {
     return value;
 }
 
+// The values after the monthly means stand one a line. A value that
+// skipped a whole line means that line was left empty: every value after it
+// would be taken for the next one (a CO2 read from the line of the yearly
+// increase runs without a word and without crop carbon). `line` is the line
+// of the value before; it becomes this value's.
+float ReadAnnualValue(std::FILE* file, const char* path, int& line, const std::string& what) {
+    const float value = ReadRealOrFail(file, path, what);
+    const int found = vesk::LineOfLastValue(file);
+    if (found > line + 1) vesk::InputLineError(path, line + 1, what + " is missing: the line is empty");
+    line = found;
+    return value;
+}
+
 namespace bounds = vesk::bounds;
 constexpr float kLowestTemperature = bounds::kTemperature.low;
 constexpr float kHighestTemperature = bounds::kTemperature.high;
@@ -172,16 +185,17 @@ int modelClass::ReadAnnualClimate(int regionFlag, int pass, int yieldFlag) {
             monthlyMeanTemp[m] = ReadRealOrFail(f, path, what);
             vesk::RequireBound(monthlyMeanTemp[m], bounds::kTemperature, f, path, what);
         }
-        annualMeanTemp = ReadRealOrFail(f, path, "the annual mean temperature");
+        int line = vesk::LineOfLastValue(f);
+        annualMeanTemp = ReadAnnualValue(f, path, line, "the annual mean temperature");
         vesk::RequireBound(annualMeanTemp, bounds::kTemperature, f, path, "the annual mean temperature");
-        ReadRealOrFail(f, path, "the annual precipitation");
-        rainNConcentration = ReadRealOrFail(f, path, "the N concentration of rain");
+        ReadAnnualValue(f, path, line, "the annual precipitation");
+        rainNConcentration = ReadAnnualValue(f, path, line, "the N concentration of rain");
         vesk::RequireBound(rainNConcentration, bounds::kRainNConcentration, f, path, "the N concentration of rain");
-        airNH3 = ReadRealOrFail(f, path, "the air NH3 concentration");
+        airNH3 = ReadAnnualValue(f, path, line, "the air NH3 concentration");
         vesk::RequireBound(airNH3, bounds::kAirNH3, f, path, "the air NH3 concentration");
-        airCO2 = ReadRealOrFail(f, path, "the air CO2 concentration");
+        airCO2 = ReadAnnualValue(f, path, line, "the air CO2 concentration");
         vesk::RequireBound(airCO2, bounds::kAirCO2, f, path, "the air CO2 concentration");
-        co2IncreaseRate = ReadRealOrFail(f, path, "the yearly CO2 increase");
+        co2IncreaseRate = ReadAnnualValue(f, path, line, "the yearly CO2 increase");
         // A negative increase selects the multi-year table.
         if (co2IncreaseRate > 0.0f) {
             vesk::RequireBound(co2IncreaseRate, bounds::kCO2Increase, f, path, "the yearly CO2 increase");
@@ -217,10 +231,14 @@ int modelClass::ReadAnnualClimate(int regionFlag, int pass, int yieldFlag) {
         annualMeanTemp *= 1.0f + mcDeviation[1];
     }
 
-    // The logarithm below has no value for a CO2 of 0 or less.
-    if (!(airCO2 > 0.0f)) {
+    // Below the floor of kAirCO2 the factor below is 0 or negative (and the
+    // logarithm has no value for a CO2 of 0 or less): the year's CO2 from the
+    // table or the yearly increase is held to it too.
+    if (!(airCO2 >= bounds::kAirCO2.low)) {
         vesk::InputDataError(co2Source, "the air CO2 of year " + std::to_string(year) + " is " +
-                                            std::to_string(airCO2) + " ppm; it must be above 0");
+                                            std::to_string(airCO2) + " ppm; it must be at least " +
+                                            std::to_string(static_cast<int>(bounds::kAirCO2.low)) +
+                                            " ppm, where the crops' CO2 factor is still above 0");
     }
     co2Factor = 1.0f + 0.4f * std::log(airCO2 / kReferenceCO2);
     return climateType;

@@ -30,6 +30,13 @@ std::string AnnualFile(float co2, float increase, const char* type = "5", float 
     return text + tail;
 }
 
+// The text with line `line` (from 1) left empty.
+std::string EmptiedLine(std::string text, int line) {
+    std::size_t start = 0;
+    for (int k = 1; k < line; ++k) start = text.find('\n', start) + 1;
+    return text.erase(start, text.find('\n', start) - start);
+}
+
 class ClimateInput : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -190,6 +197,15 @@ TEST_F(ClimateInput, AnEmptyOrBrokenMultiYearTableEndsTheRun) {
     drive.Write(kTable, "3\n1 380\n");
     EXPECT_EQ(FatalMessage([&] { ReadYear(); }),
               std::string("Error in file ") + kTable + ": the year of entry 2 of 3 is missing");
+
+    // A year's CO2 under which the crops' CO2 factor is 0 or negative.
+    m->year = 1;
+    WriteYear(1, AnnualFile(350, -2));
+    drive.Write(kTable, "1\n1 20\n");
+    EXPECT_EQ(FatalMessage([&] { ReadYear(); }),
+              std::string("Error in file ") + kTable +
+                  ": the air CO2 of year 1 is 20.000000 ppm; it must be at least 30 ppm, where the crops' CO2 "
+                  "factor is still above 0");
 }
 
 TEST_F(ClimateInput, AMonteCarloSampleScalesTheAnnualValues) {
@@ -254,8 +270,26 @@ TEST_F(ClimateInput, RefusesMissingShortAndMalformedInput) {
          "the daily climate file name \"wx\\x1B.day\" holds a character that is not printable"},
         {"malformed type", "wx.day wx.yr\n", AnnualFile(350, 0, "dry"), Input("wx.yr"),
          "the climate-data type is not a whole number"},
-        {"no CO2", "wx.day wx.yr\n", AnnualFile(0, 0), Input("wx.yr"),
-         "the air CO2 of year 1 is 0.000000 ppm; it must be above 0"},
+        {"no CO2", "wx.day wx.yr\n", AnnualFile(0, 0), Input("wx.yr") + ", line 6",
+         "the air CO2 concentration 0 is outside 30 to 2000 ppm"},
+        // Below 28.7 ppm the crops' CO2 factor is 0 or negative: the run
+        // would end without crop carbon.
+        {"a CO2 of 20 ppm", "wx.day wx.yr\n", AnnualFile(20, 0), Input("wx.yr") + ", line 6",
+         "the air CO2 concentration 20 is outside 30 to 2000 ppm"},
+        {"a CO2 of 1 ppm", "wx.day wx.yr\n", AnnualFile(1, 0), Input("wx.yr") + ", line 6",
+         "the air CO2 concentration 1 is outside 30 to 2000 ppm"},
+        {"a CO2 beyond any scenario", "wx.day wx.yr\n", AnnualFile(2500, 0), Input("wx.yr") + ", line 6",
+         "the air CO2 concentration 2500 is outside 30 to 2000 ppm"},
+        // An empty line would shift every value after it: a CO2 read from
+        // the line of the increase ran without crop carbon.
+        {"line 4 empty", "wx.day wx.yr\n", EmptiedLine(AnnualFile(350, 0), 4), Input("wx.yr") + ", line 4",
+         "the N concentration of rain is missing: the line is empty"},
+        {"line 5 empty", "wx.day wx.yr\n", EmptiedLine(AnnualFile(350, 0), 5), Input("wx.yr") + ", line 5",
+         "the air NH3 concentration is missing: the line is empty"},
+        {"line 6 empty", "wx.day wx.yr\n", EmptiedLine(AnnualFile(350, 0), 6), Input("wx.yr") + ", line 6",
+         "the air CO2 concentration is missing: the line is empty"},
+        {"line 7 empty", "wx.day wx.yr\n", EmptiedLine(AnnualFile(350, 0), 7), Input("wx.yr") + ", line 7",
+         "the yearly CO2 increase is missing: the line is empty"},
     };
     for (const Case& c : cases) {
         SetUp();

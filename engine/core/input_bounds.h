@@ -77,9 +77,13 @@ inline constexpr Bound kRainNConcentration{0.0f, 100.0f, "mg N/l"};
 // NH3 concentration of the air (micrograms per m3): near livestock some tens;
 // 1000 is above any air a crop grows in.
 inline constexpr Bound kAirNH3{0.0f, 1000.0f, "ug/m3"};
-// Air CO2 (ppm): 0 has no logarithm (the check of the year's CO2 refuses it);
-// 10,000 ppm (1 %) is beyond any field's air.
-inline constexpr Bound kAirCO2{0.0f, 10000.0f, "ppm"};
+// Air CO2 (ppm). The crops' CO2 factor, 1 + 0.4 ln(CO2 / 350), falls to 0 at
+// 350 exp(-2.5) = 28.7 ppm and below it is negative: no crop would gain any
+// carbon. 30 ppm is the round floor above that; 2000 ppm (a factor of 1.70)
+// carries the response far past the enrichment experiments it was fitted to
+// and past every emission scenario. The desktop's site limits and the
+// regional year files hold the same range.
+inline constexpr Bound kAirCO2{30.0f, 2000.0f, "ppm"};
 // Yearly CO2 increase (ppm a year): today about 2.5; a negative value
 // selects the multi-year table.
 inline constexpr Bound kCO2Increase{0.0f, 100.0f, "ppm a year"};

@@ -18,14 +18,20 @@ inline constexpr float kMostCellArea = 1.0e8f;
 
 // The crops' CO2 response, 1 + 0.4 ln(CO2 / 350), reaches 0 at 28.7 ppm;
 // above 2000 ppm (a factor of 1.70) it is carried far past the enrichment
-// experiments it was fitted to, and past every emission scenario.
+// experiments it was fitted to, and past every emission scenario. The
+// engine's annual climate reader and the site limits hold the same range.
 inline constexpr float kLeastRegionCO2 = 30.0f;
 inline constexpr float kMostRegionCO2 = 2000.0f;
 
 // A year's change of the daily temperatures (degrees C, added to both the
-// maximum and the minimum); each day must stay within the climate reader's
-// band below.
-inline constexpr float kMostTemperatureChange = 50.0f;
+// maximum and the minimum). The climate conversion takes a day's mean
+// within -50 to 70 degrees C (kLowestDayMean, kHighestDayMean of
+// climate_conversion.h) and its maximum and minimum within the band below:
+// 20 degrees is beyond every warming scenario of the coming centuries and
+// keeps the hottest days on record (means near 40, maxima near 55) within
+// both. Each changed day is still checked against them, and a day the
+// change takes out is refused naming the year file.
+inline constexpr float kMostTemperatureChange = 20.0f;
 // The engine's daily climate reader takes temperatures (degrees C) and
 // precipitation (cm a day) within these.
 inline constexpr float kLowestDayTemperature = -100.0f;

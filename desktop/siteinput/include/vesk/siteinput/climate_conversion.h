@@ -44,6 +44,11 @@ inline constexpr int kClimateLayouts = 8;      // ClimateDataType 0..7
 inline constexpr int kDaymetLayout = 3;        // the gridded service's daily files
 inline constexpr int kDroughtPredictionRun = 10;
 inline constexpr const char* kCheckMode = "Check";
+// The band a day's mean temperature (degrees C) must lie in when a source
+// is checked ("Check" mode); a day's maximum and minimum must lie within
+// the engine's band of -100 to 100.
+inline constexpr float kLowestDayMean = -50.0f;
+inline constexpr float kHighestDayMean = 70.0f;
 // m above ground: the height of the wind speed the engine takes.
 inline constexpr float kReferenceWindHeight = 2.0f;
 // The engine reads a climate file name as one word of at most this many

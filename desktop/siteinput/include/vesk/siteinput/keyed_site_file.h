@@ -1,10 +1,11 @@
 #pragma once
 // The keyed site file (*.vsk), the older layout of a saved site: each value
 // stands behind a key word ("Latitude:", "Crop_Type=", ...) and the reader
-// takes the file word by word. Every key is compared (a different word
-// means the file does not follow the layout: a line deleted, repeated or
-// moved is refused, not read into the wrong field) but the three head and
-// fraction lines of the older forms, which are worded freely; some lines
+// takes the file word by word. Most keys are compared (a different word
+// means the file does not follow the layout); the others are skipped: any
+// word may stand there, as older files word them otherwise (the facility
+// and crop field blocks, the soil's hydraulic lines, most of a crop's
+// fractions and C/N ratios, the film block, "Unit:"). Some lines
 // are optional: when one proves missing, the word read in its place is
 // held and stands for the next key. Older forms are still accepted: a
 // lagoon with a removal frequency instead of dated removals, grazing with
@@ -62,8 +63,9 @@ std::string FormatKeyedSiteFile(const SiteFileContents& contents);
 // line ("Error in Input data"). Applies the loader's corrections: the
 // passive soil C/N becomes 500, a lateral influx index below 1 (or keyed
 // "Temperature") becomes 1, the hydraulic block's conductivity is raised
-// to the one floor of kLeastHydroConductivity (or the block's
-// defaults by land use when it is missing), a leaf fraction of 0 becomes
+// to kLeastLoadedHydroConductivity and its drainage efficiency lowered to
+// kMostLoadedDrainageEfficiency (or the block's defaults by land use when
+// it is missing, without either correction), a leaf fraction of 0 becomes
 // half the stem fraction (as does the stem fraction), a leaf C/N of 0 the
 // stem C/N, an irrigation event method outside 0 to 10 becomes 0, and a
 // unit system other than 1 becomes 0.

@@ -38,7 +38,8 @@ std::string FormatSiteInputFile(const SiteFileContents& contents);
 // through the reader, naming the label whose value is missing or malformed,
 // or a count beyond its table). Applies the loaders' corrections: a unit
 // system other than 0 and 1 becomes 0, HydroConductivity is raised to
-// the one floor of kLeastHydroConductivity; the crop field list gets the
+// kLeastLoadedHydroConductivity and DrainageEfficiency lowered to
+// kMostLoadedDrainageEfficiency (site_limits.h); the crop field list gets the
 // crop type 0, ManureCropNumber names the last crop field loaded, and the
 // values the layout does not carry (the digester's factor, each crop's
 // first and second unlabelled values and its photosynthesis efficiency)

@@ -34,10 +34,17 @@ struct ValueLimit {
 // writer).
 enum class SiteLayout { kLabelled, kKeyed, kPage };
 
-// The hydraulic conductivity (m/hour) below which the soil page, the
-// site-file save and the readers all raise it: one floor, so that a save
-// and an opening give the same run.
+// The hydraulic conductivity (m/hour) below which the soil page and the
+// site-file save raise it.
 inline constexpr float kLeastHydroConductivity = 0.008f;
+// The corrections both site-file readers make to a soil whose hydraulic
+// block the file holds: a conductivity below 0.015 m/hour is raised to it
+// and a drainage efficiency above 1 lowered to 1. Stored files rely on them
+// (older saves hold conductivities down to 0.008 and drainage values up to
+// the water-table depths of older layouts); a value no correction covers
+// (negative, not a number) is left for the limits to refuse.
+inline constexpr float kLeastLoadedHydroConductivity = 0.015f;
+inline constexpr float kMostLoadedDrainageEfficiency = 1.0f;
 
 // The most events of one kind a year may hold: the engine's tables, which
 // the pages and the site files follow.
