@@ -42,6 +42,8 @@ public:
         printer_.setDocName(QString::fromStdString(preview.Document().title));
         dialog_ = new QPrintPreviewDialog(&printer_, parent);
         dialog_->setAttribute(Qt::WA_DeleteOnClose, false);
+        // Large enough to read a page of the run display.
+        dialog_->resize(900, 900);
         QObject::connect(dialog_, &QPrintPreviewDialog::paintRequested,
                          [&preview](QPrinter* printer) { RenderDocument(*printer, preview.Document()); });
         QObject::connect(dialog_, &QDialog::finished, [&preview](int) {
