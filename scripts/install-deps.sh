@@ -23,6 +23,8 @@ packages=(
   nodejs
   # ps and pgrep, for the regional run's script test.
   procps
+  # pdfinfo and pdftoppm, for the forest program's print test.
+  poppler-utils
 )
 
 missing=()

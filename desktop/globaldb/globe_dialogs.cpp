@@ -25,6 +25,12 @@ void ReportTool(const ToolResult& result) {
     // A tool renames its outputs into place only when they are whole, so a
     // file it could not open (a source grid not laid yet, an earlier step's
     // table not built) has changed nothing: say so and go back to the window.
+    if (result.fatal && result.damaged) {
+        platform::MessageBox(result.message +
+                             "\nNothing was changed. Correct that file, or build it again from its source grids "
+                             "(Tools > Convert data), then choose the command again.");
+        return;
+    }
     if (result.fatal) {
         platform::MessageBox(result.message +
                              "\nNothing was changed. Lay or build that file first (Tools > Convert data builds the "

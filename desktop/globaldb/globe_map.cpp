@@ -133,8 +133,17 @@ ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, in
             // The list may begin with a header line; a first line that is no record is one.
             if (read && first && !ParseRegionRecord(line, r)) read = in.Next(line);
             first = false;
-            if (!read || !ParseRegionRecord(line, r) || r.id != n)
-                return ToolResult::Fatal(FormatText("Error for grid cell %d (%s)", n - 1, in.Where().c_str()));
+            if (!read)
+                return ToolResult::Damaged(FormatText("Error for grid cell %d (%s)\n%s ends after cell %d; the grid has %d cells.",
+                                                      n - 1, in.Where().c_str(), in.Path().c_str(), n - 1, db.cellCount));
+            if (!ParseRegionRecord(line, r))
+                return ToolResult::Damaged(FormatText("Error for grid cell %d (%s)\n%s is no cell record (ID, longitude, "
+                                                      "latitude, row, column, continent, country, name).",
+                                                      n - 1, in.Where().c_str(), in.Where().c_str()));
+            if (r.id != n)
+                return ToolResult::Damaged(FormatText("Error for grid cell %d (%s)\n%s holds cell %d where cell %d "
+                                                      "belongs: the list's cells are numbered 1, 2, 3 ... in order.",
+                                                      n - 1, in.Where().c_str(), in.Where().c_str(), r.id, n));
             if (region == 0 || r.continent == region) FillCell(dc, region, r.column, r.row, CountryColor(r.country));
         }
     } else {
@@ -149,12 +158,12 @@ ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, in
             NameRows crops, fert, manure;
             std::string message;
             if (!ReadNameRows(f2, crops, message) || !ReadNameRows(f3, fert, message) || !ReadNameRows(f7, manure, message))
-                return ToolResult::Fatal(message);
+                return ToolResult::Damaged(message);
             const std::size_t x = crops.names.size();
             std::vector<std::vector<int>> systems;
             for (const auto& code : crops.second) {
                 if (code.size() > kMaxSystemCode)
-                    return ToolResult::Fatal(FormatText("%s line 3: cropping-system code %s is too long.", f2.Path().c_str(), code.c_str()));
+                    return ToolResult::Damaged(FormatText("%s line 3: cropping-system code %s is too long.", f2.Path().c_str(), code.c_str()));
                 systems.push_back(SplitSystem(code));
             }
             std::vector<int> fertCodes;
@@ -169,18 +178,34 @@ ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, in
                 auto row = [&](LineReader& f, std::string& l, std::size_t need, const char* what) {
                     std::vector<std::string_view> t;
                     int id = 0;
-                    if (!f.Next(l) || (t = Tokens(l)).size() < need || !ParseInt(t[0], id) || id != cell.id) {
-                        message = FormatText(what, cell.id, f.Path().c_str());
-                        return std::vector<std::string_view>{};
+                    const bool read = f.Next(l);
+                    if (read && (t = Tokens(l)).size() >= need && ParseInt(t[0], id) && id == cell.id) return t;
+                    // What is wrong with the file: it ends early, a row is
+                    // short, or its rows are out of step with the cell list.
+                    message = FormatText(what, cell.id, f.Path().c_str()) + "\n";
+                    if (!read) {
+                        message += FormatText("%s ends before grid cell %d of %s.", f.Path().c_str(), cell.id,
+                                              f1.Where().c_str());
+                    } else if (t.size() < need) {
+                        message += FormatText("%s holds %zu values; a cell's row has %zu.", f.Where().c_str(),
+                                              t.size(), need);
+                    } else if (!ParseInt(t[0], id)) {
+                        message += FormatText("%s begins with %s, which is no cell ID.", f.Where().c_str(),
+                                              std::string(t[0]).c_str());
+                    } else {
+                        message += FormatText("%s is the row of grid cell %d, but %s is cell %d: the file's rows "
+                                              "are not in the order of the continent's cell list.",
+                                              f.Where().c_str(), id, f1.Where().c_str(), cell.id);
                     }
+                    t.clear();
                     return t;
                 };
                 const auto t2 = row(f2, l2, 1 + x, "Error at grid cell %d in %s");
-                if (t2.empty()) return ToolResult::Fatal(message);
+                if (t2.empty()) return ToolResult::Damaged(message);
                 const auto t4 = row(f4, l4, 2, "Error at grid cell %d in irrigation file (%s)");
-                if (t4.empty()) return ToolResult::Fatal(message);
+                if (t4.empty()) return ToolResult::Damaged(message);
                 const auto t7 = row(f7, l7, 1 + x, "Error at grid cell %d in manure file (%s)");
-                if (t7.empty()) return ToolResult::Fatal(message);
+                if (t7.empty()) return ToolResult::Damaged(message);
                 if (!countryIndex.count(cell.country)) {
                     countryIndex[cell.country] = countries.size();
                     countries.push_back({cell.country, cell.countryName});
@@ -216,7 +241,7 @@ ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, in
                 float irrigation = 0;
                 if (!number(f4, t4[1], irrigation)) return ToolResult::Fail(bad);
                 const auto t3 = row(f3, l3, 1 + fertCodes.size(), "Error at grid cell %d in %s");
-                if (t3.empty()) return ToolResult::Fatal(message);
+                if (t3.empty()) return ToolResult::Damaged(message);
                 std::map<int, float> rates;
                 for (std::size_t j = 0; j < fertCodes.size(); ++j) {
                     float v = 0;
@@ -229,7 +254,10 @@ ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, in
                     for (int type : systems[k]) {
                         const float r = rates.count(type) ? rates[type] : 0.0f;
                         if (r < 0 || r > 5000)
-                            return ToolResult::Fatal(FormatText("Error for fertilizer rate %f for crop %d at cell %d", r, type, cell.id));
+                            return ToolResult::Damaged(
+                                FormatText("Error for fertilizer rate %f for crop %d at cell %d", r, type, cell.id) +
+                                FormatText("\n%s gives crop type %d a rate of %g kg N/ha; a rate lies between 0 and 5000.",
+                                           f3.Where().c_str(), type, r));
                         cellFert += r * area[k] * 0.001;
                     }
                 }
@@ -242,7 +270,7 @@ ToolResult DrawGlobeMap(const Database& db, platform::Canvas& dc, int region, in
                 const auto g = static_cast<std::uint8_t>(GreyLevel(crop, soil, practice, v));
                 FillCell(dc, region, cell.column, cell.row, platform::MakeRgb(g, g, g));
             }
-            if (!f1.Error().empty()) return ToolResult::Fatal(f1.Error());
+            if (!f1.Error().empty()) return ToolResult::Damaged(f1.Error());
         }
     }
 

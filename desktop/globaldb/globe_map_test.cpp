@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "test_drive.h"
+#include "vesk/platform/paths.h"
 #include "vesk/platform/recording_canvas.h"
 
 namespace vesk::globaldb {
@@ -115,6 +116,61 @@ TEST(GlobeMap, CountryMapColoursTheListsCells) {
     EXPECT_EQ(fills[2].args[0], 4 * 412 - 900);
     EXPECT_EQ(CountryColor(300), platform::MakeRgb(0, 255, 0));
     EXPECT_EQ(Lines(drive.Read(GlobeSummaryPath(kDb, 1))).size(), 9u);
+}
+
+
+// A database file that is there but out of step with the cell list, or
+// holding a rate out of its range: the message says what is wrong with
+// that file, and the result is marked as a damaged file, not a missing one.
+TEST(GlobeMap, DataErrorsSayWhatIsWrongWithTheFile) {
+    struct Case {
+        int part;
+        std::string text;
+        std::vector<std::string> said;
+    } cases[] = {
+        {2, "t\n2 maize soy_wht\n0 1 3_2\n1 1000 0\n3 1 2000\n2 0 500\n",
+         {"Error at grid cell 2 in \\ManureVESK\\Database\\Globe\\Africa\\GIS\\Africa_2.txt",
+          "Africa_2.txt line 5 is the row of grid cell 3, but", "Africa_1.txt line 3 is cell 2",
+          "not in the order of the continent's cell list"}},
+        {2, "t\n2 maize soy_wht\n0 1 3_2\n1 1000 0\n2 0 500\n",
+         {"Error at grid cell 3 in", "Africa_2.txt ends before grid cell 3 of", "Africa_1.txt line 4"}},
+        {4, "t\n1 5\n2\n3 7.5\n", {"Error at grid cell 2 in irrigation file", "Africa_4.txt line 3 holds 1 values; a cell's row has 2."}},
+        {7, "t\n2 a b\n0 1 2\n1 2000 0\nx 0 1000\n3 0 0\n", {"Error at grid cell 2 in manure file", "begins with x, which is no cell ID"}},
+        {3, "t\n2 maize soy_wht\nCrop 1 3\n1 100 20\n2 30 40\n3 50 6000\n",
+         {"Error for fertilizer rate 6000.000000 for crop 3 at cell 3",
+          "Africa_3.txt line 6 gives crop type 3 a rate of 6000 kg N/ha; a rate lies between 0 and 5000."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said.front());
+        TestDrive drive;
+        WriteDatabase(drive);
+        drive.Write(ContinentFile(kDb, "Africa", c.part), c.text);
+        platform::RecordingCanvas dc;
+        ToolResult r = DrawGlobeMap(kDb, dc, 1, 1, 0, 0);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.fatal);
+        EXPECT_TRUE(r.damaged);
+        for (const std::string& part : c.said) EXPECT_NE(r.message.find(part), std::string::npos) << r.message;
+    }
+    // The cell list of the country map, cut short and out of order.
+    TestDrive drive;
+    platform::RecordingCanvas dc;
+    drive.Write(GlobePath(kDb, "RegionListFile.txt"),
+                "ID lon lat row column continent country name\n1 25.25 -30.75 241 410 1 20 A\n"
+                "3 26.25 -30.75 241 412 1 7 C\n");
+    ToolResult r = DrawGlobeMap(kDb, dc, 1, 0, 0, 0);
+    EXPECT_TRUE(r.damaged);
+    EXPECT_NE(r.message.find("line 3 holds cell 3 where cell 2 belongs"), std::string::npos) << r.message;
+    drive.Write(GlobePath(kDb, "RegionListFile.txt"), "ID lon lat row column continent country name\n1 25.25 -30.75 241 410 1 20 A\n");
+    r = DrawGlobeMap(kDb, dc, 1, 0, 0, 0);
+    EXPECT_TRUE(r.damaged);
+    EXPECT_NE(r.message.find("ends after cell 1; the grid has 3 cells."), std::string::npos) << r.message;
+    // A file that is not there is no damaged file.
+    drive.Write(GlobePath(kDb, "RegionListFile.txt"), "");
+    EXPECT_TRUE(platform::RemoveFile(GlobePath(kDb, "RegionListFile.txt")));
+    r = DrawGlobeMap(kDb, dc, 1, 0, 0, 0);
+    EXPECT_TRUE(r.fatal);
+    EXPECT_FALSE(r.damaged);
 }
 
 }  // namespace

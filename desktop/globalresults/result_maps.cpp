@@ -131,17 +131,13 @@ void DrawLegend(platform::Canvas& dc, int item, const Totals& totals) {
     dc.SetTextAlign(platform::kTaCenter);
     dc.SetTextColor(platform::MakeRgb(200, 200, 200));
     dc.TextOut(150, 410, FormatText("%8.1f", 0.0));
-    // Fifth powers of k spread ten classes from a ten-thousandth of the
-    // largest mean up to the largest itself.
-    const double step = totals.largest / 100000;
-    const double top = totals.largest * (1 + 1e-12);
     int y = 450;
-    for (int k = 1; k <= 20; ++k) {
-        const double v = std::pow(k, 5) * step;
-        if (v > top) break;
+    const std::vector<std::string> labels = LegendLabels(totals.largest);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const int k = static_cast<int>(i) + 1;
         y = 100 * k + 350;
-        dc.FillSolidRect(100, y, 20, 98, ItemColor(item, v));
-        dc.TextOut(160, 100 * k + 430, FormatText(v < 10 ? "%8.1f" : "%8.0f", v));
+        dc.FillSolidRect(100, y, 20, 98, ItemColor(item, LegendClassValue(totals.largest, k)));
+        dc.TextOut(160, 100 * k + 430, labels[i]);
     }
     dc.SetTextAlign(platform::kTaLeft);
     const char* unit = item <= 8    ? "(ton C per 0.5X0.5 degree)"
@@ -159,6 +155,41 @@ void DrawLegend(platform::Canvas& dc, int item, const Totals& totals) {
 }
 
 }  // namespace
+
+double LegendClassValue(double largest, int k) {
+    // Fifth powers of k spread ten classes from a ten-thousandth of the
+    // largest mean up to the largest itself.
+    return std::pow(k, 5) * (largest / 100000);
+}
+
+std::vector<std::string> LegendLabels(double largest) {
+    std::vector<double> values;
+    const double top = largest * (1 + 1e-12);
+    for (int k = 1; k <= 20; ++k) {
+        const double v = LegendClassValue(largest, k);
+        if (v > top) break;
+        values.push_back(v);
+    }
+    // One decimal below 10 and none above, and more where that would print
+    // a bound as its neighbour does (a largest mean below 1 gives classes of
+    // thousandths and less): each bound differs from the one below it (the
+    // first from the 0 above the classes) and the one above.
+    const auto tells = [](double v, double other, int decimals) {
+        return v == other || FormatText("%.*f", decimals, v) != FormatText("%.*f", decimals, other);
+    };
+    std::vector<std::string> labels;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double v = values[i];
+        const double below = i == 0 ? 0.0 : values[i - 1];
+        int decimals = v < 10 ? 1 : 0;
+        while (decimals < 15 &&
+               !(tells(v, below, decimals) && (i + 1 == values.size() || tells(v, values[i + 1], decimals)))) {
+            ++decimals;
+        }
+        labels.push_back(FormatText("%8.*f", decimals, v));
+    }
+    return labels;
+}
 
 const char* MapItemName(int item) { return item >= 0 && item < kMapItemCount ? kMapItemNames[item] : ""; }
 

@@ -198,6 +198,39 @@ TEST_F(ResultMaps, AllZeroMapHasTwentyClassesOfZero) {
     EXPECT_EQ(texts[21], "(ton N per 0.5X0.5 degree)");
 }
 
+// The N2O of the usdemo example's five cells (kg N, the maximum- and the
+// minimum-soil tables): the largest mean is 3.479 t, so the classes run
+// from 3.479e-5 t up. Printed "%8.1f" the four lowest all read 0.0; each
+// bound takes the decimals that tell it from the bounds beside it.
+TEST_F(ResultMaps, LegendBoundsOfTheExampleRegionDifferFromTheirNeighbours) {
+    const double n2o[5][2] = {{192, 146}, {752, 670}, {369, 292}, {1470, 1459}, {3676, 3282}};
+    for (int c = 2; c <= 6; ++c) drive.Write(globaldb::ContinentFile(kDb, globaldb::ContinentName(c), 1), "h\n");
+    std::string cells = "h\n";
+    std::vector<std::pair<int, std::function<double(int)>>> max, min;
+    for (int i = 0; i < 5; ++i) {
+        cells += CellRowLine(i + 1, 410 + i, 241);
+        max.emplace_back(i + 1, [v = n2o[i][0]](int c) { return c == 20 ? v : 0.0; });
+        min.emplace_back(i + 1, [v = n2o[i][1]](int c) { return c == 20 ? v : 0.0; });
+    }
+    drive.Write(globaldb::ContinentFile(kDb, "Africa", 1), cells);
+    drive.Write(MapTablePath(kPrefix, "max"), Table(max));
+    drive.Write(MapTablePath(kPrefix, "min"), Table(min));
+    platform::RecordingCanvas dc;
+    ASSERT_TRUE(DrawRegionMap(kDb, dc, kPrefix, kGlobeMapMode, 9).ok);
+    const auto texts = Texts(dc);
+    ASSERT_EQ(texts.size(), 1u + 10 + 2);
+    const std::vector<std::string> bounds(texts.begin(), texts.begin() + 11);
+    EXPECT_EQ(bounds, (std::vector<std::string>{"     0.0", " 0.00003", "   0.001", "    0.01", "    0.04", "     0.1",
+                                                "     0.3", "     0.6", "     1.1", "     2.1", "     3.5"}));
+    for (std::size_t k = 1; k < bounds.size(); ++k) EXPECT_NE(bounds[k], bounds[k - 1]) << k;
+
+    // Where the legend's own formats tell the classes apart they stay.
+    EXPECT_EQ(LegendLabels(2e6).front(), "      20");
+    EXPECT_EQ(LegendLabels(2e6).back(), " 2000000");
+    EXPECT_EQ(LegendLabels(100), (std::vector<std::string>{"   0.001", "    0.03", "     0.2", "     1.0", "     3.1",
+                                                           "     7.8", "      17", "      33", "      59", "     100"}));
+}
+
 TEST_F(ResultMaps, FaultyInputsAreRefusedWithTheirPlace) {
     WriteCells(drive);
     const std::string good = Table({{1, [](int) { return 1.0; }}});

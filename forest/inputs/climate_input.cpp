@@ -356,8 +356,21 @@ void ClimateInputDialog::OnOneClimateFile() {
 void ClimateInputDialog::OnUseSelectedInputSet() {
     const InputSet* set = UseSelectedSet();
     if (set == nullptr) return;
+    // The set's files go first, in its order; the names already listed
+    // stay after them, within the table's size.
+    std::vector<std::string> listed = std::move(climateFiles);
     TakeInputSet(*set);
-    Controls().SetItems(kList, climateFiles);
+    auto& c = Controls();
+    c.SetItems(kList, {});
+    for (std::size_t i = 0; i < climateFiles.size(); ++i) {
+        c.InsertString(kList, static_cast<int>(i), climateFiles[i]);
+        c.SetSelection(kList, static_cast<int>(i));
+    }
+    for (std::string& name : listed) {
+        if (static_cast<int>(climateFiles.size()) >= kMaxClimateFiles) break;
+        c.AddString(kList, name);
+        climateFiles.push_back(std::move(name));
+    }
     UpdateData(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "input_set.h"
 #include "input_support.h"
 #include "inputs_test_support.h"
 #include "vesk/platform/paths.h"
@@ -226,6 +227,51 @@ TEST(ClimateDialog, OneFileServesEveryYearAndTheListKeepsItsOrder) {
     const auto save = SplitLines(drive.Read("\\DATA\\INPUTS\\save\\save_climate.txt"));
     ASSERT_EQ(save.size(), 8u);
     EXPECT_EQ(save[7], "\\user.txt            -climate file name for year 1");
+}
+
+
+// "Use data" puts the set's files first, in the set's order, and keeps the
+// names the list held already after them.
+TEST(ClimateDialog, UseDataInsertsTheSetsFilesBeforeTheNamesListed) {
+    InputsDrive drive;
+    for (const char* name : {"save_climate.txt", "save_hydro.txt", "save_forest.txt", "save_soil.txt",
+                             "save_manage.txt", "save_sedge.txt", "save_moss.txt", "save_upperstory.txt",
+                             "save_understory.txt"}) {
+        drive.Write(std::string("\\DATA\\INPUTS\\SAVE\\") + name,
+                    ExampleFile("forest-seattle", std::string("DATA/INPUTS/SAVE/") + name));
+    }
+    drive.Write("\\DATA\\INPUTS\\Soil_P", ExampleFile("forest-seattle", "DATA/INPUTS/Soil_P"));
+    for (int year = 2012; year <= 2015; ++year) {
+        drive.Write("\\DATA\\CLIMATE\\seattle_" + std::to_string(year) + ".txt",
+                    ExampleFile("forest-seattle", "DATA/CLIMATE/seattle_" + std::to_string(year) + ".txt"));
+    }
+    const auto set = ReadSectionFiles();
+    ASSERT_TRUE(set.has_value());
+    drive.Write("\\DATA\\seattle.vsk", InputSetText(*set));
+    drive.Write("\\DATA\\INPUTS\\mode", "1\n\\DATA\\seattle.vsk\n");
+
+    ClimateInputDialog climate;
+    climate.BeginModal();
+    Type(climate, 1026, "6");
+    for (const char* path : {"\\mine_1.txt", "\\mine_2.txt"}) {
+        drive.files.Answer({path});
+        Click(climate, 1056);
+    }
+    Click(climate, 1051);
+    const std::vector<std::string> expected = {
+        "\\DATA\\CLIMATE\\seattle_2012.txt", "\\DATA\\CLIMATE\\seattle_2013.txt",
+        "\\DATA\\CLIMATE\\seattle_2014.txt", "\\DATA\\CLIMATE\\seattle_2015.txt", "\\mine_1.txt",
+        "\\mine_2.txt"};
+    EXPECT_EQ(climate.climateFiles, expected);
+    EXPECT_EQ(climate.Controls().Get(1034).items, expected);
+    // The last of the set's files is the one selected.
+    EXPECT_EQ(climate.Controls().Selection(1034), 3);
+    EXPECT_EQ(climate.years, 4);
+    // Taken again, the set's files come first once more.
+    Click(climate, 1051);
+    EXPECT_EQ(climate.climateFiles.size(), 10u);
+    EXPECT_EQ(climate.climateFiles[4], expected[0]);
+    EXPECT_EQ(climate.climateFiles.back(), "\\mine_2.txt");
 }
 
 }  // namespace

@@ -61,6 +61,16 @@ int AgriculturalProfileChoice(const std::string& polygon) {
     return region.Int("the agricultural soil profile choice");
 }
 
+// The upper-story's Confirm writes the species file beside Fore-1. The
+// dialog that finds Fore-1 without it names the file and what writes it,
+// and stays open.
+bool SaidTreeFileMissing(int code) {
+    const std::string path = InputFile(Text("tree-%d", code));
+    if (platform::FileExists(path)) return false;
+    platform::MessageBox("Can not find file " + path + "\nConfirm the upper-story first: Input > Forest.");
+    return true;
+}
+
 }  // namespace
 
 float SoilInputDialog::ReadForeFile() {
@@ -88,6 +98,7 @@ bool SoilInputDialog::LoadVegetationForSoil(int headless) {
     ReadForeFile();
     // The tree file's values are all read again from the library next; it
     // must be there all the same, as the stand's own file.
+    if (headless == 0 && SaidTreeFileMissing(upperCode)) return false;
     InputReader tree(InputFile(Text("tree-%d", upperCode)), "Can not find file %s");
     LoadSpeciesLibrary();
     if (!EstimateCarbonPools(headless)) return false;
@@ -563,6 +574,7 @@ void SoilInputDialog::OnReviewAndModify() {
             if (!UpdateData(true)) return;
         } else {
             ReadForeFile();
+            if (SaidTreeFileMissing(upperCode)) return;
             InputReader tree(InputFile(Text("tree-%d", upperCode)), "Can not find file %s");
             LoadSpeciesLibrary();
             if (!EstimateCarbonPools(0)) return;

@@ -11,6 +11,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/ui/dialog.h"
+#include "vesk/platform/ui/print.h"
 
 namespace vesk::forest::shell {
 
@@ -72,7 +73,7 @@ void DescribeForestCommands(CommandTable& table) {
                       {inputs::kCommandInputRegion, "R-Input"},
                       {kRunRegion, "R-Run"},
                       {kRunMonteCarlo, "M.C."}});
-    table.SetAccelerators({{"Ctrl+N", kNew}, {"Ctrl+O", kOpen}, {"Ctrl+S", kSave}});
+    table.SetAccelerators({{"Ctrl+N", kNew}, {"Ctrl+O", kOpen}, {"Ctrl+S", kSave}, {"Ctrl+P", kPrint}});
     table.SetStatusPanes({{0, ""},
                           {cmd::kIndicatorCaps, "CAP"},
                           {cmd::kIndicatorNum, "NUM"},
@@ -133,9 +134,16 @@ void InstallForestCommands(CommandTable& table, ForestView& view) {
         AboutDialog about;
         about.DoModal();
     });
-    // The document serialises nothing: New and Open keep the one document.
-    table.SetHandler(kNew, [] {});
-    table.SetHandler(kOpen, [] {});
+    // The document serialises nothing: New and Open keep the one document
+    // and only give the window its title, Save writes an empty file.
+    table.SetHandler(kNew, [&view] { view.GetDocument().OnNewDocument(); });
+    table.SetHandler(kOpen, [&view] { view.GetDocument().OnOpenDocument(); });
+    table.SetHandler(kSave, [&view] { view.GetDocument().OnSaveDocument(); });
+    // Print and Print preview print what the view shows; Print Setup
+    // chooses the page they print on.
+    table.SetHandler(kPrint, [&view] { platform::ui::CurrentPrintHost().Print(view.PrintDocument()); });
+    table.SetHandler(kPrintPreview, [&view] { platform::ui::CurrentPrintHost().Preview(view.PrintDocument()); });
+    table.SetHandler(kPrintSetup, [] { platform::ui::CurrentPrintHost().SetUpPage(); });
     table.SetGate([&view](int id) { return !view.IsRunning() || OpenDuringRuns(id); });
 }
 

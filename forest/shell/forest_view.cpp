@@ -17,6 +17,7 @@
 #include "vesk/platform/drive_lock.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/ui/file_dialog.h"
 #include "vesk/platform/ui/run_events.h"
 
 namespace vesk::forest::shell {
@@ -47,6 +48,9 @@ std::optional<platform::DriveRunLock> HoldDrive(const char* what) {
     return held;
 }
 
+// The document template names no file type: its files are any files.
+constexpr const char* kDocumentFilter = "All Files (*.*)|*.*||";
+
 constexpr const char* kCreditLines[6] = {
     "Carbon, nitrogen and water of forests and wetlands",
     "simulated day by day",
@@ -70,6 +74,44 @@ bool LeadingWholeNumbers(const char* name, int* values, int count) {
 }  // namespace
 
 ForestDocument::ForestDocument() { host::StartForestDocument(); }
+
+void ForestDocument::SetPathName(const std::string& path) {
+    pathName_ = path;
+    title_ = path.empty() ? std::string(kDocumentTitle) : std::filesystem::path(path).filename().string();
+    if (titleListener_) titleListener_(title_);
+}
+
+void ForestDocument::OnNewDocument() { SetPathName({}); }
+
+void ForestDocument::OnOpenDocument() {
+    platform::ui::FileDialogRequest request;
+    request.mustExist = true;
+    request.filter = kDocumentFilter;
+    const std::vector<std::string> chosen = platform::ui::ChooseFiles(request);
+    if (chosen.empty()) return;
+    SetPathName(chosen.front());
+}
+
+bool ForestDocument::OnSaveDocument() {
+    std::string path = pathName_;
+    if (path.empty()) {
+        platform::ui::FileDialogRequest request;
+        request.open = false;
+        request.overwritePrompt = true;
+        request.filter = kDocumentFilter;
+        request.fileName = title_;
+        const std::vector<std::string> chosen = platform::ui::ChooseFiles(request);
+        if (chosen.empty()) return false;
+        path = chosen.front();
+    }
+    // Nothing of the document is stored: the file is empty, written whole.
+    if (!platform::WriteFileAtomically(path, "")) {
+        platform::MessageBox("Can not create file " + path);
+        return false;
+    }
+    SetPathName(path);
+    return true;
+}
 
 platform::Canvas* ForestDocument::FirstViewCanvas() { return view_ != nullptr ? view_->GetCanvas() : nullptr; }
 
@@ -96,13 +138,25 @@ bool ForestView::LoadWelcomePicture() {
 void ForestView::OnDraw() {
     platform::Canvas& dc = window_.NewDeviceContext();
     dc.FillRect(dc.ClientRect(), platform::Brush::Solid(kViewBackground));
-    if (picture_) {
-        const int cx = PictureExtent(picture_->WidthHimetric(), dc.GetDeviceCaps(platform::kHorzRes),
-                                     dc.GetDeviceCaps(platform::kHorzSize));
-        const int cy = PictureExtent(picture_->HeightHimetric(), dc.GetDeviceCaps(platform::kVertRes),
-                                     dc.GetDeviceCaps(platform::kVertSize));
-        if (!picture_->Render(dc, -5, -5, cx, cy)) platform::MessageBox(kPictureNotRendered);
-    }
+    DrawWelcomePicture(dc);
+    DrawWelcomeText();
+    welcomeShown_ = true;
+}
+
+void ForestView::DrawWelcomePicture(platform::Canvas& dc) {
+    if (!picture_) return;
+    // Sized from the device's own pixels and millimetres, so the picture
+    // keeps its size on a page as on the screen.
+    const int cx = PictureExtent(picture_->WidthHimetric(), dc.GetDeviceCaps(platform::kHorzRes),
+                                 dc.GetDeviceCaps(platform::kHorzSize));
+    const int cy = PictureExtent(picture_->HeightHimetric(), dc.GetDeviceCaps(platform::kVertRes),
+                                 dc.GetDeviceCaps(platform::kVertSize));
+    if (!picture_->Render(dc, -5, -5, cx, cy)) platform::MessageBox(kPictureNotRendered);
+}
+
+void ForestView::DrawWelcomeText() {
+    // Always on the window, whatever device the picture went to.
+    platform::Canvas& dc = window_.NewDeviceContext();
     dc.SetBkMode(platform::kTransparent);
     dc.SetTextAlign(platform::kTaCenter);
     dc.SetTextColor(MakeRgb(200, 250, 220));
@@ -114,6 +168,31 @@ void ForestView::OnDraw() {
         dc.TextOut(510, lineY[i], kCreditLines[i]);
     }
     window_.Invalidate();
+}
+
+void ForestView::OnPrint(platform::Canvas& page) {
+    if (welcomeShown_) {
+        DrawWelcomePicture(page);
+        DrawWelcomeText();
+        return;
+    }
+    // A run drew straight into the view's store: the page shows those
+    // pixels as the screen does, as large as the page's width allows.
+    const std::unique_ptr<platform::ui::Picture> shown = window_.Snapshot();
+    const platform::Rect client = window_.ClientRect();
+    const platform::Rect area = page.ClientRect();
+    if (!shown || client.Width() <= 0 || client.Height() <= 0 || area.Width() <= 0) return;
+    int cx = area.Width();
+    int cy = static_cast<int>(static_cast<std::int64_t>(client.Height()) * cx / client.Width());
+    if (cy > area.Height()) {
+        cy = area.Height();
+        cx = static_cast<int>(static_cast<std::int64_t>(client.Width()) * cy / client.Height());
+    }
+    shown->Render(page, area.left, area.top, cx, cy);
+}
+
+platform::ui::PrintDocument ForestView::PrintDocument() {
+    return {doc_.Title(), [this](platform::Canvas& page) { OnPrint(page); }};
 }
 
 void ForestView::OnRunSite() {
@@ -169,6 +248,7 @@ void ForestView::OnRunSite() {
         }
     }
     running_ = true;
+    welcomeShown_ = false;
     mapRows_ = 0;
     window_.NewDeviceContext();
     {
@@ -185,6 +265,7 @@ void ForestView::OnHydroRun() {
     const std::optional<platform::DriveRunLock> drive = HoldDrive("Run > Hydro of forestvesk");
     if (!drive) return;
     running_ = true;
+    welcomeShown_ = false;
     platform::Canvas& dc = window_.NewDeviceContext();
     {
         const platform::ui::RunScope told;
@@ -238,6 +319,7 @@ void ForestView::RunRegionDrivers(int monteCarlo) {
         landType = file.Int("the land type");
     }
     running_ = true;
+    welcomeShown_ = false;
     mapRows_ = 0;
     window_.NewDeviceContext();
     {

@@ -7,12 +7,14 @@
 // window through ui::CanvasWindow, so tests run it on a recording window.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "run_document.h"
 #include "vesk/platform/ui/canvas_window.h"
 #include "vesk/platform/ui/command_table.h"
+#include "vesk/platform/ui/print.h"
 
 namespace vesk::forest::shell {
 
@@ -43,6 +45,9 @@ inline constexpr int kAbout = 57664;
 inline constexpr int kNew = 57600;
 inline constexpr int kOpen = 57601;
 inline constexpr int kSave = 57603;
+inline constexpr int kPrintSetup = 57606;
+inline constexpr int kPrint = 57607;
+inline constexpr int kPrintPreview = 57609;
 // The frame's bars and lock-key panes.
 inline constexpr int kViewToolbar = 59392;
 inline constexpr int kViewStatusBar = 59393;
@@ -62,8 +67,27 @@ public:
     platform::Canvas* FirstViewCanvas() override;
     void FirstViewDrawn() override;
 
+    // The document's file. It serialises nothing: New and Open only give
+    // the window its title back (the file's name after Open), and Save
+    // writes an empty file.
+    const std::string& Title() const { return title_; }
+    const std::string& PathName() const { return pathName_; }
+    // Told the title after every change (the frame's caption).
+    void SetTitleListener(std::function<void(const std::string&)> listener) { titleListener_ = std::move(listener); }
+    void OnNewDocument();
+    // File open: the chosen file becomes the document's; nothing is read.
+    void OnOpenDocument();
+    // Ctrl+S: the first time asks for a name; writes the empty document
+    // file whole, and the title becomes its name.
+    bool OnSaveDocument();
+
 private:
+    void SetPathName(const std::string& path);
+
     platform::ui::CanvasWindow* view_ = nullptr;
+    std::string title_ = kDocumentTitle;
+    std::string pathName_;
+    std::function<void(const std::string&)> titleListener_;
     // Each day's drawing is shown at once; the pump repaints between days.
 };
 
@@ -83,7 +107,15 @@ public:
     // (its message shown once) and the welcome screen drawn.
     void OnInitialUpdate();
     bool LoadWelcomePicture();
+    // The screen: the welcome picture and the welcome text.
     void OnDraw();
+    // The printed page: what the view shows, drawn on the page. The welcome
+    // screen's picture is drawn at the page's own scale and its text goes to
+    // the window, never the page; a run's display (which only the view's
+    // store holds) goes on the page as the screen shows it.
+    void OnPrint(platform::Canvas& page);
+    // The page of Print and Print preview.
+    platform::ui::PrintDocument PrintDocument();
 
     // Run > Site: every simulated year of the inputs in \DATA\INPUTS, drawn
     // day by day on the view.
@@ -108,6 +140,8 @@ public:
 private:
     // Run > Region and Run > Monte Carlo once the command holds the drive.
     void RunRegionDrivers(int monteCarlo);
+    void DrawWelcomePicture(platform::Canvas& dc);
+    void DrawWelcomeText();
 
     ForestDocument& doc_;
     platform::ui::CanvasWindow& window_;
@@ -117,6 +151,8 @@ private:
     // clears it).
     int mapRows_ = 0, mapColumns_ = 0;
     bool mapComplete_ = false;
+    // True while the view shows the welcome screen, not a run's drawing.
+    bool welcomeShown_ = false;
 };
 
 // Menu 128, toolbar 128, the keys and the status panes.

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/pump.h"
+#include "vesk/platform/ui/queued_file_dialogs.h"
 
 namespace vesk::forest::shell {
 namespace {
@@ -359,6 +361,141 @@ TEST(ForestView, ASiteRunPausesAndStopsFromTheWindowAndDrawsItsDays) {
 
 // A profile of one or two layers draws its deep moisture from layer 1, not
 // from a layer before the first; the summary band's totals run on.
+// A picture that marks where and how large it is drawn.
+class MarkedPicture : public ui::Picture {
+public:
+    int WidthHimetric() const override { return 26000; }   // 260 mm
+    int HeightHimetric() const override { return 13000; }  // 130 mm
+    bool Render(platform::Canvas& canvas, int x, int y, int cx, int cy) const override {
+        canvas.FillSolidRect(x, y, cx, cy, platform::MakeRgb(1, 2, 3));
+        return true;
+    }
+};
+
+std::unique_ptr<ui::Picture> DecodeMarked(std::span<const std::byte>) { return std::make_unique<MarkedPicture>(); }
+
+int WelcomeTexts(ui::RecordingWindow& window) {
+    int n = 0;
+    for (const auto& op : window.Recording().OpsOfKind(platform::CanvasOpKind::TextOut)) {
+        if (op.strings.at(0) == kWelcomeText) ++n;
+    }
+    return n;
+}
+
+TEST(ForestView, PrintingTheWelcomeScreenPutsItsPictureOnThePageAndItsTextOnTheWindow) {
+    ScratchDrive drive;
+    fs::create_directories(drive.root / "DATA/Lib_Picture");
+    std::ofstream(drive.root / "DATA/Lib_Picture/forest.jpg") << "picture";
+    ui::InstallPictureDecoder(&DecodeMarked);
+    struct Restore {
+        ~Restore() { ui::InstallPictureDecoder(nullptr); }
+    } restore;
+    platform::HeadlessMessageSink sink;
+    platform::ScopedMessageHost host(&sink);
+    ForestDocument doc;
+    ui::RecordingWindow window;
+    ForestView view(doc, window);
+    view.OnInitialUpdate();
+    ASSERT_EQ(WelcomeTexts(window), 1);
+
+    // A page of 200 by 287 mm at 150 dots an inch.
+    platform::RecordingCanvas page({0, 0, 1181, 1695});
+    page.SetDeviceCaps(platform::kHorzRes, 1181);
+    page.SetDeviceCaps(platform::kVertRes, 1695);
+    page.SetDeviceCaps(platform::kHorzSize, 200);
+    page.SetDeviceCaps(platform::kVertSize, 287);
+    view.OnPrint(page);
+    EXPECT_TRUE(page.OpsOfKind(platform::CanvasOpKind::TextOut).empty()) << "the welcome text never goes to the page";
+    EXPECT_EQ(WelcomeTexts(window), 2) << "it goes to the window";
+    // The picture at 100/65 of its size in the page's own pixels:
+    // 26000 x 1181 / (200 x 65) and 13000 x 1695 / (287 x 65).
+    const auto fills = page.OpsOfKind(platform::CanvasOpKind::FillSolidRect);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].args[0], -5);
+    EXPECT_EQ(fills[0].args[1], -5);
+    EXPECT_EQ(fills[0].args[2], 2362);
+    EXPECT_EQ(fills[0].args[3], 1181);
+    EXPECT_TRUE(sink.Messages().empty());
+}
+
+TEST(ForestDocument, SaveWritesTheEmptyDocumentFileAndNewAndOpenGiveTheTitle) {
+    ScratchDrive drive;
+    platform::HeadlessMessageSink sink;
+    platform::ScopedMessageHost host(&sink);
+    ui::QueuedFileDialogs files;
+    ForestDocument doc;
+    ui::RecordingWindow window;
+    ForestView view(doc, window);
+    ui::CommandTable table;
+    DescribeForestCommands(table);
+    InstallForestCommands(table, view);
+    std::vector<std::string> titles;
+    doc.SetTitleListener([&titles](const std::string& title) { titles.push_back(title); });
+    EXPECT_EQ(doc.Title(), "Forest");
+
+    // Ctrl+S asks for a name the first time and replaces what was there
+    // with the empty document file.
+    const fs::path first = drive.root / "stand one.fvk";
+    std::ofstream(first) << "earlier contents";
+    files.Answer({first.string()});
+    EXPECT_EQ(table.Choose(cmd::kSave), ui::CommandTable::Outcome::Done);
+    ASSERT_EQ(files.requests.size(), 1u);
+    EXPECT_FALSE(files.requests[0].open);
+    EXPECT_TRUE(fs::exists(first));
+    EXPECT_EQ(fs::file_size(first), 0u);
+    EXPECT_EQ(doc.Title(), "stand one.fvk");
+    // Again, it writes the same file without asking.
+    std::ofstream(first) << "changed since";
+    EXPECT_EQ(table.Choose(cmd::kSave), ui::CommandTable::Outcome::Done);
+    EXPECT_EQ(files.requests.size(), 1u);
+    EXPECT_EQ(fs::file_size(first), 0u);
+
+    // New gives the untitled document back; a cancelled Save then writes
+    // nothing and keeps the title.
+    EXPECT_EQ(table.Choose(cmd::kNew), ui::CommandTable::Outcome::Done);
+    EXPECT_EQ(doc.Title(), "Forest");
+    EXPECT_TRUE(doc.PathName().empty());
+    const std::vector<fs::path> before = FilesOf(drive.root);
+    EXPECT_EQ(table.Choose(cmd::kSave), ui::CommandTable::Outcome::Done);
+    EXPECT_EQ(FilesOf(drive.root), before);
+    EXPECT_EQ(doc.Title(), "Forest");
+
+    // Open takes the file's name and reads nothing of it.
+    const fs::path other = drive.root / "other.fvk";
+    std::ofstream(other) << "kept";
+    files.Answer({other.string()});
+    EXPECT_EQ(table.Choose(cmd::kOpen), ui::CommandTable::Outcome::Done);
+    EXPECT_TRUE(files.requests.back().open);
+    EXPECT_EQ(doc.Title(), "other.fvk");
+    EXPECT_EQ(drive.Read("other.fvk"), "kept");
+    EXPECT_EQ(titles, (std::vector<std::string>{"stand one.fvk", "stand one.fvk", "Forest", "other.fvk"}));
+    EXPECT_TRUE(sink.Messages().empty());
+}
+
+TEST(ForestView, PrintIsOnCtrlPAndItsPreviewAndSetupHaveHandlers) {
+    ScratchDrive drive;
+    ForestDocument doc;
+    ui::RecordingWindow window;
+    ForestView view(doc, window);
+    ui::CommandTable table;
+    DescribeForestCommands(table);
+    InstallForestCommands(table, view);
+    for (const auto& [keys, id] : {std::pair{"Ctrl+N", cmd::kNew}, std::pair{"Ctrl+O", cmd::kOpen},
+                                   std::pair{"Ctrl+S", cmd::kSave}, std::pair{"Ctrl+P", cmd::kPrint}}) {
+        const auto& all = table.Accelerators();
+        EXPECT_NE(std::find_if(all.begin(), all.end(), [&](const ui::Accelerator& a) { return a.keys == keys && a.id == id; }),
+                  all.end())
+            << keys;
+        EXPECT_TRUE(table.IsEnabled(id)) << keys;
+    }
+    // Print preview and Print Setup are on no menu or key of the program,
+    // and work when run.
+    for (int id : {cmd::kPrintPreview, cmd::kPrintSetup}) {
+        EXPECT_TRUE(table.HasHandler(id)) << id;
+        EXPECT_FALSE(table.IsReachable(id)) << id;
+    }
+}
+
 TEST(RunDisplay, AShallowProfileDrawsItsDeepMoistureFromItsFirstLayer) {
     ScratchDrive drive;
     ForestDocument doc;

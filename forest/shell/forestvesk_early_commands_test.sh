@@ -105,6 +105,33 @@ check "Run > Site then names the stand's first file and the forest dialog" \
   'grep -A1 -F "Can not find file \DATA\INPUTS\Fore-1" "$work/soil.out" | grep -qF "Enter the stand first: Input > Forest, every Confirm and then OK."'
 check "and writes no soil file or record" '[ ! -e "$work/soil/DATA/INPUTS/Soil-1" ] && [ ! -e "$work/soil/DATA/INPUTS/SoilBasic" ] && [ ! -e "$work/soil/DATA/RECORD/Year1_0" ]'
 
+# A drive with the stand entered but its species file gone (the
+# upper-story's Confirm writes Fore-1 and tree-<code> together): the soil
+# dialog's library data ("Use data" with no input set chosen) and Review
+# name the species file and the forest dialog's Confirm, stay in the dialog
+# and write nothing.
+cp -r "$examples/forest-seattle/drive" "$work/stand"
+rm "$work/stand/DATA/INPUTS/tree-4"
+echo "# nothing" | "$forestvesk" --drive "$work/stand" --script /dev/stdin >/dev/null 2>&1
+listing "$work/stand" >"$work/stand.before"
+cat >"$work/stand.script" <<SCRIPT
+command 32778
+select 1040 2
+select 1041 1
+click 1015
+click 1016
+click 2
+command 32780
+SCRIPT
+"$forestvesk" --drive "$work/stand" --script "$work/stand.script" >"$work/stand.out" 2>&1
+check "the soil dialog's Use data and Review without the stand's species file return to the dialog" '[ $? -eq 0 ]'
+check "and name tree-4 and the forest dialog's Confirm" \
+  '[ "$(grep -A1 -F "Can not find file \DATA\INPUTS\tree-4" "$work/stand.out" | grep -cF "Confirm the upper-story first: Input > Forest.")" -eq 2 ]'
+check "Run > Site then names it with the forest dialog" \
+  'grep -A1 -F "Can not find file \DATA\INPUTS\tree-4" "$work/stand.out" | grep -qF "Enter the stand first: Input > Forest, every Confirm and then OK."'
+listing "$work/stand" >"$work/stand.after"
+check "and no file was written or changed" 'cmp -s "$work/stand.before" "$work/stand.after"'
+
 # A wetland input set read before the climate: the hydrology dialog takes
 # it, and its OK, which counts the site's years, names the site first and
 # writes nothing, not even land.

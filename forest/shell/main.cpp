@@ -46,7 +46,8 @@ public:
         shell::DescribeForestCommands(commands_);
         shell::InstallForestCommands(commands_, view_);
         frame_ = std::make_unique<MainFrame>(commands_, widget_, shell::kApplicationTitle);
-        frame_->SetDocumentTitle(shell::kDocumentTitle);
+        frame_->SetDocumentTitle(doc_.Title());
+        doc_.SetTitleListener([this](const std::string& title) { frame_->SetDocumentTitle(title); });
         frame_->SetCloseHandler([this]() { shell::CloseMainWindow(view_); });
         widget_->SetMouseHandler([this](int x, int y) { view_.OnLButtonDown({x, y}); });
     }

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "vesk/platform/qt/picture.h"
+
 namespace vesk::platform {
 
 namespace {
@@ -31,6 +33,11 @@ CanvasWidget::CanvasWidget(int width, int height, ColorRef background, QWidget* 
 }
 
 void CanvasWidget::Enable(bool enable) { setEnabled(enable); }
+
+std::unique_ptr<ui::Picture> CanvasWidget::Snapshot() const {
+    // What the screen shows is the store's image as far as the window reaches.
+    return MakeQtPicture(canvas_.Image().copy(0, 0, width(), height()));
+}
 
 Rect CanvasWidget::ClientRect() const { return {0, 0, width(), height()}; }
 

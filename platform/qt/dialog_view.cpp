@@ -1,5 +1,7 @@
 #include "vesk/platform/qt/dialog_view.h"
 
+#include "vesk/platform/qt/print_host.h"
+
 #include "vesk/platform/qt/backing_store.h"
 
 #include <QAbstractButton>
@@ -852,6 +854,10 @@ std::unique_ptr<ui::SurfaceView> QtSurfaceViewFactory::Make(Surface& surface) {
 
 std::unique_ptr<ui::SurfaceView> QtSurfaceViewFactory::MakeDialogView(ui::Dialog& dialog) {
     return Make<QtDialogView>(dialog);
+}
+
+std::unique_ptr<ui::SurfaceView> QtSurfaceViewFactory::MakePrintPreviewView(ui::PrintPreviewDialog& preview) {
+    return MakeQtPrintPreviewView(preview, TopWindow(), modeless_);
 }
 
 std::unique_ptr<ui::SurfaceView> QtSurfaceViewFactory::MakeSheetView(ui::PropertySheet& sheet) {

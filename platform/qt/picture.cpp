@@ -48,6 +48,8 @@ std::unique_ptr<ui::Picture> DecodeWithQt(std::span<const std::byte> bytes) {
 
 }  // namespace
 
+std::unique_ptr<ui::Picture> MakeQtPicture(QImage image) { return std::make_unique<QtPicture>(std::move(image)); }
+
 void InstallQtPictureDecoder() { ui::InstallPictureDecoder(&DecodeWithQt); }
 
 }  // namespace vesk::platform

@@ -14,6 +14,7 @@
 #include "vesk/platform/qt/dialog_view.h"
 #include "vesk/platform/qt/message_pump.h"
 #include "vesk/platform/qt/picture.h"
+#include "vesk/platform/qt/print_host.h"
 #include "vesk/platform/qt/qt_hosts.h"
 
 namespace vesk::platform {
@@ -142,6 +143,9 @@ int RunProgram(int argc, char** argv, const ProgramSpec& spec) {
     QtDialogHost dialogHost;
     QtMessageHost messageHost;
     QtFileDialogHost fileHost;
+    // One printer for the program's life, so Print Setup holds for Print.
+    QtPrintHost printHost;
+    const ui::ScopedPrintHost printScope(&printHost);
     std::optional<ScopedMessageHost> messageScope;
     std::optional<ui::ScopedDialogHost> dialogScope;
     std::optional<ui::ScopedFileDialogHost> fileScope;
@@ -149,6 +153,7 @@ int RunProgram(int argc, char** argv, const ProgramSpec& spec) {
         runner.emplace(std::move(*script));
         runner->SetViewFactory(&modelessViews);
         runner->Install();
+        printHost.SetAnswers(&*runner);
     } else {
         messageScope.emplace(&messageHost);
         dialogScope.emplace(&dialogHost);

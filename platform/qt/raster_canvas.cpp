@@ -539,16 +539,16 @@ void QtRasterCanvas::TextOut(int x, int y, std::string_view text) {
 Rect QtRasterCanvas::ClientRect() const { return {0, 0, image_.width(), image_.height()}; }
 
 int QtRasterCanvas::GetDeviceCaps(int index) const {
-    constexpr int kDotsPerInch = 96;
+    const int dotsPerInch = dpi_;
     switch (index) {
         case kHorzRes: return image_.width();
         case kVertRes: return image_.height();
-        case kHorzSize: return static_cast<int>(std::lround(image_.width() * 25.4 / kDotsPerInch));
-        case kVertSize: return static_cast<int>(std::lround(image_.height() * 25.4 / kDotsPerInch));
+        case kHorzSize: return static_cast<int>(std::lround(image_.width() * 25.4 / dotsPerInch));
+        case kVertSize: return static_cast<int>(std::lround(image_.height() * 25.4 / dotsPerInch));
         case kBitsPixel: return 32;
         case kPlanes: return 1;
         case kLogPixelsX:
-        case kLogPixelsY: return kDotsPerInch;
+        case kLogPixelsY: return dotsPerInch;
         default: return 0;
     }
 }

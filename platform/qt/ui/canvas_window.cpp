@@ -9,6 +9,8 @@
 
 namespace vesk::platform::ui {
 
+std::unique_ptr<Picture> CanvasWindow::Snapshot() const { return nullptr; }
+
 namespace {
 std::atomic<PictureDecoder> gDecoder{nullptr};
 std::atomic<BackingStoreFactory> gStoreFactory{nullptr};

@@ -24,6 +24,7 @@ std::atomic<DialogHost*> gDialogHost{nullptr};
 SurfaceView::~SurfaceView() = default;
 SurfaceViewFactory::~SurfaceViewFactory() = default;
 std::unique_ptr<SurfaceView> SurfaceViewFactory::MakeSheetView(PropertySheet&) { return nullptr; }
+std::unique_ptr<SurfaceView> SurfaceViewFactory::MakePrintPreviewView(PrintPreviewDialog&) { return nullptr; }
 ModalSurface::~ModalSurface() = default;
 DialogHost::~DialogHost() = default;
 

@@ -113,8 +113,18 @@ void CheckStep(const ScriptStep& s) {
             ExpectCount(w, 3, line, "answer dialog");
             IntWord(w, 1, line, "dialog id");
             IntWord(w, 2, line, "button");
+        } else if (w[0] == "print") {
+            if (w.size() > 2) throw ScriptError(line, "`answer print` takes one PDF file, or none for Cancel");
+        } else if (w[0] == "setup") {
+            if (w.size() > 3) throw ScriptError(line, "`answer setup` takes an orientation and a paper at most");
+            if (w.size() > 1 && w[1] != "portrait" && w[1] != "landscape") {
+                throw ScriptError(line, "orientation \"" + w[1] + "\" is neither portrait nor landscape");
+            }
+            if (w.size() > 2 && !IsKnownPaper(w[2])) {
+                throw ScriptError(line, "paper \"" + w[2] + "\" is none of A4, A3, A5, Letter, Legal");
+            }
         } else if (w[0] != "file") {
-            throw ScriptError(line, "`answer " + w[0] + "`: answers are message, file or dialog");
+            throw ScriptError(line, "`answer " + w[0] + "`: answers are message, file, dialog, print or setup");
         }
     } else if (s.verb == "set") {
         IntWord(w, 0, line, "control id");
@@ -242,6 +252,13 @@ int ScriptRunner::Run() {
     for (const FileAnswer& a : fileAnswers_) {
         std::fprintf(stderr, "%s:%d: the file answer queued here was never used\n", script_.name.c_str(), a.line);
     }
+    for (const PrintAnswer& a : printAnswers_) {
+        std::fprintf(stderr, "%s:%d: the print answer queued here was never used\n", script_.name.c_str(), a.line);
+    }
+    for (const SetupAnswer& a : setupAnswers_) {
+        std::fprintf(stderr, "%s:%d: the page set-up answer queued here was never used\n", script_.name.c_str(),
+                     a.line);
+    }
     for (const DialogAnswer& a : dialogAnswers_) {
         std::fprintf(stderr, "%s:%d: the answer for dialog %d queued here was never used\n", script_.name.c_str(),
                      a.line, a.dialog);
@@ -345,6 +362,11 @@ void ScriptRunner::Apply(const ScriptStep& step) {
             messageAnswers_.push_back({step.line, id(1)});
         } else if (w[0] == "dialog") {
             dialogAnswers_.push_back({step.line, id(1), id(2)});
+        } else if (w[0] == "print") {
+            printAnswers_.push_back({step.line, w.size() > 1 ? std::optional<std::string>(w[1]) : std::nullopt});
+        } else if (w[0] == "setup") {
+            setupAnswers_.push_back(
+                {step.line, w.size() > 1, w.size() > 1 ? w[1] : std::string(), w.size() > 2 ? w[2] : std::string()});
         } else {
             FileAnswer answer{step.line, std::nullopt};
             if (w.size() > 1) answer.paths = std::vector<std::string>(w.begin() + 1, w.end());
@@ -567,6 +589,24 @@ std::optional<std::vector<std::string>> ScriptRunner::Run(const FileDialogReques
         if (!request.open) path = WithDefaultExtension(path, request.defaultExtension);
     }
     return std::move(paths);
+}
+
+std::optional<std::string> ScriptRunner::AnswerPrintDialog() {
+    if (printAnswers_.empty()) Fail("a print dialog came up and no answer is queued");
+    PrintAnswer answer = std::move(printAnswers_.front());
+    printAnswers_.pop_front();
+    return std::move(answer.pdf);
+}
+
+std::optional<PageSettings> ScriptRunner::AnswerPageSetup(const PageSettings& current) {
+    if (setupAnswers_.empty()) Fail("a page set-up dialog came up and no answer is queued");
+    const SetupAnswer answer = setupAnswers_.front();
+    setupAnswers_.pop_front();
+    if (!answer.ok) return std::nullopt;
+    PageSettings settings = current;
+    settings.landscape = answer.orientation == "landscape";
+    if (!answer.paper.empty()) settings.paper = answer.paper;
+    return settings;
 }
 
 }  // namespace vesk::platform::ui

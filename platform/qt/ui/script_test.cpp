@@ -181,6 +181,9 @@ TEST(ScriptParse, RefusesBadStepsWithTheirLineNumbers) {
         {"answer file \"/no/end\n", 1},
         {"mouse 12 1\n", 1},
         {"mouse 12 1 2 3\n", 1},
+        {"answer print a.pdf b.pdf\n", 1},
+        {"answer setup sideways\n", 1},
+        {"answer setup portrait B5\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -372,6 +375,85 @@ TEST(ScriptRunner, TakesPicturesOfTheMainWindow) {
     FakeMain main;
     ASSERT_EQ(RunScript("shot /tmp/start.png\n", main).status, 0);
     EXPECT_EQ(main.shots, std::vector<std::string>{"/tmp/start.png"});
+}
+
+// A printer that takes the script's answers, as the Qt one does under a
+// script, and records the files it would print to.
+class AnsweredPrinter : public PrintHost {
+public:
+    explicit AnsweredPrinter(PrintDialogAnswers& answers) : answers_(answers) {}
+    bool Print(const PrintDocument& document) override {
+        const auto pdf = answers_.AnswerPrintDialog();
+        if (!pdf) return false;
+        printed.push_back(*pdf + " " + document.title + (settings.landscape ? " landscape " : " portrait ") +
+                          settings.paper);
+        return true;
+    }
+    void Preview(const PrintDocument& document) override {
+        PrintPreviewDialog preview(document, settings);
+        previews.push_back(preview.DoModal());
+        if (previews.back() == PrintPreviewDialog::kPrintButton) Print(document);
+    }
+    bool SetUpPage() override {
+        const auto chosen = answers_.AnswerPageSetup(settings);
+        if (!chosen) return false;
+        settings = *chosen;
+        return true;
+    }
+    PageSettings Settings() const override { return settings; }
+
+    PageSettings settings;
+    std::vector<std::string> printed;
+    std::vector<int> previews;
+
+private:
+    PrintDialogAnswers& answers_;
+};
+
+TEST(ScriptRunner, AnswersThePrintAndPageSetupDialogsAndDrivesThePreview) {
+    FakeMain main;
+    ScriptRunner runner(ParseScript("answer print /tmp/a.pdf\n"
+                                    "invoke 7\n"
+                                    "answer print\n"
+                                    "invoke 7\n"
+                                    "answer setup\n"
+                                    "invoke 6\n"
+                                    "answer setup landscape Letter\n"
+                                    "invoke 6\n"
+                                    "invoke 9\n"
+                                    "click 2\n"
+                                    "invoke 9\n"
+                                    "answer print /tmp/b.pdf\n"
+                                    "click 57607\n"
+                                    "answer setup portrait\n"
+                                    "invoke 6\n",
+                                    "s"));
+    runner.SetEcho(false);
+    runner.SetMainWindow(&main);
+    runner.Install();
+    AnsweredPrinter printer(runner);
+    const ScopedPrintHost scope(&printer);
+    const PrintDocument page{"page", [](vesk::platform::Canvas&) {}};
+    main.table.SetHandler(7, [&] { CurrentPrintHost().Print(page); });
+    main.table.SetHandler(6, [&] { CurrentPrintHost().SetUpPage(); });
+    main.table.SetHandler(9, [&] { CurrentPrintHost().Preview(page); });
+    ScopedExitHandler exits(&ThrowingExitHandler);
+    ASSERT_NO_THROW(runner.Run()) << runner.Failure();
+    // The cancelled print dialog printed nothing; Cancel of the page set-up
+    // kept the page, its OK turned it and took the paper, and a later OK
+    // that names no paper keeps the one chosen.
+    EXPECT_EQ(printer.printed, (std::vector<std::string>{"/tmp/a.pdf page portrait A4", "/tmp/b.pdf page landscape Letter"}));
+    EXPECT_EQ(printer.previews, (std::vector<int>{kIdCancel, PrintPreviewDialog::kPrintButton}));
+    EXPECT_EQ(printer.settings, (PageSettings{false, "Letter"}));
+
+    ScriptRunner unanswered(ParseScript("invoke 7\n", "s"));
+    unanswered.SetEcho(false);
+    unanswered.SetMainWindow(&main);
+    unanswered.Install();
+    AnsweredPrinter other(unanswered);
+    const ScopedPrintHost otherScope(&other);
+    EXPECT_THROW(unanswered.Run(), ExitRequested);
+    EXPECT_EQ(unanswered.Failure(), "a print dialog came up and no answer is queued");
 }
 
 TEST(RunEvents, AreDeliveredByDayOfTheNextRunAndDroppedWhenItEnds) {

@@ -43,10 +43,15 @@ struct ToolResult {
     bool ok = true;
     bool fatal = false;
     std::string message;
+    // The file is there but its data are not what the tool reads (a cell
+    // out of step, a value out of its range): the message says what is
+    // wrong with it, and laying or building it first is no advice.
+    bool damaged = false;
 
     static ToolResult Done(std::string text) { return {true, false, std::move(text)}; }
     static ToolResult Fail(std::string text) { return {false, false, std::move(text)}; }
     static ToolResult Fatal(std::string text) { return {false, true, std::move(text)}; }
+    static ToolResult Damaged(std::string text) { return {false, true, std::move(text), true}; }
 };
 
 // printf into a std::string.

@@ -6,6 +6,7 @@
 // a legend of ten classes and a line of totals.
 
 #include <string>
+#include <vector>
 
 #include "vesk/globaldb/globe_files.h"
 #include "vesk/globalresults/result_steps.h"
@@ -20,6 +21,13 @@ inline constexpr int kMapItemCount = 29;
 // The titles of the map items 0..28, as the totals line names them; "" for
 // another index.
 const char* MapItemName(int item);
+
+// The legend's class k (from 1) for the largest mean of the map.
+double LegendClassValue(double largest, int k);
+// The labels of the legend's classes, up to the largest mean: "%8.1f"
+// below 10 and "%8.0f" above, with as many more decimals as a label needs
+// to differ from its neighbours'.
+std::vector<std::string> LegendLabels(double largest);
 
 // The two drawing modes of the dialog's buttons.
 inline constexpr int kRegionMapMode = 0;

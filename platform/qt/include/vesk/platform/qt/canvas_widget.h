@@ -29,6 +29,7 @@ public:
     // ui::CanvasWindow.
     Canvas& NewDeviceContext() override;
     void Invalidate() override { update(); }
+    std::unique_ptr<ui::Picture> Snapshot() const override;
 
     QtRasterCanvas& Raster() { return canvas_; }
     ColorRef Background() const { return background_; }

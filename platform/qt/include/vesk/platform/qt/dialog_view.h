@@ -167,6 +167,7 @@ public:
     void SetParent(QWidget* parent) { parent_ = parent; }
     std::unique_ptr<ui::SurfaceView> MakeDialogView(ui::Dialog& dialog) override;
     std::unique_ptr<ui::SurfaceView> MakeSheetView(ui::PropertySheet& sheet) override;
+    std::unique_ptr<ui::SurfaceView> MakePrintPreviewView(ui::PrintPreviewDialog& preview) override;
 
 private:
     template <class View, class Surface>

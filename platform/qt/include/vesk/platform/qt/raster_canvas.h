@@ -81,6 +81,10 @@ public:
     // Draws `picture` scaled into the device rectangle; pictures are not
     // mapped through the logical coordinates.
     void DrawImage(int x, int y, int cx, int cy, const QImage& picture);
+    // The resolution the device caps report: the screen's 96 dots an inch,
+    // or a printed page's.
+    void SetDotsPerInch(int dpi) { dpi_ = dpi > 0 ? dpi : 96; }
+
     // Writes the image as PNG to a host path; false when it cannot be written.
     bool SavePng(const QString& path) const;
 
@@ -182,6 +186,7 @@ private:
     std::map<std::pair<std::size_t, std::string>, QRect> inkBoxes_;
     std::map<TextKey, TextPicture> texts_;
     CanvasState state_;
+    int dpi_ = 96;
 };
 
 }  // namespace vesk::platform

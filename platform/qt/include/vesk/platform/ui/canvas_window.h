@@ -15,6 +15,8 @@
 
 namespace vesk::platform::ui {
 
+class Picture;
+
 class CanvasWindow : public platform::View {
 public:
     // The canvas with its state reset, as a freshly made device context of
@@ -23,6 +25,9 @@ public:
     virtual platform::Canvas& NewDeviceContext() = 0;
     // Shows what was drawn since the last repaint.
     virtual void Invalidate() = 0;
+    // A picture of what the window shows now (to print it); nullptr where
+    // the window keeps no pixels.
+    virtual std::unique_ptr<Picture> Snapshot() const;
 };
 
 // Puts a canvas back into a fresh device context's state.

@@ -20,6 +20,7 @@ namespace vesk::platform::ui {
 
 class Dialog;
 class ModalSurface;
+class PrintPreviewDialog;
 class PropertySheet;
 
 // A rendering of a modal surface while it is up: the Qt host's window, or a
@@ -42,6 +43,9 @@ public:
     // A tabbed window for a property sheet; a factory without one gives
     // nullptr (the sheet then runs without a window).
     virtual std::unique_ptr<SurfaceView> MakeSheetView(PropertySheet& sheet);
+    // The standard print preview window; a factory without one gives
+    // nullptr (the preview then shows as a plain dialog of its buttons).
+    virtual std::unique_ptr<SurfaceView> MakePrintPreviewView(PrintPreviewDialog& preview);
 };
 
 // Anything that runs modally and that a user or a script drives: a dialog,

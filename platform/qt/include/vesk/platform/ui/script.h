@@ -10,6 +10,12 @@
 //   answer message ID          queues the button (1 OK, 2 Cancel, 6 Yes, 7 No) for the next message box
 //   answer file [PATH...]      queues the answer of the next open or save dialog (no path: Cancel)
 //   answer dialog ID BUTTON    closes the next modal dialog ID with BUTTON, without driving it
+//   answer print [FILE.pdf]    queues the answer of the next print dialog: print to that PDF
+//                              file (no file: Cancel)
+//   answer setup [portrait|landscape [PAPER]]
+//                              queues the answer of the next page set-up dialog: OK with that
+//                              orientation and paper (A4, A3, A5, Letter, Legal; none: as it
+//                              was), or with no word Cancel
 //   set ID TEXT                types TEXT (the rest of the line) into a control of the top dialog
 //                              (a digits-only edit takes digits only)
 //   check ID 0|1               sets a check box, or checks a radio button
@@ -44,6 +50,7 @@
 #include "vesk/platform/ui/command_table.h"
 #include "vesk/platform/ui/dialog.h"
 #include "vesk/platform/ui/file_dialog.h"
+#include "vesk/platform/ui/print.h"
 #include "vesk/platform/ui/run_events.h"
 
 namespace vesk::platform::ui {
@@ -84,7 +91,10 @@ public:
     virtual bool ClickView(platform::Point /*at*/) { return false; }
 };
 
-class ScriptRunner : public DialogHost, public platform::MessageHost, public FileDialogHost {
+class ScriptRunner : public DialogHost,
+                     public platform::MessageHost,
+                     public FileDialogHost,
+                     public PrintDialogAnswers {
 public:
     explicit ScriptRunner(Script script);
     ~ScriptRunner() override;
@@ -125,6 +135,9 @@ public:
     int Show(std::string_view text, std::string_view caption, int buttons) override;
     // FileDialogHost.
     std::optional<std::vector<std::string>> Run(const FileDialogRequest& request) override;
+    // PrintDialogAnswers.
+    std::optional<std::string> AnswerPrintDialog() override;
+    std::optional<PageSettings> AnswerPageSetup(const PageSettings& current) override;
 
 private:
     struct OpenSurface {
@@ -143,6 +156,16 @@ private:
         int line;
         int dialog;
         int button;
+    };
+    struct PrintAnswer {
+        int line;
+        std::optional<std::string> pdf;
+    };
+    struct SetupAnswer {
+        int line;
+        bool ok;
+        std::string orientation;  // empty: as it was
+        std::string paper;        // empty: as it was
     };
 
     void ExecuteNext();
@@ -170,6 +193,8 @@ private:
     std::deque<MessageAnswer> messageAnswers_;
     std::deque<FileAnswer> fileAnswers_;
     std::vector<DialogAnswer> dialogAnswers_;
+    std::deque<PrintAnswer> printAnswers_;
+    std::deque<SetupAnswer> setupAnswers_;
     std::vector<RecordedMessage> messages_;
     std::string failure_;
     int failureLine_ = 0;
