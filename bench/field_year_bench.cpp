@@ -173,35 +173,9 @@ BENCHMARK(BM_FieldYearOfLayers)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMi
 // The field-year's set-up, as the entry loop makes it for year 1 of field 1.
 
 vesk::FieldYearArgs ExampleFieldYearArgs() {
-    const vesk::ModelLinkArgs a;
-    vesk::FieldYearArgs args{};
-    args.runControl = nullptr;
-    args.regionFlag = a.regionFlag;
-    args.cellVariant = a.cellVariant;
-    args.cropSystemArea = a.cropSystemArea;
-    args.cropSystemCode = a.cropSystemCode;
-    args.rowValue11 = a.rowValue11;
-    args.rowValue12 = a.rowValue12;
-    args.cellNumber = a.cellNumber;
-    args.cropSystemEntry = a.cropSystemEntry;
-    args.monteCarloFlag = a.monteCarloFlag;
-    args.simYear = 1;
-    args.rowText8 = a.rowText8;
-    args.runType = a.runType;
-    args.sampleIndex = a.sampleIndex;
-    args.rowValue23 = a.rowValue23;
-    args.noDroughtPasses = a.noDroughtPasses;
-    args.countryText = a.countryText;
-    args.facilityValue = a.facilityValue;
-    args.quiet = 1;
-    args.pass = 1;
-    args.yieldMode = a.yieldMode;
-    args.fluxFileNames = a.fluxFileNames;
-    args.yieldTableName = a.yieldTableName;
-    args.fluxFileEntry = a.fluxFileEntry;
-    args.field = 1;
-    args.batchRoot = a.batchRoot;
-    return args;
+    vesk::ModelLinkArgs a;
+    a.quiet = 1;
+    return vesk::FieldYearArgsOf(a, 1, 1, 1);
 }
 
 std::unique_ptr<modelClass> SetUpExampleYear(vesk::FieldYearArgs& args, vesk::FieldYearContext& context) {

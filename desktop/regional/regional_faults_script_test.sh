@@ -24,12 +24,7 @@ folder=$record/Region/UsDemo/baseline
 table=$folder/UsDemo_ZeroIrri_ave_flux.csv
 lock=$drive/ManureVESK/Result/RunLock
 
-region_input_script 3 >"$work/input.script"
-"$vesk95" --drive "$drive" --script "$work/input.script" >/dev/null 2>"$work/err0"
-"$regionrun" --drive "$drive" --region --workers 1 >/dev/null 2>"$work/err1"
-status=$?
-check "the example region runs" '[ $status -eq 0 ] && [ -s "$table" ] && [ ! -e "$lock" ]'
-cp "$table" "$work/serial.csv"
+run_region_serially
 cat >"$work/run.script" <<SCRIPT
 answer dialog 262 2
 answer message 1

@@ -70,6 +70,18 @@ click 1
 SCRIPT
 }
 
+# Builds the example region's cells by Region > Input and runs them with one
+# worker: the serial table ($table, copied to $work/serial.csv) that the
+# fault cases compare with. Needs $vesk95, $regionrun, $table and $lock.
+run_region_serially() {
+  region_input_script 3 >"$work/input.script"
+  "$vesk95" --drive "$drive" --script "$work/input.script" >/dev/null 2>"$work/err0"
+  "$regionrun" --drive "$drive" --region --workers 1 >/dev/null 2>"$work/err1"
+  status=$?
+  check "the example region runs" '[ $status -eq 0 ] && [ -s "$table" ] && [ ! -e "$lock" ]'
+  cp "$table" "$work/serial.csv"
+}
+
 # Runs $work/commands.sh (commands taken from the README) in a scratch tree
 # that looks like a built clone: the source's data folder ($source) and the
 # build's programs ($build), with fresh drives under its build folder.

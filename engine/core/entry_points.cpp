@@ -75,6 +75,37 @@ int RunFieldYear(modelClass& model, const ModelLinkArgs& a, int pass, int field)
                                    a.batchRoot);
 }
 
+FieldYearArgs FieldYearArgsOf(const ModelLinkArgs& a, int pass, int field, int year) {
+    FieldYearArgs f{};
+    f.runControl = a.runControl;
+    f.regionFlag = a.regionFlag;
+    f.cellVariant = a.cellVariant;
+    f.cropSystemArea = a.cropSystemArea;
+    f.cropSystemCode = a.cropSystemCode;
+    f.rowValue11 = a.rowValue11;
+    f.rowValue12 = a.rowValue12;
+    f.cellNumber = a.cellNumber;
+    f.cropSystemEntry = a.cropSystemEntry;
+    f.monteCarloFlag = a.monteCarloFlag;
+    f.simYear = year;
+    f.rowText8 = a.rowText8;
+    f.runType = a.runType;
+    f.sampleIndex = a.sampleIndex;
+    f.rowValue23 = a.rowValue23;
+    f.noDroughtPasses = a.noDroughtPasses;
+    f.countryText = a.countryText;
+    f.facilityValue = a.facilityValue;
+    f.quiet = a.quiet;
+    f.pass = pass;
+    f.yieldMode = a.yieldMode;
+    f.fluxFileNames = a.fluxFileNames;
+    f.yieldTableName = a.yieldTableName;
+    f.fluxFileEntry = a.fluxFileEntry;
+    f.field = field;
+    f.batchRoot = a.batchRoot;
+    return f;
+}
+
 int ModelLink(const ModelLinkArgs& args, const FieldYearRunner& runFieldYear, const ModelAllocator& allocate) {
     if (args.runControl != nullptr) {
         args.runControl->runState = -1;

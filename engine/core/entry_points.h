@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "field_year.h"
 #include "veskgo.h"
 
 class modelClass;
@@ -53,6 +54,10 @@ using ModelAllocator = std::function<modelClass*()>;
 
 // The default runner: modelClass::SimulateFieldYear with its 28 arguments.
 int RunFieldYear(modelClass& model, const ModelLinkArgs& args, int pass, int field);
+
+// The field-year's arguments as the entry loop hands them on, for callers that
+// set a field-year up step by step (tests, benchmarks).
+FieldYearArgs FieldYearArgsOf(const ModelLinkArgs& args, int pass, int field, int year);
 
 // Model_link's loops. Returns 1, always.
 int ModelLink(const ModelLinkArgs& args, const FieldYearRunner& runFieldYear = RunFieldYear,

@@ -57,37 +57,6 @@ private:
     platform::UniqueFile eh_, carbon_, nitrogen_;
 };
 
-FieldYearArgs FieldYearArgsOf(const ModelLinkArgs& a, int pass, int field, int year) {
-    FieldYearArgs f{};
-    f.runControl = a.runControl;
-    f.regionFlag = a.regionFlag;
-    f.cellVariant = a.cellVariant;
-    f.cropSystemArea = a.cropSystemArea;
-    f.cropSystemCode = a.cropSystemCode;
-    f.rowValue11 = a.rowValue11;
-    f.rowValue12 = a.rowValue12;
-    f.cellNumber = a.cellNumber;
-    f.cropSystemEntry = a.cropSystemEntry;
-    f.monteCarloFlag = a.monteCarloFlag;
-    f.simYear = year;
-    f.rowText8 = a.rowText8;
-    f.runType = a.runType;
-    f.sampleIndex = a.sampleIndex;
-    f.rowValue23 = a.rowValue23;
-    f.noDroughtPasses = a.noDroughtPasses;
-    f.countryText = a.countryText;
-    f.facilityValue = a.facilityValue;
-    f.quiet = a.quiet;
-    f.pass = pass;
-    f.yieldMode = a.yieldMode;
-    f.fluxFileNames = a.fluxFileNames;
-    f.yieldTableName = a.yieldTableName;
-    f.fluxFileEntry = a.fluxFileEntry;
-    f.field = field;
-    f.batchRoot = a.batchRoot;
-    return f;
-}
-
 // The example's run as the headless host makes it, with the extra files;
 // `grazing` replaces field 1's first-year grazing file when it is not empty.
 ExampleRun RunWithExtraFiles(const std::string& name, int years, const std::string& grazing) {
