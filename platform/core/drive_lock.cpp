@@ -8,6 +8,7 @@
 #include <dirent.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -85,6 +86,39 @@ std::string NameHolders(std::string holder, int fd) {
            (holders.size() == 1 ? "it ends" : "they end");
 }
 
+// A holder writes its text right after it takes the lock, so a run refused
+// in between finds the file empty: it reads again until the text is there.
+// The wait is bounded (a second) so a holder stopped in between cannot hang
+// the refusal; past it the holder is named from the system's process table.
+std::string AwaitHolderText(int fd) {
+    std::string holder = ReadHolder(fd);
+    for (int tries = 0; holder.empty() && tries < 1000; ++tries) {
+        const timespec pause{0, 1'000'000};
+        ::nanosleep(&pause, nullptr);
+        holder = ReadHolder(fd);
+    }
+    return holder;
+}
+
+std::string NameUnsaidHolders(int fd) {
+    const std::vector<long> holders = ProcessesHolding(fd);
+    if (holders.empty()) return "a run that has not yet said what it is";
+    std::string named;
+    for (std::size_t k = 0; k < holders.size(); ++k) {
+        std::string command;
+        if (FILE* comm = std::fopen(("/proc/" + std::to_string(holders[k]) + "/comm").c_str(), "r")) {
+            char word[64] = "";
+            if (std::fgets(word, sizeof word, comm) != nullptr) command = word;
+            std::fclose(comm);
+        }
+        while (!command.empty() && (command.back() == '\n' || command.back() == ' ')) command.pop_back();
+        named += (k == 0 ? "" : k + 1 == holders.size() ? " and " : ", ") + std::to_string(holders[k]) +
+                 (command.empty() ? "" : " (" + command + ")");
+    }
+    return "a run that has not yet said what it is, " + std::string(holders.size() == 1 ? "process " : "processes ") +
+           named;
+}
+
 }  // namespace
 
 std::string DriveRunHolderText(std::string_view what) {
@@ -121,14 +155,13 @@ std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, std::strin
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
-            std::string holder = ReadHolder(fd);
-            if (error == EWOULDBLOCK && !holder.empty()) holder = NameHolders(holder, fd);
+            std::string holder = error == EWOULDBLOCK ? AwaitHolderText(fd) : ReadHolder(fd);
+            if (error == EWOULDBLOCK) holder = holder.empty() ? NameUnsaidHolders(fd) : NameHolders(holder, fd);
             ::close(fd);
             if (error != EWOULDBLOCK) {
                 return refuse("Cannot lock " + lockName + ": " + std::strerror(error) +
                               "; nothing was done on the drive " + drive + ".");
             }
-            if (holder.empty()) holder = "a run that has not yet said what it is";
             return refuse("The drive " + drive + " is in use by another run: " + holder +
                           ". Nothing was done and nothing on the drive was changed; try again once that run has "
                           "ended (the drive is held through " + lockName + ").");

@@ -1,7 +1,9 @@
 #include "vesk/platform/drive_lock.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,6 +140,33 @@ TEST_F(DriveRunLockTest, AHolderThatEndedBeforeItsWorkersIsNamedWithTheWorkersTh
         if (!next) ::usleep(1000);
     }
     EXPECT_TRUE(next.has_value()) << refusal;
+}
+
+TEST_F(DriveRunLockTest, AHolderThatHasNotWrittenItsTextYetIsNamedByItsProcess) {
+    // A child locks the file and stops before it writes what run it is, as a
+    // run does for a moment between the two; the refusal still names it.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::close(ready[0]);
+        const int fd = ::open(LockFile().c_str(), O_RDWR | O_CREAT, 0644);
+        const bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+        (void)!::write(ready[1], locked ? "1" : "0", 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char held = '0';
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(held, '1');
+    std::string refusal;
+    EXPECT_FALSE(DriveRunLock::Take("region-run", &refusal).has_value());
+    EXPECT_NE(refusal.find("in use by another run: a run that has not yet said what it is, process " +
+                           std::to_string(holder) + " ("),
+              std::string::npos)
+        << refusal;
+    Kill(holder);
 }
 
 TEST_F(DriveRunLockTest, ALockFileThatCannotBeMadeRefusesTheRunNamingIt) {
