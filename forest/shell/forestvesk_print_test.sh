@@ -78,7 +78,7 @@ check "the welcome screen prints one page with its picture" \
   '[ "$(pages "$work/welcome.pdf")" = 1 ] && [ "$(ink "$work/welcome.pdf")" -ge 10 ]'
 check "Print preview showed the page" '[ -s "$work/print-preview.png" ] && [ -s "$work/print-preview-landscape.png" ]'
 check "Print Setup's Cancel changes nothing" \
-  '[ "$(page_size "$work/after-cancel.pdf")" = "595 x 842 pts (A4)" ] && cmp -s <(pdftoppm -r 30 -singlefile "$work/run.pdf" -) <(pdftoppm -r 30 -singlefile "$work/after-cancel.pdf" -)'
+  '[ "$(page_size "$work/after-cancel.pdf")" = "595 x 842 pts (A4)" ] && pdftoppm -r 30 -singlefile "$work/run.pdf" "$work/cmp-run" && pdftoppm -r 30 -singlefile "$work/after-cancel.pdf" "$work/cmp-cancel" && [ -s "$work/cmp-run.ppm" ] && cmp -s "$work/cmp-run.ppm" "$work/cmp-cancel.ppm"'
 check "Print Setup's OK turns the page, and the preview's Print prints on it" \
   '[ "$(pages "$work/from-preview.pdf")" = 1 ] && [ "$(page_size "$work/from-preview.pdf")" = "842 x 595 pts (A4)" ] && [ "$(ink "$work/from-preview.pdf")" -ge 10 ]'
 check "a cancelled print dialog prints nothing" '[ $(ls "$work"/*.pdf | wc -l) -eq 4 ]'
