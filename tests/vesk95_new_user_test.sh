@@ -8,8 +8,12 @@
 # files. A second session opens the sheet on the site of the last OK, and a
 # refused OK keeps the sheet open and deletes nothing.
 set -u
-vesk95=$1
-source=$2
+# Run as a file from the top of a built tree, the arguments default to the
+# tree's own program and source.
+top=$(cd "$(dirname "$0")/.." && pwd)
+vesk95=${1:-$top/build/desktop/shell/vesk95}
+source=${2:-$top}
+[ -x "$vesk95" ] || { echo "usage: $0 [VESK95 [SOURCE_TREE]] (no program at $vesk95: build first)" >&2; exit 2; }
 work=$(mktemp -d)
 [ -n "${VESK_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen

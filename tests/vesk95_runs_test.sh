@@ -5,8 +5,12 @@
 # year 1 of the seattle-corn example. Pictures are kept in $VESK_SHOTS when
 # it names a folder.
 set -u
-vesk95=$1
-examples=$2
+# Run as a file from the top of a built tree, the arguments default to the
+# tree's own program and examples.
+top=$(cd "$(dirname "$0")/.." && pwd)
+vesk95=${1:-$top/build/desktop/shell/vesk95}
+examples=${2:-$top/data/examples}
+[ -x "$vesk95" ] || { echo "usage: $0 [VESK95 [EXAMPLES]] (no program at $vesk95: build first)" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 shots=${VESK_SHOTS:-$work/shots}

@@ -14,6 +14,7 @@ source "$(dirname "$0")/script_checks.sh"
 status=$?
 check "start picture exits 0" '[ $status -eq 0 ]'
 check "start picture written" '[ -s "$work/start.png" ]'
+check "the start says nothing on standard error (no Qt start-up notices)" '[ ! -s "$work/err0" ]'
 size=$(png_size "$work/start.png")
 check "start picture is the whole window ($size)" '[ "${size%x*}" -ge 1020 ] && [ "${size#*x}" -ge 690 ]'
 check "the working tree is made" '[ -d "$work/start/ManureVESK/Result/Record/MonteCarlo" ]'

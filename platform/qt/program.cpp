@@ -40,6 +40,22 @@ void QuickExit(int status) {
     std::_Exit(status);
 }
 
+// Two notices Qt prints at every start without a desktop session, which a
+// user reads as faults: the private runtime folder Qt falls back to (it
+// works), and the offscreen platform's lack of window size hints (nothing
+// needs them). Everything else Qt says still reaches standard error.
+QtMessageHandler qtDefaultHandler = nullptr;
+
+bool IsHarmlessStartNotice(QtMsgType type, const QString& text) {
+    return type == QtWarningMsg && (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+                                    text == QLatin1String("This plugin does not support propagateSizeHints()"));
+}
+
+void FilterStartNotices(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (IsHarmlessStartNotice(type, text)) return;
+    if (qtDefaultHandler) qtDefaultHandler(type, context, text);
+}
+
 bool HasDisplay() {
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
@@ -120,6 +136,7 @@ int RunProgram(int argc, char** argv, const ProgramSpec& spec) {
     if (scripted && !HasDisplay() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    qtDefaultHandler = qInstallMessageHandler(&FilterStartNotices);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(spec.name));
     // Qt set the locale from the environment; numbers are read and written
