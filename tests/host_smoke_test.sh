@@ -29,6 +29,39 @@ check "example run exits 0" '[ $status -eq 0 ]'
 check "example files laid into the drive" '[ -f "$work/farm/ManureVESK/RESULT/INPUTS/site" ]'
 check "result folder reported" 'grep -q "Results are in" "$work/out2"'
 
+# A run stopped by an event says so, after which day of which year, and what
+# its results hold. The events count the engine's dispatches: one after each
+# day and one at each year end, so 366 falls between years 1 and 2.
+while IFS='|' read -r event said holds; do
+  rm -rf "$work/stop"
+  "$host" --drive "$work/stop" --example seattle-corn --examples-dir "$bundled" --quiet --events "$event" \
+    >"$work/out_stop" 2>"$work/err_stop"
+  status=$?
+  check "stopped at $event exits 0" '[ $status -eq 0 ]'
+  check "stopped at $event does not say it finished" '! grep -q "Run finished" "$work/out_stop"'
+  check "stopped at $event says $said" 'grep -qF "Run stopped by request $said. Results are in " "$work/out_stop"'
+  check "stopped at $event: $holds" 'grep -qF ": $holds." "$work/out_stop"'
+done <<'STOPS'
+10:stop|after day 10 of year 1|year 1 holds days 1 to 10 only, years 2 to 4 hold no days (stopped before their first day)
+366:stop|after day 365 of year 1|year 1 is whole, years 2 to 4 hold no days (stopped before their first day)
+376:stop|after day 10 of year 2|year 1 is whole, year 2 holds days 1 to 10 only, years 3 to 4 hold no days (stopped before their first day)
+1099:stop|after day 1 of year 4|years 1 to 3 are whole, year 4 holds day 1 only
+STOPS
+check "the last stop leaves one day of year 4" \
+  '[ "$(grep -c "^ *[0-9]" "$work/stop/ManureVESK/RESULT/RECORD/Site/FarmField_1/Day_Climate_4.csv")" -eq 1 ]'
+
+# A farm of two fields runs field 1 through all its years before field 2.
+mkdir -p "$work/two-fields" && cp -r "$work/farm/ManureVESK" "$work/two-fields/"
+cp -r "$work/two-fields/ManureVESK/RESULT/INPUTS/FarmCrop_1" "$work/two-fields/ManureVESK/RESULT/INPUTS/FarmCrop_2"
+printf '2\n' >"$work/two-fields/ManureVESK/RESULT/INTER/ManureFieldAll.txt"
+"$host" --drive "$work/two-fields" --quiet --events 1470:stop >"$work/out_two" 2>"$work/err_two"
+status=$?
+check "a stopped farm of two fields exits 0" '[ $status -eq 0 ]'
+check "a stopped farm of two fields names the field" \
+  'grep -qF "Run stopped by request after day 6 of year 1 of field 2. Results are in " "$work/out_two"'
+check "a stopped farm of two fields tells each field" \
+  'grep -qF ": field 1: every year is whole; field 2: year 1 holds days 1 to 6 only, years 2 to 4 hold no days" "$work/out_two"'
+
 # A year count beyond the years prepared is refused naming the site file.
 mkdir -p "$work/too-many" && cp -r "$work/farm/ManureVESK" "$work/too-many/"
 sed -i "2s/^[^ ]*/9/" "$work/too-many/ManureVESK/RESULT/INPUTS/site"

@@ -332,13 +332,18 @@ Applied ApplyManureEvent(modelClass& m, int type, float carbon, float cn, int me
         case 5: {
             const LitterSplit split = SplitWithRatios(m, cn, carbon);
             if (type == 3 && method == kStrawOnSurface) {
+                // Straw left on the surface is residue, outside the soil: it
+                // counts as litter as it is worked in or decays into the top
+                // layer, as a crop's stubble does. Only what it does to the
+                // soil now counts as manure: the C respired in the top layer
+                // and the N it gave to (or took from) that layer's mineral N.
                 m.stubbleC[0] += split.veryLabile;
                 m.stubbleC[1] += split.labile;
                 m.stubbleC[2] += split.resistant;
                 m.layerCO2[1] += split.respired;
-            } else {
-                PlaceLitter(m, split, pair);
+                return {split.respired, split.surplusN};
             }
+            PlaceLitter(m, split, pair);
             return {split.Carbon(), split.NitrogenAtPoolRatios(m) + split.surplusN};
         }
         case 4: return ApplySlurry(m, carbon, carbon / cn, injected, pair);

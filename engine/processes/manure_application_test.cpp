@@ -156,16 +156,55 @@ TEST(ApplyManure, FarmyardManureSplitsHalfIntoEachOfTheTopTwoLayers) {
     EXPECT_FLOAT_EQ(m->layerLabileLitterC[1], m->layerLabileLitterC[2]);
 }
 
-TEST(ApplyManure, StrawLeftOnTheSurfaceIsStubble) {
-    auto m = NewProfile();
-    AddManure(*m, 1, kDay, 1000.0f, 62.5f, 3, 0);
-    ApplyEventsOnly(*m);
-    // C/N 62.5 between 25 and 100: resistant 1000 x (1/62.5 - 1/25) / (1/100 - 1/25) = 800.
-    EXPECT_NEAR(m->stubbleC[1], 200.0f, 1e-3);
-    EXPECT_NEAR(m->stubbleC[2], 800.0f, 1e-3);
-    EXPECT_FLOAT_EQ(Sum(m->layerLabileLitterC) + Sum(m->layerResistantLitterC), 0.0f);
-    EXPECT_NEAR(m->dayManureC, 1000.0f, 1e-3);
-    EXPECT_NEAR(m->dayManureN, 16.0f, 1e-4);
+// Straw left on the surface is stubble, outside the soil: it counts as
+// litter when it enters the soil (tillage, the daily working-in), so the
+// event counts as manure only what it does to the top layer at once. Over
+// both counts its C and N are the straw's own, once.
+TEST(ApplyManure, StrawLeftOnTheSurfaceIsStubbleAndCountsOnlyWhatEntersTheSoil) {
+    struct Case {
+        const char* name;
+        float cn;
+        float topNH4;                                 // the top layer's ammonium before
+        float veryLabile, labile, resistant;          // stubble C
+        float topNH4After, respired;                  // the top layer's ammonium and CO2 after
+        float manureC, manureN;                       // counted as manure on the day
+    };
+    const Case cases[] = {
+        // C/N 62.5 between 25 and 100: resistant 1000 x (1/62.5 - 1/25) / (1/100 - 1/25) = 800;
+        // its 16 kg N lie in the stubble (200/25 + 800/100).
+        {"between labile and resistant", 62.5f, 0, 0, 200, 800, 0, 0, 0, 0},
+        // C/N 4, richer than the very labile pool: 1000/4 - 1000/5 = 50 kg N become
+        // ammonium at once; the other 200 lie in the stubble.
+        {"richer than very labile", 4, 0, 1000, 0, 0, 50, 0, 0, 50},
+        // C/N 200, poorer than the resistant pool: its 5 kg N and the 2 kg of the
+        // top layer's ammonium hold 700 kg C of resistant stubble (7 kg N); the
+        // other 300 kg C are respired in the top layer. The soil lost 2 kg N.
+        {"poorer than resistant", 200, 2, 0, 0, 700, 0, 300, 300, -2},
+    };
+    for (const Case& c : cases) {
+        auto m = NewProfile();
+        m->layerNH4[1] = c.topNH4;
+        AddManure(*m, 1, kDay, 1000.0f, c.cn, 3, 0);
+        ApplyEventsOnly(*m);
+        EXPECT_NEAR(m->stubbleC[0], c.veryLabile, 1e-3) << c.name;
+        EXPECT_NEAR(m->stubbleC[1], c.labile, 1e-3) << c.name;
+        EXPECT_NEAR(m->stubbleC[2], c.resistant, 1e-3) << c.name;
+        EXPECT_FLOAT_EQ(Sum(m->layerVeryLabileLitterC) + Sum(m->layerLabileLitterC) + Sum(m->layerResistantLitterC),
+                        0.0f)
+            << c.name;
+        EXPECT_NEAR(m->layerNH4[1], c.topNH4After, 1e-4) << c.name;
+        EXPECT_NEAR(Sum(m->layerCO2), c.respired, 1e-3) << c.name;
+        EXPECT_NEAR(m->dayManureC, c.manureC, 1e-3) << c.name;
+        EXPECT_NEAR(m->yrManureC, c.manureC, 1e-3) << c.name;
+        EXPECT_NEAR(m->dayManureN, c.manureN, 1e-4) << c.name;
+        EXPECT_NEAR(m->yrManureN, c.manureN, 1e-4) << c.name;
+        // What the stubble will count as litter when it enters the soil, with
+        // the manure counts, is the straw's C and N, once.
+        const float stubbleN = m->stubbleC[0] / m->cnVeryLabileLitter + m->stubbleC[1] / m->cnLabileLitter +
+                               m->stubbleC[2] / m->cnResistantLitter;
+        EXPECT_NEAR(m->stubbleC[0] + m->stubbleC[1] + m->stubbleC[2] + m->yrManureC, 1000.0f, 1e-3) << c.name;
+        EXPECT_NEAR(stubbleN + m->yrManureN, 1000.0f / c.cn, 1e-4) << c.name;
+    }
 }
 
 TEST(ApplyManure, HumanWasteVolatilizesByPhAndKeepsItsNitrogen) {

@@ -58,9 +58,17 @@ private:
 };
 
 // The example's run as the headless host makes it, with the extra files;
-// `grazing` replaces field 1's first-year grazing file when it is not empty.
-ExampleRun RunWithExtraFiles(const std::string& name, int years, const std::string& grazing) {
-    return RunOnExampleDrive(name, [years, &grazing] {
+// `grazing` and `manure` replace field 1's first-year grazing and manure
+// files when they are not empty.
+ExampleRun RunWithExtraFiles(const std::string& name, int years, const std::string& grazing,
+                             const std::string& manure) {
+    return RunOnExampleDrive(name, [years, &grazing, &manure] {
+        if (!manure.empty()) {
+            platform::UniqueFile file =
+                platform::OpenUniqueFile("\\ManureVESK\\RESULT\\INPUTS\\FarmCrop_1\\manu-1", "w");
+            ASSERT_TRUE(file);
+            std::fputs(manure.c_str(), file.get());
+        }
         if (!grazing.empty()) {
             platform::UniqueFile file =
                 platform::OpenUniqueFile("\\ManureVESK\\RESULT\\INPUTS\\FarmCrop_1\\graz-1", "w");
@@ -102,21 +110,25 @@ struct Example {
     int years;
     const char* grazing = "";  // field 1's grazing file of year 1, when it is replaced
     const char* label = name;
+    const char* manure = "";  // field 1's manure file of year 1, when it is replaced
 };
 // A crop field with fertilizer and tillage over a year boundary; the dairy
 // farm's field, which takes the farm's manure; and that field grazed by a
 // dairy cow a hectare from day 120 to 180, 12 hours a day, its excreta left
-// on the field.
+// on the field; and the crop field with 2000 kg C/ha of straw left on the
+// surface on day 100, which enters the soil as it is worked in on day 123
+// and as it decays into the top layer.
 const Example kExamples[] = {
     {"seattle-corn", 2},
     {"dairy-farm", 2},
     {"dairy-farm", 2, "1\n120 180 1.0 0 0 0 0 12.0 0.0 0.0 1\n", "dairy-farm grazed"},
+    {"seattle-corn", 2, "", "seattle-corn straw on the surface", "1\n100 2000 80 3 0\n"},
 };
 
 const ExampleRun& RunOf(const Example& e) {
     static std::map<std::string, ExampleRun> runs;
     auto found = runs.find(e.label);
-    if (found == runs.end()) found = runs.emplace(e.label, RunWithExtraFiles(e.name, e.years, e.grazing)).first;
+    if (found == runs.end()) found = runs.emplace(e.label, RunWithExtraFiles(e.name, e.years, e.grazing, e.manure)).first;
     return found->second;
 }
 

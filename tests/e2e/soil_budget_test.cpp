@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -317,6 +318,72 @@ TEST(SoilBudget, PhosphorusClosesEveryYearOverSoilResidueAndCrop) {
             EXPECT_GT(residueAtEnd, 0.0);
             residueAtStart = residueAtEnd;
         }
+    }
+}
+
+// Straw left on the surface (manure type 3, method 0) lies outside the soil
+// until it enters it: it counts once, as shoot litter when it is worked in
+// or decays into the top layer, as a crop's stubble does; only what it does
+// to the soil at once (C respired in the top layer, N given to or taken from
+// that layer's mineral N) counts as manure on the day it is spread. So the
+// year's inputs rise by the straw's C and N, and the year's C and N budgets
+// close. seattle-corn tills on day 123 deep enough to work all the surface
+// residue in. The ratios: 4 is richer in N than the very labile pool (5),
+// whose surplus becomes ammonium at once; 80 lies between the labile (25)
+// and resistant (100) pools; 150 is poorer than the resistant pool, so the
+// straw takes the top layer's mineral N and respires the C it cannot hold.
+TEST(SoilBudget, StrawLeftOnTheSurfaceCountsOnceInTheYearsInputs) {
+    constexpr double kStrawC = 2000.0;  // kg C/ha
+    // The rows that count the straw: manure and shoot litter. The crop's own
+    // share of them, its stubble decaying into the soil after the harvest,
+    // moves a little with what the straw does to the crop (its N, the
+    // surface's water); the root rows are the crop's alone.
+    constexpr double kCropShare = 0.01;
+    auto strawRowsC = [](const SoilSection& s) { return s.After("Manure ").at(0) + s.Value("Shoot litter"); };
+    auto strawRowsN = [](const SoilSection& s) {
+        return s.After("Manure ").at(1) + s.After("Shoot litter").at(1);
+    };
+    const SoilSection bare = ReadSoilSection(SharedExampleRun("seattle-corn"), 1);
+    ASSERT_TRUE(Whole(bare));
+    for (const double cn : {4.0, 80.0, 150.0}) {
+        SCOPED_TRACE(testing::Message() << "straw C/N " << cn);
+        const ExampleRun run = RunExample(
+            "seattle-corn",
+            [cn](const std::filesystem::path& drive) {
+                std::FILE* f =
+                    std::fopen((drive / "ManureVESK/RESULT/INPUTS/FarmCrop_1/manu-1").c_str(), "w");
+                ASSERT_NE(f, nullptr);
+                std::fprintf(f, "1\n100 %.0f %.0f 3 0\n", kStrawC, cn);
+                std::fclose(f);
+            },
+            1);
+        ASSERT_EQ(run.exitStatus, 0) << (run.messages.empty() ? "" : run.messages.front());
+        const SoilSection s = ReadSoilSection(run, 1);
+        ASSERT_TRUE(Whole(s));
+
+        const CarbonBudget c = CarbonOf(s);
+        EXPECT_NEAR(c.change, c.inputs - c.outputs, kCarbonTolerance)
+            << "SOC change " << c.change << ", inputs " << c.inputs << ", outputs " << c.outputs;
+        const NitrogenBudget n = NitrogenOf(s);
+        EXPECT_NEAR(n.change, n.inputs - n.outputs, kNitrogenTolerance)
+            << "N change " << n.change << ", inputs " << n.inputs << ", outputs " << n.outputs;
+
+        EXPECT_NEAR(strawRowsC(s) - strawRowsC(bare), kStrawC, kCropShare * kStrawC)
+            << "manure and shoot litter C " << strawRowsC(bare) << " -> " << strawRowsC(s);
+        const double strawN = kStrawC / cn;
+        EXPECT_NEAR(strawRowsN(s) - strawRowsN(bare), strawN, 0.5 + kCropShare * strawN)
+            << "manure and shoot litter N " << strawRowsN(bare) << " -> " << strawRowsN(s);
+
+        // The multi-year table carries the same single count.
+        auto tableC = [](const ExampleRun& r) {
+            return YearlyFigure(r, "LitterC_input").at(0) + YearlyFigure(r, "ManureC_input").at(0);
+        };
+        auto tableN = [](const ExampleRun& r) {
+            return YearlyFigure(r, "Litter_N_input").at(0) + YearlyFigure(r, "Manure_N_input").at(0);
+        };
+        const ExampleRun& bareRun = SharedExampleRun("seattle-corn");
+        EXPECT_NEAR(tableC(run) - tableC(bareRun), kStrawC, kCropShare * kStrawC);
+        EXPECT_NEAR(tableN(run) - tableN(bareRun), strawN, 0.5 + kCropShare * strawN);
     }
 }
 

@@ -12,13 +12,16 @@
 // saved as PNG when the run is over. The picture's Qt code is in a module
 // opened only then (monitor_picture.h), so a run without it starts at once.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <dlfcn.h>
 
@@ -110,6 +113,127 @@ std::unique_ptr<vesk::tools::MonitorPicture> OpenMonitorPicture(int* argc, char*
         return nullptr;
     }
     return std::unique_ptr<vesk::tools::MonitorPicture>(open(argc, argv));
+}
+
+// The run's shape as the engine read it: the site file's year count and
+// daily-record switch (its second line), and the farm's field count.
+struct RunShape {
+    int years = 0;
+    bool daily = false;
+    int fields = 0;
+};
+
+RunShape ReadRunShape() {
+    RunShape shape;
+    if (auto site = vesk::platform::OpenUniqueFile("\\ManureVESK\\RESULT\\INPUTS\\SITE", "r")) {
+        int daily = 0;
+        if (std::fscanf(site.get(), "%*[^\n]%*1[\n] %d %d", &shape.years, &daily) == 2) shape.daily = daily == 1;
+    }
+    if (auto farm = vesk::platform::OpenUniqueFile("\\ManureVESK\\RESULT\\INTER\\ManureFieldAll.txt", "r")) {
+        if (std::fscanf(farm.get(), "%d", &shape.fields) != 1) shape.fields = 0;
+    }
+    return shape;
+}
+
+constexpr int kYearDays = 365;
+
+// The days a field-year ran: the rows of its daily climate record that start
+// with a day number (-1 when there is no record). The record is rewritten by
+// every field-year the run starts, also by those a stop ends before their
+// first day.
+int DaysRun(int field, int year) {
+    const std::string path = "\\ManureVESK\\RESULT\\RECORD\\Site\\FarmField_" + std::to_string(field) +
+                             "\\Day_Climate_" + std::to_string(year) + ".csv";
+    const vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
+    if (!file) return -1;
+    int days = 0;
+    char line[512];
+    bool lineStart = true;
+    while (std::fgets(line, sizeof line, file.get()) != nullptr) {
+        const char* p = line;
+        while (*p == ' ') ++p;
+        if (lineStart && *p >= '0' && *p <= '9') ++days;
+        lineStart = std::strchr(line, '\n') != nullptr;
+    }
+    return days;
+}
+
+enum class YearKind { kWhole, kPart, kNoDays };
+
+YearKind KindOf(int days) { return days >= kYearDays ? YearKind::kWhole : days > 0 ? YearKind::kPart : YearKind::kNoDays; }
+
+std::string YearSpan(int first, int last) {
+    return first == last ? "year " + std::to_string(first)
+                         : "years " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+// One field's years as a user reads them: the years it finished, the year
+// it left part-way and the years that hold no day, in order.
+std::string FieldYears(const std::vector<int>& days) {
+    if (std::all_of(days.begin(), days.end(), [](int d) { return KindOf(d) == YearKind::kWhole; })) {
+        return "every year is whole";
+    }
+    const int years = static_cast<int>(days.size());
+    std::string text;
+    for (int first = 1; first <= years;) {
+        const int d = days[first - 1];
+        const YearKind kind = KindOf(d);
+        int last = first;
+        while (kind != YearKind::kPart && last < years && KindOf(days[last]) == kind) ++last;
+        const bool one = first == last;
+        text += text.empty() ? "" : ", ";
+        text += YearSpan(first, last);
+        switch (kind) {
+            case YearKind::kWhole: text += one ? " is whole" : " are whole"; break;
+            case YearKind::kPart:
+                text += d == 1 ? " holds day 1 only" : " holds days 1 to " + std::to_string(d) + " only";
+                break;
+            case YearKind::kNoDays:
+                text += one ? " holds no days (stopped before its first day)"
+                            : " hold no days (stopped before their first day)";
+                break;
+        }
+        first = last + 1;
+    }
+    return text;
+}
+
+// What a stopped run leaves: the last day it ran, the years it finished,
+// the year it left part-way and the years that hold no day. After a stop
+// the engine still starts every remaining field-year and ends it before its
+// first day; fields run one after another, each through all its years.
+std::string DescribeStoppedRun(const fs::path& results) {
+    const RunShape shape = ReadRunShape();
+    const std::string where = "Results are in " + results.string();
+    if (shape.years < 1 || shape.fields < 1 || !shape.daily) {
+        return "Run stopped by request before its end. " + where +
+               ": the years up to the stop; those after it hold no days (the site keeps no daily record, so the "
+               "day of the stop cannot be told).";
+    }
+    std::string stop = "after its last day";
+    std::string lastWhole;  // the last day of the last whole year before the stop
+    bool stopFound = false;
+    std::string holds;
+    for (int field = 1; field <= shape.fields; ++field) {
+        const std::string ofField = shape.fields > 1 ? " of field " + std::to_string(field) : "";
+        std::vector<int> days;
+        for (int year = 1; year <= shape.years; ++year) {
+            days.push_back(DaysRun(field, year));
+            if (stopFound) continue;
+            const int ran = std::min(days.back(), kYearDays);
+            const std::string after = "after day " + std::to_string(ran) + " of year " + std::to_string(year) + ofField;
+            if (ran == kYearDays) {
+                lastWhole = after;
+            } else {
+                stopFound = true;
+                stop = ran > 0 ? after : lastWhole.empty() ? "before its first day" : lastWhole;
+            }
+        }
+        holds += holds.empty() ? "" : "; ";
+        if (shape.fields > 1) holds += "field " + std::to_string(field) + ": ";
+        holds += FieldYears(days);
+    }
+    return "Run stopped by request " + stop + ". " + where + ": " + holds + ".";
 }
 
 }  // namespace
@@ -226,9 +350,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path results = vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\RECORD\\Site");
-    // A run the user stopped with events leaves the run state at 0.
-    std::printf(doc.runState == 0 ? "Run stopped by request. Results of the days run are in %s\n"
-                                  : "Run finished. Results are in %s\n",
-                results.string().c_str());
+    // A stop asked for by an event leaves the run state at stop; a run that
+    // went to its end leaves it running.
+    if (doc.runState == vesk::shell::kRunStateStop) {
+        std::printf("%s\n", DescribeStoppedRun(results).c_str());
+    } else {
+        std::printf("Run finished. Results are in %s\n", results.string().c_str());
+    }
     return 0;
 }
