@@ -16,6 +16,7 @@
 #include <sstream>
 #include <vector>
 
+#include "drive_hold.h"
 #include "forest_model.h"
 #include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
@@ -291,7 +292,7 @@ TEST(ForestView, RunCommandsWhileAnotherRunHoldsTheDriveNameItAndStayOpen) {
             }
             std::string refusal;
             const std::optional<platform::DriveRunLock> other =
-                platform::DriveRunLock::Take("forestvesk-run (site)", &refusal, host::kForestRunLockPath);
+                platform::DriveRunLock::Take("forestvesk-run (site)", &refusal, inputs::kForestDriveLockPath);
             ASSERT_TRUE(other.has_value()) << refusal;
             ExpectRefusalThatStaysOpen(drive.root, command,
                                        "The drive " + drive.root.string() +

@@ -4,14 +4,18 @@
 // "Use data from the selected input file" and its Confirm buttons write the
 // model's inputs from it. forestvesk-run then runs the site on the drive.
 //   forest-input-set [--drive DIR] [--library-dir DIR] SET
+// It holds the drive (\DATA\RunLock) from before it writes anything until it
+// ends, as a run does: while a run holds the drive it is refused at once,
+// naming the run, and changes nothing.
 // Exits 0 when every dialog took the set and closed, 1 otherwise (after the
-// messages that say why).
+// messages that say why), 5 when another run holds the drive.
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 
 #include "climate_input.h"
+#include "drive_hold.h"
 #include "forest_input.h"
 #include "hydrology_input.h"
 #include "input_set_files.h"
@@ -26,6 +30,10 @@
 namespace {
 
 namespace ui = vesk::platform::ui;
+
+// The status of a tool refused because another run holds the drive, as
+// forestvesk-run's.
+constexpr int kDriveHeldStatus = 5;
 
 int Usage(const char* why) {
     std::fprintf(stderr, "forest-input-set: %s\nusage: forest-input-set [--drive DIR] [--library-dir DIR] SET\n", why);
@@ -68,6 +76,13 @@ int main(int argc, char** argv) {
     vesk::platform::SetDefaultCaption("ForestVESK");
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
+    // Held before anything is written, `mode` and the species library first.
+    std::string refusal;
+    const auto held = vesk::forest::inputs::ForestDriveHold::Take("forest-input-set", &refusal);
+    if (!held) {
+        vesk::platform::MessageBox(refusal);
+        return kDriveHeldStatus;
+    }
     vesk::host::StartForestDocument();
     if (!vesk::host::LayForestLibrary(library)) return 1;
 

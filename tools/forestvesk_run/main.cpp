@@ -36,12 +36,12 @@
 #include <sstream>
 #include <string>
 
+#include "drive_hold.h"
 #include "forest_files.h"
 #include "forest_model.h"
 #include "watershed.h"
 #include "regional_runs.h"
 #include "run_document.h"
-#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/locale.h"
 #include "vesk/platform/messages.h"
@@ -220,8 +220,8 @@ int main(int argc, char** argv) {
 
     // Held before anything is written on the drive, the example first.
     std::string refusal;
-    const std::optional<vesk::platform::DriveRunLock> held =
-        vesk::platform::DriveRunLock::Take(HolderName(options), &refusal, vesk::host::kForestRunLockPath);
+    const std::optional<vesk::forest::inputs::ForestDriveHold> held =
+        vesk::forest::inputs::ForestDriveHold::Take(HolderName(options), &refusal);
     if (!held) {
         vesk::platform::MessageBox(refusal);
         return kDriveHeldStatus;
@@ -267,11 +267,12 @@ int main(int argc, char** argv) {
         }
         case Options::Driver::Region: ran = vesk::forest::shell::RunRegion(&document, 0); break;
         case Options::Driver::MonteCarlo: ran = vesk::forest::shell::RunRegion(&document, 1); break;
-        case Options::Driver::Grid: vesk::forest::shell::RunGridRegion(&document, 0); break;
+        case Options::Driver::Grid: ran = vesk::forest::shell::RunGridRegion(&document, 0); break;
         case Options::Driver::Watershed: break;  // ran above
     }
     vesk::platform::InstallPump(nullptr);
-    // A Monte Carlo test that ran no sample has said why.
+    // A regional run refused before its first polygon or cell, or a Monte
+    // Carlo test that ran no sample, has said why.
     if (!ran) return 1;
 
     if (!options.quiet) {
