@@ -86,18 +86,20 @@ public:
             ++at_;
         }
         if (at_ >= text_.size()) return false;
+        wordLine_ = line_;
         const std::size_t start = at_;
         while (at_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
         word = text_.substr(start, at_ - start);
         return true;
     }
-    // The line of the last word.
-    int Line() const { return line_; }
+    // The line of the last word (at the end of the file, of its last word).
+    int Line() const { return wordLine_; }
 
 private:
     std::string text_;
     std::size_t at_ = 0;
     int line_ = 1;
+    int wordLine_ = 1;
 };
 
 // Reads the polygon fields one word at a time as the drivers take them
