@@ -102,8 +102,17 @@ int main(int argc, char** argv) {
     ManagementInputDialog management;
     // Use data, then Confirm: the forest dialog's Confirm buttons of both
     // stories and both ground covers write the set's own values.
-    const bool taken = Press(climate, {1051, 1}) && Press(hydrology, {1052, 1}) &&
-                       Press(forest, {1051, 1012, 1029, 1031, 1079, 1}) && Press(soil, {1015, 1}) &&
-                       Press(management, {1053, 1});
+    if (!Press(climate, {1051, 1})) {
+        // A set names its weather files and holds none of their days.
+        const auto& said = sink.Messages();
+        if (!said.empty() && said.back().text.rfind("Can not find file", 0) == 0) {
+            std::fprintf(stderr,
+                         "forest-input-set: lay the weather files the set names on the drive first, then take the "
+                         "set again (forest/shell/README.md)\n");
+        }
+        return 1;
+    }
+    const bool taken = Press(hydrology, {1052, 1}) && Press(forest, {1051, 1012, 1029, 1031, 1079, 1}) &&
+                       Press(soil, {1015, 1}) && Press(management, {1053, 1});
     return taken ? 0 : 1;
 }
