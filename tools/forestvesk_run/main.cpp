@@ -17,6 +17,10 @@
 // year 1 continues from the year-to-year files an earlier run left in
 // \DATA\INPUTS, those that closed year A-1 (YrPass-A keeps its water
 // carry-over and drain state), also when that run went beyond year A-1.
+// Every run first removes the YrPass-<y> that years from its first on
+// closed in an earlier run, and a year stopped on its way leaves none: a
+// continuation from a year the last run did not close is refused, naming
+// the file, rather than take another run's state.
 // An event N falls on the Nth turn of the message pump: the end of the
 // run's Nth simulated day, as long as the run has not been paused (each
 // turn of a pause's wait counts as one).
@@ -26,8 +30,9 @@
 // of this program or of the forest program's Run commands, is refused at
 // once, naming the drive and the run that holds it, and changes nothing.
 // Exit status: 0 the run ended (also stopped by an event), 1 an error (its
-// message on standard error), 2 bad arguments, 5 another run holds the
-// drive.
+// message on standard error; also a region whose polygon, or a gridded
+// cell, cannot run, refused before anything is written), 2 bad arguments,
+// 5 another run holds the drive.
 
 #include <cstdio>
 #include <cstdlib>
