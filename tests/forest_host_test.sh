@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The forest program's headless host on the forest-seattle example: a
 # four-year run leaves every year's records and the state files of year 5;
-# a stop on day 100 closes that year and starts no other; years 3-4 run in a
+# a stop on day 100 ends that year's records and starts no other year, nor
+# a later run from the next (the stopped year did not close); years 3-4 run in a
 # fresh process from the carry-over files of years 1-2 give the same bytes
 # as the uninterrupted run; no file holds NaN or inf; damaged input and bad
 # arguments fail loudly.
@@ -54,6 +55,11 @@ for name in Fore-2 UnderStory-2 GroundGrowth-2 Soil-2 YrPass; do
   check "stopped year writes $name" '[ -s "$work/stop/DATA/INPUTS/$name" ]'
 done
 check "no year after the stop" '[ ! -e "$work/stop/DATA/RECORD/Day_Climate_2_0" ] && [ ! -e "$work/stop/DATA/INPUTS/Fore-3" ]'
+# The stopped year did not close: no run continues from it.
+"$host" --drive "$work/stop" --years 2-4 --quiet >/dev/null 2>"$work/err_cont_stop"
+status=$?
+check "years 2-4 after the stop are refused, naming YrPass-2" \
+  '[ $status -eq 1 ] && grep -q "YrPass-2, which holds it, is missing" "$work/err_cont_stop" && [ ! -e "$work/stop/DATA/RECORD/Day_Climate_2_0" ]'
 
 # Years 3-4 run again on the drive of the whole run, whose YrPass closes
 # year 4: they start from the end of year 2 all the same, and their rows

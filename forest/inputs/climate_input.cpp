@@ -231,7 +231,6 @@ std::string ClimateInputDialog::RefusalMessage() const {
 }
 
 void ClimateInputDialog::OnOK() {
-    MakeInputFolders();
     if (!UpdateData(true)) return;
     const std::string refusal = RefusalMessage();
     if (!refusal.empty()) {
@@ -248,6 +247,8 @@ void ClimateInputDialog::OnOK() {
         platform::MessageBox(why);
         return;
     }
+    if (!driveHold_.Hold()) return;
+    MakeInputFolders();
     files->insert(files->begin(), InputFileText{InputFile("site"), SiteText()});
     WriteInputFiles(*files);
     WriteClimateSaveSection();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drive_hold.h"
 #include "input_support.h"
 #include "vesk/platform/ui/dialog.h"
 
@@ -83,6 +84,8 @@ private:
     void OnOneClimateFile();
     void OnUseSelectedInputSet();
     const std::string& FileOfYear(int year) const;
+    // Taken as the dialog first writes the drive (drive_hold.h).
+    DialogDriveHold driveHold_{"Input > Climate of forestvesk"};
 };
 
 }  // namespace vesk::forest::inputs

@@ -115,17 +115,39 @@ const char* SpeciesName(int code) {
     return code >= 0 && code < kSpeciesCodes ? names[code] : "";
 }
 
-SpeciesFile ReadSpeciesFile(int code) {
-    const std::string path = Text("\\DATA\\lib_forest\\Forest%d.txt", code);
-    InputReader file(path, "Can not open file %s");
+std::string SpeciesFilePath(int code) { return Text("\\DATA\\lib_forest\\Forest%d.txt", code); }
+
+SpeciesFile ReadSpeciesFile(int code, std::string* refusal) {
+    const std::string path = SpeciesFilePath(code);
+    platform::UniqueFile opened = platform::OpenUniqueFile(path, "r");
+    if (opened == nullptr) {
+        if (refusal == nullptr) FileMessageExit("Can not open file %s", path);
+        *refusal = Text("Can not open file %s", path.c_str());
+        return {};
+    }
+    InputReader file(path, std::move(opened));
+    // The reader's own message, said or ended on.
+    const auto fail = [&](const std::string& detail) {
+        if (refusal == nullptr) file.Fail(detail);
+        *refusal = "Error in file " + path + ": " + detail;
+    };
     SpeciesFile species;
     char line[4096];
     for (int n = 1; n <= 50; ++n) {
-        if (!file.Line(line, sizeof line, "a species value")) {
-            file.Fail(Text("line %d is missing; a species file has 50 lines", n));
+        if (std::fgets(line, sizeof line, file.File()) == nullptr) {
+            fail(Text("line %d is missing; a species file has 50 lines", n));
+            return {};
+        }
+        const std::size_t length = std::char_traits<char>::length(line);
+        if ((length == 0 || line[length - 1] != '\n') && !std::feof(file.File())) {
+            fail(Text("a species value is longer than %d characters", static_cast<int>(sizeof line) - 2));
+            return {};
         }
         char word[128] = {};
-        if (std::sscanf(line, "%127s", word) != 1) file.Fail(Text("line %d holds no value", n));
+        if (std::sscanf(line, "%127s", word) != 1) {
+            fail(Text("line %d holds no value", n));
+            return {};
+        }
         if (n == 2) {
             species.name = word;
             continue;
@@ -133,7 +155,10 @@ SpeciesFile ReadSpeciesFile(int code) {
         if (n == 1) continue;
         char* end = nullptr;
         const double value = std::strtod(word, &end);
-        if (end == word || !std::isfinite(value)) file.Fail(Text("line %d does not begin with a number", n));
+        if (end == word || !std::isfinite(value)) {
+            fail(Text("line %d does not begin with a number", n));
+            return {};
+        }
         species.value[n] = value;
     }
     // The optimum temperature of line 41 is the one kept.
@@ -656,6 +681,7 @@ void ForestInputDialog::OnConfirmUpperstory() {
     if (UpperName.empty()) UpperName = NameOf(UpperCode);
     if (!IsOneWordName(UpperName, "upperstory", UpperCode)) return;
     if (SaidEarlierInputMissing({"site"})) return;
+    if (!driveHold_.Hold()) return;
     PhysiologySet* held = shown ? nullptr : &StoredUpperstorySet;
     WithPhysiology(held, [this] { WriteForeFile(); });
     UpdateData(true);
@@ -685,6 +711,7 @@ void ForestInputDialog::OnConfirmUnderstory() {
     }
     if (UnderName.empty()) UnderName = NameOf(UnderCode);
     if (!IsOneWordName(UnderName, "understory", UnderCode)) return;
+    if (!driveHold_.Hold()) return;
     WriteUnderStoryFile();
     UpdateData(true);
     PhysiologySet* held = shown ? nullptr : &StoredUnderstorySet;
@@ -715,6 +742,7 @@ void ForestInputDialog::ConfirmGround(int cover) {
     } else {
         values = ShownGround;
     }
+    if (!driveHold_.Hold()) return;
     MakeInputFolders();
     held = true;
     if (sedge) {
@@ -841,6 +869,7 @@ void ForestInputDialog::OnOK() {
     // The summary for the daily hydrology carries what the dialog shows now.
     if (!UpdateData(true)) return;
     if (SaidEarlierInputMissing({"land"})) return;
+    if (!driveHold_.Hold()) return;
     const LandChoice land = ReadLandFile();
     if (land.landType == 1 && land.approach == 2) WriteWetForestFile();
     WriteForestSaveSection();

@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 
+#include "drive_hold.h"
 #include "vesk/platform/ui/dialog.h"
 
 namespace vesk::forest::inputs {
@@ -31,8 +32,11 @@ struct SpeciesFile {
     double PsnTOpt() const { return value[41]; }
 };
 // Reads a species file; a missing or short one shows "Can not open file %s"
-// or names the line, and ends the program.
-SpeciesFile ReadSpeciesFile(int code);
+// or names the line, and ends the program. With `refusal`, that message is
+// put there instead (and nothing read) and the program goes on.
+SpeciesFile ReadSpeciesFile(int code, std::string* refusal = nullptr);
+// The path of a species file of the library.
+std::string SpeciesFilePath(int code);
 
 // The 34 physiology values the dialog shows, in the order of its edits.
 enum Physiology {
@@ -160,6 +164,8 @@ private:
     bool upperFromSet_ = false, underFromSet_ = false;
     bool sedgeHeld_ = false, mossHeld_ = false;
     bool sedgeFromSet_ = false;
+    // Taken as the dialog first writes the drive (drive_hold.h).
+    DialogDriveHold driveHold_{"Input > Forest of forestvesk"};
 };
 
 }  // namespace vesk::forest::inputs

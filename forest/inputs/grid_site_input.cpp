@@ -107,6 +107,7 @@ void GridSiteDialog::OnReview() {
         platform::MessageBox(missing);
         return;
     }
+    if (!driveHold_.Hold()) return;
     {
         InputReader in("C:\\data\\wetland\\data.01", kMissing);
         char line[200];
@@ -176,6 +177,7 @@ void GridSiteDialog::OnOK() {
         platform::MessageBox("Please review a cell of the grid first");
         return;
     }
+    if (!driveHold_.Hold()) return;
     WriteInputFile(InputFile("GridInputs"), Text("%d  %f\n%d\n%f  %f  %f  %f\n ", siteId, latitude, landUseCode,
                                                  soil[0], soil[1], soil[2], soil[3]));
     EndDialog(1);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "drive_hold.h"
 #include "vesk/platform/ui/dialog.h"
 
 namespace vesk::forest::inputs {
@@ -37,6 +38,10 @@ protected:
     void DoDataExchange(platform::ui::DataExchange& dx) override;
     // Writes GridInputs from the reviewed cell and closes.
     void OnOK() override;
+
+private:
+    // Taken as the dialog first writes the drive (drive_hold.h).
+    DialogDriveHold driveHold_{"the grid site selection of forestvesk"};
 };
 
 }  // namespace vesk::forest::inputs

@@ -129,6 +129,8 @@ void HydrologyInputDialog::OnUseSelectedInputSet() {
                                   set->hydrologyFiles.empty() ? "" : set->hydrologyFiles[0].c_str()));
         return;
     }
+    // The observed and empirical choices write the files choosing them writes.
+    if (set->landType == 1 && set->approach != 1 && !driveHold_.Hold()) return;
     TakeInputSet(*set);
     // The lists show the set's files, as if the user had chosen them, and
     // the files a choice writes are written.
@@ -244,6 +246,7 @@ void HydrologyInputDialog::AddFile(int button) {
     auto& c = Controls();
     const int n = c.Count(list);
     if (n >= limit) return;
+    if (!path.empty() && button != kGridButton && !driveHold_.Hold()) return;
     if (button == kObservedButton) platform::MessageBox(Text("You need %d files. This is file %d.", years, n + 1));
     const int selected = c.Selection(list);
     const int position = selected >= 0 ? selected + 1 : n;
@@ -272,6 +275,7 @@ void HydrologyInputDialog::RemoveEntry(int list) {
 
 void HydrologyInputDialog::OnUpland() {
     if (!UpdateData(true)) return;
+    if (!driveHold_.Hold()) return;
     landType = 0;
     approach = 0;
     MakeInputFolders();
@@ -294,6 +298,7 @@ void HydrologyInputDialog::OnOK() {
     // A wetland's save section counts the site's years: without the site
     // nothing is written, not even land.
     if (landType == 1 && SaidEarlierInputMissing({"site"})) return;
+    if (!driveHold_.Hold()) return;
     MakeInputFolders();
     // The grids are read and checked before any file is replaced.
     std::vector<WaterTableGrid> grids;

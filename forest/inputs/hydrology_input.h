@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drive_hold.h"
 #include "vesk/platform/ui/dialog.h"
 
 namespace vesk::forest::inputs {
@@ -76,6 +77,8 @@ private:
     void OnUpland();
     void OnUseSelectedInputSet();
     void RemoveEntry(int list);
+    // Taken as the dialog first writes the drive (drive_hold.h).
+    DialogDriveHold driveHold_{"Input > Hydrology of forestvesk"};
 };
 
 }  // namespace vesk::forest::inputs

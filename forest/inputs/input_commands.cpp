@@ -1,6 +1,7 @@
 #include "input_commands.h"
 
 #include "climate_input.h"
+#include "drive_hold.h"
 #include "forest_input.h"
 #include "hydrology_input.h"
 #include "input_support.h"
@@ -28,7 +29,9 @@ template <class DialogClass>
 void RunSiteDialog() {
     DialogClass dialog;
     if (dialog.DoModal() != ui::kIdOk) return;
-    if (!platform::FileExists(InputFile("Management"))) {
+    // The dialog's OK took the drive, and keeps it while it is alive.
+    DialogDriveHold hold("Input > Management of forestvesk");
+    if (!platform::FileExists(InputFile("Management")) && hold.Hold()) {
         ManagementInputDialog none;
         none.WriteManagementFile();
         none.WriteManageSaveSection();

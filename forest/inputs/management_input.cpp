@@ -176,6 +176,7 @@ void ManagementInputDialog::WriteManageSaveSection() {
 
 void ManagementInputDialog::OnOK() {
     if (!UpdateData(true)) return;
+    if (!driveHold_.Hold()) return;
     MakeInputFolders();
     WriteManagementFile();
     WriteManageSaveSection();

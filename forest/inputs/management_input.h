@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "drive_hold.h"
 #include "vesk/platform/ui/dialog.h"
 
 namespace vesk::forest::inputs {
@@ -46,6 +47,10 @@ public:
 protected:
     void DoDataExchange(platform::ui::DataExchange& dx) override;
     void OnOK() override;
+
+private:
+    // Taken as the dialog first writes the drive (drive_hold.h).
+    DialogDriveHold driveHold_{"Input > Management of forestvesk"};
 };
 
 }  // namespace vesk::forest::inputs

@@ -66,6 +66,7 @@ void ForestRegionInputDialog::WriteRegionFile() {
 
 void ForestRegionInputDialog::OnSelectRegionalInput() {
     if (!UpdateData(true)) return;
+    if (!driveHold_.Hold()) return;
     yearsAtLastButton = years;
     landTypeCopy = landType;
     MakeInputFolders();
@@ -103,6 +104,7 @@ void ForestRegionInputDialog::OnSelectWaterTableDatabase() {
 }
 
 void ForestRegionInputDialog::OnOK() {
+    if (!driveHold_.Hold()) return;
     const int count = yearsAtLastButton;
     MakeInputFolders();
     if (waterTableFiles[0].empty()) {

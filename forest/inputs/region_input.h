@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drive_hold.h"
 #include "vesk/platform/ui/dialog.h"
 
 namespace vesk::forest::inputs {
@@ -38,6 +39,8 @@ protected:
 private:
     void OnSelectRegionalInput();
     void OnSelectWaterTableDatabase();
+    // Taken as the dialog first writes the drive (drive_hold.h).
+    DialogDriveHold driveHold_{"Input > Region of forestvesk"};
 };
 
 }  // namespace vesk::forest::inputs

@@ -469,6 +469,7 @@ void SoilInputDialog::OnOK() {
         }
     }
     if (SaidEarlierInputMissing({"land", "site"})) return;
+    if (!driveHold_.Hold()) return;
     MakeInputFolders();
     // The set keeps what the dialog shows; the set-up below puts the
     // texture's own values into some members as it writes the soil files.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drive_hold.h"
 #include "vesk/platform/ui/dialog.h"
 
 namespace vesk::forest::inputs {
@@ -29,6 +30,12 @@ inline constexpr int kMaxSoilLayers = 99;
 inline constexpr int kMaxMineralLayers = 30;
 inline constexpr float kFloorLayerThickness = 0.12f;
 inline constexpr float kMineralLayerThickness = 0.021f;
+
+// The farm program's soil profile that a regional polygon's soil is set up
+// from when the Region file chooses one (variant 0 the "A" series, else
+// "B"): the first of its kinds (shrubs, pasture, juniper, blue oak) on the
+// drive, or, with `found` false, the shrubs' path that names it.
+std::string AgriculturalProfilePath(const std::string& polygon, int variant, bool* found = nullptr);
 
 // A forest-floor layer described from measurements rather than by the
 // carbon profile: its carbon (kg C/ha) by pool, bulk density and starting
@@ -169,6 +176,8 @@ private:
     // writes C_pool from them unless a review has written it since.
     bool poolsFromSet_ = false;
     float appliedMineralStone_ = 0, appliedOrganicStone_ = 0;
+    // Taken as the dialog first writes the drive (drive_hold.h).
+    DialogDriveHold driveHold_{"Input > Soil of forestvesk"};
 };
 
 }  // namespace vesk::forest::inputs

@@ -302,20 +302,25 @@ void SoilInputDialog::WriteCarbonPoolFile(const std::string& polygon, int varian
     WriteInputFile(InputFile("C_pool"), t);
 }
 
-void SoilInputDialog::ReadAgriculturalSoilProfile(const std::string& polygon, int variant) {
+std::string AgriculturalProfilePath(const std::string& polygon, int variant, bool* found) {
     // The farm program writes its soil profiles under its own root.
     const char* series = variant == 0 ? "A" : "B";
-    std::string path;
-    platform::UniqueFile opened;
     for (const char* kind : {"Shrubs", "Pasture", "S_junip", "BlueOak"}) {
-        path = Text("\\ManureVESK\\Result\\Inter\\Soil-%s-%s-%s.txt", series, polygon.c_str(), kind);
-        opened = platform::OpenUniqueFile(path, "r");
-        if (opened != nullptr) break;
+        std::string path = Text("\\ManureVESK\\Result\\Inter\\Soil-%s-%s-%s.txt", series, polygon.c_str(), kind);
+        if (platform::FileExists(path)) {
+            if (found != nullptr) *found = true;
+            return path;
+        }
     }
-    if (opened == nullptr) {
-        FileMessageExit("Can not find file %s",
-                        Text("\\ManureVESK\\Result\\Inter\\Soil-%s-%s-Shrubs.txt", series, polygon.c_str()));
-    }
+    if (found != nullptr) *found = false;
+    return Text("\\ManureVESK\\Result\\Inter\\Soil-%s-%s-Shrubs.txt", series, polygon.c_str());
+}
+
+void SoilInputDialog::ReadAgriculturalSoilProfile(const std::string& polygon, int variant) {
+    bool found = false;
+    const std::string path = AgriculturalProfilePath(polygon, variant, &found);
+    platform::UniqueFile opened = found ? platform::OpenUniqueFile(path, "r") : nullptr;
+    if (opened == nullptr) FileMessageExit("Can not find file %s", path);
     InputReader file(path, std::move(opened));
     file.Int("the profile's first value");
     char word[256];
@@ -562,6 +567,8 @@ void SoilInputDialog::OnReviewAndModify() {
         return;
     }
     if (!poolsEstimated_ && SaidEarlierInputMissing({"land", "site", "Fore-1"})) return;
+    // An upland's review writes C_pool.
+    if (platform::FileExists(InputFile("land")) && ReadLandFile().landType == 0 && !driveHold_.Hold()) return;
     // The review starts from the stand's litter; without the library data
     // loaded in this showing, load them first. An upland loads them as its
     // library button does and takes them as the dialog shows them, so a

@@ -1,8 +1,12 @@
 // The site driver: every simulated year of the site whose inputs are in
 // \DATA\INPUTS, one fresh model object per year.
 
+#include <cctype>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "forest_files.h"
 #include "forest_model.h"
@@ -10,10 +14,41 @@
 #include "state_files.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
 
 using vesk::forest::Format;
 using vesk::forest::InputPath;
 using vesk::forest::InputReader;
+
+namespace {
+
+// A run replaces every year from its first on, so the marks that years
+// from then on closed (YrPass-<y+1>, the last write of year y) belong to
+// an earlier run: they go before the first year starts. A run that ends
+// before a year closes then leaves that year no mark, and a later run
+// continued from it is refused instead of taking an earlier run's state.
+void RemoveLaterYearMarks(int firstYear) {
+    namespace fs = std::filesystem;
+    const fs::path folder = vesk::platform::ResolvePath(InputPath(""));
+    std::error_code error;
+    std::vector<fs::path> marks;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name.rfind("yrpass-", 0) != 0 || name.size() == 7 || name.size() > 16) continue;
+        const std::string number = name.substr(7);
+        if (number.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (std::stol(number) > firstYear) marks.push_back(entry.path());
+    }
+    for (const fs::path& mark : marks) {
+        if (!fs::remove(mark, error) && error) {
+            vesk::platform::FatalExit(Format("Cannot remove %s, which an earlier run left: %s", mark.string().c_str(),
+                                             error.message().c_str()));
+        }
+    }
+}
+
+}  // namespace
 
 void CForestModel::RunSite(ForestRunDocument* doc, const char* name, int variant) {
     RunSiteYears(doc, name, variant, 1, 0);
@@ -51,6 +86,7 @@ void CForestModel::RunSiteYears(ForestRunDocument* doc, const char* name, int va
     } else {
         RestoreYearPass(firstYear, lastYear);
     }
+    RemoveLaterYearMarks(firstYear);
 
     // No rain carries into a run from whatever ran before it in this
     // process; from year 2 on YrPass hands it over.

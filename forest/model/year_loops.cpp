@@ -47,6 +47,8 @@ std::string CellRunName(int row, int column) { return std::to_string(10000 + 100
 
 void CForestModel::RunYear(ForestRunDocument* doc, const char* name, int variant) {
     vesk::forest::RequireVariant(variant);
+    // A stop made during the year leaves the state stopped at its end.
+    const bool stoppable = doc != nullptr && doc->RunState != kRunStopped;
     int land = 0;
     int approach = 0;
     {
@@ -64,8 +66,8 @@ void CForestModel::RunYear(ForestRunDocument* doc, const char* name, int variant
     }
     // Last, once every record, report and multi-year row of the year (of
     // every cell) is written: a run continued from the next year starts
-    // only from a year that closed.
-    KeepYearPass();
+    // only from a year that closed, and a stopped year did not.
+    if (!stoppable || doc->RunState != kRunStopped) KeepYearPass();
 }
 
 // A gridded wetland: every cell of the vegetation map marked 0 runs its own

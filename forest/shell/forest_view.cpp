@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "drive_hold.h"
 #include "forest_files.h"
 #include "forest_model.h"
 #include "grid_site_input.h"
 #include "polygon_monte_carlo.h"
 #include "regional_runs.h"
 #include "watershed.h"
-#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
@@ -41,9 +41,9 @@ int PictureExtent(int himetric, int pixels, int millimetres) {
 // A run command holds the drive from before it writes anything until its
 // run ends; while another run holds it, the window says which run and
 // where, and the command does nothing.
-std::optional<platform::DriveRunLock> HoldDrive(const char* what) {
+std::optional<inputs::ForestDriveHold> HoldDrive(const char* what) {
     std::string refusal;
-    std::optional<platform::DriveRunLock> held = platform::DriveRunLock::Take(what, &refusal, host::kForestRunLockPath);
+    std::optional<inputs::ForestDriveHold> held = inputs::ForestDriveHold::Take(what, &refusal);
     if (!held) platform::MessageBox(refusal);
     return held;
 }
@@ -199,7 +199,7 @@ void ForestView::OnRunSite() {
     // A run command that the pump lets through during a run would start a
     // second model inside the running one.
     if (running_) return;
-    const std::optional<platform::DriveRunLock> drive = HoldDrive("Run > Site of forestvesk");
+    const std::optional<inputs::ForestDriveHold> drive = HoldDrive("Run > Site of forestvesk");
     if (!drive) return;
     // On a drive whose site was never entered the model would end the
     // program on its first missing file; the window says what to do instead
@@ -262,7 +262,7 @@ void ForestView::OnRunSite() {
 
 void ForestView::OnHydroRun() {
     if (running_) return;
-    const std::optional<platform::DriveRunLock> drive = HoldDrive("Run > Hydro of forestvesk");
+    const std::optional<inputs::ForestDriveHold> drive = HoldDrive("Run > Hydro of forestvesk");
     if (!drive) return;
     running_ = true;
     welcomeShown_ = false;
@@ -297,7 +297,7 @@ void ForestView::OnLButtonDown(platform::Point at) {
 void ForestView::OnRunMonteCarlo() {
     if (running_) return;
     // The choice writes MonteCarlo.txt, which a run holding the drive reads.
-    const std::optional<platform::DriveRunLock> drive = HoldDrive("Run > Monte Carlo of forestvesk");
+    const std::optional<inputs::ForestDriveHold> drive = HoldDrive("Run > Monte Carlo of forestvesk");
     if (!drive) return;
     PolygonMonteCarloDialog choice;
     if (choice.DoModal() != platform::ui::kIdOk) return;
@@ -306,7 +306,7 @@ void ForestView::OnRunMonteCarlo() {
 
 void ForestView::OnRunRegion() {
     if (running_) return;
-    const std::optional<platform::DriveRunLock> drive = HoldDrive("Run > Region of forestvesk");
+    const std::optional<inputs::ForestDriveHold> drive = HoldDrive("Run > Region of forestvesk");
     if (!drive) return;
     RunRegionDrivers(0);
 }

@@ -10,13 +10,26 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <sstream>
 #include <vector>
 
+#include "climate_input.h"
+#include "drive_hold.h"
+#include "forest_input.h"
 #include "forest_model.h"
+#include "grid_site_input.h"
+#include "hydrology_input.h"
+#include "input_set_files.h"
+#include "input_support.h"
+#include "management_input.h"
+#include "region_input.h"
+#include "soil_input.h"
+#include "watershed.h"
 #include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
@@ -291,7 +304,7 @@ TEST(ForestView, RunCommandsWhileAnotherRunHoldsTheDriveNameItAndStayOpen) {
             }
             std::string refusal;
             const std::optional<platform::DriveRunLock> other =
-                platform::DriveRunLock::Take("forestvesk-run (site)", &refusal, host::kForestRunLockPath);
+                platform::DriveRunLock::Take("forestvesk-run (site)", &refusal, inputs::kForestDriveLockPath);
             ASSERT_TRUE(other.has_value()) << refusal;
             ExpectRefusalThatStaysOpen(drive.root, command,
                                        "The drive " + drive.root.string() +
@@ -301,6 +314,188 @@ TEST(ForestView, RunCommandsWhileAnotherRunHoldsTheDriveNameItAndStayOpen) {
             EXPECT_FALSE(fs::exists(drive.root / "ManureVESK")) << command;
         }
     }
+}
+
+// Every file of a drive with its text, the lock file aside.
+std::map<std::string, std::string> DriveContents(const fs::path& root) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).generic_string();
+        if (!entry.is_regular_file() || name == "DATA/RunLock") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        contents[name] = text.str();
+    }
+    return contents;
+}
+
+// What a user does in a dialog before pressing the button that writes: 's'
+// types text, 'l' chooses a list item, 'r' checks a radio button, 'f'
+// queues the answer of the next file dialog, 'c' presses a button that
+// writes nothing.
+struct DialogStep {
+    char kind;
+    int id;
+    std::string text;
+};
+
+// Every writer of the forest program's inputs while another run holds the
+// drive (here this test, as a forestvesk-run would): the button that would
+// write is refused naming the drive and the holder, the dialog stays open
+// with what was typed, and nothing on the drive changes. Once the run has
+// ended, the same button writes.
+TEST(ForestInputs, EveryWriterOnADriveAnotherRunHoldsIsRefusedAndKeepsItsDialogOpen) {
+    const std::string climate = "\\DATA\\CLIMATE\\seattle_";
+    const std::string set = std::string(VESK_SOURCE_DIR) + "/forest/shell/testdata/seattle.vsk";
+    // The Seattle stand's soil as a user types it.
+    std::vector<DialogStep> soilSteps = {{'s', 1044, "0.25"}, {'s', 1045, "0"}, {'s', 1075, "0.035"}, {'s', 1077, "0.0661538482"}, {'s', 1078, "0.264615393"}, {'s', 1121, "0.669230759"}, {'s', 1030, "0.75"}, {'s', 1013, "1"}, {'s', 1014, "30"}, {'s', 1033, "4.8"}, {'s', 1032, "5.6"}, {'s', 1029, "34600.8008"}, {'s', 1036, "0.057668"}, {'s', 1066, "1.44955"}, {'s', 1067, "0.08"}, {'s', 1068, "0.0431666667"}, {'s', 1039, "0.8"}, {'s', 1069, "0.453"}, {'s', 1042, "0.5"}, {'s', 1070, "0.456953642"}, {'s', 1046, "0.2"}, {'s', 1071, "0.209713024"}, {'s', 1043, "0"}};
+    soilSteps.push_back({'l', 1040, "2"});
+    const struct {
+        const char* what;
+        const char* example;
+        std::function<std::unique_ptr<ui::Dialog>()> make;
+        std::vector<DialogStep> steps;
+        int button;
+        int kept;           // a control whose typed text stays (0: none)
+        const char* input;  // a file of \\DATA\\INPUTS the button writes
+    } cases[] = {
+        {"Input > Climate, OK with the weather reversed", "forest-seattle",
+         [] { return std::make_unique<inputs::ClimateInputDialog>(); },
+         {{'s', 1003, "Seattle"}, {'s', 1004, "47.61"}, {'s', 1026, "2"}, {'f', 0, climate + "2013.txt"},
+          {'c', 1056, ""}, {'f', 0, climate + "2012.txt"}, {'c', 1056, ""}},
+         1, 1003, "site"},
+        {"Input > Hydrology, OK", "forest-seattle", [] { return std::make_unique<inputs::HydrologyInputDialog>(); },
+         {{'r', 1046, ""}, {'s', 1030, "-20"}}, 1, 1030, "land"},
+        {"Input > Hydrology, the upland choice", "forest-seattle",
+         [] { return std::make_unique<inputs::HydrologyInputDialog>(); }, {{'s', 1030, "-20"}}, 1046, 1030, "land"},
+        {"Input > Hydrology, an observed water-table file", "forest-seattle",
+         [] { return std::make_unique<inputs::HydrologyInputDialog>(); },
+         {{'r', 1018, ""}, {'s', 1030, "-20"}, {'f', 0, climate + "2012.txt"}}, 1022, 1030, "WTfile_1"},
+        {"Input > Forest, the upper-story's Confirm", "forest-seattle",
+         [] { return std::make_unique<inputs::ForestInputDialog>(); }, {{'s', 1010, "80"}}, 1012, 1010, "Fore-1"},
+        {"Input > Forest, the shrubs' Confirm", "forest-seattle",
+         [] { return std::make_unique<inputs::ForestInputDialog>(); }, {{'s', 1015, "12"}}, 1029, 1015, "UnderStory-1"},
+        {"Input > Forest, the sedges' Confirm", "forest-seattle",
+         [] { return std::make_unique<inputs::ForestInputDialog>(); }, {{'s', 1010, "80"}}, 1031, 1010, "save\\save_sedge.txt"},
+        {"Input > Forest, the mosses' Confirm", "forest-seattle",
+         [] { return std::make_unique<inputs::ForestInputDialog>(); }, {{'s', 1010, "80"}}, 1079, 1010, "save\\save_moss.txt"},
+        {"Input > Soil, OK", "forest-seattle", [] { return std::make_unique<inputs::SoilInputDialog>(); },
+         soilSteps, 1, 1033, "Soil_P"},
+        {"Input > Soil, Review", "forest-seattle", [] { return std::make_unique<inputs::SoilInputDialog>(); },
+         {{'l', 1040, "2"}, {'s', 1033, "4.8"}}, 1016, 1033, "C_pool"},
+        {"Input > Management, OK", "forest-seattle",
+         [] { return std::make_unique<inputs::ManagementInputDialog>(); }, {{'s', 1027, "3"}}, 1, 1027, "Management"},
+        {"Input > Region, the regional input file", "forest-seattle",
+         [] { return std::make_unique<inputs::ForestRegionInputDialog>(); },
+         {{'s', 1088, "1"}, {'f', 0, set}}, 1072, 1088, "LandType"},
+        {"Input > Region, OK", "forest-seattle", [] { return std::make_unique<inputs::ForestRegionInputDialog>(); },
+         {{'s', 1088, "1"}}, 1, 1088, "WatershedDatabase"},
+        {"File > Read", "forest-seattle", [] { return std::make_unique<InputSetFiles>(); }, {{'f', 0, set}},
+         InputSetFiles::kRead, 0, "mode"},
+        {"the grid site selection, Review", "watershed-synthetic",
+         [] {
+             auto dialog = std::make_unique<inputs::GridSiteDialog>();
+             dialog->column = 2;
+             dialog->row = 3;
+             return dialog;
+         },
+         {}, 1081, 1074, "GridWaterTable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDrive drive;
+        fs::copy(fs::path(VESK_SOURCE_DIR) / "data/examples" / c.example / "drive", drive.root,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        platform::HeadlessMessageSink sink;
+        platform::ScopedMessageHost host(&sink);
+        platform::ScopedExitHandler exits(&platform::ThrowingExitHandler);
+        ui::QueuedFileDialogs files;
+        host::StartForestDocument();
+        ASSERT_TRUE(host::LayForestLibrary(fs::path(VESK_SOURCE_DIR) / "data/Library/lib_forest"));
+        // The grid site selection reads what a finished watershed run left.
+        if (std::string(c.example) == "watershed-synthetic") {
+            host::ForestRunView run;
+            RunHydroCommand(&run, nullptr);
+        }
+        std::string refusal;
+        std::optional<platform::DriveRunLock> other =
+            platform::DriveRunLock::Take("forestvesk-run (site)", &refusal, inputs::kForestDriveLockPath);
+        ASSERT_TRUE(other.has_value()) << refusal;
+        const auto before = DriveContents(drive.root);
+        sink.Clear();
+
+        const std::unique_ptr<ui::Dialog> dialog = c.make();
+        dialog->BeginModal();
+        for (const DialogStep& step : c.steps) {
+            switch (step.kind) {
+                case 's': dialog->Controls().SetText(step.id, step.text); break;
+                case 'l': dialog->Controls().SetSelection(step.id, std::stoi(step.text)); break;
+                case 'r': dialog->Controls().SetCheck(step.id, 1); break;
+                case 'f': files.Answer({step.text}); break;
+                case 'c': dialog->Notify(step.id, ui::Notification::Clicked); break;
+            }
+        }
+        const std::string typed = c.kept != 0 ? dialog->GetDlgItemText(c.kept) : "";
+        EXPECT_TRUE(sink.Messages().empty()) << sink.Messages().front().text;
+        sink.Clear();
+        EXPECT_NO_THROW(dialog->Notify(c.button, ui::Notification::Clicked));
+        if (sink.Messages().size() != 1u) {
+            ADD_FAILURE() << sink.Messages().size() << " messages where the refusal was to be the one";
+            continue;
+        }
+        const std::string& said = sink.Messages()[0].text;
+        EXPECT_EQ(said.rfind("The drive " + drive.root.string() + " is in use by another run: forestvesk-run (site), "
+                             "process " + std::to_string(::getpid()) + " on ",
+                             0),
+                  0u)
+            << said;
+        EXPECT_NE(said.find("nothing on the drive was changed"), std::string::npos) << said;
+        EXPECT_NE(said.find("The dialog stays open with what you entered"), std::string::npos) << said;
+        EXPECT_FALSE(dialog->Ended());
+        if (c.kept != 0) {
+            EXPECT_EQ(dialog->GetDlgItemText(c.kept), typed);
+        }
+        EXPECT_TRUE(DriveContents(drive.root) == before);
+
+        // The run has ended: the same button writes.
+        other.reset();
+        for (const DialogStep& step : c.steps) {
+            if (step.kind == 'f') files.Answer({step.text});
+        }
+        const std::string written = inputs::InputFile(c.input);
+        fs::remove(platform::ResolvePath(written));
+        sink.Clear();
+        EXPECT_NO_THROW(dialog->Notify(c.button, ui::Notification::Clicked));
+        EXPECT_TRUE(platform::FileExists(written)) << written;
+        for (const auto& message : sink.Messages()) {
+            EXPECT_EQ(message.text.find("in use by another run"), std::string::npos) << message.text;
+        }
+    }
+}
+
+// A dialog that has written keeps the drive until it closes: a run started
+// between its Confirm and its OK is refused naming the dialog, and once the
+// dialog is closed the drive is free.
+TEST(ForestInputs, ADialogThatWroteHoldsTheDriveUntilItCloses) {
+    ScratchDrive drive;
+    fs::copy(fs::path(VESK_SOURCE_DIR) / "data/examples/forest-seattle/drive", drive.root,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    platform::HeadlessMessageSink sink;
+    platform::ScopedMessageHost host(&sink);
+    host::StartForestDocument();
+    ASSERT_TRUE(host::LayForestLibrary(fs::path(VESK_SOURCE_DIR) / "data/Library/lib_forest"));
+    std::string refusal;
+    {
+        inputs::ForestInputDialog forest;
+        forest.BeginModal();
+        forest.Notify(1031, ui::Notification::Clicked);
+        ASSERT_TRUE(sink.Messages().empty());
+        EXPECT_FALSE(platform::DriveRunLock::Take("forestvesk-run (site)", &refusal, inputs::kForestDriveLockPath));
+        EXPECT_NE(refusal.find("is in use by another run: Input > Forest of forestvesk, process "), std::string::npos)
+            << refusal;
+    }
+    EXPECT_TRUE(platform::DriveRunLock::Take("forestvesk-run (site)", &refusal, inputs::kForestDriveLockPath));
 }
 
 TEST(ForestView, ASiteRunPausesAndStopsFromTheWindowAndDrawsItsDays) {

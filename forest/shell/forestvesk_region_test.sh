@@ -6,9 +6,17 @@
 # inputs the driver wrote for it, and those of a region of that polygon
 # alone. Then the polygon Monte Carlo, upland and wetland, and three
 # samples on a fresh drive.
-#   forestvesk_region_test.sh FORESTVESK_RUN EXAMPLES_DIR
+# A polygon that cannot run (a species code out of range, the species
+# library file it needs missing, a climate file missing, fewer polygons
+# than the file counts; for the Monte Carlo test its sampled polygon) is
+# refused before any polygon runs, naming the polygon file, the line and
+# the value or the file the polygon needs: no file of \DATA\INPUTS or
+# \DATA\RECORD changes, forestvesk-run exits 1, and the program's
+# Run > Region says the same and goes on. So is a gridded cell whose
+# species library file is missing.
+#   forestvesk_region_test.sh FORESTVESK_RUN EXAMPLES_DIR [FORESTVESK]
 set -u
-run=$1 examples=$2
+run=$1 examples=$2 forestvesk=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/testdata/records_common.sh"
@@ -120,6 +128,87 @@ for choice in 'P9 3' 'P1 0'; do
   check "a Monte Carlo test of $choice fails and says it ran no sample" \
     '[ $status -ne 0 ] && grep -q "no sample" "$work/mc_none.err" && ! grep -q "accomplished" "$work/mc_none.err"'
 done
+
+# A region of two years: the polygon's one climate file serves both.
+make_drive "$work/two_years" 0 P1
+printf '%s 0 2 0' "$work/two_years/DATA/INPUTS/polygons.txt" >"$work/two_years/DATA/INPUTS/Region"
+"$run" --drive "$work/two_years" --region >/dev/null 2>"$work/two_years.err"
+status=$?
+check "a region of two years runs both years of each profile" \
+  '[ $status -eq 0 ] && [ "$(wc -l <"$work/two_years/DATA/RECORD/Day_Climate_2_P1")" -ge 365 ] &&
+   [ "$(wc -l <"$(ls "$work/two_years/DATA/RECORD/"MultiYrC_P1_*_min)")" -eq 3 ]'
+
+# The inputs and records of a drive, each file with its checksum.
+tree_sums() { (cd "$1/DATA" && find INPUTS RECORD -type f -exec md5sum {} + 2>/dev/null | sort -k 2); }
+# A drive of polygons whose species library is laid, with the program's
+# input-set choice as every start leaves it.
+make_refused_drive() {
+  make_drive "$@"
+  mkdir -p "$1/DATA/lib_forest" "$1/DATA/RECORD"
+  cp "$examples/../Library/lib_forest/"*.txt "$1/DATA/lib_forest/"
+  printf '0\nno_call\n' >"$1/DATA/INPUTS/mode"
+}
+line[B1]="P2 45.0 0.8 17 1 0 6.0 5.0 0.30 0.10 90000 40000 $climate/seattle_1.txt"
+line[B2]="P2 45.0 0.8 2 1 0 6.0 5.0 0.30 0.10 90000 40000 $climate/none.txt"
+polygons='\DATA\INPUTS\polygons.txt'
+n=0
+while IFS='|' read -r label driver second remove said; do
+  n=$((n + 1))
+  drive=$work/refused$n
+  make_refused_drive "$drive" 0 P1 "$second"
+  [ -n "$remove" ] && rm "$drive/DATA/lib_forest/$remove"
+  [ "$driver" = monte-carlo ] && printf 'P2\n2\n' >"$drive/DATA/INPUTS/MonteCarlo.txt"
+  # The file counts three polygons where two follow.
+  [ "$label" = "three counted, two given" ] && sed -i '2s/.*/3/' "$drive/DATA/INPUTS/polygons.txt"
+  said=${said//@FILE@/$drive/DATA/INPUTS/polygons.txt}
+  tree_sums "$drive" >"$work/before$n"
+  "$run" --drive "$drive" --$driver >"$work/refused$n.out" 2>"$work/refused$n.err"
+  status=$?
+  check "$label: forestvesk-run --$driver is refused with status 1, naming the file, the line and the value" \
+    '[ $status -eq 1 ] && grep -qF "$said" "$work/refused$n.err" &&
+     grep -qF "No polygon was run and no input or record was written." "$work/refused$n.err"'
+  tree_sums "$drive" >"$work/after$n"
+  check "$label: no polygon ran and nothing in INPUTS or RECORD changed" \
+    'cmp -s "$work/before$n" "$work/after$n" && [ ! -e "$drive/DATA/RECORD/Day_Climate_1_P1" ]'
+  if [ -n "$forestvesk" ]; then
+    command=32789
+    [ "$driver" = monte-carlo ] && command=32793
+    # Run > Monte Carlo asks for the polygon first: P2 and two samples.
+    { echo "command $command"
+      [ "$driver" = monte-carlo ] && printf 'select 1085 1\nset 1086 2\nclick 1\n'
+      printf 'command 32779\nclick 2\n'; } >"$work/refused$n.script"
+    QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$work/xdg \
+      "$forestvesk" --drive "$drive" --script "$work/refused$n.script" >"$work/window$n.out" 2>&1
+    status=$?
+    tree_sums "$drive" >"$work/after-window$n"
+    check "$label: the window's Run says the same and the program goes on" \
+      '[ $status -eq 0 ] && grep -qF "$said" "$work/window$n.out" && cmp -s "$work/before$n" "$work/after-window$n"'
+  fi
+done <<CASES
+species code 17|region|B1||The polygon file @FILE@ cannot be run: line 4: the upperstory species code of polygon P2 is 17; it must lie between 0 and 16.
+Forest2.txt missing|region|P2|Forest2.txt|The polygon file @FILE@ cannot be run: line 4: polygon P2 needs the species library file \DATA\lib_forest\Forest2.txt, which is missing.
+Forest0.txt missing|region|P2|Forest0.txt|The polygon file @FILE@ cannot be run: line 3: polygon P1 needs the species library file \DATA\lib_forest\Forest0.txt, which is missing.
+a climate file missing|region|B2||The polygon file @FILE@ cannot be run: line 4: the climate file of polygon P2 cannot be used: Can not find file $climate/none.txt.
+three counted, two given|region|P2||The polygon file @FILE@ cannot be run: line 4: the file ends before the name of polygon 3 of 3.
+the Monte Carlo polygon's species code 17|monte-carlo|B1||The polygon file @FILE@ cannot be run: line 4: the upperstory species code of polygon P2 is 17; it must lie between 0 and 16.
+CASES
+
+# A gridded cell whose understory's species library file is missing.
+grid=$work/grid_refused
+mkdir -p "$grid/DATA/INPUTS" "$grid/DATA/RECORD" "$grid/DATA/lib_forest"
+cp "$examples/../Library/lib_forest/"*.txt "$grid/DATA/lib_forest/"
+rm "$grid/DATA/lib_forest/Forest0.txt"
+printf '0\nno_call\n' >"$grid/DATA/INPUTS/mode"
+echo 1 >"$grid/DATA/INPUTS/LandType"
+printf '1  45.000000\n1\n0.020000  0.200000  6.000000  0.000000\n ' >"$grid/DATA/INPUTS/GridInputs"
+cp "$climate/seattle_1.txt" "$grid/DATA/RECORD/Climate"
+tree_sums "$grid" >"$work/grid_before"
+"$run" --drive "$grid" --grid >/dev/null 2>"$work/grid_refused.err"
+status=$?
+tree_sums "$grid" >"$work/grid_after"
+check "a gridded cell without Forest0.txt is refused with status 1, naming it, and changes nothing" \
+  '[ $status -eq 1 ] && grep -qF "needs the species library file \DATA\lib_forest\Forest0.txt" "$work/grid_refused.err" &&
+   cmp -s "$work/grid_before" "$work/grid_after"'
 
 [ $failures -eq 0 ] || cat "$work"/*.err
 [ $failures -eq 0 ]

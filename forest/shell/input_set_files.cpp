@@ -63,6 +63,7 @@ void InputSetFiles::OnRead() {
         platform::MessageBox(*refusal);
         return;
     }
+    if (!driveHold_.Hold()) return;
     Controls().AddString(kChosen, path);
     Controls().SetSelection(kChosen, Controls().Count(kChosen) - 1);
     inputs::WriteInputFile(inputs::InputFile("mode"), inputs::Text("%d\n%s\n", 1, path.c_str()));

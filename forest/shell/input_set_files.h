@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "drive_hold.h"
 #include "vesk/platform/ui/dialog.h"
 
 namespace vesk::forest::shell {
@@ -28,8 +29,14 @@ public:
     // missing section file is named and nothing is written.
     void OnSave();
     // Read: checks the chosen set and records it in `mode`, with `Region`
-    // "None 0"; a cancelled choice or a refused set changes nothing.
+    // "None 0"; a cancelled choice, a refused set or a drive another run
+    // holds changes nothing.
     void OnRead();
+
+private:
+    // Read writes the drive's inputs; Save writes only the file the user
+    // names, from the section files.
+    inputs::DialogDriveHold driveHold_{"File > Read of forestvesk"};
 };
 
 // Writes the input set of the section files to `path`; false (after saying

@@ -4,14 +4,18 @@
 // "Use data from the selected input file" and its Confirm buttons write the
 // model's inputs from it. forestvesk-run then runs the site on the drive.
 //   forest-input-set [--drive DIR] [--library-dir DIR] SET
+// It holds the drive (\DATA\RunLock) from before it writes anything until it
+// ends, as a run does: while a run holds the drive it is refused at once,
+// naming the run, and changes nothing.
 // Exits 0 when every dialog took the set and closed, 1 otherwise (after the
-// messages that say why).
+// messages that say why), 5 when another run holds the drive.
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 
 #include "climate_input.h"
+#include "drive_hold.h"
 #include "forest_input.h"
 #include "hydrology_input.h"
 #include "input_set_files.h"
@@ -26,6 +30,10 @@
 namespace {
 
 namespace ui = vesk::platform::ui;
+
+// The status of a tool refused because another run holds the drive, as
+// forestvesk-run's.
+constexpr int kDriveHeldStatus = 5;
 
 int Usage(const char* why) {
     std::fprintf(stderr, "forest-input-set: %s\nusage: forest-input-set [--drive DIR] [--library-dir DIR] SET\n", why);
@@ -68,6 +76,13 @@ int main(int argc, char** argv) {
     vesk::platform::SetDefaultCaption("ForestVESK");
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
+    // Held before anything is written, `mode` and the species library first.
+    std::string refusal;
+    const auto held = vesk::forest::inputs::ForestDriveHold::Take("forest-input-set", &refusal);
+    if (!held) {
+        vesk::platform::MessageBox(refusal);
+        return kDriveHeldStatus;
+    }
     vesk::host::StartForestDocument();
     if (!vesk::host::LayForestLibrary(library)) return 1;
 
@@ -87,8 +102,17 @@ int main(int argc, char** argv) {
     ManagementInputDialog management;
     // Use data, then Confirm: the forest dialog's Confirm buttons of both
     // stories and both ground covers write the set's own values.
-    const bool taken = Press(climate, {1051, 1}) && Press(hydrology, {1052, 1}) &&
-                       Press(forest, {1051, 1012, 1029, 1031, 1079, 1}) && Press(soil, {1015, 1}) &&
-                       Press(management, {1053, 1});
+    if (!Press(climate, {1051, 1})) {
+        // A set names its weather files and holds none of their days.
+        const auto& said = sink.Messages();
+        if (!said.empty() && said.back().text.rfind("Can not find file", 0) == 0) {
+            std::fprintf(stderr,
+                         "forest-input-set: lay the weather files the set names on the drive first, then take the "
+                         "set again (forest/shell/README.md)\n");
+        }
+        return 1;
+    }
+    const bool taken = Press(hydrology, {1052, 1}) && Press(forest, {1051, 1012, 1029, 1031, 1079, 1}) &&
+                       Press(soil, {1015, 1}) && Press(management, {1053, 1});
     return taken ? 0 : 1;
 }

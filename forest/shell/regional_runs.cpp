@@ -1,6 +1,8 @@
 #include "regional_runs.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +12,7 @@
 #include "forest_input.h"
 #include "forest_model.h"
 #include "hydrology_input.h"
+#include "input_bounds.h"
 #include "input_support.h"
 #include "management_input.h"
 #include "soil_input.h"
@@ -40,24 +43,156 @@ struct Polygon {
     int upperCode = 0, humusType = 0, texture = 0;
     float mineralPH = 0, floorPH = 0, clay = 0, stone = 0, mineralSoc = 0, floorSoc = 0;
     char climateFile[4096] = {};
+    // The line of the polygon file its name stands on.
+    int line = 0;
 };
 
-Polygon ReadPolygon(InputReader& in) {
-    Polygon p;
-    in.Word(p.name, sizeof p.name, "a polygon's name");
-    p.latitude = in.Float("a polygon's latitude");
-    p.rainN = in.Float("a polygon's N in precipitation");
-    p.upperCode = in.Int("a polygon's upperstory species");
-    p.humusType = in.Int("a polygon's humus type");
-    p.texture = in.Int("a polygon's texture");
-    p.mineralPH = in.Float("a polygon's mineral-soil pH");
-    p.floorPH = in.Float("a polygon's forest-floor pH");
-    p.clay = in.Float("a polygon's clay fraction");
-    p.stone = in.Float("a polygon's stone fraction");
-    p.mineralSoc = in.Float("a polygon's mineral-soil SOC");
-    p.floorSoc = in.Float("a polygon's forest-floor SOC");
-    in.Word(p.climateFile, sizeof p.climateFile, "a polygon's climate file");
-    return p;
+// What a regional run takes from the Region file (and, for a Monte Carlo
+// test, MonteCarlo.txt) that decides what its polygons need.
+struct RegionRun {
+    std::string polygonPath;
+    int agriculturalSoil = 0;
+    int years = 0;
+    int landType = 0;
+    // A Monte Carlo test: the polygon sampled (empty for a regional run).
+    std::string selected;
+};
+
+// The words of a polygon file after its header line, each with its line.
+class PolygonWords {
+public:
+    // False, with the reason in `refusal`, when the file cannot be read or
+    // its header is longer than the drivers' reader takes.
+    bool Read(const std::string& path, std::string& refusal) {
+        const platform::UniqueFile file = platform::OpenUniqueFile(path, "r");
+        if (!file) {
+            refusal = "Can not find file " + path;
+            return false;
+        }
+        char block[4096];
+        for (std::size_t n; (n = std::fread(block, 1, sizeof block, file.get())) > 0;) text_.append(block, n);
+        const std::size_t header = text_.find('\n');
+        if ((header == std::string::npos ? text_.size() : header) > 4094) {
+            refusal = "line 1: the header line is longer than 4094 characters";
+            return false;
+        }
+        at_ = header == std::string::npos ? text_.size() : header;
+        return true;
+    }
+    // The next word; false at the end of the file.
+    bool Next(std::string& word) {
+        while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) {
+            if (text_[at_] == '\n') ++line_;
+            ++at_;
+        }
+        if (at_ >= text_.size()) return false;
+        wordLine_ = line_;
+        const std::size_t start = at_;
+        while (at_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+        word = text_.substr(start, at_ - start);
+        return true;
+    }
+    // The line of the last word (at the end of the file, of its last word).
+    int Line() const { return wordLine_; }
+
+private:
+    std::string text_;
+    std::size_t at_ = 0;
+    int line_ = 1;
+    int wordLine_ = 1;
+};
+
+// Reads the polygon fields one word at a time as the drivers take them
+// (a whole number, a number, a word within its buffer), keeping the first
+// fault: the line and what is wrong.
+class PolygonReader {
+public:
+    explicit PolygonReader(PolygonWords& words) : words_(words) {}
+
+    const std::string& Fault() const { return fault_; }
+    int FaultLine() const { return faultLine_; }
+    int Line() const { return words_.Line(); }
+
+    bool Word(const std::string& what, std::string& word, std::size_t size) {
+        if (!fault_.empty()) return false;
+        if (!words_.Next(word)) return Fail("the file ends before " + what);
+        for (unsigned char c : word) {
+            if (c < 0x20 || c == 0x7F) return Fail(what + " holds a control byte");
+        }
+        if (word.size() + 1 > size) {
+            return Fail(inputs::Text("%s is %zu characters long; it holds at most %zu", what.c_str(), word.size(),
+                                     size - 1));
+        }
+        return true;
+    }
+    bool Number(const std::string& what, float& value, double low, double high) {
+        std::string word;
+        if (!Word(what, word, 64)) return false;
+        if (!forest::ParseFloat(word.c_str(), value)) return Fail(what + " is \"" + word + "\", not a number");
+        if (!(value >= low && value <= high)) {
+            return Fail(inputs::Text("%s is %s; it must lie between %g and %g", what.c_str(), word.c_str(), low, high));
+        }
+        return true;
+    }
+    bool Whole(const std::string& what, int& value, int low, int high) {
+        std::string word;
+        if (!Word(what, word, 64)) return false;
+        if (!forest::ParseInt(word.c_str(), value)) return Fail(what + " is \"" + word + "\", not a whole number");
+        if (value < low || value > high) {
+            return Fail(inputs::Text("%s is %d; it must lie between %d and %d", what.c_str(), value, low, high));
+        }
+        return true;
+    }
+    bool Fail(const std::string& fault) {
+        if (fault_.empty()) {
+            fault_ = fault;
+            faultLine_ = words_.Line();
+        }
+        return false;
+    }
+
+private:
+    PolygonWords& words_;
+    std::string fault_;
+    int faultLine_ = 0;
+};
+
+// One polygon's thirteen fields. The numbers take the ranges of the input
+// dialogs and of the files the drivers write from them; the texture is
+// read and replaced by the class of the clay.
+bool ReadPolygon(PolygonReader& in, int index, int count, Polygon& p) {
+    std::string word;
+    if (!in.Word(inputs::Text("the name of polygon %d of %d", index, count), word, sizeof p.name)) return false;
+    // The name becomes part of the record files' names.
+    if (word.find_first_of("/\\") != std::string::npos) {
+        return in.Fail("the name of polygon " + word + " holds a folder separator; it becomes part of file names");
+    }
+    std::snprintf(p.name, sizeof p.name, "%s", word.c_str());
+    p.line = in.Line();
+    const std::string of = " of polygon " + word;
+    using vesk::forest::kMaxPH;
+    using vesk::forest::kMinPH;
+    constexpr int kUnused = vesk::forest::kUnusedLimitInt;
+    if (!in.Number("the latitude" + of, p.latitude, -90, 90)) return false;
+    if (p.latitude == 0.0f) {
+        return in.Fail("the latitude" + of + " is 0; the stand and its soil are derived from a latitude other than 0");
+    }
+    if (!in.Number("the N in precipitation (ppm)" + of, p.rainN, 0, 100)) return false;
+    if (p.rainN == 0.0f) {
+        return in.Fail("the N in precipitation" + of + " is 0; the site fertility is derived from a value above 0");
+    }
+    const bool read =
+        in.Whole("the upperstory species code" + of, p.upperCode, 0, inputs::kSpeciesCodes - 1) &&
+        in.Whole("the humus type" + of, p.humusType, 1, 3) &&
+        in.Whole("the texture number" + of, p.texture, -kUnused, kUnused) &&
+        in.Number("the mineral-soil pH" + of, p.mineralPH, kMinPH, kMaxPH) &&
+        in.Number("the forest-floor pH" + of, p.floorPH, kMinPH, kMaxPH) &&
+        in.Number("the clay fraction" + of, p.clay, 0, 1) && in.Number("the stone fraction" + of, p.stone, 0, 0.95) &&
+        in.Number("the mineral-soil SOC (kg C/ha)" + of, p.mineralSoc, 0, 1.0e8) &&
+        in.Number("the forest-floor SOC (kg C/ha)" + of, p.floorSoc, 0, 1.0e8) &&
+        in.Word("the climate file" + of, word, sizeof p.climateFile);
+    if (read) std::snprintf(p.climateFile, sizeof p.climateFile, "%s", word.c_str());
+    return read;
 }
 
 // A polygon's own values in the input sets. Each run of the polygon starts
@@ -69,8 +204,8 @@ void ApplyPolygon(RegionalSets& s, const Polygon& p) {
     s.climate.latitude = p.latitude;
     s.climate.rainN = p.rainN;
     s.climate.co2 = 350.0f;
-    s.climate.climateFiles.assign(static_cast<std::size_t>(s.climate.years), std::string());
-    s.climate.climateFiles[0] = p.climateFile;
+    // The polygon's one climate file serves every year of the region.
+    s.climate.climateFiles.assign(static_cast<std::size_t>(s.climate.years), p.climateFile);
     s.forest.UpperCode = p.upperCode;
     s.soil.humusType = p.humusType;
     s.soil.mineralPH = p.mineralPH;
@@ -126,16 +261,103 @@ void WritePolygonInputs(RegionalSets& s, const Polygon& p, int landType, bool st
 // polygon file names no water-table file: every polygon takes the site's
 // observed files, WTfile_<year>, as Input > Hydrology chose them. A missing
 // year is said before any polygon runs, not in the middle of the region.
-void RequireObservedWaterTables(int years) {
+std::string MissingObservedWaterTable(int years) {
     for (int y = 1; y <= years; ++y) {
         const std::string path = InputFile(inputs::Text("WTfile_%d", y));
         if (!platform::OpenUniqueFile(path, "r")) {
-            platform::FatalExit(inputs::Text(
-                "The wetland polygons of a regional run take their water table from the observed water-table "
-                "files chosen under Input > Hydrology; %s, for simulated year %d, is missing",
-                path.c_str(), y));
+            return inputs::Text("The wetland polygons of a regional run take their water table from the observed "
+                                "water-table files chosen under Input > Hydrology; %s, for simulated year %d, is "
+                                "missing",
+                                path.c_str(), y);
         }
     }
+    return {};
+}
+
+// What a polygon that is about to run needs beyond its own values: the
+// species library files the drivers read for it (its upperstory's, and
+// that of no species for the understory), the farm program's soil profiles
+// the Region file chooses, and a climate file that converts for every year.
+// Empty when it can run.
+std::string PolygonNeeds(const Polygon& p, const RegionRun& run) {
+    for (const int code : {p.upperCode, 0}) {
+        std::string why;
+        inputs::ReadSpeciesFile(code, &why);
+        if (why.empty()) continue;
+        const std::string path = inputs::SpeciesFilePath(code);
+        return inputs::Text("polygon %s needs the species library file %s%s", p.name, path.c_str(),
+                            platform::FileExists(path) ? (": " + why).c_str() : ", which is missing");
+    }
+    if (run.agriculturalSoil == 1) {
+        // A regional run takes both series, a Monte Carlo sample the second.
+        for (const int variant : run.selected.empty() ? std::vector<int>{0, 1} : std::vector<int>{1}) {
+            bool found = false;
+            const std::string path = inputs::AgriculturalProfilePath(p.name, variant, &found);
+            if (found) continue;
+            return inputs::Text("polygon %s needs the farm program's soil profile %s (or that of pasture, juniper "
+                                "or blue oak), which is missing: the Region file takes the agricultural soil "
+                                "profiles",
+                                p.name, path.c_str());
+        }
+    }
+    if (!run.selected.empty()) {
+        // The samples take pH from 0.8 to 1.2 times the polygon's.
+        const float low = vesk::forest::kMinPH / 0.8f;
+        const float high = vesk::forest::kMaxPH / 1.2f;
+        if (!(p.mineralPH >= low && p.mineralPH <= high)) {
+            return inputs::Text("the mineral-soil pH of polygon %s is %g; its Monte Carlo samples take 0.8 to 1.2 "
+                                "times it, so it must lie between %g and %g",
+                                p.name, p.mineralPH, low, high);
+        }
+    }
+    inputs::ClimateInputDialog climate;
+    climate.years = run.years;
+    climate.latitude = p.latitude;
+    climate.rainN = p.rainN;
+    climate.co2 = 350.0f;
+    climate.climateFiles.assign(static_cast<std::size_t>(run.years), p.climateFile);
+    std::string why;
+    if (!climate.ConvertedClimateFiles(why)) {
+        return inputs::Text("the climate file of polygon %s cannot be used: %s", p.name, why.c_str());
+    }
+    return {};
+}
+
+// Every polygon a run will take, checked before any runs: a regional run
+// takes every polygon of the file, a Monte Carlo test the polygons up to
+// the one it samples (and runs that one only). Empty polygons and the
+// refusal, naming the file and the line, when one cannot be run.
+std::vector<Polygon> ReadPolygons(const RegionRun& run, std::string& refusal) {
+    const std::string& path = run.polygonPath;
+    const auto refuse = [&](int line, const std::string& why) {
+        refusal = inputs::Text("The polygon file %s cannot be run: line %d: %s. No polygon was run and no input or "
+                               "record was written.",
+                               path.c_str(), line, why.c_str());
+        return std::vector<Polygon>();
+    };
+    PolygonWords words;
+    std::string why;
+    if (!words.Read(path, why)) {
+        refusal = why.rfind("line ", 0) == 0 ? inputs::Text("The polygon file %s cannot be run: %s", path.c_str(),
+                                                             why.c_str())
+                                            : why;
+        return {};
+    }
+    PolygonReader in(words);
+    int count = 0;
+    if (!in.Whole("the number of polygons", count, 0, INT_MAX)) return refuse(in.FaultLine(), in.Fault());
+    std::vector<Polygon> polygons;
+    for (int i = 1; i <= count; ++i) {
+        Polygon p;
+        if (!ReadPolygon(in, i, count, p)) return refuse(in.FaultLine(), in.Fault());
+        const bool runs = run.selected.empty() || run.selected == p.name;
+        if (runs) {
+            if (const std::string needs = PolygonNeeds(p, run); !needs.empty()) return refuse(p.line, needs);
+        }
+        polygons.push_back(p);
+        if (!run.selected.empty() && runs) break;
+    }
+    return polygons;
 }
 
 constexpr const char* kChooseRegion = "Choose the region first: Input > Region.";
@@ -246,11 +468,13 @@ SamplingRanges PolygonSamplingRanges(float soc, float clay, float ph) {
 
 bool RunRegion(ForestRunDocument* doc, int monteCarlo) {
     RegionalSets s;
-    char selected[vesk::forest::kNameSize] = {};
+    RegionRun run;
     int samples = 0;
     if (monteCarlo == 1) {
         InputReader mc(InputFile("MonteCarlo.txt"), "Cannot open file %s");
+        char selected[vesk::forest::kNameSize] = {};
         mc.Word(selected, sizeof selected, "the selected polygon");
+        run.selected = selected;
         samples = mc.Int("the number of samples");
         // A test of no samples would close with its success message having
         // run nothing.
@@ -262,35 +486,40 @@ bool RunRegion(ForestRunDocument* doc, int monteCarlo) {
             return false;
         }
     }
-    char polygonPath[4096];
-    int landType = 0;
     {
         InputReader region(InputFile("Region"), "Can not find file %s");
+        char polygonPath[4096];
         region.Word(polygonPath, sizeof polygonPath, "the polygon file");
-        region.Int("the agricultural soil profile choice");
-        s.climate.years = region.Int("the simulated years");
-        landType = region.Int("the land type");
+        run.polygonPath = polygonPath;
+        run.agriculturalSoil = region.Int("the agricultural soil profile choice");
+        run.years = region.Int("the simulated years");
+        run.landType = region.Int("the land type");
     }
-    if (s.climate.years < 1 || s.climate.years > inputs::ClimateInputDialog::kMaxYears) {
-        platform::FatalExit(inputs::Text("%s: %d simulated years cannot be run (1 to %d)", InputFile("Region").c_str(),
-                                         s.climate.years, inputs::ClimateInputDialog::kMaxYears));
+    // Everything a polygon's run reads is checked before the first runs:
+    // a fault found in the middle of the region would end it there, with
+    // the inputs of \DATA\INPUTS half rewritten for the polygon.
+    std::string refusal;
+    if (run.years < 1 || run.years > inputs::ClimateInputDialog::kMaxYears) {
+        refusal = inputs::Text("%s: %d simulated years cannot be run (1 to %d)", InputFile("Region").c_str(), run.years,
+                               inputs::ClimateInputDialog::kMaxYears);
+    } else if (run.landType == 1) {
+        refusal = MissingObservedWaterTable(run.years);
     }
-    if (landType == 1) RequireObservedWaterTables(s.climate.years);
-    s.hydrology.landType = landType;
+    const std::vector<Polygon> polygons = refusal.empty() ? ReadPolygons(run, refusal) : std::vector<Polygon>();
+    if (!refusal.empty()) {
+        platform::MessageBox(refusal);
+        return false;
+    }
+    s.climate.years = run.years;
+    s.hydrology.landType = run.landType;
     s.forest.UpperAge = 1;
     s.soil.profileThickness = 0.5f;
 
-    InputReader polygons(polygonPath, "Can not find file %s");
-    char header[4096];
-    polygons.Line(header, sizeof header, "the header line");
-    const int count = polygons.Int("the number of polygons");
-    for (int i = 0; i < count; ++i) {
-        const Polygon p = ReadPolygon(polygons);
+    for (const Polygon& p : polygons) {
         const SamplingRanges ranges = PolygonSamplingRanges(p.mineralSoc, p.clay, p.mineralPH);
 
         if (monteCarlo == 1) {
-            if (std::string(p.name) != selected) continue;
-            polygons.Close();
+            if (run.selected != p.name) continue;
             for (int j = 1; j <= samples; ++j) {
                 ApplyPolygon(s, p);
                 const int socLevel = std::rand() % 8;
@@ -302,7 +531,7 @@ bool RunRegion(ForestRunDocument* doc, int monteCarlo) {
                 // Every sample keeps the polygon's land type and writes the
                 // whole stand: a drive that ran no region before has no
                 // understory or ground files for it to read.
-                WritePolygonInputs(s, p, landType, true, j);
+                WritePolygonInputs(s, p, run.landType, true, j);
                 // Each sample's records and tables under a name of its own,
                 // or every sample would replace the one before.
                 const std::string sampleName = MonteCarloSampleName(p.name, j);
@@ -315,24 +544,23 @@ bool RunRegion(ForestRunDocument* doc, int monteCarlo) {
         }
         for (int v = 0; v <= 1; ++v) {
             ApplyPolygon(s, p);
-            WritePolygonInputs(s, p, landType, true, v);
+            WritePolygonInputs(s, p, run.landType, true, v);
             CForestModel model;
             model.RunSite(doc, p.name, v);
         }
         if (doc != nullptr && doc->RunState == kRunStopped) break;
     }
-    polygons.Close();
     if (monteCarlo == 1) {
         // Said as what it is, not as an accomplished run.
         platform::MessageBox(inputs::Text("No polygon of %s is named %s: the Monte Carlo test ran no sample",
-                                          polygonPath, selected));
+                                          run.polygonPath.c_str(), run.selected.c_str()));
         return false;
     }
     platform::MessageBox("The regional simulation is accomplished");
     return true;
 }
 
-void RunGridRegion(ForestRunDocument* doc, int /*flag*/) {
+bool RunGridRegion(ForestRunDocument* doc, int /*flag*/) {
     RegionalSets s;
     float latitude = 0, soc = 0, clay = 0, ph = 0;
     int landUse = 0;
@@ -345,20 +573,35 @@ void RunGridRegion(ForestRunDocument* doc, int /*flag*/) {
         clay = grid.Float("the clay fraction");
         ph = grid.Float("the pH");
     }
-    int species = 0;
-    if (landUse == 1) {
-        species = 2;
-    } else if (landUse == 2) {
-        species = 5;
-    } else {
-        platform::FatalExit("The selected land-use is not a forest");
+    if (landUse != 1 && landUse != 2) {
+        platform::MessageBox("The selected land-use is not a forest");
+        return false;
     }
+    const int species = landUse == 1 ? 2 : 5;
     s.climate.siteName = "NC";
     s.climate.years = 1;
     s.climate.latitude = latitude;
     s.climate.rainN = 1.0f;
     s.climate.co2 = 350.0f;
     s.climate.climateFiles = {"C:\\Data\\Record\\Climate"};
+    // What the cell's run reads is checked before anything is written: the
+    // species library files of its two stories and its climate.
+    std::string refusal;
+    for (const int code : {species, 0}) {
+        std::string why;
+        inputs::ReadSpeciesFile(code, &why);
+        if (why.empty()) continue;
+        refusal = inputs::Text("The gridded cell of %s needs the species library file %s: %s",
+                               InputFile("GridInputs").c_str(), inputs::SpeciesFilePath(code).c_str(), why.c_str());
+        break;
+    }
+    if (refusal.empty() && !s.climate.ConvertedClimateFiles(refusal)) {
+        refusal = "The gridded cell's climate cannot be used: " + refusal;
+    }
+    if (!refusal.empty()) {
+        platform::MessageBox(refusal + ". No input or record was written.");
+        return false;
+    }
     s.climate.WriteSiteFile();
     s.climate.ConvertClimateFiles();
     s.hydrology.landType = 1;
@@ -405,12 +648,13 @@ void RunGridRegion(ForestRunDocument* doc, int /*flag*/) {
     soil.callerMode = 3;
     for (int l = 1; l <= soil.totalLayers; ++l) soil.layerThickness[l] = l <= soil.organicLayers ? 0.12f : 0.021f;
     soil.SetTextureParameters();
-    if (!soil.WriteSoilFiles()) return;
+    if (!soil.WriteSoilFiles()) return false;
     s.manage.harvestYear = s.manage.harvestMonth = s.manage.harvestDay = 0;
     s.manage.cutFraction = 0;
     s.manage.WriteManagementFile();
     CForestModel model;
     model.RunSite(doc, kGridRunName, 0);
+    return true;
 }
 
 }  // namespace vesk::forest::shell

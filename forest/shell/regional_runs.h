@@ -44,14 +44,21 @@ std::vector<std::string> RegionPolygonNames();
 // Run > Region on polygons (monteCarlo 0), and Run > Monte Carlo (1) on the
 // polygon named in \DATA\INPUTS\MonteCarlo.txt. Returns when the run is
 // done, after its closing message; false, after saying why, when a Monte
-// Carlo test ran no sample (no polygon of that name, a size below 1).
+// Carlo test ran no sample (no polygon of that name, a size below 1) or when
+// a polygon the run would take cannot be run: every polygon's values, the
+// species library files and the farm program's soil profiles it needs and
+// its climate are checked before the first polygon runs, and a refusal
+// names the polygon file, the line and the value (or the file the polygon
+// needs) and writes nothing.
 bool RunRegion(ForestRunDocument* doc, int monteCarlo);
 // The run name of Monte Carlo sample j (from 1) of a polygon: "<polygon>-j",
 // so each sample keeps its own records and multi-year tables.
 std::string MonteCarloSampleName(const char* polygon, int sample);
 
-// Run > Region on a gridded cell (\DATA\INPUTS\GridInputs).
-void RunGridRegion(ForestRunDocument* doc, int flag);
+// Run > Region on a gridded cell (\DATA\INPUTS\GridInputs). False, after
+// saying why and with nothing written, when the cell is no forest or a
+// species library file or the climate it needs cannot be read.
+bool RunGridRegion(ForestRunDocument* doc, int flag);
 // The run name of a gridded cell's records.
 inline constexpr const char* kGridRunName = "grid";
 

@@ -35,11 +35,6 @@ private:
     std::string pauseLabel_;
 };
 
-// The forest programs' runs hold the drive (platform::DriveRunLock) through
-// this file of their own tree while they write its inputs or records: a
-// second run on the drive is refused at once and changes nothing.
-inline constexpr const char* kForestRunLockPath = "\\DATA\\RunLock";
-
 // What the document does when it is made: the folder tree under \DATA and
 // the input-set choice reset to none ("0" and "no_call" in \DATA\INPUTS\mode).
 // A mode file that cannot be written ends the program as a failure.

@@ -7,10 +7,14 @@
 # says the same and runs nothing; nothing on the drive changes, and the
 # first run then ends with the records of an uninterrupted run. The same
 # with Run > Site of the program holding the drive and forestvesk-run
-# refused.
-#   drive_hold_test.sh FORESTVESK_RUN EXAMPLES_DIR [FORESTVESK]
+# refused. The writers of the inputs meanwhile are refused alike, naming
+# the run, and write nothing: the program's input dialogs (Input > Climate
+# OK'd with the weather files reversed stays open with what was typed, as
+# does Input > Manage), File > Read, and forest-input-set (status 5).
+#   drive_hold_test.sh FORESTVESK_RUN EXAMPLES_DIR [FORESTVESK [FOREST_INPUT_SET]]
 set -u
-run=$1 examples=$2 forestvesk=${3:-}
+run=$1 examples=$2 forestvesk=${3:-} input_set=${4:-}
+set_file=$(cd "$(dirname "$0")/../../forest/shell/testdata" && pwd)/seattle.vsk
 work=$(mktemp -d)
 holder=
 # A holder left stopped by a failed check is ended with the test.
@@ -83,6 +87,30 @@ if [ -n "$forestvesk" ]; then
     '[ $status -eq 0 ] && grep -qF "$said" "$work/window.out"'
   listing "$drive" >"$work/after-window"
   check "Run > Site refused changed nothing on the drive" 'cmp -s "$work/before" "$work/after-window"'
+
+  # The input dialogs' writers: each OK (or Read) refused, the dialog
+  # still open (the steps after it reach it, then Cancel closes it).
+  {
+    printf 'command 32775\nset 1003 Seattle\nset 1004 47.61\nset 1026 4\n'
+    for year in 2015 2014 2013 2012; do printf 'answer file \\DATA\\CLIMATE\\seattle_%s.txt\nclick 1056\n' $year; done
+    printf 'click 1\nset 1003 Reversed\nclick 2\n'
+    printf 'command 32779\nset 1027 3\nclick 1\nset 1027 2\nclick 2\n'
+    printf 'command 32782\nanswer file %s\nclick 1002\nclick 2\n' "$set_file"
+  } >"$work/writers.script"
+  "$forestvesk" --drive "$drive" --script "$work/writers.script" >"$work/writers.out" 2>&1
+  status=$?
+  check "the input dialogs' OK and File > Read while forestvesk-run holds the drive: each told, its dialog stays" \
+    '[ $status -eq 0 ] && [ "$(grep -cF "$said" "$work/writers.out")" -eq 3 ] &&
+     [ "$(grep -c "The dialog stays open with what you entered" "$work/writers.out")" -eq 3 ]'
+  listing "$drive" >"$work/after-writers"
+  check "the refused writers changed nothing on the drive" 'cmp -s "$work/before" "$work/after-writers"'
+fi
+if [ -n "$input_set" ]; then
+  "$input_set" --drive "$drive" "$set_file" >/dev/null 2>"$work/err-set"
+  status=$?
+  listing "$drive" >"$work/after-set"
+  check "forest-input-set while forestvesk-run holds the drive is refused with status 5, naming it" \
+    '[ $status -eq 5 ] && grep -qF "$said" "$work/err-set" && cmp -s "$work/before" "$work/after-set"'
 fi
 
 kill -CONT $holder

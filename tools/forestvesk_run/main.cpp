@@ -17,6 +17,10 @@
 // year 1 continues from the year-to-year files an earlier run left in
 // \DATA\INPUTS, those that closed year A-1 (YrPass-A keeps its water
 // carry-over and drain state), also when that run went beyond year A-1.
+// Every run first removes the YrPass-<y> that years from its first on
+// closed in an earlier run, and a year stopped on its way leaves none: a
+// continuation from a year the last run did not close is refused, naming
+// the file, rather than take another run's state.
 // An event N falls on the Nth turn of the message pump: the end of the
 // run's Nth simulated day, as long as the run has not been paused (each
 // turn of a pause's wait counts as one).
@@ -26,8 +30,9 @@
 // of this program or of the forest program's Run commands, is refused at
 // once, naming the drive and the run that holds it, and changes nothing.
 // Exit status: 0 the run ended (also stopped by an event), 1 an error (its
-// message on standard error), 2 bad arguments, 5 another run holds the
-// drive.
+// message on standard error; also a region whose polygon, or a gridded
+// cell, cannot run, refused before anything is written), 2 bad arguments,
+// 5 another run holds the drive.
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,12 +41,12 @@
 #include <sstream>
 #include <string>
 
+#include "drive_hold.h"
 #include "forest_files.h"
 #include "forest_model.h"
 #include "watershed.h"
 #include "regional_runs.h"
 #include "run_document.h"
-#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/locale.h"
 #include "vesk/platform/messages.h"
@@ -220,8 +225,8 @@ int main(int argc, char** argv) {
 
     // Held before anything is written on the drive, the example first.
     std::string refusal;
-    const std::optional<vesk::platform::DriveRunLock> held =
-        vesk::platform::DriveRunLock::Take(HolderName(options), &refusal, vesk::host::kForestRunLockPath);
+    const std::optional<vesk::forest::inputs::ForestDriveHold> held =
+        vesk::forest::inputs::ForestDriveHold::Take(HolderName(options), &refusal);
     if (!held) {
         vesk::platform::MessageBox(refusal);
         return kDriveHeldStatus;
@@ -267,11 +272,12 @@ int main(int argc, char** argv) {
         }
         case Options::Driver::Region: ran = vesk::forest::shell::RunRegion(&document, 0); break;
         case Options::Driver::MonteCarlo: ran = vesk::forest::shell::RunRegion(&document, 1); break;
-        case Options::Driver::Grid: vesk::forest::shell::RunGridRegion(&document, 0); break;
+        case Options::Driver::Grid: ran = vesk::forest::shell::RunGridRegion(&document, 0); break;
         case Options::Driver::Watershed: break;  // ran above
     }
     vesk::platform::InstallPump(nullptr);
-    // A Monte Carlo test that ran no sample has said why.
+    // A regional run refused before its first polygon or cell, or a Monte
+    // Carlo test that ran no sample, has said why.
     if (!ran) return 1;
 
     if (!options.quiet) {

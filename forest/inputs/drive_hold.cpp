@@ -1,0 +1,55 @@
+#include "drive_hold.h"
+
+#include <utility>
+
+#include "vesk/platform/messages.h"
+
+namespace vesk::forest::inputs {
+
+namespace {
+// The holds of this process now in force.
+int holdsHere = 0;
+}  // namespace
+
+std::optional<ForestDriveHold> ForestDriveHold::Take(std::string_view what, std::string* refusal) {
+    std::optional<platform::DriveRunLock> lock = platform::DriveRunLock::Take(what, refusal, kForestDriveLockPath);
+    if (!lock) return std::nullopt;
+    return ForestDriveHold(std::move(*lock));
+}
+
+bool ForestDriveHold::HeldHere() { return holdsHere > 0; }
+
+ForestDriveHold::ForestDriveHold(platform::DriveRunLock lock) : lock_(std::move(lock)) { ++holdsHere; }
+
+ForestDriveHold::ForestDriveHold(ForestDriveHold&& other) noexcept : lock_(std::move(other.lock_)) {
+    other.lock_.reset();
+}
+
+ForestDriveHold& ForestDriveHold::operator=(ForestDriveHold&& other) noexcept {
+    if (this != &other) {
+        Release();
+        lock_ = std::move(other.lock_);
+        other.lock_.reset();
+    }
+    return *this;
+}
+
+ForestDriveHold::~ForestDriveHold() { Release(); }
+
+void ForestDriveHold::Release() {
+    if (!lock_) return;
+    lock_.reset();
+    --holdsHere;
+}
+
+bool DialogDriveHold::Hold() {
+    if (hold_ || ForestDriveHold::HeldHere()) return true;
+    std::string refusal;
+    hold_ = ForestDriveHold::Take(what_, &refusal);
+    if (hold_) return true;
+    platform::MessageBox(refusal + "\nThe dialog stays open with what you entered; press the button again once that "
+                                   "run has ended.");
+    return false;
+}
+
+}  // namespace vesk::forest::inputs
