@@ -73,7 +73,21 @@ bool LeadingWholeNumbers(const char* name, int* values, int count) {
 
 }  // namespace
 
-ForestDocument::ForestDocument() { host::StartForestDocument(); }
+ForestDocument::ForestDocument() {
+    if (inputs::ForestDriveHold::HeldHere()) {
+        host::StartForestDocument();
+        return;
+    }
+    // The reset of the input-set choice waits for a drive no other run or
+    // tool holds: one that does may be reading or writing \DATA\INPUTS\mode.
+    host::StartForestDocument(false);
+    std::string refusal;
+    if (inputs::ForestDriveHold::Take("forestvesk's start-up", &refusal)) {
+        host::StartForestDocument();
+    } else {
+        std::fprintf(stderr, "forestvesk: %s\nThe start-up left \\DATA\\INPUTS\\mode as it was.\n", refusal.c_str());
+    }
+}
 
 void ForestDocument::SetPathName(const std::string& path) {
     pathName_ = path;

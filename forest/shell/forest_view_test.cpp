@@ -110,6 +110,25 @@ TEST(ForestDocument, StartingResetsTheInputSetChoiceAndMakesTheFolders) {
     EXPECT_EQ(doc.RunState, kRunStopped);
 }
 
+TEST(ForestDocument, StartingOnAHeldDriveLeavesTheInputSetChoiceAndSaysSo) {
+    ScratchDrive drive;
+    fs::create_directories(drive.root / "DATA/INPUTS");
+    std::ofstream(drive.root / "DATA/INPUTS/mode") << "1\n/some/set.txt\n";
+    std::string refusal;
+    std::optional<platform::DriveRunLock> other =
+        platform::DriveRunLock::Take("forest-input-set", &refusal, inputs::kForestDriveLockPath);
+    ASSERT_TRUE(other.has_value()) << refusal;
+    testing::internal::CaptureStderr();
+    { ForestDocument doc; }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(drive.Read("DATA/INPUTS/mode"), "1\n/some/set.txt\n");
+    EXPECT_NE(said.find("is in use by another run: forest-input-set, process "), std::string::npos) << said;
+    EXPECT_NE(said.find("left \\DATA\\INPUTS\\mode as it was"), std::string::npos) << said;
+    other.reset();
+    { ForestDocument doc; }
+    EXPECT_EQ(drive.Read("DATA/INPUTS/mode"), "0\nno_call\n");
+}
+
 TEST(ForestView, WelcomeScreenWithoutAPictureSaysSoAndDrawsTheTitle) {
     ScratchDrive drive;
     platform::HeadlessMessageSink sink;

@@ -45,10 +45,11 @@ void ForestRunView::Handle(platform::RunEvent event) {
     }
 }
 
-void StartForestDocument() {
+void StartForestDocument(bool resetMode) {
     for (const char* folder : {"\\DATA", "\\DATA\\INPUTS", "\\DATA\\RECORD", "\\DATA\\INPUTS\\SAVE"}) {
         platform::MakeDirectories(folder);
     }
+    if (!resetMode) return;
     forest::ReplaceFile("\\DATA\\INPUTS\\mode", "0\nno_call\n", "Can not create file %s");
 }
 

@@ -35,10 +35,11 @@ private:
     std::string pauseLabel_;
 };
 
-// What the document does when it is made: the folder tree under \DATA and
-// the input-set choice reset to none ("0" and "no_call" in \DATA\INPUTS\mode).
-// A mode file that cannot be written ends the program as a failure.
-void StartForestDocument();
+// What the document does when it is made: the folder tree under \DATA and,
+// with `resetMode`, the input-set choice reset to none ("0" and "no_call" in
+// \DATA\INPUTS\mode). A mode file that cannot be written ends the program as
+// a failure.
+void StartForestDocument(bool resetMode = true);
 
 // Lays the bundled species library (its Forest* and Ground_* text files)
 // into \DATA\lib_forest when the drive has none; false after saying why.
