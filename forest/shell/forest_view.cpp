@@ -82,7 +82,8 @@ ForestDocument::ForestDocument() {
     // tool holds: one that does may be reading or writing \DATA\INPUTS\mode.
     host::StartForestDocument(false);
     std::string refusal;
-    if (inputs::ForestDriveHold::Take("forestvesk's start-up", &refusal)) {
+    const std::optional<inputs::ForestDriveHold> hold = inputs::ForestDriveHold::Take("forestvesk's start-up", &refusal);
+    if (hold) {
         host::StartForestDocument();
     } else {
         std::fprintf(stderr, "forestvesk: %s\nThe start-up left \\DATA\\INPUTS\\mode as it was.\n", refusal.c_str());
