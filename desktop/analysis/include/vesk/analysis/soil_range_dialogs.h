@@ -32,6 +32,10 @@ protected:
     // clay, pH, bulk density.
     void FillLevels(const std::array<float, 8>& ranges);
     void DoDataExchange(platform::ui::DataExchange& dx) override;
+    // Takes the drive's hold before the levels are written (kept by the
+    // command that goes on to the samples); false, with the dialog left as
+    // it is, while another run holds the drive.
+    bool HoldDriveForLevels();
     // Writes MonteCarlo.txt; a file that cannot be written ends the process
     // with `failurePrefix` + path + ".".
     void WriteLevels(const std::string& failurePrefix);
