@@ -88,10 +88,10 @@ done
 # holder stands for a grid-cell Monte Carlo or a site run of another
 # window): the start-up's reset of cropini-1, UnitSystem and DroughtMode,
 # Uncertainty > Select a cell with its samples and run, Tools > Inheritance
-# of soil status > Select, Tools > Farm facility > Compost and the drought
-# prediction's target dialog. Each writes nothing and names the holder; a
-# dialog refused at its OK stays open (the script's Cancel closes it: with
-# the dialog gone that step would fail the script).
+# of soil status > Select, Tools > Farm facility > Compost, the drought
+# prediction's target dialog and Tools > Convert data. Each writes nothing
+# and names the holder; a dialog refused at its OK stays open (the script's
+# Cancel closes it: with the dialog gone that step would fail the script).
 mkdir -p "$work/farm"
 cp -r "$examples/region-usdemo/Database" "$drive/ManureVESK/"
 gis=$drive/ManureVESK/Database/UsDemo/GIS/UsDemo_1.txt
@@ -164,7 +164,10 @@ set 1541 1
 click 1
 click 2
 SCRIPT
-for writer in select-cell soil-status facility drought-target; do
+# The global database's converters and cuts write the folders a regional
+# run reads: refused at the command.
+printf 'command 32892\ncommand 32894\n' >"$work/convert.script"
+for writer in select-cell soil-status facility drought-target convert; do
   "$vesk95" --drive "$drive" --script "$work/$writer.script" >/dev/null 2>"$work/err-$writer"
   status=$?
   check "vesk95 $writer on a held drive: refused naming the holder, the window goes on" \
