@@ -75,14 +75,19 @@ before=$(snapshot)
 for run in site-run:32774 batch:32879 monte-carlo:32882 site-mode:32910 farm:32934 site-input:32794; do
   printf 'command %s\n' "${run#*:}" >"$work/${run%:*}.script"
 done
-for run in site-run batch monte-carlo site-mode farm site-input; do
-  "$vesk95" --drive "$drive" --script "$work/$run.script" >/dev/null 2>"$work/err-$run"
+# Runs vesk95's script $work/NAME.script on the held drive: told who holds
+# the drive, the window goes on (the script runs to its end), and nothing
+# on the drive changes.
+try_on_held_drive() {
+  local name=$1
+  "$vesk95" --drive "$drive" --script "$work/$name.script" >/dev/null 2>"$work/err-$name"
   status=$?
-  check "vesk95 $run on a held drive: told who holds the drive, the window stays" \
-    '[ $status -eq 0 ] && refused_by_holder "$work/err-$run"'
-  [ -n "${KEEP:-}" ] && { echo "$before" >"$work/before-$run"; snapshot >"$work/after-$run"; }
-  check "vesk95 $run on a held drive: nothing changed" '[ "$before" = "$(snapshot)" ]'
-done
+  check "vesk95 $name on a held drive: told who holds the drive, the window stays" \
+    '[ $status -eq 0 ] && refused_by_holder "$work/err-$name"'
+  [ -n "${KEEP:-}" ] && { echo "$before" >"$work/before-$name"; snapshot >"$work/after-$name"; }
+  check "vesk95 $name on a held drive: nothing changed" '[ "$before" = "$(snapshot)" ]'
+}
+for run in site-run batch monte-carlo site-mode farm site-input; do try_on_held_drive "$run"; done
 
 # vesk95's other writers of what a run reads, on the held drive (the
 # holder stands for a grid-cell Monte Carlo or a site run of another
@@ -167,14 +172,7 @@ SCRIPT
 # The global database's converters and cuts write the folders a regional
 # run reads: refused at the command.
 printf 'command 32892\ncommand 32894\n' >"$work/convert.script"
-for writer in select-cell soil-status facility drought-target convert; do
-  "$vesk95" --drive "$drive" --script "$work/$writer.script" >/dev/null 2>"$work/err-$writer"
-  status=$?
-  check "vesk95 $writer on a held drive: refused naming the holder, the window goes on" \
-    '[ $status -eq 0 ] && refused_by_holder "$work/err-$writer"'
-  [ -n "${KEEP:-}" ] && { echo "$before" >"$work/before-$writer"; snapshot >"$work/after-$writer"; }
-  check "vesk95 $writer on a held drive: nothing changed" '[ "$before" = "$(snapshot)" ]'
-done
+for writer in select-cell soil-status facility drought-target convert; do try_on_held_drive "$writer"; done
 check "each dialog refused at its OK says it stays open with what was entered" \
   '( for w in select-cell facility drought-target; do grep -q "The dialog stays open with what was entered" "$work/err-$w" || exit 1; done )'
 for f in "$inter/UnitSystem" "$drive/ManureVESK/RESULT/INPUTS/cropini-1" "$inter/DroughtMode"; do

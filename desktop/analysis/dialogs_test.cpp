@@ -123,8 +123,8 @@ TEST(TestedParameters, CancelOnTheNoteClosesTheDialogAndTheProgramGoesOn) {
     EXPECT_FALSE(vesk::platform::FileExists(TestedParametersDialog::RangeFilePath()));
 }
 
-TEST(MonteCarloDialog, DataShowsTheCellsLevelsAndOkWritesThem) {
-    InterDrive drive;
+// A selected cell of King county, its soil ranges given.
+void SelectKingCounty(InterDrive& drive) {
     vesk::analysis::SelectedCell cell;
     cell.region = "840";
     cell.cellName = "King_WA";
@@ -134,6 +134,11 @@ TEST(MonteCarloDialog, DataShowsTheCellsLevelsAndOkWritesThem) {
     cell.climateLocation = "clim";
     cell.ranges = {0.025f, 0.018f, 0.3f, 0.3f, 6.0f, 6.7f, 1.7f, 1.0f};
     drive.Write(vesk::analysis::SelectSitePath(), vesk::analysis::FormatSelectedCell(cell));
+}
+
+TEST(MonteCarloDialog, DataShowsTheCellsLevelsAndOkWritesThem) {
+    InterDrive drive;
+    SelectKingCounty(drive);
 
     // OK before Data: the sample size shown and forty zero levels.
     vesk::analysis::MonteCarloDialog before;
@@ -407,15 +412,7 @@ TEST(RegionSelection, OnAHeldDriveNothingIsWrittenAndOkKeepsTheDialogWithItsChoi
 // drive, each dialog open with what was entered, nothing written.
 TEST(MonteCarloDialog, OnAHeldDriveTheLevelsAndTheSamplesAreRefusedAndNothingIsWritten) {
     InterDrive drive;
-    vesk::analysis::SelectedCell cell;
-    cell.region = "840";
-    cell.cellName = "King_WA";
-    cell.systemCode = "1";
-    cell.databaseRoot = "root";
-    cell.regionName = "UsDemo";
-    cell.climateLocation = "clim";
-    cell.ranges = {0.025f, 0.018f, 0.3f, 0.3f, 6.0f, 6.7f, 1.7f, 1.0f};
-    drive.Write(vesk::analysis::SelectSitePath(), vesk::analysis::FormatSelectedCell(cell));
+    SelectKingCounty(drive);
     drive.Write(vesk::analysis::SelectedCountyPath(), "California 06037 1\n");
     drive.Write(vesk::analysis::SoilRangesPath(), "x\nSOC 0 1 0\nClay 0 1 0\npH 0 1 0\nDensity 0 1 0\n");
     const OtherRun run;
