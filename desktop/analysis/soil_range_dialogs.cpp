@@ -62,7 +62,8 @@ void SoilRangeDialog::DoDataExchange(DataExchange& dx) {
 bool SoilRangeDialog::HoldDriveForLevels() {
     // The levels are what the samples and their run are made from: written
     // under the drive's hold, which the command keeps for the samples.
-    return shell::HoldDriveAtOk("the soil levels of vesk95's uncertainty analysis") != nullptr;
+    if (!drive_) drive_ = shell::HoldDriveAtOk("the soil levels of vesk95's uncertainty analysis");
+    return drive_ != nullptr;
 }
 
 void SoilRangeDialog::WriteLevels(const std::string& failurePrefix) {
