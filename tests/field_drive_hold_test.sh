@@ -6,7 +6,9 @@
 # inputs or results (Site > Run, the batch, the site Monte Carlo run, the
 # site mode test, the farm facility run, Site > Input, --example) is
 # refused, naming the drive and the holder, and nothing on the drive
-# changes. Once the hold is let go the run takes the drive and ends as a
+# changes; so is every other writer of vesk95 of what a run reads (its
+# start-up's reset, Select a cell, the soil status, the farm facility and
+# the drought target dialogs). Once the hold is let go the run takes the drive and ends as a
 # run on a free drive does. Two veskgo-runs started together leave one run's
 # summary.
 set -u
@@ -73,13 +75,108 @@ before=$(snapshot)
 for run in site-run:32774 batch:32879 monte-carlo:32882 site-mode:32910 farm:32934 site-input:32794; do
   printf 'command %s\n' "${run#*:}" >"$work/${run%:*}.script"
 done
-for run in site-run batch monte-carlo site-mode farm site-input; do
-  "$vesk95" --drive "$drive" --script "$work/$run.script" >/dev/null 2>"$work/err-$run"
+# Runs vesk95's script $work/NAME.script on the held drive: told who holds
+# the drive, the window goes on (the script runs to its end), and nothing
+# on the drive changes.
+try_on_held_drive() {
+  local name=$1
+  "$vesk95" --drive "$drive" --script "$work/$name.script" >/dev/null 2>"$work/err-$name"
   status=$?
-  check "vesk95 $run on a held drive: told who holds the drive, the window stays" \
-    '[ $status -eq 0 ] && refused_by_holder "$work/err-$run"'
-  [ -n "${KEEP:-}" ] && { echo "$before" >"$work/before-$run"; snapshot >"$work/after-$run"; }
-  check "vesk95 $run on a held drive: nothing changed" '[ "$before" = "$(snapshot)" ]'
+  check "vesk95 $name on a held drive: told who holds the drive, the window stays" \
+    '[ $status -eq 0 ] && refused_by_holder "$work/err-$name"'
+  [ -n "${KEEP:-}" ] && { echo "$before" >"$work/before-$name"; snapshot >"$work/after-$name"; }
+  check "vesk95 $name on a held drive: nothing changed" '[ "$before" = "$(snapshot)" ]'
+}
+for run in site-run batch monte-carlo site-mode farm site-input; do try_on_held_drive "$run"; done
+
+# vesk95's other writers of what a run reads, on the held drive (the
+# holder stands for a grid-cell Monte Carlo or a site run of another
+# window): the start-up's reset of cropini-1, UnitSystem and DroughtMode,
+# Uncertainty > Select a cell with its samples and run, Tools > Inheritance
+# of soil status > Select, Tools > Farm facility > Compost, the drought
+# prediction's target dialog and Tools > Convert data. Each writes nothing
+# and names the holder; a dialog refused at its OK stays open (the script's
+# Cancel closes it: with the dialog gone that step would fail the script).
+mkdir -p "$work/farm"
+cp -r "$examples/region-usdemo/Database" "$drive/ManureVESK/"
+gis=$drive/ManureVESK/Database/UsDemo/GIS/UsDemo_1.txt
+climate=$drive/ManureVESK/Database/UsDemo/lib_clim/2012/seattle
+cp "$drive/ManureVESK/RESULT/INPUTS/soil-2" "$work/farm/kept.sol"
+weather=$examples/seattle-corn/site/drive/Weather/layout-1/seattle_2012.txt
+awk 'BEGIN { print "Compost management"; print "Day Event - C N - Water NH4 pH"
+  for (d = 1; d <= 365; d++) printf "%d 0 0 0 0 0 0 0 7.5\n", d }' >"$work/farm/compost-management.txt"
+inter=$drive/ManureVESK/RESULT/INTER
+area=$drive/ManureVESK/Database/Alpha/GIS
+mkdir -p "$area"
+printf '%s\n' '-1 0' Alpha '\ManureVESK\Database\Alpha\ \ManureVESK\Database\' '\ManureVESK\Database\Alpha\GIS\' \
+  '\ManureVESK\Database\Alpha\GIS\Alpha_CropArea.txt' >"$inter/PassName"
+printf '2013\n' >"$inter/TargetYr"
+printf '2\n101 Alpha north\n102 Alpha south\n' >"$area/China_GridList.txt"
+printf 'Crop areas of the region\n2\nMaize Soybean\ncodes\n1 3\n9 9\n' >"$area/China_CropArea.txt"
+# The start resets these three: values it would change.
+for f in "$inter/UnitSystem" "$drive/ManureVESK/RESULT/INPUTS/cropini-1" "$inter/DroughtMode"; do
+  cp "$f" "$f.kept"
+done
+printf '1' >"$inter/UnitSystem"
+printf '1 2 3\n' >"$drive/ManureVESK/RESULT/INPUTS/cropini-1"
+printf '1' >"$inter/DroughtMode"
+before=$(snapshot)
+
+"$vesk95" --drive "$drive" --screenshot "$work/held-start.png" >/dev/null 2>"$work/err-start"
+status=$?
+check "vesk95 started on a held drive comes up" '[ $status -eq 0 ] && [ -s "$work/held-start.png" ]'
+started="vesk95: The drive is in use by another run: the start left Inputs\\cropini-1, Inter\\UnitSystem and Inter\\DroughtMode as they were: The drive $drive is in use by another run: $holder."
+check "its start says it left cropini-1, UnitSystem and DroughtMode, naming the holder" \
+  'grep -qF "$started" "$work/err-start"'
+check "its start changed nothing" '[ "$before" = "$(snapshot)" ]'
+
+cat >"$work/select-cell.script" <<SCRIPT
+command 32820
+answer file $gis
+click 1087
+select 1134 1
+select 1139 1
+answer file $climate
+click 1091
+set 1096 2012
+click 1
+click 2
+SCRIPT
+cat >"$work/soil-status.script" <<SCRIPT
+command 32926
+set 1563 2
+answer file $work/farm/kept.sol
+click 1565
+click 2
+SCRIPT
+cat >"$work/facility.script" <<SCRIPT
+command 32930
+answer file $weather
+click 1245
+answer file $work/farm/compost-management.txt
+click 1246
+set 1024 47.61
+set 1025 0.5
+click 1
+click 2
+SCRIPT
+cat >"$work/drought-target.script" <<SCRIPT
+command 32923
+select 1554 1
+select 1006 1
+set 1542 7
+set 1541 1
+click 1
+click 2
+SCRIPT
+# The global database's converters and cuts write the folders a regional
+# run reads: refused at the command.
+printf 'command 32892\ncommand 32894\n' >"$work/convert.script"
+for writer in select-cell soil-status facility drought-target convert; do try_on_held_drive "$writer"; done
+check "each dialog refused at its OK says it stays open with what was entered" \
+  '( for w in select-cell facility drought-target; do grep -q "The dialog stays open with what was entered" "$work/err-$w" || exit 1; done )'
+for f in "$inter/UnitSystem" "$drive/ManureVESK/RESULT/INPUTS/cropini-1" "$inter/DroughtMode"; do
+  mv "$f.kept" "$f"
 done
 
 # The hold let go, the refused run runs and ends as on a free drive.

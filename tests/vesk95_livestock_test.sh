@@ -30,6 +30,9 @@
 #    by Site > Input OK, naming the year, the feedlot and ManureLagoon.txt;
 #    the sheet stays open on the livestock page. Once the gutter goes to the
 #    field, OK and Site > Run run the farm both years.
+# 5. The facility dialogs' weather is the facility's own: on a site that has
+#    run, the compost and lagoon and their runs leave every input of the
+#    site as it was, and the next Site > Run gives the same results.
 #
 # VESK_SHOTS=DIR keeps the pictures of every page and dialog.
 set -u
@@ -395,5 +398,37 @@ check "the feedlot files the engine read send the gutter to the field" \
   '[ "$(sed -n 8p "$empty/ManureVESK/Result/Inputs/ManureHouse_1_1.txt")" = "0.000000 0.000000 0.000000 1.000000 0.000000" ] &&
   [ "$(sed -n 8p "$empty/ManureVESK/Result/Inputs/ManureHouse_2_1.txt")" = "0.000000 0.000000 0.000000 1.000000 0.000000" ]'
 check "both years of the barn ran" '[ -s "$empty/ManureVESK/Result/Record/Site/AnnualReport_LivestockSystem_yr2.txt" ]'
+
+# 5. The facility's weather is its own. On the seattle-corn example's drive,
+#    run once, Tools > Farm facility > Compost and Lagoon with a weather file
+#    of another climate, and their runs, leave every input of the site as it
+#    was (its climate inputs clim-1 and the files they name among them), and
+#    the next Site > Run gives the results of the first.
+site=$work/facility-site
+weather2=$work/cold-farm-weather.txt
+awk 'BEGIN { print "Day Tmax Tmin Prec"
+  for (d = 1; d <= 365; d++) printf "%d %.2f %.2f %.3f\n", d, 2 + 6 * sin((d - 110) * 6.2832 / 365), -6 + 6 * sin((d - 110) * 6.2832 / 365), (d % 4 == 0) * 0.3 }' \
+  >"$weather2"
+printf 'command 32774\n' >"$work/site-run.script"
+"$vesk95" --drive "$site" --example seattle-corn --script "$work/site-run.script" >/dev/null 2>"$work/err7"
+status=$?
+check "the example's site runs" '[ $status -eq 0 ]'
+site_inputs() { (cd "$site/ManureVESK/RESULT/INPUTS" && find . -type f ! -name 'FacilityClim.*' -print0 | sort -z | xargs -0 md5sum); }
+inputs_before=$(site_inputs)
+# The folders as the drive spells them.
+site_record=$(find "$site/ManureVESK/RESULT" -maxdepth 2 -type d -ipath '*/record/site')
+cp -r "$site_record" "$work/site-results"
+sed -e "s|answer file $weather\$|answer file $weather2|" "$work/facility.script" | grep -v '^shot' >"$work/cold-facility.script"
+"$vesk95" --drive "$site" --script "$work/cold-facility.script" >/dev/null 2>"$work/err8"
+status=$?
+check "both facility runs ran on the site's drive" \
+  '[ $status -eq 0 ] && [ "$(grep -c "^VESK9.5: Facility simulation is done$" "$work/err8")" = 2 ]'
+check "the facility's weather is the cold file's (day 1 below freezing)" \
+  'awk "NR == 1 { exit !(\$2 + 0 < 0) }" "$site/ManureVESK/RESULT/INPUTS/FacilityClim.day"'
+check "every input of the site is as it was, clim-1 among them" '[ "$inputs_before" = "$(site_inputs)" ]'
+"$vesk95" --drive "$site" --script "$work/site-run.script" >/dev/null 2>"$work/err9"
+status=$?
+check "the next Site > Run gives the first run's results" \
+  '[ $status -eq 0 ] && diff -r -x "Facility_*" -I "^  ANNUAL REPORT:" "$work/site-results" "$site_record" >/dev/null'
 
 [ $failures -eq 0 ]

@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "test_drive.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/paths.h"
 #include "vesk/analysis/monte_carlo_samples.h"
 #include "vesk/analysis/region_select_dialog.h"
@@ -13,6 +16,7 @@
 #include "vesk/platform/ui/command_table.h"
 #include "vesk/platform/ui/file_dialog.h"
 #include "vesk/platform/ui/script.h"
+#include "vesk/shell/drive_hold.h"
 
 namespace {
 
@@ -119,8 +123,8 @@ TEST(TestedParameters, CancelOnTheNoteClosesTheDialogAndTheProgramGoesOn) {
     EXPECT_FALSE(vesk::platform::FileExists(TestedParametersDialog::RangeFilePath()));
 }
 
-TEST(MonteCarloDialog, DataShowsTheCellsLevelsAndOkWritesThem) {
-    InterDrive drive;
+// A selected cell of King county, its soil ranges given.
+void SelectKingCounty(InterDrive& drive) {
     vesk::analysis::SelectedCell cell;
     cell.region = "840";
     cell.cellName = "King_WA";
@@ -130,6 +134,11 @@ TEST(MonteCarloDialog, DataShowsTheCellsLevelsAndOkWritesThem) {
     cell.climateLocation = "clim";
     cell.ranges = {0.025f, 0.018f, 0.3f, 0.3f, 6.0f, 6.7f, 1.7f, 1.0f};
     drive.Write(vesk::analysis::SelectSitePath(), vesk::analysis::FormatSelectedCell(cell));
+}
+
+TEST(MonteCarloDialog, DataShowsTheCellsLevelsAndOkWritesThem) {
+    InterDrive drive;
+    SelectKingCounty(drive);
 
     // OK before Data: the sample size shown and forty zero levels.
     vesk::analysis::MonteCarloDialog before;
@@ -324,6 +333,120 @@ TEST(RegionSelection, ACellItsSystemAndClimateMakeTheSelectionFile) {
               "\\ManureVESK\\Database\\UsDemo\\lib_clim\\2012\\newyork\n2012\n"
               "0.025000 0.015000 0.240000 0.140000 6.500000 5.500000 1.450000 1.250000\n"
               "-72.849998 40.869999 1.000000\n2\n121_274\n121\n150.000000\n135_280\n135\n0.000000\n");
+}
+
+// Every file of the drive with its contents.
+std::map<std::string, std::string> DriveFiles(const std::filesystem::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        files[entry.path().lexically_relative(root).string()] = text.str();
+    }
+    return files;
+}
+
+// Another process's run holds the drive: a lock taken apart from the
+// program's hold, which conflicts with it as a second process's would.
+struct OtherRun {
+    OtherRun() {
+        std::string refusal;
+        lock = vesk::platform::DriveRunLock::Take("the grid-cell Monte Carlo run of vesk95", &refusal);
+        EXPECT_TRUE(lock.has_value()) << refusal;
+    }
+    std::optional<vesk::platform::DriveRunLock> lock;
+};
+
+// The refusal a dialog's OK shows on a drive another run holds.
+bool RefusedNamingTheHolder(const std::string& said, const std::filesystem::path& drive) {
+    return said.rfind("The drive " + drive.string() +
+                          " is in use by another run: the grid-cell Monte Carlo run of vesk95, process ",
+                      0) == 0 &&
+           said.find("Nothing was done and nothing on the drive was changed") != std::string::npos &&
+           said.find("The dialog stays open with what was entered") != std::string::npos;
+}
+
+// While another run holds the drive the cell's dialog writes nothing, the
+// GIS file's pick included; OK says so and the dialog stays as it was, and
+// once the drive is free OK writes both files.
+TEST(RegionSelection, OnAHeldDriveNothingIsWrittenAndOkKeepsTheDialogWithItsChoice) {
+    RegionDrive r;
+    QueuedFiles files;
+    ui::ScopedFileDialogHost fileHost(&files);
+    MonteCarloRegionSelectDialog d;
+    d.BeginModal();
+    auto& c = d.Controls();
+    std::optional<OtherRun> run(std::in_place);
+    const auto before = DriveFiles(r.drive.root());
+    files.answers = {"\\ManureVESK\\Database\\UsDemo\\GIS\\UsDemo_1.txt"};
+    d.Notify(MonteCarloRegionSelectDialog::kSelectGisFile, Notification::Clicked);
+    EXPECT_EQ(c.Count(MonteCarloRegionSelectDialog::kCells), 6) << "the cells are listed";
+    c.SetSelection(MonteCarloRegionSelectDialog::kCells, 3);
+    d.Notify(MonteCarloRegionSelectDialog::kCells, Notification::SelChange);
+    c.SetSelection(MonteCarloRegionSelectDialog::kSystems, 1);
+    d.Notify(MonteCarloRegionSelectDialog::kSystems, Notification::SelChange);
+    files.answers = {"\\ManureVESK\\Database\\UsDemo\\lib_clim\\2012\\newyork"};
+    d.Notify(MonteCarloRegionSelectDialog::kFindClimate, Notification::Clicked);
+    c.SetText(MonteCarloRegionSelectDialog::kYear, "2012");
+    r.drive.messages().Clear();
+    d.Notify(vesk::platform::ui::kIdOk, Notification::Clicked);
+    EXPECT_FALSE(d.Ended());
+    ASSERT_EQ(r.drive.messages().Messages().size(), 1u);
+    EXPECT_TRUE(RefusedNamingTheHolder(r.Last(), r.drive.root())) << r.Last();
+    EXPECT_EQ(DriveFiles(r.drive.root()), before) << "nothing on the drive changed";
+    EXPECT_EQ(c.Get(MonteCarloRegionSelectDialog::kCellId).text, "36103");
+    EXPECT_EQ(c.Get(MonteCarloRegionSelectDialog::kYear).text, "2012");
+    EXPECT_EQ(c.Selection(MonteCarloRegionSelectDialog::kSystems), 1);
+
+    run.reset();
+    d.Notify(vesk::platform::ui::kIdOk, Notification::Clicked);
+    ASSERT_TRUE(d.Ended());
+    EXPECT_EQ(r.drive.Read(MonteCarloRegionSelectDialog::SelectedRegionPath()),
+              "-1 0\nUsDemo\n\\ManureVESK\\Database\\UsDemo\\\n");
+    EXPECT_EQ(r.drive.Read(vesk::analysis::SelectSitePath()).substr(0, 23), "840  Suffolk_NY  36103\n");
+}
+
+// The levels' dialogs and the samples: refused while another run holds the
+// drive, each dialog open with what was entered, nothing written.
+TEST(MonteCarloDialog, OnAHeldDriveTheLevelsAndTheSamplesAreRefusedAndNothingIsWritten) {
+    InterDrive drive;
+    SelectKingCounty(drive);
+    drive.Write(vesk::analysis::SelectedCountyPath(), "California 06037 1\n");
+    drive.Write(vesk::analysis::SoilRangesPath(), "x\nSOC 0 1 0\nClay 0 1 0\npH 0 1 0\nDensity 0 1 0\n");
+    const OtherRun run;
+    const auto before = DriveFiles(drive.root());
+
+    vesk::analysis::MonteCarloDialog d;
+    d.BeginModal();
+    d.Notify(vesk::analysis::MonteCarloDialog::kData, Notification::Clicked);
+    d.Controls().SetText(1132, "7");
+    d.Notify(ui::kIdOk, Notification::Clicked);
+    EXPECT_FALSE(d.Ended());
+    EXPECT_EQ(d.Controls().Get(1132).text, "7");
+
+    vesk::analysis::UncertaintyWizard w;
+    w.BeginModal();
+    w.Notify(vesk::analysis::UncertaintyWizard::kData, Notification::Clicked);
+    w.Controls().SetText(1132, "9");
+    w.Notify(vesk::analysis::UncertaintyWizard::kAccept, Notification::Clicked);
+    w.Notify(ui::kIdOk, Notification::Clicked);
+    EXPECT_FALSE(w.Ended());
+    EXPECT_EQ(w.Controls().Get(1132).text, "9");
+    EXPECT_EQ(w.Controls().Get(1137).text, "California");
+
+    vesk::platform::ScopedExitHandler exits(&vesk::platform::ThrowingExitHandler);
+    EXPECT_NO_THROW(vesk::analysis::PrepareMonteCarloSamples(0));
+
+    const auto& told = drive.messages().Messages();
+    ASSERT_EQ(told.size(), 4u);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(RefusedNamingTheHolder(told[k].text, drive.root())) << told[k].text;
+    EXPECT_EQ(told[3].text.rfind("The drive " + drive.root().string() + " is in use by another run: the grid-cell", 0),
+              0u)
+        << told[3].text;
+    EXPECT_EQ(DriveFiles(drive.root()), before) << "nothing on the drive changed";
+    EXPECT_FALSE(vesk::shell::HoldingDrive());
 }
 
 TEST(RegionSelection, ACellRowThatIsNotOfTheDatabaseLayoutIsRefusedByName) {

@@ -8,6 +8,7 @@
 #include "vesk/platform/paths.h"
 #include "vesk/platform/rand_time.h"
 #include "vesk/regional/cell_writers.h"
+#include "vesk/shell/drive_hold.h"
 #include "vesk/siteinput/crop_library.h"
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/site_paths.h"
@@ -204,6 +205,11 @@ void WriteOrExit(const std::string& path, const std::string& text) {
 }  // namespace
 
 void PrepareMonteCarloSamples(int method) {
+    // The cell's engine inputs and the samples are what a run reads as it
+    // goes: none of them written while another run holds the drive. Chosen
+    // after the levels' OK, the hold taken there goes on here.
+    const std::shared_ptr<platform::DriveRunLock> drive = shell::HoldDrive("the Monte Carlo samples of vesk95");
+    if (!drive) return;
     SelectedCell cell;
     std::string problem;
     if (!ReadSelectedCell(cell, problem, "Can not open ")) platform::FatalExit(problem);

@@ -10,6 +10,7 @@
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/ui/file_dialog.h"
+#include "vesk/shell/drive_hold.h"
 #include "vesk/siteinput/field_parsers.h"
 #include "vesk/siteinput/token_reader.h"
 
@@ -27,6 +28,7 @@ constexpr std::size_t kMaxTable = std::size_t{512} << 20;
 constexpr std::size_t kMaxHeaderName = 49;
 constexpr std::size_t kMaxSystemCode = 19;
 constexpr int kMaxFertilizerColumns = 999;
+constexpr const char* kDriveHolder = "Uncertainty > Select a cell of vesk95";
 constexpr const char* kFilter = "All Files (*.*)|*.*|Data Files (*.dat)|*.dat|Text Files (*.txt)|*.txt||";
 
 bool HasBlankOrEmpty(const std::string& word) {
@@ -259,11 +261,10 @@ void MonteCarloRegionSelectDialog::OnSelectGisFile() {
     RegionSelectState& s = ProgramRegionSelectState();
     s.databaseRoot = path.substr(0, sep - 3);
     s.regionName = path.substr(sep + 1, underscore - sep - 1);
-    const std::string regionPath = SelectedRegionPath();
-    if (!platform::WriteFileAtomically(regionPath,
-                                       FormatText("%d %d\n%s\n%s\n", -1, 0, s.regionName.c_str(), s.databaseRoot.c_str()))) {
-        platform::FatalExit("Can not create " + regionPath);
-    }
+    // Written at once on a free drive; while a run holds it, with the
+    // selection at OK, under the hold OK takes.
+    pendingRegionFile_ = FormatText("%d %d\n%s\n%s\n", -1, 0, s.regionName.c_str(), s.databaseRoot.c_str());
+    if (shell::WriteIfDriveFree(kDriveHolder, [this] { WriteSelectedRegion(); })) pendingRegionFile_.clear();
 
     bool tooLarge = false;
     const std::string text = ReadTableOrExit(path, "Can not open file ", tooLarge);
@@ -490,9 +491,21 @@ void MonteCarloRegionSelectDialog::OnOK() {
     for (std::size_t j = 0; j < static_cast<std::size_t>(cropCount); ++j) {
         cell.crops.push_back({FormatText("%d_%d", planting[j], harvest[j]), FormatText("%d", planting[j]), rates[j]});
     }
+    // The selection is what the samples are prepared from: written, with
+    // everything after it, under the drive's hold. On a held drive nothing
+    // is written and the dialog stays with what was chosen.
+    const std::shared_ptr<platform::DriveRunLock> drive = shell::HoldDriveAtOk(kDriveHolder);
+    if (!drive) return;
+    if (!pendingRegionFile_.empty()) WriteSelectedRegion();
+    pendingRegionFile_.clear();
     const std::string path = SelectSitePath();
     if (!platform::WriteFileAtomically(path, FormatSelectedCell(cell))) platform::FatalExit("Can not create file " + path);
     EndDialog(platform::ui::kIdOk);
+}
+
+void MonteCarloRegionSelectDialog::WriteSelectedRegion() const {
+    const std::string regionPath = SelectedRegionPath();
+    if (!platform::WriteFileAtomically(regionPath, pendingRegionFile_)) platform::FatalExit("Can not create " + regionPath);
 }
 
 }  // namespace vesk::analysis

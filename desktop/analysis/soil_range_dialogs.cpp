@@ -4,6 +4,7 @@
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/sheets/save_page.h"
+#include "vesk/shell/drive_hold.h"
 #include "vesk/siteinput/token_reader.h"
 
 namespace vesk::analysis {
@@ -58,6 +59,13 @@ void SoilRangeDialog::DoDataExchange(DataExchange& dx) {
     dx.Text(kSampleSize, sampleSize);
 }
 
+bool SoilRangeDialog::HoldDriveForLevels() {
+    // The levels are what the samples and their run are made from: written
+    // under the drive's hold, which the command keeps for the samples.
+    if (!drive_) drive_ = shell::HoldDriveAtOk("the soil levels of vesk95's uncertainty analysis");
+    return drive_ != nullptr;
+}
+
 void SoilRangeDialog::WriteLevels(const std::string& failurePrefix) {
     const std::string path = SoilLevelPath();
     if (!platform::WriteFileAtomically(path, FormatSoilLevels(sampleSize, table))) {
@@ -87,7 +95,7 @@ void MonteCarloDialog::OnData() {
 }
 
 void MonteCarloDialog::OnOK() {
-    if (!UpdateData(true)) return;
+    if (!UpdateData(true) || !HoldDriveForLevels()) return;
     WriteLevels("1 Can not create ");
     EndDialog(platform::ui::kIdOk);
 }
@@ -180,7 +188,7 @@ void UncertaintyWizard::OnData() {
 }
 
 void UncertaintyWizard::OnAccept() {
-    if (!UpdateData(true)) return;
+    if (!UpdateData(true) || !HoldDriveForLevels()) return;
     WriteLevels("4 Can not create ");
     const std::string path = SocFactorPath();
     const std::string text = FormatText("%d\n%f %f %f %f %f %f\n", 1, 0.025, 0.025, 0.95, 5.0, 0.5, 100.0);
@@ -188,7 +196,7 @@ void UncertaintyWizard::OnAccept() {
 }
 
 void UncertaintyWizard::OnOK() {
-    if (!UpdateData(true)) return;
+    if (!UpdateData(true) || !HoldDriveForLevels()) return;
     WriteLevels("3 Can not create ");
     EndDialog(platform::ui::kIdOk);
 }

@@ -4,6 +4,7 @@
 #include "vesk/analysis/yield_prediction.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
+#include "vesk/shell/drive_hold.h"
 #include "vesk/platform/paths.h"
 #include "vesk/regional/region_state.h"
 #include "vesk/siteinput/file_helpers.h"
@@ -191,6 +192,10 @@ void CVeskYieldPredict::OnOK() {
         FormatText("%d  %d  %d  %d  %s  %d  %d\n", area.id, crop + 1, targetYear, dayOfYear, area.name.c_str(),
                    presentMonth, presentDay) +
         FormatText("%s %s\n", chosen.name.c_str(), chosen.code.c_str());
+    // A running prediction reads the target as it goes: written only under
+    // the drive's hold, which Drought prediction keeps for its run.
+    const std::shared_ptr<platform::DriveRunLock> drive = shell::HoldDriveAtOk("the drought prediction of vesk95");
+    if (!drive) return;
     if (!platform::WriteFileAtomically(kYieldPredictionPath, text)) siteinput::FileErrorExitStr(1, kYieldPredictionPath);
     EndDialog(platform::ui::kIdOk);
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "test_drive.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/recording_canvas.h"
@@ -42,6 +45,40 @@ TEST(YieldPredict, TheListsFillAndOkWritesThePredictionFile) {
     d.Controls().SetSelection(D::kCrop, 1);
     d.Controls().SetText(D::kPresentMonth, "7");
     d.Controls().SetText(D::kPresentDay, "1");
+    d.Notify(platform::ui::kIdOk, Notification::Clicked);
+    ASSERT_TRUE(d.Ended());
+    EXPECT_EQ(drive.Read(kYieldPredictionPath), "102  2  2014  182  Alpha  7  1\nSoybean 3\n");
+}
+
+// A running prediction reads the target file as it goes: while another
+// run holds the drive OK writes nothing, names the holder and the dialog
+// stays with what was chosen; OK again on a free drive writes it.
+TEST(YieldPredict, OnAHeldDriveOkWritesNothingAndTheDialogStays) {
+    TestDrive drive;
+    drive.messages().SetEcho(false);
+    LayRegion(drive);
+    drive.Write(kYieldPredictionPath, "101  1  2014  100  Alpha  4  10\nMaize 1\n");
+    D d;
+    d.BeginModal();
+    d.Controls().SetSelection(D::kTargetArea, 1);
+    d.Controls().SetSelection(D::kCrop, 1);
+    d.Controls().SetText(D::kPresentMonth, "7");
+    d.Controls().SetText(D::kPresentDay, "1");
+    {
+        std::string refusal;
+        const std::optional<platform::DriveRunLock> run = platform::DriveRunLock::Take("region-run", &refusal);
+        ASSERT_TRUE(run.has_value()) << refusal;
+        d.Notify(platform::ui::kIdOk, Notification::Clicked);
+        EXPECT_FALSE(d.Ended());
+        const std::string said = drive.messages().Messages().back().text;
+        EXPECT_EQ(said.rfind("The drive " + platform::DriveRoot().string() + " is in use by another run: region-run", 0),
+                  0u)
+            << said;
+        EXPECT_NE(said.find("The dialog stays open with what was entered"), std::string::npos) << said;
+        EXPECT_EQ(drive.Read(kYieldPredictionPath), "101  1  2014  100  Alpha  4  10\nMaize 1\n");
+        EXPECT_EQ(d.Controls().Selection(D::kTargetArea), 1);
+        EXPECT_EQ(d.Controls().Get(D::kPresentMonth).text, "7");
+    }
     d.Notify(platform::ui::kIdOk, Notification::Clicked);
     ASSERT_TRUE(d.Ended());
     EXPECT_EQ(drive.Read(kYieldPredictionPath), "102  2  2014  182  Alpha  7  1\nSoybean 3\n");

@@ -1,9 +1,12 @@
 // The global database tools as commands of the desktop program's view.
 
+#include <functional>
+
 #include "vesk/globaldb/globe_dialogs.h"
 #include "vesk/globaldb/globe_tools.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/ui/command_table.h"
+#include "vesk/shell/drive_hold.h"
 #include "vesk/shell/plotter_view.h"
 
 namespace vesk::globaldb {
@@ -11,6 +14,15 @@ namespace vesk::globaldb {
 namespace {
 
 using Tool = ToolResult (*)(const Database&);
+
+// The converters and the two cuts write the database folders a regional
+// run reads cell by cell: each runs under the drive's hold, and is refused
+// before it writes anything while another run holds the drive.
+std::function<void()> UnderDriveHold(std::function<void()> command) {
+    return [command = std::move(command)] {
+        if (const auto drive = shell::HoldDrive("Tools > Convert data of vesk95")) command();
+    };
+}
 
 // The converters run in the command and then return to the view, success
 // or not; only the failures their files cannot survive end the program.
@@ -21,31 +33,33 @@ void Install(platform::ui::CommandTable& table, shell::CPlotterView& view) {
         {32891, &CreateGlobe2},               {32889, &CreateGlobe3},      {32893, &CreateGlobe4},
         {32897, &CreateGlobe5},               {32901, &ConvertUsaGisData}, {32908, &ConvertUsaClimate},
     };
-    for (const auto& [id, tool] : tools) table.SetHandler(id, [tool] { ReportTool(tool(Database{})); });
+    for (const auto& [id, tool] : tools) {
+        table.SetHandler(id, UnderDriveHold([tool] { ReportTool(tool(Database{})); }));
+    }
     // Every converter of Tools > Convert data works now, so its popup is no
     // longer greyed.
     platform::ui::UngreyPopupHolding(table, 32898);
     // The soil converter draws its source map on the view while it reads it.
-    table.SetHandler(32899, [&view] {
+    table.SetHandler(32899, UnderDriveHold([&view] {
         const ToolResult result = SoilMapToMaxMin(Database{}, view.Window().NewDeviceContext());
         view.Window().Invalidate();
         ReportTool(result);
-    });
-    table.SetHandler(32900, [] {
+    }));
+    table.SetHandler(32900, UnderDriveHold([] {
         ReportTool(ConvertRateToSum(Database{}, [](const std::string& text) { platform::MessageBox(text); }));
-    });
-    table.SetHandler(32903, [] { ReportTool(ExtractDay1Snowpack(Database{})); });
-    table.SetHandler(32909, [] { ReportTool(CalculateSnowpack(Database{})); });
-    auto continentCut = [] {
+    }));
+    table.SetHandler(32903, UnderDriveHold([] { ReportTool(ExtractDay1Snowpack(Database{})); }));
+    table.SetHandler(32909, UnderDriveHold([] { ReportTool(CalculateSnowpack(Database{})); }));
+    auto continentCut = UnderDriveHold([] {
         GlobeDataDialog dialog;
         dialog.DoModal();
-    };
+    });
     table.SetHandler(32894, continentCut);
     table.SetHandler(32870, continentCut);
-    table.SetHandler(32905, [] {
+    table.SetHandler(32905, UnderDriveHold([] {
         GlobeDataExtractDialog dialog;
         dialog.DoModal();
-    });
+    }));
     table.SetHandler(32869, [] {
         GlobeMapDialog dialog;
         dialog.DoModal();

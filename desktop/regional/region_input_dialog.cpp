@@ -628,6 +628,10 @@ void RegionInputDialog::OnOK() {
         return;
     }
     CheckManagementDefined();
+    // A site run reads UnitSystem every year: not rewritten under a run
+    // that holds the drive (the dialog stays).
+    const std::optional<platform::DriveRunLock> drive = HoldDrive();
+    if (!drive) return;
     WriteOrExit(kUnitSystemPath, "0", "Cannot create %s");
     EndDialog(platform::ui::kIdOk);
 }

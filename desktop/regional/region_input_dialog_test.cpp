@@ -270,6 +270,21 @@ TEST_F(RegionInputDialogTest, WhileARunHoldsTheDriveNothingTheRunReadsIsWritten)
     o.d.Notify(D::kAccept, Notification::Clicked);
     EXPECT_EQ(drive.messages().Messages().back().text, "Done");
     EXPECT_TRUE(platform::FileExists(RegionCellFilePath("Alpha", 3)));
+    // OK resets UnitSystem, which a site run reads every year: not under a
+    // run that holds the drive.
+    drive.Write(kUnitSystemPath, "1");
+    run = platform::DriveRunLock::Take("region-run", &refusal);
+    ASSERT_TRUE(run.has_value()) << refusal;
+    o.d.Notify(platform::ui::kIdOk, Notification::Clicked);
+    EXPECT_FALSE(o.d.Ended());
+    EXPECT_NE(drive.messages().Messages().back().text.find("is in use by another run: region-run, process "),
+              std::string::npos)
+        << drive.messages().Messages().back().text;
+    EXPECT_EQ(drive.Read(kUnitSystemPath), "1");
+    run.reset();
+    o.d.Notify(platform::ui::kIdOk, Notification::Clicked);
+    EXPECT_TRUE(o.d.Ended());
+    EXPECT_EQ(drive.Read(kUnitSystemPath), "0");
 }
 
 TEST_F(RegionInputDialogTest, SavedDataOpenAndSaveAgainToTheSameBytes) {

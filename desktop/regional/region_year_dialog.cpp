@@ -4,6 +4,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/regional/region_bounds.h"
 #include "vesk/regional/region_state.h"
+#include "vesk/shell/drive_hold.h"
 
 namespace vesk::regional {
 
@@ -271,6 +272,10 @@ void RegionYearDialog::OnOK() {
         MessageBox(problem, "Input Error:");
         return;
     }
+    // A regional run reads the year's file for every cell: not rewritten
+    // under a run that holds the drive (the dialog stays with its values).
+    const std::shared_ptr<platform::DriveRunLock> drive = shell::HoldDriveAtOk("Region > Input's year of vesk95");
+    if (!drive) return;
     const std::string path = RegionYearFilePath(fileYear);
     if (!WriteWhole(path, FormatRegionYear(values))) {
         MessageBox("Cannot create " + path, "Input Error:");

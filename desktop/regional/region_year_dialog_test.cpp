@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "test_drive.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/paths.h"
 #include "vesk/regional/region_state.h"
 
@@ -52,6 +55,34 @@ TEST(RegionYearDialog, MethodsAreWrittenAsTheFileCountsThemAndLoadBackToTheSameI
     EXPECT_EQ(again.Controls().Selection(D::kUplandIrrigationMethod), 4);
     EXPECT_EQ(again.Controls().Selection(D::kTillageMethod), 3);
     EXPECT_EQ(again.GetDlgItemText(D::kCo2), "400");
+}
+
+// A regional run reads the year's file for every cell: while another run
+// holds the drive OK writes nothing, names the holder and the dialog stays
+// with its values.
+TEST(RegionYearDialog, OnAHeldDriveOkWritesNothingAndTheDialogStays) {
+    TestDrive drive;
+    drive.messages().SetEcho(false);
+    Prepare(drive, 2, 0);
+    D d;
+    d.BeginModal();
+    d.Controls().SetText(D::kCo2, "400");
+    {
+        std::string refusal;
+        const std::optional<platform::DriveRunLock> run = platform::DriveRunLock::Take("region-run", &refusal);
+        ASSERT_TRUE(run.has_value()) << refusal;
+        d.Notify(platform::ui::kIdOk, Notification::Clicked);
+        EXPECT_FALSE(d.Ended());
+        EXPECT_FALSE(platform::FileExists(RegionYearFilePath(2)));
+        EXPECT_EQ(d.GetDlgItemText(D::kCo2), "400");
+        const std::string said = drive.messages().Messages().back().text;
+        EXPECT_EQ(said.rfind("The drive " + platform::DriveRoot().string() + " is in use by another run: region-run", 0),
+                  0u)
+            << said;
+    }
+    d.Notify(platform::ui::kIdOk, Notification::Clicked);
+    ASSERT_TRUE(d.Ended());
+    EXPECT_EQ(Lines(drive.Read(RegionYearFilePath(2)))[0], "400.000000 0.000000 1.000000");
 }
 
 TEST(RegionYearDialog, ANewYearIsIrrigatedOnlyForTheOptionsThatSimulateIrrigation) {

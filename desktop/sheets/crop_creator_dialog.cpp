@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vesk/platform/messages.h"
+#include "vesk/shell/drive_hold.h"
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/site_paths.h"
 
@@ -250,6 +251,10 @@ void CropCreatorDialog::OnOK() {
         return;
     }
     if (!NameFits()) return;
+    // A regional run reads the crop library for every cell: not rewritten
+    // under a run that holds the drive (the dialog stays with its values).
+    const std::shared_ptr<platform::DriveRunLock> drive = shell::HoldDriveAtOk("Tools > Crop Creator of vesk95");
+    if (!drive) return;
     siteinput::CropParameterRow& row = library.rows[cropId];
     row.name = cropName;
     row.values = values;

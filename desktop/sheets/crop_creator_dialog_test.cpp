@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "farm_test_support.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/sheets/management_sheet.h"
 #include "vesk/siteinput/crop_library.h"
 
@@ -113,6 +116,28 @@ TEST_F(CreatorTest, SavingChecksTheFixationTheSharesAndTheRow) {
     Set(N::kRootFraction, "0.2");
     Save();
     EXPECT_TRUE(creator.Ended()) << "fractions adding to exactly 1 and an index of 1 pass";
+}
+
+// A regional run reads the library for every cell: while another run holds
+// the drive OK writes nothing and the dialog stays with what was typed.
+TEST_F(CreatorTest, OnAHeldDriveOkLeavesTheLibraryAndTheDialog) {
+    const std::string before = FarmDrive::Read(siteinput::CropLibraryPath());
+    Select(17);
+    Set(N::kCropName, "Quinoa");
+    Confirm();
+    std::string refusal;
+    std::optional<platform::DriveRunLock> run = platform::DriveRunLock::Take("region-run", &refusal);
+    ASSERT_TRUE(run.has_value()) << refusal;
+    Save();
+    EXPECT_FALSE(creator.Ended());
+    EXPECT_EQ(FarmDrive::Read(siteinput::CropLibraryPath()), before);
+    EXPECT_EQ(c().Get(N::kCropName).text, "Quinoa");
+    EXPECT_NE(drive.Messages().back().find("is in use by another run: region-run, process "), std::string::npos)
+        << drive.Messages().back();
+    run.reset();
+    Save();
+    EXPECT_TRUE(creator.Ended());
+    EXPECT_EQ(Library().rows[17].name, "Quinoa");
 }
 
 TEST_F(CreatorTest, ANewCropTakesItsRowAndLeavesTheOthersAsTheyWere) {

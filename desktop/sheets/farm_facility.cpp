@@ -8,8 +8,9 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
+#include "vesk/shell/drive_hold.h"
+#include "vesk/shell/facility_weather.h"
 #include "vesk/shell/working_files.h"
-#include "vesk/siteinput/climate_conversion.h"
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/site_paths.h"
 #include "vesk/siteinput/token_reader.h"
@@ -101,17 +102,24 @@ bool FilesChosen(const std::vector<std::pair<const std::string*, const char*>>& 
     return true;
 }
 
-// The end of either OK: the parameter file, the run marker and the weather
-// converted for year 1. False (the dialog stays open) when the parameter
-// file cannot be written or the weather is refused, after their message.
+// The end of either OK, under the drive's hold: the parameter file, the run
+// marker and the weather converted for the facility's run (its own files:
+// the site's climate inputs stay). False (the dialog stays open with its
+// values) when another run holds the drive, the parameter file cannot be
+// written or the weather is refused, after their message.
 bool WriteFacilityRun(const char* paraPath, const std::string& para, int marker, const std::string& weather,
                       float latitude) {
+    const std::shared_ptr<platform::DriveRunLock> drive = shell::HoldDriveAtOk("Tools > Farm facility of vesk95");
+    if (!drive) return false;
+    // The weather first: refused, it leaves the parameters and the marker
+    // of the last accepted facility.
+    if (shell::WriteFacilityWeather(weather, latitude) != 0) return false;
     if (!platform::WriteFileAtomically(paraPath, para)) {
         MessageBox(std::string("Cannot create ") + paraPath, "Input Error:");
         return false;
     }
     shell::WriteSoilNewIni(marker);
-    return siteinput::ConvertClimateFile(1, weather, latitude, 1, "Check", 0, "r_Country") == 0;
+    return true;
 }
 
 }  // namespace

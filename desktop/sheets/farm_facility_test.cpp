@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "livestock_test_support.h"
+#include "vesk/platform/drive_lock.h"
 
 namespace vesk::sheets {
 namespace {
@@ -58,7 +60,45 @@ TEST_F(FarmFacility, CompostOkNeedsItsFilesThenWritesTheRunsInputs) {
     // Drive C is the drive root here.
     EXPECT_EQ(LivestockDrive::Inter("FarmCompostPara"), "\\weather.txt\n\\management.txt\n3 47.610001 0.500000\n");
     EXPECT_EQ(LivestockDrive::Inter("SoilNewIni"), "3");
-    EXPECT_EQ(LivestockDrive::Read("\\ManureVESK\\Result\\Inputs\\clim-1"), "weather.txt-1.day\nweather.txt-1.yr\n");
+    // The facility's weather is its own: the site's climate inputs stay.
+    EXPECT_EQ(LivestockDrive::Read("\\ManureVESK\\Result\\Inputs\\FacilityClim.day").substr(0, 4), "  1 ");
+    EXPECT_FALSE(platform::FileExists("\\ManureVESK\\Result\\Inputs\\clim-1"));
+    EXPECT_FALSE(platform::FileExists("\\ManureVESK\\Result\\Inputs\\weather.txt-1.day"));
+}
+
+// While another run holds the drive OK writes nothing, names the holder and
+// the dialog stays with its values.
+TEST_F(FarmFacility, OnAHeldDriveOkWritesNothingAndTheDialogStays) {
+    FarmCompostDialog d;
+    d.BeginModal();
+    files.Answer({weather});
+    Click(d, FarmCompostDialog::kSelectWeather);
+    files.Answer({management});
+    Click(d, FarmCompostDialog::kSelectManagement);
+    Type(d, FarmCompostDialog::kLatitude, "47.61");
+    Type(d, FarmCompostDialog::kPorosity, "0.5");
+    {
+        std::string refusal;
+        const std::optional<platform::DriveRunLock> run = platform::DriveRunLock::Take("veskgo-run", &refusal);
+        ASSERT_TRUE(run.has_value()) << refusal;
+        Click(d, kIdOk);
+        EXPECT_FALSE(d.Ended());
+        EXPECT_EQ(drive.Messages().back().rfind("The drive " + platform::DriveRoot().string() +
+                                                    " is in use by another run: veskgo-run, process ",
+                                                0),
+                  0u)
+            << drive.Messages().back();
+        EXPECT_NE(drive.Messages().back().find("The dialog stays open with what was entered"), std::string::npos);
+        for (const char* path : {kFarmCompostParaPath, "\\ManureVESK\\Result\\Inter\\SoilNewIni",
+                                 "\\ManureVESK\\Result\\Inputs\\FacilityClim.day"}) {
+            EXPECT_FALSE(platform::FileExists(path)) << path;
+        }
+        EXPECT_EQ(d.Controls().Get(FarmCompostDialog::kLatitude).text, "47.61");
+        EXPECT_EQ(d.Controls().Count(FarmCompostDialog::kWeatherList), 1);
+    }
+    Click(d, kIdOk);
+    ASSERT_TRUE(d.Ended());
+    EXPECT_EQ(LivestockDrive::Inter("SoilNewIni"), "3");
 }
 
 TEST_F(FarmFacility, AParameterFileThatCannotBeWrittenIsToldAndTheDialogStays) {

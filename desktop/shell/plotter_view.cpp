@@ -12,6 +12,7 @@
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
 #include "vesk/platform/ui/run_events.h"
+#include "vesk/shell/drive_hold.h"
 #include "vesk/shell/shell_dialogs.h"
 #include "vesk/shell/site_input_services.h"
 #include "vesk/shell/site_run.h"
@@ -53,10 +54,22 @@ void CPlotterView::OnInitialUpdate() {
     OnSize();
 }
 
-void CPlotterView::ResetWorkingFiles() {
+bool CPlotterView::ResetWorkingFiles() {
+    // A run that holds the drive reads cropini-1 and UnitSystem as it goes:
+    // under it the start leaves them, and says so without a box that would
+    // wait for an answer.
+    std::string refusal;
+    const std::shared_ptr<platform::DriveRunLock> drive = TakeDriveHold("the start of vesk95", &refusal);
+    if (!drive) {
+        startNote_ = kStartLeftWorkingFiles;
+        std::fprintf(stderr, "vesk95: %s: %s\n", kStartLeftWorkingFiles, refusal.c_str());
+        return false;
+    }
+    startNote_.clear();
     if (!WriteTextFile(kCropIni1Path, "0\n")) SiteInputServices().fileErrorExit(1, kCropIni1Path);
     WriteDroughtMode(0);
     if (!WriteTextFile(kUnitSystemPath, "0")) SiteInputServices().fileErrorExit(1, kUnitSystemPath);
+    return true;
 }
 
 bool CPlotterView::LoadWelcomePicture() {
@@ -84,6 +97,11 @@ void CPlotterView::OnDraw() {
     dc.TextOut(500, 142, kWelcomeText);
     dc.SetTextColor(MakeRgb(155, 160, 64));
     dc.TextOut(502, 140, kWelcomeText);
+    if (!startNote_.empty()) {
+        dc.SelectFont(16, platform::kFwNormal, "Arial");
+        dc.SetTextColor(MakeRgb(255, 255, 255));
+        dc.TextOut(510, 600, startNote_);
+    }
     window_.Invalidate();
 }
 
@@ -97,16 +115,7 @@ void CPlotterView::OnKeyDown(int virtualKey) {
 void CPlotterView::OnSiteRun() { RunSiteSimulation(kRunTypeSite, 0, 0, ""); }
 
 std::shared_ptr<platform::DriveRunLock> CPlotterView::HoldDrive(std::string_view what) {
-    if (std::shared_ptr<platform::DriveRunLock> held = drive_.lock()) return held;
-    std::string refusal;
-    std::optional<platform::DriveRunLock> taken = platform::DriveRunLock::Take(what, &refusal);
-    if (!taken) {
-        platform::MessageBox(refusal);
-        return nullptr;
-    }
-    auto held = std::make_shared<platform::DriveRunLock>(std::move(*taken));
-    drive_ = held;
-    return held;
+    return shell::HoldDrive(what);
 }
 
 namespace {

@@ -140,6 +140,48 @@ TEST_F(ViewTest, StartUpResetsTheWorkingFilesOnceAndDrawsTheWelcomeScreen) {
     EXPECT_EQ(sink.Messages().size(), 1u);
 }
 
+// A run of another process holds the drive (a lock taken apart from the
+// view stands for it) and reads cropini-1 and UnitSystem as it goes: the
+// start leaves the three files as they are, says so on the welcome screen
+// and standard error with no message box to answer, and writes them on a
+// free drive again.
+TEST_F(ViewTest, StartUpOnAHeldDriveLeavesTheWorkingFilesAndSaysSo) {
+    vesk::shell::WriteTextFile(vesk::shell::kUnitSystemPath, "1");
+    vesk::shell::WriteTextFile(vesk::shell::kCropIni1Path, "1 2 3\n");
+    vesk::shell::WriteTextFile(vesk::shell::kDroughtModePath, "1");
+    {
+        std::string refusal;
+        const std::optional<vesk::platform::DriveRunLock> other =
+            vesk::platform::DriveRunLock::Take("veskgo-run", &refusal);
+        ASSERT_TRUE(other.has_value()) << refusal;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(view.ResetWorkingFiles());
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Read(vesk::shell::kUnitSystemPath), "1");
+        EXPECT_EQ(Read(vesk::shell::kCropIni1Path), "1 2 3\n");
+        EXPECT_EQ(Read(vesk::shell::kDroughtModePath), "1");
+        EXPECT_TRUE(Messages().empty()) << "no box to answer";
+        EXPECT_EQ(view.StartNote(), vesk::shell::kStartLeftWorkingFiles);
+        EXPECT_NE(told.find(std::string("vesk95: ") + vesk::shell::kStartLeftWorkingFiles + ": The drive " +
+                            vesk::platform::DriveRoot().string() + " is in use by another run: veskgo-run, process "),
+                  std::string::npos)
+            << told;
+        view.OnDraw();
+        bool noted = false;
+        for (const auto& op : window.Recording().OpsOfKind(CanvasOpKind::TextOut)) {
+            noted = noted || op.strings[0] == vesk::shell::kStartLeftWorkingFiles;
+        }
+        EXPECT_TRUE(noted) << "the welcome screen says so";
+    }
+    EXPECT_TRUE(view.ResetWorkingFiles());
+    EXPECT_EQ(Read(vesk::shell::kUnitSystemPath), "0");
+    EXPECT_EQ(Read(vesk::shell::kCropIni1Path), "0\n");
+    EXPECT_EQ(Read(vesk::shell::kDroughtModePath), "0");
+    EXPECT_TRUE(view.StartNote().empty());
+    std::string refusal;
+    EXPECT_TRUE(vesk::platform::DriveRunLock::Take("veskgo-run", &refusal).has_value()) << "the start let the drive go";
+}
+
 TEST_F(ViewTest, ThePictureIsDrawnAtItsNominalSizeTimes100Over55) {
     fs::create_directories(drive / "ManureVESK/library");
     std::ofstream(drive / "ManureVESK/library/LivestockFarm.jpg") << "a picture";

@@ -25,10 +25,9 @@ void CreateWorkingTree(bool batch) {
 }
 
 bool WriteTextFile(const std::string& systemPath, const std::string& text) {
-    platform::UniqueFile file = platform::OpenUniqueFile(systemPath, "w");
-    if (!file) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    return std::fclose(file.release()) == 0 && written;
+    // Whole, through a temporary name: a run or a second window reading the
+    // flag meanwhile finds the old value or the new, never an empty file.
+    return platform::WriteFileAtomically(systemPath, text);
 }
 
 std::optional<int> ReadFirstInteger(const std::string& systemPath) {

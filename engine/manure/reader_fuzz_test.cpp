@@ -30,6 +30,7 @@
 #include "facility_totals.h"
 #include "facility_years.h"
 #include "model_class.h"
+#include "standalone_runs.h"
 #include "test_drive.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
@@ -528,13 +529,16 @@ TEST_F(ManureReaderFuzz, RemovalPeriodsBeyondTheYearNeverComeRound) {
 
 // ---------------------------------------------------------------------------
 // Stand-alone compost and lagoon runs: the choice file, the two parameter
-// files, the weather and the three daily files.
+// files, the facility's weather (the example's, converted as the facility
+// dialogs convert it) and the three daily files.
 
 class ManureStandaloneFuzz : public ManureReaderFuzz {
 protected:
     void SetUp() override {
         ManureReaderFuzz::SetUp();
         files[kChoice] = "3\n";
+        files[kFacilityWeather] = files[kClimate];
+        files[In(kInputs, vesk::kFacilityAnnualClimateName)] = files[In(kInputs, "seattle_2012.yr")];
         files[In(kInter, "FarmCompostPara")] = std::string("seattle_2012.day\n") + kCompostDaily + "\n1 47.61 0.5\n";
         files[In(kInter, "FarmLagoonPara")] =
             std::string("seattle_2012.day\n") + kLagoonClimate + "\n" + kLagoonDaily + "\n3 100.0 500.0 47.61\n";
@@ -569,6 +573,7 @@ protected:
     static constexpr const char* kCompostDaily = "\\ManureVESK\\RESULT\\INTER\\CompostDaily.txt";
     static constexpr const char* kLagoonClimate = "\\ManureVESK\\RESULT\\INTER\\LagoonClimate.txt";
     static constexpr const char* kLagoonDaily = "\\ManureVESK\\RESULT\\INTER\\LagoonDaily.txt";
+    const std::string kFacilityWeather = In(kInputs, vesk::kFacilityDailyClimateName);
 };
 
 TEST_F(ManureStandaloneFuzz, FacilityChoiceFile) { Fuzz(kChoice, [&] { Compost(); }); }
@@ -576,14 +581,14 @@ TEST_F(ManureStandaloneFuzz, FacilityChoiceFile) { Fuzz(kChoice, [&] { Compost()
 TEST_F(ManureStandaloneFuzz, CompostRunFiles) {
     Fuzz(In(kInter, "FarmCompostPara"), [&] { Compost(); });
     Fuzz(kCompostDaily, [&] { Compost(); }, {40});
-    Fuzz(kClimate, [&] { Compost(); }, {20});
+    Fuzz(kFacilityWeather, [&] { Compost(); }, {20});
 }
 
 TEST_F(ManureStandaloneFuzz, LagoonRunFiles) {
     Fuzz(In(kInter, "FarmLagoonPara"), [&] { Lagoon(); }, {}, {kOverflow});
     Fuzz(kLagoonClimate, [&] { Lagoon(); }, {20}, {kOverflow});
     Fuzz(kLagoonDaily, [&] { Lagoon(); }, {40}, {kOverflow});
-    Fuzz(kClimate, [&] { Lagoon(); }, {20}, {kOverflow});
+    Fuzz(kFacilityWeather, [&] { Lagoon(); }, {20}, {kOverflow});
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ int ReadWeatherDay(modelClass& m, std::FILE* file, const char* path, int day) {
 
 // Set-up common to both runs, after the parameter file has been read: a
 // ten-layer model with the facility at slot 10 + code, fixed C/N ratios and
-// the year's climate names and annual climate. The ratios and the layer count
+// the facility weather's names and annual climate. The ratios and the layer count
 // live in groups the start-of-year reset clears, so they follow it.
 int PrepareModel(modelClass& m, int code) {
     m.InitModelState(2);
@@ -103,7 +103,11 @@ int PrepareModel(modelClass& m, int code) {
     const int slot = kStandaloneLayers + code;
     m.layerRootC[slot] = 0.0f;  // nothing grows in a heap or a lagoon
 
-    m.ReadClimateFileNames(0);
+    // The facility's own weather (kFacilityDailyClimateName), not the
+    // site's year-1 climate: the site's inputs stay the user's.
+    ExactSnprintf(m.dailyClimateFileName[0], sizeof m.dailyClimateFileName[0], "%s", vesk::kFacilityDailyClimateName);
+    ExactSnprintf(m.annualClimateFileName[0], sizeof m.annualClimateFileName[0], "%s",
+                  vesk::kFacilityAnnualClimateName);
     m.ReadAnnualClimate(0, 0, 0);
     return slot;
 }

@@ -7,6 +7,13 @@ class modelClass;
 
 namespace vesk {
 
+// The stand-alone runs' weather, in Result\Inputs: the daily and annual
+// files Tools > Farm facility's dialogs convert the chosen weather into,
+// apart from the site's climate inputs (clim-<y> and the files it names),
+// which stay as the user left them.
+inline constexpr const char* kFacilityDailyClimateName = "FacilityClim.day";
+inline constexpr const char* kFacilityAnnualClimateName = "FacilityClim.yr";
+
 // Manure of carbon C and nitrogen N (kg) added to the compost heap at slot.
 // Richer in carbon than the second soil C/N ratio R2: half the nitrogen goes
 // with 0.5 N R2 of carbon into the soil-like pools, the rest of the carbon to

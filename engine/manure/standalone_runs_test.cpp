@@ -196,14 +196,15 @@ std::string LagoonClimateDays() {
     return text;
 }
 
+constexpr const char* kInputs = "\\ManureVESK\\RESULT\\INPUTS\\";
+
 class StandaloneRuns : public ::testing::Test {
 protected:
     void SetUp() override {
         facilityState = vesk::FacilityState{};
-        drive.Write("\\ManureVESK\\RESULT\\INPUTS\\clim-1", "daily.txt annual.txt\n");
-        drive.Write("\\ManureVESK\\RESULT\\INPUTS\\annual.txt",
+        drive.Write(std::string(kInputs) + vesk::kFacilityAnnualClimateName,
                     "0 2 6 11 16 20 23 22 17 11 5 1\n11.2 800 1.0 0.06 350 0 1\n");
-        drive.Write("\\ManureVESK\\RESULT\\INPUTS\\daily.txt", Weather());
+        drive.Write(std::string(kInputs) + vesk::kFacilityDailyClimateName, Weather());
         drive.Write("\\ManureVESK\\RESULT\\Record\\Site\\keep.txt", "");
         drive.Write(std::string(kInter) + "\\FarmCompostPara",
                     std::string("weather.txt\n") + kCompostManagement + "\n1 42.0 0.5\n");
@@ -249,6 +250,37 @@ TEST_F(StandaloneRuns, CompostWithoutManureShowsAnEmptyHeapAllYear) {
     EXPECT_FLOAT_EQ(m->layerPorosity[kSlot], 0.5f);
     EXPECT_TRUE(Shown("Compost simulation is done"));
     EXPECT_EQ(drive.messages().Messages().size(), 1u);
+}
+
+// The facility's weather is its own: the site's year-1 climate (clim-1 and
+// the files it names, here of a warmer site, or none at all) is neither read
+// nor needed.
+TEST_F(StandaloneRuns, BothRunsReadTheFacilityWeatherAndNotTheSiteClimate) {
+    drive.Write(std::string(kInputs) + "clim-1", "site.day site.yr\n");
+    drive.Write(std::string(kInputs) + "site.yr", "9 9 9 9 9 9 9 9 9 9 9 9\n30 900 2.0 0.1 400 0 1\n");
+    std::string warm = Weather();
+    for (std::size_t at = 0; (at = warm.find(" 15.0 20.0 10.0 ", at)) != std::string::npos; ++at) {
+        warm.replace(at, 16, " 30.0 35.0 25.0 ");
+    }
+    drive.Write(std::string(kInputs) + "site.day", warm);
+    drive.Write(kCompostManagement, CompostDays({}));
+    drive.Write(kLagoonManagement, LagoonDays({}));
+    for (const char* without : {"", "clim-1"}) {
+        SCOPED_TRACE(*without ? "without clim-1" : "with the site's clim-1");
+        if (*without) vesk::platform::RemoveFile(std::string(kInputs) + without);
+        m = std::make_unique<modelClass>();
+        m->year = 1;
+        m->RunCompostAlone(3);
+        EXPECT_EQ(m->dayTMean, 15.0f) << "the facility's day 365";
+        EXPECT_FLOAT_EQ(m->annualMeanTemp, 11.2f);
+        m = std::make_unique<modelClass>();
+        m->year = 1;
+        m->RunLagoonAlone();
+        EXPECT_EQ(m->dayTMax, 20.0f);
+        EXPECT_FLOAT_EQ(m->annualMeanTemp, 11.2f);
+    }
+    EXPECT_EQ(Rows(kCompostOut).size(), 365u);
+    EXPECT_EQ(Rows(kLagoonOut).size(), 365u);
 }
 
 TEST_F(StandaloneRuns, CompostHeapShowsOnItsEmptyingDayAndIsGoneTheNextDay) {
@@ -414,6 +446,9 @@ TEST_F(StandaloneRuns, StandaloneHeapRespiresAsTheChainsCompostOnTheSameDay) {
     chain->cnMicrobe = chain->cnHumads = chain->cnResistantHumads = chain->cnHumus = 10.0f;
     chain->adjustedLitterFactor = chain->adjustedHumadsFactor = chain->adjustedHumusFactor = 1.0f;
     chain->soilMicrobialIndex = chain->microbialIndex = 1.0f;
+    // The chain's year reads the site's climate: here the same weather.
+    drive.Write(std::string(kInputs) + "clim-1",
+                std::string(vesk::kFacilityDailyClimateName) + "\n" + vesk::kFacilityAnnualClimateName + "\n");
     chain->ReadClimateFileNames(0);
     chain->ReadAnnualClimate(0, 0, 0);
     chain->InitModelState(1);  // the chain year's reset: the compartments only

@@ -6,6 +6,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/shell/command_ids.h"
+#include "vesk/shell/drive_hold.h"
 #include "vesk/shell/runs/batch_run.h"
 #include "vesk/shell/runs/day_labels.h"
 #include "vesk/shell/runs/run_services.h"
@@ -57,10 +58,13 @@ bool CellSelected() {
 // wizard tools, and the runs they start.
 void InstallUncertaintyCommands(CommandTable& table, CPlotterView& view) {
     const auto tools = []() -> UncertaintyServiceTable& { return UncertaintyServices(); };
-    // A grid cell for the Monte Carlo analysis: prepare its samples and run them.
+    // A grid cell for the Monte Carlo analysis: prepare its samples and run
+    // them. The hold the cell dialog takes at its OK covers the preparation
+    // and the run, so no other run comes in between.
     Install(
         table, cmd::kSelectGridCell,
         [&table, tools]() {
+            const DriveHoldKeeper chain;
             if (tools().runMonteCarloRegionSelect() != kIdOk) return;
             table.Execute(cmd::kPrepareMonteCarlo);
             table.Execute(cmd::kRunMonteCarlo);
@@ -71,6 +75,8 @@ void InstallUncertaintyCommands(CommandTable& table, CPlotterView& view) {
             table, id,
             [tools, method = method]() {
                 if (!CellSelected()) return;
+                // The levels written at the dialog's OK and the samples under one hold.
+                const DriveHoldKeeper levelsAndSamples;
                 if (tools().runMonteCarlo() == kIdOk) tools().prepareMonteCarloSamples(method);
             },
             [tools]() { return tools().runMonteCarlo && tools().prepareMonteCarloSamples; });
@@ -90,6 +96,7 @@ void InstallUncertaintyCommands(CommandTable& table, CPlotterView& view) {
             // The samples are drawn for the selected grid cell from the
             // soil levels the wizard writes (on OK or Accept).
             if (!CellSelected()) return;
+            const DriveHoldKeeper levelsAndSamples;
             const int method = tools().runWizardUncertainty() == kIdOk ? 0 : 1;
             if (!Present(kSoilLevelPath,
                          "no soil levels have been written yet. Press Data and Accept in the uncertainty "

@@ -13,6 +13,8 @@
 #include "vesk/platform/rand_time.h"
 #include "vesk/platform/ui/control_model.h"
 #include "vesk/platform/ui/run_events.h"
+#include "vesk/shell/drive_hold.h"
+#include "vesk/shell/facility_weather.h"
 #include "vesk/shell/runs/run_services.h"
 #include "vesk/shell/site_run.h"
 #include "vesk/shell/working_files.h"
@@ -143,14 +145,10 @@ void RunGridCellMonteCarlo(CPlotterView& view) {
     const auto& writeSoil = RegionalServices().writeCellSoilInputs;
     if (view.IsRunning() || !writeSoil) return;
     // It rewrites the engine inputs a regional run writes: one of them at a
-    // time on a drive.
-    std::string refusal;
-    const std::optional<platform::DriveRunLock> drive =
-        platform::DriveRunLock::Take("the grid-cell Monte Carlo run of vesk95", &refusal);
-    if (!drive) {
-        platform::MessageBox(refusal);
-        return;
-    }
+    // time on a drive. Chosen after Select a cell, it goes on under the
+    // hold the cell's OK took.
+    const std::shared_ptr<platform::DriveRunLock> drive = view.HoldDrive("the grid-cell Monte Carlo run of vesk95");
+    if (!drive) return;
     const std::string indexPath = std::string(kResultInter) + "MonteCarlo_index";
     TokenReader index = OpenOrExit(indexPath, "Can not open ", ".");
     int combinations = 0;
@@ -231,6 +229,9 @@ bool SiteModeTestReady() {
 void RunDroughtPrediction(CPlotterView& view) {
     const UncertaintyServiceTable& tools = UncertaintyServices();
     if (view.IsRunning() || !tools.runYieldPredict || !tools.runDrawDrought) return;
+    // The target dialog's OK writes YieldPrediction under the drive's hold;
+    // kept, it covers the site run that reads it.
+    DriveHoldKeeper prediction;
     const int answer = tools.runYieldPredict();
     if (answer == kRefusedBeforeOpening) return;
     if (answer == platform::ui::kIdOk) {
@@ -253,6 +254,8 @@ void RunDroughtPrediction(CPlotterView& view) {
             (void)r.Word("the third name", kMaxWord);
         });
         if (read && mode == 60000) {
+            // The regional run takes the drive by itself.
+            prediction.Release();
             if (RegionalServices().prepareRegionRun) view.OnRegionRun(RegionalServices().prepareRegionRun);
         } else if (read) {
             // The site's inputs are written for the run: held from here on.
@@ -284,10 +287,24 @@ void RunDroughtPrediction(CPlotterView& view) {
             }
         }
     }
+    // The chart only reads: the drive is free while it is shown.
+    prediction.Release();
     tools.runDrawDrought();
 }
 
-void RunFarmFacility(CPlotterView& view) { view.RunSiteSimulation(kRunTypeFarmFacility, 1, 1, "NULL"); }
+void RunFarmFacility(CPlotterView& view) {
+    // A compost or lagoon run reads the weather its dialog converted; a
+    // drive set up before the facility had weather of its own has none.
+    const int facility = ReadFirstInteger(kSoilNewIniPath).value_or(0);
+    const std::string weather = FacilityWeatherPath();
+    if ((facility == 3 || facility == 4) && !platform::FileExists(weather)) {
+        platform::MessageBox("Cannot open " + weather +
+                             ": the facility's weather has not been converted yet. Set the facility up with Tools > "
+                             "Farm facility > Compost or Lagoon and OK first.");
+        return;
+    }
+    view.RunSiteSimulation(kRunTypeFarmFacility, 1, 1, "NULL");
+}
 
 void AddToHistogram(FrequencyHistogram& histogram, float value) {
     constexpr double kLowest = -3000.0;

@@ -7,6 +7,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
+#include "vesk/shell/drive_hold.h"
 #include "vesk/shell/soil_start.h"
 #include "vesk/shell/working_files.h"
 #include "vesk/siteinput/site_paths.h"
@@ -107,6 +108,11 @@ void SaveSoilYearDialog::OnSelect() {
                              kRunningError);
         return;
     }
+    // soil-1 and the marker are what a run reads in its first year: not
+    // replaced under a run that holds the drive. Refused, the list and the
+    // year stay as they are.
+    const std::shared_ptr<platform::DriveRunLock> drive = HoldDrive("Tools > Inheritance of soil status of vesk95");
+    if (!drive) return;
     const std::string target = siteinput::InputsFile("soil-1");
     if (!platform::WriteFileAtomically(target, *soil)) {
         platform::MessageBox("Source file no exist!", kRunningError);

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "test_drive.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/ui/queued_file_dialogs.h"
 #include "vesk/shell/working_files.h"
@@ -108,6 +110,41 @@ TEST_F(SoilInheritance, ASelectedSoilFileBecomesTheFirstYearsSoil) {
     files.Answer({kept + "2"});
     dialog.Notify(SaveSoilYearDialog::kSelect, Notification::Clicked);
     EXPECT_EQ(testing::TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1"), status);
+}
+
+// A run that holds the drive reads soil-1 and the marker in its first year:
+// the selection is refused naming the holder, the two files and the
+// dialog's list stay as they were, and the year typed stays.
+TEST_F(SoilInheritance, OnAHeldDriveASelectedSoilFileIsRefusedAndNothingChanges) {
+    WriteSoil(1, "the site's soil");
+    ASSERT_TRUE(WriteTextFile(kSoilNewIniPath, "1"));
+    std::string status;
+    for (int v = 1; v <= 45 + 48 + 35; ++v) status += v == 25 ? "1\n" : "0.25\n";
+    const std::string kept = (drive.Path() / "kept.sol").string();
+    std::ofstream(kept) << status;
+    dialog.Controls().SetText(SaveSoilYearDialog::kYear, "3");
+    {
+        std::string refusal;
+        const std::optional<platform::DriveRunLock> run = platform::DriveRunLock::Take("Site > Run of vesk95", &refusal);
+        ASSERT_TRUE(run.has_value()) << refusal;
+        files.Answer({kept});
+        dialog.Notify(SaveSoilYearDialog::kSelect, Notification::Clicked);
+        EXPECT_EQ(testing::TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1"), "the site's soil");
+        EXPECT_EQ(testing::TestDrive::Read(kSoilNewIniPath), "1");
+        EXPECT_EQ(dialog.Controls().Count(SaveSoilYearDialog::kFileList), 0);
+        EXPECT_EQ(dialog.Controls().Get(SaveSoilYearDialog::kYear).text, "3");
+        EXPECT_FALSE(dialog.Ended());
+        ASSERT_FALSE(drive.Messages().empty());
+        EXPECT_EQ(drive.Messages().back().rfind("The drive " + drive.Path().string() +
+                                                    " is in use by another run: Site > Run of vesk95, process ",
+                                                0),
+                  0u)
+            << drive.Messages().back();
+    }
+    files.Answer({kept});
+    dialog.Notify(SaveSoilYearDialog::kSelect, Notification::Clicked);
+    EXPECT_EQ(testing::TestDrive::Read("\\ManureVESK\\Result\\Inputs\\soil-1"), status);
+    EXPECT_EQ(testing::TestDrive::Read(kSoilNewIniPath), "2");
 }
 
 }  // namespace

@@ -84,7 +84,9 @@ int DrawnLevel(int draw, std::int64_t now);
 std::vector<SoilCombination> MakeCombinations(int method, int sampleSize, const SoilLevelTable& table);
 
 // Writes the cell's site, climate and crop inputs, then Combination_1.. and
-// MonteCarlo_index. A missing or unreadable selection or level file, or a
+// MonteCarlo_index, under the drive's hold (the one this program has, or
+// taken here): while another run holds the drive it writes nothing and
+// shows the refusal. A missing or unreadable selection or level file, or a
 // combination file that cannot be written, ends the process with its
 // message and a non-zero status.
 void PrepareMonteCarloSamples(int method);

@@ -3,7 +3,12 @@
 // Dialog 245 "Monte Carlo Selection": one grid cell of a gridded database
 // (its cell list <root>\GIS\<region>_1.txt and the tables _2 areas, _3
 // fertilizer rates and _5 planting and harvest days), one cropping system of
-// the cell and the cell's climate file; OK writes Inter\SelectSite.txt.
+// the cell and the cell's climate file; OK writes Inter\SelectSite.txt
+// under the drive's hold (shell/drive_hold.h), which it keeps for the
+// command's preparation and run. On a drive another run holds, OK writes
+// nothing, says so and the dialog stays as it was; the GIS file's
+// Inter\SelectedRegion, written at the pick on a free drive, then waits
+// for OK too.
 
 #include <array>
 #include <string>
@@ -100,6 +105,10 @@ protected:
 
 private:
     std::string TablePath(const char* suffix) const;
+    void WriteSelectedRegion() const;
+
+    // SelectedRegion's text not yet written (the drive was held at the pick).
+    std::string pendingRegionFile_;
 };
 
 }  // namespace vesk::analysis

@@ -6,9 +6,11 @@
 // wizard (ranges of SoilRanges.txt), whose closing button chooses the
 // method of the sample preparation.
 
+#include <memory>
 #include <string>
 
 #include "vesk/analysis/monte_carlo_samples.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/ui/dialog.h"
 
 namespace vesk::analysis {
@@ -32,9 +34,17 @@ protected:
     // clay, pH, bulk density.
     void FillLevels(const std::array<float, 8>& ranges);
     void DoDataExchange(platform::ui::DataExchange& dx) override;
+    // Takes the drive's hold before the levels are written, for as long as
+    // the dialog lives (and the command that goes on to the samples keeps
+    // it); false, with the dialog left as it is, while another run holds
+    // the drive.
+    bool HoldDriveForLevels();
     // Writes MonteCarlo.txt; a file that cannot be written ends the process
     // with `failurePrefix` + path + ".".
     void WriteLevels(const std::string& failurePrefix);
+
+private:
+    std::shared_ptr<platform::DriveRunLock> drive_;
 };
 
 // Dialog 162 "Monte Carlo Uncertainty Analysis".

@@ -7,7 +7,9 @@
 // user's, and on OK write the parameter file the facility run reads
 // (FarmCompostPara or FarmLagoonPara in Result\Inter on drive C, which is
 // the drive root here), the run marker SoilNewIni (3 compost, 4 lagoon) and
-// the weather as the engine's year-1 climate input.
+// the weather converted for the facility's run (shell/facility_weather.h),
+// all under the drive's hold: on a drive another run holds OK writes
+// nothing, says so and the dialog stays with its values.
 
 #include <string>
 

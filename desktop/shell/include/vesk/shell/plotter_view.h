@@ -29,6 +29,10 @@ inline constexpr const char* kPictureMissing =
     "directory of any drive in your computer!";
 inline constexpr const char* kPictureNotLoaded = "Error Loading Picture From Stream!";
 inline constexpr const char* kPictureNotRendered = "Failed To Render The picture!";
+// The start's note when another run holds the drive.
+inline constexpr const char* kStartLeftWorkingFiles =
+    "The drive is in use by another run: the start left Inputs\\cropini-1, Inter\\UnitSystem and "
+    "Inter\\DroughtMode as they were";
 
 // The histogram of the frequency-distribution command.
 struct FrequencyHistogram {
@@ -62,9 +66,15 @@ public:
     // once) and the welcome screen is drawn.
     void OnInitialUpdate();
     // Resets Inputs\cropini-1 ("0" and a line end), Inter\DroughtMode ("0")
-    // and Inter\UnitSystem ("0"). cropini-1 and UnitSystem that cannot be
-    // created end the program ("Cannot create %s").
-    void ResetWorkingFiles();
+    // and Inter\UnitSystem ("0"), each written whole (a reader never finds
+    // one empty), under the drive's hold. cropini-1 and UnitSystem that
+    // cannot be created end the program ("Cannot create %s"). While another
+    // run holds the drive, which reads them, it leaves the three as they
+    // are and says so on standard error and on the welcome screen
+    // (StartNote()), with no message box: false then.
+    bool ResetWorkingFiles();
+    // What the start left undone (kStartLeftWorkingFiles), or empty.
+    const std::string& StartNote() const { return startNote_; }
     // Loads \ManureVESK\library\LivestockFarm.jpg; a missing or unreadable
     // picture shows its message, one whose memory cannot be had (empty or
     // huge) none. False without a picture.
@@ -85,8 +95,9 @@ public:
     bool RunSiteSimulation(int runType, int quietFlag, int sampleIndex, const std::string& batchFolder);
     // Holds the drive (platform::DriveRunLock) for `what` while the result
     // lives: the runs above and every write of the engine's inputs take it
-    // before they write anything. Inside a hold this window already has (a
-    // batch's or a Monte Carlo run's site runs) the same hold is returned.
+    // before they write anything. Inside a hold this program already has (a
+    // batch's or a Monte Carlo run's site runs, a dialog's OK kept by its
+    // command) the same hold is returned (shell::HoldDrive, drive_hold.h).
     // Null, with the refusal shown, when another run holds the drive.
     std::shared_ptr<platform::DriveRunLock> HoldDrive(std::string_view what);
     // Site > Input (32794), with the site sheet given by the sheets' module:
@@ -138,7 +149,7 @@ private:
     std::string redrawLabel_ = "ReDraw";
     std::unique_ptr<platform::ui::Picture> picture_;
     bool renderFailureShown_ = false;
-    std::weak_ptr<platform::DriveRunLock> drive_;
+    std::string startNote_;
 };
 
 }  // namespace vesk::shell

@@ -24,7 +24,8 @@ inline constexpr const char* kSoilNewIniPath = "\\ManureVESK\\Result\\Inter\\Soi
 inline constexpr const char* kRegionInputPath = "\\ManureVESK\\Result\\Inter\\region_input";
 inline constexpr const char* kWelcomePicturePath = "\\ManureVESK\\library\\LivestockFarm.jpg";
 
-// Replaces a file's content with `text`; false when it cannot be created.
+// Replaces a file's content with `text`, whole (a temporary file renamed
+// over it); false when it cannot be created.
 bool WriteTextFile(const std::string& systemPath, const std::string& text);
 
 // The first integer of a file; std::nullopt when the file cannot be opened
