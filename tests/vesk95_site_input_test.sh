@@ -118,6 +118,13 @@ check "Site > Input wrote SoilNewIni" '[ "$(cat "$drive/ManureVESK/Result/Inter/
 # its range and never reaches the record, so the saved file is the one
 # opened, byte for byte; that file opened on a fresh drive writes the same
 # engine inputs.
+# Runs $work/NAME.script on DRIVE (its messages in $work/NAME.err) and checks
+# that the script ran to its end.
+run_script() {
+  "$vesk95" --drive "$1" --script "$work/$2.script" >"$work/$2.out" 2>"$work/$2.err"
+  local status=$?
+  check "$2 script exits 0" '[ $status -eq 0 ]'
+}
 fine=$work/fine
 new_drive "$fine"
 awk '$1 == "--Hydro_conductivity" { printf "%-40s %30s\n", $1, "0.0080"; next } { print }' \
@@ -135,28 +142,19 @@ answer file $work/fine-saved
 click 32787
 click 1
 EOF
-"$vesk95" --drive "$fine" --script "$work/fine.script" >"$work/out3" 2>"$work/err3"
-status=$?
-check "fine-soil script exits 0" '[ $status -eq 0 ]'
+run_script "$fine" fine
 check "a CO2 of 5 ppm is refused at Accept, naming its range" \
-  'grep -q "^Input Error:: the air CO2 concentration (ppm) 5 is outside 30 to 2000$" "$work/err3"'
+  'grep -q "^Input Error:: the air CO2 concentration (ppm) 5 is outside 30 to 2000$" "$work/fine.err"'
 check "soil-1 carries the conductivity opened (0.0080)" \
   '[ "$(awk "NR == 4 { print \$3 }" "$fine/ManureVESK/Result/Inputs/soil-1")" = 0.0080 ]'
 check "the saved site file is the one opened, byte for byte" 'cmp -s "$work/fine.vsk" "$work/fine-saved.vsk"'
-again=$work/again
-new_drive "$again"
-cat >"$work/again.script" <<EOF
-command 32794
-answer file $work/fine-saved.vsk
-click 32785
-click 1043
-click 1
-EOF
-"$vesk95" --drive "$again" --script "$work/again.script" >"$work/out4" 2>"$work/err4"
-status=$?
-check "reopening script exits 0" '[ $status -eq 0 ]'
+reopened=$work/reopened
+new_drive "$reopened"
+printf '%s\n' "command 32794" "answer file $work/fine-saved.vsk" "click 32785" "click 1043" "click 1" \
+  >"$work/reopened.script"
+run_script "$reopened" reopened
 check "the reopened site writes the same engine inputs" \
-  'diff -r "$fine/ManureVESK/Result/Inputs" "$again/ManureVESK/Result/Inputs"'
+  'diff -r "$fine/ManureVESK/Result/Inputs" "$reopened/ManureVESK/Result/Inputs"'
 
 # A cleared latitude, then Cancel: the page's prompt, and no engine input.
 cancelled=$work/cancelled
