@@ -72,7 +72,6 @@ set 1059 1.3
 set 1060 6.5
 set 1048 0.0116
 leave 1048
-set 1072 0.0156
 click 1055
 shot $shots/new-soil.png
 tab 3
@@ -124,9 +123,8 @@ check "the site file carries the field's 10 ha as the farm's cropland" \
 
 # The saved file on a fresh drive: open, accept, the Crop tab with the
 # field's management opened and closed again, OK, run; the same results.
-# (The soil's conductivity above is set above 0.015 m/hour: opening a site
-# file raises a lower one, such as the silt loam's 0.008, to it, as the
-# stored files rely on.)
+# The silt loam keeps the least conductivity a site holds (0.008 m/hour)
+# through the save and the opening.
 again=$work/again
 new_drive "$again"
 cat >"$work/reopen.script" <<EOF2

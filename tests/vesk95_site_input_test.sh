@@ -4,7 +4,9 @@
 # site file on the climate page, accept, look at the soil page, save under a
 # new name, OK, run. The engine's inputs written equal the example drive's
 # but where the site writer's note says they differ; the run writes its
-# results. A cleared latitude is refused with the page's own prompt, and a
+# results. A site on a fine soil opens, saves and opens again to the same
+# engine inputs, and a CO2 the program refuses never reaches the saved file.
+# A cleared latitude is refused with the page's own prompt, and a
 # cancelled sheet writes no engine input.
 set -u
 vesk95=$1
@@ -109,6 +111,50 @@ field=$(ls -d "$drive"/ManureVESK/Result/Record/Site/FarmField_1 2>/dev/null)
 check "the run wrote daily results of four years" '[ -n "$field" ] && [ -s "$field/Day_Climate_4.csv" ]'
 check "the run wrote annual reports" '[ -s "$field/AnnualReport_CroppingSystem_Yr4.txt" ]'
 check "Site > Input wrote SoilNewIni" '[ "$(cat "$drive/ManureVESK/Result/Inter/SoilNewIni")" = 1 ]'
+
+# A site on a fine soil, the example with the silt loam's conductivity (the
+# least a site holds, 0.008 m/hour): opened, accepted and OK'd, its engine
+# inputs carry that conductivity. A CO2 of 5 ppm is refused at Accept with
+# its range and never reaches the record, so the saved file is the one
+# opened, byte for byte; that file opened on a fresh drive writes the same
+# engine inputs.
+# Runs $work/NAME.script on DRIVE (its messages in $work/NAME.err) and checks
+# that the script ran to its end.
+run_script() {
+  "$vesk95" --drive "$1" --script "$work/$2.script" >"$work/$2.out" 2>"$work/$2.err"
+  local status=$?
+  check "$2 script exits 0" '[ $status -eq 0 ]'
+}
+fine=$work/fine
+new_drive "$fine"
+awk '$1 == "--Hydro_conductivity" { printf "%-40s %30s\n", $1, "0.0080"; next } { print }' \
+  "$example/seattle-corn.vsk" >"$work/fine.vsk"
+cat >"$work/fine.script" <<EOF
+command 32794
+answer file $work/fine.vsk
+click 32785
+set 1042 5
+click 1043
+set 1042 393.8
+click 1043
+tab 4
+answer file $work/fine-saved
+click 32787
+click 1
+EOF
+run_script "$fine" fine
+check "a CO2 of 5 ppm is refused at Accept, naming its range" \
+  'grep -q "^Input Error:: the air CO2 concentration (ppm) 5 is outside 30 to 2000$" "$work/fine.err"'
+check "soil-1 carries the conductivity opened (0.0080)" \
+  '[ "$(awk "NR == 4 { print \$3 }" "$fine/ManureVESK/Result/Inputs/soil-1")" = 0.0080 ]'
+check "the saved site file is the one opened, byte for byte" 'cmp -s "$work/fine.vsk" "$work/fine-saved.vsk"'
+reopened=$work/reopened
+new_drive "$reopened"
+printf '%s\n' "command 32794" "answer file $work/fine-saved.vsk" "click 32785" "click 1043" "click 1" \
+  >"$work/reopened.script"
+run_script "$reopened" reopened
+check "the reopened site writes the same engine inputs" \
+  'diff -r "$fine/ManureVESK/Result/Inputs" "$reopened/ManureVESK/Result/Inputs"'
 
 # A cleared latitude, then Cancel: the page's prompt, and no engine input.
 cancelled=$work/cancelled

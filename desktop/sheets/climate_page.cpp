@@ -1,5 +1,7 @@
 #include "vesk/sheets/climate_page.h"
 
+#include <memory>
+
 #include "page_support.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/ui/file_dialog.h"
@@ -10,6 +12,7 @@
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/management_files.h"
 #include "vesk/siteinput/site_input_record.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/siteinput/site_model_inputs.h"
 #include "vesk/siteinput/site_paths.h"
 #include "vesk/siteinput/string_list.h"
@@ -250,6 +253,16 @@ void ClimatePage::OnAccept() {
         return;
     }
 
+    if (co2FromFile != 0) co2Rate = -99.9f;
+    // The ranges OK and the site files hold these values to, told now with
+    // the value and its range: the one check of the record, on the record
+    // as Accept would leave it.
+    {
+        auto entered = std::make_unique<siteinput::SiteInputRecord>(SiteInput);
+        StoreInto(*entered);
+        if (RefusedByLimits(siteinput::SiteAndClimateLimitProblem(*entered, siteinput::SiteLayout::kPage))) return;
+    }
+
     auto& c = Controls();
     const int files = c.Count(kFileList);
     if (oneYearClimate == 0 && (files == 0 || files != simulatedYears)) {
@@ -274,17 +287,7 @@ void ClimatePage::OnAccept() {
         }
     }
 
-    siteinput::SetSiteText(SiteInput.SiteName, sizeof SiteInput.SiteName, siteName);
-    if (co2FromFile != 0) co2Rate = -99.9f;
-    SiteInput.Latitude = latitude;
-    SiteInput.DailyRecord = recordDaily;
-    SiteInput.ClimateDataType = climateFormat;
-    SiteInput.RainfallN = rainN;
-    SiteInput.AirNH3 = nh3Background;
-    SiteInput.AirCO2 = co2Background;
-    SiteInput.ClimateFileMode = oneYearClimate;
-    SiteInput.CO2IncreaseRate = co2Rate;
-    SiteInput.SimulatedYears = simulatedYears;
+    StoreInto(SiteInput);
 
     ClimateFileList.RemoveAll();
     for (int i = 0; i < files; ++i) {
@@ -299,6 +302,19 @@ void ClimatePage::OnAccept() {
         lai = "1  " + c.ItemText(kLaiList, 0);
     }
     WriteWorkingTextOrFail(kObservedLaiPath, lai, "Can not create file ");
+}
+
+void ClimatePage::StoreInto(siteinput::SiteInputRecord& record) const {
+    siteinput::SetSiteText(record.SiteName, sizeof record.SiteName, siteName);
+    record.Latitude = latitude;
+    record.DailyRecord = recordDaily;
+    record.ClimateDataType = climateFormat;
+    record.RainfallN = rainN;
+    record.AirNH3 = nh3Background;
+    record.AirCO2 = co2Background;
+    record.ClimateFileMode = oneYearClimate;
+    record.CO2IncreaseRate = co2Rate;
+    record.SimulatedYears = simulatedYears;
 }
 
 void ClimatePage::OnOpenInputFile() {

@@ -77,6 +77,19 @@ TEST_F(ClimatePageTest, AcceptRefusesMissingOrBadDataAndStoresNothing) {
         {"latitude not a number", kLatitude, "north", "Please enter a number.", ""},
         {"beyond the crop grid", kSimulatedYears, "40", "Please enter an integer between 0 and 39.", ""},
         {"name too long", kSiteName, std::string(255, 'x'), "Please enter no more than 254 characters.", ""},
+        // What OK and the site files refuse, Accept refuses, naming the value
+        // and its range.
+        {"CO2 of 5 ppm", kCO2, "5", "the air CO2 concentration (ppm) 5 is outside 30 to 2000", "Input Error:"},
+        {"CO2 of 1e8 ppm", kCO2, "100000000", "the air CO2 concentration (ppm) 1e+08 is outside 30 to 2000",
+         "Input Error:"},
+        {"NH3 beyond its range", kNH3, "1001", "the air NH3 concentration (ug N/m3) 1001 is outside 0 to 1000",
+         "Input Error:"},
+        {"rain N beyond its range", kRainN, "101", "the N in rainfall (mg N/l) 101 is outside 0 to 100",
+         "Input Error:"},
+        {"negative rain N", kRainN, "-1", "the N in rainfall (mg N/l) -1 is outside 0 to 100", "Input Error:"},
+        {"CO2 rising too fast", kCO2Rate, "101", "the CO2 increase rate (ppm a year) 101 is outside -100 to 100",
+         "Input Error:"},
+        {"latitude beyond the pole", kLatitude, "-91", "Please enter a number between -90 and 90.", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

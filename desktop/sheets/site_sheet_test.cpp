@@ -8,6 +8,8 @@
 #include "vesk/platform/paths.h"
 #include "vesk/sheets/livestock_page.h"
 #include "vesk/sheets/crop_fields_page.h"
+#include "vesk/siteinput/labelled_site_file.h"
+#include "vesk/siteinput/load_site_file.h"
 
 namespace vesk::sheets {
 namespace {
@@ -142,6 +144,49 @@ TEST_F(SavePageTest, SavesUnderTheChosenNameWithItsExtensionAndAsksBeforeReplaci
     sheet.Save().OnSaveInputData();
     EXPECT_TRUE(std::filesystem::exists(elsewhere / "farm2.vsk"));
     std::filesystem::remove_all(elsewhere);
+}
+
+// A site the readers would refuse is not saved: the message names the
+// value as an opening of the file would, and neither a new file nor an
+// existing one is written.
+TEST_F(SavePageTest, ASiteTheReadersWouldRefuseIsToldAndNothingIsWritten) {
+    const std::string farm1 = (drive.Path() / "farm1").string();
+    const std::string kept = (drive.Path() / "kept.vsk").string();
+    std::ofstream(kept) << "mine";
+    const struct {
+        float co2;
+        const char* shown;
+    } cases[] = {{5.0f, "5"}, {1e8f, "1e+08"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        SiteInput.AirCO2 = c.co2;
+        for (const std::string& path : {farm1, kept}) {
+            drive.Sink().Clear();
+            drive.Sink().ScriptAnswers({platform::kIdYes});
+            files.Answer({path});
+            sheet.Save().OnSaveInputData();
+            // A file on the drive is named by its drive path.
+            const std::string name = std::filesystem::path(siteinput::SiteFilePathWithExtension(path)).filename();
+            const std::string saved = "\\" + name;
+            ASSERT_FALSE(drive.Messages().empty());
+            EXPECT_EQ(drive.Messages().back(), "Cannot save " + saved +
+                                                   ": the value of \"--Air_CO2_concentration\" " + c.shown +
+                                                   " is outside 30 to 2000");
+            EXPECT_EQ(drive.Sink().Messages().back().caption, "Save As");
+        }
+        EXPECT_FALSE(std::filesystem::exists(farm1 + ".vsk"));
+        std::ifstream in(kept);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
+    }
+    // In range, the same site saves and opens again.
+    SiteInput.AirCO2 = 30.0f;
+    files.Answer({farm1});
+    sheet.Save().OnSaveInputData();
+    ASSERT_TRUE(std::filesystem::exists(farm1 + ".vsk"));
+    SiteInput = siteinput::SiteInputRecord();
+    const siteinput::SiteFileOutcome opened = siteinput::OpenSiteFile(farm1 + ".vsk");
+    ASSERT_TRUE(opened) << opened.message;
+    EXPECT_FLOAT_EQ(SiteInput.AirCO2, 30.0f);
 }
 
 TEST_F(SavePageTest, AFileThatCannotBeCreatedIsTold) {

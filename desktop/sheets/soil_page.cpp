@@ -560,7 +560,7 @@ void SoilPage::OnAccept() {
         MessageBox("Drainage efficiency must be between 0 and 1");
         return;
     }
-    if (conductivity < 0.008f) conductivity = 0.008f;
+    if (conductivity < siteinput::kLeastHydroConductivity) conductivity = siteinput::kLeastHydroConductivity;
     if (retentionDepth == 0) {
         MessageBox("No water retention layer depth! Please input it", kDataMissing);
         return;

@@ -252,8 +252,9 @@ bool NameFits(const std::string& name) {
 
 // What the model refuses of the annual file's atmosphere: rain or air
 // bringing negative N, and a base CO2 outside the engine's range, below
-// which the crops' CO2 factor is 0 or negative (a negative increase takes
-// each year's CO2 from a table instead).
+// which the crops' CO2 factor is 0 or negative. The engine holds the base
+// CO2 to its range even where a negative increase takes each year's CO2
+// from the table.
 std::string AtmosphereProblem(const ClimateSource& s) {
     const auto value = [](const char* name, float v, const char* rule) {
         return FormatText("Site: the climate value %s %g %s", name, static_cast<double>(v), rule);
@@ -261,9 +262,7 @@ std::string AtmosphereProblem(const ClimateSource& s) {
     if (!(s.rainfallN >= 0.0f)) return value("RainfallN", s.rainfallN, "cannot be negative");
     if (!(s.airNH3 >= 0.0f)) return value("AirNH3", s.airNH3, "cannot be negative");
     if (!std::isfinite(s.co2IncreaseRate)) return "Site: the climate value CO2IncreaseRate is not a number";
-    if (s.co2IncreaseRate >= 0.0f) {
-        if (const std::string problem = LimitProblem("AirCO2", s.airCO2); !problem.empty()) return "Site: " + problem;
-    }
+    if (const std::string problem = LimitProblem("AirCO2", s.airCO2); !problem.empty()) return "Site: " + problem;
     return {};
 }
 

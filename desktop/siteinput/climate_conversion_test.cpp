@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -366,7 +367,9 @@ TEST_F(ClimateConversion, ABadRecordStopsTheConversionAndLeavesNoFile) {
 
 // The annual file carries the site's atmosphere, which the model refuses
 // where rain or air would bring negative N or the CO2 leaves the crops'
-// growth factor at 0 or below; a negative CO2 increase reads the yearly CO2 from a table instead.
+// growth factor at 0 or below; a negative CO2 increase reads the yearly CO2
+// from a table instead, but the engine still holds the base CO2 to its
+// range.
 TEST_F(ClimateConversion, AnAtmosphereTheModelCannotTakeIsRefusedBeforeAnyFile) {
     struct Case {
         float SiteInputRecord::*field;
@@ -394,13 +397,25 @@ TEST_F(ClimateConversion, AnAtmosphereTheModelCannotTakeIsRefusedBeforeAnyFile) 
         EXPECT_EQ(Messages(), *c.message == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.message});
         EXPECT_EQ(Exists("clim-1"), *c.message == '\0');
     }
-    // With the CO2 of each year from the table, the base value is not used.
-    TearDown();
-    SetUp();
-    UseSources(1, {Source(1)});
-    SiteInput.AirCO2 = 0;
-    SiteInput.CO2IncreaseRate = -1;
-    EXPECT_EQ(Write(), 0);
+    // With the CO2 of each year from the table, the base value is read and
+    // checked all the same.
+    for (const auto& [co2, written] : {std::pair{0.0f, false}, std::pair{5.0f, false}, std::pair{350.0f, true}}) {
+        SCOPED_TRACE(co2);
+        TearDown();
+        SetUp();
+        drive.messages().Clear();
+        UseSources(1, {Source(1)});
+        std::remove(vesk::platform::ResolvePath(InputsFile("clim-1")).c_str());
+        SiteInput.AirCO2 = co2;
+        SiteInput.CO2IncreaseRate = -99.9f;
+        EXPECT_EQ(Write(), written ? 0 : -1);
+        EXPECT_EQ(Exists("clim-1"), written);
+        if (!written) {
+            EXPECT_EQ(Messages(), std::vector<std::string>{FormatText(
+                                      "Input Error: Site: the air CO2 concentration (ppm) %g is outside 30 to 2000",
+                                      static_cast<double>(co2))});
+        }
+    }
 }
 
 TEST_F(ClimateConversion, AWindSpeedBeyondTheEnginesRangeIsRefused) {

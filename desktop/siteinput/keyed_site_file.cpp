@@ -526,12 +526,7 @@ void SoilBlock(IO& io, C& c) {
         }
         // The readers' corrections (site_limits.h), made only to a soil
         // whose hydraulic block the file holds.
-        SiteFieldValue& conductivity = Field<IO>(c, "HydroConductivity");
-        if (conductivity.floatValue >= 0.0f && conductivity.floatValue < kLeastLoadedHydroConductivity) {
-            conductivity.floatValue = kLeastLoadedHydroConductivity;
-        }
-        SiteFieldValue& drainage = Field<IO>(c, "DrainageEfficiency");
-        if (drainage.floatValue > kMostLoadedDrainageEfficiency) drainage.floatValue = kMostLoadedDrainageEfficiency;
+        CorrectSoilValues(Field<IO>(c, "HydroConductivity").floatValue, Field<IO>(c, "DrainageEfficiency").floatValue);
     } else {
         io.Line(kSkip, kLateralInflux, Field<IO>(c, "LateralInfluxIndex").floatValue);
         io.Line(kSkip, kFieldCapacity, Field<IO>(c, "FieldCapacity").floatValue);
@@ -935,7 +930,21 @@ SiteFileOutcome WriteKeyedSiteFile(const std::string& requestedPath, SiteInputRe
         !prepared) {
         return prepared;
     }
-    if (!platform::WriteFileAtomically(path, FormatKeyedSiteFile(contents))) {
+    const std::string text = FormatKeyedSiteFile(contents);
+    // What an opening would refuse, the save refuses first (as the labelled
+    // writer does).
+    if (std::string problem = ReadBackProblem(path, text, [](TokenReader& reader, SiteFileContents& parsed) {
+            try {
+                ParseKeyedSiteFile(reader, parsed);
+            } catch (const KeyedLayoutError& error) {
+                return std::string(error.what());
+            }
+            return SiteFileProblem(parsed, SiteLayout::kKeyed);
+        });
+        !problem.empty()) {
+        return {false, path, "Cannot save " + path + ": " + problem};
+    }
+    if (!platform::WriteFileAtomically(path, text)) {
         return {false, path, "Cannot create " + path};
     }
     return {true, path, {}};
@@ -951,8 +960,7 @@ SiteFileOutcome ReadKeyedSiteFileContents(const std::string& path, SiteFileConte
     SiteFileContents contents;
     try {
         ParseKeyedSiteFile(*reader, contents);
-        if (std::string problem = CheckSiteFileContents(contents); !problem.empty()) reader->Fail(problem);
-        if (std::string problem = SiteContentsLimitProblem(contents, SiteLayout::kKeyed); !problem.empty()) {
+        if (std::string problem = SiteFileProblem(contents, SiteLayout::kKeyed); !problem.empty()) {
             reader->Fail(problem);
         }
     } catch (const KeyedLayoutError&) {

@@ -98,11 +98,10 @@ TEST(KeyedSiteFile, EveryBlockIsWrittenExactly) {
 }
 
 TEST(KeyedSiteFile, SaveOpenSaveGivesTheSameBytes) {
-    // The every-block site was saved with a conductivity of 0.008, which an
-    // opening raises to 0.015; everything else comes back as it was.
+    // The every-block site was saved with the least conductivity, 0.008,
+    // which an opening keeps: everything comes back as it was.
     const std::pair<std::string, std::string> files[] = {
-        {"every_block.vsk", WithLine(FixtureText(kKeyedEveryBlockFixture), "Hydro_conductivity",
-                                     "\tHydro_conductivity       0.015000")},
+        {"every_block.vsk", FixtureText(kKeyedEveryBlockFixture)},
         {"seattle-corn-keyed.vsk", KeyedExample()},
     };
     for (const auto& [name, text] : files) {
@@ -139,7 +138,6 @@ TEST(KeyedSiteFile, ALabelledSiteSavedKeyedOpensToTheSameWorkingFiles) {
     mended = set(mended, "------Leaf_C/N", "0.0000");
     mended = set(mended, "--Black_C_C/N", "25.0000");
     mended = set(mended, "--Lateral_influx_index", "0.5000");
-    mended = set(mended, "--Hydro_conductivity", "0.0150");
     const std::pair<std::string, std::string> sites[] = {
         {"every-block, mended by the keyed loader", mended},
         {"seattle-corn", ExampleSiteFile("seattle-corn")},
@@ -266,13 +264,13 @@ TEST(KeyedSiteFile, OlderFormsAndMissingLinesLoad) {
                                  "Highest_WT_depth", "\tHighest_WT_depth 0.5"),
          [](auto&, auto& r, auto&) {
              EXPECT_EQ((std::tuple{r.LateralInfluxIndex, r.BlackCCN, r.HydroConductivity, r.DrainageEfficiency}),
-                       (std::tuple{1.0f, 500.0f, 0.015f, 0.5f}));
+                       (std::tuple{1.0f, 500.0f, 0.008f, 0.5f}));
          }},
         {"a conductivity of 0.01 and a water-table depth of 1.5",
          WithLine(WithLine(every, "Hydro_conductivity", "\tHydro_conductivity 0.01"), "Highest_WT_depth",
                   "\tHighest_WT_depth 1.5"),
          [](auto&, auto& r, auto&) {
-             EXPECT_EQ((std::tuple{r.HydroConductivity, r.DrainageEfficiency}), (std::tuple{0.015f, 1.0f}));
+             EXPECT_EQ((std::tuple{r.HydroConductivity, r.DrainageEfficiency}), (std::tuple{0.01f, 1.0f}));
          }},
         {"skipped keys worded otherwise",
          [&] {

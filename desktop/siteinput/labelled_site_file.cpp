@@ -628,14 +628,11 @@ void SiteFile(IO& io, C& c) {
 
 // The readers' corrections of the soil (site_limits.h); the labelled
 // layout always holds the hydraulic block.
-void CorrectSoilValues(SiteFileContents& c) {
-    if (SiteFieldValue* v = FindFieldValue(c, "HydroConductivity");
-        v != nullptr && v->floatValue >= 0.0f && v->floatValue < kLeastLoadedHydroConductivity) {
-        v->floatValue = kLeastLoadedHydroConductivity;
-    }
-    if (SiteFieldValue* v = FindFieldValue(c, "DrainageEfficiency");
-        v != nullptr && v->floatValue > kMostLoadedDrainageEfficiency) {
-        v->floatValue = kMostLoadedDrainageEfficiency;
+void CorrectLoadedSoil(SiteFileContents& c) {
+    SiteFieldValue* conductivity = FindFieldValue(c, "HydroConductivity");
+    SiteFieldValue* drainage = FindFieldValue(c, "DrainageEfficiency");
+    if (conductivity != nullptr && drainage != nullptr) {
+        CorrectSoilValues(conductivity->floatValue, drainage->floatValue);
     }
 }
 
@@ -661,7 +658,7 @@ void ParseSiteInputFile(TokenReader& reader, SiteFileContents& out) {
     SiteFileContents parsed;
     Reader io(reader);
     SiteFile(io, parsed);
-    CorrectSoilValues(parsed);
+    CorrectLoadedSoil(parsed);
     out = std::move(parsed);
 }
 
@@ -674,7 +671,18 @@ SiteFileOutcome WriteSiteInputFile(const std::string& requestedPath, SiteInputRe
         !prepared) {
         return prepared;
     }
-    if (!platform::WriteFileAtomically(path, FormatSiteInputFile(contents))) {
+    const std::string text = FormatSiteInputFile(contents);
+    // The reader's own steps on the bytes about to be saved: what an opening
+    // would refuse, the save refuses in the reader's words, before anything
+    // is written.
+    if (std::string problem = ReadBackProblem(path, text, [](TokenReader& reader, SiteFileContents& parsed) {
+            ParseSiteInputFile(reader, parsed);
+            return SiteFileProblem(parsed, SiteLayout::kLabelled);
+        });
+        !problem.empty()) {
+        return {false, path, "Cannot save " + path + ": " + problem};
+    }
+    if (!platform::WriteFileAtomically(path, text)) {
         return {false, path, "Cannot create " + path};
     }
     if (WriteOutcome o = WriteWorkingFile(FieldSummaryPath(), FieldSummaryOf(contents)); !o) {
@@ -691,8 +699,7 @@ SiteFileOutcome ReadSiteInputFileContents(const std::string& path, SiteFileConte
     SiteFileContents contents;
     const ReadOutcome parsed = ReadChecked(path, [&](TokenReader& reader) {
         ParseSiteInputFile(reader, contents);
-        if (std::string problem = CheckSiteFileContents(contents); !problem.empty()) reader.Fail(problem);
-        if (std::string problem = SiteContentsLimitProblem(contents, SiteLayout::kLabelled); !problem.empty()) {
+        if (std::string problem = SiteFileProblem(contents, SiteLayout::kLabelled); !problem.empty()) {
             reader.Fail(problem);
         }
     });

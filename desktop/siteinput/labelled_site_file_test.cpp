@@ -59,11 +59,10 @@ TEST(LabelledSiteFile, EveryBlockIsWrittenExactly) {
 }
 
 TEST(LabelledSiteFile, SaveOpenSaveGivesTheSameBytes) {
-    // The every-block site was saved with a conductivity of 0.008, which an
-    // opening raises to 0.015; everything else comes back as it was.
-    const std::string everyBlock = FixtureText(kEveryBlockFixture);
+    // The every-block site was saved with the least conductivity, 0.008,
+    // which an opening keeps: everything comes back as it was.
     const std::pair<std::string, std::string> files[] = {
-        {"every_block.vsk", WithValue(everyBlock, "--Hydro_conductivity", "0.0150")},
+        {"every_block.vsk", FixtureText(kEveryBlockFixture)},
         {"seattle-corn.vsk", ExampleSiteFile("seattle-corn")},
         {"dairy-farm.vsk", ExampleSiteFile("dairy-farm")},
     };
@@ -398,9 +397,11 @@ TEST(LabelledSiteFile, LoadingMendsWhatWouldGoStale) {
     EXPECT_EQ(drive.Read(EventFilePath(ManagementFolder(1), EventKind::kFertilization, 1, 1)), "-2\n");
 }
 
-// Stored files hold conductivities below the readers' floor and drainage
-// efficiencies above 1 (older saves, the water-table depths of older
-// layouts): they open corrected. What no correction covers stays refused.
+// Stored files hold conductivities below the least a save writes (0.008)
+// and drainage efficiencies above 1 (older saves, the water-table depths
+// of older layouts): they open corrected, as a save of the same soil would
+// write them; one at or above the floor (0.008, 0.01) opens as it is. What
+// no correction covers stays refused.
 TEST(LabelledSiteFile, OpeningCorrectsTheSoilsConductivityAndDrainage) {
     const std::string dairy = ExampleSiteFile("dairy-farm");
     const struct {
@@ -409,8 +410,9 @@ TEST(LabelledSiteFile, OpeningCorrectsTheSoilsConductivityAndDrainage) {
         float loadedConductivity;
         float loadedDrainage;
     } cases[] = {
-        {"0.0050", "0.6000", 0.015f, 0.6f},  {"0.0100", "0.6000", 0.015f, 0.6f},
-        {"0.0000", "1.0000", 0.015f, 1.0f},  {"0.0150", "1.5000", 0.015f, 1.0f},
+        {"0.0050", "0.6000", 0.008f, 0.6f},  {"0.0079", "0.6000", 0.008f, 0.6f},
+        {"0.0080", "0.6000", 0.008f, 0.6f},  {"0.0100", "0.6000", 0.01f, 0.6f},
+        {"0.0000", "1.0000", 0.008f, 1.0f},  {"0.0150", "1.5000", 0.015f, 1.0f},
         {"0.0200", "40.0000", 0.02f, 1.0f},
     };
     for (const auto& c : cases) {

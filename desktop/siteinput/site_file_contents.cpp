@@ -284,7 +284,8 @@ SiteFileOutcome PrepareSiteFileSave(const std::string& path, SiteInputRecord& re
     SiteFileContents named;
     named.recordValues.push_back(SiteFieldValue{FindSiteField("SiteName"), 0, 0.0f, record.SiteName});
     if (std::string p = CheckSiteFileContents(named); !p.empty()) return cannotSave(p);
-    if (record.HydroConductivity < kLeastHydroConductivity) record.HydroConductivity = kLeastHydroConductivity;
+    // What a reopening would make of the soil, the saved site holds already.
+    CorrectSoilValues(record.HydroConductivity, record.DrainageEfficiency);
 
     SiteFileContents contents;
     if (SiteFileOutcome gathered = GatherSiteFileContents(record, climateFiles, contents); !gathered) {
@@ -299,6 +300,16 @@ SiteFileOutcome PrepareSiteFileSave(const std::string& path, SiteInputRecord& re
     }
     out = std::move(contents);
     return {true, path, {}};
+}
+
+std::string ReadBackProblem(const std::string& path, const std::string& text, const ReadBackStep& read) {
+    TokenReader reader(text, path);
+    SiteFileContents parsed;
+    try {
+        return read(reader, parsed);
+    } catch (const FileFormatError& error) {
+        return error.detail();
+    }
 }
 
 SiteFileOutcome CommitSiteFileContents(const SiteFileContents& c, SiteInputRecord& record, StringList& climateFiles) {

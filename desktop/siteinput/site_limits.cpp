@@ -33,7 +33,10 @@ constexpr ValueLimit kLimits[] = {
     {"AirCO2", vesk::bounds::kAirCO2.low, vesk::bounds::kAirCO2.high, "the air CO2 concentration (ppm)", "--Air_CO2_concentration",
      "BaseCO2_of_Atmosphere"},
     {"ClimateFileMode", 0, 1, "the climate file mode", "--Climate_file_mode", "Climate_file_mode"},
-    {"CO2IncreaseRate", 0, 100, "the CO2 increase rate (ppm a year)", "--CO2_increase_rate", "CO2_increase_rate"},
+    // A negative rate takes each year's CO2 from the multi-year table, as
+    // the engine reads it: the climate page's "read annual CO2
+    // concentrations from a file" stores -99.9.
+    {"CO2IncreaseRate", -100, 100, "the CO2 increase rate (ppm a year)", "--CO2_increase_rate", "CO2_increase_rate"},
     // The farm's crop fields and their cycles: no more fields than the
     // engine runs, no longer a cycle than a site file carries.
     {"FarmCropFields", 0, vesk::kMaxFarmFields, "the number of crop fields", "------Crop_fields", "CroppingSystems"},
@@ -220,6 +223,13 @@ std::string EventsProblem(const Events& events, EventKind kind, const char* what
 
 }  // namespace
 
+void CorrectSoilValues(float& hydroConductivity, float& drainageEfficiency) {
+    if (hydroConductivity >= 0.0f && hydroConductivity < kLeastHydroConductivity) {
+        hydroConductivity = kLeastHydroConductivity;
+    }
+    if (drainageEfficiency > kMostDrainageEfficiency) drainageEfficiency = kMostDrainageEfficiency;
+}
+
 int MostEvents(EventKind kind) {
     switch (kind) {
         case EventKind::kTillage:
@@ -249,6 +259,8 @@ const ValueLimit* FindLimit(std::string_view name) {
     return nullptr;
 }
 
+std::span<const ValueLimit> ValueLimits() { return kLimits; }
+
 std::string LimitProblem(std::string_view name, double value) {
     const ValueLimit* limit = FindLimit(name);
     if (limit == nullptr) return "no limit is known for " + std::string(name);
@@ -273,7 +285,8 @@ std::string SoilRecordProblem(const SiteInputRecord& r, SiteLayout layout) {
           "FieldCapacity", "WiltingPoint", "HydroConductivity", "TopSoilSOC", "LitterFraction", "HumadsFraction",
           "HumusFraction", "LitterDecompFactor", "HumadsDecompFactor", "HumusDecompFactor", "HumadsCN", "HumusCN",
           "BlackC", "BlackCCN", "SocProfileA", "SocProfileB", "InitialNitrate", "InitialAmmonium", "MicrobialIndex",
-          "SoilSlope", "LateralInfluxIndex", "DrainageEfficiency", "RetentionLayerDepth", "SoilSalinity"}) {
+          "SoilSlope", "LateralInfluxIndex", "DrainageEfficiency", "RetentionLayerDepth", "SoilSalinity",
+          "UseScsCurve"}) {
         const std::string_view n = name;
         if (fromTexture && (n == "FieldCapacity" || n == "WiltingPoint" || n == "Porosity")) continue;
         if (noPassiveCN && n == "BlackCCN") continue;
@@ -485,24 +498,35 @@ std::string UnenteredClimateValue(std::string_view name, double value, SiteLayou
 
 }  // namespace
 
+std::string SiteAndClimateLimitProblem(const SiteInputRecord& record, SiteLayout layout) {
+    for (LabelledBlock block : {LabelledBlock::kSite, LabelledBlock::kClimate}) {
+        for (const SiteField* field : LabelledBlockFields(block)) {
+            if (field->type == SiteFieldType::kText || FindLimit(field->name) == nullptr) continue;
+            const double number = field->type == SiteFieldType::kInt ? field->Int(record) : field->Float(record);
+            if (std::string p = UnenteredClimateValue(field->name, number, layout); !p.empty()) return p;
+            if (std::string p = LimitProblem(field->name, number, layout); !p.empty()) return p;
+        }
+    }
+    return {};
+}
+
+std::string SiteRecordLimitProblem(const SiteInputRecord& record, SiteLayout layout) {
+    if (std::string p = SiteAndClimateLimitProblem(record, layout); !p.empty()) return p;
+    return SoilRecordProblem(record, layout);
+}
+
 std::string SiteContentsLimitProblem(const SiteFileContents& c, SiteLayout layout) {
     // The record values: each within its range, then the soil as a whole.
     SiteInputRecord record{};
     for (const SiteFieldValue& value : c.recordValues) {
         const SiteField& field = *value.field;
-        if (field.type == SiteFieldType::kText) continue;
-        const double number = field.type == SiteFieldType::kInt ? value.intValue : value.floatValue;
         if (field.type == SiteFieldType::kInt) {
             field.Int(record) = value.intValue;
-        } else {
+        } else if (field.type == SiteFieldType::kFloat) {
             field.Float(record) = value.floatValue;
         }
-        // The soil is checked as a whole below.
-        if (field.block == LabelledBlock::kSoil || FindLimit(field.name) == nullptr) continue;
-        if (std::string p = UnenteredClimateValue(field.name, number, layout); !p.empty()) return p;
-        if (std::string p = LimitProblem(field.name, number, layout); !p.empty()) return p;
     }
-    if (std::string p = SoilRecordProblem(record, layout); !p.empty()) return p;
+    if (std::string p = SiteRecordLimitProblem(record, layout); !p.empty()) return p;
     const int years = record.SimulatedYears;
     // One climate file a simulated year, unless one file serves them all.
     if (record.ClimateFileMode == 0 && static_cast<int>(c.climateFiles.size()) != years) {
@@ -564,6 +588,11 @@ std::string SiteContentsLimitProblem(const SiteFileContents& c, SiteLayout layou
         }
     }
     return {};
+}
+
+std::string SiteFileProblem(const SiteFileContents& contents, SiteLayout layout) {
+    if (std::string p = CheckSiteFileContents(contents); !p.empty()) return p;
+    return SiteContentsLimitProblem(contents, layout);
 }
 
 }  // namespace vesk::siteinput

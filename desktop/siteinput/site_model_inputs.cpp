@@ -28,7 +28,6 @@ constexpr float kProfileDepth = 0.5f;  // m of soil the engine simulates
 // The fifth value of the site file's second line: read by the engine and
 // kept without use.
 constexpr float kSiteSpareValue = 120.0f;
-constexpr float kLowestConductivity = 0.008f;  // m/hr
 constexpr float kConductivityShare = 0.6f;
 constexpr std::size_t kMaxEngineName = static_cast<std::size_t>(vesk::kNameLength - 1);
 
@@ -179,6 +178,11 @@ int PlanEngineSiteAndSpan(EngineInputSet& set, int siteMode) {
     }
     if (s.SimulatedYears <= 0) return RefuseInput("No Simulated year information!");
     if (!std::isfinite(s.Latitude)) return RefuseInput("Site: the latitude is not a number");
+    // What a site file could not hold is not run either: the site could not
+    // be saved and opened again.
+    if (const std::string problem = SiteAndClimateLimitProblem(s, SiteLayout::kPage); !problem.empty()) {
+        return RefuseInput("Site: " + problem);
+    }
 
     std::string site = FormatText("%s\n", name.c_str());
     AppendText(site, "%d %d %f %ld %f\n", s.SimulatedYears, siteMode, s.Latitude, 0L, kSiteSpareValue);
@@ -242,7 +246,7 @@ int LoadSoilTextureDefaults(const std::string& mode) {
         SetSiteText(s.TextureName, sizeof s.TextureName, texture.name);
     }
     float conductivity = texture.HydroConductivity() * kConductivityShare;
-    if (conductivity < kLowestConductivity) conductivity = kLowestConductivity;
+    if (conductivity < kLeastHydroConductivity) conductivity = kLeastHydroConductivity;
 
     const bool all = mode == "Default";
     const std::pair<float*, float> values[] = {{&s.ClayFraction, texture.Clay()},

@@ -34,6 +34,7 @@
 #include "vesk/siteinput/library_install.h"
 #include "vesk/siteinput/load_site_file.h"
 #include "vesk/siteinput/site_input_record.h"
+#include "vesk/siteinput/site_limits.h"
 #include "vesk/siteinput/site_model_inputs.h"
 #include "vesk/siteinput/string_list.h"
 
@@ -89,12 +90,12 @@ bool OpenAndWrite(const fs::path& drive, const SiteFileExample& e) {
     return Open(drive, e) && si::WriteSiteModelInputsForSheet() == 0;
 }
 
-// The soil as the soil page can leave it: a texture's conductivity and a
-// derived bulk density, values the labelled layout's four decimals did not
-// give back. (A conductivity below 0.015 m/hour is raised to it by the
-// readers, as stored files rely on: such a site reopens to another run.)
+// The soil as the soil page can leave it: a fine texture's conductivity
+// (the silt loam's, raised to the least a site holds, 0.008 m/hour) and a
+// derived bulk density, a value the labelled layout's four decimals do not
+// give back.
 void EditSoil() {
-    si::SiteInput.HydroConductivity = 0.0156437f;
+    si::SiteInput.HydroConductivity = si::kLeastHydroConductivity;
     si::SiteInput.BulkDensity = 1.324377f;
 }
 
@@ -201,7 +202,8 @@ TEST(SiteFileRun, TheKeyedSiteFileGivesTheLabelledFilesInputsAndRun) {
 
 // A site edited on the soil page, saved, opened again and run gives the
 // run of the site as it was edited: the save writes a value four decimals
-// would round whole. Every example site file, either layout.
+// would round whole, and the readers keep a fine soil's conductivity as the
+// save wrote it. Every example site file, either layout.
 TEST(SiteFileRun, ASavedSiteReopensToTheSameRun) {
     for (const SiteFileExample& e : kSiteFiles) {
         SCOPED_TRACE(e.siteFile);

@@ -3,13 +3,19 @@
 // The climate page of the site sheet (template 107, tab "Climate"): the
 // site's name, latitude, simulated years and daily output, one climate file
 // per simulated year and their format, and the atmosphere's N, NH3 and CO2.
-// Accept stores the page into SiteInput and ClimateFileList; "Open an input
+// Accept refuses a value outside the range OK and the site files hold it to
+// (naming the value and the range), then stores the page into SiteInput and
+// ClimateFileList; "Open an input
 // data file" replaces the whole site from a site file. The page owns the
 // flag files OpenFile.txt and DaymetFlag of the working folder.
 
 #include <string>
 
 #include "vesk/platform/ui/property_sheet.h"
+
+namespace vesk::siteinput {
+struct SiteInputRecord;
+}
 
 namespace vesk::sheets {
 
@@ -107,6 +113,8 @@ protected:
 
 private:
     void MoveSelected(int by);
+    // The page's site and climate values into `record`, as Accept keeps them.
+    void StoreInto(siteinput::SiteInputRecord& record) const;
 };
 
 }  // namespace vesk::sheets

@@ -62,10 +62,11 @@ std::string FormatKeyedSiteFile(const SiteFileContents& contents);
 // number ("No livostock data") and a crop without its "Perennial_crop="
 // line ("Error in Input data"). Applies the loader's corrections: the
 // passive soil C/N becomes 500, a lateral influx index below 1 (or keyed
-// "Temperature") becomes 1, the hydraulic block's conductivity is raised
-// to kLeastLoadedHydroConductivity and its drainage efficiency lowered to
-// kMostLoadedDrainageEfficiency (or the block's defaults by land use when
-// it is missing, without either correction), a leaf fraction of 0 becomes
+// "Temperature") becomes 1, the soil of a file that holds the hydraulic
+// block is corrected (CorrectSoilValues, site_limits.h: the conductivity
+// raised to kLeastHydroConductivity, the drainage efficiency lowered to
+// kMostDrainageEfficiency; without the block, its defaults by land use and
+// neither correction), a leaf fraction of 0 becomes
 // half the stem fraction (as does the stem fraction), a leaf C/N of 0 the
 // stem C/N, an irrigation event method outside 0 to 10 becomes 0, and a
 // unit system other than 1 becomes 0.
@@ -74,10 +75,11 @@ void ParseKeyedSiteFile(TokenReader& reader, SiteFileContents& out);
 // Saves the site of `record`, `climateFiles` and the working files to
 // `path` (".vsk" appended when missing) in the keyed layout. Refuses,
 // changing nothing, a site without a name or with a blank in it, and a
-// climate file name the layout cannot give back; raises HydroConductivity
-// to at least 0.008; loads the staging area from each crop field's
-// management folder. The outcome names the saved path or the file at
-// fault, as WriteSiteInputFile's does.
+// climate file name the layout cannot give back; corrects the record's
+// soil as an opening would; loads the staging area from each crop field's
+// management folder; refuses, before a byte is written, bytes that
+// ReadKeyedSiteFile would refuse, in its words. The outcome names the
+// saved path or the file at fault, as WriteSiteInputFile's does.
 SiteFileOutcome WriteKeyedSiteFile(const std::string& path, SiteInputRecord& record, const StringList& climateFiles);
 // The same for SiteInput and ClimateFileList.
 SiteFileOutcome WriteKeyedSiteFile(const std::string& path);

@@ -37,9 +37,10 @@ std::string FormatSiteInputFile(const SiteFileContents& contents);
 // Reads a labelled file by position into `out` (throws FileFormatError
 // through the reader, naming the label whose value is missing or malformed,
 // or a count beyond its table). Applies the loaders' corrections: a unit
-// system other than 0 and 1 becomes 0, HydroConductivity is raised to
-// kLeastLoadedHydroConductivity and DrainageEfficiency lowered to
-// kMostLoadedDrainageEfficiency (site_limits.h); the crop field list gets the
+// system other than 0 and 1 becomes 0, the soil is corrected
+// (CorrectSoilValues, site_limits.h: HydroConductivity raised to
+// kLeastHydroConductivity, DrainageEfficiency lowered to
+// kMostDrainageEfficiency); the crop field list gets the
 // crop type 0, ManureCropNumber names the last crop field loaded, and the
 // values the layout does not carry (the digester's factor, each crop's
 // first and second unlabelled values and its photosynthesis efficiency)
@@ -48,13 +49,16 @@ void ParseSiteInputFile(TokenReader& reader, SiteFileContents& out);
 
 // Saves the site of `record`, `climateFiles` and the working files to
 // `path` (".vsk" appended when missing). Refuses, changing nothing, a site
-// without a name or with a blank in it; raises HydroConductivity to at
-// least 0.008; loads the staging area from each crop field's management
-// folder. Writes the file through a temporary file, then ManureFieldAll.txt
-// (the number of crop fields and the land area). The outcome names the
-// saved path, or the file at fault: "Cannot open <working file>",
-// "Error in file <working file>: ...", "Cannot save <path>: ..." or
-// "Cannot create <path>".
+// without a name or with a blank in it; corrects the record's soil as an
+// opening would (CorrectSoilValues); loads the staging area from each crop
+// field's management folder. Before a byte is written, the bytes to be
+// saved are read back as ReadSiteInputFile reads them: whatever it would
+// refuse (SiteFileProblem) refuses the save with the reader's words, so
+// every file saved opens again. Writes the file through a temporary file,
+// then ManureFieldAll.txt (the number of crop fields and the land area).
+// The outcome names the saved path, or the file at fault: "Cannot open
+// <working file>", "Error in file <working file>: ...", "Cannot save
+// <path>: ..." or "Cannot create <path>".
 SiteFileOutcome WriteSiteInputFile(const std::string& path, SiteInputRecord& record, const StringList& climateFiles);
 // The same for SiteInput and ClimateFileList.
 SiteFileOutcome WriteSiteInputFile(const std::string& path);
@@ -62,7 +66,7 @@ SiteFileOutcome WriteSiteInputFile(const std::string& path);
 // Parses and checks a labelled site file whole into `out`, writing nothing:
 // "Cannot open <path>" or "Error in file <path>: ..." when it cannot be read
 // or holds what the pages or the engine-input writer would refuse
-// (SiteContentsLimitProblem, naming the label and the value).
+// (SiteFileProblem, naming the label and the value).
 SiteFileOutcome ReadSiteInputFileContents(const std::string& path, SiteFileContents& out);
 
 // Opens a labelled site file: parses and checks it whole, then commits it

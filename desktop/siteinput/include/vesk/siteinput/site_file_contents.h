@@ -10,6 +10,7 @@
 // files, the record and the climate list. A file that fails to parse or to
 // check changes nothing.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "vesk/siteinput/management_files.h"
 #include "vesk/siteinput/site_input_record.h"
 #include "vesk/siteinput/string_list.h"
+#include "vesk/siteinput/token_reader.h"
 
 namespace vesk::siteinput {
 
@@ -134,13 +136,22 @@ SiteFileOutcome GatherSiteFileContents(SiteInputRecord& record, const StringList
 std::string CheckSiteFileContents(const SiteFileContents& contents);
 
 // The steps of a save in either layout before a byte is written: refuses,
-// changing nothing, a site whose name is empty or holds a blank; raises
-// HydroConductivity to at least 0.008; gathers the site into `out`, checks
+// changing nothing, a site whose name is empty or holds a blank; corrects
+// the record's soil as the readers would (CorrectSoilValues: the
+// conductivity raised to at least 0.008, the drainage efficiency lowered
+// to at most 1); gathers the site into `out`, checks
 // it and refuses a climate file name longer than `maxClimateNameLength`,
 // which the layout could not give back. Refusals read "Cannot save <path>:
 // <why>"; a working file that is missing or damaged gives its own message.
 SiteFileOutcome PrepareSiteFileSave(const std::string& path, SiteInputRecord& record, const StringList& climateFiles,
                                     std::size_t maxClimateNameLength, SiteFileContents& out);
+
+// The last step of a save before a byte is written: `read` takes `text`,
+// the bytes about to be saved at `path`, as the layout's reader would and
+// returns what its check refuses; a value the reader cannot take gives the
+// reader's words for it. "" when an opening of the file would take it.
+using ReadBackStep = std::function<std::string(TokenReader&, SiteFileContents&)>;
+std::string ReadBackProblem(const std::string& path, const std::string& text, const ReadBackStep& read);
 
 // Commits checked contents: writes the working files in the loaders' layout
 // (UnitSystem; TotalFeedLots_<y> and ManureHouse_<y>_<j>.txt per livestock

@@ -6,6 +6,7 @@
 // and key that carry it in the labelled and keyed site files.
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,17 +35,21 @@ struct ValueLimit {
 // writer).
 enum class SiteLayout { kLabelled, kKeyed, kPage };
 
-// The hydraulic conductivity (m/hour) below which the soil page and the
-// site-file save raise it.
+// The least hydraulic conductivity (m/hour) a site holds: the texture
+// defaults, the soil page, the site-file save and both site-file readers
+// raise a lower one to it, so that a site saved on a fine soil reopens to
+// the run it was saved from.
 inline constexpr float kLeastHydroConductivity = 0.008f;
-// The corrections both site-file readers make to a soil whose hydraulic
-// block the file holds: a conductivity below 0.015 m/hour is raised to it
-// and a drainage efficiency above 1 lowered to 1. Stored files rely on them
-// (older saves hold conductivities down to 0.008 and drainage values up to
-// the water-table depths of older layouts); a value no correction covers
-// (negative, not a number) is left for the limits to refuse.
-inline constexpr float kLeastLoadedHydroConductivity = 0.015f;
-inline constexpr float kMostLoadedDrainageEfficiency = 1.0f;
+// The most drainage efficiency a site holds: the readers lower a higher
+// one (the water-table depths of older layouts) to it, and so does the save.
+inline constexpr float kMostDrainageEfficiency = 1.0f;
+// The corrections a soil gets on its way into and out of a site file (both
+// readers, where the file holds the hydraulic block, and the save): a
+// conductivity below kLeastHydroConductivity is raised to it and a drainage
+// efficiency above kMostDrainageEfficiency lowered to it. A value no
+// correction covers (negative, not a number) is left for the limits to
+// refuse.
+void CorrectSoilValues(float& hydroConductivity, float& drainageEfficiency);
 
 // The most events of one kind a year may hold: the engine's tables, which
 // the pages and the site files follow.
@@ -52,6 +57,8 @@ int MostEvents(EventKind kind);
 
 // The entry of `name`, or nullptr.
 const ValueLimit* FindLimit(std::string_view name);
+// Every entry, in the table's order.
+std::span<const ValueLimit> ValueLimits();
 
 // "" or "<what> <value> is outside <low> to <high>" for the entry `name`
 // (a value that is not a number lies outside every range). An unknown
@@ -88,6 +95,18 @@ std::string EventLimitProblem(const IrrigationFile& file, SiteLayout layout = Si
 std::string EventLimitProblem(const GrazingFile& file, SiteLayout layout = SiteLayout::kPage);
 std::string EventLimitProblem(const CuttingFile& file, SiteLayout layout = SiteLayout::kPage);
 
+// The one check of a site record, shared by the site-file readers and the
+// site-file writers (which read back what they are about to save), so that
+// what one takes the other takes: the site and climate values each within
+// its range, with the climate page's required ones entered (latitude, NH3
+// and CO2 not 0), then the soil (SoilRecordProblem). "" or the first
+// problem.
+std::string SiteRecordLimitProblem(const SiteInputRecord& record, SiteLayout layout);
+// Its first part, the site and climate values alone: the climate page's
+// Accept and the engine-input writer check them too, so that what OK runs
+// can be saved and opened again.
+std::string SiteAndClimateLimitProblem(const SiteInputRecord& record, SiteLayout layout);
+
 // Everything of a parsed site file the pages and the engine-input writer
 // would refuse, checked before anything is committed: the record values
 // and the soil, the climate file list against the simulated years, every
@@ -95,5 +114,10 @@ std::string EventLimitProblem(const CuttingFile& file, SiteLayout layout = SiteL
 // simulated years. "" or the first problem, naming where (crop field,
 // cropping system, year) and the label or key with its value.
 std::string SiteContentsLimitProblem(const SiteFileContents& contents, SiteLayout layout);
+
+// All that a site-file reader refuses in what it parsed, the one check both
+// readers make before committing and both writers make on the bytes they
+// are about to save: CheckSiteFileContents, then SiteContentsLimitProblem.
+std::string SiteFileProblem(const SiteFileContents& contents, SiteLayout layout);
 
 }  // namespace vesk::siteinput
