@@ -100,8 +100,10 @@ if [ -n "$forestvesk" ]; then
   "$forestvesk" --drive "$drive" --script "$work/writers.script" >"$work/writers.out" 2>&1
   status=$?
   check "the input dialogs' OK and File > Read while forestvesk-run holds the drive: each told, its dialog stays" \
-    '[ $status -eq 0 ] && [ "$(grep -cF "$said" "$work/writers.out")" -eq 3 ] &&
+    '[ $status -eq 0 ] && [ "$(grep -F "$said" "$work/writers.out" | grep -vc "^forestvesk: ")" -eq 3 ] &&
      [ "$(grep -c "The dialog stays open with what you entered" "$work/writers.out")" -eq 3 ]'
+  check "the program's start on the held drive left the input-set choice as it was, and said so" \
+    'grep -qF "forestvesk: $said" "$work/writers.out" && grep -qF "The start-up left \\DATA\\INPUTS\\mode as it was." "$work/writers.out"'
   listing "$drive" >"$work/after-writers"
   check "the refused writers changed nothing on the drive" 'cmp -s "$work/before" "$work/after-writers"'
 fi
