@@ -96,17 +96,6 @@ check "once the hold is let go veskgo-run runs the drive" \
 # writes its own (VESK_DRIVE_LOCK_STOP_AT, a stopped process at a known
 # point): a third run is refused naming that live holder, its program and
 # process, never the killed run. Let go, the held run runs as on a free drive.
-# Waits until process $1 has stopped (state T), or ended (false).
-wait_stopped() {
-  local st
-  for _ in $(seq 12000); do
-    st=$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)
-    [ "$st" = T ] && return 0
-    { [ -z "$st" ] || [ "$st" = Z ]; } && return 1
-    sleep 0.01
-  done
-  return 1
-}
 VESK_DRIVE_LOCK_STOP_AT=said "$veskgo_run" --drive "$drive" --quiet >/dev/null 2>"$work/err-killed" &
 killed=$!
 wait_stopped $killed
