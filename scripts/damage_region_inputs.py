@@ -54,10 +54,12 @@ so every sample holds its first case):
                 (run clean) or refused naming the file
   worker fault  a split run (two or three workers) whose worker fails at a
                 named point: the write of a chunk's status, cell counts or
-                progress fails as on a full drive (VESK_FAIL_WRITE), or a
+                progress fails as on a full drive (VESK_FAIL_WRITE), or that
+                of a worker's table with its messages and its log, or a
                 worker is killed as it lays its drive, begins a chunk or ends
                 a cell (VESK_REGION_STOP_AT). The run must end with status 1
-                naming the worker's cells and how it ended, in good time,
+                naming the worker's cells and how it ended (a failed write
+                by its file and reason), in good time,
                 with the previous table whole, nothing left beside it but
                 "<table>.partial", and the drive let go
 
@@ -336,6 +338,8 @@ WORKER_FAULTS = [
     ("a worker killed as it ends cell 2", {"VESK_REGION_STOP_AT": "cell-done 2:KILL"}, 2),
     ("the status of the last chunk not written", {"VESK_FAIL_WRITE": "chunk-6/status.part"}, 3),
     ("a worker killed as it clears its drive", {"VESK_REGION_STOP_AT": "chunk-end 6:KILL"}, 2),
+    ("every worker's table, messages and log not written",
+     {"VESK_FAIL_WRITE": f"{TABLE},messages,worker.log"}, 2),
 ]
 
 
@@ -360,6 +364,9 @@ def worker_fault(regionrun, drive, env, workers, timeout, sound_table):
     if (drive / "ManureVESK" / "Result" / "RunLock").exists():
         return "drive kept", out[-600:]
     named = re.search(rb"The worker of cells \d+-\d+ failed \((killed by signal \d+|status \d+)", out)
+    # A write that failed is named with its reason, whatever else was lost.
+    if "VESK_FAIL_WRITE" in env and not re.search(rb"Cannot write \S+: No space left on device", out):
+        named = None
     if proc.returncode != 1 or not named:
         return "unnamed", out[-600:]
     return "refused", out[-600:]

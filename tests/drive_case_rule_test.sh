@@ -3,11 +3,18 @@
 # both RESULT and Result (and result) is run on RESULT, whatever spelling a
 # program writes, and the region example's lay_extras.py lays into the same
 # folder. lay_extras.py on a drive it cannot write names the file and exits
-# 1, with no traceback.
+# 1, with no traceback. A drive whose inputs sit in a folder of another
+# spelling than the one read (Result beside an empty RESULT, Data beside an
+# empty DATA): the field run, the regional run and the forest run each say
+# the file they cannot open, the folder they looked in and the spelling they
+# do not read.
 set -u
 veskgo_run=$1
 python=$2
 lay_extras=$3
+region_run=$4
+forestvesk_run=$5
+forest_example=$6
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/script_checks.sh"
@@ -66,5 +73,36 @@ if unshare -m true 2>/dev/null; then
 else
   echo "ok - a read-only drive # skip: no mount namespace can be made here"
 fi
+
+# The inputs in the spelling the resolver does not take: Result (the field
+# example's, or a region's settings) beside an empty RESULT, and the forest
+# example's Data beside an empty DATA. Each run ends 1 with its message
+# as before, then the folder looked in and the other spelling, and writes
+# nothing into the folder not read.
+field=$work/spelled-field
+cp -r "$clean" "$field"
+mv "$field/ManureVESK/RESULT" "$field/ManureVESK/Result"
+mkdir "$field/ManureVESK/RESULT"
+region=$work/spelled-region
+mkdir -p "$region/ManureVESK/Result/Inter" "$region/ManureVESK/RESULT"
+printf '1 1 1\nUsDemo\n' >"$region/ManureVESK/Result/Inter/region_input"
+forest=$work/spelled-forest
+mkdir -p "$forest/DATA"
+cp -r "$forest_example/drive/DATA" "$forest/Data"
+result_note() { echo "looked in $1/ManureVESK/RESULT/$2; the drive also has a folder $1/ManureVESK/Result, which is not read"; }
+# label | drive | other spelling | message expected on standard error | command
+while IFS='|' read -r label drive other expected command; do
+  listed=$(cd "$drive/$other" && find . -type f -exec md5sum {} + | sort)
+  eval "$command" >/dev/null 2>"$work/err-$label"
+  status=$?
+  check "$label on a drive with two spellings: exit 1, the file, the folder looked in and the other spelling named" \
+    '[ $status -eq 1 ] && grep -qxF "$expected" "$work/err-$label"'
+  check "$label: nothing in $other was changed" '[ "$listed" = "$(cd "$drive/$other" && find . -type f -exec md5sum {} + | sort)" ]'
+done <<TABLE
+veskgo-run|$field|ManureVESK/Result|VESK: Can not open file Site: $(result_note "$field" INPUTS)|"\$veskgo_run" --drive "\$field" --quiet
+region-run|$region|ManureVESK/Result|Regional Input Error:: Cannot open \\ManureVESK\\Result\\Inter\\region_input: $(result_note "$region" Inter)|"\$region_run" --drive "\$region" --region --workers 2
+region-run-serial|$region|ManureVESK/Result|VESK: Can not open $region/ManureVESK/RESULT/Inter/region_input ($(result_note "$region" Inter)).|"\$region_run" --drive "\$region" --region --workers 1
+forestvesk-run|$forest|Data|ForestVESK: Can not find file \\DATA\\INPUTS\\land: looked in $forest/DATA/INPUTS; the drive also has a folder $forest/Data, which is not read|"\$forestvesk_run" --drive "\$forest"
+TABLE
 
 [ $failures -eq 0 ]

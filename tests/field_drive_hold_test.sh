@@ -188,6 +188,34 @@ dated='^  ANNUAL REPORT:'
 check "once the hold is let go veskgo-run runs the drive" \
   '[ $status -eq 0 ] && [ ! -e "$lock" ] && diff -r -I "$dated" "$work/solo" "$site" >/dev/null'
 
+# A run killed (SIGKILL) once it holds the drive and has said so leaves its
+# text in the lock file; the next run takes the lock and is held before it
+# writes its own (VESK_DRIVE_LOCK_STOP_AT, a stopped process at a known
+# point): a third run is refused naming that live holder, its program and
+# process, never the killed run. Let go, the held run runs as on a free drive.
+VESK_DRIVE_LOCK_STOP_AT=said "$veskgo_run" --drive "$drive" --quiet >/dev/null 2>"$work/err-killed" &
+killed=$!
+wait_stopped $killed
+kill -KILL $killed
+wait $killed 2>/dev/null
+check "a run killed while it holds the drive leaves its text" \
+  'grep -q "^veskgo-run, process $killed on " "$lock" && flock -n "$lock" true'
+VESK_DRIVE_LOCK_STOP_AT=taken "$veskgo_run" --drive "$drive" --quiet >/dev/null 2>"$work/err-next" &
+next=$!
+wait_stopped $next
+before=$(snapshot)
+"$veskgo_run" --drive "$drive" --quiet >/dev/null 2>"$work/err-third"
+status=$?
+check "the killed run's text left while the next holds the drive: a third is refused naming the live holder" \
+  '[ $status -eq 5 ] && grep -q "process $killed" "$lock" &&
+   grep -qF "The drive $drive is in use by another run: a run that has not yet said what it is, process $next (veskgo-run). Nothing was done" "$work/err-third" &&
+   ! grep -q "process $killed" "$work/err-third" && [ "$before" = "$(snapshot)" ]'
+kill -CONT $next
+wait $next
+status=$?
+check "let go, the held run runs the drive" \
+  '[ $status -eq 0 ] && [ ! -e "$lock" ] && diff -r -I "$dated" "$work/solo" "$site" >/dev/null'
+
 # Two veskgo-runs started together on one drive: each ends well or is
 # refused with 5, and the summary is one run's.
 for _ in 1 2 3; do

@@ -286,7 +286,14 @@ struct Worker {
     int slot = -1;  // the worker process running it
     std::string ended;  // how its worker ended, when it ended without the chunk's word
     std::string log;    // that worker's output
+    std::vector<platform::RecordedMessage> told;  // what that worker told on its report descriptor
 };
+
+// A message told on a report descriptor: this byte, the caption and the
+// text, each ended by a zero byte. A chunk done is told by a line end.
+constexpr char kToldMessage = '\x02';
+// The most messages kept of a worker's telling (the last ones).
+constexpr std::size_t kMostTold = 20;
 
 // How a worker process ended, from its wait status.
 std::string HowEnded(int waitStatus) {
@@ -298,12 +305,19 @@ std::string HowEnded(int waitStatus) {
     return "status " + std::to_string(WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 1);
 }
 
-// What to show of a failed chunk's worker: its output, else the last
-// message it showed, else that it left neither.
+// What to show of a failed chunk's worker: its output, else what it told
+// on its report descriptor (the messages it could not keep), else the last
+// message it kept, else that it left none.
 std::string FailedOutput(const Worker& w) {
     std::string log = w.log;
     while (!log.empty() && (log.back() == '\n' || log.back() == ' ')) log.pop_back();
     if (!log.empty()) return "its output:\n" + log;
+    if (w.told.size() == 1) return "its message: " + w.told.front().text;
+    if (!w.told.empty()) {
+        std::string told = "its messages:";
+        for (const platform::RecordedMessage& m : w.told) told += "\n" + m.text;
+        return told;
+    }
     const std::vector<platform::RecordedMessage> messages = ReadWorkerMessages(w.drive);
     if (!messages.empty()) return "its last message: " + messages.back().text;
     return "it left no output and no message (killed, or its drive full or not writable)";
@@ -320,7 +334,46 @@ struct Slot {
     int last = -1;   // the last chunk it was handed
     bool handedGone = false;  // its chunk went out after it had ended
     int status = -1;
+    std::string heard;  // what it reported and was not yet taken apart
+    std::vector<platform::RecordedMessage> told;  // the messages it told
 };
+
+// Reads what a worker reported (chunks done, messages told) and keeps its
+// messages; closes the descriptor once the worker has ended.
+void ReadReports(Slot& w) {
+    if (w.report < 0) return;
+    char bytes[4096];
+    ssize_t n = 0;
+    while ((n = ::read(w.report, bytes, sizeof bytes)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0) w.heard.append(bytes, static_cast<std::size_t>(n));
+    }
+    std::size_t at = 0;
+    while (at < w.heard.size()) {
+        if (w.heard[at] != kToldMessage) {
+            ++at;  // a chunk done
+            continue;
+        }
+        const std::size_t captionEnd = w.heard.find('\0', at + 1);
+        const std::size_t textEnd = captionEnd == std::string::npos ? captionEnd : w.heard.find('\0', captionEnd + 1);
+        if (textEnd == std::string::npos) break;  // the rest is still to come
+        w.told.push_back({w.heard.substr(captionEnd + 1, textEnd - captionEnd - 1), w.heard.substr(at + 1, captionEnd - at - 1)});
+        if (w.told.size() > kMostTold) w.told.erase(w.told.begin());
+        at = textEnd + 1;
+    }
+    w.heard.erase(0, at);
+    if (n == 0) {
+        // Ended: nothing more will come from it.
+        ::close(w.report);
+        w.report = -1;
+    }
+}
+
+// Where a worker's output goes: its log on its drive, or, when a test has
+// the log fail as on a full drive, a device that fails every write so.
+std::string WorkerLogPath(const fs::path& workerDrive) {
+    const fs::path log = workerDrive / "worker.log";
+    return InjectedWriteFailure(log) != 0 ? "/dev/full" : log.string();
+}
 
 // Opens the two pipes of a worker: its assignments and its reports.
 bool OpenWorkerPipes(int ends[2], int reports[2], std::string* problem) {
@@ -359,7 +412,7 @@ bool ForkWorker(const WorkerRun& run, Slot& w, const std::vector<Slot>& slots, s
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setpgid(0, 0);
-        const int log = ::open((w.drive / "worker.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int log = ::open(WorkerLogPath(w.drive).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ::dup2(ends[0], 0);
         if (log >= 0) {
             ::dup2(log, 1);
@@ -396,7 +449,7 @@ bool ForkWorker(const WorkerRun& run, Slot& w, const std::vector<Slot>& slots, s
 // stop reaches whatever the worker host runs (a wrapper script and its
 // region-run alike). False with the reason.
 bool StartWorker(const WorkerRun& run, Slot& w, std::string* problem) {
-    const std::string log = (w.drive / "worker.log").string();
+    const std::string log = WorkerLogPath(w.drive);
     std::vector<std::string> args = {run.host.string(), "--drive", w.drive.string(), "--from", run.drive.string(),
                                      "--region",        "--worker", "--report-fd", std::to_string(kReportFd)};
     std::vector<char*> argv;
@@ -492,18 +545,7 @@ void WaitForReports(std::vector<Slot>& slots, std::chrono::milliseconds wait) {
         return;
     }
     if (::poll(watched.data(), watched.size(), static_cast<int>(wait.count())) <= 0) return;
-    for (Slot& w : slots) {
-        if (w.report < 0) continue;
-        char bytes[64];
-        ssize_t n = 0;
-        while ((n = ::read(w.report, bytes, sizeof bytes)) > 0) {
-        }
-        if (n == 0) {
-            // Ended: nothing more will come from it.
-            ::close(w.report);
-            w.report = -1;
-        }
-    }
+    for (Slot& w : slots) ReadReports(w);
 }
 
 // Calls work(0) .. work(count - 1), each on a thread of its own.
@@ -546,21 +588,56 @@ int WorkerMessageLog::Show(std::string_view text, std::string_view caption, int 
     record += text;
     record += '\0';
     std::string problem;
-    if (!WriteRunFile(path_, record, true, &problem) && problem_.empty()) problem_ = problem;
+    if (!WriteRunFile(path_, record, true, &problem)) {
+        if (problem_.empty()) problem_ = problem;
+        // Lost with the drive: the parent is told instead.
+        (void)TellParent(reportFd_, caption, text);
+    }
     return platform::DefaultAnswer(buttons);
 }
 
-namespace {
+bool TellParent(int reportFd, std::string_view caption, std::string_view text) {
+    if (reportFd < 0) return false;
+    std::string record(1, kToldMessage);
+    record += caption;
+    record += '\0';
+    record += text;
+    record += '\0';
+    // The parent reads the descriptor as it goes (it does not block), so a
+    // full pipe empties: wait for room, a while at most.
+    std::size_t done = 0;
+    for (int waits = 0; done < record.size();) {
+        const ssize_t n = ::write(reportFd, record.data() + done, record.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN && waits++ < 100) {
+            pollfd room{reportFd, POLLOUT, 0};
+            (void)::poll(&room, 1, 100);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
 
-// The failure VESK_FAIL_WRITE asks for on `file`, or 0.
 int InjectedWriteFailure(const fs::path& file) {
     const char* named = std::getenv("VESK_FAIL_WRITE");
     if (named == nullptr || *named == '\0') return 0;
     const std::string path = file.lexically_normal().string();
-    const std::string tail = named;
-    if (path.size() < tail.size() || path.compare(path.size() - tail.size(), tail.size(), tail) != 0) return 0;
-    return path.size() == tail.size() || path[path.size() - tail.size() - 1] == '/' ? ENOSPC : 0;
+    std::stringstream list(named);
+    for (std::string tail; std::getline(list, tail, ',');) {
+        if (tail.empty() || path.size() < tail.size() ||
+            path.compare(path.size() - tail.size(), tail.size(), tail) != 0) {
+            continue;
+        }
+        if (path.size() == tail.size() || path[path.size() - tail.size() - 1] == '/') return ENOSPC;
+    }
+    return 0;
 }
+
+namespace {
 
 bool WriteFailed(const fs::path& file, int error, std::string* problem) {
     if (problem) *problem = "Cannot write " + file.string() + ": " + std::strerror(error);
@@ -938,6 +1015,8 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             if (w.pid <= 0 || ::waitpid(w.pid, &status, WNOHANG) != w.pid) continue;
             w.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
             w.pid = -1;
+            // What it told before it ended is in its report pipe still.
+            ReadReports(w);
             release(w);
             --running;
             const bool workerFailed = w.status != 0 && w.status != kWorkerStopped;
@@ -952,12 +1031,14 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
                 chunk.status = left.value_or(w.status == 0 ? 1 : w.status);
                 if (!left) chunk.ended = HowEnded(status) + (beforeHanded ? ", before it was handed them" : "");
                 chunk.log = LogOf(w);
+                chunk.told = std::move(w.told);
                 failed = failed || (chunk.status != 0 && chunk.status != kWorkerStopped);
                 w.chunk = -1;
             } else if (workerFailed && failedAfter.empty()) {
                 Worker after;
                 after.drive = w.last >= 0 ? workers[static_cast<std::size_t>(w.last)].drive : w.drive;
                 after.log = LogOf(w);
+                after.told = std::move(w.told);
                 failedAfter = (w.last >= 0 ? "The worker of cells " +
                                                  std::to_string(workers[static_cast<std::size_t>(w.last)].chunk.first) +
                                                  "-" + std::to_string(workers[static_cast<std::size_t>(w.last)].chunk.last)
@@ -1030,7 +1111,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     for (std::size_t k = joined; k < workers.size() && outcome.problem.empty(); ++k) {
         Worker& w = workers[k];
         if (w.status != 0 && w.status != kWorkerStopped && w.status != kNotStarted) {
-            if (w.log.empty()) w.log = failedLog;
+            if (w.log.empty() && w.told.empty()) w.log = failedLog;
             outcome.problem = "The worker of cells " + std::to_string(w.chunk.first) + "-" +
                               std::to_string(w.chunk.last) + " failed (" +
                               (w.ended.empty() ? "status " + std::to_string(w.status) : w.ended) + "); " +

@@ -55,7 +55,8 @@ void MakeWorkingFolders() {
 // caller gives, unreadable after the reader's message naming the value.
 RegionRunSettings ReadSettingsOrExit(const char* missingFormat) {
     if (!platform::FileExists(kRegionInputPath)) {
-        platform::FatalExit(FormatText(missingFormat, platform::ResolvePath(kRegionInputPath).string().c_str()));
+        platform::FatalExit(platform::WithSpellingNote(
+            FormatText(missingFormat, platform::ResolvePath(kRegionInputPath).string().c_str()), kRegionInputPath));
     }
     RegionRunSettings settings;
     if (!ReadRegionRunSettings(settings)) platform::ExitProcess(platform::kFatalExitStatus);
@@ -1028,7 +1029,12 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
     const bool keepPrevious = !result_.interrupted && result_.cellsSimulated == 0;
     for (const std::string& table : keepPrevious ? std::vector<std::string>{} : tables) {
         std::error_code error;
-        std::filesystem::rename(platform::ResolvePath(table + kPartialTableSuffix), platform::ResolvePath(table), error);
+        if (const int injected = InjectedWriteFailure(platform::ResolvePath(table))) {
+            error.assign(injected, std::generic_category());
+        } else {
+            std::filesystem::rename(platform::ResolvePath(table + kPartialTableSuffix), platform::ResolvePath(table),
+                                    error);
+        }
         if (error) {
             platform::FatalExit(FormatText("Cannot write %s: %s; the run's rows are in %s%s.",
                                            platform::ResolvePath(table).string().c_str(), error.message().c_str(),

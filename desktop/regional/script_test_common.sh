@@ -1,43 +1,15 @@
 # Sourced by the desktop's script tests: a scratch folder (kept with KEEP=1),
 # the pictures' folder ($VESK_SHOTS or one in the scratch folder), a fresh
 # drive (holding the example region's databases when $example names the
-# example region's folder), and `check NAME TEST`.
+# example region's folder), and `check NAME TEST`, `wait_stopped PID` and
+# `wait_gone PID...` (from tests/script_checks.sh).
 work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 shots=${VESK_SHOTS:-$work/shots}
 mkdir -p "$shots"
 export QT_QPA_PLATFORM=offscreen
-failures=0
-check() { if eval "$2"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi; }
-
-# Waits until process $1 has stopped (state T), as VESK_REGION_STOP_AT
-# leaves a run at a known point, or until it has ended (false). It waits for
-# a state the process is sure to reach, not for time to pass; the bound
-# (two minutes) only keeps a broken run from hanging the test.
-wait_stopped() {
-  local st
-  for _ in $(seq 12000); do
-    st=$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)
-    [ "$st" = T ] && return 0
-    { [ -z "$st" ] || [ "$st" = Z ]; } && return 1
-    sleep 0.01
-  done
-  return 1
-}
-# Waits until each process of $@ has ended (or is a zombie): false past the
-# same bound.
-wait_gone() {
-  local st
-  for p in "$@"; do
-    for _ in $(seq 12001); do
-      st=$(ps -o stat= -p "$p" 2>/dev/null | cut -c1)
-      { [ -z "$st" ] || [ "$st" = Z ]; } && break
-      [ "$_" = 12001 ] && return 1
-      sleep 0.01
-    done
-  done
-  return 0
-}
+# check, wait_stopped and wait_gone, shared with the end-to-end tests.
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/script_checks.sh"
 
 drive=$work/drive
 mkdir -p "$drive/ManureVESK"

@@ -72,7 +72,7 @@ bool RunSiteSimulation(RunController& run, platform::View& view, platform::Canva
     if (runType != kRunTypeFarmFacility) {
         const std::optional<int> count = ReadSiteYearCount();
         if (!count) {
-            platform::MessageBox(kSiteFileMissing);
+            platform::MessageBox(platform::WithSpellingNote(kSiteFileMissing, kSiteFilePath));
             return false;
         }
         if (*count <= 0) {

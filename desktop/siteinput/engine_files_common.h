@@ -7,6 +7,7 @@
 
 #include "input_refusal.h"
 #include "vesk/platform/exit.h"
+#include "vesk/platform/paths.h"
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/site_paths.h"
 #include "vesk/siteinput/working_file_io.h"
@@ -20,7 +21,7 @@ enum class MissingFileMessage { kCanNotOpenFile, kCannotOpen };
 
 [[noreturn]] inline void ExitMissing(MissingFileMessage message, const std::string& path) {
     if (message == MissingFileMessage::kCannotOpen) FileErrorExitStr(0, path);
-    platform::FatalExit("Can not open file " + path);
+    platform::FatalExit(platform::WithSpellingNote("Can not open file " + path, path));
 }
 
 // Reads a working file; false after a message when it is damaged (the

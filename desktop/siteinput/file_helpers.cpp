@@ -68,11 +68,13 @@ void FileErrorExit(int createFlag, const char* path) {
 }
 
 void FileErrorExitStr(int createFlag, std::string path) {
-    platform::FatalExit((createFlag != 0 ? "Cannot create " : "Cannot open ") + path);
+    if (createFlag != 0) platform::FatalExit("Cannot create " + path);
+    platform::FatalExit(platform::WithSpellingNote("Cannot open " + path, path));
 }
 
 void ReportFileErrorExitStr(std::string path, int openFlag) {
-    platform::FatalExit((openFlag == 0 ? "Cannot create file " : "Cannot open file ") + path);
+    if (openFlag == 0) platform::FatalExit("Cannot create file " + path);
+    platform::FatalExit(platform::WithSpellingNote("Cannot open file " + path, path));
 }
 
 void ReportFileErrorExit(const char* path, int openFlag) {

@@ -26,7 +26,7 @@ std::string Shown(std::string_view token) {
 ReadOutcome ReadOutcome::Missing(std::string path) {
     ReadOutcome outcome;
     outcome.status = ReadStatus::kMissing;
-    outcome.message = "Cannot open " + path;
+    outcome.message = platform::WithSpellingNote("Cannot open " + path, path);
     outcome.path = std::move(path);
     return outcome;
 }

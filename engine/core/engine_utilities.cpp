@@ -33,7 +33,7 @@ void FileError(int createFlag, const char* path) {
 }
 
 void RaiseFileError(int createFlag, std::string path) {
-    std::string text = (createFlag != 0 ? "Cannot create " : "Cannot open ") + path;
+    std::string text = createFlag != 0 ? "Cannot create " + path : platform::WithSpellingNote("Cannot open " + path, path);
     // A missing input is a failed run: the exit status must say so.
     platform::FatalExit(text);
 }

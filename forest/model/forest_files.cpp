@@ -62,7 +62,8 @@ void FileMessageExit(const char* messageFormat, const std::string& path) {
     } else {
         text.append(format.substr(0, slot)).append(path).append(format.substr(slot + 2));
     }
-    platform::FatalExit(text);
+    // Where a folder on the way has two spellings, the one read is named.
+    platform::FatalExit(platform::WithSpellingNote(text, path));
 }
 
 namespace {

@@ -1,8 +1,10 @@
 #include "vesk/platform/drive_lock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <dirent.h>
@@ -65,13 +67,61 @@ std::vector<long> ProcessesHolding(int fd) {
     return holders;
 }
 
+// The process a text names ("..., process <pid> on ..."), or -1.
+long NamedProcess(const std::string& holder) {
+    const std::size_t at = holder.find(", process ");
+    return at == std::string::npos ? -1 : std::strtol(holder.c_str() + at + 10, nullptr, 10);
+}
+
+// Whether a process lives (a zombie has ended).
+bool Lives(long pid) {
+    FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (stat == nullptr) return false;
+    char line[512] = "";
+    const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+    std::fclose(stat);
+    const char* state = read ? std::strrchr(line, ')') : nullptr;
+    return state != nullptr && state[1] == ' ' && state[2] != 'Z' && state[2] != 'X';
+}
+
+// The process that took the lock on the file `fd` is open on, from the
+// system's table of locks, or -1 when it cannot be told. A run's workers
+// hold the lock their run took: it stays the run's after the run has ended.
+long LockTaker(int fd) {
+    struct stat lock {};
+    if (::fstat(fd, &lock) != 0) return -1;
+    FILE* locks = std::fopen("/proc/locks", "r");
+    if (locks == nullptr) return -1;
+    long sameDevice = -1;
+    long sameInode = -1;
+    int inodeMatches = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, locks) != nullptr) {
+        char kind[16] = "";
+        long pid = 0;
+        unsigned major = 0;
+        unsigned minor = 0;
+        unsigned long long inode = 0;
+        // "<n>: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF";
+        // a waiter's line has "->" before the kind and is passed over.
+        if (std::sscanf(line, "%*d: %15s %*s %*s %ld %x:%x:%llu", kind, &pid, &major, &minor, &inode) != 5 ||
+            std::strcmp(kind, "FLOCK") != 0 || inode != static_cast<unsigned long long>(lock.st_ino) || pid <= 0) {
+            continue;
+        }
+        ++inodeMatches;
+        sameInode = pid;
+        if (major == ::major(lock.st_dev) && minor == ::minor(lock.st_dev)) sameDevice = pid;
+    }
+    std::fclose(locks);
+    // A layered file system may show another device than the one locked.
+    return sameDevice > 0 ? sameDevice : inodeMatches == 1 ? sameInode : -1;
+}
+
 // The holder's text, with the processes that hold the drive now when the
 // process it names has ended (a run's workers outlive it a moment).
 std::string NameHolders(std::string holder, int fd) {
-    const std::size_t at = holder.find(", process ");
-    if (at == std::string::npos) return holder;
-    const long named = std::strtol(holder.c_str() + at + 10, nullptr, 10);
-    if (named == ::getpid()) return holder;
+    const long named = NamedProcess(holder);
+    if (named < 0 || named == ::getpid()) return holder;
     const std::vector<long> holders = ProcessesHolding(fd);
     if (holders.empty()) return holder;
     for (long pid : holders) {
@@ -86,37 +136,65 @@ std::string NameHolders(std::string holder, int fd) {
            (holders.size() == 1 ? "it ends" : "they end");
 }
 
+// Whether the text is the lock taker's own. A run killed leaves its text
+// in the file; the next run takes the lock and only then replaces it, so in
+// between the file names the dead run while another holds the drive. The
+// text of a taker that has ended since (its workers hold the drive on) is
+// its own.
+bool SaidByTaker(const std::string& holder, long taker) {
+    if (holder.empty()) return false;
+    const long named = NamedProcess(holder);
+    return taker <= 0 || named == taker || !Lives(taker);
+}
+
 // A holder writes its text right after it takes the lock, so a run refused
-// in between finds the file empty: it reads again until the text is there.
-// The wait is bounded (a second) so a holder stopped in between cannot hang
-// the refusal; past it the holder is named from the system's process table.
-std::string AwaitHolderText(int fd) {
+// in between finds the file empty, or still holding a killed run's text:
+// it reads again until the taker's text is there. The wait is bounded (a
+// second) so a holder stopped in between cannot hang the refusal; past it
+// the holder is named from the system's process table.
+std::string AwaitHolderText(int fd, long taker) {
     std::string holder = ReadHolder(fd);
-    for (int tries = 0; holder.empty() && tries < 1000; ++tries) {
+    for (int tries = 0; !SaidByTaker(holder, taker) && tries < 1000; ++tries) {
         const timespec pause{0, 1'000'000};
         ::nanosleep(&pause, nullptr);
         holder = ReadHolder(fd);
     }
-    return holder;
+    return SaidByTaker(holder, taker) ? holder : std::string();
 }
 
-std::string NameUnsaidHolders(int fd) {
-    const std::vector<long> holders = ProcessesHolding(fd);
+// The program a process runs, as the system names it, or empty.
+std::string ProgramOf(long pid) {
+    std::string command;
+    if (FILE* comm = std::fopen(("/proc/" + std::to_string(pid) + "/comm").c_str(), "r")) {
+        char word[64] = "";
+        if (std::fgets(word, sizeof word, comm) != nullptr) command = word;
+        std::fclose(comm);
+    }
+    while (!command.empty() && (command.back() == '\n' || command.back() == ' ')) command.pop_back();
+    return command;
+}
+
+// The holder that has not said what it is: the process that took the lock
+// when it lives, else every process holding the lock's file open.
+std::string NameUnsaidHolders(int fd, long taker) {
+    const std::vector<long> holders = taker > 0 && Lives(taker) ? std::vector<long>{taker} : ProcessesHolding(fd);
     if (holders.empty()) return "a run that has not yet said what it is";
     std::string named;
     for (std::size_t k = 0; k < holders.size(); ++k) {
-        std::string command;
-        if (FILE* comm = std::fopen(("/proc/" + std::to_string(holders[k]) + "/comm").c_str(), "r")) {
-            char word[64] = "";
-            if (std::fgets(word, sizeof word, comm) != nullptr) command = word;
-            std::fclose(comm);
-        }
-        while (!command.empty() && (command.back() == '\n' || command.back() == ' ')) command.pop_back();
+        const std::string command = ProgramOf(holders[k]);
         named += (k == 0 ? "" : k + 1 == holders.size() ? " and " : ", ") + std::to_string(holders[k]) +
                  (command.empty() ? "" : " (" + command + ")");
     }
     return "a run that has not yet said what it is, " + std::string(holders.size() == 1 ? "process " : "processes ") +
            named;
+}
+
+// For tests: VESK_DRIVE_LOCK_STOP_AT names where a process taking the lock
+// stops (SIGSTOP) until SIGCONT comes: "taken" once it holds the lock,
+// before it writes its text; "said" once it has written it.
+void StopIfAsked(const char* point) {
+    const char* asked = std::getenv("VESK_DRIVE_LOCK_STOP_AT");
+    if (asked != nullptr && std::strcmp(asked, point) == 0) ::raise(SIGSTOP);
 }
 
 }  // namespace
@@ -155,8 +233,12 @@ std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, std::strin
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
-            std::string holder = error == EWOULDBLOCK ? AwaitHolderText(fd) : ReadHolder(fd);
-            if (error == EWOULDBLOCK) holder = holder.empty() ? NameUnsaidHolders(fd) : NameHolders(holder, fd);
+            std::string holder = ReadHolder(fd);
+            if (error == EWOULDBLOCK) {
+                const long taker = LockTaker(fd);
+                holder = AwaitHolderText(fd, taker);
+                holder = holder.empty() ? NameUnsaidHolders(fd, taker) : NameHolders(holder, fd);
+            }
             ::close(fd);
             if (error != EWOULDBLOCK) {
                 return refuse("Cannot lock " + lockName + ": " + std::strerror(error) +
@@ -175,6 +257,7 @@ std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, std::strin
         }
         // Unlocked: free, or left by a run that ended without letting go
         // (killed); its text is replaced.
+        StopIfAsked("taken");
         const std::string text = DriveRunHolderText(what) + "\n";
         if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
             const int error = errno;
@@ -183,6 +266,7 @@ std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, std::strin
             return refuse("Cannot write " + lockName + ": " + std::strerror(error) +
                           "; nothing was done on the drive " + drive + ".");
         }
+        StopIfAsked("said");
         return DriveRunLock(fd, path);
     }
     return refuse("Cannot lock " + lockName +

@@ -169,6 +169,42 @@ TEST_F(DriveRunLockTest, AHolderThatHasNotWrittenItsTextYetIsNamedByItsProcess) 
     Kill(holder);
 }
 
+TEST_F(DriveRunLockTest, AKilledRunsTextLeftWhileTheNextHolderHasNotWrittenItsOwnNamesTheLiveHolder) {
+    // A run killed leaves its text; the next takes the lock and is stopped
+    // before it replaces the text (its hold point); a third run is refused.
+    const pid_t dead = HoldInChild();
+    Kill(dead);
+    ASSERT_NE(LockText().find("region-run, process " + std::to_string(dead)), std::string::npos);
+    const pid_t next = ::fork();
+    if (next == 0) {
+        ::setenv("VESK_DRIVE_LOCK_STOP_AT", "taken", 1);
+        std::string refusal;
+        std::optional<DriveRunLock> lock = DriveRunLock::Take("Region > Run of vesk95", &refusal);
+        for (;;) ::pause();
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(next, &status, WUNTRACED), next);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ASSERT_NE(LockText().find("process " + std::to_string(dead)), std::string::npos);
+    std::string refusal;
+    EXPECT_FALSE(DriveRunLock::Take("region-run", &refusal).has_value());
+    EXPECT_NE(refusal.find("in use by another run: a run that has not yet said what it is, process " +
+                           std::to_string(next) + " ("),
+              std::string::npos)
+        << refusal;
+    EXPECT_EQ(refusal.find(std::to_string(dead)), std::string::npos) << refusal;
+    // Let go, it writes its own text, which the next refusal gives.
+    ::kill(next, SIGCONT);
+    for (int k = 0; k < 10000 && LockText().find("process " + std::to_string(next)) == std::string::npos; ++k) {
+        ::usleep(1000);
+    }
+    EXPECT_FALSE(DriveRunLock::Take("region-run", &refusal).has_value());
+    EXPECT_NE(refusal.find("in use by another run: Region > Run of vesk95, process " + std::to_string(next) + " on "),
+              std::string::npos)
+        << refusal;
+    Kill(next);
+}
+
 TEST_F(DriveRunLockTest, ALockFileThatCannotBeMadeRefusesTheRunNamingIt) {
     fs::create_directories(LockFile());  // a folder where the file goes
     std::string refusal;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -321,6 +322,51 @@ Resolution Resolve(std::string_view systemPath) {
 }  // namespace
 
 fs::path ResolvePath(std::string_view systemPath) { return fs::path(Resolve(systemPath).path); }
+
+std::string SpellingNote(std::string_view systemPath) {
+    const bool host = !systemPath.empty() && systemPath.front() == '/';
+    // A host path that exists as given is not matched by case.
+    if (host && LinkKind(std::string(systemPath)) != EntryKind::kMissing) return {};
+    std::string folder = host ? std::string("/") : DriveRoot().string();
+    std::vector<std::pair<std::string, bool>> others;  // each path, and whether a folder
+    for (const std::string_view component : SplitComponents(systemPath)) {
+        // Every spelling of the component in its folder, in byte order: the
+        // first is the one the resolver takes.
+        std::vector<std::string> spellings;
+        if (DIR* entries = ::opendir(folder.c_str())) {
+            const std::string key = Folded(component);
+            while (const dirent* entry = ::readdir(entries)) {
+                if (Folded(entry->d_name) == key) spellings.emplace_back(entry->d_name);
+            }
+            ::closedir(entries);
+        }
+        std::sort(spellings.begin(), spellings.end());
+        if (spellings.empty()) break;
+        for (std::size_t k = 1; k < spellings.size(); ++k) {
+            std::string other = folder;
+            Append(other, spellings[k]);
+            others.emplace_back(other, IsDirectory(other));
+        }
+        Append(folder, spellings.front());
+    }
+    if (others.empty()) return {};
+    std::string note = "looked in " + ResolvePath(systemPath).parent_path().string() + "; the drive also has ";
+    for (std::size_t k = 0; k < others.size(); ++k) {
+        note += (k == 0 ? "" : k + 1 == others.size() ? " and " : ", ");
+        note += (others[k].second ? "a folder " : "a file ") + others[k].first;
+    }
+    return note + (others.size() == 1 ? ", which is not read" : ", which are not read");
+}
+
+std::string WithSpellingNote(std::string message, std::string_view systemPath) {
+    const std::string note = SpellingNote(systemPath);
+    if (note.empty()) return message;
+    if (!message.empty() && message.back() == '.') {
+        message.pop_back();
+        return message + " (" + note + ").";
+    }
+    return message + ": " + note;
+}
 
 void FileCloser::operator()(FILE* file) const {
     if (file != nullptr) std::fclose(file);

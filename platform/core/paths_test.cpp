@@ -188,6 +188,50 @@ TEST_F(PathsTest, TakesTheFirstInByteOrderWhateverTheSpelling) {
     }
 }
 
+// A file that cannot be opened where a folder on its way has another
+// spelling: the note says where the resolver looked and names the spellings
+// it does not read; with one spelling of everything there is no note.
+TEST_F(PathsTest, ASpellingNoteNamesTheFolderLookedInAndTheOtherSpellings) {
+    Touch("ManureVESK/Result/Inter/region_input");
+    fs::create_directories(root_ / "ManureVESK/RESULT");
+    Touch("Data/INPUTS/land");
+    fs::create_directories(root_ / "DATA");
+    fs::create_directories(root_ / "data");
+    Touch("Lib/Site");
+    Touch("Lib/site");
+    Touch("Only/One/file");
+    const std::string drive = root_.string();
+    struct Case {
+        std::string systemPath;
+        std::string note;
+    };
+    const std::string result = "looked in " + drive + "/ManureVESK/RESULT/Inter; the drive also has a folder " + drive +
+                               "/ManureVESK/Result, which is not read";
+    const Case cases[] = {
+        {"\\ManureVESK\\Result\\Inter\\region_input", result},
+        {"C:\\data\\INPUTS\\land", "looked in " + drive + "/DATA/INPUTS; the drive also has a folder " + drive +
+                                       "/Data and a folder " + drive + "/data, which are not read"},
+        {"\\lib\\SITE", "looked in " + drive + "/Lib; the drive also has a file " + drive + "/Lib/site, which is not read"},
+        {"\\Only\\One\\missing", ""},
+        {"\\Nowhere\\at\\all", ""},
+        // A host path is resolved so when it does not exist as given, and
+        // used as given when it does.
+        {drive + "/ManureVESK/Result/Inter/gone", result},
+        {drive + "/ManureVESK/Result/Inter/region_input", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.systemPath);
+        EXPECT_EQ(SpellingNote(c.systemPath), c.note);
+    }
+    EXPECT_EQ(WithSpellingNote("Cannot open \\ManureVESK\\Result\\Inter\\region_input",
+                               "\\ManureVESK\\Result\\Inter\\region_input"),
+              "Cannot open \\ManureVESK\\Result\\Inter\\region_input: " + cases[0].note);
+    EXPECT_EQ(WithSpellingNote("The file \\lib\\SITE cannot be read.", "\\lib\\SITE"),
+              "The file \\lib\\SITE cannot be read (" + cases[2].note + ").");
+    EXPECT_EQ(WithSpellingNote("Cannot open \\Only\\One\\missing", "\\Only\\One\\missing"),
+              "Cannot open \\Only\\One\\missing");
+}
+
 // A spelling added to a folder, or taken away, is seen by the next
 // resolution, whatever the resolver kept of the folder.
 TEST_F(PathsTest, ASpellingAddedOrRemovedIsSeenAtOnce) {

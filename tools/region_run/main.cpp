@@ -182,6 +182,14 @@ int RunHere(const Options& o, const fs::path& progress = {}, std::string* proble
     return status;
 }
 
+// A worker's failure, on its standard error (its log) and told to its
+// parent, which learns it so even when the drive is too full to keep a log.
+int WorkerFailed(const Options& o, const std::string& text) {
+    std::fprintf(stderr, "region-run: %s\n", text.c_str());
+    (void)rg::TellParent(o.reportFd, "region-run", text);
+    return 1;
+}
+
 // One chunk of a worker: its cells run on the worker's drive; then the
 // records they made move to the chunk's folder (the same path under it),
 // and the chunk's status is left there, whole, last of all.
@@ -191,7 +199,7 @@ int RunHere(const Options& o, const fs::path& progress = {}, std::string* proble
 // with 1 and the reason, without a status (an empty one would read as a
 // chunk still running).
 int RunChunk(Options o, const fs::path& chunk) {
-    rg::WorkerMessageLog messages(chunk);
+    rg::WorkerMessageLog messages(chunk, o.reportFd);
     std::string failedWrite;
     int status = 0;
     {
@@ -201,10 +209,8 @@ int RunChunk(Options o, const fs::path& chunk) {
     // Its cells have run: the end of the input no longer stops it.
     inChunk = false;
     if (failedWrite.empty()) failedWrite = messages.Problem();
-    if (!failedWrite.empty()) {
-        std::fprintf(stderr, "region-run: cells %d-%d: %s\n", o.firstCell, o.lastCell, failedWrite.c_str());
-        return 1;
-    }
+    const std::string cells = "cells " + std::to_string(o.firstCell) + "-" + std::to_string(o.lastCell) + ": ";
+    if (!failedWrite.empty()) return WorkerFailed(o, cells + failedWrite);
     const fs::path record = vesk::platform::ResolvePath("\\ManureVESK\\Result\\Record");
     const fs::path moved = chunk / record.lexically_relative(o.drive);
     std::error_code error;
@@ -212,22 +218,16 @@ int RunChunk(Options o, const fs::path& chunk) {
     if (!error) fs::rename(record, moved, error);
     if (!error) fs::create_directories(record, error);
     if (error) {
-        std::fprintf(stderr, "region-run: cannot keep the records of cells %d-%d: %s\n", o.firstCell, o.lastCell,
-                     error.message().c_str());
-        return 1;
+        return WorkerFailed(o, "cannot keep the records of cells " + std::to_string(o.firstCell) + "-" +
+                                   std::to_string(o.lastCell) + ": " + error.message());
     }
     const fs::path statusFile = chunk / "status";
     std::string problem;
     if (!rg::WriteRunFile(statusFile.string() + ".part", std::to_string(status) + "\n", false, &problem)) {
-        std::fprintf(stderr, "region-run: cells %d-%d: %s\n", o.firstCell, o.lastCell, problem.c_str());
-        return 1;
+        return WorkerFailed(o, cells + problem);
     }
     fs::rename(statusFile.string() + ".part", statusFile, error);
-    if (error) {
-        std::fprintf(stderr, "region-run: cells %d-%d: Cannot write %s: %s\n", o.firstCell, o.lastCell,
-                     statusFile.c_str(), error.message().c_str());
-        return 1;
-    }
+    if (error) return WorkerFailed(o, cells + "Cannot write " + statusFile.string() + ": " + error.message());
     // The parent hands out the next chunk at this word rather than at its
     // next look at the status files.
     if (o.reportFd >= 0) (void)!::write(o.reportFd, "\n", 1);
@@ -243,10 +243,7 @@ int RunWorker(const Options& o) {
     WatchParent();
     rg::MarkTimeline("worker-start");
     std::string problem;
-    if (!rg::LayWorkerDrive(o.from, o.drive, &problem)) {
-        std::fprintf(stderr, "region-run: %s\n", problem.c_str());
-        return 1;
-    }
+    if (!rg::LayWorkerDrive(o.from, o.drive, &problem)) return WorkerFailed(o, problem);
     rg::MarkTimeline("laid");
     int status = 0;
     char line[4096];

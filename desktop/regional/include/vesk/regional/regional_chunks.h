@@ -124,10 +124,14 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run);
 
 // A worker's messages, kept in <worker drive>\messages (and echoed to its
 // log) for RunRegionInWorkers to show in the calling program, in chunk order,
-// once the workers are done. Answers as a user pressing Enter would.
+// once the workers are done. Answers as a user pressing Enter would. A
+// message that cannot be kept there (a full drive, which takes the log
+// too) goes to the parent on the worker's report descriptor, when it has
+// one, so the parent can say why the chunk failed.
 class WorkerMessageLog : public platform::MessageHost {
 public:
-    explicit WorkerMessageLog(std::filesystem::path workerDrive) : path_(std::move(workerDrive) / "messages") {}
+    explicit WorkerMessageLog(std::filesystem::path workerDrive, int reportFd = -1)
+        : path_(std::move(workerDrive) / "messages"), reportFd_(reportFd) {}
     int Show(std::string_view text, std::string_view caption, int buttons) override;
     // Why a message could not be kept, or empty: the chunk then fails, as
     // its messages would be lost.
@@ -135,8 +139,15 @@ public:
 
 private:
     std::filesystem::path path_;
+    int reportFd_;
     std::string problem_;
 };
+
+// Tells a worker's parent a message on the worker's report descriptor,
+// beside its words that a chunk is done: for what the worker could not
+// leave on its drive. The parent shows it with the chunk's failure when the
+// worker left no output. False when it could not be written.
+bool TellParent(int reportFd, std::string_view caption, std::string_view text);
 
 // What a worker's WorkerMessageLog kept, in order (buttons not kept).
 std::vector<platform::RecordedMessage> ReadWorkerMessages(const std::filesystem::path& workerDrive);
@@ -159,8 +170,14 @@ void MarkTimeline(const char* event, int a = 0, int b = 0);
 // messages and progress) whole, or appends to it, checking every step.
 // False with "Cannot write <file>: <reason>". For tests, a write fails as on
 // a full drive when VESK_FAIL_WRITE names the file: its path ends with that
-// text at a folder boundary ("status.part", "chunk-2/status.part").
+// text at a folder boundary ("status.part", "chunk-2/status.part"); the
+// variable may name several, separated by commas.
 bool WriteRunFile(const std::filesystem::path& file, std::string_view text, bool append, std::string* problem);
+
+// The failure VESK_FAIL_WRITE asks for on `file` (ENOSPC), or 0: for the
+// other writes a test fails as on a full drive (a worker's log, which then
+// goes to /dev/full, and the rename that gives a table its name).
+int InjectedWriteFailure(const std::filesystem::path& file);
 
 // A worker's count of its cells done, in <worker drive>\progress. False
 // with the reason when it cannot be written.

@@ -13,6 +13,14 @@
 // killed leaves at most the file's text behind: the next run finds the file
 // unlocked, knows it for stale and takes the drive. A run's worker processes
 // that are copies of it (fork) hold the lock with it until they end.
+//
+// A run refused is told who holds the drive from the file's text, once the
+// text is that of the process that took the lock (a killed run's text stays
+// until the next run replaces it, just after it has taken the lock); a
+// holder that has not said what it is yet is named by its process and
+// program. For tests, VESK_DRIVE_LOCK_STOP_AT=taken stops a process
+// (SIGSTOP) between taking the lock and writing its text, and =said right
+// after it has written it.
 
 #include <optional>
 #include <string>

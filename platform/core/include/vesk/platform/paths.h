@@ -33,6 +33,19 @@ void SetDriveRootOverride(std::optional<std::filesystem::path> root);
 // exists so, else resolved the same way from the host's root.
 std::filesystem::path ResolvePath(std::string_view systemPath);
 
+// Why a path that could not be opened may name a file the user sees on the
+// drive: where a folder (or the file) on its way exists in more than one
+// spelling, the resolver took the first and never reads the others. Says
+// "looked in <folder>; the drive also has a folder <path>, which is not
+// read" (each other spelling), or is empty when every component has one
+// spelling.
+std::string SpellingNote(std::string_view systemPath);
+
+// `message` (about the file `systemPath`) with the spelling note appended,
+// ": <note>", or before its closing period in brackets; as it is when
+// there is no note.
+std::string WithSpellingNote(std::string message, std::string_view systemPath);
+
 // The system path ("\\a\\b") that reaches a host path lying inside the
 // drive root, so readers that split system paths can take a file a user
 // picked; std::nullopt for a path outside the drive or one that cannot be
