@@ -36,7 +36,7 @@ import subprocess
 import sys
 import tempfile
 import time
-from concurrent.futures import ThreadPoolExecutor
+from concurrent.futures import ThreadPoolExecutor, as_completed
 from pathlib import Path
 
 sys.dont_write_bytecode = True
@@ -159,7 +159,6 @@ def run_case(host, examples, library, work, site, code, years):
     inputs = drive / "DATA" / "INPUTS"
     if not (inputs / f"Fore-{total + 1}").exists():
         failures.append(f"year {total} did not end")
-    worst = None
     budget_failures, worst = check_budgets(drive / "DATA" / "RECORD", total, site.startswith("wetland"))
     failures += budget_failures
     stand = stand_at(inputs, total + 1) if (inputs / f"Fore-{total + 1}").exists() else None
@@ -193,23 +192,26 @@ def main(argv):
         return 2
     cases = [(site, code) for site in sites for code in codes]
     started = time.monotonic()
+    results = []
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        results = list(pool.map(lambda case: run_case(args.host.resolve(), args.examples.resolve(),
-                                                      args.library.resolve(), args.work.resolve(), *case,
-                                                      args.years), cases))
-    failed = 0
-    for r in results:
-        w = r["worst"]
-        s = r["stand"]
-        stand = ("no stand file" if s is None else
-                 f"wood {s['wood']:.0f}, roots {s['root']:.0f}, foliage {s['leaf']:.0f}, reserves {s['reserve']:.0f}")
-        print(f"{'ok' if not r['failures'] else 'not ok'} - {r['name']}: {args.years} + 1 years in {r['seconds']:.0f} s; "
-              f"at the end {stand} kg C/ha; worst residual a year C {w['C']:.2f} kg C/ha, N {w['N']:.3f} kg N/ha, "
-              f"across a year boundary C {w['chainC']:.2f}, N {w['chainN']:.3f}, water {w['chainW']:.3f} cm; "
-              f"daily balance C {w['dayC']:.2f}, N {w['dayN']:.2f}")
-        for failure in r["failures"][:10]:
-            print(f"    {failure}")
-        failed += bool(r["failures"])
+        futures = [pool.submit(run_case, args.host.resolve(), args.examples.resolve(), args.library.resolve(),
+                               args.work.resolve(), site, code, args.years) for site, code in cases]
+        # Each case is told as it ends.
+        for future in as_completed(futures):
+            r = future.result()
+            results.append(r)
+            w = r["worst"]
+            s = r["stand"]
+            stand = ("no stand file" if s is None else
+                     f"wood {s['wood']:.0f}, roots {s['root']:.0f}, foliage {s['leaf']:.0f}, "
+                     f"reserves {s['reserve']:.0f}")
+            print(f"{'ok' if not r['failures'] else 'not ok'} - {r['name']}: {args.years} + 1 years in "
+                  f"{r['seconds']:.0f} s; at the end {stand} kg C/ha; worst residual a year C {w['C']:.2f} kg C/ha, "
+                  f"N {w['N']:.3f} kg N/ha, across a year boundary C {w['chainC']:.2f}, N {w['chainN']:.3f}, "
+                  f"water {w['chainW']:.3f} cm; daily balance C {w['dayC']:.2f}, N {w['dayN']:.2f}", flush=True)
+            for failure in r["failures"][:10]:
+                print(f"    {failure}", flush=True)
+    failed = sum(bool(r["failures"]) for r in results)
     worst = {key: max(r["worst"][key] for r in results) for key in results[0]["worst"]}
     print(f"{len(results)} cases in {time.monotonic() - started:.0f} s, {failed} failed; worst residual a year "
           f"C {worst['C']:.2f} kg C/ha, N {worst['N']:.3f} kg N/ha; across a year boundary C {worst['chainC']:.2f}, "
