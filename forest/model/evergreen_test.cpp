@@ -69,6 +69,24 @@ TEST(EvergreenFoliage, FillsAHundredthOfTheGapAndTheUnstressedUnderstoryNothing)
     EXPECT_EQ(full->leafGrowth[0], 0.0f);
 }
 
+// The story's carbon: its foliage, wood and roots and the one reserve.
+double StoryCarbon(const CForestModel& m, int s) {
+    return static_cast<double>(m.leafBiomass[s]) + m.woodBiomass[s] + m.rootBiomass[s] + m.evergreenReserve[s];
+}
+
+// The story's nitrogen: the plant's store and the tissues'.
+double StoryNitrogen(const CForestModel& m, int s) {
+    return static_cast<double>(m.plantN[s]) + m.leafBiomass[s] / m.FolCNR[s] + m.woodBiomass[s] / m.WoodCNR[s] +
+           m.rootBiomass[s] / m.RootCNR[s];
+}
+
+// The root activity factor of the fixture's soil: 20 degrees in layer 2,
+// a water-filled pore space of 0.6 against a wilting point of 0.2.
+double FixtureRootActivity() {
+    auto logistic = [](double x) { return 1.0 - 1.0 / (std::exp(x) + 1.0); };
+    return 0.5 * logistic((20.0 - 10.0) / 2.5) * logistic((0.6 - 0.2) / 0.2);
+}
+
 // The one reserve pays every use; the story's carbon changes by net
 // photosynthesis less respiration and exudate.
 TEST(EvergreenGrowth, TheReservePaysEveryUseAndWoodGrowsOnlyFromWhatItHolds) {
@@ -78,12 +96,12 @@ TEST(EvergreenGrowth, TheReservePaysEveryUseAndWoodGrowsOnlyFromWhatItHolds) {
         m->grossPsn[0] = 100.0f;
         m->netPsn[0] = 70.0f;
         m->leafGrowth[0] = 10.0f;
-        const double before = static_cast<double>(m->woodBiomass[0]) + m->rootBiomass[0] + reserve;
+        const double before = StoryCarbon(*m, 0);
         m->RespireAndGrowEvergreen(0);
-        const double after = static_cast<double>(m->woodBiomass[0]) + m->rootBiomass[0] + m->evergreenReserve[0];
-        EXPECT_NEAR(after, before + 70.0 - m->plantRespTotal[0] - m->rootExudation[0], 1e-2) << reserve;
+        EXPECT_NEAR(StoryCarbon(*m, 0), before + 70.0 - m->plantRespTotal[0] - m->rootExudation[0], 1e-2) << reserve;
         EXPECT_NEAR(m->woodResp[0], 7.0, 1e-5);
         EXPECT_LE(m->woodGrowth[0], std::max(0.0f, reserve + 70.0f - 7.0f) + 1e-4f);
+        EXPECT_GE(m->evergreenReserve[0], 0.0f) << reserve;
     }
     auto m = Evergreen();
     m->nDemandOutstanding[0] = 1.0f;
@@ -109,14 +127,152 @@ TEST(EvergreenGrowth, TheGeneralReserveIsTheOneReserveLessBudAndWood) {
     m->netPsn[0] = 70.0f;
     m->RespireAndGrowEvergreen(0);
     EXPECT_NEAR(static_cast<double>(m->budC[0]) + m->woodC[0] + m->plantC[0], m->evergreenReserve[0], 1e-3);
-    // A reserve in debt shows as a general reserve below zero.
+}
+
+// A reserve below the bud and wood reserves together empties the general
+// reserve, then the wood reserve, then the bud reserve: none of the three
+// shows less than nothing (they showed a general reserve of -1195 here,
+// and a cut that day handed carbon the stand did not have to the soil).
+TEST(EvergreenGrowth, AReserveBelowTheBudAndWoodReservesDrawsThemDown) {
+    struct Case {
+        float reserve;  // the one reserve after the morning's foliage
+        double bud, wood;
+    };
+    for (const Case c : {Case{1000.0f, 500.0, 500.0}, Case{300.0f, 300.0, 0.0}, Case{0.0f, 0.0, 0.0}}) {
+        auto m = Evergreen();
+        m->budC[0] = 500.0f;
+        m->woodC[0] = 700.0f;
+        m->plantC[0] = 0.0f;
+        m->evergreenReserve[0] = c.reserve;
+        m->seasonWaterStress[0] = 0.0f;  // no foliage grown
+        m->GrowEvergreenFoliage(0);
+        EXPECT_FLOAT_EQ(m->plantC[0], 0.0f) << c.reserve;
+        EXPECT_NEAR(m->woodC[0], c.wood, 1e-3) << c.reserve;
+        EXPECT_NEAR(m->budC[0], c.bud, 1e-3) << c.reserve;
+    }
     auto poor = Evergreen();
     poor->budC[0] = 500.0f;
     poor->woodC[0] = 700.0f;
     poor->evergreenReserve[0] = 5.0f;
     poor->RespireAndGrowEvergreen(0);
-    EXPECT_LT(poor->plantC[0], -1195.0f);
-    EXPECT_NEAR(static_cast<double>(poor->plantC[0]) + 1200.0, poor->evergreenReserve[0], 1e-3);
+    EXPECT_GE(poor->evergreenReserve[0], 0.0f);
+    for (float pool : {poor->budC[0], poor->woodC[0], poor->plantC[0]}) EXPECT_GE(pool, 0.0f);
+    EXPECT_NEAR(static_cast<double>(poor->budC[0]) + poor->woodC[0] + poor->plantC[0], poor->evergreenReserve[0], 1e-3);
+}
+
+// A day whose uses the reserve cannot pay takes what is lacking, in turn,
+// from the day's growth, from the living tissue and, for a stand with
+// nothing left to give, from uses not made; the stand never ends the day
+// in debt, and its carbon and nitrogen are kept (it ended the day in
+// debt, which the next year's stand file could not hold).
+TEST(EvergreenShortfall, TheWoodGrowsOnlyWhatIsLeftOnceTheDaysUpkeepIsPaid) {
+    auto m = Evergreen();
+    m->evergreenReserve[0] = 0.0f;
+    m->rootBiomass[0] = 100.0f;
+    m->grossPsn[0] = 100.0f;
+    m->netPsn[0] = 12.0f;
+    const double carbon = StoryCarbon(*m, 0);
+    const double nitrogen = StoryNitrogen(*m, 0);
+    m->RespireAndGrowEvergreen(0);
+    // Root upkeep z = 100 x 0.04 / 2 x activity; the wood pays its growth
+    // respiration of a tenth of GRespFrac (0.025) out of what is left.
+    const double z = 100.0 * 0.02 * FixtureRootActivity();
+    EXPECT_NEAR(m->woodGrowth[0], (12.0 - 7.0 - z) / 1.025, 1e-4);
+    EXPECT_NEAR(m->woodGrowthResp[0], 0.025 * m->woodGrowth[0], 1e-5);
+    EXPECT_NEAR(m->woodBiomass[0], 80000.0 + (12.0 - 7.0 - z) / 1.025, 0.004);
+    // What the wood pool's rounding (0.008 at 80000) leaves over stays.
+    EXPECT_NEAR(m->evergreenReserve[0], 0.0, 0.008);
+    EXPECT_GE(m->evergreenReserve[0], 0.0f);
+    EXPECT_FLOAT_EQ(m->leafBiomass[0], 3000.0f);
+    EXPECT_FLOAT_EQ(m->rootBiomass[0], 100.0f);
+    EXPECT_NEAR(m->nDemandToday[0], m->woodGrowth[0] / 550.0, 0.008 / 550.0);
+    EXPECT_NEAR(StoryCarbon(*m, 0), carbon + 12.0 - m->plantRespTotal[0] - m->rootExudation[0], 0.01);
+    EXPECT_NEAR(StoryNitrogen(*m, 0), nitrogen, 1e-4);
+}
+
+TEST(EvergreenShortfall, GrowthStopsWholeAndTheFoliageAndRootsPayTheRest) {
+    auto m = Evergreen();
+    m->evergreenReserve[0] = 5.0f;  // the morning's foliage takes all of it
+    m->GrowEvergreenFoliage(0);
+    ASSERT_NEAR(m->leafGrowth[0], 5.0, 1e-5);
+    ASSERT_EQ(m->evergreenReserve[0], 0.0f);
+    m->grossPsn[0] = 100.0f;
+    m->netPsn[0] = 20.0f;
+    const double carbon = StoryCarbon(*m, 0);
+    const double nitrogen = StoryNitrogen(*m, 0);
+    const double plantN = m->plantN[0];
+    m->RespireAndGrowEvergreen(0);
+    // Roots of 3000 + 2.5 grown cost z. Once the wood (8), the roots (2.5)
+    // and the morning's foliage (5) are not grown and their growth
+    // respiration not made, the day's 20 and the foliage's 5 back in the
+    // reserve, less the wood's 7 and z, leave z - 18 unpaid.
+    const double z = 3002.5 * 0.02 * FixtureRootActivity();
+    const double burnt = z - 18.0;
+    ASSERT_GT(burnt, 0.0);
+    for (float grown : {m->woodGrowth[0], m->rootGrowth[0], m->leafGrowth[0], m->woodGrowthResp[0],
+                        m->rootGrowthResp[0], m->leafGrowthResp[0]}) {
+        EXPECT_EQ(grown, 0.0f);
+    }
+    EXPECT_NEAR(m->woodBiomass[0], 80000.0, 0.004);
+    // The foliage and the roots, 3000 each again, give half of it each.
+    EXPECT_NEAR(m->leafBiomass[0], 3000.0 - burnt / 2.0, 1e-3);
+    EXPECT_NEAR(m->rootBiomass[0], 3000.0 - burnt / 2.0, 1e-3);
+    EXPECT_NEAR(m->plantN[0], plantN + 5.0 / 42.0 + burnt / 2.0 / 42.0 + burnt / 2.0 / 45.0, 1e-5);
+    EXPECT_NEAR(m->nDemandToday[0], 0.0, 1e-6);  // the foliage's demand went with it
+    EXPECT_NEAR(m->evergreenReserve[0], 0.0, 1e-4);
+    EXPECT_NEAR(m->plantRespTotal[0], 7.0 + 0.5 * z, 1e-4);
+    EXPECT_NEAR(m->rootExudation[0], 0.5 * z, 1e-4);
+    EXPECT_NEAR(StoryCarbon(*m, 0), carbon + 20.0 - m->plantRespTotal[0] - m->rootExudation[0], 0.01);
+    EXPECT_NEAR(StoryNitrogen(*m, 0), nitrogen, 1e-4);
+}
+
+// A stand whose foliage and roots cannot pay the day's respiration has no
+// living tissue left: what nothing can pay is not spent (its exudate, its
+// roots' and its foliage's respiration), and at the day's litterfall the
+// wood it can no longer maintain falls to the forest floor with its
+// nitrogen.
+TEST(EvergreenShortfall, AStandWithoutLivingTissueDiesBackIntoLitter) {
+    auto m = Evergreen();
+    m->evergreenReserve[0] = 0.0f;
+    m->budC[0] = 0.0f;
+    m->woodC[0] = 0.0f;
+    m->leafBiomass[0] = 1.0f;
+    m->maxLeafBiomass[0] = 1.0f;
+    m->rootBiomass[0] = 1.0f;
+    m->woodBiomass[0] = 1000.0f;
+    m->grossPsn[0] = 0.0f;
+    m->netPsn[0] = -20.0f;  // a dark day: the foliage's respiration alone
+    m->waterStressFactor = 1.0f;
+    const double carbon = StoryCarbon(*m, 0);
+    const double nitrogen = StoryNitrogen(*m, 0);
+    m->RespireAndGrowEvergreen(0);
+    EXPECT_EQ(m->leafBiomass[0], 0.0f);
+    EXPECT_EQ(m->rootBiomass[0], 0.0f);
+    EXPECT_EQ(m->woodGrowth[0], 0.0f);
+    EXPECT_EQ(m->rootResp[0], 0.0f);
+    EXPECT_EQ(m->rootExudation[0], 0.0f);
+    EXPECT_EQ(m->plantRespTotal[0], 0.0f);
+    // 2 of the foliage's 20 were paid by the foliage and roots burnt.
+    EXPECT_NEAR(m->netPsn[0], -2.0, 1e-5);
+    EXPECT_EQ(m->evergreenReserve[0], 0.0f);
+    EXPECT_NEAR(m->plantN[0], 20.0 + 1.0 / 42.0 + 1.0 / 45.0, 1e-6);
+
+    m->DropEvergreenLitter(0);
+    EXPECT_EQ(m->woodBiomass[0], 0.0f);
+    EXPECT_NEAR(m->woodLitter[0], 1000.0, 1e-3);
+    EXPECT_NEAR(m->woodLitterN[0], 1000.0 / 550.0, 1e-5);
+    EXPECT_NEAR(m->dayLitterC, 1000.0, 1e-3);
+    EXPECT_NEAR(m->dayLitterN, 1000.0 / 550.0, 1e-5);
+    // The wood went to the floor's litter pools (its C:N above the
+    // resistant pool's: all of it resistant).
+    EXPECT_NEAR(m->resistantLitter[1] + m->resistantLitter[2], 1000.0, 1e-3);
+    for (float pool : {m->budC[0], m->woodC[0], m->plantC[0]}) EXPECT_EQ(pool, 0.0f);
+    EXPECT_NEAR(StoryCarbon(*m, 0), carbon - 20.0 + 18.0 - m->dayLitterC, 1e-3);
+    EXPECT_NEAR(StoryNitrogen(*m, 0), nitrogen - m->dayLitterN, 1e-5);
+    // A stand with living tissue left keeps its wood.
+    auto living = Evergreen();
+    living->DropEvergreenLitter(0);
+    EXPECT_NEAR(living->woodBiomass[0], 80000.0 * (1.0 - 0.01 / 365.0), 0.004);
 }
 
 TEST(EvergreenLitter, ShedsByWaterStressAndHeavyRain) {
@@ -216,6 +372,7 @@ TEST(EvergreenGrowth, TheWoodReserveAboveItsTargetGrowsWoodOverTheDaysLeft) {
     plain->dayOfYear = 200;
     plain->budC[0] = 1000.0f;
     plain->woodC[0] = 3000.0f;
+    plain->evergreenReserve[0] = 20000.0f;  // the bud and wood reserves are part of it
     plain->RespireAndGrowEvergreen(0);
     EXPECT_NEAR(plain->woodGrowth[0], 8.0, 1e-4);
     EXPECT_FLOAT_EQ(plain->woodC[0], 3000.0f);

@@ -269,6 +269,10 @@ public:
     void DropEvergreenLitter(int story);
     void EndEvergreenYear(int story);
     double WoodReserveTarget(int story) const;
+    // Settles the day's uses the evergreen reserve cannot pay; returns the
+    // reserve the day ends with.
+    double PayReserveShortfall(int story, double shortfall, double activity, double& respired);
+    void DieBackWithoutLivingTissue(int story);
     // Ground vegetation
     double GroundRadiation() const;
     double GroundPsnRate(int kind) const;

@@ -11,6 +11,7 @@
 
 #include "forest_files.h"
 #include "forest_model.h"
+#include "input_bounds.h"
 #include "vesk/platform/exit.h"
 
 using vesk::forest::Appendf;
@@ -33,10 +34,40 @@ bool ReadWhole(const std::string& path, std::string& text) {
 // A stand of age 0 stays 0 (no stand); any other ages by one year.
 double NextAge(float age) { return age != 0.0f ? static_cast<double>(age) + 1.0 : 0.0; }
 
+// A story's pools as the next year's reader takes them (printed with six
+// decimals, from 0 to their bound): a pool it would refuse stops the run
+// before the file is written, naming it, so that no year leaves a file that
+// the next cannot start from.
+void RefuseUnreadablePools(const CForestModel& m, int s, const std::string& file) {
+    using namespace vesk::forest;
+    const struct {
+        const char* what;
+        float value;
+        float high;
+    } pools[] = {{"the bud carbon", m.budC[s], kMaxBiomass},
+                 {"the wood carbon reserve", m.woodC[s], kMaxBiomass},
+                 {"the plant carbon", m.plantC[s], kMaxBiomass},
+                 {"the plant nitrogen", m.plantN[s], kMaxNitrogen},
+                 {"the wood biomass", m.woodBiomass[s], kMaxBiomass},
+                 {"the root biomass", m.rootBiomass[s], kMaxBiomass},
+                 {"the maximum leaf biomass", m.maxLeafBiomass[s], kMaxBiomass},
+                 {"the minimum leaf biomass", m.minLeafBiomass[s], kMaxBiomass},
+                 {"the leaf biomass", m.leafBiomass[s], kMaxBiomass}};
+    for (const auto& pool : pools) {
+        const std::string printed = Format("%f", pool.value);
+        float read = 0.0f;
+        if (ParseFloat(printed.c_str(), read) && read >= 0.0f && read <= pool.high) continue;
+        vesk::platform::FatalExit(Format("Can not write %s: %s of year %d ends at %s; the next year's reader takes "
+                                         "0 to %g",
+                                         InputPath(file).c_str(), pool.what, m.year, printed.c_str(), pool.high));
+    }
+}
+
 // The three lines a story's file shares (the upperstory prints its age
 // without decimals, the understory with six); a blank follows the second
 // line's break.
-std::string StoryLines(const CForestModel& m, int s, const char* firstLine) {
+std::string StoryLines(const CForestModel& m, int s, const char* firstLine, const std::string& file) {
+    RefuseUnreadablePools(m, s, file);
     std::string text;
     Appendf(text, firstLine, s == 0 ? m.upperstoryType : m.understoryType,
             s == 0 ? m.upperstoryName : m.understoryName, NextAge(m.standAge[s]));
@@ -86,17 +117,19 @@ void CForestModel::WriteNextSoilFile() {
 }
 
 void CForestModel::WriteNextForeFile() {
-    std::string text = StoryLines(*this, 0, "%9d  %s  %4.0f\n");
+    const std::string file = Format("Fore-%d", year + 1);
+    std::string text = StoryLines(*this, 0, "%9d  %s  %4.0f\n", file);
     Appendf(text, "%f", siteFertilityClass);
-    ReplaceFile(InputPath(Format("Fore-%d", year + 1)), text);
+    ReplaceFile(InputPath(file), text);
 }
 
 // The ground vegetation's parameters do not change during a year, so its
 // file repeats the year's own.
 void CForestModel::WriteNextUnderStoryFiles() {
-    std::string text = StoryLines(*this, 1, "%9d  %s  %f\n");
+    const std::string file = Format("UnderStory-%d", year + 1);
+    std::string text = StoryLines(*this, 1, "%9d  %s  %f\n", file);
     Appendf(text, "%f\n", legacyMossC);
-    ReplaceFile(InputPath(Format("UnderStory-%d", year + 1)), text);
+    ReplaceFile(InputPath(file), text);
 
     text.clear();
     const float* s = sedgeParameters;

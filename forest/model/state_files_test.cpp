@@ -128,6 +128,32 @@ TEST(WriteNextForeFile, AgesTheStandByAYearUnlessItHasNone) {
     EXPECT_FLOAT_EQ(next->mossBiomass, 150.0f);
 }
 
+// A pool the next year's reader would refuse stops the run before the
+// stand file is written (a reserve in debt was written as -2.18 and
+// refused when the next year began); a rounding below zero that prints
+// as -0.000000 reads as 0 and is written.
+TEST(WriteNextForeFile, APoolTheNextYearWouldRefuseIsNotWritten) {
+    ForestSiteDrive drive;
+    const auto m = LoadYear(1);
+    m->plantC[0] = -2.1812f;
+    EXPECT_EQ(FatalMessage(drive, [&] { m->WriteNextForeFile(); }),
+              "Can not write \\DATA\\INPUTS\\Fore-2: the plant carbon of year 1 ends at -2.181200; the next "
+              "year's reader takes 0 to 1e+07");
+    EXPECT_FALSE(drive.InputExists("Fore-2"));
+    m->plantC[0] = 0.0f;
+    m->rootBiomass[1] = -8.7e-5f;
+    EXPECT_EQ(FatalMessage(drive, [&] { m->WriteNextUnderStoryFiles(); }),
+              "Can not write \\DATA\\INPUTS\\UnderStory-2: the root biomass of year 1 ends at -0.000087; the "
+              "next year's reader takes 0 to 1e+07");
+    EXPECT_FALSE(drive.InputExists("UnderStory-2"));
+    m->rootBiomass[1] = 0.0f;
+    m->plantC[0] = -1e-8f;
+    m->WriteNextForeFile();
+    m->WriteNextSoilFile();
+    m->WriteNextUnderStoryFiles();
+    EXPECT_EQ(LoadYear(2)->plantC[0], 0.0f);
+}
+
 TEST(WriteYrPass, CarriesTheWaterStateAndTheRainHeldOver) {
     ForestSiteDrive drive;
     CForestModel m;
