@@ -477,8 +477,8 @@ void CForestModel::ComputeRainHours() {
 // (Held back at a fiftieth in the floor too, a shaded swamp's ammonium rose
 // by some 120 kg N/ha a year.) Nitrate and DOC move from both parts of a
 // layer, the aerobic and the anaerobic one. Water that comes in from the
-// saturated zone brings no solute (the rain's nitrogen reaches the top
-// layer in the water step).
+// saturated zone brings no solute but what the floor gave it (below; the
+// rain's nitrogen reaches the top layer in the water step).
 //
 // The saturated forest-floor layers below the water table are one body of
 // groundwater, and its solutes leave only with the water that leaves the
