@@ -168,6 +168,11 @@ def ranges(*parts):
 MINERAL = "Mineral soil pools"
 WATER = "Water budget"
 
+# Ranges over the ten-year runs, each quoted in two places.
+SEATTLE_LEACHING = ranges(leached_n("forest-seattle-ten-years"), leached_doc("forest-seattle-ten-years"))
+SWAMP_EXPORTS = ranges(leached_n("wetland-newyork-ten-years"), leached_doc("wetland-newyork-ten-years"))
+TYPE_11_AMMONIUM = ranges(report_years("forest-seattle-rainforest", MINERAL, 6, 0.001))
+
 FIGURES = [
     # (name, README, pattern, values)
     ("the clear-cut's exports, t C/ha and kg N/ha", "data/examples/forest-seattle-harvest/README.md",
@@ -209,26 +214,20 @@ FIGURES = [
      lambda d: leached_n("wetland-newyork")(d) + leached_doc("wetland-newyork")(d)),
     ("forest-seattle's ten-year leaching, kg N/ha and t C/ha", "tests/forest/README.md",
      r"Over ten years Seattle leaches ([\d.]+)–([\d.]+) kg N/ha a year of nitrate and ammonium and "
-     r"([\d.]+)–([\d.]+) t C/ha of DOC",
-     ranges(leached_n("forest-seattle-ten-years"), leached_doc("forest-seattle-ten-years"))),
+     r"([\d.]+)–([\d.]+) t C/ha of DOC", SEATTLE_LEACHING),
     ("forest-seattle's ten-year leaching, kg N/ha and t C/ha (the gaps)", "tests/forest/README.md",
      r"the drainage now carries the surplus: ([\d.]+)–([\d.]+) kg N/ha a year of nitrate and ammonium over ten "
-     r"years, .*? Its DOC leaching of ([\d.]+)–([\d.]+) t C/ha a year",
-     ranges(leached_n("forest-seattle-ten-years"), leached_doc("forest-seattle-ten-years"))),
+     r"years, .*? Its DOC leaching of ([\d.]+)–([\d.]+) t C/ha a year", SEATTLE_LEACHING),
     ("wetland-newyork's ten-year exports, kg N/ha and t C/ha", "tests/forest/README.md",
      r"the swamp, whose saturated floor gives its solutes only to the water that leaves it net, exports "
-     r"([\d.]+)–([\d.]+) kg N/ha of mineral nitrogen and ([\d.]+)–([\d.]+) t C/ha of DOC a year",
-     ranges(leached_n("wetland-newyork-ten-years"), leached_doc("wetland-newyork-ten-years"))),
-    ("wetland-newyork's ten-year exports, t C/ha and kg N/ha (the gaps)", "tests/forest/README.md",
-     r"The swamp exports ([\d.]+)–([\d.]+) t C/ha a year of DOC and ([\d.]+)–([\d.]+) kg N/ha a year of mineral "
-     r"nitrogen over ten years",
-     ranges(leached_doc("wetland-newyork-ten-years"), leached_n("wetland-newyork-ten-years"))),
+     r"([\d.]+)–([\d.]+) kg N/ha of mineral nitrogen and ([\d.]+)–([\d.]+) t C/ha of DOC a year", SWAMP_EXPORTS),
+    ("wetland-newyork's ten-year exports, kg N/ha and t C/ha (the gaps)", "tests/forest/README.md",
+     r"The swamp exports ([\d.]+)–([\d.]+) kg N/ha a year of mineral nitrogen and ([\d.]+)–([\d.]+) t C/ha a "
+     r"year of DOC over ten years", SWAMP_EXPORTS),
     ("Seattle as type 11, mineral-soil ammonium over ten years, t N/ha", "tests/forest/README.md",
-     r"Seattle as type 11 holds ([\d.]+)–([\d.]+) t N/ha of ammonium in its mineral soil",
-     ranges(report_years("forest-seattle-rainforest", MINERAL, 6, 0.001))),
+     r"Seattle as type 11 holds ([\d.]+)–([\d.]+) t N/ha of ammonium in its mineral soil", TYPE_11_AMMONIUM),
     ("Seattle as type 11, mineral-soil ammonium over ten years, t N/ha (the gaps)", "tests/forest/README.md",
-     r"Seattle as type 11\*\* keeps ([\d.]+)–([\d.]+) t N/ha of ammonium in its mineral soil",
-     ranges(report_years("forest-seattle-rainforest", MINERAL, 6, 0.001))),
+     r"Seattle as type 11\*\* keeps ([\d.]+)–([\d.]+) t N/ha of ammonium in its mineral soil", TYPE_11_AMMONIUM),
     ("wetland-newyork's uptake (the report's NEE), t C/ha, and runoff, cm", "tests/forest/README.md",
      r"the swamp takes up ([\d.]+)–([\d.]+) t C/ha a year \(the annual report's NEE.*? and ([\d.]+)–([\d.]+) cm "
      r"runs off",
