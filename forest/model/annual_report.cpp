@@ -22,6 +22,8 @@ using vesk::forest::Appendf;
 using vesk::forest::Format;
 using vesk::forest::RecordPath;
 
+using enum vesk::forest::GroundSum;
+
 namespace {
 
 void AppendSection(std::string& text, const char* title) {
@@ -38,8 +40,6 @@ double StoryRespiration(const CForestModel& m, int s) {
     return static_cast<double>(m.yearLeafResp[s]) + m.yearLeafGrowthResp[s] + m.yearWoodResp[s] +
            m.yearWoodGrowthResp[s] + m.yearRootResp[s] + m.yearRootGrowthResp[s];
 }
-
-enum GroundSum { kGross, kRespiration, kNpp, kLitter, kUptake };
 
 void AppendStorySection(std::string& text, const CForestModel& m, int s, const char* title) {
     AppendSection(text, title);
@@ -82,6 +82,9 @@ void CForestModel::WriteAnnualReport(const char* name) {
     yearEcosystemCO2 = static_cast<float>(r0 + r1 + sedgeYearSums[kRespiration] + mossYearSums[kRespiration] +
                                           yearFloorCO2 + yearMineralCO2);
     const double nGases = static_cast<double>(yearN2O) + yearNO + yearN2 + yearNH3;
+    // Every solute nitrogen that left the profile: the floor's ammonium
+    // moves as its nitrate does.
+    const double leachedN = static_cast<double>(yearNO3Leaching) + yearNH4Leaching;
     const double netCH4 = static_cast<double>(yearCH4Flux) - yearCH4Uptake;
 
     std::string text;
@@ -102,14 +105,13 @@ void CForestModel::WriteAnnualReport(const char* name) {
     Appendf(text,
             "Soil profile           %6.0f  %5.0f  %5.0f                     %4.2f  %4.2f  %4.2f  %4.2f    %4.2f\n",
             static_cast<double>(yearFloorCO2) + yearMineralCO2, netCH4, yearDOCLeaching, yearN2O, yearNO, yearN2,
-            yearNH3, yearNO3Leaching);
+            yearNH3, leachedN);
     Appendf(text,
             "Sum             %6.0f %6.0f  %5.0f  %5.0f     %5.0f    %4.1f   %4.2f  %4.2f  %4.2f  %4.2f    %4.2f    "
             "%4.1f\n",
             yearEcosystemGrossPsn, yearEcosystemCO2, netCH4, yearDOCLeaching,
             static_cast<double>(yearEcosystemCO2) + yearDOCLeaching - yearEcosystemGrossPsn, yearThroughfallN,
-            yearN2O, yearNO, yearN2, yearNH3, yearNO3Leaching,
-            static_cast<double>(yearThroughfallN) - nGases - yearNO3Leaching);
+            yearN2O, yearNO, yearN2, yearNH3, leachedN, static_cast<double>(yearThroughfallN) - nGases - leachedN);
 
     AppendStorySection(text, *this, 0, "Forest (upperstory) pools and fluxes (kg C or N/ha)\n");
     AppendStorySection(text, *this, 1, "Forest (shrubs) pools and fluxes (kg C or N/ha)\n");
@@ -144,7 +146,7 @@ void CForestModel::WriteAnnualReport(const char* name) {
     const double mineralAllHumads = static_cast<double>(mineralHumads) + mineralPassiveHumads;
     Appendf(text, "365  %7.0f %7.0f %7.0f %7.0f %7.0f %6.2f %6.2f %6.2f   %6.0f     %5.0f    %5.2f\n",
             mineralLitter + mineralAllHumads + mineralHumus, mineralLitter, mineralAllHumads, mineralHumus,
-            mineralDoc, mineralNH4, mineralNO3, mineralClayN, yearMineralCO2, yearDOCLeaching, yearNO3Leaching);
+            mineralDoc, mineralNH4, mineralNO3, mineralClayN, yearMineralCO2, yearDOCLeaching, leachedN);
 
     // Water in cm.
     AppendSection(text, "Water budget (cm water)\n");

@@ -121,6 +121,25 @@ TEST(AnnualReport, TitleSectionsAndTheUpperstorysPoolsAndFluxes) {
     EXPECT_EQ(lines[mineral + 4], "365        0       0       0       0       5   0.00   0.00   0.00        0         0     0.59");
 }
 
+// The floor's ammonium leaves with its water as its nitrate does: every
+// nitrogen that left the profile is the year's leached N, and the nitrogen
+// balance of the ecosystem (NNE) takes it all.
+TEST(AnnualReport, TheLeachedNitrogenIsTheNitrateAndAmmoniumThatLeftTheProfile) {
+    ForestSiteDrive drive;
+    auto m = ReportedYear();
+    m->yearNH4Leaching = 1.25f;
+    m->WriteAnnualReport("0");
+    const auto lines = ReportLines(*m, "0", drive);
+    const std::size_t soil = Find(lines, "Soil profile");
+    ASSERT_LT(soil + 1, lines.size());
+    EXPECT_EQ(lines[soil].substr(lines[soil].size() - 8), "    1.84");
+    EXPECT_EQ(lines[soil + 1],
+              "Sum              20000  16750      0      0     -3250    16.1   0.00  0.00  0.00  0.00    1.84    14.3");
+    const std::size_t mineral = Find(lines, "Mineral soil pools and fluxes");
+    ASSERT_LT(mineral + 4, lines.size());
+    EXPECT_EQ(lines[mineral + 4].substr(lines[mineral + 4].size() - 9), "     1.84");
+}
+
 // The first row holds every store the year began with, the pool (subsoil and
 // bypass stores) and the canopy's water among them, so the two totals agree.
 TEST(AnnualReport, TheWaterBudgetsTotalsAgreeWhenNothingIsLost) {

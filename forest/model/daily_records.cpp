@@ -341,7 +341,8 @@ void CForestModel::WriteEcosystemRecord() {
                  plantNitrogen, soilCTotal, soilNTotal, dayNEE, dayDOCLeaching,
                  static_cast<double>(dayCH4Flux) - dayCH4Uptake,
                  dayThroughfall * 10.0 * (static_cast<double>(rainNH4Concentration) + rainNO3Concentration),
-                 dayNFixation, static_cast<double>(dayNO) + dayN2O + dayN2 + dayNH3, dayNO3Leaching,
+                 dayNFixation, static_cast<double>(dayNO) + dayN2O + dayN2 + dayNH3,
+                 static_cast<double>(dayNO3Leaching) + dayNH4Leaching,
                  dayMineralisation, static_cast<double>(dayNitrification) + dayFloorNitrification);
 }
 

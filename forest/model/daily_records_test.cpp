@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,22 @@ TEST(DailyRecords, NetExchangeSignsAndTheUplandWaterTable) {
     const auto gas = DayRows(drive.ReadRecord("Day_Gas_1_0.csv"));
     ASSERT_EQ(gas.size(), 2u);
     EXPECT_NE(gas[1].find("      4.00,   "), std::string::npos) << gas[1];
+}
+
+// The day's leached nitrogen is every nitrogen that left the profile: the
+// floor's ammonium moves with its water as its nitrate does.
+TEST(DailyRecords, TheEcosystemRecordsLeachedNitrogenCountsTheAmmonium) {
+    ForestSiteDrive drive;
+    RecordYear year(1, 2);
+    year.m.dayNO3Leaching = 0.5f;
+    year.m.dayNH4Leaching = 1.25f;
+    const auto rows = year.Rows(drive, "Day_Ecosystem_1_0");
+    ASSERT_EQ(rows.size(), 1u);
+    std::vector<std::string> columns;
+    std::istringstream in(rows[0]);
+    for (std::string column; in >> column;) columns.push_back(column);
+    ASSERT_EQ(columns.size(), 14u) << rows[0];
+    EXPECT_EQ(columns[11], "1.75");  // Leach_N
 }
 
 // A full disk must not leave a short record that passes for a whole one.

@@ -7,6 +7,7 @@
 #include "forest_files.h"
 #include "forest_model.h"
 #include "input_bounds.h"
+#include "pool_arithmetic.h"
 #include "vesk/platform/exit.h"
 
 using vesk::forest::Format;
@@ -81,7 +82,11 @@ void CForestModel::ReadDayWaterTable() {
     waterTableDepth = static_cast<float>(values[1] * 0.01);
 
     // The empirical approach lets water above a threshold flow off the
-    // surface.
+    // surface. That water is the water table's, and it runs off: it is the
+    // day's runoff in the hydrology record, the annual report and the
+    // solutes' step alike, and the water table's supply in the water budget,
+    // which still closes. (Counted in the hydrology record only, the two
+    // records' runoff differed by 2.6-5.7 cm a year in the swamp.)
     if (landType == 1 && waterTableApproach == 2) {
         if (dayOfYear == 1) {
             vesk::forest::InputReader file(InputPath("EHP"), "Can not open file %s");
@@ -97,6 +102,11 @@ void CForestModel::ReadDayWaterTable() {
                 static_cast<float>((static_cast<double>(waterTableDepth) - surfaceOutflowDepth) * surfaceOutflowFactor);
             runoffHour = outflow;
             waterTableDepth -= outflow;
+            using vesk::forest::Add;
+            Add(daySurfaceRunoff, outflow);
+            Add(yearRunoff, outflow);
+            Add(dayWaterTableSupply, outflow);
+            Add(yearWaterTableSupply, outflow);
         }
     }
     if (waterTableDepth > drainCurrentDepth) waterTableDepth = drainCurrentDepth;

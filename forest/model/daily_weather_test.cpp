@@ -133,6 +133,25 @@ TEST(ReadDayWaterTable, LowersASurfaceAboveTheOutflowThreshold) {
     EXPECT_EQ(m->floodedFlag, 1);
 }
 
+// The water the empirical approach lets flow off the surface is the water
+// table's and runs off: the day's and the year's runoff, which the annual
+// report prints, and the water table's supply in the water budget, so the
+// hydrology record's runoff and the report's agree and the budget closes.
+TEST(ReadDayWaterTable, TheSurfaceOutflowIsRunoffTheWaterTableSupplied) {
+    ForestSiteDrive drive;
+    drive.WriteInput("EHP", "10 500 0 0 0.3 0.06 7 0 200 0.2 5 0.01 40\n");
+    for (const int approach : {2, 0}) {
+        SCOPED_TRACE(approach);
+        const auto m = WaterTableDay(drive, "   1       15.00\n", approach, 999.9f);
+        const double outflow = approach == 2 ? 0.04 : 0.0;
+        EXPECT_NEAR(m->runoffHour, outflow, 1e-6);
+        EXPECT_NEAR(m->daySurfaceRunoff, outflow, 1e-6);
+        EXPECT_NEAR(m->yearRunoff, outflow, 1e-6);
+        EXPECT_NEAR(m->dayWaterTableSupply, outflow, 1e-6);
+        EXPECT_NEAR(m->yearWaterTableSupply, outflow, 1e-6);
+    }
+}
+
 // An outflow depth beyond an int once drove the soil heat's cover layers
 // past their table; it is refused where it is read.
 TEST(ReadDayWaterTable, RefusesAnOutflowNoSwampHas) {

@@ -19,6 +19,7 @@ inline constexpr int kGroundValues = 9;
 // The five year sums of sedge and of moss: gross photosynthesis,
 // respiration, net production, litter, N uptake.
 inline constexpr int kGroundYearSums = 5;
+enum GroundSum { kGross, kRespiration, kNpp, kLitter, kUptake };
 // Slots of the climate record's depth picks (1..3 used).
 inline constexpr int kDepthPickSlots = 4;
 // Days of the model's year: no leap day.

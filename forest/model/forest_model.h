@@ -44,6 +44,7 @@
     FOREST_BIOGEOCHEMISTRY_LAYER_MEMBERS(M)
 
 #define FOREST_YEAR_GROUPS(M)              \
+    FOREST_YEAR_LOOP_YEAR_MEMBERS(M)       \
     FOREST_WEATHER_YEAR_MEMBERS(M)         \
     FOREST_VEGETATION_YEAR_MEMBERS(M)      \
     FOREST_GROUND_YEAR_MEMBERS(M)          \
@@ -166,7 +167,18 @@ public:
     PoolSums RebuildFloorSums();
     void ComputeRainHours();
     void LeachSolutes();
-    void MoveSolutes(int layer, double share, double downPart);
+    // The nitrate, ammonium and DOC (aerobic and anaerobic parts) one step of
+    // the solutes' move took out of the profile.
+    struct SolutesOut {
+        double nitrate = 0.0;
+        double anaerobicNitrate = 0.0;
+        double ammonium = 0.0;
+        double carbon = 0.0;
+        double anaerobicCarbon = 0.0;
+    };
+    SolutesOut MoveSolutes(int layer, double share, double downPart, int below);
+    void ReturnSidewaysSolutes(int first, int last, double inflow, double bodyWater);
+    void KeepSidewaysWithinFloor();
 
     // Leaves \DATA\INPUTS\WaterTable_<year> for a wetland year, from the
     // source that the approach names (for approach 1 the watershed cell at

@@ -16,6 +16,8 @@
 #include "forest_model.h"
 #include "pool_arithmetic.h"
 
+using enum vesk::forest::GroundSum;
+
 namespace {
 
 // Light efficiency and maximum rate of the three kinds (1 is not used).
@@ -24,8 +26,6 @@ struct GroundKind {
     double maximum;
 };
 constexpr GroundKind kGroundKinds[] = {{0.0, 0.0}, {0.06, 14.5}, {0.02, 5.85}, {0.05, 10.28}};
-
-enum GroundSum { kGross, kRespiration, kNpp, kLitter, kUptake };
 
 // C:N of the sedge's and the moss's biomass, uptake and litter.
 constexpr double kSedgeCN = 45.0;

@@ -89,6 +89,17 @@ void CForestModel::WriteMultiYearSummaries(const char* name, int variant) {
     yearTreeNPP = static_cast<float>(yearGrossPsn[0] - upperRespiration);
     yearBushNPP = static_cast<float>(yearGrossPsn[1] - underRespiration);
     yearMossNPP = 0.0f;
+    // The NEE column is the annual report's net ecosystem exchange, counted
+    // as uptake: the net production of both stories and of the sedge and
+    // the moss, less the soil's CO2 and the DOC that left. (With the trees'
+    // production alone, the swamp's table said 1622.8 kg C/ha where its
+    // report said -5727: the ground vegetation, whose litter the soil
+    // receives, fixed the difference.)
+    using enum vesk::forest::GroundSum;
+    const double groundNpp = static_cast<double>(sedgeYearSums[kGross]) - sedgeYearSums[kRespiration] +
+                             mossYearSums[kGross] - mossYearSums[kRespiration];
+    const double netUptake = static_cast<double>(yearTreeNPP) + yearBushNPP + groundNpp - yearDOCLeaching -
+                             yearMineralCO2 - yearFloorCO2;
 
     // The N2O and NO columns are the year's emissions, the figures of the
     // annual report. The forest-floor counters hold the floor layers' net
@@ -99,8 +110,7 @@ void CForestModel::WriteMultiYearSummaries(const char* name, int variant) {
     WriteTableRow(gasPath, year,
                   "Site  Year  NPP  plant-CO2  soil-CO2    NEE      N2O      NO       N2       CH4,  kg C or N/ha\n",
                   Format("%s %3d %8.1f %8.1f %8.1f %8.1f %8.2f %8.2f %8.2f %8.1f\n", name, year, yearTreeNPP,
-                         upperRespiration, static_cast<double>(yearMineralCO2) + yearFloorCO2,
-                         static_cast<double>(yearTreeNPP) - yearDOCLeaching - yearMineralCO2 - yearFloorCO2,
+                         upperRespiration, static_cast<double>(yearMineralCO2) + yearFloorCO2, netUptake,
                          yearN2O, yearNO, yearN2,
                          static_cast<double>(yearCH4Flux) - yearCH4Uptake));
 

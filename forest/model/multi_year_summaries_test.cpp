@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -87,6 +88,42 @@ TEST(MultiYearSummaries, WithoutPhotosynthesisTheNetExchangeIsTheSoilsLoss) {
     const auto gas = vesk::testing::Lines(drive.ReadRecord("MultiYrGas_0_None_max"));
     ASSERT_EQ(gas.size(), 2u);
     EXPECT_EQ(gas[1].substr(0, 41), "0   1      0.0      0.0    100.0   -105.0");
+}
+
+// The table's NEE is the annual report's net ecosystem exchange counted as
+// uptake: the shrubs', the sedge's and the moss's production are in it
+// beside the trees' (the swamp's table said 1622.8 kg C/ha where its report
+// said -5727, leaving out the ground vegetation's 4104).
+TEST(MultiYearSummaries, TheNetExchangeIsTheAnnualReportsWithEveryPlant) {
+    ForestSiteDrive drive;
+    CForestModel m;
+    m.year = 1;
+    std::snprintf(m.upperstoryName, sizeof m.upperstoryName, "Hardwoods");
+    std::snprintf(m.understoryName, sizeof m.understoryName, "Shrubs");
+    m.yearGrossPsn[0] = 14000.0f;
+    m.yearLeafResp[0] = 6000.0f;
+    m.yearGrossPsn[1] = 800.0f;
+    m.yearRootResp[1] = 300.0f;
+    m.sedgeYearSums[0] = 5000.0f;  // gross photosynthesis, respiration
+    m.sedgeYearSums[1] = 1900.0f;
+    m.mossYearSums[0] = 11000.0f;
+    m.mossYearSums[1] = 10000.0f;
+    m.yearMineralCO2 = 100.0f;
+    m.yearFloorCO2 = 5000.0f;
+    m.yearDOCLeaching = 1250.0f;
+    m.WriteAnnualReport("0");
+    m.WriteMultiYearSummaries("0", 0);
+    // 8000 + 500 + 3100 + 1000 - 1250 - 5100 = 6250 kg C/ha taken up.
+    const auto gas = vesk::testing::Lines(drive.ReadRecord("MultiYrGas_0_Hardwoods_max"));
+    ASSERT_EQ(gas.size(), 2u);
+    EXPECT_EQ(gas[1].substr(0, 41), "0   1   8000.0   6000.0   5100.0   6250.0");
+    const auto report = vesk::testing::Lines(drive.ReadRecord("Year1_0"));
+    const auto sum = std::find_if(report.begin(), report.end(), [](const std::string& line) {
+        return line.rfind("Sum ", 0) == 0;
+    });
+    ASSERT_NE(sum, report.end());
+    const std::string expected = "Sum              30800  23300      0   1250     -6250";
+    EXPECT_EQ(sum->substr(0, expected.size()), expected);
 }
 
 // The gas table's N2O and NO are the year's emissions, as the annual

@@ -113,6 +113,13 @@ void CForestModel::WriteNextSoilFile() {
     // reader of an older file without these lines derives the first and
     // starts the second at 0.
     for (int l = 1; l <= layerCount; ++l) Appendf(text, "%f  %f\n", microbialN[l], layerCH4[l]);
+    // The water the saturated floor gave up sideways and the water table has
+    // not given back, with its solutes, comes back in the next year as in
+    // this one. A profile that gave none (every upland one) ends here.
+    if (sidewaysWater > 0.0) {
+        Appendf(text, "%f  %f  %f  %f  %f  %f\n", sidewaysWater, sidewaysNO3, sidewaysAnaerobicNO3, sidewaysNH4,
+                sidewaysDOC, sidewaysAnaerobicDOC);
+    }
     ReplaceFile(InputPath(Format("Soil-%d", year + 1)), text);
 }
 

@@ -83,6 +83,43 @@ TEST(WriteNextSoilFile, MicrobialNitrogenAndMethaneGoOnIntoTheNextYear) {
     EXPECT_FLOAT_EQ(older->layerCH4[l], 0.0f);
 }
 
+// The water a swamp's saturated floor gave up sideways and the water table
+// has not given back, with the solutes it took, comes back in the next year
+// as in this one; a profile that gave none (every upland one) writes the
+// file as before. A damaged value is refused by name.
+TEST(WriteNextSoilFile, TheWaterTheFloorGaveUpSidewaysGoesOnIntoTheNextYear) {
+    ForestSiteDrive drive;
+    const auto first = LoadYear(1);
+    first->WriteNextSoilFile();
+    const std::string without = drive.ReadInput("Soil-2");
+    first->sidewaysWater = 0.125;
+    first->sidewaysNO3 = 9.5;
+    first->sidewaysAnaerobicNO3 = 0.25;
+    first->sidewaysNH4 = 121.5;
+    first->sidewaysDOC = 2323.25;
+    first->sidewaysAnaerobicDOC = 23.5;
+    first->WriteNextSoilFile();
+    first->WriteNextForeFile();
+    first->WriteNextUnderStoryFiles();
+    const std::string with = drive.ReadInput("Soil-2");
+    EXPECT_EQ(with, without + "0.125000  9.500000  0.250000  121.500000  2323.250000  23.500000\n");
+    const auto second = LoadYear(2);
+    EXPECT_DOUBLE_EQ(second->sidewaysWater, 0.125);
+    EXPECT_DOUBLE_EQ(second->sidewaysNO3, 9.5);
+    EXPECT_DOUBLE_EQ(second->sidewaysAnaerobicNO3, 0.25);
+    EXPECT_DOUBLE_EQ(second->sidewaysNH4, 121.5);
+    EXPECT_DOUBLE_EQ(second->sidewaysDOC, 2323.25);
+    EXPECT_DOUBLE_EQ(second->sidewaysAnaerobicDOC, 23.5);
+
+    drive.WriteInput("Soil-2", without);
+    EXPECT_EQ(LoadYear(2)->sidewaysWater, 0.0);
+    drive.WriteInput("Soil-2", without + "0.125  9.5  0.25  -3  2323.25  23.5\n");
+    const std::string message = FatalMessage(drive, [] { LoadYear(2); });
+    EXPECT_NE(message.find("Error in file \\DATA\\INPUTS\\Soil-2: the ammonium that water took is -3"),
+              std::string::npos)
+        << message;
+}
+
 TEST(WriteNextSoilFile, TheAnaerobicPartTravelsWithTheAerobicPools) {
     ForestSiteDrive drive;
     const auto first = LoadYear(1);

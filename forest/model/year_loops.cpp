@@ -43,6 +43,11 @@ bool IsEvergreen(int upperstoryType) { return upperstoryType == 11 || upperstory
 // files: 10000 + 100 row + column.
 std::string CellRunName(int row, int column) { return std::to_string(10000 + 100 * row + column); }
 
+// The water layer l holds at the day's end (m).
+double HeldWater(const CForestModel& m, int l) {
+    return std::max(0.0, static_cast<double>(m.wfps[l]) * m.porosity[l] * m.layerThickness[l]);
+}
+
 }  // namespace
 
 void CForestModel::RunYear(ForestRunDocument* doc, const char* name, int variant) {
@@ -467,18 +472,35 @@ void CForestModel::ComputeRainHours() {
 // The water that drained down takes its share to the layer below (from the
 // bottom layer, out of the profile); the water a layer gave up sideways,
 // and from the top layer the water that ran off the surface, take theirs
-// out of the profile. The saturated forest-floor layers below the water
-// table are one body of groundwater: the water that leaves them sideways,
-// and the surface's runoff when the water table reaches the top layer, takes
-// its share of that body's solutes from each of them alike. A mineral
-// layer's clay holds back a share of the moving solutes (1 - clay moves,
-// as in the field's leaching), and its ammonium, held on the clay's
-// exchange sites, moves at a fiftieth of nitrate's share; in the organic
-// floor ammonium moves as nitrate does. (Held back at a fiftieth in the
-// floor too, a shaded swamp's ammonium rose by some 120 kg N/ha a year.) Nitrate and DOC move from both
-// parts of a layer, the aerobic and the anaerobic one. Water that comes in
-// from the saturated zone brings no solute (the rain's nitrogen reaches
-// the top layer in the water step).
+// out of the profile. A mineral layer's clay holds back a share of the
+// moving solutes (1 - clay moves, as in the field's leaching), and its
+// ammonium, held on the clay's exchange sites, moves at a fiftieth of
+// nitrate's share; in the organic floor ammonium moves as nitrate does.
+// (Held back at a fiftieth in the floor too, a shaded swamp's ammonium rose
+// by some 120 kg N/ha a year.) Nitrate and DOC move from both parts of a
+// layer, the aerobic and the anaerobic one. Water that comes in from the
+// saturated zone brings no solute but what the floor gave it (below; the
+// rain's nitrogen reaches the top layer in the water step).
+//
+// The saturated forest-floor layers below the water table are one body of
+// groundwater, and its solutes leave only with the water that leaves the
+// body: its net sideways outflow (what its layers gave up sideways less what
+// they took in), the surface's runoff when the water table reaches the top
+// layer, and the water that drained from its lowest layer to the layer
+// below. That water takes its share of the whole body from each of its
+// layers alike; the drained part goes to the layer below. The water its
+// layers trade among themselves the same day, one giving up sideways what
+// another takes in (the day-end bounds of a wetland layer's water and the
+// water table's refill) or one draining into the next, moves no solute.
+// Nor does the water the body trades with the water table from day to day:
+// what it gives up sideways on a wet day the water table gives back on the
+// dry days after, when the roots have taken water from the body, and that
+// water brings back the solutes it took (`sidewaysWater` and the solutes
+// beside it, which the soil state file carries into the next year). (When
+// every sideways outflow left for good with its share and came back clean,
+// the swamp exported 71-198 kg N/ha and up to 2.9 t C/ha of DOC a year: over
+// a year its body gave up some 0.6 m of water sideways and took in as much,
+// where the year's net was a tenth of it.)
 //
 // (Before, a layer passed on at most 0.2 x no3 / (no3 + K) kg N/ha of
 // nitrate and 0.2 x doc / 250 kg C/ha of DOC a day, whatever the water
@@ -486,42 +508,110 @@ void CForestModel::ComputeRainHours() {
 // nitrate and DOC year after year.)
 void CForestModel::LeachSolutes() {
     const double clay = std::clamp(static_cast<double>(clayFraction), 0.0, 1.0);
-    const auto held = [this](int l) {
-        return std::max(0.0, static_cast<double>(wfps[l]) * porosity[l] * layerThickness[l]);
-    };
-    const auto sideways = [this](int l) { return std::max(0.0, -static_cast<double>(layerLateralFlow[l])); };
+    const auto held = [this](int l) { return HeldWater(*this, l); };
+    const auto drained = [this](int l) { return std::max(0.0, static_cast<double>(layerDrainage[l])); };
     const double runoff = std::max(0.0, static_cast<double>(daySurfaceRunoff));
 
-    // The saturated floor layers, first .. floorLayerCount, as one body.
+    // The saturated floor layers, first .. last, as one body.
     const int first = std::max(1, FirstSaturatedLayer());
     const int last = std::min(floorLayerCount, layerCount);
-    double bodyWater = 0.0;
-    double bodyOut = first == 1 ? runoff : 0.0;
-    for (int l = first; l <= last; ++l) {
-        bodyWater += held(l);
-        bodyOut += sideways(l);
-    }
-    if (bodyOut > 0.0) {
-        const double share = bodyOut / (bodyWater + bodyOut);
-        for (int l = first; l <= last; ++l) MoveSolutes(l, share, 0.0);
+    if (first <= last) {
+        double bodyWater = 0.0;
+        double sidewaysIn = 0.0;
+        for (int l = first; l <= last; ++l) {
+            bodyWater += held(l);
+            sidewaysIn += layerLateralFlow[l];
+        }
+        if (sidewaysIn > 0.0) ReturnSidewaysSolutes(first, last, sidewaysIn, bodyWater);
+        const double sideways = std::max(0.0, -sidewaysIn);
+        const double across = sideways + (first == 1 ? runoff : 0.0);
+        const double down = drained(last);
+        const double out = across + down;
+        if (out > 0.0) {
+            const double share = out / (bodyWater + out);
+            const double stored = sideways / across;
+            for (int l = first; l <= last; ++l) {
+                const SolutesOut left = MoveSolutes(l, share, down / out, last + 1);
+                if (!(sideways > 0.0)) continue;
+                sidewaysNO3 += stored * left.nitrate;
+                sidewaysAnaerobicNO3 += stored * left.anaerobicNitrate;
+                sidewaysNH4 += stored * left.ammonium;
+                sidewaysDOC += stored * left.carbon;
+                sidewaysAnaerobicDOC += stored * left.anaerobicCarbon;
+            }
+            sidewaysWater += sideways;
+            KeepSidewaysWithinFloor();
+        }
     }
 
     for (int l = 1; l <= layerCount; ++l) {
-        const bool inBody = l >= first && l <= last;
-        const double down = std::max(0.0, static_cast<double>(layerDrainage[l]));
-        const double out = inBody ? 0.0 : sideways(l) + (l == 1 ? runoff : 0.0);
+        if (l >= first && l <= last) continue;
+        const double down = drained(l);
+        const double out = std::max(0.0, -static_cast<double>(layerLateralFlow[l])) + (l == 1 ? runoff : 0.0);
         const double left = down + out;
         if (!(left > 0.0)) continue;
         const double moving = l <= floorLayerCount ? 1.0 : 1.0 - clay;
-        MoveSolutes(l, left / (held(l) + left) * moving, l < layerCount ? down / left : 0.0);
+        MoveSolutes(l, left / (held(l) + left) * moving, down / left, l + 1);
     }
 }
 
+// The water table gives back at most the floor's pore volume: the water
+// the floor gave up beyond it has left for good with its share of the
+// solutes (so the store, which the soil state file carries, stays bounded).
+void CForestModel::KeepSidewaysWithinFloor() {
+    double room = 0.0;
+    for (int l = 1; l <= std::min(floorLayerCount, layerCount); ++l) {
+        room += static_cast<double>(porosity[l]) * layerThickness[l];
+    }
+    if (!(sidewaysWater > room)) return;
+    const double kept = room / sidewaysWater;
+    for (double* solute : {&sidewaysNO3, &sidewaysAnaerobicNO3, &sidewaysNH4, &sidewaysDOC, &sidewaysAnaerobicDOC}) {
+        *solute *= kept;
+    }
+    sidewaysWater = room;
+}
+
+// The water the body takes in sideways is first the water it gave up before
+// and has not taken back, with that water's solutes; they spread over the
+// body's layers by the water each holds. Water beyond it comes in clean.
+void CForestModel::ReturnSidewaysSolutes(int first, int last, double inflow, double bodyWater) {
+    using vesk::forest::Add;
+    using vesk::forest::AddCarried;
+    using vesk::forest::AddRealized;
+    if (!(sidewaysWater > 0.0) || !(bodyWater > 0.0)) return;
+    const double back = std::min(inflow, sidewaysWater);
+    const double part = back / sidewaysWater;
+    SolutesOut returned;
+    for (int l = first; l <= last; ++l) {
+        const double w = HeldWater(*this, l) / bodyWater;
+        const double nitrate = AddCarried(no3[l], no3Carry[l], part * w * sidewaysNO3);
+        Add(dayNO3Change, nitrate);
+        const double ammonium = AddCarried(nh4[l], nh4Carry[l], part * w * sidewaysNH4);
+        Add(dayNH4Change, ammonium);
+        returned.nitrate += nitrate;
+        returned.ammonium += ammonium;
+        returned.anaerobicNitrate += AddRealized(anaerobicNO3[l], part * w * sidewaysAnaerobicNO3);
+        returned.carbon += AddRealized(doc[l], part * w * sidewaysDOC);
+        returned.anaerobicCarbon += AddRealized(anaerobicDoc[l], part * w * sidewaysAnaerobicDOC);
+    }
+    // The layers' rounding carries may return a trace more than was out.
+    sidewaysNO3 = std::max(0.0, sidewaysNO3 - returned.nitrate);
+    sidewaysAnaerobicNO3 = std::max(0.0, sidewaysAnaerobicNO3 - returned.anaerobicNitrate);
+    sidewaysNH4 = std::max(0.0, sidewaysNH4 - returned.ammonium);
+    sidewaysDOC = std::max(0.0, sidewaysDOC - returned.carbon);
+    sidewaysAnaerobicDOC = std::max(0.0, sidewaysAnaerobicDOC - returned.anaerobicCarbon);
+    sidewaysWater -= back;
+    Add(dayNO3Leaching, -(returned.nitrate + returned.anaerobicNitrate));
+    Add(dayNH4Leaching, -returned.ammonium);
+    Add(dayDOCLeaching, -(returned.carbon + returned.anaerobicCarbon));
+}
+
 // Takes `share` of layer l's nitrate, DOC (both parts) and, in the floor,
-// ammonium, and a fiftieth of it of a mineral layer's ammonium; `downPart` of what is taken goes to the layer below,
-// the rest leaves the profile. The mineral nitrogen pools' realized
-// changes are the day's counted changes.
-void CForestModel::MoveSolutes(int l, double share, double downPart) {
+// ammonium, and a fiftieth of it of a mineral layer's ammonium; `downPart`
+// of what is taken goes to layer `below` (none below the profile's bottom),
+// the rest leaves the profile. The mineral nitrogen pools' realized changes
+// are the day's counted changes.
+CForestModel::SolutesOut CForestModel::MoveSolutes(int l, double share, double downPart, int below) {
     using vesk::forest::Add;
     using vesk::forest::AddCarried;
     using vesk::forest::AddRealized;
@@ -545,14 +635,23 @@ void CForestModel::MoveSolutes(int l, double share, double downPart) {
     double nitrateOut = nitrate + anaerobicNitrate;
     double ammoniumOut = ammonium;
     double carbonOut = carbon + anaerobicCarbon;
-    if (downPart > 0.0 && l < layerCount) {
-        nitrateOut -= changeNO3(l + 1, downPart * nitrate);
-        nitrateOut -= AddRealized(anaerobicNO3[l + 1], downPart * anaerobicNitrate);
-        ammoniumOut -= changeNH4(l + 1, downPart * ammonium);
-        carbonOut -= AddRealized(doc[l + 1], downPart * carbon);
-        carbonOut -= AddRealized(anaerobicDoc[l + 1], downPart * anaerobicCarbon);
+    SolutesOut out{nitrate, anaerobicNitrate, ammonium, carbon, anaerobicCarbon};
+    if (downPart > 0.0 && below > l && below <= layerCount) {
+        const double downNitrate = changeNO3(below, downPart * nitrate);
+        const double downAnaerobicNitrate = AddRealized(anaerobicNO3[below], downPart * anaerobicNitrate);
+        const double downAmmonium = changeNH4(below, downPart * ammonium);
+        const double downCarbon = AddRealized(doc[below], downPart * carbon);
+        const double downAnaerobicCarbon = AddRealized(anaerobicDoc[below], downPart * anaerobicCarbon);
+        nitrateOut -= downNitrate;
+        nitrateOut -= downAnaerobicNitrate;
+        ammoniumOut -= downAmmonium;
+        carbonOut -= downCarbon;
+        carbonOut -= downAnaerobicCarbon;
+        out = {nitrate - downNitrate, anaerobicNitrate - downAnaerobicNitrate, ammonium - downAmmonium,
+               carbon - downCarbon, anaerobicCarbon - downAnaerobicCarbon};
     }
     Add(dayNO3Leaching, nitrateOut);
     Add(dayNH4Leaching, ammoniumOut);
     Add(dayDOCLeaching, carbonOut);
+    return out;
 }

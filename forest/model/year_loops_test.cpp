@@ -172,28 +172,52 @@ TEST_F(YearLoops, RunoffAndSidewaysWaterTakeTheirSharesOutOfTheProfile) {
     EXPECT_NEAR(m.dayDOCLeaching, 25.0 + 0.8 * 25.0, 1e-4);
 }
 
-// The saturated floor layers are one body of groundwater: with the water
-// table in the top layer, the runoff and the water the body's layers give up
-// sideways take their share of the whole body from each of its layers; a
-// mineral layer below keeps its own.
-TEST_F(YearLoops, TheSaturatedFloorGivesItsSolutesToRunoffAndSidewaysWaterAsOneBody) {
-    CForestModel m;
-    LeachingProfile(m, 4, 3);
-    for (int l = 1; l <= 4; ++l) {
+// A swamp's profile for the saturated floor: `floorLayers` floor layers and
+// one mineral layer below, each of 0.12 m at porosity 0.85 held at 0.98
+// (0.09996 m of water), the water table within the top layer.
+void SaturatedFloor(CForestModel& m, int floorLayers, float doc, float nh4) {
+    LeachingProfile(m, floorLayers + 1, floorLayers);
+    for (int l = 1; l <= floorLayers + 1; ++l) {
         m.wfps[l] = 0.98f;
         m.porosity[l] = 0.85f;
-        m.layerThickness[l] = 0.12f;  // each holds 0.09996 m
-        m.doc[l] = 700.0f;
-        m.nh4[l] = 50.0f;
+        m.layerThickness[l] = 0.12f;
+        m.doc[l] = doc;
+        m.nh4[l] = nh4;
     }
-    m.waterTableDepth = -0.05f;  // within the top layer: the whole floor is below it
+    m.waterTableDepth = -0.05f;
+}
+
+constexpr double kFloorLayerWater = 0.98 * 0.85 * 0.12;
+
+// Starts the next day: its water and leaching counters at 0, the pools and
+// the water the floor gave up as the day before left them.
+void NextDay(CForestModel& m) {
+    for (int l = 1; l <= m.layerCount; ++l) {
+        m.layerLateralFlow[l] = 0.0f;
+        m.layerDrainage[l] = 0.0f;
+    }
+    m.daySurfaceRunoff = 0.0f;
+    m.dayNO3Leaching = 0.0f;
+    m.dayNH4Leaching = 0.0f;
+    m.dayDOCLeaching = 0.0f;
+    m.dayNO3Change = 0.0f;
+    m.dayNH4Change = 0.0f;
+}
+
+// The saturated floor layers are one body of groundwater: with the water
+// table in the top layer, the runoff and the water the body gives up
+// sideways net of what it takes in take their share of the whole body from
+// each of its layers; a mineral layer below keeps its own. What left
+// sideways is held with the water that took it; the runoff's is gone.
+TEST_F(YearLoops, TheSaturatedFloorGivesItsSolutesToTheWaterThatLeavesItAsOneBody) {
+    CForestModel m;
+    SaturatedFloor(m, 3, 700.0f, 50.0f);
     m.daySurfaceRunoff = 0.03f;
-    m.layerLateralFlow[1] = -0.01f;
+    m.layerLateralFlow[1] = -0.03f;
     m.layerLateralFlow[3] = -0.01f;
-    m.layerLateralFlow[2] = 0.02f;
+    m.layerLateralFlow[2] = 0.01f;  // net 0.03 m out sideways
     m.LeachSolutes();
-    const double body = 3 * 0.98 * 0.85 * 0.12;
-    const double share = 0.05 / (body + 0.05);
+    const double share = 0.06 / (3 * kFloorLayerWater + 0.06);
     for (int l = 1; l <= 3; ++l) {
         EXPECT_NEAR(m.doc[l], 700.0 * (1.0 - share), 1e-3) << l;
         EXPECT_NEAR(m.nh4[l], 50.0 * (1.0 - share), 1e-4) << l;
@@ -202,6 +226,9 @@ TEST_F(YearLoops, TheSaturatedFloorGivesItsSolutesToRunoffAndSidewaysWaterAsOneB
     EXPECT_NEAR(m.dayDOCLeaching, 3 * 700.0 * share, 1e-2);
     EXPECT_NEAR(m.dayNH4Leaching, 3 * 50.0 * share, 1e-4);
     EXPECT_NEAR(m.dayNH4Change, -m.dayNH4Leaching, 1e-5);
+    EXPECT_NEAR(m.sidewaysWater, 0.03, 1e-9);
+    EXPECT_NEAR(m.sidewaysDOC, 0.5 * 3 * 700.0 * share, 1e-2);
+    EXPECT_NEAR(m.sidewaysNH4, 0.5 * 3 * 50.0 * share, 1e-4);
 
     // The water table below the floor: the same runoff takes only the top
     // layer's share.
@@ -213,6 +240,117 @@ TEST_F(YearLoops, TheSaturatedFloorGivesItsSolutesToRunoffAndSidewaysWaterAsOneB
     dry.LeachSolutes();
     EXPECT_NEAR(dry.doc[1], 350.0, 1e-3);
     EXPECT_EQ(dry.doc[2], 700.0f);
+}
+
+// Water the body's layers trade among themselves moves no solute: one layer
+// gives up sideways what another takes in (the day-end bound of a wetland
+// layer's water and the water table's refill), or drains into the next.
+TEST_F(YearLoops, AFloorDayWhoseSidewaysOutflowEqualsItsInflowExportsNoSolute) {
+    const struct {
+        float lateral[3];
+        float drainage[2];  // of layers 1 and 2, into the layer below them
+    } days[] = {
+        {{-0.01f, 0.01f, 0.0f}, {0.0f, 0.0f}},
+        {{-0.02f, 0.005f, 0.015f}, {0.0f, 0.0f}},
+        {{0.03f, 0.0f, -0.03f}, {0.0f, 0.0f}},
+        {{-0.004f, 0.0f, 0.004f}, {0.02f, 0.01f}},
+    };
+    for (const auto& day : days) {
+        CForestModel m;
+        SaturatedFloor(m, 3, 700.0f, 50.0f);
+        for (int l = 1; l <= 3; ++l) {
+            m.no3[l] = 20.0f;
+            m.layerLateralFlow[l] = day.lateral[l - 1];
+        }
+        m.layerDrainage[1] = day.drainage[0];
+        m.layerDrainage[2] = day.drainage[1];
+        m.LeachSolutes();
+        for (int l = 1; l <= 4; ++l) {
+            EXPECT_EQ(m.doc[l], 700.0f) << l;
+            EXPECT_EQ(m.nh4[l], 50.0f) << l;
+        }
+        for (int l = 1; l <= 3; ++l) EXPECT_EQ(m.no3[l], 20.0f) << l;
+        EXPECT_EQ(m.dayNO3Leaching, 0.0f);
+        EXPECT_EQ(m.dayNH4Leaching, 0.0f);
+        EXPECT_EQ(m.dayDOCLeaching, 0.0f);
+        EXPECT_EQ(m.sidewaysWater, 0.0);
+    }
+}
+
+// What the floor gives up sideways on a wet day, the water table gives back
+// on the days after with the solutes it took, spread over the body's layers
+// by their water; water beyond it comes in clean. Over the three days
+// nothing has left.
+TEST_F(YearLoops, WaterTheFloorGaveUpSidewaysComesBackWithItsSolutes) {
+    CForestModel m;
+    SaturatedFloor(m, 3, 700.0f, 50.0f);
+    m.layerLateralFlow[1] = -0.02f;
+    m.LeachSolutes();
+    const double share = 0.02 / (3 * kFloorLayerWater + 0.02);
+    const double out = 3 * 700.0 * share;
+    EXPECT_NEAR(m.dayDOCLeaching, out, 1e-2);
+    EXPECT_NEAR(m.sidewaysDOC, out, 1e-2);
+    EXPECT_NEAR(m.sidewaysNH4, 3 * 50.0 * share, 1e-4);
+    double leached = m.dayDOCLeaching;
+
+    NextDay(m);
+    m.layerLateralFlow[2] = 0.01f;  // half the water comes back
+    m.LeachSolutes();
+    EXPECT_NEAR(m.dayDOCLeaching, -out / 2.0, 1e-2);
+    EXPECT_NEAR(m.dayNH4Leaching, -3 * 50.0 * share / 2.0, 1e-4);
+    EXPECT_NEAR(m.dayNH4Change, -m.dayNH4Leaching, 1e-5);
+    for (int l = 1; l <= 3; ++l) EXPECT_NEAR(m.doc[l], 700.0 * (1.0 - share) + out / 6.0, 1e-3) << l;
+    EXPECT_NEAR(m.sidewaysWater, 0.01, 1e-9);
+    leached += m.dayDOCLeaching;
+
+    NextDay(m);
+    m.layerLateralFlow[1] = 0.02f;
+    m.layerLateralFlow[3] = 0.01f;  // the rest comes back, and 0.02 m of clean water
+    m.LeachSolutes();
+    leached += m.dayDOCLeaching;
+    EXPECT_NEAR(leached, 0.0, 1e-2);
+    EXPECT_NEAR(m.sidewaysWater, 0.0, 1e-9);
+    EXPECT_NEAR(m.sidewaysDOC, 0.0, 1e-3);
+    EXPECT_NEAR(m.sidewaysNH4, 0.0, 1e-5);
+    for (int l = 1; l <= 3; ++l) {
+        EXPECT_NEAR(m.doc[l], 700.0, 1e-2) << l;
+        EXPECT_NEAR(m.nh4[l], 50.0, 1e-4) << l;
+    }
+    EXPECT_EQ(m.doc[4], 700.0f);
+}
+
+// The body's lowest layer drains the body's share (not its own) to the layer
+// below; the floor draining within itself moves nothing.
+TEST_F(YearLoops, TheFloorsLowestLayerDrainsTheBodysShareToTheLayerBelow) {
+    CForestModel m;
+    SaturatedFloor(m, 3, 700.0f, 50.0f);
+    m.clayFraction = 0.2f;
+    m.layerDrainage[1] = 0.02f;
+    m.layerDrainage[2] = 0.02f;
+    m.layerDrainage[3] = 0.01f;
+    m.LeachSolutes();
+    const double share = 0.01 / (3 * kFloorLayerWater + 0.01);
+    for (int l = 1; l <= 3; ++l) EXPECT_NEAR(m.doc[l], 700.0 * (1.0 - share), 1e-3) << l;
+    EXPECT_NEAR(m.doc[4], 700.0 + 3 * 700.0 * share, 1e-3);
+    EXPECT_NEAR(m.nh4[4], 50.0 + 3 * 50.0 * share, 1e-4);
+    EXPECT_EQ(m.dayDOCLeaching, 0.0f);  // the mineral layer does not drain
+    EXPECT_EQ(m.sidewaysWater, 0.0);
+}
+
+// The water table gives back at most the floor's pore volume: what the floor
+// gave up beyond it has left for good with its share of the solutes.
+TEST_F(YearLoops, TheWaterTableGivesBackAtMostAFloorsPoreVolume) {
+    CForestModel m;
+    SaturatedFloor(m, 3, 700.0f, 50.0f);
+    const double pores = 3 * 0.85 * 0.12;
+    m.sidewaysWater = pores - 0.01;
+    m.sidewaysDOC = 1000.0;
+    m.layerLateralFlow[2] = -0.03f;
+    m.LeachSolutes();
+    const double share = 0.03 / (3 * kFloorLayerWater + 0.03);
+    EXPECT_NEAR(m.sidewaysWater, pores, 1e-6);
+    EXPECT_NEAR(m.sidewaysDOC, (1000.0 + 3 * 700.0 * share) * pores / (pores + 0.02), 1e-2);
+    EXPECT_NEAR(m.dayDOCLeaching, 3 * 700.0 * share, 1e-2);  // all of it left the profile
 }
 
 TEST_F(YearLoops, TheYearStartClearsAndSetsItsValues) {

@@ -361,6 +361,17 @@ void CForestModel::ReadSoilState() {
         microbialN[l] = file.Float(("the microbial nitrogen" + at).c_str(), 0.0f, kMaxNitrogen);
         layerCH4[l] = file.Float(("the methane" + at).c_str(), 0.0f, kMaxLayerCarbon);
     }
+    if (!file.HasMore()) return;
+    // At most a floor's pore volume of water, holding what the floor's
+    // layers can.
+    const float profileNitrogen = kMaxLayers * kMaxNitrogen;
+    const float profileCarbon = kMaxLayers * kMaxLayerCarbon;
+    sidewaysWater = file.Float("the water the floor gave up sideways", 0.0f, kMaxLayers * 2.0f);
+    sidewaysNO3 = file.Float("the nitrate that water took", 0.0f, profileNitrogen);
+    sidewaysAnaerobicNO3 = file.Float("the anaerobic nitrate that water took", 0.0f, profileNitrogen);
+    sidewaysNH4 = file.Float("the ammonium that water took", 0.0f, profileNitrogen);
+    sidewaysDOC = file.Float("the DOC that water took", 0.0f, profileCarbon);
+    sidewaysAnaerobicDOC = file.Float("the anaerobic DOC that water took", 0.0f, profileCarbon);
 }
 
 void CForestModel::ReadYearClimate() {

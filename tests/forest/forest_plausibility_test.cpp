@@ -156,7 +156,7 @@ TEST(ForestPlausibility, WetlandNewYorkMethaneAndNitrousOxide) {
     // taken as 10 to 100; forest soils mostly below 1-2 kg N2O-N/ha/yr
     // (Stehfest & Bouwman 2006), taken as 0 to 2.
     const ForestExampleRun& run = SharedForestRun("wetland-newyork");
-    const Held n2o[] = {{false, 3.107, 0.15}, {false, 3.976, 0.15}, {true, 0, 0}, {true, 0, 0}};
+    const Held n2o[] = {{false, 3.325, 0.15}, {false, 5.155, 0.15}, {true, 0, 0}, {false, 2.435, 0.15}};
     ASSERT_EQ(run.years.size(), std::size(n2o));
     for (std::size_t i = 0; i < run.years.size(); ++i) {
         const CForestModel& m = *run.years[i];

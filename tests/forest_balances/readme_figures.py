@@ -13,8 +13,10 @@ run's value printed to the quoted number's own decimals.
 
 ROOT is the source tree; DRIVES holds the drives of the runs of
 tests/forest_balances/run_examples.sh (forest-seattle,
-forest-seattle-harvest, wetland-newyork). After a change that moves the
-figures, --print gives the values to put in the READMEs.
+forest-seattle-harvest, wetland-newyork, and the ten-year runs
+forest-seattle-ten-years, forest-seattle-rainforest and
+wetland-newyork-ten-years). After a change that moves the figures, --print
+gives the values to put in the READMEs.
 """
 
 import argparse
@@ -83,6 +85,94 @@ def harvest_export(column_table, scale):
                            * scale]
 
 
+def year_count(drives, example):
+    count = 0
+    while find(records(drives, example), f"Year{count + 1}_0") is not None:
+        count += 1
+    return count
+
+
+def balance_years(drives, example, stem, column, scale=1.0):
+    """A balance table's day-365 column, every year of the run."""
+    return [last_row(drives, example, f"{stem}_{y}_0")[column] * scale
+            for y in range(1, year_count(drives, example) + 1)]
+
+
+def span(values):
+    return [min(values), max(values)]
+
+
+# The nitrate and ammonium (kg N/ha) and the DOC (t C/ha) that left the
+# profile each year: the soil balances' Leach columns.
+def leached_n(example):
+    return lambda drives: balance_years(drives, example, "Balance_SoilN", 9)
+
+
+def leached_doc(example):
+    return lambda drives: balance_years(drives, example, "Balance_SoilC", 9, 0.001)
+
+
+def report_rows(drives, example, year):
+    path = find(records(drives, example), f"Year{year}_0")
+    if path is None:
+        raise FileNotFoundError(f"Year{year}_0 of {example}")
+    return path.read_text().splitlines()
+
+
+def report_section_row(drives, example, year, section):
+    """The day-365 row of a section of a year's annual report, split."""
+    lines = report_rows(drives, example, year)
+    start = next(i for i, line in enumerate(lines) if line.startswith(section))
+    return next(line for line in lines[start:] if line.startswith("365 ")).split()
+
+
+def report_years(example, section, column, scale=1.0):
+    return lambda drives: [float(report_section_row(drives, example, y, section)[column]) * scale
+                           for y in range(1, year_count(drives, example) + 1)]
+
+
+def uptake(example):
+    """The annual report's NEE counted as uptake, t C/ha."""
+    def values(drives):
+        sums = [next(line for line in report_rows(drives, example, y) if line.startswith("Sum ")).split()
+                for y in range(1, year_count(drives, example) + 1)]
+        return [-float(row[5]) / 1000.0 for row in sums]
+    return values
+
+
+def nitrogen_balance(example):
+    """The ecosystem's yearly nitrogen gain (negative: loss), kg N/ha:
+    deposition, fertilizer and fixation less gases, leaching and exports."""
+    def values(drives):
+        result = []
+        for y in range(1, year_count(drives, example) + 1):
+            soil = last_row(drives, example, f"Balance_SoilN_{y}_0")
+            forest = last_row(drives, example, f"Balance_ForestN_{y}_0")
+            result.append(soil[4] + soil[5] + soil[6] - soil[9] - sum(soil[10:14]) - forest[7])
+        return result
+    return values
+
+
+def losses(example):
+    return lambda drives: span([-v for v in nitrogen_balance(example)(drives)])
+
+
+def seattle_and_swamp_losses(drives):
+    return losses("forest-seattle")(drives) + losses("wetland-newyork")(drives)
+
+
+def ranges(*parts):
+    return lambda drives: [v for part in parts for v in span(part(drives))]
+
+
+MINERAL = "Mineral soil pools"
+WATER = "Water budget"
+
+# Ranges over the ten-year runs, each quoted in two places.
+SEATTLE_LEACHING = ranges(leached_n("forest-seattle-ten-years"), leached_doc("forest-seattle-ten-years"))
+SWAMP_EXPORTS = ranges(leached_n("wetland-newyork-ten-years"), leached_doc("wetland-newyork-ten-years"))
+TYPE_11_AMMONIUM = ranges(report_years("forest-seattle-rainforest", MINERAL, 6, 0.001))
+
 FIGURES = [
     # (name, README, pattern, values)
     ("the clear-cut's exports, t C/ha and kg N/ha", "data/examples/forest-seattle-harvest/README.md",
@@ -118,6 +208,33 @@ FIGURES = [
      r"as the run now gives them: CH4 [^;]*; N2O ([\d.]+), ([\d.]+), ([\d.]+), ([\d.]+) and NH3 ([\d.]+), ([\d.]+), "
      r"([\d.]+), ([\d.]+) kg N",
      lambda d: n_gas("wetland-newyork", 9)(d) + n_gas("wetland-newyork", 11)(d)),
+    ("wetland-newyork's nitrogen (kg N/ha) and DOC (t C/ha) leaving the profile", "data/examples/wetland-newyork/README.md",
+     r"The water leaving the profile \(drainage, runoff, net sideways outflow\) now carries ([\d.]+), ([\d.]+), "
+     r"([\d.]+), ([\d.]+) kg N ha⁻¹ yr⁻¹ of nitrate and ammonium and ([\d.]+), ([\d.]+), ([\d.]+), ([\d.]+) t C/ha",
+     lambda d: leached_n("wetland-newyork")(d) + leached_doc("wetland-newyork")(d)),
+    ("forest-seattle's ten-year leaching, kg N/ha and t C/ha", "tests/forest/README.md",
+     r"Over ten years Seattle leaches ([\d.]+)–([\d.]+) kg N/ha a year of nitrate and ammonium and "
+     r"([\d.]+)–([\d.]+) t C/ha of DOC", SEATTLE_LEACHING),
+    ("forest-seattle's ten-year leaching, kg N/ha and t C/ha (the gaps)", "tests/forest/README.md",
+     r"the drainage now carries the surplus: ([\d.]+)–([\d.]+) kg N/ha a year of nitrate and ammonium over ten "
+     r"years, .*? Its DOC leaching of ([\d.]+)–([\d.]+) t C/ha a year", SEATTLE_LEACHING),
+    ("wetland-newyork's ten-year exports, kg N/ha and t C/ha", "tests/forest/README.md",
+     r"the swamp, whose saturated floor gives its solutes only to the water that leaves it net, exports "
+     r"([\d.]+)–([\d.]+) kg N/ha of mineral nitrogen and ([\d.]+)–([\d.]+) t C/ha of DOC a year", SWAMP_EXPORTS),
+    ("wetland-newyork's ten-year exports, kg N/ha and t C/ha (the gaps)", "tests/forest/README.md",
+     r"The swamp exports ([\d.]+)–([\d.]+) kg N/ha a year of mineral nitrogen and ([\d.]+)–([\d.]+) t C/ha a "
+     r"year of DOC over ten years", SWAMP_EXPORTS),
+    ("Seattle as type 11, mineral-soil ammonium over ten years, t N/ha", "tests/forest/README.md",
+     r"Seattle as type 11 holds ([\d.]+)–([\d.]+) t N/ha of ammonium in its mineral soil", TYPE_11_AMMONIUM),
+    ("Seattle as type 11, mineral-soil ammonium over ten years, t N/ha (the gaps)", "tests/forest/README.md",
+     r"Seattle as type 11\*\* keeps ([\d.]+)–([\d.]+) t N/ha of ammonium in its mineral soil", TYPE_11_AMMONIUM),
+    ("wetland-newyork's uptake (the report's NEE), t C/ha, and runoff, cm", "tests/forest/README.md",
+     r"the swamp takes up ([\d.]+)–([\d.]+) t C/ha a year \(the annual report's NEE.*? and ([\d.]+)–([\d.]+) cm "
+     r"runs off",
+     ranges(uptake("wetland-newyork"), report_years("wetland-newyork", WATER, 9))),
+    ("the ecosystems' yearly nitrogen losses, kg N/ha", "tests/forest/README.md",
+     r"Seattle's ecosystem loses ([\d.]+)–([\d.]+) kg N/ha a year .*? and the swamp's ([\d.]+)–([\d.]+) kg N/ha",
+     seattle_and_swamp_losses),
 ]
 
 

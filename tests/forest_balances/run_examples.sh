@@ -31,6 +31,11 @@ run_and_check() {  # name, extra checker options; the examples folder is $exampl
   sed 's/^/    /' "$work/$name.check"
   check "$name: every budget closes" '[ $status -eq 0 ]'
   "$python" "$here/flux_report.py" "$work/$name/DATA/RECORD" "$@" | sed 's/^/    /'
+  # The reports' leached N, NEE and runoff are the records' own.
+  "$python" "$here/report_check.py" "$work/$name/DATA/RECORD" >"$work/$name.reports" 2>&1
+  status=$?
+  sed 's/^/    /' "$work/$name.reports"
+  check "$name: the reports' leached N, NEE and runoff are the records'" '[ $status -eq 0 ]'
 }
 
 run_and_check forest-seattle
@@ -123,6 +128,18 @@ cp -r "$examples/wetland-newyork" "$examples_dir/wetland-newyork-ten-years"
 ten_years "$examples_dir/wetland-newyork-ten-years/drive/DATA/INPUTS"
 run_and_check wetland-newyork-ten-years --wetland
 check "wetland-newyork-ten-years: ten years ran" '[ -f "$work/wetland-newyork-ten-years/DATA/INPUTS/Soil-11" ]'
+# The swamp's solutes leave only with the water that leaves its saturated
+# floor: what the floor trades with the water table comes back. When every
+# sideways outflow left with its share and came back clean, its profile
+# lost 71-198 kg N/ha a year, 141 on average over the ten years.
+swamp_leaching() {
+  for y in $(seq 1 10); do
+    awk '$1 == 365 { print $11 }' "$work/wetland-newyork-ten-years/DATA/RECORD/Balance_SoilN_${y}_0"
+  done
+}
+echo "    nitrogen leaving the swamp's profile, kg N/ha a year: $(swamp_leaching | tr '\n' ' ')"
+check "wetland-newyork-ten-years: the swamp loses at most 100 kg N/ha a year on average to its water" \
+  'swamp_leaching | awk '"'"'{ sum += $1 } END { exit !(NR == 10 && sum / NR <= 100) }'"'"''
 unset examples_dir
 
 run_and_check wetland-newyork --wetland

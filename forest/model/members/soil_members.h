@@ -119,7 +119,8 @@
 // the surface temperature of the day before, both set to the air
 // temperature on day 1), the water stores of day 1 that the annual water
 // budget starts from beside the profile's liquid water, and the water the
-// water table gave the wetland profile during the year.
+// water table gave the wetland profile during the year (with what it let
+// flow off the surface in the empirical approach).
 #define FOREST_SOIL_CLIMATE_YEAR_MEMBERS(M) \
     M(float, bufferedAirTemperature, )      \
     M(float, previousSurfaceTemperature, )  \
@@ -129,7 +130,8 @@
     M(float, yearWaterTableSupply, )
 
 // `daySurfaceRunoff`: the water that ran off the surface today (m), the
-// day's share of `yearRunoff`.
+// empirical water table's outflow included, the day's share of
+// `yearRunoff`.
 #define FOREST_SOIL_DAY_MEMBERS(M)                   \
     M(float, dayTranspiration, )                     \
     M(float, daySublimation, )                       \

@@ -23,3 +23,16 @@
     M(float, dayNO3Leaching, )          \
     M(float, dayNH4Leaching, )          \
     M(float, dayDOCLeaching, )
+
+// The water the saturated forest floor gave up sideways to the water table
+// and has not yet taken back (m), and the solutes that water took (kg N or
+// C/ha): the water the water table gives back brings them back. They count
+// as leached while they are out. The soil state file carries them into the
+// next year (the year start reads them after its clearing).
+#define FOREST_YEAR_LOOP_YEAR_MEMBERS(M)   \
+    M(double, sidewaysWater, )             \
+    M(double, sidewaysNO3, )               \
+    M(double, sidewaysAnaerobicNO3, )      \
+    M(double, sidewaysNH4, )               \
+    M(double, sidewaysDOC, )               \
+    M(double, sidewaysAnaerobicDOC, )
