@@ -40,6 +40,10 @@ import sys
 from pathlib import Path
 
 C_TOLERANCE = 0.5      # kg C/ha, daily balance columns
+# The soil's pools are 32-bit floats: a swamp's peat of 1.6e6 kg C/ha holds
+# them to 0.125 kg C/ha, so its daily balance is held to a few of those steps
+# where that is coarser than C_TOLERANCE.
+SOIL_C_RELATIVE_TOLERANCE = 1e-6
 N_TOLERANCE = 0.2      # kg N/ha, daily balance columns
 CHECK_TOLERANCE = 0.011  # kg N/ha, the mineral-nitrogen check (printed to 0.01)
 # Yearly identities: the daily records are rounded (0.01 in the gas
@@ -191,7 +195,11 @@ def check_year(records, year, wetland):
         "checkNO3": worst(records.n_check, 7),
         "checkNH3": worst(records.n_check, 11),
     }
-    for name, tolerance in (("soilC", C_TOLERANCE), ("forestC", C_TOLERANCE), ("soilN", N_TOLERANCE),
+    soil_c_excess = max(abs(row[10]) - max(C_TOLERANCE, SOIL_C_RELATIVE_TOLERANCE * abs(row[4]))
+                        for row in records.soil_c.values())
+    if soil_c_excess > 0:
+        failures.append(f"year {year}: daily soilC balance reaches {daily['soilC']:.3f}")
+    for name, tolerance in (("forestC", C_TOLERANCE), ("soilN", N_TOLERANCE),
                             ("forestN", N_TOLERANCE), ("checkNH4", CHECK_TOLERANCE),
                             ("checkNO3", CHECK_TOLERANCE), ("checkNH3", CHECK_TOLERANCE)):
         if daily[name] > tolerance:
