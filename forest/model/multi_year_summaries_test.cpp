@@ -122,7 +122,7 @@ TEST(MultiYearSummaries, ATableThatCannotBeWrittenStopsTheRun) {
     m.year = 2;
     std::snprintf(m.upperstoryName, sizeof m.upperstoryName, "Fir");
     EXPECT_EQ(FatalMessage(drive, [&] { m.WriteMultiYearSummaries("0", 2); }),
-              "Cannot create \\DATA\\RECORD\\MultiYrGas_0_Fir_ave");
+              "Cannot create \\DATA\\RECORD\\MultiYrGas_0_Fir_ave: Is a directory");
 }
 
 TEST(MultiYearSummaries, OnlyThreeVariantsHaveALabel) {
