@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "forest_files.h"
 #include "forest_model.h"
 #include "forest_test_support.h"
+#include "vesk/platform/paths.h"
 
 namespace {
 
@@ -72,6 +75,42 @@ TEST(MultiYearSummaries, AYearRunAgainReplacesItsRowInsteadOfAddingOne) {
                 EXPECT_EQ(vesk::forest::Format("%d %.0f", year, npp), c.rows[i]) << table;
             }
         }
+    }
+}
+
+// A link planted at a table's name between two years leads off the drive:
+// what it points to is neither read into the table nor written over.
+TEST(MultiYearSummaries, ALinkAtATablesNameIsReplacedAndWhatItLeadsToLeftAlone) {
+    ForestSiteDrive drive;
+    const std::filesystem::path outside = vesk::platform::ResolvePath("\\outside");
+    std::filesystem::create_directories(outside);
+    auto run = [](int year) {
+        CForestModel m;
+        m.year = year;
+        std::snprintf(m.upperstoryName, sizeof m.upperstoryName, "Pine");
+        m.yearGrossPsn[0] = 100.0f;
+        m.WriteMultiYearSummaries("P1", 2);
+    };
+    run(1);
+    for (const char* table : {"MultiYrGas_P1_Pine_ave", "MultiYrC_P1_Pine_ave"}) {
+        const std::filesystem::path name = vesk::platform::ResolvePath(std::string("\\DATA\\RECORD\\") + table);
+        std::ofstream(outside / table) << "not a table\n";
+        std::filesystem::remove(name);
+        std::filesystem::create_symlink(outside / table, name);
+    }
+    run(2);
+    for (const char* table : {"MultiYrGas_P1_Pine_ave", "MultiYrC_P1_Pine_ave"}) {
+        SCOPED_TRACE(table);
+        std::ifstream target(outside / table);
+        std::string kept;
+        std::getline(target, kept);
+        EXPECT_EQ(kept, "not a table");
+        EXPECT_FALSE(std::filesystem::is_symlink(vesk::platform::ResolvePath(std::string("\\DATA\\RECORD\\") + table)));
+        const auto lines = vesk::testing::Lines(drive.ReadRecord(table));
+        ASSERT_EQ(lines.size(), 1u);
+        int year = 0;
+        ASSERT_EQ(std::sscanf(lines[0].c_str(), "%*s %d", &year), 1) << lines[0];
+        EXPECT_EQ(year, 2);
     }
 }
 
