@@ -81,18 +81,20 @@ int OpenToCreate(const std::string& path) {
             return -1;
         }
         const bool plain = S_ISREG(old.st_mode) && old.st_nlink == 1;
-        if (plain && (old.st_uid != ::geteuid() || (old.st_mode & S_IWUSR) == 0)) {
-            // Another user's file, or one not writable: emptied where it
-            // stands, as fopen's "w" does, or refused as it refuses.
+        // Another user's file, or one not writable: emptied where it stands,
+        // as fopen's "w" does, or refused as it refuses.
+        const auto emptyInPlace = [&]() {
             const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0) {
-                if (errno == ELOOP) continue;
-                return -1;
-            }
+            if (fd < 0) return errno == ELOOP ? -2 : -1;
             struct stat opened {};
             if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1) return fd;
             ::close(fd);
-            continue;
+            return -2;  // something else came to stand at the name: looked at again
+        };
+        if (plain && (old.st_uid != ::geteuid() || (old.st_mode & S_IWUSR) == 0)) {
+            const int fd = emptyInPlace();
+            if (fd == -2) continue;
+            return fd;
         }
         // An own plain file is made anew rather than emptied: emptying
         // waits for its old blocks still being written out, and the result
@@ -101,7 +103,11 @@ int OpenToCreate(const std::string& path) {
         // leads to stays as it was.
         if (::unlink(path.c_str()) != 0) {
             if (errno == ENOENT) continue;
-            return -1;
+            // In a folder that cannot be changed a plain file is still emptied.
+            if (!plain) return -1;
+            const int fd = emptyInPlace();
+            if (fd == -2) continue;
+            return fd;
         }
         const mode_t permissions = plain ? (old.st_mode & 0777) : 0666;
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);

@@ -125,6 +125,24 @@ TEST_F(ResultFileTest, ALinkAtANameStartedAnewIsReplacedAndItsTargetLeftAlone) {
     }
 }
 
+// In a folder that cannot be changed a file is still written where it
+// stands, as fopen's "w" would write it; a link there cannot be replaced
+// and is refused.
+TEST_F(ResultFileTest, AFileInAFolderThatCannotBeChangedIsWrittenWhereItStands) {
+    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
+    Write(Drive() / "out" / "Day_SoilC_1.csv", "old\n");
+    Write(Outside() / "system-file", "keep me\n");
+    fs::create_symlink(Outside() / "system-file", Drive() / "out" / "link.csv");
+    fs::permissions(Drive() / "out", fs::perms(0555));
+    const std::string written = WriteThrough("\\out\\Day_SoilC_1.csv", Mode::kCreate, "new\n");
+    const std::string linked = WriteThrough("\\out\\link.csv", Mode::kCreate, "new\n");
+    fs::permissions(Drive() / "out", fs::perms(0755));
+    EXPECT_EQ(written, "");
+    EXPECT_EQ(Read(Drive() / "out" / "Day_SoilC_1.csv"), "new\n");
+    EXPECT_EQ(linked, "Cannot create \\out\\link.csv: Permission denied");
+    EXPECT_EQ(Read(Outside() / "system-file"), "keep me\n");
+}
+
 // An appended file must be the one the run began; a link there is refused.
 TEST_F(ResultFileTest, ALinkAtAnAppendedNameIsRefusedAndItsTargetLeftAlone) {
     const fs::path target = Outside() / "system-file";
