@@ -15,6 +15,7 @@
 #include "model_class.h"
 #include "vesk/platform/exact_format.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 #include "vesk/platform/rand_time.h"
 
 using vesk::platform::ExactFprintf;
@@ -462,8 +463,8 @@ private:
 void WriteYearlySummary(const modelClass& m, const YearFigures& y) {
     char path[vesk::kPathLength];
     vesk::FormatPath(path, sizeof path, "%s\\Inter\\Summary-%d", vesk::kResultRoot, m.year);
-    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "w");
-    if (!file) vesk::FileError(1, path);
+    vesk::platform::ResultFile file =
+        vesk::platform::ResultFile::OpenOrExit(path, vesk::platform::ResultFile::Mode::kCreate);
     std::FILE* f = file.get();
     auto mm = [](float metres) { return double(metres) * kMmPerM; };
 
@@ -543,8 +544,7 @@ void WriteYearlySummary(const modelClass& m, const YearFigures& y) {
     }
 
     // The desktop reads this file back: a short file must not pass for a whole one.
-    const bool written = std::ferror(f) == 0;
-    if (std::fclose(file.release()) != 0 || !written) vesk::FileError(1, path);
+    file.CloseOrExit();
 }
 
 }  // namespace

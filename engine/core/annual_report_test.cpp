@@ -464,7 +464,7 @@ TEST_F(AnnualFieldReport, SummaryThatCannotBeCreatedEndsTheRun) {
     auto m = FilledModel();
     EXPECT_THROW(Write(*m), ExitRequested);
     ASSERT_FALSE(drive.messages().Messages().empty());
-    EXPECT_EQ(drive.messages().Messages().back().text, std::string("Cannot create ") + kSummaryPath);
+    EXPECT_EQ(drive.messages().Messages().back().text, std::string("Cannot create ") + kSummaryPath + ": Is a directory");
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include "carry_over.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 using vesk::platform::ExactSnprintf;
 using vesk::platform::ExactVsnprintf;
@@ -32,10 +35,10 @@ std::string Format(const char* format, const char* value) {
     return text;
 }
 
-// Writes the lines of one carry-over file and remembers whether every write
-// went through, so a full disk cannot pass for a complete file, and the first
-// line that holds a value that is not a number: the next year would read it
-// as its input.
+// Writes the lines of one carry-over file and remembers whether every line
+// fitted its buffer, and the first line that holds a value that is not a
+// number: the next year would read it as its input. The file itself checks
+// that every write went through.
 class LineWriter {
 public:
     explicit LineWriter(std::FILE* file) : file_(file) {}
@@ -71,11 +74,15 @@ void RefuseNonFinite(const LineWriter& out, const char* path, int year) {
                               "; the file is not kept");
 }
 
-// Closes the file; EOF when the close or any earlier write failed.
-int CloseWritten(vesk::platform::UniqueFile& file, const LineWriter& out) {
-    const int closed = std::fclose(file.release());
-    if (closed != 0) return closed;
-    return out.ok() ? 0 : EOF;
+// Closes the file. One not written whole (a full disk) is removed and ends
+// the run naming the file and the reason: the next year would otherwise
+// stop on it as on a damaged input, and the write's own failure go unsaid.
+void CloseWritten(vesk::platform::ResultFile& file, const LineWriter& out) {
+    const bool closed = file.Close();
+    if (closed && out.ok()) return;
+    vesk::platform::RemoveFile(file.Path());
+    vesk::platform::FatalExit(closed ? "Cannot write " + file.Path() + ": a line is longer than its buffer"
+                                     : file.Problem());
 }
 
 // The layers the file describes; the per-layer tables cannot hold more.
@@ -110,7 +117,7 @@ int CopyFileBinary(const char* source, const char* target) {
     in.reset();
 
     if (!vesk::platform::WriteFileAtomically(target, content)) {
-        vesk::platform::FatalExit(Format("Cannot create file %s", target));
+        vesk::platform::FatalExit(Format("Cannot create file %s", target) + ": " + std::strerror(errno));
     }
     return 0;
 }
@@ -126,8 +133,8 @@ void modelClass::WriteSoilCarryOver(int regionFlag, int cellVariant, int regionY
 
     const int n = ProfileLayers(layerCount);
     {
-        vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "w");
-        if (!file) vesk::platform::FatalExit(Format("can not create file %s", path));
+        vesk::platform::ResultFile file =
+            vesk::platform::ResultFile::OpenOrExit(path, vesk::platform::ResultFile::Mode::kCreate, "can not create file %s");
         LineWriter out(file.get());
 
         // Header. The top layer's description stands for the soil; the
@@ -194,7 +201,7 @@ void modelClass::WriteSoilCarryOver(int regionFlag, int cellVariant, int regionY
 
         // A truncated soil file would end the next year with a misleading
         // complaint about its data; the year that wrote it must stop instead.
-        if (CloseWritten(file, out) != 0) vesk::FileError(1, path);
+        CloseWritten(file, out);
         RefuseNonFinite(out, path, year);
     }
 
@@ -260,8 +267,8 @@ int modelClass::WriteCropCarryOver(int /*regionFlag*/) {
 
     char path[vesk::kPathLength];
     ExactSnprintf(path, sizeof path, "%s\\INPUTS\\cropini-%d", kResultRoot, year + 1);
-    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "w");
-    if (!file) vesk::FileError(1, path);
+    vesk::platform::ResultFile file =
+        vesk::platform::ResultFile::OpenOrExit(path, vesk::platform::ResultFile::Mode::kCreate);
     LineWriter out(file.get());
 
     out.Line("%d\n", n);
@@ -292,8 +299,7 @@ int modelClass::WriteCropCarryOver(int /*regionFlag*/) {
         out.Line("%f %d\n", cropP[k], perennialAge);
     }
 
-    // The year end stops the field-year with this result when it is not 0.
-    const int closed = CloseWritten(file, out);
+    CloseWritten(file, out);
     RefuseNonFinite(out, path, year);
-    return closed;
+    return 0;
 }

@@ -15,6 +15,7 @@
 
 #include "model_class.h"
 #include "test_drive.h"
+#include "vesk/platform/result_file.h"
 
 namespace {
 
@@ -52,14 +53,6 @@ std::vector<std::string> Tokens(const std::string& text) {
     return tokens;
 }
 
-// Makes a name in the folder stand for a device whose writes all fail, as
-// on a full disk. False where the host has no such device.
-bool LinkToFullDevice(const fs::path& link) {
-    std::error_code ec;
-    if (!fs::exists("/dev/full", ec)) return false;
-    fs::create_symlink("/dev/full", link, ec);
-    return !ec;
-}
 
 // Tolerance of a value written with "%f" and read back as float.
 void ExpectRoundTrip(float actual, float expected, const std::string& what) {
@@ -602,7 +595,7 @@ TEST(WriteSoilCarryOver, UncreatableFileEndsTheProcessWithTheDesignedMessage) {
     } catch (const ExitRequested& exit) {
         EXPECT_NE(exit.status, 0);
     }
-    EXPECT_EQ(LastMessage(drive), "can not create file \\ManureVESK\\RESULT\\INPUTS\\soil-2");
+    EXPECT_EQ(LastMessage(drive), "can not create file \\ManureVESK\\RESULT\\INPUTS\\soil-2: No such file or directory");
 }
 
 TEST(WriteSoilCarryOver, AValueThatIsNotANumberIsNotPassedToTheNextYear) {
@@ -621,13 +614,16 @@ TEST(WriteSoilCarryOver, AValueThatIsNotANumberIsNotPassedToTheNextYear) {
     }
 }
 
+// A full drive (made here at the file's first write) must not leave a short
+// file for the next year: the year stops, naming the file and the reason.
 TEST(WriteSoilCarryOver, FailedWriteEndsTheProcessInsteadOfLeavingAShortFile) {
     TestDrive drive;
     MakeInputsFolder(drive);
-    if (!LinkToFullDevice(InputsFolder(drive) / "soil-2")) GTEST_SKIP() << "no full device on this host";
+    const vesk::platform::ScopedWriteFailure full("soil-2");
     auto m = NumberedOneLayerProfile();
     EXPECT_THROW(m->WriteSoilCarryOver(0, 0, 0), ExitRequested);
-    EXPECT_EQ(LastMessage(drive), "Cannot create \\ManureVESK\\RESULT\\INPUTS\\soil-2");
+    EXPECT_EQ(LastMessage(drive), "Cannot write \\ManureVESK\\RESULT\\INPUTS\\soil-2: No space left on device");
+    EXPECT_FALSE(fs::exists(InputsFolder(drive) / "soil-2"));
 }
 
 // ---------------------------------------------------------------- crop file
@@ -901,16 +897,20 @@ TEST(WriteCropCarryOver, UncreatableFileEndsTheProcess) {
     TestDrive drive;  // no INPUTS folder to write into
     auto m = ThreeCropYear();
     EXPECT_THROW(m->WriteCropCarryOver(0), ExitRequested);
-    EXPECT_EQ(LastMessage(drive), "Cannot create \\ManureVESK\\RESULT\\INPUTS\\cropini-2");
+    EXPECT_EQ(LastMessage(drive), "Cannot create \\ManureVESK\\RESULT\\INPUTS\\cropini-2: No such file or directory");
 }
 
-TEST(WriteCropCarryOver, FailedWriteIsReturnedForTheYearEndToStop) {
+// A crop file the next year would refuse as damaged ("the number of carried
+// crops is missing") is not left: the year that could not write it ends the
+// run, saying which file and why.
+TEST(WriteCropCarryOver, AFailedWriteEndsTheRunNamingTheFileAndTheReason) {
     TestDrive drive;
     MakeInputsFolder(drive);
-    if (!LinkToFullDevice(InputsFolder(drive) / "cropini-2")) GTEST_SKIP() << "no full device on this host";
+    const vesk::platform::ScopedWriteFailure full("INPUTS/cropini-2");
     auto m = ThreeCropYear();
-    EXPECT_NE(m->WriteCropCarryOver(0), 0);
-    EXPECT_TRUE(drive.messages().Messages().empty());
+    EXPECT_THROW(m->WriteCropCarryOver(0), ExitRequested);
+    EXPECT_EQ(LastMessage(drive), "Cannot write \\ManureVESK\\RESULT\\INPUTS\\cropini-2: No space left on device");
+    EXPECT_FALSE(fs::exists(InputsFolder(drive) / "cropini-2"));
 }
 
 // ---------------------------------------------------------------- file copy
@@ -948,7 +948,7 @@ TEST(CopyFileBinary, UncreatableTargetEndsTheProcess) {
     drive.Write("\\ManureVESK\\RESULT\\INPUTS\\soil-2", "1 2 3\n");
     EXPECT_THROW(CopyFileBinary("\\ManureVESK\\RESULT\\INPUTS\\soil-2", "\\ManureVESK\\RESULT\\NoFolder\\copy"),
                  ExitRequested);
-    EXPECT_EQ(LastMessage(drive), "Cannot create file \\ManureVESK\\RESULT\\NoFolder\\copy");
+    EXPECT_EQ(LastMessage(drive), "Cannot create file \\ManureVESK\\RESULT\\NoFolder\\copy: No such file or directory");
     EXPECT_FALSE(fs::exists(drive.root() / "ManureVESK" / "RESULT" / "NoFolder"));
 }
 

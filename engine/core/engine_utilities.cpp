@@ -38,15 +38,6 @@ void RaiseFileError(int createFlag, std::string path) {
     platform::FatalExit(text);
 }
 
-void CloseWrittenFile(std::FILE* file, const char* path) {
-    if (file == nullptr) return;
-    const bool writeFailed = std::ferror(file) != 0;
-    const bool closeFailed = std::fclose(file) != 0;
-    if (writeFailed || closeFailed) {
-        platform::FatalExit(std::string("Cannot finish writing ") + (path != nullptr ? path : ""));
-    }
-}
-
 void CopySubString(const char* source, int first, int last, char* target) {
     const int length = static_cast<int>(std::strlen(source));
     if (last >= length) last = length - 1;
@@ -128,7 +119,9 @@ void WriteErrorMessageFile(const char* text, int k) {
     char path[300];
     ExactSnprintf(path, sizeof path, "%s\\ErrorMessage_%d", kResultRoot, k);
     std::string contents = std::string(text) + "\n";
-    if (!platform::WriteFileAtomically(path, contents)) FileError(1, path);
+    if (!platform::WriteFileAtomically(path, contents)) {
+        platform::FatalExit(std::string("Cannot create ") + path + ": " + std::strerror(errno));
+    }
 }
 
 void ShowMessageAndExit(const char* text) { platform::FatalExit(text); }

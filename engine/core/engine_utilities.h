@@ -19,12 +19,6 @@ inline constexpr const char* kResultRoot = "\\ManureVESK\\RESULT";
 [[noreturn]] void FileError(int createFlag, const char* path);
 [[noreturn]] void RaiseFileError(int createFlag, std::string path);
 
-// Closes a file the engine wrote (taking it over; null does nothing). A
-// write that failed at any time, which leaves the stream's error flag set
-// even when the close itself succeeds, or a failed close lost results: shows
-// "Cannot finish writing <path>" and ends the process.
-void CloseWrittenFile(std::FILE* file, const char* path);
-
 // Splits "1", "1_5" or "1_5_3" into slots 1..3 of cropTypes (slot 0 is left
 // alone) and sets count. A code with no part or more than three parts ends
 // the process.

@@ -39,41 +39,6 @@ TEST(FileError, NamesTheKindOfFailureAndThePath) {
     EXPECT_EQ(FatalMessage(drive, [] { vesk::RaiseFileError(7, "\\a\\b"); }), "Cannot create \\a\\b");
 }
 
-// A written file is whole only when no write failed and the close
-// succeeded. A write error can leave the stream's error flag set while the
-// close itself succeeds (nothing left to flush): that too ends the run.
-TEST(CloseWrittenFile, AFailedWriteOrCloseEndsTheRunNamingTheFile) {
-    TestDrive drive;
-    const char* path = "\\out\\written.txt";
-    vesk::platform::MakeDirectories("\\out");
-
-    // A sound file closes quietly; no file is nothing to close.
-    std::FILE* sound = vesk::platform::OpenUniqueFile(path, "w").release();
-    ASSERT_NE(sound, nullptr);
-    std::fputs("line\n", sound);
-    vesk::CloseWrittenFile(sound, path);
-    vesk::CloseWrittenFile(nullptr, path);
-    EXPECT_TRUE(drive.messages().Messages().empty());
-
-    // The error flag alone: reading from a stream open only for writing
-    // fails and sets it, while the close has nothing to flush.
-    std::FILE* flagged = vesk::platform::OpenUniqueFile(path, "w").release();
-    ASSERT_NE(flagged, nullptr);
-    std::fputs("line\n", flagged);
-    std::fflush(flagged);
-    EXPECT_EQ(std::fgetc(flagged), EOF);
-    ASSERT_NE(std::ferror(flagged), 0);
-    EXPECT_EQ(FatalMessage(drive, [&] { vesk::CloseWrittenFile(flagged, path); }),
-              "Cannot finish writing \\out\\written.txt");
-
-    // A device that takes nothing, as a full disk: the close's flush fails.
-    std::FILE* full = std::fopen("/dev/full", "w");
-    if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
-    std::fputs("line\n", full);
-    EXPECT_EQ(FatalMessage(drive, [&] { vesk::CloseWrittenFile(full, "\\full"); }),
-              "Cannot finish writing \\full");
-}
-
 TEST(ParseCropSystemCode, SplitsOneToThreeParts) {
     struct Case {
         const char* code;

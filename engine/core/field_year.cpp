@@ -23,6 +23,7 @@
 #include "vesk/platform/pump.h"
 
 using vesk::platform::ExactSnprintf;
+using vesk::platform::ResultFile;
 
 using vesk::FieldYearArgs;
 using vesk::FieldYearContext;
@@ -30,6 +31,9 @@ using vesk::kPathLength;
 using vesk::kResultRoot;
 
 namespace {
+
+constexpr ResultFile::Mode kCreate = ResultFile::Mode::kCreate;
+constexpr ResultFile::Mode kAppend = ResultFile::Mode::kAppend;
 
 constexpr const char* kInterFolder = "\\ManureVESK\\RESULT\\INTER";
 constexpr int kRegionInputLines = 19;
@@ -240,10 +244,8 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     }
 
     // 11. Livestock report: one file per year collects every field.
-    vesk::FormatPath(ctx.livestockReportPath, sizeof ctx.livestockReportPath,
-                     "%s\\AnnualReport_LivestockSystem_yr%d.txt", ctx.livestockFolder, year);
-    ctx.livestockReport = vesk::platform::OpenUniqueFile(ctx.livestockReportPath, args.field == 1 ? "w" : "a");
-    if (!ctx.livestockReport) vesk::FileError(1, ctx.livestockReportPath);
+    vesk::FormatPath(path, sizeof path, "%s\\AnnualReport_LivestockSystem_yr%d.txt", ctx.livestockFolder, year);
+    ctx.livestockReport = ResultFile::OpenOrExit(path, args.field == 1 ? kCreate : kAppend);
 
     // 12. The farm's livestock and manure-chain years. The farm is the same
     // for every field, so only the first field's years draw its monitor.
@@ -304,10 +306,8 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     const auto layYearResults = [&](int code) {
         RemoveCarryOverTargets(args.simYear, args.regionFlag, args.cellVariant);
         if (keepsCropReport) {
-            vesk::FormatPath(ctx.cropReportPath, sizeof ctx.cropReportPath,
-                             "%s\\AnnualReport_CroppingSystem_Yr%d.txt", ctx.fieldFolder, year);
-            ctx.cropReport = vesk::platform::OpenUniqueFile(ctx.cropReportPath, "w");
-            if (!ctx.cropReport) vesk::FileError(1, ctx.cropReportPath);
+            vesk::FormatPath(path, sizeof path, "%s\\AnnualReport_CroppingSystem_Yr%d.txt", ctx.fieldFolder, year);
+            ctx.cropReport = ResultFile::OpenOrExit(path, kCreate);
         }
         OpenDailyResultFiles(args, ctx);
         return code;
@@ -414,17 +414,14 @@ void modelClass::ReadSiteMonteCarloInput() {
 
 void modelClass::OpenDailyResultFiles(const FieldYearArgs& args, FieldYearContext& ctx) {
     if (args.regionFlag != 0) return;
-    // The path is kept beside the file so that the year end can name it if
-    // the file cannot be finished.
     const auto open = [&](int i, const char* format, const char* folder, const char* kind) {
-        char* path = ctx.dailyPaths[i];
+        char path[kPathLength];
         if (kind == nullptr) {
             vesk::FormatPath(path, kPathLength, format, folder, year, "csv");
         } else {
             vesk::FormatPath(path, kPathLength, format, folder, year, kind, "csv");
         }
-        ctx.daily[i] = vesk::platform::OpenUniqueFile(path, "w");
-        if (!ctx.daily[i]) vesk::FileError(1, path);
+        ctx.daily[i] = ResultFile::OpenOrExit(path, kCreate);
         ctx.dailyBuffers[i].Attach(ctx.daily[i].get());
     };
     if (args.yieldMode != 1) {
@@ -883,7 +880,7 @@ int modelClass::FinishFieldYear(const FieldYearArgs& args, FieldYearContext& ctx
                                           vesk::kDaySoilC,     vesk::kDaySoilN,       vesk::kDayGraze,
                                           vesk::kDayFieldCrop, vesk::kDayFieldManage, vesk::kDaySoilP,
                                           vesk::kDaySoilMicrobe};
-    for (int which : kCloseOrder) vesk::CloseWrittenFile(ctx.daily[which].release(), ctx.dailyPaths[which]);
+    for (int which : kCloseOrder) ctx.daily[which].CloseOrExit();
     ctx.fertigation.reset();
 
     // Y4 to Y8.
@@ -921,8 +918,8 @@ int modelClass::FinishFieldYear(const FieldYearArgs& args, FieldYearContext& ctx
 
     // Y11 and Y12.
     vesk::platform::DispatchPendingMessage();
-    vesk::CloseWrittenFile(ctx.cropReport.release(), ctx.cropReportPath);
-    vesk::CloseWrittenFile(ctx.livestockReport.release(), ctx.livestockReportPath);
+    ctx.cropReport.CloseOrExit();
+    ctx.livestockReport.CloseOrExit();
     ctx.farmManure.reset();
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "model_slots.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 #include "veskgo.h"
 
 namespace vesk {
@@ -145,13 +146,10 @@ struct FieldYearContext {
     platform::UniqueFile waterTable;
     platform::UniqueFile fertigation;
     platform::UniqueFile farmManure;
-    platform::UniqueFile cropReport;
-    platform::UniqueFile livestockReport;
-    std::array<platform::UniqueFile, kDailyFileCount> daily;
-    // Where the written files go, for the message of a failed write.
-    char cropReportPath[kPathLength] = "";
-    char livestockReportPath[kPathLength] = "";
-    char dailyPaths[kDailyFileCount][kPathLength] = {};
+    platform::ResultFile cropReport;
+    platform::ResultFile livestockReport;
+    // Each written file keeps its path, for the message of a failed write.
+    std::array<platform::ResultFile, kDailyFileCount> daily;
     bool dailyFilesOpen = false;       // all ten
     bool yieldDailyFilesOpen = false;  // the soil climate and crop files of a dry, mid or wet year
 

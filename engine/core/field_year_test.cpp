@@ -20,6 +20,7 @@
 #include "test_drive.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/pump.h"
+#include "vesk/platform/result_file.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 using vesk::FieldYearArgs;
 using vesk::FieldYearContext;
 using vesk::platform::ExitRequested;
+using vesk::platform::ResultFile;
 using vesk::platform::RunEvent;
 using vesk::testing::TestDrive;
 
@@ -343,36 +345,47 @@ TEST_F(ExampleSiteTest, AMissingRequiredFileEndsTheProcessWithItsPath) {
     EXPECT_EQ(drive.messages().Messages().back().text, "Cannot open \\ManureVESK\\Result\\inter\\UnitSystem");
 }
 
-// A file of the year that cannot be written whole (here on a device that
-// takes nothing, as a full disk) ends the run with its path and a failure
-// status at the year's end, not a year reported as done: the field's daily
-// files and reports, the farm's report and the manure chain's files.
-TEST_F(ExampleSiteTest, AResultFileThatCannotBeWrittenEndsTheRunNamingIt) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    ASSERT_EQ(Run(1).size(), 1u);  // lays the folders and files
-    for (const char* file : {"\\ManureVESK\\RESULT\\RECORD\\Site\\FarmField_1\\Day_SoilC_1.csv",
-                             "\\ManureVESK\\RESULT\\RECORD\\Site\\FarmField_1\\AnnualReport_CroppingSystem_Yr1.txt",
-                             "\\ManureVESK\\RESULT\\RECORD\\Site\\AnnualReport_LivestockSystem_yr1.txt",
-                             "\\ManureVESK\\RESULT\\RECORD\\Site\\Day_Lagoon_1.csv",
-                             "\\ManureVESK\\RESULT\\INTER\\FarmManureToField_1"}) {
-        SCOPED_TRACE(file);
-        const fs::path real = vesk::platform::ResolvePath(file);
-        ASSERT_TRUE(fs::is_regular_file(real));
-        fs::remove(real);
-        fs::create_symlink("/dev/full", real);
+// A file of the year that cannot be written whole (a full drive, made at
+// the file's first write) ends the run with a failure status, naming the
+// file and the reason, not a year reported as done: the carry-over files of
+// the last year and of an earlier one, the field's daily files, tables and
+// reports, the farm's report and the manure chain's files.
+TEST_F(ExampleSiteTest, AResultFileThatCannotBeWrittenEndsTheRunNamingItAndTheReason) {
+    struct Case {
+        const char* file;  // the file's path from the result root, as the engine names it
+        int years;
+    };
+    const Case cases[] = {
+        {"INPUTS\\cropini-2", 1},  // the last year's
+        {"INPUTS\\cropini-2", 2},  // an earlier year's, which the next year would read
+        {"INPUTS\\soil-2", 1},
+        {"RECORD\\Site\\FarmField_1\\Day_SoilC_1.csv", 1},
+        {"RECORD\\Site\\FarmField_1\\Multi_year_water.csv", 1},
+        {"RECORD\\Site\\FarmField_1\\Multi_year_summary.csv", 2},
+        {"RECORD\\Site\\FarmField_1\\AnnualReport_CroppingSystem_Yr1.txt", 1},
+        {"Inter\\Summary-1", 1},
+        {"RECORD\\Site\\AnnualReport_LivestockSystem_yr1.txt", 1},
+        {"RECORD\\Site\\Day_Lagoon_1.csv", 1},
+        {"INTER\\FarmManureToField_1", 1},
+    };
+    ASSERT_EQ(Run(1).size(), 1u);  // lays the folders
+    for (const Case& c : cases) {
+        const std::string file = std::string("\\ManureVESK\\RESULT\\") + c.file;
+        SCOPED_TRACE(file + " in a run of " + std::to_string(c.years) + " years");
+        std::string named = c.file;
+        std::replace(named.begin(), named.end(), '\\', '/');
+        const vesk::platform::ScopedWriteFailure full(named);
         drive.messages().Clear();
+        std::size_t yearsDone = 0;
         try {
-            Run(1);
-            ADD_FAILURE() << "the year ended as if its files were whole";
+            yearsDone = Run(c.years).size();
+            ADD_FAILURE() << "the run ended as if its files were whole";
         } catch (const ExitRequested& e) {
             EXPECT_NE(e.status, 0);
         }
+        EXPECT_EQ(yearsDone, 0u);
         ASSERT_FALSE(drive.messages().Messages().empty());
-        const std::string& text = drive.messages().Messages().back().text;
-        EXPECT_EQ(text.rfind("Cannot finish writing ", 0), 0u) << text;
-        const std::string name = real.filename().string();
-        EXPECT_NE(text.find(name), std::string::npos) << text;
-        fs::remove(real);
+        EXPECT_EQ(drive.messages().Messages().back().text, "Cannot write " + file + ": No space left on device");
     }
 }
 
@@ -638,8 +651,8 @@ TEST(ResultFileBuffer, FilesAreWholeAfterClosingReplacingAndReusing) {
     const std::size_t small = 1000;                             // stays in the buffer until closed
 
     FieldYearContext ctx;
-    ctx.daily[0] = vesk::platform::OpenUniqueFile("\\a.csv", "w");
-    ctx.daily[1] = vesk::platform::OpenUniqueFile("\\b.csv", "w");
+    ctx.daily[0] = ResultFile::Open("\\a.csv", ResultFile::Mode::kCreate);
+    ctx.daily[1] = ResultFile::Open("\\b.csv", ResultFile::Mode::kCreate);
     ASSERT_TRUE(ctx.daily[0] && ctx.daily[1]);
     ctx.dailyBuffers[0].Attach(ctx.daily[0].get());
     ctx.dailyBuffers[1].Attach(ctx.daily[1].get());
@@ -655,7 +668,7 @@ TEST(ResultFileBuffer, FilesAreWholeAfterClosingReplacingAndReusing) {
     {
         FieldYearContext next;
         for (int i = 0; i < vesk::kDailyFileCount; ++i) {
-            next.daily[i] = vesk::platform::OpenUniqueFile("\\c" + std::to_string(i) + ".csv", "w");
+            next.daily[i] = ResultFile::Open("\\c" + std::to_string(i) + ".csv", ResultFile::Mode::kCreate);
             ASSERT_TRUE(next.daily[i]);
             next.dailyBuffers[i].Attach(next.daily[i].get());
             std::fputs(text(static_cast<char>('0' + i), small).c_str(), next.daily[i].get());

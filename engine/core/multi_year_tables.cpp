@@ -8,7 +8,7 @@
 #include "engine_utilities.h"
 #include "model_class.h"
 #include "vesk/platform/exact_format.h"
-#include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 using vesk::platform::ExactFprintf;
 
@@ -25,10 +25,9 @@ float RatioOrZero(float numerator, float denominator) {
 
 // Year 1 starts the table afresh; later years extend it. A table the run
 // cannot write ends the run: a record with silent gaps would pass for whole.
-vesk::platform::UniqueFile OpenYearTable(const char* path, int year) {
-    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, year == 1 ? "w" : "a");
-    if (!file) vesk::FileError(1, path);
-    return file;
+vesk::platform::ResultFile OpenYearTable(const char* path, int year) {
+    using Mode = vesk::platform::ResultFile::Mode;
+    return vesk::platform::ResultFile::OpenOrExit(path, year == 1 ? Mode::kCreate : Mode::kAppend);
 }
 
 constexpr int kSummaryColumns = 69;
@@ -78,7 +77,7 @@ const char* SummaryValueFormat(int column) {
 int modelClass::AppendMultiYearWater(const char* fieldFolder) {
     char path[vesk::kPathLength];
     vesk::FormatPath(path, sizeof path, "%s\\Multi_year_water.%s", fieldFolder, "csv");
-    vesk::platform::UniqueFile file = OpenYearTable(path, year);
+    vesk::platform::ResultFile file = OpenYearTable(path, year);
     std::FILE* f = file.get();
 
     if (year == 1) {
@@ -98,7 +97,7 @@ int modelClass::AppendMultiYearWater(const char* fieldFolder) {
     ExactFprintf(f, "%5.1f,%5.1f,%5.1f,%5.1f,%5.1f\n", endSoilWater * mm, snowpack * mm, leafWater * mm,
                  pondWater * mm, deepWaterPool * mm);
 
-    if (std::fclose(file.release()) != 0) vesk::FileError(1, path);
+    file.CloseOrExit();
     return 0;
 }
 
@@ -110,7 +109,7 @@ void modelClass::AppendMultiYearSummary(float yearEndSoc, const char* fieldFolde
 
     char path[vesk::kPathLength];
     vesk::FormatPath(path, sizeof path, "%s\\Multi_year_summary.%s", fieldFolder, "csv");
-    vesk::platform::UniqueFile file = OpenYearTable(path, year);
+    vesk::platform::ResultFile file = OpenYearTable(path, year);
     std::FILE* f = file.get();
 
     if (year == 1) {
@@ -158,5 +157,5 @@ void modelClass::AppendMultiYearSummary(float yearEndSoc, const char* fieldFolde
     }
     ExactFprintf(f, "\n");
 
-    if (std::fclose(file.release()) != 0) vesk::FileError(1, path);
+    file.CloseOrExit();
 }

@@ -114,7 +114,7 @@ TEST_F(MultiYearTables, TablesThatCannotBeWrittenEndTheRun) {
         } else {
             EXPECT_THROW(m->AppendMultiYearSummary(0.0f, kFieldFolder), ExitRequested);
         }
-        EXPECT_EQ(FatalMessage(), std::string("Cannot create ") + c.table);
+        EXPECT_EQ(FatalMessage(), std::string("Cannot create ") + c.table + ": Is a directory");
         std::filesystem::remove(vesk::platform::ResolvePath(c.table));
     }
 }

@@ -16,6 +16,7 @@
 #include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 using vesk::platform::ExactFprintf;
 using vesk::platform::ExactSnprintf;
@@ -31,6 +32,7 @@ namespace {
 
 using vesk::facilityState;
 using vesk::kResultRoot;
+using Mode = vesk::platform::ResultFile::Mode;
 
 constexpr float kMillimetresPerMetre = 1000.0f;
 
@@ -63,14 +65,8 @@ bool StartsGridTable(const char* cropText, int gridId) {
 
 // A table the run appends to (or starts) and cannot open ends the run; its
 // rows would otherwise be lost without a word.
-vesk::platform::UniqueFile OpenResultTable(const char* path, bool create) {
-    vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, create ? "w" : "a");
-    if (!file) vesk::FileError(1, path);
-    return file;
-}
-
-void CloseResultTable(vesk::platform::UniqueFile& file, const char* path) {
-    if (std::fclose(file.release()) != 0) vesk::FileError(1, path);
+vesk::platform::ResultFile OpenResultTable(const char* path, bool create) {
+    return vesk::platform::ResultFile::OpenOrExit(path, create ? Mode::kCreate : Mode::kAppend);
 }
 
 // ---- Regional rows -------------------------------------------------------
@@ -251,8 +247,7 @@ void modelClass::WriteRegionalRows(int /*cellVariant*/, float cropSystemArea, co
 
     // 5. The variant's flux table, headed by the cell loop.
     const std::string fluxName = FluxTableName(fluxFileNames, fluxFileEntry);
-    vesk::platform::UniqueFile flux = vesk::platform::OpenUniqueFile(fluxName, "a");
-    if (!flux) vesk::FileError(0, fluxName.c_str());
+    vesk::platform::ResultFile flux = vesk::platform::ResultFile::OpenOrExit(fluxName, Mode::kAppend, "Cannot open %s");
 
     // 6. Mean stresses of the first crop over its days in the field.
     float meanWaterStress = 0.0f;
@@ -327,13 +322,12 @@ void modelClass::WriteRegionalRows(int /*cellVariant*/, float cropSystemArea, co
                             farm.annualCompostToFieldN + farm.annualLagoonToFieldN + farm.annualDigesterToFieldN};
     for (float v : manure) ExactFprintf(f, "%8.0f , ", v);
     ExactFprintf(f, "\n");
-    if (std::fclose(flux.release()) != 0) vesk::FileError(1, fluxName.c_str());
+    flux.CloseOrExit();
 
     // 9. Yield-prediction row, built pass by pass in the second year.
     if (yieldMode != 1 || simYear != 2) return;
     const char* yieldPath = TextOrEmpty(yieldTableName);
-    vesk::platform::UniqueFile yield = vesk::platform::OpenUniqueFile(yieldPath, "a");
-    if (!yield) vesk::FileError(0, yieldPath);
+    vesk::platform::ResultFile yield = vesk::platform::ResultFile::OpenOrExit(yieldPath, Mode::kAppend, "Cannot open %s");
     if (noDroughtPasses == 0) {
         // Each cell starts its own line; grain C as dry matter.
         if (pass == 1) ExactFprintf(yield.get(), "\n%8d, ", cellNumber);
@@ -341,7 +335,7 @@ void modelClass::WriteRegionalRows(int /*cellVariant*/, float cropSystemArea, co
     } else if (noDroughtPasses == 1) {
         ExactFprintf(yield.get(), "%8.0f, %8.0f, ", yrPrecipitation * mm, yrIrrigation * mm);
     }
-    if (std::fclose(yield.release()) != 0) vesk::FileError(1, yieldPath);
+    yield.CloseOrExit();
 }
 
 void modelClass::WriteMonteCarloRow(int sampleIndex, int gridId, const char* cropText, int field) {
@@ -357,7 +351,7 @@ void modelClass::WriteMonteCarloRow(int sampleIndex, int gridId, const char* cro
         // A cell's first sample heads its block: its first year, written by
         // the farm's first field (later years and fields add rows).
         const bool cellStart = sampleIndex == 1 && year == 1 && field == 1;
-        vesk::platform::UniqueFile file = OpenResultTable(path, cellStart && StartsGridTable(cropText, gridId));
+        vesk::platform::ResultFile file = OpenResultTable(path, cellStart && StartsGridTable(cropText, gridId));
         std::FILE* f = file.get();
         if (cellStart) {
             ExactFprintf(f, "Result of Monte Carlo test for crop %s in grid %d\n", TextOrEmpty(cropText), gridId);
@@ -372,7 +366,7 @@ void modelClass::WriteMonteCarloRow(int sampleIndex, int gridId, const char* cro
                      sampleIndex, socChange, yrCH4, yrN2O, yrNO, yrN2, yrNH3, leachedN, soil.levels[0],
                      soil.values[0], soil.levels[1], soil.values[1], soil.levels[2], soil.values[2], soil.levels[3],
                      soil.values[3]);
-        CloseResultTable(file, path);
+        file.CloseOrExit();
         return;
     }
 
@@ -391,7 +385,7 @@ void modelClass::WriteMonteCarloRow(int sampleIndex, int gridId, const char* cro
     vesk::FormatPath(path, sizeof path, "%s\\Record\\MonteCarlo\\Site_%s.%s", kResultRoot, siteName, "csv");
     // Every field of a farm runs year 1 of sample 1: only the first creates.
     const bool create = year == 1 && sample == 1 && field == 1;
-    vesk::platform::UniqueFile file = OpenResultTable(path, create);
+    vesk::platform::ResultFile file = OpenResultTable(path, create);
     std::FILE* f = file.get();
     if (create) {
         static constexpr const char* kOutputNames[] = {"Grain-C",   "Shoot-C",   "Root-C",         "CutBiomassC",
@@ -441,7 +435,7 @@ void modelClass::WriteMonteCarloRow(int sampleIndex, int gridId, const char* cro
                              varied.values[0], varied.values[1], varied.values[2], varied.values[3], varied.values[4]};
     constexpr int kRowValues = static_cast<int>(sizeof outputs / sizeof outputs[0]);
     for (int c = 0; c < kRowValues; ++c) ExactFprintf(f, c + 1 < kRowValues ? "%10.2f, " : "%10.2f\n", outputs[c]);
-    CloseResultTable(file, path);
+    file.CloseOrExit();
 }
 
 void modelClass::WriteBatchSummaryRow(int caseIndex, const char* site, int field) {
@@ -456,7 +450,7 @@ void modelClass::WriteBatchSummaryRow(int caseIndex, const char* site, int field
     vesk::FormatPath(path, sizeof path, "%s\\Record\\Batch\\BatchSummary.csv", kResultRoot);
     // Every field of a farm runs year 1 of case 1: only the first creates.
     const bool create = year == 1 && caseIndex == 1 && field == 1;
-    vesk::platform::UniqueFile file = OpenResultTable(path, create);
+    vesk::platform::ResultFile file = OpenResultTable(path, create);
     std::FILE* f = file.get();
     if (create) {
         static constexpr const char* kOutputNames[] = {
@@ -490,5 +484,5 @@ void modelClass::WriteBatchSummaryRow(int caseIndex, const char* site, int field
     ExactFprintf(f, "%-40s, ", TextOrEmpty(site));
     ExactFprintf(f, "%10.2f, ", yrPrecipitation * kMillimetresPerMetre);
     ExactFprintf(f, "%10.2f\n", yrMeanTemp);
-    CloseResultTable(file, path);
+    file.CloseOrExit();
 }

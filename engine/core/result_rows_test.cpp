@@ -261,7 +261,7 @@ TEST_F(RegionalRows, RefusesMissingOrDamagedInputs) {
         {"150\n", 1, 2, "Error in file " + codes + ": the number of cropping systems 150 is outside 0 to 149"},
         {"3\nA\nB\nC\n", 2, 6,
          "The regional flux table number 6 is outside the table of flux file names (0 to 5)"},
-        {"3\nA\nB\nC\n", 2, 3, "Cannot open "},  // an empty name
+        {"3\nA\nB\nC\n", 2, 3, "Cannot open : Is a directory"},  // an empty name: the drive's root
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -278,7 +278,8 @@ TEST_F(RegionalRows, RefusesMissingOrDamagedInputs) {
 TEST_F(RegionalRows, MissingFluxTableFolderEndsTheRun) {
     std::strcpy(fluxNames + 300, "\\ManureVESK\\RESULT\\Record\\Region\\nowhere\\flux.csv");
     EXPECT_THROW(Write("7"), ExitRequested);
-    EXPECT_EQ(FatalMessage(), "Cannot open \\ManureVESK\\RESULT\\Record\\Region\\nowhere\\flux.csv");
+    EXPECT_EQ(FatalMessage(),
+              "Cannot open \\ManureVESK\\RESULT\\Record\\Region\\nowhere\\flux.csv: No such file or directory");
 }
 
 // ---- Monte Carlo rows -------------------------------------------------------
@@ -515,7 +516,7 @@ TEST_F(MonteCarloRows, TableThatCannotBeOpenedEndsTheRun) {
     m->runType = 101;
     m->year = 2;
     EXPECT_THROW(m->WriteMonteCarloRow(1, 0, ""), ExitRequested);
-    EXPECT_EQ(FatalMessage(), std::string("Cannot create ") + kSiteTable);
+    EXPECT_EQ(FatalMessage(), std::string("Cannot create ") + kSiteTable + ": No such file or directory");
 }
 
 // ---- Batch rows -------------------------------------------------------------
@@ -607,7 +608,7 @@ TEST_F(BatchRows, TableThatCannotBeOpenedEndsTheRun) {
     std::filesystem::remove_all(vesk::platform::ResolvePath("\\ManureVESK\\RESULT\\Record\\Batch"));
     m->year = 2;
     EXPECT_THROW(m->WriteBatchSummaryRow(1, m->siteName), ExitRequested);
-    EXPECT_EQ(FatalMessage(), std::string("Cannot create ") + kBatchTable);
+    EXPECT_EQ(FatalMessage(), std::string("Cannot create ") + kBatchTable + ": No such file or directory");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "model_class.h"
 #include "vesk/platform/exact_format.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 using vesk::platform::ExactFprintf;
 using vesk::platform::ExactSnprintf;
@@ -192,8 +193,8 @@ void modelClass::SaturateBelowWaterTable() {
 void modelClass::ConvertWaterTableFile() {
     char outPath[300];
     ExactSnprintf(outPath, sizeof outPath, "%s\\Inputs\\WaterTable", vesk::kResultRoot);
-    vesk::platform::UniqueFile out = vesk::platform::OpenUniqueFile(outPath, "w");
-    if (!out) vesk::FileError(1, outPath);
+    vesk::platform::ResultFile out =
+        vesk::platform::ResultFile::OpenOrExit(outPath, vesk::platform::ResultFile::Mode::kCreate);
 
     const char* userPath = waterTableFileName.c_str();
     vesk::platform::UniqueFile in = vesk::platform::OpenUniqueFile(userPath, "r");
@@ -243,5 +244,5 @@ void modelClass::ConvertWaterTableFile() {
         }
         ExactFprintf(out.get(), "%4d  %10.4f\n", d, v);
     }
-    if (std::fflush(out.get()) != 0 || std::ferror(out.get())) vesk::FileError(1, outPath);
+    out.CloseOrExit();
 }

@@ -152,7 +152,7 @@ TEST(ConvertWaterTableFile, MissingFilesEndTheRun) {
         auto m = NewField();
         m->waterTableFileName = kUserFile;
         EXPECT_THROW(m->ConvertWaterTableFile(), ExitRequested);
-        EXPECT_EQ(LastMessage(drive), std::string("Cannot create ") + "\\ManureVESK\\RESULT\\Inputs\\WaterTable");
+        EXPECT_EQ(LastMessage(drive), "Cannot create \\ManureVESK\\RESULT\\Inputs\\WaterTable: Is a directory");
     }
 }
 

@@ -18,6 +18,7 @@
 #include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 using vesk::platform::ExactSnprintf;
 
@@ -63,6 +64,7 @@ namespace {
 using vesk::ManureVector;
 using vesk::kManureVectorEntries;
 using vesk::platform::OpenUniqueFile;
+using vesk::platform::ResultFile;
 using vesk::platform::UniqueFile;
 
 constexpr const char* kInterFolder = "\\ManureVESK\\RESULT\\INTER";
@@ -71,14 +73,7 @@ constexpr int kLagoonCode = 5;
 constexpr int kDigesterCode = 6;
 constexpr int kDestinations = 4;  // compost, lagoon, digester, field
 
-UniqueFile CreateOrFail(const char* path) {
-    UniqueFile file = OpenUniqueFile(path, "w");
-    if (!file) vesk::FileError(1, path);
-    return file;
-}
-
-// Closes a file the year wrote; a failed write or close lost data.
-void CloseWritten(UniqueFile& file, const char* path) { vesk::CloseWrittenFile(file.release(), path); }
+ResultFile CreateOrFail(const char* path) { return ResultFile::OpenOrExit(path, ResultFile::Mode::kCreate); }
 
 // One feedlot's day: the day label, then the four vectors (to compost,
 // lagoon, digester and field). Line breaks inside the day do not matter.
@@ -171,13 +166,13 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
     vesk::ResultFileBuffer buffers[1 + kDailyFiles];
     char toFieldPath[vesk::kPathLength];
     vesk::FormatPath(toFieldPath, sizeof toFieldPath, "%s\\FarmManureToField_%d", kInterFolder, simYear);
-    UniqueFile toFieldFile = CreateOrFail(toFieldPath);
+    ResultFile toFieldFile = CreateOrFail(toFieldPath);
     buffers[kDailyFiles].Attach(toFieldFile.get());
 
     // 6. Daily treatment files.
     static constexpr const char* kDailyNames[kDailyFiles] = {"Day_Compost", "Day_Lagoon", "Day_Digester",
                                                             "Day_TreatmentGases"};
-    UniqueFile daily[kDailyFiles];
+    ResultFile daily[kDailyFiles];
     char dailyPaths[kDailyFiles][vesk::kPathLength] = {};
     const bool writeDaily = regionFlag == 0 && recordDaily == 1;
     if (writeDaily) {
@@ -281,8 +276,9 @@ void modelClass::SimulateManureChainYear(int simYear, int regionFlag, const char
 
     // 9. Close what was written; a failed close lost data.
     climate.reset();
-    CloseWritten(toFieldFile, toFieldPath);
-    for (int i = 0; i < kDailyFiles; ++i) CloseWritten(daily[i], dailyPaths[i]);
+    // A failed write or close lost data: it ends the run naming the file.
+    toFieldFile.CloseOrExit();
+    for (ResultFile& file : daily) file.CloseOrExit();
     for (UniqueFile& file : lotFiles) file.reset();
 
     // 10. What the farm sent to its fields this year, for the field's reports.

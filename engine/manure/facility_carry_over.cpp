@@ -15,6 +15,7 @@
 #include "vesk/platform/exact_format.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 using vesk::platform::ExactFprintf;
 
@@ -92,8 +93,8 @@ void modelClass::WriteManureIni() {
         vesk::platform::FatalExit("The facilities of year " + std::to_string(year) +
                                   " ended with water that is not a number; " + path + " is not written");
     }
-    UniqueFile file = OpenUniqueFile(path, "w");
-    if (!file) vesk::FileError(1, path);
+    vesk::platform::ResultFile file =
+        vesk::platform::ResultFile::OpenOrExit(path, vesk::platform::ResultFile::Mode::kCreate);
     WritePools(file.get(), "Compost", CarriedPools(*this, layerCount + kCompostCode));
     WritePools(file.get(), "Lagoon", CarriedPools(*this, layerCount + kLagoonCode));
     // The liquid stays in the heap and the lagoon over the new year, like the
@@ -101,7 +102,7 @@ void modelClass::WriteManureIni() {
     ExactFprintf(file.get(), "Water %f %f\n", layerWater[layerCount + kCompostCode],
                  layerWater[layerCount + kLagoonCode]);
     ExactFprintf(file.get(), "Ages %d %d\n", vesk::facilityState.compostAge, vesk::facilityState.digesterAge);
-    if (std::fclose(file.release()) != 0) vesk::FileError(1, path);
+    file.CloseOrExit();
 }
 
 void modelClass::ReadManureIni() {

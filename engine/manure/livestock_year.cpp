@@ -18,11 +18,13 @@
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 namespace {
 
 using vesk::facilityState;
 using vesk::platform::OpenUniqueFile;
+using vesk::platform::ResultFile;
 using vesk::platform::UniqueFile;
 
 constexpr int kMaxFeedlots = 10;
@@ -164,14 +166,7 @@ UniqueFile OpenForReading(const char* path) {
     return file;
 }
 
-UniqueFile Create(const char* path) {
-    UniqueFile file = OpenUniqueFile(path, "w");
-    if (!file) vesk::FileError(1, path);
-    return file;
-}
-
-// Closes a file the run writes; a failed write or close lost data.
-void CloseWritten(UniqueFile& file, const char* path) { vesk::CloseWrittenFile(file.release(), path); }
+ResultFile Create(const char* path) { return ResultFile::OpenOrExit(path, ResultFile::Mode::kCreate); }
 
 }  // namespace
 
@@ -313,7 +308,7 @@ void modelClass::SimulateLivestockYear(int simYear, int regionFlag, std::FILE* l
         char outputPath[vesk::kPathLength];
         vesk::FormatPath(outputPath, sizeof outputPath, "%s\\Day_FeedlotOutput_yr%d_lot%d.txt",
                          "\\ManureVESK\\RESULT\\INTER", simYear, lot);
-        UniqueFile output = Create(outputPath);
+        ResultFile output = Create(outputPath);
         buffers[kTables].Attach(output.get());
 
         const char* const tableNames[kTables] = {"%s\\Day_FeedlotManure_yr%d_lot%d.%s",
@@ -321,7 +316,7 @@ void modelClass::SimulateLivestockYear(int simYear, int regionFlag, std::FILE* l
                                                  "%s\\Day_FeedlotNutrients_yr%d_lot%d.%s",
                                                  "%s\\Day_FeedlotManureRemove_yr%d_lot%d.%s"};
         char tablePaths[kTables][vesk::kPathLength] = {};
-        UniqueFile tables[kTables];
+        ResultFile tables[kTables];
         const bool daily = recordDaily == 1;
         if (daily) {
             const char* folder = runTypeArg == 1 ? livestockFolder : recordFolder;
@@ -364,8 +359,9 @@ void modelClass::SimulateLivestockYear(int simYear, int regionFlag, std::FILE* l
         }
 
         climate.reset();
-        CloseWritten(output, outputPath);
-        for (int t = 0; t < kTables; ++t) CloseWritten(tables[t], tablePaths[t]);
+        // A failed write or close lost data: it ends the run naming the file.
+        output.CloseOrExit();
+        for (ResultFile& table : tables) table.CloseOrExit();
 
         // What the destinations hold at the year end is what was delivered to them.
         const int compost = layers + 4;

@@ -19,11 +19,13 @@
 #include "vesk/platform/exact_format.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 using vesk::platform::ExactSnprintf;
 
 using vesk::facilityState;
 using vesk::platform::OpenUniqueFile;
+using vesk::platform::ResultFile;
 using vesk::platform::UniqueFile;
 
 namespace {
@@ -43,11 +45,7 @@ UniqueFile OpenForReading(const char* path) {
     return file;
 }
 
-UniqueFile Create(const char* path) {
-    UniqueFile file = OpenUniqueFile(path, "w");
-    if (!file) vesk::FileError(1, path);
-    return file;
-}
+ResultFile Create(const char* path) { return ResultFile::OpenOrExit(path, ResultFile::Mode::kCreate); }
 
 // A short or malformed line would leave the day running on yesterday's
 // values or garbage: refuse it, naming the file and the day.
@@ -275,7 +273,7 @@ void modelClass::RunCompostAlone(int /*facilityChoice*/) {
     SkipLines(management.get(), 2);
     char outputPath[vesk::kPathLength];
     vesk::FormatPath(outputPath, sizeof outputPath, "%s\\Record\\Site\\Facility_Compost.csv", vesk::kResultRoot);
-    UniqueFile output = Create(outputPath);
+    ResultFile output = Create(outputPath);
 
     vesk::FacilityWorkingValues working;
     int heapDays = 0;  // the run's own count of days with a heap; compostAge is left alone
@@ -332,7 +330,7 @@ void modelClass::RunCompostAlone(int /*facilityChoice*/) {
     // 7.
     weather.reset();
     management.reset();
-    output.reset();
+    output.CloseOrExit();
     vesk::platform::MessageBox("Compost simulation is done");
 }
 
@@ -372,7 +370,7 @@ void modelClass::RunLagoonAlone() {
     SkipLines(management.get(), 2);
     char outputPath[vesk::kPathLength];
     vesk::FormatPath(outputPath, sizeof outputPath, "%s\\Record\\Site\\Facility_Lagoon.csv", vesk::kResultRoot);
-    UniqueFile output = Create(outputPath);
+    ResultFile output = Create(outputPath);
 
     vesk::FacilityWorkingValues working;  // this run sets nothing in it
     float extraFactor = 0.0f;
@@ -440,5 +438,6 @@ void modelClass::RunLagoonAlone() {
             f.lagoonCrustC = 0.0f;
         }
     }
+    output.CloseOrExit();
     // 9. No message: the dispatcher reports the end.
 }

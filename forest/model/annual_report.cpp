@@ -15,8 +15,6 @@
 
 #include "forest_files.h"
 #include "forest_model.h"
-#include "vesk/platform/messages.h"
-#include "vesk/platform/paths.h"
 
 using vesk::forest::Appendf;
 using vesk::forest::Format;
@@ -178,8 +176,7 @@ void CForestModel::WriteAnnualReport(const char* name) {
                 largestLitterNDeficitDay);
     }
 
+    // A report that cannot be written fails the run, as every other record.
     const std::string path = RecordPath(Format("Year%d_%s", year, name));
-    if (!vesk::platform::WriteFileAtomically(path, text)) {
-        vesk::platform::MessageBox(Format("cannot create %s", path.c_str()));
-    }
+    vesk::forest::ReplaceFile(path, text, "cannot create %s");
 }

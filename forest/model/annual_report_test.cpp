@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,11 @@
 #include "forest_test_support.h"
 #include "test_drive.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 namespace {
 
+using vesk::forest::testing::FatalMessage;
 using vesk::forest::testing::ForestSiteDrive;
 using vesk::testing::Lines;
 
@@ -179,14 +182,30 @@ TEST(AnnualReport, AWetlandShowsItsWaterTableSupplyAndALitterNDeficitIsReportedO
               "(largest 0.006250 kg N/ha at layer 1 on day 200), booked as N fixation");
 }
 
-TEST(AnnualReport, AReportThatCannotBeWrittenIsReportedAndTheYearGoesOn) {
-    ForestSiteDrive drive;
-    std::filesystem::remove_all(vesk::platform::ResolvePath("\\DATA\\RECORD"));
-    auto m = ReportedYear();
-    drive.messages().Clear();
-    m->WriteAnnualReport("0");  // no exit: the year's state files still follow
-    ASSERT_EQ(drive.messages().Messages().size(), 1u);
-    EXPECT_EQ(drive.messages().Messages()[0].text, "cannot create \\DATA\\RECORD\\Year3_0");
+// A report that cannot be written fails the run as every other record
+// does, saying which and why: no folder for it, a folder in its place, or
+// a full drive (made at its write).
+TEST(AnnualReport, AReportThatCannotBeWrittenEndsTheRunNamingItAndTheReason) {
+    struct Case {
+        const char* what;
+        const char* failure;  // for VESK_FAIL_WRITE, or null
+        const char* reason;
+    };
+    const Case cases[] = {{"no record folder", nullptr, "No such file or directory"},
+                          {"a folder at its name", nullptr, "Is a directory"},
+                          {"a full drive", "RECORD/Year3_0", "No space left on device"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForestSiteDrive drive;
+        const std::filesystem::path record = vesk::platform::ResolvePath("\\DATA\\RECORD");
+        if (c.reason == std::string("No such file or directory")) std::filesystem::remove_all(record);
+        if (c.reason == std::string("Is a directory")) std::filesystem::create_directories(record / "Year3_0");
+        std::optional<vesk::platform::ScopedWriteFailure> full;
+        if (c.failure != nullptr) full.emplace(c.failure);
+        auto m = ReportedYear();
+        EXPECT_EQ(FatalMessage(drive, [&] { m->WriteAnnualReport("0"); }),
+                  std::string("cannot create \\DATA\\RECORD\\Year3_0: ") + c.reason);
+    }
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ using vesk::forest::WriteRecord;
 namespace {
 
 // The header goes before the first row, whichever day that is.
-std::FILE* StartTable(vesk::platform::UniqueFile& file, bool first, const char* title, const char* siteName, int year,
+std::FILE* StartTable(vesk::platform::ResultFile& file, bool first, const char* title, const char* siteName, int year,
                       const char* header1, const char* header2) {
     std::FILE* f = file.get();
     if (first) {

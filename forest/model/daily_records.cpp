@@ -29,7 +29,7 @@ constexpr std::array<const char*, kRecordFileCount> kRecordNames = {
     "Day_Groundgrowth_%d_%s", "RegionDaily_%d_%s",  "Day_N_check_%d_%s",
 };
 
-std::array<vesk::platform::UniqueFile*, kRecordFileCount> RecordFiles(CForestModel& m) {
+std::array<vesk::platform::ResultFile*, kRecordFileCount> RecordFiles(CForestModel& m) {
     return {&m.climateRecord,      &m.upperstoryRecord,   &m.understoryRecord, &m.forestFloorRecord,
             &m.mineralSoilRecord,  &m.ecosystemRecord,    &m.soilNBalanceFile, &m.gasRecord,
             &m.hydrologyRecord,    &m.soilCBalanceFile,   &m.forestCBalanceFile, &m.forestNBalanceFile,
@@ -62,23 +62,19 @@ void CForestModel::OpenRecordFiles(const char* name) {
     const auto files = RecordFiles(*this);
     for (int i = 0; i < kRecordFileCount; ++i) {
         const std::string path = RecordPath(Format(kRecordNames[i], year, name));
-        *files[i] = vesk::platform::OpenUniqueFile(path, "w");
-        if (*files[i] == nullptr) vesk::forest::FileMessageExit("Can not open %s", path);
+        *files[i] = vesk::platform::ResultFile::OpenOrExit(path, vesk::platform::ResultFile::Mode::kCreate,
+                                                           "Can not open %s");
     }
 }
 
 // A record that could not be written whole (a full disk) must not pass for
-// a complete one.
+// a complete one: the run ends naming the last such file and the reason.
 void CForestModel::CloseRecordFiles() {
-    const auto files = RecordFiles(*this);
     std::string failed;
-    for (int i = 0; i < kRecordFileCount; ++i) {
-        std::FILE* file = files[i]->release();
-        if (file == nullptr) continue;
-        const bool bad = std::ferror(file) != 0;
-        if (std::fclose(file) != 0 || bad) failed = RecordPath(Format(kRecordNames[i], year, recordRunName.c_str()));
+    for (vesk::platform::ResultFile* file : RecordFiles(*this)) {
+        if (*file && !file->Close()) failed = file->Problem();
     }
-    if (!failed.empty()) vesk::forest::FileMessageExit("Cannot write %s", failed);
+    if (!failed.empty()) vesk::platform::FatalExit(failed);
 }
 
 void CForestModel::WriteDailyRecords(const char* name) {

@@ -9,6 +9,7 @@
 #include "forest_model.h"
 #include "forest_test_support.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 namespace {
 
@@ -136,14 +137,15 @@ TEST(DailyRecords, TheEcosystemRecordsLeachedNitrogenCountsTheAmmonium) {
     EXPECT_EQ(columns[11], "1.75");  // Leach_N
 }
 
-// A full disk must not leave a short record that passes for a whole one.
+// A full disk (made at the record's first write) must not leave a short
+// record that passes for a whole one.
 TEST(DailyRecords, ARecordThatCannotBeWrittenWholeStopsTheRun) {
     ForestSiteDrive drive;
-    std::filesystem::create_symlink("/dev/full", vesk::platform::ResolvePath("\\DATA\\RECORD\\Day_Ecosystem_1_0"));
+    const vesk::platform::ScopedWriteFailure full("Day_Ecosystem_1_0");
     RecordYear year(1, 2);
     year.m.WriteDailyRecords("0");
     EXPECT_EQ(FatalMessage(drive, [&] { year.m.CloseRecordFiles(); }),
-              "Cannot write \\DATA\\RECORD\\Day_Ecosystem_1_0");
+              "Cannot write \\DATA\\RECORD\\Day_Ecosystem_1_0: No space left on device");
 }
 
 TEST(DailyRecords, ARecordThatCannotBeOpenedStopsTheRun) {
@@ -152,7 +154,7 @@ TEST(DailyRecords, ARecordThatCannotBeOpenedStopsTheRun) {
     CForestModel m;
     m.year = 1;
     EXPECT_EQ(FatalMessage(drive, [&] { m.OpenRecordFiles("x"); }),
-              "Can not open \\DATA\\RECORD\\Day_Gas_1_x.csv");
+              "Can not open \\DATA\\RECORD\\Day_Gas_1_x.csv: Is a directory");
 }
 
 }  // namespace

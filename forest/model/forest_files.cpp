@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "vesk/platform/exit.h"
@@ -79,7 +80,10 @@ bool NamedBy(const char* variable, const std::string& path) {
 }  // namespace
 
 void ReplaceFile(const std::string& path, std::string_view contents, const char* messageFormat) {
-    if (!platform::WriteFileAtomically(path, contents)) FileMessageExit(messageFormat, path);
+    if (!platform::WriteFileAtomically(path, contents)) {
+        const std::string reason = std::strerror(errno);
+        FileMessageExit((std::string(messageFormat) + ": " + reason).c_str(), path);
+    }
     // The test points: a run ended, or held still, right after a named write.
     if (NamedBy("VESK_FOREST_END_AFTER", path)) ::kill(::getpid(), SIGKILL);
     if (NamedBy("VESK_FOREST_STOP_AFTER", path)) ::kill(::getpid(), SIGSTOP);

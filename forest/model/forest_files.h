@@ -21,7 +21,8 @@ __attribute__((format(printf, 2, 3))) void Appendf(std::string& text, const char
 
 // Replaces the file with `contents` through a temporary file beside it, so
 // that a failed write never leaves half a file; a file that cannot be
-// written ends the run with `messageFormat` (one %s, the path).
+// written ends the run with `messageFormat` (one %s, the path) and the
+// reason.
 //
 // Tests end or hold a run at a named point through two variables, each the
 // name of a file (its last path component, e.g. YrPass-3): right after

@@ -29,6 +29,7 @@
 #include "members/weather_members.h"
 #include "members/year_loop_members.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 #define FOREST_KEPT_GROUPS(M)              \
     FOREST_YEAR_LOOP_KEPT_MEMBERS(M)       \
@@ -386,21 +387,21 @@ public:
     // ---- Files open while the year runs ---------------------------------
     vesk::platform::UniqueFile dayClimateFile;
     vesk::platform::UniqueFile waterTableFile;
-    vesk::platform::UniqueFile climateRecord;
-    vesk::platform::UniqueFile upperstoryRecord;
-    vesk::platform::UniqueFile understoryRecord;
-    vesk::platform::UniqueFile forestFloorRecord;
-    vesk::platform::UniqueFile mineralSoilRecord;
-    vesk::platform::UniqueFile ecosystemRecord;
-    vesk::platform::UniqueFile soilNBalanceFile;
-    vesk::platform::UniqueFile gasRecord;
-    vesk::platform::UniqueFile hydrologyRecord;
-    vesk::platform::UniqueFile soilCBalanceFile;
-    vesk::platform::UniqueFile forestCBalanceFile;
-    vesk::platform::UniqueFile forestNBalanceFile;
-    vesk::platform::UniqueFile groundGrowthRecord;
-    vesk::platform::UniqueFile regionDailyRecord;
-    vesk::platform::UniqueFile nCheckFile;
+    vesk::platform::ResultFile climateRecord;
+    vesk::platform::ResultFile upperstoryRecord;
+    vesk::platform::ResultFile understoryRecord;
+    vesk::platform::ResultFile forestFloorRecord;
+    vesk::platform::ResultFile mineralSoilRecord;
+    vesk::platform::ResultFile ecosystemRecord;
+    vesk::platform::ResultFile soilNBalanceFile;
+    vesk::platform::ResultFile gasRecord;
+    vesk::platform::ResultFile hydrologyRecord;
+    vesk::platform::ResultFile soilCBalanceFile;
+    vesk::platform::ResultFile forestCBalanceFile;
+    vesk::platform::ResultFile forestNBalanceFile;
+    vesk::platform::ResultFile groundGrowthRecord;
+    vesk::platform::ResultFile regionDailyRecord;
+    vesk::platform::ResultFile nCheckFile;
     // Whether the balance tables opened with the record files have their
     // headers yet (asking the files for their position costs a system
     // call a day each).

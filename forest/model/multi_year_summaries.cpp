@@ -3,6 +3,7 @@
 // their rows.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "forest_files.h"
@@ -51,7 +52,12 @@ void WriteTableRow(const std::string& path, int year, const char* header, const 
         return;
     }
     std::string table;
-    if (vesk::platform::UniqueFile old = vesk::platform::OpenUniqueFile(path, "rb")) {
+    // A link at the table's name leads off the run's records: what it leads
+    // to is neither read into the table nor written, and the table takes the
+    // link's place.
+    std::error_code error;
+    const bool linked = std::filesystem::is_symlink(vesk::platform::ResolvePath(path), error);
+    if (vesk::platform::UniqueFile old = linked ? nullptr : vesk::platform::OpenUniqueFile(path, "rb")) {
         char buffer[4096];
         std::size_t n = 0;
         while ((n = std::fread(buffer, 1, sizeof buffer, old.get())) > 0) table.append(buffer, n);

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "forest_files.h"
 #include "forest_model.h"
 #include "forest_test_support.h"
+#include "vesk/platform/paths.h"
 
 namespace {
 
@@ -73,6 +76,42 @@ TEST(MultiYearSummaries, AYearRunAgainReplacesItsRowInsteadOfAddingOne) {
                 EXPECT_EQ(vesk::forest::Format("%d %.0f", year, npp), c.rows[i]) << table;
             }
         }
+    }
+}
+
+// A link planted at a table's name between two years leads off the drive:
+// what it points to is neither read into the table nor written over.
+TEST(MultiYearSummaries, ALinkAtATablesNameIsReplacedAndWhatItLeadsToLeftAlone) {
+    ForestSiteDrive drive;
+    const std::filesystem::path outside = vesk::platform::ResolvePath("\\outside");
+    std::filesystem::create_directories(outside);
+    auto run = [](int year) {
+        CForestModel m;
+        m.year = year;
+        std::snprintf(m.upperstoryName, sizeof m.upperstoryName, "Pine");
+        m.yearGrossPsn[0] = 100.0f;
+        m.WriteMultiYearSummaries("P1", 2);
+    };
+    run(1);
+    for (const char* table : {"MultiYrGas_P1_Pine_ave", "MultiYrC_P1_Pine_ave"}) {
+        const std::filesystem::path name = vesk::platform::ResolvePath(std::string("\\DATA\\RECORD\\") + table);
+        std::ofstream(outside / table) << "not a table\n";
+        std::filesystem::remove(name);
+        std::filesystem::create_symlink(outside / table, name);
+    }
+    run(2);
+    for (const char* table : {"MultiYrGas_P1_Pine_ave", "MultiYrC_P1_Pine_ave"}) {
+        SCOPED_TRACE(table);
+        std::ifstream target(outside / table);
+        std::string kept;
+        std::getline(target, kept);
+        EXPECT_EQ(kept, "not a table");
+        EXPECT_FALSE(std::filesystem::is_symlink(vesk::platform::ResolvePath(std::string("\\DATA\\RECORD\\") + table)));
+        const auto lines = vesk::testing::Lines(drive.ReadRecord(table));
+        ASSERT_EQ(lines.size(), 1u);
+        int year = 0;
+        ASSERT_EQ(std::sscanf(lines[0].c_str(), "%*s %d", &year), 1) << lines[0];
+        EXPECT_EQ(year, 2);
     }
 }
 
@@ -159,7 +198,7 @@ TEST(MultiYearSummaries, ATableThatCannotBeWrittenStopsTheRun) {
     m.year = 2;
     std::snprintf(m.upperstoryName, sizeof m.upperstoryName, "Fir");
     EXPECT_EQ(FatalMessage(drive, [&] { m.WriteMultiYearSummaries("0", 2); }),
-              "Cannot create \\DATA\\RECORD\\MultiYrGas_0_Fir_ave");
+              "Cannot create \\DATA\\RECORD\\MultiYrGas_0_Fir_ave: Is a directory");
 }
 
 TEST(MultiYearSummaries, OnlyThreeVariantsHaveALabel) {

@@ -271,10 +271,10 @@ TEST(StateFileWriters, AFileThatCannotBeWrittenStopsTheRun) {
     const auto m = LoadYear(1);
     // A folder where the file should go cannot be replaced by a file.
     vesk::platform::MakeDirectories("\\DATA\\INPUTS\\Soil-2");
-    EXPECT_EQ(FatalMessage(drive, [&] { m->WriteNextSoilFile(); }), "Cannot create \\DATA\\INPUTS\\Soil-2");
+    EXPECT_EQ(FatalMessage(drive, [&] { m->WriteNextSoilFile(); }), "Cannot create \\DATA\\INPUTS\\Soil-2: Is a directory");
     vesk::platform::MakeDirectories("\\DATA\\INPUTS\\GroundGrowth-2");
     EXPECT_EQ(FatalMessage(drive, [&] { m->WriteNextUnderStoryFiles(); }),
-              "Cannot create \\DATA\\INPUTS\\GroundGrowth-2");
+              "Cannot create \\DATA\\INPUTS\\GroundGrowth-2: Is a directory");
 }
 
 }  // namespace

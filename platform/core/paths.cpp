@@ -1,5 +1,7 @@
 #include "vesk/platform/paths.h"
 
+#include "vesk/platform/result_file.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -455,7 +457,10 @@ bool FileExists(std::string_view systemPath) {
 
 bool WriteFileAtomically(std::string_view systemPath, std::string_view contents) {
     const fs::path target = ResolvePath(systemPath);
-    if (IsDirectory(target) || !target.has_filename()) return false;
+    if (IsDirectory(target) || !target.has_filename()) {
+        errno = EISDIR;
+        return false;
+    }
 
     static std::atomic<unsigned> counter{0};
     const std::string prefix =
@@ -470,16 +475,30 @@ bool WriteFileAtomically(std::string_view systemPath, std::string_view contents)
     }
     if (fd < 0) return false;
 
-    bool ok = WriteAll(fd, contents);
-    struct stat old{};
-    if (ok && ::stat(target.c_str(), &old) == 0) {
-        // Replacing must not change who may read the user's file.
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    // The first step that fails gives the reason the caller finds in errno.
+    int error = 0;
+    const auto step = [&error](bool done) {
+        if (!done && error == 0) error = errno != 0 ? errno : EIO;
+        return done;
+    };
+    bool ok = step(WriteAll(fd, contents));
+    if (const int injected = InjectedWriteFailure(target.string()); ok && injected != 0) {
+        errno = injected;
+        ok = step(false);
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
+    struct stat old{};
+    // A link at the name is replaced, not followed: it lends no permissions.
+    if (ok && ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        // Replacing must not change who may read the user's file.
+        ok = step(::fchmod(fd, old.st_mode & 07777) == 0);
+    }
+    ok = ok && step(::fsync(fd) == 0);
+    ok = step(::close(fd) == 0) && ok;
+    ok = ok && step(::rename(temp.c_str(), target.c_str()) == 0);
+    if (!ok) {
+        ::unlink(temp.c_str());
+        errno = error;
+    }
     return ok;
 }
 

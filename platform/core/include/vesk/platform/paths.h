@@ -79,7 +79,9 @@ bool RemoveFile(std::string_view systemPath);
 bool FileExists(std::string_view systemPath);
 
 // Replaces the file with `contents` through a temporary file in the same
-// folder, so the old file stays whole if anything fails.
+// folder, so the old file stays whole if anything fails; a symbolic link at
+// the name is replaced, its target left as it was. False with the reason in
+// errno. VESK_FAIL_WRITE fails it as a full drive would (result_file.h).
 bool WriteFileAtomically(std::string_view systemPath, std::string_view contents);
 
 }  // namespace vesk::platform

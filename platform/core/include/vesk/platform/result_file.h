@@ -1,0 +1,101 @@
+#pragma once
+
+// The one writer of the files a run produces as it goes (daily records,
+// year tables, reports, year-to-year files): opened through the drive
+// resolver, written through a buffered stdio stream so that the formats stay
+// exactly those of fprintf, and checked at every step. A failure, whether at
+// the open, a buffer going out or the close, is kept with the file's name and
+// the system's reason, and ends the run when the caller asks.
+//
+// Nothing is written through a link. A file started anew replaces whatever
+// stands at its name that is not a plain file with this one name: a
+// symbolic link (or a second name of a file, or a special file) is removed
+// and a new file made in its place, its target left as it was. That is what
+// the writers of whole files already did (they write beside the name and
+// rename over it), so every result lands on the drive, where the programs
+// read it back. A file appended to must be the one the run began, so a
+// symbolic link found there is refused.
+//
+// For tests, a write fails as on a full drive when VESK_FAIL_WRITE names the
+// file: its host path ends with that text at a folder boundary, compared
+// without regard to case ("cropini-3", "INPUTS/cropini-3",
+// "RECORD\Year1_0"). The file is made; its first write fails with ENOSPC.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vesk::platform {
+
+class ResultFile {
+public:
+    enum class Mode {
+        kCreate,  // started anew, as fopen's "w"
+        kAppend,  // added to at its end, made if missing, as fopen's "a"
+    };
+
+    ResultFile();
+    // Closes a file still open without reporting: callers that need the
+    // file whole call Close() or CloseOrExit() first.
+    ~ResultFile();
+    ResultFile(ResultFile&& other) noexcept;
+    ResultFile& operator=(ResultFile&& other) noexcept;
+    ResultFile(const ResultFile&) = delete;
+    ResultFile& operator=(const ResultFile&) = delete;
+
+    // Opens the file named by a system path. When it cannot be opened the
+    // result is not open and Problem() says "Cannot create <path>: <reason>".
+    static ResultFile Open(std::string_view systemPath, Mode mode);
+    // The same, ending the process when the open fails with the message
+    // `messageFormat` (one %s, the path) and the reason after a colon.
+    static ResultFile OpenOrExit(std::string_view systemPath, Mode mode, const char* messageFormat = "Cannot create %s");
+
+    // The stream, for fprintf and its kind; null when not open.
+    std::FILE* get() const { return stream_; }
+    explicit operator bool() const { return stream_ != nullptr; }
+    // The system path the file was opened by.
+    const std::string& Path() const;
+
+    // True once a write has failed (a buffer that could not go out).
+    bool Failed() const;
+
+    // Flushes and closes. True when the file was open and every write and
+    // the close went through; else false, with Problem() "Cannot write
+    // <path>: <reason>" (or the open's problem).
+    bool Close();
+    // Close(), ending the process with Problem() when it fails. A file that
+    // was never opened does nothing.
+    void CloseOrExit();
+
+    const std::string& Problem() const;
+    // The system's reason alone, or the empty string.
+    const std::string& Reason() const;
+
+    // What the stream's own writes keep; known only inside the writer.
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+    std::FILE* stream_ = nullptr;
+};
+
+// The failure VESK_FAIL_WRITE asks for on a host path: ENOSPC when the
+// variable names it (see above), else 0. Read at each call.
+int InjectedWriteFailure(std::string_view hostPath);
+
+// For tests: VESK_FAIL_WRITE set to `named` for a scope, and what it was
+// put back after.
+class ScopedWriteFailure {
+public:
+    explicit ScopedWriteFailure(const std::string& named);
+    ~ScopedWriteFailure();
+    ScopedWriteFailure(const ScopedWriteFailure&) = delete;
+    ScopedWriteFailure& operator=(const ScopedWriteFailure&) = delete;
+
+private:
+    bool had_ = false;
+    std::string before_;
+};
+
+}  // namespace vesk::platform

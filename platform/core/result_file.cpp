@@ -1,0 +1,262 @@
+#include "vesk/platform/result_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "vesk/platform/exit.h"
+#include "vesk/platform/paths.h"
+
+namespace vesk::platform {
+
+struct ResultFile::State {
+    std::string path;  // as the caller named it, for messages
+    int fd = -1;
+    int injected = 0;  // the failure a test asked for at the first write
+    int error = 0;     // the first failure; nothing more is written after it
+    std::string reason;
+    std::string problem;
+};
+
+namespace {
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The stream's buffer going out: every byte written, or the failure kept.
+// A file that missed a piece is not whole, so nothing goes after it.
+ssize_t WriteOut(void* cookie, const char* data, std::size_t size) {
+    auto* state = static_cast<ResultFile::State*>(cookie);
+    if (state->error != 0) return 0;
+    if (state->injected != 0) {
+        state->error = state->injected;
+        return 0;
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(state->fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            state->error = n < 0 ? errno : ENOSPC;
+            return 0;  // the stream takes a short count as its error
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int CloseOut(void* cookie) {
+    auto* state = static_cast<ResultFile::State*>(cookie);
+    const int closed = ::close(state->fd);
+    state->fd = -1;
+    if (closed != 0 && state->error == 0) state->error = errno;
+    return closed == 0 ? 0 : -1;
+}
+
+// Opens a file to be started anew, replacing what stands at its name when
+// that is not a plain file with one name (see the header); -1 with errno
+// when it cannot be had.
+int OpenToCreate(const std::string& path) {
+    // Something put at the name between the look and the open is looked at
+    // again; one that keeps changing is given up on.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        struct stat old {};
+        if (::lstat(path.c_str(), &old) != 0) {
+            if (errno != ENOENT) return -1;
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0 || errno != EEXIST) return fd;
+            continue;
+        }
+        if (S_ISDIR(old.st_mode)) {
+            errno = EISDIR;
+            return -1;
+        }
+        // A device or a pipe is neither written nor taken away.
+        if (!S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
+            errno = EINVAL;
+            return -1;
+        }
+        const bool plain = S_ISREG(old.st_mode) && old.st_nlink == 1;
+        // Another user's file, or one not writable: emptied where it stands,
+        // as fopen's "w" does, or refused as it refuses.
+        const auto emptyInPlace = [&]() {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) return errno == ELOOP ? -2 : -1;
+            struct stat opened {};
+            if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1) return fd;
+            ::close(fd);
+            return -2;  // something else came to stand at the name: looked at again
+        };
+        if (plain && (old.st_uid != ::geteuid() || (old.st_mode & S_IWUSR) == 0)) {
+            const int fd = emptyInPlace();
+            if (fd == -2) continue;
+            return fd;
+        }
+        // An own plain file is made anew rather than emptied: emptying
+        // waits for its old blocks still being written out, and the result
+        // files are written again moments after the last year wrote them.
+        // A link, or a file with a second name, is replaced so that what it
+        // leads to stays as it was.
+        if (::unlink(path.c_str()) != 0) {
+            if (errno == ENOENT) continue;
+            // In a folder that cannot be changed a plain file is still emptied.
+            if (!plain) return -1;
+            const int fd = emptyInPlace();
+            if (fd == -2) continue;
+            return fd;
+        }
+        const mode_t permissions = plain ? (old.st_mode & 0777) : 0666;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        // The umask may have taken bits the old file had.
+        if (plain) (void)::fchmod(fd, permissions);
+        return fd;
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+// Opens a file to be added to; a symbolic link or a special file at its
+// name is refused. -1 with errno (ELOOP for a link, EINVAL for a special
+// file) when it cannot be had.
+int OpenToAppend(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+std::string ReasonOf(int error, ResultFile::Mode mode) {
+    if (error == ELOOP && mode == ResultFile::Mode::kAppend) {
+        return "it is a symbolic link, and a result is not written through a link";
+    }
+    if (error == EINVAL) return "it is not a plain file";
+    return std::strerror(error);
+}
+
+const std::string kNoPath;  // and no problem
+
+}  // namespace
+
+int InjectedWriteFailure(std::string_view hostPath) {
+    const char* named = std::getenv("VESK_FAIL_WRITE");
+    if (named == nullptr || *named == '\0') return 0;
+    std::string tail = named;
+    for (char& c : tail) c = c == '\\' ? '/' : FoldAscii(c);
+    if (hostPath.size() < tail.size()) return 0;
+    const std::size_t start = hostPath.size() - tail.size();
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        if (FoldAscii(hostPath[start + i]) != tail[i]) return 0;
+    }
+    const bool atBoundary = start == 0 || hostPath[start - 1] == '/' || tail.front() == '/';
+    return atBoundary ? ENOSPC : 0;
+}
+
+ScopedWriteFailure::ScopedWriteFailure(const std::string& named) {
+    if (const char* before = std::getenv("VESK_FAIL_WRITE")) {
+        had_ = true;
+        before_ = before;
+    }
+    ::setenv("VESK_FAIL_WRITE", named.c_str(), 1);
+}
+
+ScopedWriteFailure::~ScopedWriteFailure() {
+    if (had_) {
+        ::setenv("VESK_FAIL_WRITE", before_.c_str(), 1);
+    } else {
+        ::unsetenv("VESK_FAIL_WRITE");
+    }
+}
+
+ResultFile::ResultFile() = default;
+
+ResultFile::~ResultFile() {
+    if (stream_ != nullptr) std::fclose(stream_);
+}
+
+ResultFile::ResultFile(ResultFile&& other) noexcept
+    : state_(std::move(other.state_)), stream_(std::exchange(other.stream_, nullptr)) {}
+
+ResultFile& ResultFile::operator=(ResultFile&& other) noexcept {
+    if (this != &other) {
+        if (stream_ != nullptr) std::fclose(stream_);
+        state_ = std::move(other.state_);
+        stream_ = std::exchange(other.stream_, nullptr);
+    }
+    return *this;
+}
+
+ResultFile ResultFile::Open(std::string_view systemPath, Mode mode) {
+    ResultFile file;
+    file.state_ = std::make_unique<State>();
+    State& state = *file.state_;
+    state.path = systemPath;
+    const std::string host = ResolvePath(systemPath).string();
+    state.fd = mode == Mode::kAppend ? OpenToAppend(host) : OpenToCreate(host);
+    if (state.fd < 0) {
+        state.reason = ReasonOf(errno, mode);
+        state.problem = "Cannot create " + state.path + ": " + state.reason;
+        return file;
+    }
+    state.injected = InjectedWriteFailure(host);
+    const cookie_io_functions_t io{nullptr, &WriteOut, nullptr, &CloseOut};
+    file.stream_ = ::fopencookie(&state, "w", io);
+    if (file.stream_ == nullptr) {
+        state.reason = std::strerror(errno);
+        state.problem = "Cannot create " + state.path + ": " + state.reason;
+        ::close(state.fd);
+        state.fd = -1;
+    }
+    return file;
+}
+
+ResultFile ResultFile::OpenOrExit(std::string_view systemPath, Mode mode, const char* messageFormat) {
+    ResultFile file = Open(systemPath, mode);
+    if (!file) {
+        std::string text = messageFormat;
+        if (const auto slot = text.find("%s"); slot != std::string::npos) text.replace(slot, 2, file.Path());
+        FatalExit(text + ": " + file.Reason());
+    }
+    return file;
+}
+
+const std::string& ResultFile::Path() const { return state_ ? state_->path : kNoPath; }
+
+bool ResultFile::Failed() const { return state_ && state_->error != 0; }
+
+bool ResultFile::Close() {
+    if (stream_ == nullptr) return false;
+    std::FILE* stream = std::exchange(stream_, nullptr);
+    const bool flagged = std::ferror(stream) != 0;
+    const bool closed = std::fclose(stream) == 0;
+    State& state = *state_;
+    // The stream can know of a failure no write of its buffer met.
+    if (state.error == 0 && (flagged || !closed)) state.error = EIO;
+    if (state.error == 0) return true;
+    state.reason = std::strerror(state.error);
+    state.problem = "Cannot write " + state.path + ": " + state.reason;
+    return false;
+}
+
+void ResultFile::CloseOrExit() {
+    if (stream_ == nullptr) return;
+    if (!Close()) FatalExit(Problem());
+}
+
+const std::string& ResultFile::Problem() const { return state_ ? state_->problem : kNoPath; }
+
+const std::string& ResultFile::Reason() const { return state_ ? state_->reason : kNoPath; }
+
+}  // namespace vesk::platform
