@@ -131,12 +131,16 @@ def run_held_case(vesk95, baseline, timeout):
         finally:
             os.close(lock)
         told = f"The drive {drive} is in use by another run: {holder}. Nothing was done".encode()
-        shown = messages(out)
+        # The program's start on a held drive leaves its working files and
+        # says so in a line of its own, before the two commands are refused.
+        start_note = b"the start left Inputs\\cropini-1"
+        shown = [line for line in messages(out) if start_note not in line]
+        noted = any(start_note in line and told in line for line in messages(out))
         if crashed(rc, out):
             return "crash", out[-600:]
         if rc != 0:
             return "script", out[-600:]
-        if len(shown) != 2 or any(told not in line for line in shown) or after != before:
+        if not noted or len(shown) != 2 or any(told not in line for line in shown) or after != before:
             return "held ran", out[-600:]
         return "refused", out[-600:]
     finally:
