@@ -81,7 +81,7 @@ template <class File>
 bool WriteFacility(const std::string& path, const File& file) {
     const siteinput::WriteOutcome written = siteinput::WriteWorkingFile(path, file);
     if (written) return true;
-    if (written.message.rfind("Cannot create ", 0) == 0) siteinput::FileErrorExitStr(1, path);
+    if (written.message.rfind("Cannot create ", 0) == 0) siteinput::CreateErrorExit(written);
     MessageBox(written.message, "Input Error:");
     return false;
 }
