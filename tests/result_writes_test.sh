@@ -120,4 +120,70 @@ for link in $links; do
   check "forest: $link is the result a run without links writes" 'cmp -s "$records/$link" "$work/clean-records/$link"'
 done
 
+# ---- The forest hydrology --------------------------------------------------
+# The wetland example's year runs the daily hydrology (DayHydro_<y> and
+# Summary.ini); the watershed example runs Run > Hydro's watershed model.
+wetland=$work/wetland
+"$forest_run" --drive "$wetland" --example wetland-newyork --years 1-1 --quiet >/dev/null 2>"$work/wetland-clean"
+status=$?
+check "hydrology: a wetland run on a sound drive exits 0" '[ $status -eq 0 ] && [ ! -s "$work/wetland-clean" ]'
+cp -r "$wetland/DATA" "$work/clean-wetland"
+watershed=$work/watershed
+"$forest_run" --drive "$watershed" --example watershed-synthetic --watershed --quiet >/dev/null 2>"$work/watershed-clean"
+status=$?
+check "hydrology: a watershed run on a sound drive exits 0" '[ $status -eq 0 ] && [ ! -s "$work/watershed-clean" ]'
+cp -r "$watershed/DATA" "$work/clean-watershed"
+
+# The drive and the run's options, the file under DATA, and the message a
+# full drive at it gives.
+hydrology_cases() {
+  cat <<'EOF'
+wetland --years 1-1|RECORD/DayHydro_1|Can not write file \DATA\RECORD\DayHydro_1
+wetland --years 1-1|RECORD/DayHydro_3|Can not write file \DATA\RECORD\DayHydro_3
+wetland --years 1-1|RECORD/Summary.ini|Cannot write \DATA\RECORD\Summary.ini
+watershed --watershed|RECORD/Statistic|Cannot write \DATA\RECORD\Statistic
+watershed --watershed|RECORD/WaterTable|Cannot write \DATA\RECORD\WaterTable
+watershed --watershed|INPUTS/result.out|Cannot write \DATA\INPUTS\result.out
+watershed --watershed|INPUTS/GridMaxWaterTable|Cannot write \DATA\INPUTS\GridMaxWaterTable
+watershed --watershed|INPUTS/GridMinWaterTable|Cannot write \DATA\INPUTS\GridMinWaterTable
+watershed --watershed|RECORD/Landuse|Cannot write \DATA\RECORD\Landuse
+watershed --watershed|INPUTS/landuseID|Cannot write \DATA\INPUTS\landuseID
+watershed --watershed|RECORD/BArray|Cannot write \DATA\RECORD\BArray
+watershed --watershed|RECORD/RTrans|Cannot write \DATA\RECORD\RTrans
+watershed --watershed|RECORD/Climate|Cannot write \DATA\RECORD\Climate
+watershed --watershed|RECORD/PE|Cannot write \DATA\RECORD\PE
+EOF
+}
+while IFS='|' read -r run file message; do
+  read -r name options <<<"$run"
+  VESK_FAIL_WRITE=$file "$forest_run" --drive "$work/$name" $options --quiet >/dev/null 2>"$work/hydro-err"
+  status=$?
+  check "hydrology: a full drive at $file ends the run non-zero" '[ $status -ne 0 ]'
+  check "hydrology: ... naming the file and the reason" 'grep -qF "$message: No space left on device" "$work/hydro-err"'
+done < <(hydrology_cases)
+
+# A link at each of them, pointing off the drive: the run replaces it with
+# the result and leaves what it pointed to as it was.
+while IFS='|' read -r run file message; do
+  read -r name options <<<"$run"
+  target=$(basename "$file")
+  plant_target "$target"
+  rm -f "$work/$name/DATA/$file"
+  ln -s "$outside/$target" "$work/$name/DATA/$file"
+done < <(hydrology_cases)
+for run in "wetland --years 1-1" "watershed --watershed"; do
+  read -r name options <<<"$run"
+  "$forest_run" --drive "$work/$name" $options --quiet >/dev/null 2>"$work/hydro-links"
+  status=$?
+  check "hydrology: a $name run over links exits 0" '[ $status -eq 0 ] && [ ! -s "$work/hydro-links" ]'
+done
+while IFS='|' read -r run file message; do
+  read -r name options <<<"$run"
+  target=$(basename "$file")
+  check "hydrology: $file's link target is untouched" 'untouched "$target"'
+  check "hydrology: $file is on the drive, no link" '[ -f "$work/$name/DATA/$file" ] && [ ! -L "$work/$name/DATA/$file" ]'
+  check "hydrology: $file is the result a run without links writes" \
+    'cmp -s "$work/$name/DATA/$file" "$work/clean-$name/$file"'
+done < <(hydrology_cases)
+
 exit $((failures > 0))

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -23,6 +22,7 @@
 #include "vesk/siteinput/site_input_record.h"
 #include "vesk/siteinput/site_paths.h"
 #include "vesk/siteinput/token_reader.h"
+#include "vesk/siteinput/working_file_io.h"
 
 namespace vesk::regional {
 
@@ -112,12 +112,8 @@ public:
             AppendText(text, "%d %.9g %.9g %.9g\n", d, v.maxTemperature, v.minTemperature, v.precipitation);
         }
         std::error_code error;
-        const std::filesystem::path host = platform::ResolvePath(path_);
-        std::filesystem::create_directories(host.parent_path(), error);
-        std::ofstream out(host, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        ok_ = static_cast<bool>(out);
+        std::filesystem::create_directories(platform::ResolvePath(path_).parent_path(), error);
+        problem_ = siteinput::WriteTextFile(path_, text).message;
     }
     ~ScratchSource() {
         std::error_code error;
@@ -125,12 +121,13 @@ public:
     }
     ScratchSource(const ScratchSource&) = delete;
     ScratchSource& operator=(const ScratchSource&) = delete;
-    bool ok() const { return ok_; }
+    // "Cannot create <path>: <reason>" when it could not be written whole.
+    const std::string& problem() const { return problem_; }
     const std::string& path() const { return path_; }
 
 private:
     std::string path_;
-    bool ok_ = false;
+    std::string problem_;
 };
 
 // One day and year file pair from a year of days, through the site writer's
@@ -145,9 +142,7 @@ int PlanDays(EngineInputSet& set, const std::string& cell, const Year& days, con
         }
     }
     ScratchSource source(days);
-    if (!source.ok()) {
-        return RefuseCell(cell, "Cannot create " + source.path());
-    }
+    if (!source.problem().empty()) return RefuseCell(cell, source.problem());
     siteinput::ClimateSource s;
     s.sourcePath = source.path();
     s.dailyName = dailyName;

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "test_drive.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 #include "vesk/siteinput/library_install.h"
 #include "vesk/siteinput/site_paths.h"
 
@@ -225,6 +228,32 @@ TEST(CellClimate, WritesEveryYearFromTheLibraryWithTheYearsChanges) {
     EXPECT_EQ(annual[16], "410.00");  // the year's CO2
 }
 
+// The weather source the conversion reads back is written on the drive: a
+// link at its name is replaced, what it points to left as it was; a failed
+// write refuses the cell, naming the file and the reason.
+TEST(CellClimate, TheScratchSourceIsWrittenOnTheDriveOrTheCellRefused) {
+    const std::string source = siteinput::InterFile("RegionClimateSource.tmp");
+    {
+        CellDrive d;
+        const std::filesystem::path outside = d.drive.root().string() + "-outside";
+        std::filesystem::create_directories(outside);
+        { std::ofstream(outside / "kept") << "keep me\n"; }
+        std::filesystem::create_symlink(outside / "kept", platform::ResolvePath(source));
+        EXPECT_EQ(WriteCellClimateInputs(Climate()), 0) << d.LastMessage();
+        EXPECT_EQ(d.Read((outside / "kept").string()), "keep me\n");
+        EXPECT_EQ(d.Read(std::string(kInputs) + "clim-1"), "clim_2012.day\nclim_2012.yr\n");
+        std::filesystem::remove_all(outside);
+    }
+    {
+        CellDrive d;
+        d.drive.Write(std::string(kInputs) + "clim-1", "old");
+        platform::ScopedWriteFailure full("RegionClimateSource.tmp");
+        EXPECT_EQ(WriteCellClimateInputs(Climate()), -1);
+        EXPECT_EQ(d.LastMessage(), "Cell 7: Cannot create " + source + ": No space left on device");
+        EXPECT_EQ(d.Read(std::string(kInputs) + "clim-1"), "old");
+    }
+}
+
 TEST(CellClimate, RefusalsNameTheFileAndKeepThePreviousInputs) {
     {
         CellDrive d;
@@ -246,7 +275,7 @@ TEST(CellClimate, RefusalsNameTheFileAndKeepThePreviousInputs) {
         CellDrive d;
         platform::MakeDirectories(std::string(kInputs) + ".clim_2012.yr.part");
         EXPECT_EQ(WriteCellClimateInputs(Climate()), -1);
-        EXPECT_EQ(d.LastMessage(), std::string("Cannot create ") + kInputs + "clim_2012.yr");
+        EXPECT_EQ(d.LastMessage(), std::string("Cannot create ") + kInputs + "clim_2012.yr: Is a directory");
         EXPECT_FALSE(std::filesystem::exists(platform::ResolvePath(std::string(kInputs) + "clim_2012.day")));
         EXPECT_FALSE(std::filesystem::exists(platform::ResolvePath(std::string(kInputs) + "clim-1")));
     }

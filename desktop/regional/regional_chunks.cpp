@@ -26,6 +26,7 @@
 #include "vesk/regional/region_state.h"
 #include "vesk/regional/regional_run.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 #include "vesk/siteinput/token_reader.h"
 
 extern char** environ;
@@ -132,9 +133,10 @@ public:
 
     const fs::path& Target() const { return target_; }
 
+    // A link found at the temporary name is replaced, not written through.
     bool Open(std::string* problem) {
-        out_.open(temporary_, std::ios::binary | std::ios::trunc);
-        return out_ ? true : Fail("Cannot create " + temporary_.string(), problem);
+        out_ = platform::ResultFile::Open(temporary_.string(), platform::ResultFile::Mode::kCreate);
+        return out_ ? true : Fail(out_.Problem(), problem);
     }
 
     // Appends a chunk's table, without its heading after the first.
@@ -146,17 +148,17 @@ public:
             for (int h = 0; h < headingLines_ && std::getline(in, skipped); ++h) {
             }
         }
-        // Streaming an empty rest would mark the output failed.
-        if (in.peek() != std::char_traits<char>::eof()) out_ << in.rdbuf();
+        char buffer[1 << 16];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            std::fwrite(buffer, 1, static_cast<std::size_t>(in.gcount()), out_.get());
+        }
         return in.bad() ? Fail("Cannot read " + part.string(), problem) : true;
     }
 
     // Renames the joined table over the target, or, when `partial`, beside
     // it under its partial name (the target left as it was).
     bool Finish(std::string* problem, bool partial = false) {
-        out_.flush();
-        if (!out_) return Fail("Cannot write " + temporary_.string(), problem);
-        out_.close();
+        if (!out_.Close()) return Fail(out_.Problem(), problem);
         std::error_code error;
         const fs::path to = partial ? fs::path(target_.string() + kPartialTableSuffix) : target_;
         fs::rename(temporary_, to, error);
@@ -167,7 +169,7 @@ public:
 
     // Leaves the table as it was.
     void Discard() {
-        out_.close();
+        out_ = platform::ResultFile();
         std::error_code error;
         fs::remove(temporary_, error);
     }
@@ -183,7 +185,7 @@ private:
     fs::path temporary_;
     int headingLines_;
     int parts_ = 0;
-    std::ofstream out_;
+    platform::ResultFile out_;
 };
 
 }  // namespace
@@ -1141,16 +1143,9 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         platform::MakeDirectories(site);
         const fs::path target = platform::ResolvePath(site);
         for (const auto& entry : fs::directory_iterator(siteKept, error)) {
-            const fs::path to = target / entry.path().filename();
-            const fs::path part = to.string() + ".join";
-            std::error_code copyError;
-            fs::copy_file(entry.path(), part, fs::copy_options::overwrite_existing, copyError);
-            if (!copyError) fs::rename(part, to, copyError);
-            if (copyError) {
-                fs::remove(part, error);
-                outcome.problem = "Cannot write " + to.string() + ": " + copyError.message();
-                break;
-            }
+            // Copied as a table of one part: written beside its name and
+            // renamed over it, a link there replaced rather than followed.
+            if (!JoinChunkTables({entry.path()}, 0, target / entry.path().filename(), &outcome.problem)) break;
         }
     }
     // What the chunks that count said, in their order, as one process would

@@ -19,6 +19,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/pump.h"
+#include "vesk/platform/result_file.h"
 #include "vesk/regional/cell_writers.h"
 #include "vesk/regional/region_bounds.h"
 #include "vesk/regional/region_cell_files.h"
@@ -93,14 +94,13 @@ YieldTarget ReadYieldTarget() {
     return target;
 }
 
-// Creates a table with its heading; a table that cannot be created ends the
-// program after "Cannot create %s".
+// Creates a table with its heading, in place of a link at its name; a table
+// that cannot be written ends the program after "Cannot create %s" and the
+// reason.
 void CreateTable(const std::string& path, const std::string& heading) {
-    platform::UniqueFile file = platform::OpenUniqueFile(path, "w");
-    if (!file || std::fwrite(heading.data(), 1, heading.size(), file.get()) != heading.size() ||
-        std::fclose(file.release()) != 0) {
-        FileErrorExitStr(1, path);
-    }
+    platform::ResultFile file = platform::ResultFile::Open(path, platform::ResultFile::Mode::kCreate);
+    if (file) std::fwrite(heading.data(), 1, heading.size(), file.get());
+    if (!file.Close()) platform::FatalExit("Cannot create " + path + ": " + file.Reason());
 }
 
 // A small input the engine reads, rewritten for every cell; one that

@@ -37,7 +37,9 @@ void WriteRotationPlaceholders() {
     const std::string folder = siteinput::ManagementFolder(1);
     for (int r = 1; r <= 10; ++r) {
         const std::string path = siteinput::RotationFilePath(folder, r);
-        if (!siteinput::WriteWorkingFile(path, siteinput::RotationFile{r, 1, 1})) siteinput::FileErrorExitStr(1, path);
+        if (auto written = siteinput::WriteWorkingFile(path, siteinput::RotationFile{r, 1, 1}); !written) {
+            siteinput::CreateErrorExit(written);
+        }
     }
 }
 

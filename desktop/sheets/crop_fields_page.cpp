@@ -50,7 +50,7 @@ template <class File>
 void WriteOrExit(const std::string& path, const File& file) {
     const siteinput::WriteOutcome outcome = siteinput::WriteWorkingFile(path, file);
     if (outcome) return;
-    if (outcome.message.rfind("Cannot create", 0) == 0) siteinput::FileErrorExitStr(1, path);
+    if (outcome.message.rfind("Cannot create", 0) == 0) siteinput::CreateErrorExit(outcome);
     platform::FatalExit(outcome.message);
 }
 

@@ -374,7 +374,7 @@ bool FeedlotDialog::SaveCurrentFeedlot() {
     if (!written) {
         // The engine could not read what the file would hold (a file name
         // with a blank, say): the user mends it, nothing is written.
-        if (written.message.rfind("Cannot create ", 0) == 0) siteinput::FileErrorExitStr(1, path);
+        if (written.message.rfind("Cannot create ", 0) == 0) siteinput::CreateErrorExit(written);
         MessageBox(written.message, "Input Error:");
         return false;
     }

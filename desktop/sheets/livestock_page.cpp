@@ -29,7 +29,9 @@ int ReadUnitSystemOrExit() {
 
 void WriteUnitSystemOrExit(int unit) {
     const std::string path = siteinput::UnitSystemPath();
-    if (!siteinput::WriteWorkingFile(path, siteinput::UnitSystemFile{unit})) siteinput::FileErrorExitStr(1, path);
+    if (auto written = siteinput::WriteWorkingFile(path, siteinput::UnitSystemFile{unit}); !written) {
+        siteinput::CreateErrorExit(written);
+    }
 }
 
 float SwitchUnit(float shown, float factor, int fromUnit, int toUnit) {

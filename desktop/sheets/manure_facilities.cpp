@@ -4,6 +4,7 @@
 
 #include "page_support.h"
 #include "vesk/sheets/dated_events.h"
+#include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
@@ -81,7 +82,7 @@ template <class File>
 bool WriteFacility(const std::string& path, const File& file) {
     const siteinput::WriteOutcome written = siteinput::WriteWorkingFile(path, file);
     if (written) return true;
-    if (written.message.rfind("Cannot create ", 0) == 0) siteinput::FileErrorExitStr(1, path);
+    if (written.message.rfind("Cannot create ", 0) == 0) siteinput::CreateErrorExit(written);
     MessageBox(written.message, "Input Error:");
     return false;
 }
@@ -361,7 +362,9 @@ void LagoonDialog::OnOK() {
     const std::string path = siteinput::LagoonPath();
     const siteinput::WriteOutcome written = siteinput::WriteWorkingFile(path, file);
     if (!written) {
-        if (written.message.rfind("Cannot create ", 0) == 0) siteinput::ReportFileErrorExitStr(path, 0);
+        if (written.message.rfind("Cannot create ", 0) == 0) {
+            platform::FatalExit("Cannot create file " + path + ": " + written.reason);
+        }
         MessageBox(written.message, "Input Error:");
         return;
     }
@@ -716,7 +719,9 @@ void SilageDialog::OnOK() {
     const std::string text =
         siteinput::FormatText("%d %d %d %d\n", siloType + 1, siloNumber + 1, feedType + 1, feedMixer + 1) +
         siteinput::FormatText("%f %f %f %f %f\n", length, width, height, amount, dryMatter);
-    if (!siteinput::WriteTextFile(SilagePath(), text)) siteinput::FileErrorExitStr(0, SilagePath());
+    if (auto written = siteinput::WriteTextFile(SilagePath(), text); !written) {
+        platform::FatalExit("Cannot open " + SilagePath() + ": " + written.reason);
+    }
     EndDialog(platform::ui::kIdOk);
 }
 

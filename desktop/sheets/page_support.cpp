@@ -66,11 +66,13 @@ std::string PathWordProblem(const std::string& path, std::string_view what, std:
 }
 
 void WriteWorkingTextOrExit(const std::string& systemPath, const std::string& text) {
-    if (!siteinput::WriteTextFile(systemPath, text)) siteinput::FileErrorExitStr(1, systemPath);
+    if (auto written = siteinput::WriteTextFile(systemPath, text); !written) siteinput::CreateErrorExit(written);
 }
 
 void WriteWorkingTextOrFail(const std::string& systemPath, const std::string& text, const std::string& prefix) {
-    if (!siteinput::WriteTextFile(systemPath, text)) platform::FatalExit(prefix + systemPath);
+    if (auto written = siteinput::WriteTextFile(systemPath, text); !written) {
+        platform::FatalExit(prefix + systemPath + ": " + written.reason);
+    }
 }
 
 bool RefusedByLimits(const std::string& problem) {

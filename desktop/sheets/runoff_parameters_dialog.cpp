@@ -66,7 +66,7 @@ bool RunoffParametersDialog::OnInitDialog() {
     const siteinput::ReadOutcome read = siteinput::ReadWorkingFile(path, file);
     if (read.status == siteinput::ReadStatus::kMissing) {
         file = {};
-        if (!siteinput::WriteWorkingFile(path, file)) siteinput::FileErrorExitStr(1, path);
+        if (auto written = siteinput::WriteWorkingFile(path, file); !written) siteinput::CreateErrorExit(written);
     } else if (!read) {
         // A damaged file is replaced only when the user presses OK.
         MessageBox(read.message);
@@ -98,7 +98,7 @@ void RunoffParametersDialog::OnOkButton() {
     const std::string path = siteinput::ScsParametersPath();
     const siteinput::ScsParameters file{curveNumber,  landRoughness, channelRoughness,
                                         channelSlope, channelLength, management};
-    if (!siteinput::WriteWorkingFile(path, file)) siteinput::FileErrorExitStr(1, path);
+    if (auto written = siteinput::WriteWorkingFile(path, file); !written) siteinput::CreateErrorExit(written);
     EndDialog(platform::ui::kIdOk);
 }
 

@@ -236,7 +236,7 @@ float SoilPage::BulkCN() const {
 void SoilPage::WriteSocPartition() const {
     const siteinput::SocPartitionFile file{1, veryLabileCN, labileCN, resistantCN, humadsCN, humusCN};
     const std::string path = siteinput::SocPartitionPath();
-    if (!siteinput::WriteWorkingFile(path, file)) siteinput::FileErrorExitStr(1, path);
+    if (auto written = siteinput::WriteWorkingFile(path, file); !written) siteinput::CreateErrorExit(written);
 }
 
 bool SoilPage::OnSetActive() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 #ifndef VESK_EXAMPLES_DIR
 #define VESK_EXAMPLES_DIR "data/examples"
@@ -24,11 +25,20 @@ bool IsExampleName(const std::string& name) {
 
 namespace {
 
+// Lays one file of an example on the drive through the checked writer: a
+// link at its name is replaced, not written through. "" when it is laid
+// whole, else why not.
+std::string LayFile(const fs::path& from, const std::string& systemPath) {
+    std::error_code error;
+    fs::create_directories(platform::ResolvePath(systemPath).parent_path(), error);
+    return error ? error.message() : platform::CopyToResultFile(from, systemPath);
+}
+
 // The weather the example's site file names (\ManureVESK\Climate\<file>),
 // in the layout it names, from the example's own site weather or a sibling
 // example's: opening the site file then finds it. Nothing when the example
 // has no site file.
-std::error_code LayNamedWeather(const fs::path& examples, const fs::path& source, const std::string& name) {
+std::string LayNamedWeather(const fs::path& examples, const fs::path& source, const std::string& name) {
     std::ifstream site(source / (name + ".vsk"));
     if (!site) return {};
     constexpr std::string_view kClimateFolder = "\\ManureVESK\\Climate\\";
@@ -51,10 +61,9 @@ std::error_code LayNamedWeather(const fs::path& examples, const fs::path& source
         for (const fs::path& folder : folders) {
             const fs::path weather = folder / "site" / "drive" / "Weather" / ("layout-" + layout) / (file + ".txt");
             if (!fs::is_regular_file(weather, error)) continue;
-            const fs::path target = platform::ResolvePath(std::string(kClimateFolder) + file + ".txt");
-            fs::create_directories(target.parent_path(), error);
-            if (!error) fs::copy_file(weather, target, fs::copy_options::overwrite_existing, error);
-            if (error) return error;
+            if (std::string problem = LayFile(weather, std::string(kClimateFolder) + file + ".txt"); !problem.empty()) {
+                return problem;
+            }
             break;
         }
     }
@@ -79,21 +88,19 @@ bool LayExample(const fs::path& examples, const std::string& name, const char* p
     // File by file through the drive's resolver: a drive that already has
     // \ManureVESK\Result gets the example's RESULT files there, not in a
     // second folder that differs only in case.
+    std::string problem;
     for (auto it = fs::recursive_directory_iterator(source / "drive", error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+         !error && problem.empty() && it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (!it->is_regular_file(error)) continue;
         // The walk's paths lie under the folder as written: no need to make
         // either canonical.
-        const std::string relative = it->path().lexically_relative(source / "drive").generic_string();
-        const fs::path target = platform::ResolvePath(relative);
-        fs::create_directories(target.parent_path(), error);
-        if (!error) fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, error);
-        if (error) break;
+        problem = LayFile(it->path(), it->path().lexically_relative(source / "drive").generic_string());
     }
-    if (!error) error = LayNamedWeather(examples, source, name);
-    if (error) {
+    if (error) problem = error.message();
+    if (problem.empty()) problem = LayNamedWeather(examples, source, name);
+    if (!problem.empty()) {
         std::fprintf(stderr, "%s: cannot lay example %s into %s: %s\n", program, source.string().c_str(),
-                     drive.string().c_str(), error.message().c_str());
+                     drive.string().c_str(), problem.c_str());
         return false;
     }
     return true;

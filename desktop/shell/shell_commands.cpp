@@ -3,6 +3,7 @@
 
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
 #include "vesk/platform/ui/file_dialog.h"
 #include "vesk/shell/command_ids.h"
 #include "vesk/shell/plotter_app.h"
@@ -169,18 +170,9 @@ void DescribePrompts(CommandTable& t) {
 }
 
 // Writes an empty file (what saving the document, which holds nothing,
-// leaves) without ever leaving a half-replaced file.
-bool WriteEmptyFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::filesystem::path temporary = path.string() + ".vesk-save";
-    {
-        std::FILE* file = std::fopen(temporary.c_str(), "wb");
-        if (file == nullptr || std::fclose(file) != 0) return false;
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error) std::filesystem::remove(temporary, error);
-    return !error;
-}
+// leaves) without ever leaving a half-replaced file, or writing through a
+// link at its name.
+bool WriteEmptyFile(const std::filesystem::path& path) { return platform::WriteFileAtomically(path.string(), ""); }
 
 // What stays open while a run goes on: run control, the status panes and
 // showing or hiding the bars. Every other command would start a second

@@ -63,7 +63,7 @@ std::string FormatCropLibrary(const CropLibrary& library) {
 
 WriteOutcome WriteCropLibraryFile(std::string_view systemPath, const CropLibrary& library) {
     auto refuse = [&](const std::string& why) {
-        return WriteOutcome{false, std::string(systemPath), "Error in file " + std::string(systemPath) + ": " + why};
+        return WriteOutcome{false, std::string(systemPath), "Error in file " + std::string(systemPath) + ": " + why, {}};
     };
     if (library.header.find('\n') != std::string::npos) return refuse("the header holds a line end");
     if (library.columns.size() != static_cast<std::size_t>(kCropLibraryColumns)) {
@@ -76,9 +76,9 @@ WriteOutcome WriteCropLibraryFile(std::string_view systemPath, const CropLibrary
         }
     }
     if (!platform::WriteFileAtomically(systemPath, FormatCropLibrary(library))) {
-        return WriteOutcome{false, std::string(systemPath), "Cannot create " + std::string(systemPath)};
+        return WriteOutcome{false, std::string(systemPath), "Cannot create " + std::string(systemPath), {}};
     }
-    return WriteOutcome{true, std::string(systemPath), {}};
+    return WriteOutcome{true, std::string(systemPath), {}, {}};
 }
 
 CropLibrary LoadCropLibraryOrExit() {

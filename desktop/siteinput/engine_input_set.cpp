@@ -82,11 +82,11 @@ bool EngineInputSet::Commit() const {
             madeFolder = folder;
         }
         const std::string part = PartPath(file.path);
-        const bool written = static_cast<bool>(WriteTextFile(part, file.contents));
+        const WriteOutcome written = WriteTextFile(part, file.contents);
         parts.push_back(part);
         if (!written) {
             RemoveParts(parts);
-            platform::MessageBox("Cannot create " + file.path);
+            platform::MessageBox("Cannot create " + file.path + ": " + written.reason);
             return false;
         }
     }
@@ -99,7 +99,7 @@ bool EngineInputSet::Commit() const {
         std::filesystem::rename(platform::ResolvePath(parts[k]), platform::ResolvePath(files_[k].path), error);
         if (error) {
             RemoveParts(std::vector<std::string>(parts.begin() + static_cast<std::ptrdiff_t>(k), parts.end()));
-            platform::MessageBox("Cannot create " + files_[k].path);
+            platform::MessageBox("Cannot create " + files_[k].path + ": " + error.message());
             return false;
         }
     }

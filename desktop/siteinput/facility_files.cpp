@@ -448,7 +448,7 @@ std::string RouteProblem(const FarmFacilities& farm) {
 void ResetFarmWorkingFiles() {
     platform::MakeDirectories(kInterFolder);
     auto write = [](const std::string& path, const std::string& contents) {
-        if (!WriteTextFile(path, contents)) FileErrorExitStr(1, path);
+        if (auto written = WriteTextFile(path, contents); !written) CreateErrorExit(written);
     };
     // The empty feedlot as the livestock dialogs expect to find it: the
     // average-herd source with one group, nothing in it, no flushing choice.

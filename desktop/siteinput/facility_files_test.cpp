@@ -357,7 +357,8 @@ TEST(ResetFarmWorkingFiles, AFileThatCannotBeCreatedEndsTheProcess) {
     TestDrive drive;
     vesk::platform::MakeDirectories("\\ManureVESK\\Result\\Inter\\ManureHouse_0_0.txt");  // a folder in its place
     EXPECT_THROW(ResetFarmWorkingFiles(), vesk::platform::ExitRequested);
-    EXPECT_EQ(drive.messages().Messages().back().text, "Cannot create \\ManureVESK\\Result\\Inter\\ManureHouse_0_0.txt");
+    EXPECT_EQ(drive.messages().Messages().back().text,
+              "Cannot create \\ManureVESK\\Result\\Inter\\ManureHouse_0_0.txt: Is a directory");
 }
 
 }  // namespace

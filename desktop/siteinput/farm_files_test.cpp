@@ -79,7 +79,7 @@ TEST(FarmFiles, AFileThatCannotBeCreatedIsReported) {
     drive.Write("\\ManureVESK\\Result\\Inter", "a file where the folder should be");
     const WriteOutcome outcome = WriteWorkingFile(UnitSystemPath(), UnitSystemFile{0});
     EXPECT_FALSE(outcome);
-    EXPECT_EQ(outcome.message, "Cannot create \\ManureVESK\\Result\\Inter\\UnitSystem");
+    EXPECT_EQ(outcome.message, "Cannot create \\ManureVESK\\Result\\Inter\\UnitSystem: Not a directory");
 }
 
 }  // namespace

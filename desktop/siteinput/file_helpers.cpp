@@ -7,6 +7,7 @@
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 namespace vesk::siteinput {
 
@@ -28,9 +29,10 @@ const char* OrdinalSuffix(int n) {
     }
 }
 
-// One copy routine for both forms: the target mode decides between
-// replacing ("wb") and appending after one line feed ("ab").
-int CopyBlocks(const char* source, const char* target, const char* targetMode, bool leadingLineFeed) {
+// One copy routine for both forms: the target is replaced or appended to
+// after one line feed. A link at the target's name is replaced when it is
+// replaced, and refused when it would be appended to.
+int CopyBlocks(const char* source, const char* target, platform::ResultFile::Mode targetMode, bool leadingLineFeed) {
     std::vector<char> buffer;
     try {
         buffer.resize(kCopyBlock);
@@ -40,22 +42,20 @@ int CopyBlocks(const char* source, const char* target, const char* targetMode, b
     }
     platform::UniqueFile in = platform::OpenUniqueFile(source, "rb");
     if (!in) platform::FatalExit(std::string("1. Source file does not exist: ") + source);
-    platform::UniqueFile out = platform::OpenUniqueFile(target, targetMode);
+    platform::ResultFile out = platform::ResultFile::Open(target, targetMode);
     if (!out) {
-        platform::MessageBox("Source file no exist!", kRunningError);
+        platform::MessageBox("Source file no exist!: " + out.Reason(), kRunningError);
         return -1;
     }
-    bool written = !leadingLineFeed || std::fputc('\n', out.get()) != EOF;
-    while (written) {
-        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in.get());
-        if (n == 0) break;
-        written = std::fwrite(buffer.data(), 1, n, out.get()) == n;
-    }
+    if (leadingLineFeed) std::fputc('\n', out.get());
+    std::size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), in.get())) > 0) std::fwrite(buffer.data(), 1, n, out.get());
     const bool readFailed = std::ferror(in.get()) != 0;
-    written = std::fclose(out.release()) == 0 && written;
+    const bool written = out.Close();
     // A copy that stopped short must not pass for a whole one.
     if (readFailed || !written) {
-        platform::MessageBox(std::string("Cannot copy ") + source + " to " + target, kRunningError);
+        platform::MessageBox(std::string("Cannot copy ") + source + " to " + target + (written ? "" : ": " + out.Reason()),
+                             kRunningError);
         return -1;
     }
     return 0;
@@ -96,9 +96,13 @@ std::FILE* OpenFileByMode(const char* path, const char* mode) {
     return nullptr;
 }
 
-int CopyFileChecked(const char* source, const char* target) { return CopyBlocks(source, target, "wb", false); }
+int CopyFileChecked(const char* source, const char* target) {
+    return CopyBlocks(source, target, platform::ResultFile::Mode::kCreate, false);
+}
 
-int CopyFileChecked2(const char* source, const char* target) { return CopyBlocks(source, target, "ab", true); }
+int CopyFileChecked2(const char* source, const char* target) {
+    return CopyBlocks(source, target, platform::ResultFile::Mode::kAppend, true);
+}
 
 std::string FormatOrdinal(int n, std::string_view text) {
     return std::to_string(n) + OrdinalSuffix(n) + " " + std::string(text);

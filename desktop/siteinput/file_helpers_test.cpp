@@ -81,7 +81,7 @@ TEST(CopyFileChecked, AMissingSourceEndsTheProcessAndAnUnwritableTargetFails) {
     drive.messages().Clear();
     EXPECT_EQ(CopyFileChecked("\\src", "\\no\\such\\folder\\dst"), -1);
     ASSERT_EQ(drive.messages().Messages().size(), 1u);
-    EXPECT_EQ(drive.messages().Messages()[0].text, "Source file no exist!");
+    EXPECT_EQ(drive.messages().Messages()[0].text, "Source file no exist!: No such file or directory");
     EXPECT_EQ(drive.messages().Messages()[0].caption, "Running Error:");
 }
 

@@ -643,7 +643,7 @@ TEST(SiteFileContents, ACommitThatCannotWriteLeavesTheRecordAlone) {
     Site site;
     site.climate.InsertAt(1, "kept");
     const SiteFileOutcome opened = site.Open("\\dairy.vsk");
-    EXPECT_EQ(opened.message, "Cannot create " + LagoonPath());
+    EXPECT_EQ(opened.message, "Cannot create " + LagoonPath() + ": Is a directory");
     EXPECT_STREQ(site.record->SiteName, "");
     ASSERT_EQ(site.climate.count, 1);
     EXPECT_STREQ(site.climate.GetAt(1), "kept");

@@ -528,7 +528,7 @@ WriteOutcome WriteDefaultYearFiles(const std::string& folder, int rotation, int 
         WriteOutcome outcome = WriteTextFile(d.path, d.contents);
         if (!outcome) return outcome;
     }
-    return WriteOutcome{true, folder, {}};
+    return WriteOutcome{true, folder, {}, {}};
 }
 
 // ---- Staging

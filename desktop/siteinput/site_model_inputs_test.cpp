@@ -491,7 +491,8 @@ TEST_F(SiteWriter, AFileThatCannotBeWrittenLeavesThePreviousInputs) {
     drive.Write(InputsFile("FarmCrop_1"), "a file where the field's folder belongs");
     EXPECT_EQ(WriteSiteModelInputs(0, 0, "China", 1), -1);
     ASSERT_EQ(drive.messages().Messages().size(), 1u);
-    EXPECT_EQ(drive.messages().Messages()[0].text, "Cannot create \\ManureVESK\\Result\\Inputs\\FarmCrop_1\\crop-1");
+    EXPECT_EQ(drive.messages().Messages()[0].text,
+              "Cannot create \\ManureVESK\\Result\\Inputs\\FarmCrop_1\\crop-1: Not a directory");
     EXPECT_EQ(drive.Read(InputsFile("site")), "previous\n");
     for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.root())) {
         EXPECT_NE(entry.path().extension(), ".part") << entry.path();

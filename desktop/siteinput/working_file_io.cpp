@@ -2,24 +2,29 @@
 
 #include <cstdio>
 
-#include "vesk/platform/paths.h"
+#include "vesk/platform/exit.h"
+#include "vesk/platform/result_file.h"
+#include "vesk/siteinput/file_helpers.h"
 
 namespace vesk::siteinput {
 
 WriteOutcome WriteTextFile(std::string_view systemPath, std::string_view contents) {
-    WriteOutcome outcome{true, std::string(systemPath), {}};
-    platform::UniqueFile file = platform::OpenUniqueFile(systemPath, "w");
-    bool written = file != nullptr;
-    if (written && !contents.empty()) {
-        written = std::fwrite(contents.data(), 1, contents.size(), file.get()) == contents.size();
-    }
-    // A file is only whole once it is closed: a full disk shows here.
-    if (file) written = std::fclose(file.release()) == 0 && written;
-    if (!written) {
+    WriteOutcome outcome{true, std::string(systemPath), {}, {}};
+    // A link at the name is replaced rather than written through; a full
+    // disk shows at the close at the latest.
+    platform::ResultFile file = platform::ResultFile::Open(systemPath, platform::ResultFile::Mode::kCreate);
+    if (file && !contents.empty()) std::fwrite(contents.data(), 1, contents.size(), file.get());
+    if (!file.Close()) {
         outcome.ok = false;
-        outcome.message = "Cannot create " + outcome.path;
+        outcome.reason = file.Reason();
+        outcome.message = "Cannot create " + outcome.path + ": " + outcome.reason;
     }
     return outcome;
+}
+
+void CreateErrorExit(const WriteOutcome& outcome) {
+    if (outcome.reason.empty()) FileErrorExitStr(1, outcome.path);
+    platform::FatalExit(outcome.message);
 }
 
 }  // namespace vesk::siteinput

@@ -17,6 +17,7 @@
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 namespace vesk::forest {
 
@@ -49,12 +50,11 @@ std::string ReadWord(InputReader& reader, const char* what) {
     return word;
 }
 
-// Appends to Summary.ini, which the site description starts anew.
-platform::UniqueFile OpenSummary(const char* mode) {
-    const std::string path = RecordPath("Summary.ini");
-    platform::UniqueFile file = platform::OpenUniqueFile(path, mode);
-    if (!file) platform::FatalExit(Format("Can not create file %s", path.c_str()));
-    return file;
+using platform::ResultFile;
+
+// Summary.ini: the site description starts it anew, each year appends to it.
+ResultFile OpenSummary(ResultFile::Mode mode) {
+    return ResultFile::OpenOrExit(RecordPath("Summary.ini"), mode, "Can not create file %s");
 }
 
 // The words of a drive file with the line each stands on; empty when the
@@ -399,7 +399,7 @@ void CDailyHydrology::ReadSiteInputs() {
 
 void CDailyHydrology::WriteSummaryHead() {
     platform::MakeDirectories("\\DATA\\RECORD");
-    platform::UniqueFile file = OpenSummary("w");
+    ResultFile file = OpenSummary(ResultFile::Mode::kCreate);
     std::FILE* f = file.get();
     std::fprintf(f, "%s", siteName.c_str());
     std::fprintf(f, "\nGeographic information\n");
@@ -442,6 +442,7 @@ void CDailyHydrology::WriteSummaryHead() {
     }
     std::fprintf(f, "Decomposition rate factor: %d\n", decompositionRateFactor);
     std::fprintf(f, "Water table depth: %6.1f(cm)\n", initialWaterTableDepth);
+    file.CloseOrExit();
 }
 
 // ---- Initial state ----
@@ -604,12 +605,13 @@ void CDailyHydrology::SummarizeClimate(int year) {
     annualMeanTemperature = (meanMax + meanMin) / 2.0f;
     annualAmplitude = (meanMax - meanMin) / 2.0f;
 
-    platform::UniqueFile summary = OpenSummary("a");
+    ResultFile summary = OpenSummary(ResultFile::Mode::kAppend);
     std::fprintf(summary.get(), "\n%s", Format("Simulated year %d\n", year).c_str());
     std::fprintf(summary.get(), "Total Simulation (Met.) days:%5d\n", daysPerYear);
     std::fprintf(summary.get(), "Annual mean temperature=%6.2f  Annaul amplitude=%6.2f\n", annualMeanTemperature,
                  annualAmplitude);
     std::fprintf(summary.get(), "Initial Snow: %6.1f (cm water)\n", snowpack);
+    summary.CloseOrExit();
 }
 
 void CDailyHydrology::WriteDayLine(std::FILE* file, int day) {
@@ -646,8 +648,7 @@ void CDailyHydrology::RunYears() {
     for (int year = 1; year <= simulatedYears; ++year) {
         currentYear = year;
         const std::string dayPath = RecordPath(Format("DayHydro_%d", year));
-        platform::UniqueFile dayFile = platform::OpenUniqueFile(dayPath, "w");
-        if (!dayFile) platform::FatalExit(Format("Can't open file %s", dayPath.c_str()));
+        ResultFile dayFile = ResultFile::OpenOrExit(dayPath, ResultFile::Mode::kCreate, "Can't open file %s");
 
         const float snowLeft = snowpack;
         SummarizeClimate(year);
@@ -672,8 +673,8 @@ void CDailyHydrology::RunYears() {
         }
         flux.storageEnd = WaterStorage();
         yearBudgets_.push_back(flux);
-        if (std::fflush(dayFile.get()) != 0 || std::ferror(dayFile.get())) {
-            platform::FatalExit(Format("Can not write file %s", dayPath.c_str()));
+        if (!dayFile.Close()) {
+            platform::FatalExit(Format("Can not write file %s: %s", dayPath.c_str(), dayFile.Reason().c_str()));
         }
     }
 }

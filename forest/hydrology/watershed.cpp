@@ -18,6 +18,7 @@
 #include "watershed_reader.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 namespace vesk::forest {
 
@@ -37,11 +38,15 @@ constexpr int kSetting = 1000000;
 
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-// An open file written line by line during the run, closed at scope end.
+// A result file written line by line during the run. Close() ends the run
+// when any of it did not go through; one left open by an earlier end is
+// closed unchecked on the way out.
 struct OutFile {
-    explicit OutFile(const std::string& path) : file(CreateOrExit(path, kCannotCreate)) {}
+    explicit OutFile(const std::string& path)
+        : file(platform::ResultFile::OpenOrExit(path, platform::ResultFile::Mode::kCreate, kCannotCreate)) {}
     std::FILE* get() const { return file.get(); }
-    platform::UniqueFile file;
+    void Close() { file.CloseOrExit(); }
+    platform::ResultFile file;
 };
 
 // Writes a 100 x 100 range grid over the watershed's rows and columns.
@@ -191,6 +196,8 @@ void Watershed::ReadLandUse(platform::Canvas* canvas) {
         }
         std::fprintf(landuseId.get(), "\n");
     }
+    landuse.Close();
+    landuseId.Close();
     ActiveCellCount = counted;
     LeafOutStart = in.Int("the leaf-out start", 0, 366);
     LeafOutEnd = in.Int("the leaf-out end", 0, 366);
@@ -265,6 +272,7 @@ void Watershed::ReadBoundaryAndHeads() {
         }
         std::fprintf(record.get(), "\n");
     }
+    record.Close();
 }
 
 namespace {
@@ -335,6 +343,7 @@ void Watershed::ReadAquiferProperties() {
         }
         std::fprintf(record.get(), "\n");
     }
+    record.Close();
     for (int r = 1; r <= RowCount; ++r)
         for (int c = 1; c <= ColumnCount; ++c)
             if (IBOUND[r][c] == 0) Conductivity[r][c] = 0;
@@ -405,6 +414,7 @@ void Watershed::ReadClimateYear(int& startDay, int& dayIndex) {
         }
     }
     in.Close();
+    climate.Close();
     SurfaceStore = ObservedFlow[1] * 0.4f;
     BaseStore = ObservedFlow[1] * 0.6f;
     ComputePhenologyIndex(DaysOfYear);
@@ -427,6 +437,7 @@ void Watershed::ReadClimateYear(int& startDay, int& dayIndex) {
     std::fprintf(pe.get(),
                  "Day  JAN     FEB     MAR     APR     MAY    JUNE    JULY     AUG    SEPT    OCT     NOV      DEC \n\n");
     WriteDayByMonthTable(PhenologyIndex, DaysOfYear, DaysInMonth, pe.get());
+    pe.Close();
 }
 
 float Watershed::HalfDayLength(int month, int dayOfMonth, float latitude) {
@@ -631,6 +642,7 @@ void Watershed::RunWatershed(ForestRunDocument* document, platform::Canvas* canv
         WriteRange(gridMax.get(), RangeMax, RowCount, ColumnCount);
         WriteRange(gridMin.get(), RangeMin, RowCount, ColumnCount);
     }
+    for (OutFile* file : {&waterTable, &result, &statistic, &gridMax, &gridMin}) file->Close();
     if (document != nullptr) document->RunState = kRunStopped;
 }
 

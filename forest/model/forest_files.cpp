@@ -89,12 +89,6 @@ void ReplaceFile(const std::string& path, std::string_view contents, const char*
     if (NamedBy("VESK_FOREST_STOP_AFTER", path)) ::kill(::getpid(), SIGSTOP);
 }
 
-platform::UniqueFile CreateOrExit(const std::string& path, const char* messageFormat) {
-    platform::UniqueFile file = platform::OpenUniqueFile(path, "w");
-    if (file == nullptr) FileMessageExit(messageFormat, path);
-    return file;
-}
-
 bool ParseInt(const char* text, int& value) {
     errno = 0;
     char* end = nullptr;

@@ -31,10 +31,6 @@ __attribute__((format(printf, 2, 3))) void Appendf(std::string& text, const char
 // (SIGSTOP) until it is continued (SIGCONT).
 void ReplaceFile(const std::string& path, std::string_view contents, const char* messageFormat = "Cannot create %s");
 
-// Opens a file for writing, ending the run with `messageFormat` when it
-// cannot be created.
-platform::UniqueFile CreateOrExit(const std::string& path, const char* messageFormat);
-
 // Reads the white-space separated values of an input file, or its lines.
 // Anything it cannot use (a missing or malformed value, a number beyond a
 // float, a word longer than its buffer) ends the run with a message that

@@ -255,6 +255,20 @@ void ResultFile::CloseOrExit() {
     if (!Close()) FatalExit(Problem());
 }
 
+std::string CopyToResultFile(const std::filesystem::path& source, std::string_view systemPath) {
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    if (in == nullptr) return "Cannot read " + source.string() + ": " + std::strerror(errno);
+    ResultFile out = ResultFile::Open(systemPath, ResultFile::Mode::kCreate);
+    char buffer[1 << 16];
+    std::size_t n = 0;
+    while (out && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out.get());
+    const int readError = std::ferror(in) != 0 ? (errno != 0 ? errno : EIO) : 0;
+    std::fclose(in);
+    if (!out.Close()) return out.Problem();
+    if (readError != 0) return "Cannot read " + source.string() + ": " + std::strerror(readError);
+    return {};
+}
+
 const std::string& ResultFile::Problem() const { return state_ ? state_->problem : kNoPath; }
 
 const std::string& ResultFile::Reason() const { return state_ ? state_->reason : kNoPath; }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -307,6 +308,31 @@ TEST_F(ResultFileTest, TheWholeFileWriterTakesTheInjectionAndSaysWhy) {
     EXPECT_EQ(Read(target), "keep me\n");
     EXPECT_FALSE(fs::is_symlink(Drive() / "out" / "Year3_0"));
     EXPECT_EQ(Read(Drive() / "out" / "Year3_0"), "report\n");
+}
+
+// The copy lays every byte of its source, replaces a link at its name
+// rather than writing through it, and says which side failed and why.
+TEST_F(ResultFileTest, ACopyIsLaidWholeOverALinkAndSaysWhichSideFailed) {
+    const fs::path source = Outside() / "weather.txt";
+    std::string text;
+    for (int day = 1; day <= 20000; ++day) text += std::to_string(day) + " 12.5 3.0 0.0\n";
+    Write(source, text);
+    const fs::path target = Outside() / "system-file";
+    Write(target, "keep me\n");
+    fs::create_symlink(target, Drive() / "out" / "weather.txt");
+    EXPECT_EQ(CopyToResultFile(source, "\\out\\weather.txt"), "");
+    EXPECT_EQ(Read(Drive() / "out" / "weather.txt"), text);
+    EXPECT_FALSE(fs::is_symlink(Drive() / "out" / "weather.txt"));
+    EXPECT_EQ(Read(target), "keep me\n");
+
+    const std::string missing = CopyToResultFile(Outside() / "none.txt", "\\out\\none.txt");
+    EXPECT_EQ(missing, "Cannot read " + (Outside() / "none.txt").string() + ": " + std::strerror(ENOENT));
+    EXPECT_FALSE(fs::exists(Drive() / "out" / "none.txt"));
+
+    ::setenv("VESK_FAIL_WRITE", "weather.txt", 1);
+    const std::string failed = CopyToResultFile(source, "\\out\\weather.txt");
+    EXPECT_NE(failed.find("weather.txt"), std::string::npos) << failed;
+    EXPECT_NE(failed.find(std::strerror(ENOSPC)), std::string::npos) << failed;
 }
 
 }  // namespace

@@ -52,6 +52,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/pump.h"
+#include "vesk/platform/result_file.h"
 
 #ifndef VESK_EXAMPLES_DIR
 #define VESK_EXAMPLES_DIR "data/examples"
@@ -143,18 +144,28 @@ bool ParseYears(const std::string& text, int& first, int& last) {
     return first >= 1 && last >= first;
 }
 
-// Copies the example's drive tree into the drive, replacing files of the same name.
+// Copies the example's drive tree into the drive, replacing files of the
+// same name; a link at a file's name is replaced, not written through.
 bool LayExample(const fs::path& source, const fs::path& drive) {
     std::error_code error;
     if (!fs::is_directory(source / "drive", error)) {
         std::fprintf(stderr, "forestvesk-run: no example at %s\n", source.string().c_str());
         return false;
     }
-    fs::create_directories(drive, error);
-    fs::copy(source / "drive", drive, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-    if (error) {
+    std::string problem;
+    for (auto it = fs::recursive_directory_iterator(source / "drive", error);
+         !error && problem.empty() && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const fs::path target = drive / it->path().lexically_relative(source / "drive");
+        if (it->is_directory(error)) {
+            fs::create_directories(target, error);
+        } else if (it->is_regular_file(error)) {
+            problem = vesk::platform::CopyToResultFile(it->path(), target.string());
+        }
+    }
+    if (error) problem = error.message();
+    if (!problem.empty()) {
         std::fprintf(stderr, "forestvesk-run: cannot lay example %s into %s: %s\n", source.string().c_str(),
-                     drive.string().c_str(), error.message().c_str());
+                     drive.string().c_str(), problem.c_str());
         return false;
     }
     return true;

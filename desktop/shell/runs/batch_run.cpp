@@ -7,8 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 #include "vesk/shell/runs/file_list.h"
 #include "vesk/shell/runs/run_services.h"
 #include "vesk/shell/shell_dialogs.h"
@@ -138,10 +140,9 @@ void BatchRunDialog::OnSelectFile() {
 
 void BatchRunDialog::OnOK() {
     if (!UpdateData(true)) return;
-    platform::UniqueFile file = platform::OpenUniqueFile(kBatchFilePath, "w");
-    if (!file) siteinput::ReportFileErrorExitStr(kBatchFilePath, 0);
-    const bool written = std::fprintf(file.get(), "%s %d\n", ChosenBatchListFile().c_str(), dailyRecord) >= 0;
-    if (std::fclose(file.release()) != 0 || !written) siteinput::ReportFileErrorExitStr(kBatchFilePath, 0);
+    platform::ResultFile file = platform::ResultFile::Open(kBatchFilePath, platform::ResultFile::Mode::kCreate);
+    if (file) std::fprintf(file.get(), "%s %d\n", ChosenBatchListFile().c_str(), dailyRecord);
+    if (!file.Close()) platform::FatalExit(std::string("Cannot create file ") + kBatchFilePath + ": " + file.Reason());
     EndDialog(platform::ui::kIdOk);
 }
 

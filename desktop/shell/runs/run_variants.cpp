@@ -11,6 +11,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/rand_time.h"
+#include "vesk/platform/result_file.h"
 #include "vesk/platform/ui/control_model.h"
 #include "vesk/platform/ui/run_events.h"
 #include "vesk/shell/drive_hold.h"
@@ -82,17 +83,17 @@ std::optional<SiteMonteCarloSettings> ReadSiteMonteCarlo() {
 }
 
 void WriteSiteMCinput(const SiteMonteCarloSettings& settings, const std::vector<float>& offsets) {
-    platform::UniqueFile file = platform::OpenUniqueFile(kSiteMCinputPath, "w");
-    if (!file) platform::FatalExit(std::string("Can not create ") + kSiteMCinputPath + ".");
-    bool written = std::fprintf(file.get(), "%d\n", static_cast<int>(offsets.size())) >= 0;
-    for (std::size_t i = 0; i < offsets.size(); ++i) {
-        written =
-            written && std::fprintf(file.get(), "%d %f\n", settings.codes[i], static_cast<double>(offsets[i])) >= 0;
+    platform::ResultFile file = platform::ResultFile::Open(kSiteMCinputPath, platform::ResultFile::Mode::kCreate);
+    if (file) {
+        std::fprintf(file.get(), "%d\n", static_cast<int>(offsets.size()));
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            std::fprintf(file.get(), "%d %f\n", settings.codes[i], static_cast<double>(offsets[i]));
+        }
+        std::fprintf(file.get(), "%d %d\n", settings.trailing[0], settings.trailing[1]);
     }
-    written = written && std::fprintf(file.get(), "%d %d\n", settings.trailing[0], settings.trailing[1]) >= 0;
     // A sample file cut short would run the sample on other values.
-    if (std::fclose(file.release()) != 0 || !written) {
-        platform::FatalExit(std::string("Can not create ") + kSiteMCinputPath + ".");
+    if (!file.Close()) {
+        platform::FatalExit(std::string("Can not create ") + kSiteMCinputPath + ": " + file.Reason() + ".");
     }
 }
 

@@ -9,6 +9,7 @@
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 #include "vesk/shell/runs/file_list.h"
 #include "vesk/siteinput/file_helpers.h"
 
@@ -19,14 +20,17 @@ namespace {
 namespace fs = std::filesystem;
 using platform::ui::Notification;
 
-// Writes `lines`, each with a line end, over a working file; false when the
-// file cannot be created or written whole.
-bool WriteLines(const std::string& systemPath, const std::vector<std::string>& lines) {
-    platform::UniqueFile file = platform::OpenUniqueFile(systemPath, "w");
-    if (!file) return false;
-    bool written = true;
-    for (const std::string& line : lines) written = written && std::fprintf(file.get(), "%s\n", line.c_str()) >= 0;
-    return std::fclose(file.release()) == 0 && written;
+// Writes `lines`, each with a line end, over a working file (a link at its
+// name replaced); false, with the system's reason, when the file cannot be
+// created or written whole.
+bool WriteLines(const std::string& systemPath, const std::vector<std::string>& lines, std::string& reason) {
+    platform::ResultFile file = platform::ResultFile::Open(systemPath, platform::ResultFile::Mode::kCreate);
+    if (file) {
+        for (const std::string& line : lines) std::fprintf(file.get(), "%s\n", line.c_str());
+    }
+    if (file.Close()) return true;
+    reason = file.Reason();
+    return false;
 }
 
 std::vector<std::string> ListItems(const platform::ui::ControlModel& controls, int id, int count) {
@@ -106,8 +110,8 @@ void ExtractDataDialog::OnOK() {
         return;
     }
     // As many paths as the list holds, at most the four it takes.
-    if (!WriteLines(kFileReviewPath, ListItems(Controls(), kFileList, kMaxFiles))) {
-        siteinput::FileErrorExitStr(1, kFileReviewPath);
+    if (std::string reason; !WriteLines(kFileReviewPath, ListItems(Controls(), kFileList, kMaxFiles), reason)) {
+        platform::FatalExit(std::string("Cannot create ") + kFileReviewPath + ": " + reason);
     }
     platform::MessageBox("Conversion is accomplished");
     EndDialog(platform::ui::kIdOk);
@@ -188,8 +192,8 @@ void CombineFiles::OnOK() {
     for (int i = 1; i <= count; ++i) joined_.InsertAt(i, sources[static_cast<std::size_t>(i - 1)]);
     std::vector<std::string> record = {std::to_string(count)};
     for (int i = 1; i <= joined_.count; ++i) record.emplace_back(joined_.GetOrEmpty(i));
-    if (!WriteLines(kFileCombinePath, record)) {
-        platform::MessageBox(std::string("Cannont create file ") + kFileCombinePath);
+    if (std::string reason; !WriteLines(kFileCombinePath, record, reason)) {
+        platform::MessageBox(std::string("Cannont create file ") + kFileCombinePath + ": " + reason);
         return;
     }
 
@@ -199,25 +203,29 @@ void CombineFiles::OnOK() {
         const platform::UniqueFile probe = platform::OpenUniqueFile(source, "rb");
         if (!probe) platform::FatalExit("1. Source file does not exist: " + source);
     }
-    const fs::path temporary = targetHost.string() + ".vesk-combine";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (out == nullptr) {
-        platform::MessageBox("Cannont create file " + target);
+    // Written beside the new file's name and renamed over it once whole; a
+    // link at either name is replaced, not written through.
+    const std::string temporary = target + ".vesk-combine";
+    platform::ResultFile out = platform::ResultFile::Open(temporary, platform::ResultFile::Mode::kCreate);
+    if (!out) {
+        platform::MessageBox("Cannont create file " + target + ": " + out.Reason());
         return;
     }
-    bool written = true;
-    for (std::size_t i = 0; written && i < sources.size(); ++i) {
+    bool copied = true;
+    for (std::size_t i = 0; copied && i < sources.size(); ++i) {
         // Every file after the first follows one line feed.
-        if (i > 0) written = std::fputc('\n', out) != EOF;
-        written = written && AppendFile(platform::ResolvePath(sources[i]), out);
-        if (!written) platform::MessageBox("Cannot copy " + sources[i] + " to " + target, "Running Error:");
+        if (i > 0) std::fputc('\n', out.get());
+        copied = AppendFile(platform::ResolvePath(sources[i]), out.get());
+        if (!copied) platform::MessageBox("Cannot copy " + sources[i] + " to " + target, "Running Error:");
     }
-    written = std::fclose(out) == 0 && written;
+    const bool closed = out.Close();
     std::error_code error;
-    if (written) fs::rename(temporary, targetHost, error);
-    if (!written || error) {
-        fs::remove(temporary, error);
-        if (written) platform::MessageBox("Cannont create file " + target);
+    if (copied && closed) fs::rename(platform::ResolvePath(temporary), targetHost, error);
+    if (!copied || !closed || error) {
+        const std::string reason = closed ? error.message() : out.Reason();
+        std::error_code ignored;
+        fs::remove(platform::ResolvePath(temporary), ignored);
+        if (copied) platform::MessageBox("Cannont create file " + target + ": " + reason);
         return;
     }
     EndDialog(platform::ui::kIdOk);

@@ -28,11 +28,13 @@ std::FILE* OpenFileByCode(const char* path, int modeCode);
 // The mode text compared exactly ("w", "r", "a", "wb", "rb").
 std::FILE* OpenFileByMode(const char* path, const char* mode);
 
-// Copies the source over the target in blocks of 4096 bytes; 0, or -1 after
-// "Source file no exist!" (caption "Running Error:") when the target cannot
-// be opened. A missing source shows "1. Source file does not exist: %s" and
-// ends the process. The twin appends: the old target, one line feed, the
-// source.
+// Copies the source over the target in blocks of 4096 bytes, through the
+// checked result writer (a link at the target's name is replaced); 0, or -1
+// after "Source file no exist!" and the reason (caption "Running Error:")
+// when the target cannot be opened, or "Cannot copy <source> to <target>"
+// (and the reason) when it could not be written whole. A missing source
+// shows "1. Source file does not exist: %s" and ends the process. The twin
+// appends: the old target, one line feed, the source; it refuses a link.
 int CopyFileChecked(const char* source, const char* target);
 int CopyFileChecked2(const char* source, const char* target);
 

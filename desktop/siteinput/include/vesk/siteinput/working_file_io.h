@@ -25,15 +25,22 @@ enum class FileLayout { kSheet, kSiteFile };
 struct WriteOutcome {
     bool ok = true;
     std::string path;
-    // "Cannot create <path>", or "Error in file <path>: <why>" for values the
-    // file's readers would refuse (nothing is written then).
+    // "Cannot create <path>: <reason>", or "Error in file <path>: <why>" for
+    // values the file's readers would refuse (nothing is written then).
     std::string message;
+    // The system's reason when the file could not be written, else empty.
+    std::string reason;
     explicit operator bool() const { return ok; }
 };
 
-// Creates (or replaces) the file with exactly `contents`; the outcome says
-// whether every byte reached the file.
+// Creates (or replaces) the file with exactly `contents`, through the
+// checked result writer (a link at the name is replaced, not followed); the
+// outcome says whether every byte reached the file.
 WriteOutcome WriteTextFile(std::string_view systemPath, std::string_view contents);
+
+// Ends the program after "Cannot create <path>", with the reason when the
+// write itself failed.
+[[noreturn]] void CreateErrorExit(const WriteOutcome& outcome);
 
 template <class File>
 ReadOutcome ReadWorkingFile(std::string_view systemPath, File& out) {
@@ -50,7 +57,7 @@ template <class File>
 WriteOutcome WriteWorkingFile(std::string_view systemPath, const File& file, FileLayout layout = FileLayout::kSheet) {
     if (const std::string problem = Check(file); !problem.empty()) {
         return WriteOutcome{false, std::string(systemPath),
-                            "Error in file " + std::string(systemPath) + ": " + problem};
+                            "Error in file " + std::string(systemPath) + ": " + problem, {}};
     }
     return WriteTextFile(systemPath, Format(file, layout));
 }

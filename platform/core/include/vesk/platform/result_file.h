@@ -22,6 +22,7 @@
 // "RECORD\Year1_0"). The file is made; its first write fails with ENOSPC.
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,12 @@ private:
     std::unique_ptr<State> state_;
     std::FILE* stream_ = nullptr;
 };
+
+// Lays a copy of the host file `source` at a system path, started anew as
+// Open() starts a file (a link at the name is replaced, not written
+// through). "" when every byte went through, else the problem: "Cannot
+// read <source>: <reason>" or the result file's own.
+std::string CopyToResultFile(const std::filesystem::path& source, std::string_view systemPath);
 
 // The failure VESK_FAIL_WRITE asks for on a host path: ENOSPC when the
 // variable names it (see above), else 0. Read at each call.
