@@ -186,4 +186,17 @@ while IFS='|' read -r run file message; do
     'cmp -s "$work/$name/DATA/$file" "$work/clean-$name/$file"'
 done < <(hydrology_cases)
 
+# ---- Laying an example ------------------------------------------------------
+# The example's files are laid over links at their names, not through them.
+laid=$work/laid
+mkdir -p "$laid/DATA/INPUTS" "$laid/ManureVESK/RESULT/INPUTS"
+plant_target clim_1.day
+ln -s "$outside/clim_1.day" "$laid/DATA/INPUTS/clim_1.day"
+"$forest_run" --drive "$laid" --example forest-seattle --years 1-1 --quiet >/dev/null 2>"$work/laid-err"
+status=$?
+check "example: a forest example laid over a link runs" '[ $status -eq 0 ] && [ ! -s "$work/laid-err" ]'
+check "example: ... leaving the link's target untouched" 'untouched clim_1.day'
+check "example: ... with the example's weather on the drive" \
+  'cmp -s "$laid/DATA/INPUTS/clim_1.day" "$(dirname "$0")/../data/examples/forest-seattle/drive/DATA/INPUTS/clim_1.day"'
+
 exit $((failures > 0))

@@ -9,6 +9,7 @@
 #include "vesk/map/map_control.h"
 #include "vesk/maps/crop_area_maps.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 #include "vesk/siteinput/site_paths.h"
 
 namespace vesk::maps {
@@ -43,18 +44,19 @@ std::vector<std::vector<map::MapPoint>> OuterRings(const map::Shape& shape) {
 
 bool WriteOutline(const std::string& path, const char* head, long id, const std::vector<map::MapPoint>& ring,
                   std::string& error) {
-    platform::UniqueFile f = platform::OpenUniqueFile(path, "w");
-    if (!f) {
-        error = "Cannot create file " + platform::ResolvePath(path).string();
-        return false;
+    // A link at the outline's name is replaced; a short write is said.
+    platform::ResultFile f = platform::ResultFile::Open(path, platform::ResultFile::Mode::kCreate);
+    if (f) {
+        std::fprintf(f.get(), head, id, static_cast<int>(std::min<std::size_t>(ring.size(), kMaxMapPoints)));
+        std::size_t k = 0;
+        for (const map::MapPoint& p : ring) {
+            if (k++ == static_cast<std::size_t>(kMaxMapPoints)) break;
+            std::fprintf(f.get(), "%.5f %.5f\n", p.x, p.y);
+        }
     }
-    std::fprintf(f.get(), head, id, static_cast<int>(std::min<std::size_t>(ring.size(), kMaxMapPoints)));
-    std::size_t k = 0;
-    for (const map::MapPoint& p : ring) {
-        if (k++ == static_cast<std::size_t>(kMaxMapPoints)) break;
-        std::fprintf(f.get(), "%.5f %.5f\n", p.x, p.y);
-    }
-    return true;
+    if (f.Close()) return true;
+    error = "Cannot create file " + platform::ResolvePath(path).string() + ": " + f.Reason();
+    return false;
 }
 
 // The example region's county map: the counties of one state, with the

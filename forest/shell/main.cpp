@@ -77,10 +77,9 @@ bool LayExample(const std::string& name) {
         return false;
     }
     const fs::path drive = vesk::platform::DriveRoot();
-    fs::create_directories(drive, error);
-    fs::copy(source, drive, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-    if (error) {
-        std::fprintf(stderr, "forestvesk: cannot lay example %s: %s\n", name.c_str(), error.message().c_str());
+    // A link at a file's name is replaced, not written through.
+    if (const std::string problem = vesk::host::LayDriveTree(source, drive); !problem.empty()) {
+        std::fprintf(stderr, "forestvesk: cannot lay example %s: %s\n", name.c_str(), problem.c_str());
         return false;
     }
     return true;

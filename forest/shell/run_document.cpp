@@ -4,6 +4,7 @@
 
 #include "forest_files.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 namespace vesk::host {
 
@@ -75,6 +76,23 @@ bool LayForestLibrary(const std::filesystem::path& source) {
         return false;
     }
     return true;
+}
+
+std::string LayDriveTree(const std::filesystem::path& source, const std::filesystem::path& drive) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(drive, error);
+    std::string problem;
+    for (auto it = fs::recursive_directory_iterator(source, error);
+         !error && problem.empty() && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const fs::path target = drive / it->path().lexically_relative(source);
+        if (it->is_directory(error)) {
+            fs::create_directories(target, error);
+        } else if (it->is_regular_file(error)) {
+            problem = platform::CopyToResultFile(it->path(), target.string());
+        }
+    }
+    return error ? error.message() : problem;
 }
 
 }  // namespace vesk::host

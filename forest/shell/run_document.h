@@ -45,4 +45,9 @@ void StartForestDocument(bool resetMode = true);
 // into \DATA\lib_forest when the drive has none; false after saying why.
 bool LayForestLibrary(const std::filesystem::path& source);
 
+// Lays an example's drive tree (`source`) into the drive folder `drive`,
+// replacing files of the same name; a link at a file's name is replaced,
+// not written through. "" when every file went whole, else the problem.
+std::string LayDriveTree(const std::filesystem::path& source, const std::filesystem::path& drive);
+
 }  // namespace vesk::host

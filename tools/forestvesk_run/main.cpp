@@ -152,17 +152,7 @@ bool LayExample(const fs::path& source, const fs::path& drive) {
         std::fprintf(stderr, "forestvesk-run: no example at %s\n", source.string().c_str());
         return false;
     }
-    std::string problem;
-    for (auto it = fs::recursive_directory_iterator(source / "drive", error);
-         !error && problem.empty() && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        const fs::path target = drive / it->path().lexically_relative(source / "drive");
-        if (it->is_directory(error)) {
-            fs::create_directories(target, error);
-        } else if (it->is_regular_file(error)) {
-            problem = vesk::platform::CopyToResultFile(it->path(), target.string());
-        }
-    }
-    if (error) problem = error.message();
+    const std::string problem = vesk::host::LayDriveTree(source / "drive", drive);
     if (!problem.empty()) {
         std::fprintf(stderr, "forestvesk-run: cannot lay example %s into %s: %s\n", source.string().c_str(),
                      drive.string().c_str(), problem.c_str());
