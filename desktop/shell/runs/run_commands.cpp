@@ -7,6 +7,7 @@
 #include "vesk/platform/paths.h"
 #include "vesk/shell/command_ids.h"
 #include "vesk/shell/drive_hold.h"
+#include "vesk/shell/runs/annual_summary.h"
 #include "vesk/shell/runs/batch_run.h"
 #include "vesk/shell/runs/day_labels.h"
 #include "vesk/shell/runs/run_services.h"
@@ -141,7 +142,8 @@ void InstallRunCommands(CommandTable& table, CPlotterView& view) {
 
     const auto siteResult = [] {
         if (Present(ResultWizardDialog::kSitePath,
-                    "no site has been entered yet. Enter one with Site > Input and run it with Site > Run first.")) {
+                    "no site has been entered yet. Enter one with Site > Input and run it with Site > Run first.") &&
+            Present(SummaryPath(1).c_str(), "the site has not been run yet. Run it with Site > Run first.")) {
             RunModal<ResultWizardDialog>();
         }
     };

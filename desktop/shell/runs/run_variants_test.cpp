@@ -9,6 +9,8 @@
 #include "vesk/platform/rand_time.h"
 #include "vesk/shell/command_ids.h"
 #include "vesk/shell/example_drive.h"
+#include "vesk/shell/runs/annual_summary.h"
+#include "vesk/shell/runs/wizard_result.h"
 #include "vesk/shell/site_run.h"
 #include "vesk/siteinput/library_install.h"
 
@@ -143,6 +145,19 @@ TEST_F(Runs, ResultAndFarmRunBeforeTheirInputsSayWhatToDoFirst) {
         EXPECT_EQ(drive.Messages().back().rfind(c.said, 0), 0u) << drive.Messages().back();
     }
     EXPECT_EQ(doc.runState, 0);
+}
+
+// Site > Result on a site entered but never run names the first year's
+// summary and Site > Run, and opens no empty review.
+TEST_F(Runs, ResultOfASiteNeverRunSaysToRunItFirst) {
+    WriteSystemFile(vesk::shell::ResultWizardDialog::kSitePath, "Ithaca\n");
+    vesk::platform::RemoveFile(vesk::shell::SummaryPath(1));
+    const std::size_t before = drive.Messages().size();
+    EXPECT_TRUE(table.Execute(cmd::kSiteResult));  // a dialog opened would fail the step: no host answers it
+    ASSERT_EQ(drive.Messages().size(), before + 1);
+    EXPECT_EQ(drive.Messages().back(),
+              "Cannot open \\ManureVESK\\Result\\Inter\\Summary-1: the site has not been run yet. Run it with "
+              "Site > Run first.");
 }
 
 TEST_F(Runs, TheFarmFacilityRunReturnsToTheShell) {
