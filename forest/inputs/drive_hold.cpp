@@ -17,6 +17,13 @@ std::optional<ForestDriveHold> ForestDriveHold::Take(std::string_view what, std:
     return ForestDriveHold(std::move(*lock));
 }
 
+std::optional<ForestDriveHold> ForestDriveHold::TakeOrSay(std::string_view what) {
+    std::string refusal;
+    std::optional<ForestDriveHold> held = Take(what, &refusal);
+    if (!held) platform::MessageBox(refusal);
+    return held;
+}
+
 bool ForestDriveHold::HeldHere() { return holdsHere > 0; }
 
 ForestDriveHold::ForestDriveHold(platform::DriveRunLock lock) : lock_(std::move(lock)) { ++holdsHere; }

@@ -17,12 +17,19 @@ namespace vesk::forest::inputs {
 
 inline constexpr const char* kForestDriveLockPath = "\\DATA\\RunLock";
 
+// The exit status of a forest tool refused because another run holds the
+// drive.
+inline constexpr int kDriveHeldStatus = 5;
+
 class ForestDriveHold {
 public:
     // Takes the drive for `what` ("forestvesk-run (site)", "Input > Climate
     // of forestvesk"). While another run holds it, returns nothing and sets
     // `refusal` to the message naming the drive and the holder.
     static std::optional<ForestDriveHold> Take(std::string_view what, std::string* refusal);
+    // Take, saying the refusal (in a message box) while another run holds
+    // the drive: a run command or tool then writes nothing.
+    static std::optional<ForestDriveHold> TakeOrSay(std::string_view what);
     // True while a hold of this process is in force.
     static bool HeldHere();
 

@@ -38,16 +38,6 @@ int PictureExtent(int himetric, int pixels, int millimetres) {
                             (static_cast<std::int64_t>(millimetres) * kPictureScaleDivisor));
 }
 
-// A run command holds the drive from before it writes anything until its
-// run ends; while another run holds it, the window says which run and
-// where, and the command does nothing.
-std::optional<inputs::ForestDriveHold> HoldDrive(const char* what) {
-    std::string refusal;
-    std::optional<inputs::ForestDriveHold> held = inputs::ForestDriveHold::Take(what, &refusal);
-    if (!held) platform::MessageBox(refusal);
-    return held;
-}
-
 // The document template names no file type: its files are any files.
 constexpr const char* kDocumentFilter = "All Files (*.*)|*.*||";
 
@@ -214,7 +204,10 @@ void ForestView::OnRunSite() {
     // A run command that the pump lets through during a run would start a
     // second model inside the running one.
     if (running_) return;
-    const std::optional<inputs::ForestDriveHold> drive = HoldDrive("Run > Site of forestvesk");
+    // A run command holds the drive from before it writes anything until its
+    // run ends; while another run holds it, the window says which run and
+    // where, and the command does nothing.
+    const auto drive = inputs::ForestDriveHold::TakeOrSay("Run > Site of forestvesk");
     if (!drive) return;
     // On a drive whose site was never entered the model would end the
     // program on its first missing file; the window says what to do instead
@@ -277,7 +270,7 @@ void ForestView::OnRunSite() {
 
 void ForestView::OnHydroRun() {
     if (running_) return;
-    const std::optional<inputs::ForestDriveHold> drive = HoldDrive("Run > Hydro of forestvesk");
+    const auto drive = inputs::ForestDriveHold::TakeOrSay("Run > Hydro of forestvesk");
     if (!drive) return;
     running_ = true;
     welcomeShown_ = false;
@@ -312,7 +305,7 @@ void ForestView::OnLButtonDown(platform::Point at) {
 void ForestView::OnRunMonteCarlo() {
     if (running_) return;
     // The choice writes MonteCarlo.txt, which a run holding the drive reads.
-    const std::optional<inputs::ForestDriveHold> drive = HoldDrive("Run > Monte Carlo of forestvesk");
+    const auto drive = inputs::ForestDriveHold::TakeOrSay("Run > Monte Carlo of forestvesk");
     if (!drive) return;
     PolygonMonteCarloDialog choice;
     if (choice.DoModal() != platform::ui::kIdOk) return;
@@ -321,7 +314,7 @@ void ForestView::OnRunMonteCarlo() {
 
 void ForestView::OnRunRegion() {
     if (running_) return;
-    const std::optional<inputs::ForestDriveHold> drive = HoldDrive("Run > Region of forestvesk");
+    const auto drive = inputs::ForestDriveHold::TakeOrSay("Run > Region of forestvesk");
     if (!drive) return;
     RunRegionDrivers(0);
 }

@@ -31,10 +31,6 @@ namespace {
 
 namespace ui = vesk::platform::ui;
 
-// The status of a tool refused because another run holds the drive, as
-// forestvesk-run's.
-constexpr int kDriveHeldStatus = 5;
-
 int Usage(const char* why) {
     std::fprintf(stderr, "forest-input-set: %s\nusage: forest-input-set [--drive DIR] [--library-dir DIR] SET\n", why);
     return 2;
@@ -77,12 +73,8 @@ int main(int argc, char** argv) {
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
     // Held before anything is written, `mode` and the species library first.
-    std::string refusal;
-    const auto held = vesk::forest::inputs::ForestDriveHold::Take("forest-input-set", &refusal);
-    if (!held) {
-        vesk::platform::MessageBox(refusal);
-        return kDriveHeldStatus;
-    }
+    const auto held = vesk::forest::inputs::ForestDriveHold::TakeOrSay("forest-input-set");
+    if (!held) return vesk::forest::inputs::kDriveHeldStatus;
     vesk::host::StartForestDocument();
     if (!vesk::host::LayForestLibrary(library)) return 1;
 

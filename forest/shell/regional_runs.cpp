@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "climate_input.h"
@@ -195,17 +196,22 @@ bool ReadPolygon(PolygonReader& in, int index, int count, Polygon& p) {
     return read;
 }
 
+// A polygon's climate in a climate set of the region's years: the
+// polygon's one climate file serves every year of the region.
+void ApplyPolygonClimate(inputs::ClimateInputDialog& climate, const Polygon& p) {
+    climate.latitude = p.latitude;
+    climate.rainN = p.rainN;
+    climate.co2 = 350.0f;
+    climate.climateFiles.assign(static_cast<std::size_t>(climate.years), p.climateFile);
+}
+
 // A polygon's own values in the input sets. Each run of the polygon starts
 // from them: the soil derivation of a wetland rewrites the set's SOC stocks
 // from its layer profile, and a second run on those would no longer be the
 // polygon's.
 void ApplyPolygon(RegionalSets& s, const Polygon& p) {
     s.climate.siteName = p.name;
-    s.climate.latitude = p.latitude;
-    s.climate.rainN = p.rainN;
-    s.climate.co2 = 350.0f;
-    // The polygon's one climate file serves every year of the region.
-    s.climate.climateFiles.assign(static_cast<std::size_t>(s.climate.years), p.climateFile);
+    ApplyPolygonClimate(s.climate, p);
     s.forest.UpperCode = p.upperCode;
     s.soil.humusType = p.humusType;
     s.soil.mineralPH = p.mineralPH;
@@ -257,21 +263,53 @@ void WritePolygonInputs(RegionalSets& s, const Polygon& p, int landType, bool st
     s.manage.WriteManagementFile();
 }
 
+// The Region file, as Input > Region writes it.
+RegionRun ReadRegionFile() {
+    RegionRun run;
+    InputReader region(InputFile("Region"), "Can not find file %s");
+    char polygonPath[4096];
+    region.Word(polygonPath, sizeof polygonPath, "the polygon file");
+    run.polygonPath = polygonPath;
+    run.agriculturalSoil = region.Int("the agricultural soil profile choice");
+    run.years = region.Int("the simulated years");
+    run.landType = region.Int("the land type");
+    return run;
+}
+
+// The site's observed water-table file of simulated year y.
+std::string WaterTableFile(int y) { return InputFile(inputs::Text("WTfile_%d", y)); }
+
+// The first simulated year, 1 to `years`, whose observed water-table file is
+// missing; 0 when none is.
+int FirstYearWithoutWaterTable(int years) {
+    for (int y = 1; y <= years; ++y) {
+        if (!platform::FileExists(WaterTableFile(y))) return y;
+    }
+    return 0;
+}
+
 // Wetland polygons run on the observed water table (approach 0), and the
 // polygon file names no water-table file: every polygon takes the site's
 // observed files, WTfile_<year>, as Input > Hydrology chose them. A missing
 // year is said before any polygon runs, not in the middle of the region.
 std::string MissingObservedWaterTable(int years) {
-    for (int y = 1; y <= years; ++y) {
-        const std::string path = InputFile(inputs::Text("WTfile_%d", y));
-        if (!platform::OpenUniqueFile(path, "r")) {
-            return inputs::Text("The wetland polygons of a regional run take their water table from the observed "
-                                "water-table files chosen under Input > Hydrology; %s, for simulated year %d, is "
-                                "missing",
-                                path.c_str(), y);
-        }
+    const int y = FirstYearWithoutWaterTable(years);
+    if (y == 0) return {};
+    return inputs::Text("The wetland polygons of a regional run take their water table from the observed "
+                        "water-table files chosen under Input > Hydrology; %s, for simulated year %d, is missing",
+                        WaterTableFile(y).c_str(), y);
+}
+
+// Of the two stories a regional run writes (its upperstory `upperCode`, and
+// no species, 0, for the understory), the first whose species library file
+// the drivers cannot read, with why in `why`; nothing when both read.
+std::optional<int> UnreadableSpecies(int upperCode, std::string& why) {
+    for (const int code : {upperCode, 0}) {
+        why.clear();
+        inputs::ReadSpeciesFile(code, &why);
+        if (!why.empty()) return code;
     }
-    return {};
+    return std::nullopt;
 }
 
 // What a polygon that is about to run needs beyond its own values: the
@@ -280,11 +318,8 @@ std::string MissingObservedWaterTable(int years) {
 // the Region file chooses, and a climate file that converts for every year.
 // Empty when it can run.
 std::string PolygonNeeds(const Polygon& p, const RegionRun& run) {
-    for (const int code : {p.upperCode, 0}) {
-        std::string why;
-        inputs::ReadSpeciesFile(code, &why);
-        if (why.empty()) continue;
-        const std::string path = inputs::SpeciesFilePath(code);
+    if (std::string why; const std::optional<int> code = UnreadableSpecies(p.upperCode, why)) {
+        const std::string path = inputs::SpeciesFilePath(*code);
         return inputs::Text("polygon %s needs the species library file %s%s", p.name, path.c_str(),
                             platform::FileExists(path) ? (": " + why).c_str() : ", which is missing");
     }
@@ -312,10 +347,7 @@ std::string PolygonNeeds(const Polygon& p, const RegionRun& run) {
     }
     inputs::ClimateInputDialog climate;
     climate.years = run.years;
-    climate.latitude = p.latitude;
-    climate.rainN = p.rainN;
-    climate.co2 = 350.0f;
-    climate.climateFiles.assign(static_cast<std::size_t>(run.years), p.climateFile);
+    ApplyPolygonClimate(climate, p);
     std::string why;
     if (!climate.ConvertedClimateFiles(why)) {
         return inputs::Text("the climate file of polygon %s cannot be used: %s", p.name, why.c_str());
@@ -323,10 +355,10 @@ std::string PolygonNeeds(const Polygon& p, const RegionRun& run) {
     return {};
 }
 
-// Every polygon a run will take, checked before any runs: a regional run
-// takes every polygon of the file, a Monte Carlo test the polygons up to
-// the one it samples (and runs that one only). Empty polygons and the
-// refusal, naming the file and the line, when one cannot be run.
+// The polygons a run takes, checked before any runs: a regional run takes
+// every polygon of the file, a Monte Carlo test the one it samples (the
+// polygons before it are read and checked as values only). Empty polygons
+// and the refusal, naming the file and the line, when one cannot be run.
 std::vector<Polygon> ReadPolygons(const RegionRun& run, std::string& refusal) {
     const std::string& path = run.polygonPath;
     const auto refuse = [&](int line, const std::string& why) {
@@ -350,12 +382,10 @@ std::vector<Polygon> ReadPolygons(const RegionRun& run, std::string& refusal) {
     for (int i = 1; i <= count; ++i) {
         Polygon p;
         if (!ReadPolygon(in, i, count, p)) return refuse(in.FaultLine(), in.Fault());
-        const bool runs = run.selected.empty() || run.selected == p.name;
-        if (runs) {
-            if (const std::string needs = PolygonNeeds(p, run); !needs.empty()) return refuse(p.line, needs);
-        }
+        if (!run.selected.empty() && run.selected != p.name) continue;
+        if (const std::string needs = PolygonNeeds(p, run); !needs.empty()) return refuse(p.line, needs);
         polygons.push_back(p);
-        if (!run.selected.empty() && runs) break;
+        if (!run.selected.empty()) break;
     }
     return polygons;
 }
@@ -386,27 +416,17 @@ std::string MissingRegionalInput() {
     }
     const std::string region = InputFile("Region");
     if (!platform::FileExists(region)) return "Can not find file " + region + "\n" + kChooseRegion;
-    char polygonPath[4096];
-    int years = 0, regionLand = 0;
-    {
-        InputReader file(region, "Can not find file %s");
-        file.Word(polygonPath, sizeof polygonPath, "the polygon file");
-        file.Int("the agricultural soil profile choice");
-        years = file.Int("the simulated years");
-        regionLand = file.Int("the land type");
-    }
-    if (!platform::FileExists(polygonPath)) {
-        return std::string("Can not find file ") + polygonPath + "\nThe regional input file that " + region +
+    const RegionRun run = ReadRegionFile();
+    if (!platform::FileExists(run.polygonPath)) {
+        return "Can not find file " + run.polygonPath + "\nThe regional input file that " + region +
                " names is missing: choose it again under Input > Region.";
     }
     // Wetland polygons take the site's observed water table.
-    if (regionLand == 1) {
-        for (int y = 1; y <= std::min(years, inputs::ClimateInputDialog::kMaxYears); ++y) {
-            const std::string path = InputFile(inputs::Text("WTfile_%d", y));
-            if (platform::FileExists(path)) continue;
+    if (run.landType == 1) {
+        if (const int y = FirstYearWithoutWaterTable(std::min(run.years, inputs::ClimateInputDialog::kMaxYears))) {
             return inputs::Text("Can not find file %s\nThe wetland polygons take the observed water table of each "
                                 "simulated year: choose the files under Input > Hydrology first.",
-                                path.c_str());
+                                WaterTableFile(y).c_str());
         }
     }
     return {};
@@ -468,13 +488,11 @@ SamplingRanges PolygonSamplingRanges(float soc, float clay, float ph) {
 
 bool RunRegion(ForestRunDocument* doc, int monteCarlo) {
     RegionalSets s;
-    RegionRun run;
+    char selected[vesk::forest::kNameSize] = {};
     int samples = 0;
     if (monteCarlo == 1) {
         InputReader mc(InputFile("MonteCarlo.txt"), "Cannot open file %s");
-        char selected[vesk::forest::kNameSize] = {};
         mc.Word(selected, sizeof selected, "the selected polygon");
-        run.selected = selected;
         samples = mc.Int("the number of samples");
         // A test of no samples would close with its success message having
         // run nothing.
@@ -486,15 +504,8 @@ bool RunRegion(ForestRunDocument* doc, int monteCarlo) {
             return false;
         }
     }
-    {
-        InputReader region(InputFile("Region"), "Can not find file %s");
-        char polygonPath[4096];
-        region.Word(polygonPath, sizeof polygonPath, "the polygon file");
-        run.polygonPath = polygonPath;
-        run.agriculturalSoil = region.Int("the agricultural soil profile choice");
-        run.years = region.Int("the simulated years");
-        run.landType = region.Int("the land type");
-    }
+    RegionRun run = ReadRegionFile();
+    run.selected = selected;
     // Everything a polygon's run reads is checked before the first runs:
     // a fault found in the middle of the region would end it there, with
     // the inputs of \DATA\INPUTS half rewritten for the polygon.
@@ -519,7 +530,6 @@ bool RunRegion(ForestRunDocument* doc, int monteCarlo) {
         const SamplingRanges ranges = PolygonSamplingRanges(p.mineralSoc, p.clay, p.mineralPH);
 
         if (monteCarlo == 1) {
-            if (run.selected != p.name) continue;
             for (int j = 1; j <= samples; ++j) {
                 ApplyPolygon(s, p);
                 const int socLevel = std::rand() % 8;
@@ -587,13 +597,9 @@ bool RunGridRegion(ForestRunDocument* doc, int /*flag*/) {
     // What the cell's run reads is checked before anything is written: the
     // species library files of its two stories and its climate.
     std::string refusal;
-    for (const int code : {species, 0}) {
-        std::string why;
-        inputs::ReadSpeciesFile(code, &why);
-        if (why.empty()) continue;
+    if (std::string why; const std::optional<int> code = UnreadableSpecies(species, why)) {
         refusal = inputs::Text("The gridded cell of %s needs the species library file %s: %s",
-                               InputFile("GridInputs").c_str(), inputs::SpeciesFilePath(code).c_str(), why.c_str());
-        break;
+                               InputFile("GridInputs").c_str(), inputs::SpeciesFilePath(*code).c_str(), why.c_str());
     }
     if (refusal.empty() && !s.climate.ConvertedClimateFiles(refusal)) {
         refusal = "The gridded cell's climate cannot be used: " + refusal;

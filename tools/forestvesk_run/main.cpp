@@ -78,9 +78,6 @@ struct Options {
     int lastYear = 0;  // 0: the site's last year
 };
 
-// The status of a run refused because another holds the drive.
-constexpr int kDriveHeldStatus = 5;
-
 // What the lock file says of this run: the program and its driver.
 std::string HolderName(const Options& options) {
     std::string driver;
@@ -225,13 +222,9 @@ int main(int argc, char** argv) {
     vesk::platform::ScopedMessageHost host(&sink);
 
     // Held before anything is written on the drive, the example first.
-    std::string refusal;
     const std::optional<vesk::forest::inputs::ForestDriveHold> held =
-        vesk::forest::inputs::ForestDriveHold::Take(HolderName(options), &refusal);
-    if (!held) {
-        vesk::platform::MessageBox(refusal);
-        return kDriveHeldStatus;
-    }
+        vesk::forest::inputs::ForestDriveHold::TakeOrSay(HolderName(options));
+    if (!held) return vesk::forest::inputs::kDriveHeldStatus;
 
     if (!options.example.empty() && !LayExample(options.examplesDir / options.example, drive)) return 1;
 
