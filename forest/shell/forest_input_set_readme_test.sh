@@ -37,6 +37,8 @@ status=$?
 check "without the weather files the set is refused, naming the first and what to do" \
   '[ $status -eq 1 ] && grep -qF "Can not find file \DATA\CLIMATE\seattle_1.txt" "$work/err-bare" &&
    grep -q "lay the weather files the set names" "$work/err-bare"'
+check "and names the dialog by its title, not by a number" \
+  'grep -qF "the dialog \"Input Climate Parameters\" did not take the set" "$work/err-bare" && ! grep -q "dialog [0-9]" "$work/err-bare"'
 
 [ $failures -eq 0 ] || cat "$work/err" "$work/err-bare"
 [ $failures -eq 0 ]

@@ -43,7 +43,10 @@ bool Press(ui::Dialog& dialog, std::initializer_list<int> buttons) {
         if (dialog.Ended()) break;
         dialog.Notify(id, ui::Notification::Clicked);
     }
-    if (!dialog.Ended()) std::fprintf(stderr, "forest-input-set: dialog %d stayed open\n", dialog.TemplateId());
+    // Named by its title, as the window shows it: a user knows no dialog number.
+    if (!dialog.Ended()) {
+        std::fprintf(stderr, "forest-input-set: the dialog \"%s\" did not take the set\n", dialog.Caption().c_str());
+    }
     return dialog.Ended();
 }
 
