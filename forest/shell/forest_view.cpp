@@ -77,6 +77,7 @@ ForestDocument::ForestDocument() {
         host::StartForestDocument();
     } else {
         std::fprintf(stderr, "forestvesk: %s\nThe start-up left \\DATA\\INPUTS\\mode as it was.\n", refusal.c_str());
+        startNote_ = kStartLeftInputSetChoice;
     }
 }
 
@@ -171,6 +172,12 @@ void ForestView::DrawWelcomeText() {
     for (int i = 0; i < 6; ++i) {
         dc.SelectFont(30, platform::kFwBold, "Courie New");
         dc.TextOut(510, lineY[i], kCreditLines[i]);
+    }
+    // The user of the window sees what the start left, not only a terminal.
+    if (!doc_.StartNote().empty()) {
+        dc.SelectFont(16, platform::kFwNormal, "Arial");
+        dc.SetTextColor(MakeRgb(255, 255, 255));
+        dc.TextOut(510, 620, doc_.StartNote());
     }
     window_.Invalidate();
 }

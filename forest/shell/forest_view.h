@@ -24,6 +24,9 @@ inline constexpr const char* kWelcomeText = "Welcome to Forest-VESK";
 inline constexpr const char* kWelcomePicturePath = "\\DATA\\Lib_Picture\\forest.jpg";
 inline constexpr platform::ColorRef kViewBackground = platform::MakeRgb(30, 60, 40);
 inline constexpr const char* kPictureMissing = "Can't Open Image File!";
+// The welcome screen's line when the start found the drive held.
+inline constexpr const char* kStartLeftInputSetChoice =
+    "The drive is in use by another run: the start left \\DATA\\INPUTS\\mode as it was";
 inline constexpr const char* kPictureNotLoaded = "Error Loading Picture From Stream!";
 inline constexpr const char* kPictureNotRendered = "Failed To Render The picture!";
 
@@ -72,6 +75,9 @@ public:
     // writes an empty file.
     const std::string& Title() const { return title_; }
     const std::string& PathName() const { return pathName_; }
+    // What the start left undone on a held drive (kStartLeftInputSetChoice),
+    // or empty.
+    const std::string& StartNote() const { return startNote_; }
     // Told the title after every change (the frame's caption).
     void SetTitleListener(std::function<void(const std::string&)> listener) { titleListener_ = std::move(listener); }
     void OnNewDocument();
@@ -87,6 +93,7 @@ private:
     platform::ui::CanvasWindow* view_ = nullptr;
     std::string title_ = kDocumentTitle;
     std::string pathName_;
+    std::string startNote_;
     std::function<void(const std::string&)> titleListener_;
     // Each day's drawing is shown at once; the pump repaints between days.
 };

@@ -119,13 +119,19 @@ TEST(ForestDocument, StartingOnAHeldDriveLeavesTheInputSetChoiceAndSaysSo) {
         platform::DriveRunLock::Take("forest-input-set", &refusal, inputs::kForestDriveLockPath);
     ASSERT_TRUE(other.has_value()) << refusal;
     testing::internal::CaptureStderr();
-    { ForestDocument doc; }
+    {
+        ForestDocument doc;
+        EXPECT_EQ(doc.StartNote(), kStartLeftInputSetChoice);
+    }
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(drive.Read("DATA/INPUTS/mode"), "1\n/some/set.txt\n");
     EXPECT_NE(said.find("is in use by another run: forest-input-set, process "), std::string::npos) << said;
     EXPECT_NE(said.find("left \\DATA\\INPUTS\\mode as it was"), std::string::npos) << said;
     other.reset();
-    { ForestDocument doc; }
+    {
+        ForestDocument doc;
+        EXPECT_TRUE(doc.StartNote().empty());
+    }
     EXPECT_EQ(drive.Read("DATA/INPUTS/mode"), "0\nno_call\n");
 }
 
