@@ -10,6 +10,7 @@
 #include "vesk/regional/region_cell_files.h"
 #include "vesk/regional/region_state.h"
 #include "vesk/regional/region_year_dialog.h"
+#include "vesk/shell/drive_hold.h"
 #include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/token_reader.h"
 
@@ -336,20 +337,18 @@ void RegionInputDialog::EnableYearButtons() {
 
 // Region > Input rewrites what a regional run reads (region_input, the
 // year files, the cell files): not while a run holds the drive.
-std::optional<platform::DriveRunLock> RegionInputDialog::HoldDrive() {
+std::shared_ptr<platform::DriveRunLock> RegionInputDialog::HoldDrive() {
     std::string refusal;
-    std::optional<platform::DriveRunLock> held = platform::DriveRunLock::Take("Region > Input of vesk95", &refusal);
+    std::shared_ptr<platform::DriveRunLock> held = shell::TakeDriveHold("Region > Input of vesk95", &refusal);
     if (!held) MessageBox(refusal, "Input Error:");
     return held;
 }
 
 bool RegionInputDialog::WriteRegionInput() {
     if (!UpdateData(true)) return false;
-    std::optional<platform::DriveRunLock> drive;
-    if (!holdingDrive_) {
-        drive = HoldDrive();
-        if (!drive) return false;
-    }
+    // Within an opening of a data file, the hold it took.
+    const std::shared_ptr<platform::DriveRunLock> drive = HoldDrive();
+    if (!drive) return false;
     if (startYear == -1) {
         MessageBox("Please define start year");
         return false;
@@ -431,7 +430,7 @@ void RegionInputDialog::BuildCellFiles() {
                    "Input Error:");
         return;
     }
-    const std::optional<platform::DriveRunLock> drive = HoldDrive();
+    const std::shared_ptr<platform::DriveRunLock> drive = HoldDrive();
     if (!drive) return;
     CellBuildRequest request;
     request.region = state.region;
@@ -538,13 +537,8 @@ void RegionInputDialog::OpenRegionalInputFile() {
     }
     // From here on the file's values are written: none while a run holds
     // the drive.
-    const std::optional<platform::DriveRunLock> drive = HoldDrive();
+    const std::shared_ptr<platform::DriveRunLock> drive = HoldDrive();
     if (!drive) return;
-    holdingDrive_ = true;
-    struct Release {
-        bool& held;
-        ~Release() { held = false; }
-    } release{holdingDrive_};
     RegionState& state = ProgramRegionState();
     state.storedSimulationOption = header.simulationOption;
     databaseFormat = header.databaseFormat;
@@ -630,7 +624,7 @@ void RegionInputDialog::OnOK() {
     CheckManagementDefined();
     // A site run reads UnitSystem every year: not rewritten under a run
     // that holds the drive (the dialog stays).
-    const std::optional<platform::DriveRunLock> drive = HoldDrive();
+    const std::shared_ptr<platform::DriveRunLock> drive = HoldDrive();
     if (!drive) return;
     WriteOrExit(kUnitSystemPath, "0", "Cannot create %s");
     EndDialog(platform::ui::kIdOk);

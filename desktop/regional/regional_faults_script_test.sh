@@ -22,9 +22,6 @@ vesk95=$1
 regionrun=$2
 example=$3
 . "$(dirname "$0")/script_test_common.sh"
-folder=$record/Region/UsDemo/baseline
-table=$folder/UsDemo_ZeroIrri_ave_flux.csv
-lock=$drive/ManureVESK/Result/RunLock
 
 run_region_serially
 cat >"$work/run.script" <<SCRIPT

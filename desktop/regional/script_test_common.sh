@@ -16,6 +16,11 @@ mkdir -p "$drive/ManureVESK"
 if [ -n "${example:-}" ]; then cp -r "$example/Database" "$drive/ManureVESK/"; fi
 inter=$drive/ManureVESK/Result/Inter
 record=$drive/ManureVESK/Result/Record
+# The example region's baseline folder and flux table, and the drive's run
+# lock: what the region scripts run and check.
+folder=$record/Region/UsDemo/baseline
+table=$folder/UsDemo_ZeroIrri_ave_flux.csv
+lock=$drive/ManureVESK/Result/RunLock
 
 # Region > Input on the example region: two years from 2012, the simulation
 # option of index $1, the cells built.
@@ -44,7 +49,7 @@ SCRIPT
 
 # Builds the example region's cells by Region > Input and runs them with one
 # worker: the serial table ($table, copied to $work/serial.csv) that the
-# fault cases compare with. Needs $vesk95, $regionrun, $table and $lock.
+# fault cases compare with. Needs $vesk95 and $regionrun.
 run_region_serially() {
   region_input_script 3 >"$work/input.script"
   "$vesk95" --drive "$drive" --script "$work/input.script" >/dev/null 2>"$work/err0"

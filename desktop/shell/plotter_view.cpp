@@ -114,10 +114,6 @@ void CPlotterView::OnKeyDown(int virtualKey) {
 
 void CPlotterView::OnSiteRun() { RunSiteSimulation(kRunTypeSite, 0, 0, ""); }
 
-std::shared_ptr<platform::DriveRunLock> CPlotterView::HoldDrive(std::string_view what) {
-    return shell::HoldDrive(what);
-}
-
 namespace {
 
 // How a refusal names the run of this program that holds the drive.

@@ -930,24 +930,16 @@ SiteFileOutcome WriteKeyedSiteFile(const std::string& requestedPath, SiteInputRe
         !prepared) {
         return prepared;
     }
-    const std::string text = FormatKeyedSiteFile(contents);
     // What an opening would refuse, the save refuses first (as the labelled
     // writer does).
-    if (std::string problem = ReadBackProblem(path, text, [](TokenReader& reader, SiteFileContents& parsed) {
-            try {
-                ParseKeyedSiteFile(reader, parsed);
-            } catch (const KeyedLayoutError& error) {
-                return std::string(error.what());
-            }
-            return SiteFileProblem(parsed, SiteLayout::kKeyed);
-        });
-        !problem.empty()) {
-        return {false, path, "Cannot save " + path + ": " + problem};
-    }
-    if (!platform::WriteFileAtomically(path, text)) {
-        return {false, path, "Cannot create " + path};
-    }
-    return {true, path, {}};
+    return WriteReadBackSiteFile(path, FormatKeyedSiteFile(contents), [](TokenReader& reader, SiteFileContents& parsed) {
+        try {
+            ParseKeyedSiteFile(reader, parsed);
+        } catch (const KeyedLayoutError& error) {
+            return std::string(error.what());
+        }
+        return SiteFileProblem(parsed, SiteLayout::kKeyed);
+    });
 }
 
 SiteFileOutcome WriteKeyedSiteFile(const std::string& path) {

@@ -671,19 +671,16 @@ SiteFileOutcome WriteSiteInputFile(const std::string& requestedPath, SiteInputRe
         !prepared) {
         return prepared;
     }
-    const std::string text = FormatSiteInputFile(contents);
     // The reader's own steps on the bytes about to be saved: what an opening
     // would refuse, the save refuses in the reader's words, before anything
     // is written.
-    if (std::string problem = ReadBackProblem(path, text, [](TokenReader& reader, SiteFileContents& parsed) {
-            ParseSiteInputFile(reader, parsed);
-            return SiteFileProblem(parsed, SiteLayout::kLabelled);
-        });
-        !problem.empty()) {
-        return {false, path, "Cannot save " + path + ": " + problem};
-    }
-    if (!platform::WriteFileAtomically(path, text)) {
-        return {false, path, "Cannot create " + path};
+    if (SiteFileOutcome saved = WriteReadBackSiteFile(path, FormatSiteInputFile(contents),
+                                                      [](TokenReader& reader, SiteFileContents& parsed) {
+                                                          ParseSiteInputFile(reader, parsed);
+                                                          return SiteFileProblem(parsed, SiteLayout::kLabelled);
+                                                      });
+        !saved) {
+        return saved;
     }
     if (WriteOutcome o = WriteWorkingFile(FieldSummaryPath(), FieldSummaryOf(contents)); !o) {
         return {false, o.path, o.message};

@@ -302,6 +302,8 @@ SiteFileOutcome PrepareSiteFileSave(const std::string& path, SiteInputRecord& re
     return {true, path, {}};
 }
 
+namespace {
+
 std::string ReadBackProblem(const std::string& path, const std::string& text, const ReadBackStep& read) {
     TokenReader reader(text, path);
     SiteFileContents parsed;
@@ -310,6 +312,16 @@ std::string ReadBackProblem(const std::string& path, const std::string& text, co
     } catch (const FileFormatError& error) {
         return error.detail();
     }
+}
+
+}  // namespace
+
+SiteFileOutcome WriteReadBackSiteFile(const std::string& path, const std::string& text, const ReadBackStep& read) {
+    if (std::string problem = ReadBackProblem(path, text, read); !problem.empty()) {
+        return {false, path, "Cannot save " + path + ": " + problem};
+    }
+    if (!platform::WriteFileAtomically(path, text)) return {false, path, "Cannot create " + path};
+    return {true, path, {}};
 }
 
 SiteFileOutcome CommitSiteFileContents(const SiteFileContents& c, SiteInputRecord& record, StringList& climateFiles) {

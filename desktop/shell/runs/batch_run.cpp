@@ -11,6 +11,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/result_file.h"
+#include "vesk/shell/drive_hold.h"
 #include "vesk/shell/runs/file_list.h"
 #include "vesk/shell/runs/run_services.h"
 #include "vesk/shell/shell_dialogs.h"
@@ -161,7 +162,7 @@ void RunBatch(CPlotterView& view) {
     // Its dialogs write the batch's settings and every case rewrites the
     // engine's inputs and the batch's records: the drive is held from the
     // command to the last case.
-    const std::shared_ptr<platform::DriveRunLock> drive = view.HoldDrive("the batch run of vesk95");
+    const std::shared_ptr<platform::DriveRunLock> drive = HoldDrive("the batch run of vesk95");
     if (!drive) return;
     platform::ui::CanvasWindow& window = view.Window();
     CreateWorkingTree(true);

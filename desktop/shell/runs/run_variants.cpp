@@ -117,7 +117,7 @@ void RunSiteMonteCarlo(CPlotterView& view) {
     if (view.IsRunning()) return;
     // The dialog writes the tested parameters, each sample rewrites
     // SiteMCinput and the results: one hold from the command to the last.
-    const std::shared_ptr<platform::DriveRunLock> drive = view.HoldDrive("the site Monte Carlo run of vesk95");
+    const std::shared_ptr<platform::DriveRunLock> drive = HoldDrive("the site Monte Carlo run of vesk95");
     if (!drive) return;
     const auto& dialog = UncertaintyServices().runMonteCarloParameters;
     if (!dialog || dialog() != platform::ui::kIdOk) return;
@@ -148,7 +148,7 @@ void RunGridCellMonteCarlo(CPlotterView& view) {
     // It rewrites the engine inputs a regional run writes: one of them at a
     // time on a drive. Chosen after Select a cell, it goes on under the
     // hold the cell's OK took.
-    const std::shared_ptr<platform::DriveRunLock> drive = view.HoldDrive("the grid-cell Monte Carlo run of vesk95");
+    const std::shared_ptr<platform::DriveRunLock> drive = HoldDrive("the grid-cell Monte Carlo run of vesk95");
     if (!drive) return;
     const std::string indexPath = std::string(kResultInter) + "MonteCarlo_index";
     TokenReader index = OpenOrExit(indexPath, "Can not open ", ".");
@@ -210,7 +210,7 @@ void RunGridCellMonteCarlo(CPlotterView& view) {
 
 void RunSiteModeTest(CPlotterView& view) {
     if (view.IsRunning()) return;
-    const std::shared_ptr<platform::DriveRunLock> drive = view.HoldDrive("the site mode test of vesk95");
+    const std::shared_ptr<platform::DriveRunLock> drive = HoldDrive("the site mode test of vesk95");
     if (!drive) return;
     // A soil file that could not be replaced would run the site on the old one.
     if (siteinput::CopyFileChecked("\\ManureVESK\\Result\\Inputs\\Soil-A1", "\\ManureVESK\\Result\\Inputs\\Soil-1") !=
@@ -262,7 +262,7 @@ void RunDroughtPrediction(CPlotterView& view) {
             // The site's inputs are written for the run: held from here on.
             // (The regional prediction above holds the drive in its own run.)
             const std::shared_ptr<platform::DriveRunLock> drive =
-                view.HoldDrive("the drought prediction's site run of vesk95");
+                HoldDrive("the drought prediction's site run of vesk95");
             if (!drive) return;
             const SiteFileServiceTable& site = SiteFileServices();
             char name[1024];

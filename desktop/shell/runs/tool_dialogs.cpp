@@ -12,6 +12,7 @@
 #include "vesk/platform/result_file.h"
 #include "vesk/shell/runs/file_list.h"
 #include "vesk/siteinput/file_helpers.h"
+#include "vesk/siteinput/working_file_io.h"
 
 namespace vesk::shell {
 
@@ -24,13 +25,11 @@ using platform::ui::Notification;
 // name replaced); false, with the system's reason, when the file cannot be
 // created or written whole.
 bool WriteLines(const std::string& systemPath, const std::vector<std::string>& lines, std::string& reason) {
-    platform::ResultFile file = platform::ResultFile::Open(systemPath, platform::ResultFile::Mode::kCreate);
-    if (file) {
-        for (const std::string& line : lines) std::fprintf(file.get(), "%s\n", line.c_str());
-    }
-    if (file.Close()) return true;
-    reason = file.Reason();
-    return false;
+    std::string text;
+    for (const std::string& line : lines) text += line + '\n';
+    const siteinput::WriteOutcome written = siteinput::WriteTextFile(systemPath, text);
+    reason = written.reason;
+    return static_cast<bool>(written);
 }
 
 std::vector<std::string> ListItems(const platform::ui::ControlModel& controls, int id, int count) {

@@ -8,6 +8,7 @@
 // is region_input, which the regional run and the cell writers read.
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -75,13 +76,13 @@ protected:
     void OnOK() override;
 
 private:
-    // The drive held for a write, or nothing after saying which run holds it.
-    std::optional<platform::DriveRunLock> HoldDrive();
+    // The program's hold of the drive for a write (shell::TakeDriveHold: taken
+    // again while held, the same hold), or null after saying which run holds
+    // it.
+    std::shared_ptr<platform::DriveRunLock> HoldDrive();
     void ChooseDrought(int mode);
     void OnDatabaseNameFocus();
     void OnStartCellChange();
-
-    bool holdingDrive_ = false;  // held already, while a data file is opened
 };
 
 }  // namespace vesk::regional

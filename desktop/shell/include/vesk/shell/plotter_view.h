@@ -93,13 +93,6 @@ public:
     // run is under way, and, with its message shown, while another run
     // holds the drive.
     bool RunSiteSimulation(int runType, int quietFlag, int sampleIndex, const std::string& batchFolder);
-    // Holds the drive (platform::DriveRunLock) for `what` while the result
-    // lives: the runs above and every write of the engine's inputs take it
-    // before they write anything. Inside a hold this program already has (a
-    // batch's or a Monte Carlo run's site runs, a dialog's OK kept by its
-    // command) the same hold is returned (shell::HoldDrive, drive_hold.h).
-    // Null, with the refusal shown, when another run holds the drive.
-    std::shared_ptr<platform::DriveRunLock> HoldDrive(std::string_view what);
     // Site > Input (32794), with the site sheet given by the sheets' module:
     // it returns 1 (OK) or 2 (Cancel). The sheet writes the engine's inputs
     // itself at OK (WriteSiteInputs), so that a refused site keeps it open.

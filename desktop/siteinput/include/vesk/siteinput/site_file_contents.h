@@ -146,12 +146,14 @@ std::string CheckSiteFileContents(const SiteFileContents& contents);
 SiteFileOutcome PrepareSiteFileSave(const std::string& path, SiteInputRecord& record, const StringList& climateFiles,
                                     std::size_t maxClimateNameLength, SiteFileContents& out);
 
-// The last step of a save before a byte is written: `read` takes `text`,
-// the bytes about to be saved at `path`, as the layout's reader would and
-// returns what its check refuses; a value the reader cannot take gives the
-// reader's words for it. "" when an opening of the file would take it.
+// The last step of a save in either layout: `read` takes `text`, the bytes
+// about to be saved at `path`, as the layout's reader would and returns what
+// its check refuses; a value the reader cannot take gives the reader's words
+// for it. What an opening would refuse refuses the save ("Cannot save
+// <path>: <why>"), writing nothing; else the file is written whole through a
+// temporary name ("Cannot create <path>" when it cannot be).
 using ReadBackStep = std::function<std::string(TokenReader&, SiteFileContents&)>;
-std::string ReadBackProblem(const std::string& path, const std::string& text, const ReadBackStep& read);
+SiteFileOutcome WriteReadBackSiteFile(const std::string& path, const std::string& text, const ReadBackStep& read);
 
 // Commits checked contents: writes the working files in the loaders' layout
 // (UnitSystem; TotalFeedLots_<y> and ManureHouse_<y>_<j>.txt per livestock
