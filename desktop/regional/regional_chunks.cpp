@@ -625,18 +625,7 @@ bool TellParent(int reportFd, std::string_view caption, std::string_view text) {
 }
 
 int InjectedWriteFailure(const fs::path& file) {
-    const char* named = std::getenv("VESK_FAIL_WRITE");
-    if (named == nullptr || *named == '\0') return 0;
-    const std::string path = file.lexically_normal().string();
-    std::stringstream list(named);
-    for (std::string tail; std::getline(list, tail, ',');) {
-        if (tail.empty() || path.size() < tail.size() ||
-            path.compare(path.size() - tail.size(), tail.size(), tail) != 0) {
-            continue;
-        }
-        if (path.size() == tail.size() || path[path.size() - tail.size() - 1] == '/') return ENOSPC;
-    }
-    return 0;
+    return platform::InjectedWriteFailure(file.lexically_normal().string());
 }
 
 namespace {

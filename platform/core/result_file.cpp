@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include "vesk/platform/exit.h"
@@ -150,18 +152,75 @@ const std::string kNoPath;  // and no problem
 
 }  // namespace
 
+namespace {
+
+// The error an entry's "=NAME" asks for, or 0 when it names none known.
+int ErrorNamed(std::string_view name) {
+    static const struct {
+        const char* name;
+        int error;
+    } kErrors[] = {{"ENOSPC", ENOSPC}, {"EROFS", EROFS}, {"EIO", EIO},     {"EDQUOT", EDQUOT},
+                   {"EACCES", EACCES}, {"EPERM", EPERM}, {"EFBIG", EFBIG}, {"ENOENT", ENOENT}};
+    for (const auto& e : kErrors) {
+        if (name == e.name) return e.error;
+    }
+    return 0;
+}
+
+// Whether `tail` (folded) ends `hostPath` at a folder boundary.
+bool EndsAtBoundary(std::string_view hostPath, const std::string& tail) {
+    if (tail.empty() || hostPath.size() < tail.size()) return false;
+    const std::size_t start = hostPath.size() - tail.size();
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        const char c = hostPath[start + i] == '\\' ? '/' : FoldAscii(hostPath[start + i]);
+        if (c != tail[i]) return false;
+    }
+    return start == 0 || hostPath[start - 1] == '/' || tail.front() == '/';
+}
+
+}  // namespace
+
 int InjectedWriteFailure(std::string_view hostPath) {
     const char* named = std::getenv("VESK_FAIL_WRITE");
     if (named == nullptr || *named == '\0') return 0;
-    std::string tail = named;
-    for (char& c : tail) c = c == '\\' ? '/' : FoldAscii(c);
-    if (hostPath.size() < tail.size()) return 0;
-    const std::size_t start = hostPath.size() - tail.size();
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        if (FoldAscii(hostPath[start + i]) != tail[i]) return 0;
+    // How many files each "@K" entry has matched so far in this process,
+    // counted afresh whenever the variable changes.
+    static std::mutex guard;
+    static std::string counted;
+    static std::map<std::string, int> seen;
+    const std::string list = named;
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        std::size_t comma = list.find(',', from);
+        if (comma == std::string::npos) comma = list.size();
+        const std::string entry = list.substr(from, comma - from);
+        from = comma + 1;
+        std::string tail = entry;
+        int error = ENOSPC;
+        if (const std::size_t equals = tail.rfind('='); equals != std::string::npos) {
+            error = ErrorNamed(std::string_view(tail).substr(equals + 1));
+            tail.resize(equals);
+            if (error == 0) continue;
+        }
+        int nth = 0;  // every file the entry names
+        if (const std::size_t at = tail.rfind('@'); at != std::string::npos) {
+            char* end = nullptr;
+            const long n = std::strtol(tail.c_str() + at + 1, &end, 10);
+            if (at + 1 == tail.size() || *end != '\0' || n < 1 || n > 1000000) continue;
+            nth = static_cast<int>(n);
+            tail.resize(at);
+        }
+        for (char& c : tail) c = c == '\\' ? '/' : FoldAscii(c);
+        if (!EndsAtBoundary(hostPath, tail)) continue;
+        if (nth == 0) return error;
+        std::lock_guard<std::mutex> lock(guard);
+        if (counted != list) {
+            counted = list;
+            seen.clear();
+        }
+        if (++seen[entry] == nth) return error;
     }
-    const bool atBoundary = start == 0 || hostPath[start - 1] == '/' || tail.front() == '/';
-    return atBoundary ? ENOSPC : 0;
+    return 0;
 }
 
 ScopedWriteFailure::ScopedWriteFailure(const std::string& named) {

@@ -191,6 +191,28 @@ TEST_F(ResultFileTest, AnInjectedFailureIsTheFirstWriteOfTheNamedFile) {
     }
 }
 
+// Several entries, the K-th file of a name, and another reason than a full
+// drive: the transient failure of a name written well before, and a drive
+// that cannot be written.
+TEST_F(ResultFileTest, AnInjectionCanNameTheKthFileAndItsReason) {
+    ::setenv("VESK_FAIL_WRITE", "other.csv,Scratch.tmp@3,RunLock=EROFS,bad@0,bad2=EWHAT", 1);
+    const char* const kNoSpace = "Cannot write \\out\\scratch.tmp: No space left on device";
+    EXPECT_EQ(WriteThrough("\\out\\scratch.tmp", Mode::kCreate, "1\n"), "");
+    EXPECT_EQ(WriteThrough("\\out\\scratch.tmp", Mode::kCreate, "2\n"), "");
+    EXPECT_EQ(WriteThrough("\\out\\scratch.tmp", Mode::kCreate, "3\n"), kNoSpace);
+    EXPECT_EQ(WriteThrough("\\out\\scratch.tmp", Mode::kCreate, "4\n"), "");
+    EXPECT_EQ(Read(Drive() / "out" / "scratch.tmp"), "4\n");
+    EXPECT_EQ(WriteThrough("\\out\\RunLock", Mode::kCreate, "x\n"), "Cannot write \\out\\RunLock: Read-only file system");
+    EXPECT_EQ(WriteThrough("\\out\\bad", Mode::kCreate, "x\n"), "");
+    EXPECT_EQ(WriteThrough("\\out\\bad2", Mode::kCreate, "x\n"), "");
+    // Without "@K" every file the entry names fails, as a full drive would.
+    EXPECT_NE(WriteThrough("\\out\\other.csv", Mode::kCreate, "x\n"), "");
+    EXPECT_NE(WriteThrough("\\out\\other.csv", Mode::kCreate, "x\n"), "");
+    // A changed variable counts afresh.
+    ::setenv("VESK_FAIL_WRITE", "Scratch.tmp@1", 1);
+    EXPECT_EQ(WriteThrough("\\out\\scratch.tmp", Mode::kCreate, "5\n"), kNoSpace);
+}
+
 // A piece larger than the buffer goes out at once: its failure is known
 // before the close, and nothing is written after it.
 TEST_F(ResultFileTest, AFailureIsKnownWhenTheBufferGoesOutAndNothingFollowsIt) {

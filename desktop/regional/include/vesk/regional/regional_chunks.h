@@ -174,8 +174,9 @@ void MarkTimeline(const char* event, int a = 0, int b = 0);
 // variable may name several, separated by commas.
 bool WriteRunFile(const std::filesystem::path& file, std::string_view text, bool append, std::string* problem);
 
-// The failure VESK_FAIL_WRITE asks for on `file` (ENOSPC), or 0: for the
-// other writes a test fails as on a full drive (a worker's log, which then
+// The failure VESK_FAIL_WRITE asks for on `file`, or 0, as
+// platform::InjectedWriteFailure reads it: for the other writes a test fails
+// as on a full drive (a worker's log, which then
 // goes to /dev/full, and the rename that gives a table its name).
 int InjectedWriteFailure(const std::filesystem::path& file);
 

@@ -20,6 +20,14 @@
 // file: its host path ends with that text at a folder boundary, compared
 // without regard to case ("cropini-3", "INPUTS/cropini-3",
 // "RECORD\Year1_0"). The file is made; its first write fails with ENOSPC.
+// The variable holds one such entry or several, separated by commas, each
+// "ENDING[@K][=ERROR]": without "@K" every file the entry names fails so;
+// with it only the K-th of this process (from 1, counted afresh when the
+// variable changes), so a failure can come
+// after the same name was written well before (the second cell's copy of a
+// scratch file, "RegionClimateSource.tmp@2"); "=ERROR" gives the failure
+// another reason than ENOSPC (EROFS, EIO, EDQUOT, EACCES, EPERM, EFBIG or
+// ENOENT), as a drive made read-only gives EROFS ("RunLock=EROFS").
 
 #include <cstdio>
 #include <filesystem>
@@ -87,8 +95,9 @@ private:
 // read <source>: <reason>" or the result file's own.
 std::string CopyToResultFile(const std::filesystem::path& source, std::string_view systemPath);
 
-// The failure VESK_FAIL_WRITE asks for on a host path: ENOSPC when the
-// variable names it (see above), else 0. Read at each call.
+// The failure VESK_FAIL_WRITE asks for on a host path (see above), else 0.
+// Read at each call; each call that an entry names counts as one of that
+// entry's files, so a writer asks once for each file it opens.
 int InjectedWriteFailure(std::string_view hostPath);
 
 // For tests: VESK_FAIL_WRITE set to `named` for a scope, and what it was
