@@ -106,7 +106,7 @@ GlobalResultsDialog::GlobalResultsDialog()
                 "3 Wheat-involved cropping systems"})
         .Hidden()
         .Disabled();
-    c.AddCanvas(ids::kMapArea, *store_).Hidden();
+    c.AddCanvas(ids::kMapArea, *store_).Column(1).Hidden();
     platform::ui::AddOkCancel(c);
     c.Show(platform::ui::kIdOk, false);
     c.Enable(platform::ui::kIdOk, false);

@@ -16,7 +16,8 @@ target_link_libraries(vesk_globalresults_commands PUBLIC vesk_globalresults_maps
 
 if(VESK_BUILD_TESTS)
   # The map tests draw on the Qt raster canvas too, to leave the maps as
-  # pictures in the build folder.
+  # pictures in the build folder, and one shows the dialog's map in its
+  # window.
   add_executable(globalresults_maps_tests
     ${CMAKE_CURRENT_LIST_DIR}/result_maps_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/crop_summary_test.cpp
@@ -24,7 +25,8 @@ if(VESK_BUILD_TESTS)
     ${PROJECT_SOURCE_DIR}/engine/core/test_drive.cpp
   )
   target_include_directories(globalresults_maps_tests PRIVATE ${PROJECT_SOURCE_DIR}/engine/core)
-  target_link_libraries(globalresults_maps_tests PRIVATE vesk_globalresults_maps vesk_platform_qt GTest::gtest)
+  target_link_libraries(globalresults_maps_tests PRIVATE vesk_globalresults_maps vesk_globalresults_commands vesk_sheets
+                        vesk_platform_qt GTest::gtest)
   target_compile_definitions(globalresults_maps_tests PRIVATE VESK_SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   gtest_discover_tests(globalresults_maps_tests DISCOVERY_TIMEOUT 30
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)

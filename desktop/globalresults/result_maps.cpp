@@ -232,10 +232,18 @@ ToolResult DrawRegionMap(const Database& db, platform::Canvas& dc, const std::st
     dc.SelectFont(platform::Font{});
     const platform::Rect client = dc.ClientRect();
     dc.FillSolidRect(client.left, client.top, client.Width(), client.Height(), kResultMapBackground);
+    // The map is laid out for a surface of 1500 x 1000 pixels; a smaller
+    // one (the dialog's, which stands beside the steps in a window that fits
+    // a screen) shows it whole at its scale.
+    const double scale = std::min(client.Width() / 1500.0, client.Height() / 1000.0);
+    const auto scaled = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
     dc.SetMapMode(platform::kMmAnisotropic);
     dc.SetWindowExt(1500, 3900);
-    dc.SetViewportOrg(5, 30);
-    dc.SetViewportExt(950, 2450);
+    dc.SetViewportOrg(scaled(5), scaled(30));
+    dc.SetViewportExt(scaled(950), scaled(2450));
+    // The legend's text too: 21 units of character height are the 13 pixels
+    // of a program's plain text on the full surface.
+    dc.SelectFont(platform::Font{-21});
     dc.SelectPen(platform::kPsSolid, 3, platform::MakeRgb(100, 100, 100));
     dc.SetBkMode(platform::kTransparent);
     dc.SetTextColor(platform::MakeRgb(50, 50, 50));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QLayout>
+#include <QScrollArea>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -11,7 +14,10 @@
 
 #include "test_drive.h"
 #include "vesk/globalresults/crop_summary.h"
+#include "vesk/globalresults/global_results_dialog.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/qt/backing_store.h"
+#include "vesk/platform/qt/dialog_view.h"
 #include "vesk/platform/qt/raster_canvas.h"
 #include "vesk/platform/recording_canvas.h"
 #include "vesk/siteinput/site_formulas.h"
@@ -307,6 +313,53 @@ TEST_F(ResultMaps, PicturesOfTheGlobeAndRegionMaps) {
         ASSERT_TRUE(dc.SavePng(QString::fromStdString(shot)));
         EXPECT_FALSE(QImage(QString::fromStdString(shot)).isNull());
     }
+}
+
+// The globe map as a user sees it in the dialog after "6. Draw globe": the
+// window fits a 1920 x 1080 screen and shows the whole drawing area, none of
+// it beyond the window's edge or to be scrolled to, and its picture holds
+// the whole map as drawn.
+TEST_F(ResultMaps, TheDialogShowsTheWholeGlobeMapInAWindowThatFitsAScreen) {
+    namespace ids = result_ids;
+    WriteCells(drive);
+    const auto state = SplitSourcePath(kPrefix + "_FullIrri_max_flux.csv", 1, 1);
+    ASSERT_TRUE(state && WriteFileReview(*state).ok);
+    ASSERT_EQ(state->Prefix(), kPrefix);
+    drive.Write(MapTablePath(kPrefix, "max"), Table({{1, [](int) { return 3e6; }}, {2, [](int) { return 1e6; }}}));
+    drive.Write(MapTablePath(kPrefix, "min"), Table({{1, [](int) { return 2e6; }}, {2, [](int) { return 5e5; }}}));
+
+    platform::InstallQtBackingStores();
+    GlobalResultsDialog dialog;
+    dialog.BeginModal();
+    platform::QtDialogView view(dialog, nullptr);
+    view.show();
+    QApplication::processEvents();
+    auto& c = dialog.Controls();
+    c.CheckRadio(ids::kFormatRadios[0]);
+    c.SetText(ids::kYears, "1");
+    c.SetSelection(ids::kMapItem, 9);
+    dialog.Notify(ids::kDrawGlobe, platform::ui::Notification::Clicked);
+    // The window takes the size the shown map asks for; the events that
+    // resizing posts lay its content out within it.
+    QApplication::processEvents();
+    QApplication::sendPostedEvents();
+    ASSERT_EQ(RememberedRegion(), "SouthAmerica") << "the globe was drawn";
+
+    EXPECT_LE(view.width(), 1880);
+    EXPECT_LE(view.height(), 1000);
+    const auto* map = view.findChild<QWidget*>(QString("control_%1").arg(ids::kMapArea));
+    const auto* scroll = view.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(map != nullptr && scroll != nullptr);
+    ASSERT_TRUE(map->isVisible());
+    const QRect shown(scroll->viewport()->mapTo(&view, QPoint()), scroll->viewport()->size());
+    const QRect drawn(map->mapTo(&view, QPoint()), map->size());
+    ASSERT_TRUE(shown.contains(drawn)) << "the map at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
+                                       << drawn.height() << " is cut by the window's " << shown.width() << "x"
+                                       << shown.height();
+    const QImage picture = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage store =
+        dynamic_cast<platform::QtBackingStore&>(dialog.Store()).Raster().Image().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(picture.copy(drawn), store) << "the window's picture shows the map as drawn";
 }
 
 // The same on the continents of the global test database (its folder in

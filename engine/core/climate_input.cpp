@@ -55,12 +55,24 @@ namespace bounds = vesk::bounds;
 constexpr float kLowestTemperature = bounds::kTemperature.low;
 constexpr float kHighestTemperature = bounds::kTemperature.high;
 
-// The CO2 of simulated year `year` from the multi-year table.
-float AirCO2FromTable(int year) {
+// The CO2 of simulated year `year` from the multi-year table, which the
+// negative yearly increase `rate` on line `rateLine` of the annual climate
+// file `annualPath` chose. No program writes the table: a missing one says
+// why it is read and what it holds.
+float AirCO2FromTable(int year, const char* annualPath, int rateLine, float rate) {
     char path[vesk::kClimateNameLength];
     ExactSnprintf(path, sizeof path, "%s\\Inter\\MultiYear_AirCO2.txt", kResultRoot);
     vesk::platform::UniqueFile table = vesk::platform::OpenUniqueFile(path, "r");
-    if (!table) vesk::FileError(0, path);
+    if (!table) {
+        char value[32];
+        ExactSnprintf(value, sizeof value, "%g", static_cast<double>(rate));
+        const std::string why = std::string("Cannot open ") + path + ": it is read because the yearly CO2 increase in " +
+                                annualPath + ", line " + std::to_string(rateLine) + ", is " + value +
+                                ", and a negative increase takes each year's air CO2 from this table: the number of "
+                                "entries, then one pair \"year CO2\" (CO2 in ppm) per simulated year, the year counted "
+                                "from 1 for the run's first year, not the calendar year.";
+        vesk::platform::FatalExit(vesk::platform::WithSpellingNote(why, path));
+    }
 
     const int count = ReadIntOrFail(table.get(), path, "the number of entries");
     for (int k = 1; k <= count; ++k) {
@@ -175,6 +187,7 @@ int modelClass::ReadAnnualClimate(int regionFlag, int pass, int yieldFlag) {
     char path[2 * vesk::kClimateNameLength];
     ExactSnprintf(path, sizeof path, "%s\\INPUTS\\%s", kResultRoot, annualClimateFileName[slot]);
     int climateType = kClimateTypeWhenAbsent;
+    int rateLine = 0;
     {
         vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
         if (!file) vesk::FileError(0, path);
@@ -196,6 +209,7 @@ int modelClass::ReadAnnualClimate(int regionFlag, int pass, int yieldFlag) {
         airCO2 = ReadAnnualValue(f, path, line, "the air CO2 concentration");
         vesk::RequireBound(airCO2, bounds::kAirCO2, f, path, "the air CO2 concentration");
         co2IncreaseRate = ReadAnnualValue(f, path, line, "the yearly CO2 increase");
+        rateLine = line;
         // A negative increase selects the multi-year table.
         if (co2IncreaseRate > 0.0f) {
             vesk::RequireBound(co2IncreaseRate, bounds::kCO2Increase, f, path, "the yearly CO2 increase");
@@ -219,7 +233,7 @@ int modelClass::ReadAnnualClimate(int regionFlag, int pass, int yieldFlag) {
     if (co2IncreaseRate >= 0.0f) {
         airCO2 += static_cast<float>(year - 1) * co2IncreaseRate;
     } else {
-        airCO2 = AirCO2FromTable(year);
+        airCO2 = AirCO2FromTable(year, path, rateLine, co2IncreaseRate);
         ExactSnprintf(tablePath, sizeof tablePath, "%s\\Inter\\MultiYear_AirCO2.txt", kResultRoot);
         co2Source = tablePath;
     }

@@ -186,8 +186,15 @@ TEST_F(ClimateInput, ANegativeIncreaseTakesTheYearFromTheMultiYearTable) {
 }
 
 TEST_F(ClimateInput, AnEmptyOrBrokenMultiYearTableEndsTheRun) {
-    WriteYear(1, AnnualFile(350, -2));
-    EXPECT_EQ(FatalMessage([&] { ReadYear(); }), std::string("Cannot open ") + kTable);
+    // No program writes the table: the message says which value of which
+    // file asked for it and what it must hold.
+    WriteYear(1, AnnualFile(350, -99.9f));
+    EXPECT_EQ(FatalMessage([&] { ReadYear(); }),
+              std::string("Cannot open ") + kTable + ": it is read because the yearly CO2 increase in " +
+                  Input("wx.yr") +
+                  ", line 7, is -99.9, and a negative increase takes each year's air CO2 from this table: the number "
+                  "of entries, then one pair \"year CO2\" (CO2 in ppm) per simulated year, the year counted from 1 "
+                  "for the run's first year, not the calendar year.");
 
     drive.Write(kTable, "0\n");
     EXPECT_EQ(FatalMessage([&] { ReadYear(); }), "File MultiYear_AirCO2 is not correctly prepared");

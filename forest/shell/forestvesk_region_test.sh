@@ -151,6 +151,7 @@ make_refused_drive() {
 line[B1]="P2 45.0 0.8 17 1 0 6.0 5.0 0.30 0.10 90000 40000 $climate/seattle_1.txt"
 line[B2]="P2 45.0 0.8 2 1 0 6.0 5.0 0.30 0.10 90000 40000 $climate/none.txt"
 polygons='\DATA\INPUTS\polygons.txt'
+refused_said="No polygon was run: the run wrote none of the polygons' inputs and no record."
 n=0
 while IFS='|' read -r label driver second remove said; do
   n=$((n + 1))
@@ -166,7 +167,7 @@ while IFS='|' read -r label driver second remove said; do
   status=$?
   check "$label: forestvesk-run --$driver is refused with status 1, naming the file, the line and the value" \
     '[ $status -eq 1 ] && grep -qF "$said" "$work/refused$n.err" &&
-     grep -qF "No polygon was run and no input or record was written." "$work/refused$n.err"'
+     grep -qF "$refused_said" "$work/refused$n.err"'
   tree_sums "$drive" >"$work/after$n"
   check "$label: no polygon ran and nothing in INPUTS or RECORD changed" \
     'cmp -s "$work/before$n" "$work/after$n" && [ ! -e "$drive/DATA/RECORD/Day_Climate_1_P1" ]'
@@ -193,6 +194,28 @@ three counted, two given|region|P2||The polygon file @FILE@ cannot be run: line 
 the Monte Carlo polygon's species code 17|monte-carlo|B1||The polygon file @FILE@ cannot be run: line 4: the upperstory species code of polygon P2 is 17; it must lie between 0 and 16.
 CASES
 
+# The program's start writes the input-set choice \DATA\INPUTS\mode (and
+# makes SAVE) before any command. On a drive that had neither, Run > Region's
+# refusal says only what is true: the run wrote none of the polygons' inputs
+# and no record (every other file is as it was), not that no input was
+# written.
+if [ -n "$forestvesk" ]; then
+  drive=$work/refused_fresh
+  make_drive "$drive" 0 P1 B1
+  mkdir -p "$drive/DATA/lib_forest"
+  cp "$examples/../Library/lib_forest/"*.txt "$drive/DATA/lib_forest/"
+  tree_sums "$drive" >"$work/fresh_before"
+  printf 'command 32789\ncommand 32779\nclick 2\n' >"$work/fresh.script"
+  QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$work/xdg \
+    "$forestvesk" --drive "$drive" --script "$work/fresh.script" >"$work/fresh.out" 2>&1
+  status=$?
+  tree_sums "$drive" | grep -v ' INPUTS/mode$' >"$work/fresh_after"
+  check "on a drive the start wrote mode on, Run > Region's refusal says only what is true" \
+    '[ $status -eq 0 ] && [ -s "$drive/DATA/INPUTS/mode" ] && [ -d "$drive/DATA/INPUTS/SAVE" ] &&
+     grep -qF "$refused_said" "$work/fresh.out" && ! grep -qiE "no input (or record )?(was|were) written" "$work/fresh.out" &&
+     cmp -s "$work/fresh_before" "$work/fresh_after"'
+fi
+
 # A gridded cell whose understory's species library file is missing.
 grid=$work/grid_refused
 mkdir -p "$grid/DATA/INPUTS" "$grid/DATA/RECORD" "$grid/DATA/lib_forest"
@@ -208,6 +231,7 @@ status=$?
 tree_sums "$grid" >"$work/grid_after"
 check "a gridded cell without Forest0.txt is refused with status 1, naming it, and changes nothing" \
   '[ $status -eq 1 ] && grep -qF "needs the species library file \DATA\lib_forest\Forest0.txt" "$work/grid_refused.err" &&
+   grep -qF "The cell was not run: the run wrote none of its inputs and no record." "$work/grid_refused.err" &&
    cmp -s "$work/grid_before" "$work/grid_after"'
 
 [ $failures -eq 0 ] || cat "$work"/*.err

@@ -362,8 +362,11 @@ std::string PolygonNeeds(const Polygon& p, const RegionRun& run) {
 std::vector<Polygon> ReadPolygons(const RegionRun& run, std::string& refusal) {
     const std::string& path = run.polygonPath;
     const auto refuse = [&](int line, const std::string& why) {
-        refusal = inputs::Text("The polygon file %s cannot be run: line %d: %s. No polygon was run and no input or "
-                               "record was written.",
+        // Said of the run alone: before it, the program's start wrote the
+        // input-set choice (\DATA\INPUTS\mode), and Run > Monte Carlo's
+        // choice wrote MonteCarlo.txt.
+        refusal = inputs::Text("The polygon file %s cannot be run: line %d: %s. No polygon was run: the run wrote "
+                               "none of the polygons' inputs and no record.",
                                path.c_str(), line, why.c_str());
         return std::vector<Polygon>();
     };
@@ -605,7 +608,7 @@ bool RunGridRegion(ForestRunDocument* doc, int /*flag*/) {
         refusal = "The gridded cell's climate cannot be used: " + refusal;
     }
     if (!refusal.empty()) {
-        platform::MessageBox(refusal + ". No input or record was written.");
+        platform::MessageBox(refusal + ". The cell was not run: the run wrote none of its inputs and no record.");
         return false;
     }
     s.climate.WriteSiteFile();

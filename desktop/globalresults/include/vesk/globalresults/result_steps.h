@@ -214,9 +214,12 @@ ToolResult RegionAverages();
 //   crop_summary.h: ToolResult WriteCropSummaries(int crop);
 //                   crop the index chosen in list 1199 (0..29).
 // A fatal result ends the program; any other shows its message.
-// A map's legend of ten classes ends with its totals and unit lines near
-// 970 pixels down.
-inline constexpr int kResultMapWidth = 1500;
-inline constexpr int kResultMapHeight = 1000;
+// The map is laid out for 1500 x 1000 pixels (its legend of ten classes
+// ends with its totals and unit lines near 970 pixels down) and drawn at the
+// scale of the area it is given. The dialog's area stands beside the steps
+// and takes 0.7 of that, so that the window shows the whole map on a
+// 1920 x 1080 screen.
+inline constexpr int kResultMapWidth = 1050;
+inline constexpr int kResultMapHeight = 700;
 
 }  // namespace vesk::globalresults
