@@ -38,9 +38,8 @@ public:
     void Commit(const siteinput::EngineInputSet& set);
 
     // One file (a system path), or the end of the process after "Cannot
-    // create <path>: <reason>".
-    // On a full, read-only or failing drive the message says that the
-    // drive cannot hold the run's files.
+    // create <path>: <reason>" (on a full, read-only or failing drive,
+    // saying that the drive cannot hold the run's files).
     void Write(std::string_view systemPath, std::string_view contents);
 
     // A cell writer's Plan form written here: the plan's outcome when it is
