@@ -100,7 +100,7 @@ while IFS='|' read -r label drive other expected command; do
   check "$label: nothing in $other was changed" '[ "$listed" = "$(cd "$drive/$other" && find . -type f -exec md5sum {} + | sort)" ]'
 done <<TABLE
 veskgo-run|$field|ManureVESK/Result|VESK: Can not open file Site: $(result_note "$field" INPUTS)|"\$veskgo_run" --drive "\$field" --quiet
-region-run|$region|ManureVESK/Result|Regional Input Error:: Cannot open \\ManureVESK\\Result\\Inter\\region_input: $(result_note "$region" Inter)|"\$region_run" --drive "\$region" --region --workers 2
+region-run|$region|ManureVESK/Result|Regional Input Error: Cannot open \\ManureVESK\\Result\\Inter\\region_input: $(result_note "$region" Inter)|"\$region_run" --drive "\$region" --region --workers 2
 region-run-serial|$region|ManureVESK/Result|VESK: Can not open $region/ManureVESK/RESULT/Inter/region_input ($(result_note "$region" Inter)).|"\$region_run" --drive "\$region" --region --workers 1
 forestvesk-run|$forest|Data|ForestVESK: Can not find file \\DATA\\INPUTS\\land: looked in $forest/DATA/INPUTS; the drive also has a folder $forest/Data, which is not read|"\$forestvesk_run" --drive "\$forest"
 TABLE

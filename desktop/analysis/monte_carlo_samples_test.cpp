@@ -6,9 +6,11 @@
 #include <sstream>
 
 #include "test_drive.h"
+#include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
 #include "vesk/analysis/region_select_dialog.h"
 #include "vesk/platform/rand_time.h"
+#include "vesk/platform/result_file.h"
 #include "vesk/siteinput/library_install.h"
 
 namespace {
@@ -236,6 +238,32 @@ TEST(PrepareMonteCarloSamples, AMissingFileEndsTheProcessAsAFailureWithItsMessag
             EXPECT_NE(exit.status, 0);
         }
         EXPECT_EQ(d.drive.messages().Messages().back().text, c.message);
+        EXPECT_FALSE(vesk::platform::FileExists(vesk::analysis::CombinationIndexPath()));
+    }
+}
+
+// A cell's engine input that cannot be written ends the preparation with
+// its message, as any file it writes does: a failed write was shown and the
+// preparation went on, and the samples then ran on the previous inputs.
+TEST(PrepareMonteCarloSamples, ACellInputThatCannotBeWrittenEndsTheProcessNamingIt) {
+    const std::string inputs = "\\ManureVESK\\Result\\Inputs\\";
+    const struct {
+        const char* failing;  // VESK_FAIL_WRITE: a writer's temporary name, or the scratch weather source
+        std::string file;
+    } cases[] = {
+        {".site.part", inputs + "site"},
+        {"RegionClimateSource.tmp", "\\ManureVESK\\Result\\Inter\\RegionClimateSource.tmp"},
+        {"FarmCrop_1/.crop-1.part", inputs + "FarmCrop_1\\crop-1"},
+        {".ManureGraze.txt.part", inputs + "ManureGraze.txt"},
+        {".soil-1.part", inputs + "soil-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        PreparedDrive d(vesk::analysis::FormatSoilLevels(2, HandTable()));
+        vesk::platform::ScopedWriteFailure full(c.failing);
+        EXPECT_THROW(vesk::analysis::PrepareMonteCarloSamples(0), vesk::platform::ExitRequested);
+        ASSERT_FALSE(d.drive.messages().Messages().empty());
+        EXPECT_EQ(d.drive.messages().Messages().back().text, "Cannot create " + c.file + ": No space left on device");
         EXPECT_FALSE(vesk::platform::FileExists(vesk::analysis::CombinationIndexPath()));
     }
 }

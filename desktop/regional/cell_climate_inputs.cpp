@@ -114,6 +114,8 @@ public:
         std::error_code error;
         std::filesystem::create_directories(platform::ResolvePath(path_).parent_path(), error);
         problem_ = siteinput::WriteTextFile(path_, text).message;
+        // The process ends on a failed write: what was written goes first.
+        if (!problem_.empty()) std::filesystem::remove(platform::ResolvePath(path_), error);
     }
     ~ScratchSource() {
         std::error_code error;
@@ -142,7 +144,7 @@ int PlanDays(EngineInputSet& set, const std::string& cell, const Year& days, con
         }
     }
     ScratchSource source(days);
-    if (!source.problem().empty()) return RefuseCell(cell, source.problem());
+    if (!source.problem().empty()) CellWriteFailed(source.problem());
     siteinput::ClimateSource s;
     s.sourcePath = source.path();
     s.dailyName = dailyName;
@@ -347,10 +349,7 @@ int PlanCellClimateInputs(EngineInputSet& set, const CellClimateArguments& a) {
 }
 
 int WriteCellClimateInputs(const CellClimateArguments& a) {
-    EngineInputSet set;
-    const int planned = PlanCellClimateInputs(set, a);
-    if (planned != 0) return planned;
-    return set.Commit() ? 0 : -1;
+    return WriteCellSet([&](EngineInputSet& set) { return PlanCellClimateInputs(set, a); });
 }
 
 }  // namespace vesk::regional

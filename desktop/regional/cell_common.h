@@ -1,6 +1,6 @@
 #pragma once
-// What the cell writers share: their refusal, the run's years and the
-// day-of-year calendar.
+// What the cell writers share: their refusal, their end on a file they
+// cannot write, the run's years and the day-of-year calendar.
 
 #include <string>
 #include <vector>
@@ -9,10 +9,24 @@
 
 namespace vesk::regional {
 
-inline constexpr const char* kCellErrorCaption = "Regional Input Error:";
-
 // Shows "Cell <cell>: <text>" and returns -1.
 int RefuseCell(const std::string& cell, const std::string& text);
+
+// A file of the cell that could not be written ("Cannot create <path>:
+// <reason>"): no refusal of the cell's inputs, but the end of the process,
+// as every later cell would meet it too.
+[[noreturn]] void CellWriteFailed(const std::string& problem);
+
+// A Write form: the plan's outcome when it is not 0 (its message shown),
+// else the planned set written whole, or the end of the process.
+template <class Plan>
+int WriteCellSet(Plan&& plan) {
+    EngineInputSet set;
+    const int planned = plan(set);
+    if (planned != 0) return planned;
+    if (std::string problem; !set.Commit(&problem)) CellWriteFailed(problem);
+    return 0;
+}
 
 // The run's years and their conditions: regional mode reads region_input and,
 // with its year-file flag 1, the year files; single-cell mode is one year of

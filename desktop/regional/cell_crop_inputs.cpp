@@ -432,7 +432,7 @@ int PlanCellCropInputs(EngineInputSet& set, const CellCropArguments& a) {
 }
 
 int WriteCellCropInputs(const CellCropArguments& a) {
-    return siteinput::WritePlanned([&](EngineInputSet& set) { return PlanCellCropInputs(set, a); });
+    return WriteCellSet([&](EngineInputSet& set) { return PlanCellCropInputs(set, a); });
 }
 
 }  // namespace vesk::regional

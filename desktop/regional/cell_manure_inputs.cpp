@@ -178,7 +178,7 @@ int PlanCellManureInputs(EngineInputSet& set, int farm, const std::vector<CellFa
 
 int WriteCellManureInputs(int farm, const std::vector<CellFarm>& farms, const std::string& cellName,
                           int simulatedYears) {
-    return siteinput::WritePlanned([&](EngineInputSet& set) {
+    return WriteCellSet([&](EngineInputSet& set) {
         return PlanCellManureInputs(set, farm, farms, cellName, simulatedYears);
     });
 }

@@ -8,6 +8,7 @@
 
 #include "cell_common.h"
 #include "input_bounds.h"
+#include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/regional/region_bounds.h"
 #include "vesk/siteinput/field_parsers.h"
@@ -43,6 +44,8 @@ int RefuseCell(const std::string& cell, const std::string& text) {
     platform::MessageBox("Cell " + cell + ": " + text, kCellErrorCaption);
     return -1;
 }
+
+void CellWriteFailed(const std::string& problem) { platform::FatalExit(problem); }
 
 namespace {
 

@@ -94,7 +94,7 @@ int PlanCellSiteInputs(EngineInputSet& set, const CellSiteArguments& a) {
 }
 
 int WriteCellSiteInputs(const CellSiteArguments& a) {
-    return siteinput::WritePlanned([&](EngineInputSet& set) { return PlanCellSiteInputs(set, a); });
+    return WriteCellSet([&](EngineInputSet& set) { return PlanCellSiteInputs(set, a); });
 }
 
 // ---- Soil
@@ -284,7 +284,7 @@ int PlanCellSoilInputs(EngineInputSet& set, const CellSoilArguments& a) {
 }
 
 int WriteCellSoilInputs(const CellSoilArguments& a) {
-    return siteinput::WritePlanned([&](EngineInputSet& set) { return PlanCellSoilInputs(set, a); });
+    return WriteCellSet([&](EngineInputSet& set) { return PlanCellSoilInputs(set, a); });
 }
 
 }  // namespace vesk::regional

@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "test_drive.h"
+#include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/result_file.h"
 #include "vesk/siteinput/library_install.h"
@@ -229,9 +231,11 @@ TEST(CellClimate, WritesEveryYearFromTheLibraryWithTheYearsChanges) {
 }
 
 // The weather source the conversion reads back is written on the drive: a
-// link at its name is replaced, what it points to left as it was; a failed
-// write refuses the cell, naming the file and the reason.
-TEST(CellClimate, TheScratchSourceIsWrittenOnTheDriveOrTheCellRefused) {
+// link at its name is replaced, what it points to left as it was. One that
+// cannot be written, the first time or only once (the second year's), is
+// no refusal of the cell: the process ends, naming the file and the reason,
+// with the cell's inputs as they were and no source left.
+TEST(CellClimate, TheScratchSourceIsWrittenOnTheDriveOrTheProcessEnds) {
     const std::string source = siteinput::InterFile("RegionClimateSource.tmp");
     {
         CellDrive d;
@@ -244,13 +248,49 @@ TEST(CellClimate, TheScratchSourceIsWrittenOnTheDriveOrTheCellRefused) {
         EXPECT_EQ(d.Read(std::string(kInputs) + "clim-1"), "clim_2012.day\nclim_2012.yr\n");
         std::filesystem::remove_all(outside);
     }
-    {
-        CellDrive d;
+    for (const char* failing : {"RegionClimateSource.tmp", "Inter/RegionClimateSource.tmp@2"}) {
+        SCOPED_TRACE(failing);
+        CellDrive d(2);
         d.drive.Write(std::string(kInputs) + "clim-1", "old");
-        platform::ScopedWriteFailure full("RegionClimateSource.tmp");
-        EXPECT_EQ(WriteCellClimateInputs(Climate()), -1);
-        EXPECT_EQ(d.LastMessage(), "Cell 7: Cannot create " + source + ": No space left on device");
+        platform::ScopedWriteFailure full(failing);
+        EXPECT_THROW(WriteCellClimateInputs(Climate()), platform::ExitRequested);
+        EXPECT_EQ(d.LastMessage(), "Cannot create " + source + ": No space left on device");
         EXPECT_EQ(d.Read(std::string(kInputs) + "clim-1"), "old");
+        EXPECT_FALSE(std::filesystem::exists(platform::ResolvePath(source)));
+    }
+}
+
+// The Write forms (the single-cell callers' way: the Monte Carlo samples,
+// the grid-cell Monte Carlo's soil) end the process on a file of their set
+// that cannot be written, naming it and the reason, and write none of the
+// set: a caller that goes on after a refused cell never runs on inputs
+// that were not written.
+TEST(CellWriters, AFileOfTheSetThatCannotBeWrittenEndsTheProcess) {
+    const auto climate = [] { return WriteCellClimateInputs(Climate()); };
+    const auto site = [] { return WriteCellSiteInputs({"cellA", -122.3f, 47.61f, "Alpha", "cellA", 1}); };
+    const auto soil = [] { return WriteCellSoilInputs(Soil(1)); };
+    const auto crop = [] { return WriteCellCropInputs(Corn()); };
+    const auto manure = [] { return WriteCellManureInputs(0, {}, "cellA", 1); };
+    const struct {
+        std::string file;  // a folder stands at its temporary name
+        std::function<int()> write;
+    } cases[] = {
+        {std::string(kInputs) + "clim_2012.yr", climate}, {std::string(kInputs) + "site", site},
+        {std::string(kInputs) + "soil-A1", soil},         {std::string(kField) + "crop-1", crop},
+        {std::string(kInputs) + "ManureGraze.txt", manure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CellDrive d;
+        ASSERT_EQ(climate(), 0) << d.LastMessage();  // the soil writer reads the climate
+        const std::string kept = d.Read(std::string(kInputs) + "clim-1");
+        const std::size_t slash = c.file.find_last_of('\\');
+        platform::MakeDirectories(c.file.substr(0, slash + 1) + "." + c.file.substr(slash + 1) + ".part");
+        platform::RemoveFile(c.file);
+        EXPECT_THROW(c.write(), platform::ExitRequested);
+        EXPECT_EQ(d.LastMessage(), "Cannot create " + c.file + ": Is a directory");
+        EXPECT_FALSE(platform::FileExists(c.file));
+        EXPECT_EQ(d.Read(std::string(kInputs) + "clim-1"), kept);
     }
 }
 
@@ -269,15 +309,6 @@ TEST(CellClimate, RefusalsNameTheFileAndKeepThePreviousInputs) {
         a.climateFileName = "elsewhere";
         EXPECT_EQ(WriteCellClimateInputs(a), 1);
         EXPECT_EQ(d.LastMessage(), "Climate file \\ManureVESK\\Database\\Alpha\\lib_clim\\2012\\elsewhere.txt is missing.");
-    }
-    {
-        // A year file that cannot be created: nothing of the year is written.
-        CellDrive d;
-        platform::MakeDirectories(std::string(kInputs) + ".clim_2012.yr.part");
-        EXPECT_EQ(WriteCellClimateInputs(Climate()), -1);
-        EXPECT_EQ(d.LastMessage(), std::string("Cannot create ") + kInputs + "clim_2012.yr: Is a directory");
-        EXPECT_FALSE(std::filesystem::exists(platform::ResolvePath(std::string(kInputs) + "clim_2012.day")));
-        EXPECT_FALSE(std::filesystem::exists(platform::ResolvePath(std::string(kInputs) + "clim-1")));
     }
 }
 

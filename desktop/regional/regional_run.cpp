@@ -104,9 +104,10 @@ void CreateTable(const std::string& path, const std::string& heading) {
 }
 
 // A small input the engine reads, rewritten for every cell; one that
-// cannot be written ends the program after "Cannot create %s".
+// cannot be written ends the program after "Cannot create %s" and the
+// reason.
 void WriteSmallFile(ScratchInputs& scratch, const std::string& path, const std::string& text) {
-    if (!scratch.Put(path, text)) FileErrorExitStr(1, path);
+    scratch.Write(path, text);
 }
 
 std::uintmax_t SizeOf(const std::string& path) {
@@ -799,7 +800,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         const RegionCellRecord& cell = *read;
         const CellLine& line = cell.line;
         if (const std::string refused = CheckCellRecord(cell, cellPath, s.droughtMode == 1, s); !refused.empty()) {
-            platform::MessageBox(refused, "Regional Input Error:");
+            platform::MessageBox(refused, kCellErrorCaption);
             skip(c, refused);
             continue;
         }
@@ -828,10 +829,13 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
 
         const CellSiteArguments site{line.name, line.longitude, line.latitude, s.databaseName, line.name};
         // A writer's refusal names the cell and the engine input; the cell
-        // file its values came from is told with it.
+        // file its values came from is told with it. Only the cell's inputs
+        // refuse it: a file the writers cannot write ends the run there
+        // (ScratchInputs, CellWriteFailed), as every later cell would fail
+        // on it too and a cell passed over for it would lose its rows.
         const std::string fromCellFile = "; the cell's values come from " + cellPath;
         if (scratch.WritePlanned([&](siteinput::EngineInputSet& set) { return PlanCellSiteInputs(set, site); }) != 0) {
-            skip(c, messages.Take("its site files could not be written") + fromCellFile);
+            skip(c, messages.Take("its site inputs were refused") + fromCellFile);
             continue;
         }
         CellClimateArguments climate;
@@ -851,7 +855,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         if (climateWritten != 0) {
             // 1: the library file is missing, the cell is passed over; -1:
             // the cell was refused with its message. The run goes on.
-            skip(c, messages.Take("its climate files could not be written"));
+            skip(c, messages.Take("its climate inputs were refused"));
             continue;
         }
 
@@ -904,7 +908,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
             return a;
         };
         if (refused || systems < 1 || writeSoil(soilArguments(1, 1, 0, 0)) != 0 || writeCrop(cropOf(1)) != 0) {
-            skip(c, messages.Take("its soil or crop files could not be written") + fromCellFile);
+            skip(c, messages.Take("its soil or crop inputs were refused") + fromCellFile);
             continue;
         }
 
@@ -924,8 +928,8 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         };
 
         // Farms: the engine only checks SoilNewIni with these arguments. A
-        // cell whose manure files could not be written is passed over (after
-        // the writer's message): its systems would run on another cell's.
+        // cell whose manure inputs the writer refuses is passed over (after
+        // its message): its systems would run on another cell's.
         bool manureWritten = true;
         for (int j = 1; j <= farms && manureWritten; ++j) {
             std::vector<CellFarm> manureFarms;
@@ -935,7 +939,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         }
         if (farms == 0) manureWritten = writeManure(0, {}) == 0;
         if (!manureWritten) {
-            skip(c, messages.Take("its manure files could not be written") + fromCellFile);
+            skip(c, messages.Take("its manure inputs were refused") + fromCellFile);
             continue;
         }
 
@@ -965,7 +969,7 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
                 // The cell's other systems still run; the cell is told as
                 // not simulated whole.
                 if (systemRefused.empty()) {
-                    systemRefused = FormatText("system %d: %s%s", sys, messages.Take("its files could not be written").c_str(),
+                    systemRefused = FormatText("system %d: %s%s", sys, messages.Take("its inputs were refused").c_str(),
                                                fromCellFile.c_str());
                 }
                 continue;

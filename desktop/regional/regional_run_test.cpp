@@ -14,7 +14,10 @@
 
 #include "test_drive.h"
 #include "vesk/platform/drive_lock.h"
+#include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
+#include "vesk/regional/cell_writers.h"
 #include "vesk/regional/region_cell_files.h"
 #include "vesk/regional/regional_chunks.h"
 #include "vesk/regional/regional_run.h"
@@ -192,21 +195,61 @@ TEST_F(RegionalRunTest, AFluxTablePathBeyondTheEnginesBufferIsRefused) {
     EXPECT_EQ(document_.runInProgress, 0);
 }
 
-TEST_F(RegionalRunTest, ACellWhoseManureFilesCannotBeWrittenRunsNoSystem) {
-    // A folder where a manure file goes: no cell's manure files can be written.
-    fs::create_directories(platform::ResolvePath("\\ManureVESK\\Result\\Inputs\\ManureGraze.txt"));
-    const RegionalRunResult result = Run(3);
-    EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(Texts().front(), "Cannot create \\ManureVESK\\Result\\Inputs\\ManureGraze.txt");
-    EXPECT_EQ(result.lastCellDone, 6);
-    // As a drive that cannot be written: every cropped cell refused, and the
-    // run says that none was simulated, with the first cell's reason.
-    EXPECT_EQ(result.cellsSimulated, 0);
-    EXPECT_EQ(result.skipped.size(), 5u);
-    EXPECT_EQ(Lines(Texts().back())[0],
-              std::string(kNoCellSimulatedMessage) + "Cannot create \\ManureVESK\\Result\\Inputs\\ManureGraze.txt" +
-                  "; the cell's values come from " + RegionCellFilePath("UsDemo", 1));
-    EXPECT_EQ(RunEndStatus(result), 1);
+// A cell's input that cannot be written is no refusal of the cell: the run
+// ends there, naming the file and the reason, whether every write of the
+// file fails (a folder at its name) or the second cell's only (a drive
+// full for a moment). The tables of the run before stay whole, and the
+// rows of the cells run before it are beside them. (A cell passed over
+// for it lost its rows from a run that ended as if it had gone well, and
+// a drive that refused every cell replaced the tables by their headings.)
+TEST_F(RegionalRunTest, ACellInputThatCannotBeWrittenEndsTheRunWithTheRowsBefore) {
+    const RegionalRunResult first = Run(3);
+    ASSERT_EQ(first.tables.size(), 1u);
+    const std::string previous = drive_.Read(first.tables[0]);
+    const std::vector<std::string> rows = Lines(previous);
+    ASSERT_EQ(rows.size(), 2u + 15u);  // headings, then 5 cells x 3 systems
+    const std::string inputs = "\\ManureVESK\\Result\\Inputs\\";
+    const std::string inter = "\\ManureVESK\\Result\\Inter\\";
+    const std::string full = ": No space left on device";
+    const struct {
+        const char* failing;   // VESK_FAIL_WRITE, or "" for a folder at the name
+        std::string said;      // how the message starts
+        std::size_t rowsRun;   // rows beside the table, the serial table's first
+    } cases[] = {
+        // Every cell's: none runs.
+        {"", "Cannot create " + inputs + "ManureGraze.txt: Is a directory. The run stopped", 0},
+        // The second cell's (each cell writes one site and one climate
+        // source a year; four soil files, three ManureCropNumber, and a
+        // farm's manure files, which Snohomish has one of): cell 1 ran.
+        {"RegionClimateSource.tmp@2", "Cannot create " + inter + "RegionClimateSource.tmp" + full, 3},
+        {"Inputs/site@2", "Cannot create " + inputs + "site" + full + ". The drive cannot hold", 3},
+        {"soil-A1@5", "Cannot create " + inputs + "soil-A1" + full, 3},
+        {"ManureCropNumber@4=EIO", "Cannot create " + inter + "ManureCropNumber: Input/output error", 3},
+        {"ManureGraze.txt@2=EACCES", "Cannot create " + inputs + "ManureGraze.txt: Permission denied", 3},
+        // The first cell's second system: its first ran.
+        {"FarmCrop_1/crop-1@3", "Cannot create " + inputs + "FarmCrop_1\\crop-1" + full, 1},
+        // The third cell's.
+        {"FarmNumber_53053", "Cannot create " + inter + "FarmNumber_53053" + full, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        const fs::path graze = platform::ResolvePath(inputs + "ManureGraze.txt");
+        if (*c.failing == '\0') {
+            fs::remove(graze);
+            fs::create_directories(graze);
+        }
+        platform::ScopedWriteFailure failing(c.failing);
+        calls.clear();
+        drive_.messages().Clear();
+        document_.runInProgress = 0;  // as the ended process left it
+        EXPECT_THROW(Run(3), platform::ExitRequested);
+        ASSERT_FALSE(Texts().empty());
+        EXPECT_EQ(Texts().back().rfind(c.said, 0), 0u) << Texts().back();
+        EXPECT_EQ(drive_.Read(first.tables[0]), previous);
+        EXPECT_EQ(Lines(drive_.Read(first.tables[0] + kPartialTableSuffix)),
+                  std::vector<std::string>(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(2 + c.rowsRun)));
+        fs::remove_all(graze);
+    }
 }
 
 // A cell file with one word or value replaced: the cell's record reads, but
@@ -680,13 +723,13 @@ TEST(RegionalChunks, WorkerMessagesKeepTheirTextAndCaption) {
     {
         WorkerMessageLog log(drive.root());
         platform::ScopedMessageHost host(&log);
-        EXPECT_EQ(platform::MessageBox("Cell King_WA: two\nlines, and a comma", "Regional Input Error:"), platform::kIdOk);
+        EXPECT_EQ(platform::MessageBox("Cell King_WA: two\nlines, and a comma", kCellErrorCaption), platform::kIdOk);
         EXPECT_EQ(platform::MessageBox("", "VESK", platform::kMbYesNo), platform::kIdYes);
     }
     const std::vector<platform::RecordedMessage> read = ReadWorkerMessages(drive.root());
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].text, "Cell King_WA: two\nlines, and a comma");
-    EXPECT_EQ(read[0].caption, "Regional Input Error:");
+    EXPECT_EQ(read[0].caption, "Regional Input Error");
     EXPECT_EQ(read[1].text, "");
     EXPECT_EQ(read[1].caption, "VESK");
     EXPECT_TRUE(ReadWorkerMessages(drive.root() / "none").empty());

@@ -6,7 +6,8 @@
 # pointing off the drive, is replaced by the result: what it pointed to is
 # left as it was and the table is the serial one. A write of any of them
 # that fails as on a full drive (VESK_FAIL_WRITE) fails the run, naming the
-# file and the reason, and leaves the previous table whole.
+# file and the reason, and leaves the previous table whole; so does a cell's
+# input that fails once (region-run and Region > Run, one worker or two).
 set -u
 vesk95=$1
 regionrun=$2
@@ -69,6 +70,66 @@ done <<EOF
 2 UsDemo_ZeroIrri_ave_flux.csv.partial previous Cannot create \\ManureVESK\\Result\\RECORD\\REGION\\UsDemo\\baseline\\UsDemo_ZeroIrri_ave_flux.csv.partial
 2 UsDemo_ZeroIrri_ave_flux.csv.join previous Cannot write $table.join
 2 AnnualReport_LivestockSystem_yr2.txt.join run Cannot write $site/AnnualReport_LivestockSystem_yr2.txt.join
+EOF
+
+# A cell's input whose write fails once, as a drive full for a moment does
+# (VESK_FAIL_WRITE's K-th file of a name): the second cell's weather source
+# (the climate writer's scratch copy), soil file or ManureCropNumber; split,
+# a worker's second cell's. Each cell runs two years and three systems: two
+# sources, four soil files (one before the farms, one a system) and three
+# ManureCropNumber. It is no refusal of the cell: region-run with one worker
+# or two, and Region > Run in vesk95 with the cells in the program or in
+# two workers, fail naming the file and the reason; the previous table
+# stays whole; and beside it, in <table>.partial, are the rows of the cells
+# run before (with one process the first cell's six; split, a prefix of
+# the serial table as far as the chunks were joined). A cell passed over
+# for it lost its rows from a run that exited 4.
+cat >"$work/run.script" <<SCRIPT
+answer dialog 262 2
+answer message 1
+command 32778
+SCRIPT
+cp "$work/serial.csv" "$table"
+echo "a row of the previous run" >>"$table"
+cp "$table" "$work/previous.csv"
+# Whether file $1 is missing or whole rows from the start of the serial table.
+row_prefix() {
+  [ ! -e "$1" ] || { cmp -s "$1" <(head -c "$(stat -c %s "$1")" "$work/serial.csv") && [ -z "$(tail -c 1 "$1" | tr -d '\n')" ]; }
+}
+while read -r program workers failing file; do
+  rm -f "$table.partial"
+  if [ "$program" = region-run ]; then
+    VESK_FAIL_WRITE=$failing timeout 120 "$regionrun" --drive "$drive" --region --workers "$workers" \
+      >/dev/null 2>"$work/err-cell"
+  else
+    VESK_FAIL_WRITE=$failing VESK_REGION_RUN=$regionrun VESK_REGION_WORKERS=$workers timeout 120 \
+      "$vesk95" --drive "$drive" --script "$work/run.script" >/dev/null 2>"$work/err-cell"
+  fi
+  status=$?
+  label="$failing failing once ($program, $workers worker(s))"
+  check "$label: the run fails, naming the file and the reason" \
+    '[ $status -eq 1 ] && grep -qF "Cannot create $file: No space left on device" "$work/err-cell" &&
+     ! grep -q "simulation ended with cells not simulated" "$work/err-cell"'
+  # (A process ended by its error leaves the lock file, which nothing holds.)
+  check "$label: the previous table is whole, no join left, the drive let go" \
+    'cmp -s "$table" "$work/previous.csv" && [ -z "$(find "$folder" -name "*.join")" ] &&
+     { [ ! -e "$lock" ] || flock -n "$lock" true; }'
+  if [ "$workers" = 1 ]; then
+    check "$label: beside it, the first cell's rows" 'cmp -s "$table.partial" <(head -n 8 "$work/serial.csv")'
+  else
+    check "$label: beside it, a prefix of the serial table, if any" 'row_prefix "$table.partial"'
+  fi
+  cp "$work/err-cell" "$work/err-cell-$program-$workers-${failing%@*}"
+done <<EOF
+region-run 1 RegionClimateSource.tmp@3 \\ManureVESK\\Result\\Inter\\RegionClimateSource.tmp
+region-run 1 soil-A1@5 \\ManureVESK\\Result\\Inputs\\soil-A1
+region-run 1 ManureCropNumber@4 \\ManureVESK\\Result\\Inter\\ManureCropNumber
+region-run 2 RegionClimateSource.tmp@3 \\ManureVESK\\Result\\Inter\\RegionClimateSource.tmp
+region-run 2 soil-A1@5 \\ManureVESK\\Result\\Inputs\\soil-A1
+vesk95 1 RegionClimateSource.tmp@3 \\ManureVESK\\Result\\Inter\\RegionClimateSource.tmp
+vesk95 1 ManureCropNumber@4 \\ManureVESK\\Result\\Inter\\ManureCropNumber
+vesk95 2 RegionClimateSource.tmp@3 \\ManureVESK\\Result\\Inter\\RegionClimateSource.tmp
+vesk95 2 soil-A1@5 \\ManureVESK\\Result\\Inputs\\soil-A1
 EOF
 
 [ $failures -eq 0 ] || { tail -n 5 "$work"/err-* >&2; exit 1; }

@@ -9,12 +9,16 @@
 #include <string>
 
 #include "vesk/platform/exit.h"
-#include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 namespace vesk::regional {
 
 namespace {
+
+bool DriveFailure(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EROFS || error == EIO || error == EFBIG;
+}
 
 bool WriteAllAt(int fd, std::string_view contents) {
     off_t offset = 0;
@@ -49,8 +53,9 @@ bool Holds(int fd, std::string_view contents) {
 }
 
 // Writes `contents` over the file at `host`, whose lstat `old` is when it
-// exists; errno tells a failure.
-bool WriteInPlace(const std::string& host, std::string_view contents, const struct stat* old) {
+// exists; errno tells a failure. `injected` fails it as its first write
+// would have (a test's VESK_FAIL_WRITE).
+bool WriteInPlace(const std::string& host, std::string_view contents, const struct stat* old, int injected) {
     if (old != nullptr && (!S_ISREG(old->st_mode) || old->st_nlink != 1)) {
         // Replace the name, as a rename over it would have; a folder stays
         // and the open below fails on it.
@@ -61,13 +66,25 @@ bool WriteInPlace(const std::string& host, std::string_view contents, const stru
     struct stat now {};
     bool ok = ::fstat(fd, &now) == 0;
     const auto size = static_cast<off_t>(contents.size());
-    if (ok && !(now.st_size == size && Holds(fd, contents))) {
+    if (ok && injected != 0) {
+        ok = false;
+        errno = injected;
+    } else if (ok && !(now.st_size == size && Holds(fd, contents))) {
         ok = WriteAllAt(fd, contents) && (now.st_size <= size || ::ftruncate(fd, size) == 0);
     }
     const int saved = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok && errno == 0) errno = saved;
-    return ok;
+    const bool closed = ::close(fd) == 0;
+    if (!ok) errno = saved;
+    return ok && closed;
+}
+
+// The end of the run on a file it could not write: every later cell would
+// need it too, and a cell passed over for it would be missing from tables
+// that seem whole.
+[[noreturn]] void RunStopped(const std::string& problem, int error) {
+    platform::FatalExit(problem + (DriveFailure(error) ? ". The drive cannot hold the run's files; the run stopped"
+                                                         : ". The run stopped") +
+                        ", and the tables of the run before it are as they were.");
 }
 
 std::string_view FolderPart(std::string_view systemPath, std::string_view& name) {
@@ -89,7 +106,7 @@ const std::string& ScratchInputs::HostFolder(const std::string& systemFolder) {
     return folders_.emplace(systemFolder, platform::ResolvePath(systemFolder).string()).first->second;
 }
 
-bool ScratchInputs::WriteOnce(std::string_view systemPath, std::string_view contents, bool& folderMissing) {
+std::string ScratchInputs::HostPath(std::string_view systemPath, struct stat& st, bool& exists) {
     std::string_view name;
     const std::string folder(FolderPart(systemPath, name));
     std::string host;
@@ -100,51 +117,47 @@ bool ScratchInputs::WriteOnce(std::string_view systemPath, std::string_view cont
     }
     // A name not there as written may be there in another case, which the
     // drive's own lookup finds; the run's later cells find it as written.
-    struct stat st {};
-    bool exists = !folder.empty() && ::lstat(host.c_str(), &st) == 0;
+    exists = !folder.empty() && ::lstat(host.c_str(), &st) == 0;
     if (!exists) {
         host = platform::ResolvePath(systemPath).string();
         exists = ::lstat(host.c_str(), &st) == 0;
     }
-    errno = 0;
-    if (WriteInPlace(host, contents, exists ? &st : nullptr)) return true;
-    folderMissing = errno == ENOENT && !folder.empty();
-    if (folderMissing) folders_.erase(folder);
-    return false;
+    return host;
 }
 
 bool ScratchInputs::Put(std::string_view systemPath, std::string_view contents) {
-    bool folderMissing = false;
-    // A folder removed since it was looked up is made again, once.
-    return WriteOnce(systemPath, contents, folderMissing) ||
-           (folderMissing && WriteOnce(systemPath, contents, folderMissing));
-}
-
-bool ScratchInputs::Write(std::string_view systemPath, std::string_view contents) {
+    struct stat st {};
+    bool exists = false;
+    std::string host = HostPath(systemPath, st, exists);
+    // Asked once for each file written, as every writer asks.
+    const int injected = platform::InjectedWriteFailure(host);
     errno = 0;
-    if (Put(systemPath, contents)) return true;
-    if (DriveFailure(errno)) {
-        // Every later cell would fail on it too: the run fails here, leaving
-        // the previous tables whole, rather than ending with cells skipped.
-        platform::FatalExit("Cannot create " + std::string(systemPath) + ": " + std::strerror(errno) +
-                            ". The drive cannot hold the run's files; the run stopped, and the tables of the run "
-                            "before it are as they were.");
+    if (WriteInPlace(host, contents, exists ? &st : nullptr, injected)) return true;
+    // A folder removed since it was looked up is made again, once.
+    std::string_view name;
+    const std::string folder(FolderPart(systemPath, name));
+    if (errno != ENOENT || folder.empty() || injected != 0) return false;
+    folders_.erase(folder);
+    host = HostPath(systemPath, st, exists);
+    errno = 0;
+    return WriteInPlace(host, contents, exists ? &st : nullptr, 0);
+}
+
+void ScratchInputs::Write(std::string_view systemPath, std::string_view contents) {
+    errno = 0;
+    if (Put(systemPath, contents)) return;
+    const int error = errno != 0 ? errno : EIO;
+    RunStopped("Cannot create " + std::string(systemPath) + ": " + std::strerror(error), error);
+}
+
+void ScratchInputs::Commit(const siteinput::EngineInputSet& set) {
+    if (set.HasRemovals()) {
+        // The site run's way: the set's message, whose reason is not kept.
+        std::string problem;
+        if (!set.Commit(&problem)) RunStopped(problem, 0);
+        return;
     }
-    platform::MessageBox("Cannot create " + std::string(systemPath));
-    return false;
-}
-
-bool ScratchInputs::DriveFailure(int error) {
-    return error == ENOSPC || error == EDQUOT || error == EROFS || error == EIO || error == EFBIG;
-}
-
-bool ScratchInputs::Commit(const siteinput::EngineInputSet& set) {
-    if (set.HasRemovals()) return set.Commit();
-    bool ok = true;
-    set.ForEachPlanned([&](const std::string& path, const std::string& contents) {
-        if (ok) ok = Write(path, contents);
-    });
-    return ok;
+    set.ForEachPlanned([&](const std::string& path, const std::string& contents) { Write(path, contents); });
 }
 
 }  // namespace vesk::regional

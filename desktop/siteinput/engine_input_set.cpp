@@ -71,7 +71,15 @@ void RemoveParts(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-bool EngineInputSet::Commit() const {
+bool EngineInputSet::Commit(std::string* problem) const {
+    const auto fail = [problem](const std::string& text) {
+        if (problem != nullptr) {
+            *problem = text;
+        } else {
+            platform::MessageBox(text);
+        }
+        return false;
+    };
     std::vector<std::string> parts;
     parts.reserve(files_.size());
     std::string madeFolder;
@@ -86,8 +94,7 @@ bool EngineInputSet::Commit() const {
         parts.push_back(part);
         if (!written) {
             RemoveParts(parts);
-            platform::MessageBox("Cannot create " + file.path + ": " + written.reason);
-            return false;
+            return fail("Cannot create " + file.path + ": " + written.reason);
         }
     }
     for (const std::string& path : removals_) {
@@ -99,8 +106,7 @@ bool EngineInputSet::Commit() const {
         std::filesystem::rename(platform::ResolvePath(parts[k]), platform::ResolvePath(files_[k].path), error);
         if (error) {
             RemoveParts(std::vector<std::string>(parts.begin() + static_cast<std::ptrdiff_t>(k), parts.end()));
-            platform::MessageBox("Cannot create " + files_[k].path + ": " + error.message());
-            return false;
+            return fail("Cannot create " + files_[k].path + ": " + error.message());
         }
     }
     return true;

@@ -16,8 +16,10 @@
 // tables then hold a prefix of the full run's rows. SIGTSTP (Ctrl-Z) holds
 // the workers (each runs in a process group of its own) and then
 // region-run itself; SIGCONT lets them all go on. A run that fails (a
-// worker killed, a drive full or not writable) leaves the drive's tables as
-// they were and its own rows beside them, each table's name followed by
+// worker killed, a drive full or not writable, a file of a cell's inputs
+// that cannot be written, even once: no cell is passed over for it) leaves
+// the drive's tables as they were and its own rows beside them, each
+// table's name followed by
 // ".partial". One run holds the drive at a time: a second started meanwhile
 // is refused at once, naming the drive and the run that holds it, and
 // changes nothing; the workers hold the drive with region-run until the

@@ -23,8 +23,12 @@
 // refused cell (a message naming the cell, the file and the value) leaves
 // the previous inputs whole. Every writer returns 0, or -1 after its
 // message; the climate writer returns 1 when a climate library file is
-// missing (the loop passes the cell over). A missing library or setting
-// file ends the process with the system's file-error message.
+// missing (the loop passes the cell over). Only the cell's own inputs
+// refuse it: a file that cannot be written, whatever the reason (the
+// climate writer's scratch weather source, or a file of the set the Write
+// form commits), ends the process after "Cannot create <path>: <reason>",
+// as every later cell would fail on it too; so does a missing library or
+// setting file, with the system's file-error message.
 //
 // The run's settings come from Inter\region_input and, with its year-file
 // flag 1, the year files Inter\region_yr<y>; a single-cell call (mode other
@@ -39,6 +43,10 @@
 namespace vesk::regional {
 
 using siteinput::EngineInputSet;
+
+// The caption of a refused cell's message ("Regional Input Error: Cell
+// 53033: ..." where the caption stands before the text).
+inline constexpr const char* kCellErrorCaption = "Regional Input Error";
 
 // The per-year tables of the run hold years 1 to 99, and a cropping system
 // at most four crops a year besides the crop carried in from the year before.

@@ -10,13 +10,17 @@
 // rename freed the old file's blocks and made the file system write the new
 // data out at once. So a planned set is written straight over its files: a
 // file that already holds the bytes is left alone, any other rewritten
-// where it stands. A write that fails refuses the cell (after "Cannot create
-// %s"), and the next cell writes every file again; one that fails because
-// the drive is full or not writable ends the run.
+// where it stands. A write that fails, whatever the reason, ends the run
+// after "Cannot create <path>: <reason>": a cell's inputs not written are
+// no refusal of the cell, and a failure that passed the cell over would
+// lose its rows from a run that seems to have gone well (a full drive, a
+// file that cannot be made, or one that failed once and then went through).
 //
 // A name that is not a plain file of one link (a link, or a file shared
 // with another folder) is replaced instead, as the rename did, so nothing
 // outside the scratch folders is ever written through it.
+
+#include <sys/stat.h>
 
 #include <string>
 #include <string_view>
@@ -28,34 +32,36 @@ namespace vesk::regional {
 
 class ScratchInputs {
 public:
-    // Writes every planned file of the set: true, or false after "Cannot
-    // create %s". A set that plans removals is written the site run's way.
-    bool Commit(const siteinput::EngineInputSet& set);
+    // Writes every planned file of the set, or ends the process after the
+    // message of the first that failed. A set that plans removals is
+    // written the site run's way.
+    void Commit(const siteinput::EngineInputSet& set);
 
-    // One file (a system path); true, or false after "Cannot create %s". A
-    // write the drive itself refuses (DriveFailure) ends the process after
-    // its message instead.
-    bool Write(std::string_view systemPath, std::string_view contents);
-    // A full, read-only or failing drive, rather than a refused name.
-    static bool DriveFailure(int error);
-    // The same without the message, for a caller that says its own.
-    bool Put(std::string_view systemPath, std::string_view contents);
+    // One file (a system path), or the end of the process after "Cannot
+    // create <path>: <reason>" (on a full, read-only or failing drive,
+    // saying that the drive cannot hold the run's files).
+    void Write(std::string_view systemPath, std::string_view contents);
 
     // A cell writer's Plan form written here: the plan's outcome when it is
-    // not 0 (its message shown), else 0, or -1 when the set was not written.
+    // not 0 (its message shown), else 0 once the set is written.
     template <class Plan>
     int WritePlanned(Plan&& plan) {
         siteinput::EngineInputSet set;
         const int planned = plan(set);
         if (planned != 0) return planned;
-        return Commit(set) ? 0 : -1;
+        Commit(set);
+        return 0;
     }
 
 private:
     // The host folder of a system folder, looked up once a run: the folders
     // hold only the run's files, so what the case-blind lookup found stays.
     const std::string& HostFolder(const std::string& systemFolder);
-    bool WriteOnce(std::string_view systemPath, std::string_view contents, bool& folderMissing);
+    // The host path of a system path: in its folder as written when there,
+    // else where the drive's own lookup finds it.
+    std::string HostPath(std::string_view systemPath, struct stat& st, bool& exists);
+    // True, or false with errno.
+    bool Put(std::string_view systemPath, std::string_view contents);
 
     std::unordered_map<std::string, std::string> folders_;
 };

@@ -32,10 +32,11 @@ public:
     // Writes every planned file, making its folders: first each under a
     // temporary name beside it, then, when all are whole, the planned
     // removals and the renames over the old files. True when the set is
-    // written; otherwise "Cannot create %s" is shown, no temporary file
+    // written; otherwise "Cannot create %s: <reason>" is shown (or, with
+    // `problem`, left there for a caller that ends on it), no temporary file
     // stays and the old files are as they were (but for a rename that fails
     // midway, which the message names).
-    bool Commit() const;
+    bool Commit(std::string* problem = nullptr) const;
 
     // Each planned file in planning order, for a caller that writes the set
     // its own way (a run's scratch inputs, rewritten for every cell).
