@@ -103,6 +103,9 @@ std::string HolderName(const Options& options) {
     return "forestvesk-run (" + driver + ")";
 }
 
+constexpr const char* kEventsUsage =
+    "events are N:pause, N:continue or N:stop (N a simulated day from 1), separated by commas";
+
 int Usage(const char* message) {
     std::fprintf(stderr, "forestvesk-run: %s\n", message);
     std::fprintf(stderr,
@@ -229,6 +232,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Bad arguments are told before the drive is looked at.
+    if (vesk::platform::ScriptedPump probe([](RunEvent) {});
+        !options.events.empty() && !ScheduleEvents(options.events, probe)) {
+        return Usage(kEventsUsage);
+    }
     if (options.drive) vesk::platform::SetDriveRootOverride(*options.drive);
     const fs::path drive = vesk::platform::DriveRoot();
     if (!options.example.empty() && (options.example.find_first_of("/\\") != std::string::npos ||
@@ -276,9 +284,7 @@ int main(int argc, char** argv) {
 
     vesk::host::ForestRunView document;
     vesk::platform::ScriptedPump pump([&document](RunEvent event) { document.Handle(event); });
-    if (!options.events.empty() && !ScheduleEvents(options.events, pump)) {
-        return Usage("events are N:pause, N:continue or N:stop (N a simulated day from 1), separated by commas");
-    }
+    if (!options.events.empty() && !ScheduleEvents(options.events, pump)) return Usage(kEventsUsage);
     vesk::platform::InstallPump(&pump);
 
     if (options.driver == Options::Driver::Watershed) {

@@ -60,6 +60,8 @@ struct Options {
     std::string monitor;  // PNG to save the screen monitor to; empty for none
 };
 
+constexpr const char* kEventsUsage = "events are N:pause, N:continue, N:stop or N:esc, separated by commas";
+
 int Usage(const char* message) {
     std::fprintf(stderr, "veskgo-run: %s\n", message);
     std::fprintf(stderr,
@@ -278,6 +280,11 @@ int main(int argc, char** argv) {
     }
 
     if (!options.monitor.empty() && options.quiet) return Usage("--monitor draws the monitor; leave out --quiet");
+    // Bad arguments are told before the drive is looked at.
+    if (vesk::platform::ScriptedPump probe([](RunEvent) {});
+        !options.events.empty() && !ScheduleEvents(options.events, probe)) {
+        return Usage(kEventsUsage);
+    }
 
     // Qt sets the locale from the environment, so the C numbers are set
     // again after it.
@@ -338,8 +345,7 @@ int main(int argc, char** argv) {
     recording.Recording().SetKeepOps(false);
     vesk::platform::View* view = &recording;
     vesk::platform::ScriptedPump pump([&run](RunEvent event) { run.Handle(event); });
-    if (!options.events.empty() && !ScheduleEvents(options.events, pump))
-        return Usage("events are N:pause, N:continue, N:stop or N:esc, separated by commas");
+    if (!options.events.empty() && !ScheduleEvents(options.events, pump)) return Usage(kEventsUsage);
     vesk::platform::InstallPump(&pump);
 
     auto saveMonitor = [&]() {
