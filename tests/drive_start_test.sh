@@ -35,12 +35,17 @@ forest_any=$(names DATA or) forest_all=$(names DATA and)
 check "the examples are listed" '[ -n "$field_any" ] && [ -n "$forest_any" ]'
 
 # 1. A folder not there, an empty one, a mistyped example.
-#    label | drive (missing or empty) | status | what standard error holds | command
+#    label | drive (missing, empty, or an example's without the file read
+#    first) | status | what standard error holds | command
 n=0
 while IFS='|' read -r label kind status expected command; do
   n=$((n + 1))
   d=$work/new-$n
-  [ "$kind" = empty ] && mkdir "$d"
+  case $kind in
+    empty) mkdir "$d" ;;
+    no-site) cp -r "$examples/seattle-corn/drive" "$d" && rm "$d/ManureVESK/RESULT/INPUTS/site" ;;
+    no-land) cp -r "$examples/forest-seattle/drive" "$d" && rm "$d/DATA/INPUTS/land" ;;
+  esac
   before=$(tree "$d")
   expected=${expected//DRIVE/$d}
   eval "$command" >"$work/out-$n" 2>"$work/err-$n"
@@ -52,11 +57,13 @@ while IFS='|' read -r label kind status expected command; do
 done <<TABLE
 veskgo-run on a folder not there|missing|1|VESK: Can not open file Site: looked in DRIVE/ManureVESK/Result/INPUTS; the drive DRIVE does not exist. Give --example NAME to lay an example there ($field_any), or enter a site with vesk95's Site > Input and OK first|"\$veskgo_run" --drive "\$d" --quiet
 veskgo-run on an empty folder|empty|1|VESK: Can not open file Site: looked in DRIVE/ManureVESK/Result/INPUTS; the drive DRIVE holds no inputs for this run. Give --example NAME to lay an example there ($field_any)|"\$veskgo_run" --drive "\$d" --quiet
+veskgo-run on a drive without its site file|no-site|1|VESK: Can not open file Site: looked in DRIVE/ManureVESK/RESULT/INPUTS; the drive DRIVE holds other inputs there, but not this one. Give --example NAME|"\$veskgo_run" --drive "\$d" --quiet
 veskgo-run, a mistyped example, on a folder not there|missing|1|veskgo-run: no example at $examples/seatle-corn: the examples there are $field_all|"\$veskgo_run" --drive "\$d" --example seatle-corn --quiet
 veskgo-run, a mistyped example, on an empty folder|empty|1|veskgo-run: no example at $examples/seatle-corn: the examples there are $field_all|"\$veskgo_run" --drive "\$d" --example seatle-corn --quiet
 veskgo-run with bad arguments on a folder not there|missing|2|veskgo-run: events are N:pause|"\$veskgo_run" --drive "\$d" --events 5:jump
 forestvesk-run on a folder not there|missing|1|ForestVESK: Can not find file \\DATA\\INPUTS\\land: looked in DRIVE/DATA/INPUTS; the drive DRIVE does not exist. Give --example NAME to lay an example there ($forest_any), or enter the inputs with forestvesk's Input dialogs|"\$forestvesk_run" --drive "\$d" --quiet
 forestvesk-run on an empty folder|empty|1|ForestVESK: Can not find file \\DATA\\INPUTS\\land: looked in DRIVE/DATA/INPUTS; the drive DRIVE holds no inputs for this run. Give --example NAME|"\$forestvesk_run" --drive "\$d" --quiet
+forestvesk-run on a drive without its land file|no-land|1|ForestVESK: Can not find file \\DATA\\INPUTS\\land: looked in DRIVE/DATA/INPUTS; the drive DRIVE holds other inputs there, but not this one.|"\$forestvesk_run" --drive "\$d" --quiet
 forestvesk-run --region on an empty folder|empty|1|ForestVESK: Can not find file \\DATA\\INPUTS\\Region: looked in DRIVE/DATA/INPUTS; the drive DRIVE holds no inputs for this run.|"\$forestvesk_run" --drive "\$d" --region --quiet
 forestvesk-run --watershed on a folder not there|missing|1|ForestVESK: Can not open file \\DATA\\INPUTS\\LandType: looked in DRIVE/DATA/INPUTS; the drive DRIVE does not exist.|"\$forestvesk_run" --drive "\$d" --watershed --quiet
 forestvesk-run, a mistyped example, on a folder not there|missing|1|forestvesk-run: no example at $examples/forest-seatle: the examples there are $forest_all|"\$forestvesk_run" --drive "\$d" --example forest-seatle --quiet

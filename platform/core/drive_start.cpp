@@ -60,10 +60,15 @@ std::string MissingFirstInput(const std::string& message, std::string_view syste
                               const std::vector<std::string>& examples, std::string_view enterFirst) {
     if (const std::string note = SpellingNote(systemPath); !note.empty()) return message + ": " + note;
     const fs::path drive = DriveRoot();
+    const fs::path folder = ResolvePath(systemPath).parent_path();
     std::error_code error;
-    std::string text = message + ": looked in " + ResolvePath(systemPath).parent_path().string() + "; the drive " +
-                       drive.string() +
-                       (fs::is_directory(drive, error) ? " holds no inputs for this run" : " does not exist") +
+    std::string state = " holds no inputs for this run";
+    if (!fs::is_directory(drive, error)) {
+        state = " does not exist";
+    } else if (fs::is_directory(folder, error) && !fs::is_empty(folder, error)) {
+        state = " holds other inputs there, but not this one";
+    }
+    std::string text = message + ": looked in " + folder.string() + "; the drive " + drive.string() + state +
                        ". Give --example NAME to lay an example there";
     if (!examples.empty()) text += " (" + Listed(examples, " or ") + ")";
     return text + ", or " + std::string(enterFirst) + " first; nothing was made on the drive.";

@@ -24,7 +24,7 @@ std::string MissingExample(const std::filesystem::path& examples, const std::str
 // The refusal of a run started without an example on a drive that lacks the
 // input `systemPath` it reads first: `message` (the reader's own words,
 // "Can not open file Site"), then the folder looked in and whether the drive
-// is there at all, and what to do first: give one of `examples` with
+// is there at all (or holds other inputs there), and what to do first: give one of `examples` with
 // --example, or `enterFirst` ("enter a site with vesk95's Site > Input").
 // Where a folder on the way exists in another spelling, which the run does
 // not read, the message is the reader's own with that note, as the run
