@@ -22,7 +22,7 @@ std::vector<DriveHoldKeeper*>& Keepers() {
 
 }  // namespace
 
-std::shared_ptr<platform::DriveRunLock> TakeDriveHold(std::string_view what, std::string* refusal) {
+std::shared_ptr<platform::DriveRunLock> TakeDriveHold(std::string_view what, platform::DriveRefusal& refusal) {
     std::shared_ptr<platform::DriveRunLock> held = ProgramHold().lock();
     if (!held) {
         std::optional<platform::DriveRunLock> taken = platform::DriveRunLock::Take(what, refusal);
@@ -34,6 +34,13 @@ std::shared_ptr<platform::DriveRunLock> TakeDriveHold(std::string_view what, std
     return held;
 }
 
+std::shared_ptr<platform::DriveRunLock> TakeDriveHold(std::string_view what, std::string* refusal) {
+    platform::DriveRefusal why;
+    std::shared_ptr<platform::DriveRunLock> held = TakeDriveHold(what, why);
+    if (!held && refusal != nullptr) *refusal = why.message;
+    return held;
+}
+
 std::shared_ptr<platform::DriveRunLock> HoldDrive(std::string_view what) {
     std::string refusal;
     std::shared_ptr<platform::DriveRunLock> held = TakeDriveHold(what, &refusal);
@@ -42,11 +49,12 @@ std::shared_ptr<platform::DriveRunLock> HoldDrive(std::string_view what) {
 }
 
 std::shared_ptr<platform::DriveRunLock> HoldDriveAtOk(std::string_view what) {
-    std::string refusal;
-    std::shared_ptr<platform::DriveRunLock> held = TakeDriveHold(what, &refusal);
+    platform::DriveRefusal refusal;
+    std::shared_ptr<platform::DriveRunLock> held = TakeDriveHold(what, refusal);
     if (!held) {
-        platform::MessageBox(refusal + " The dialog stays open with what was entered: press OK again once the drive "
-                                       "is free, or Cancel.");
+        platform::MessageBox(refusal.message + " The dialog stays open with what was entered: press OK again once the "
+                                               "drive " + (refusal.Held() ? "is free" : "can be written") +
+                             ", or Cancel.");
     }
     return held;
 }

@@ -7,6 +7,7 @@
 
 #include "test_drive.h"
 #include "vesk/platform/drive_lock.h"
+#include "vesk/platform/result_file.h"
 
 namespace {
 
@@ -82,6 +83,36 @@ TEST(DriveHold, OnADriveAnotherRunHoldsNothingIsTakenAndTheRefusalNamesTheHolder
     EXPECT_EQ(told[0].find("The dialog stays open"), std::string::npos);
     EXPECT_NE(told[1].find("The dialog stays open with what was entered: press OK again once the drive is free, or "
                            "Cancel."),
+              std::string::npos)
+        << told[1];
+}
+
+// On a drive that cannot be written (its lock file cannot be made) a
+// command and a dialog's OK say so, naming the drive and the reason, not
+// that another run holds it; the dialog waits for a drive that can be
+// written, not for a run to end.
+TEST(DriveHold, OnADriveThatCannotBeWrittenTheRefusalSaysSoNotThatARunHoldsIt) {
+    TestDrive drive;
+    const vesk::platform::ScopedWriteFailure readOnly("RunLock=EROFS");
+    vesk::platform::DriveRefusal refusal;
+    EXPECT_FALSE(vesk::shell::TakeDriveHold("Site > Run of vesk95", refusal));
+    EXPECT_EQ(refusal.kind, vesk::platform::DriveRefusal::Kind::kUnwritable);
+    EXPECT_FALSE(vesk::shell::HoldDrive("Site > Run of vesk95"));
+    EXPECT_FALSE(vesk::shell::HoldDriveAtOk("Tools > Farm facility of vesk95"));
+    EXPECT_FALSE(vesk::shell::HoldingDrive());
+    const std::vector<std::string> told = drive.Messages();
+    ASSERT_EQ(told.size(), 2u);
+    for (const std::string& message : told) {
+        EXPECT_EQ(message.rfind("The drive " + drive.Path().string() +
+                                    " cannot be written: Cannot create \\ManureVESK\\Result\\RunLock: Read-only file "
+                                    "system. Nothing was done and nothing on the drive was changed.",
+                                0),
+                  0u)
+            << message;
+        EXPECT_EQ(message.find("in use by another run"), std::string::npos) << message;
+    }
+    EXPECT_NE(told[1].find("The dialog stays open with what was entered: press OK again once the drive can be "
+                           "written, or Cancel."),
               std::string::npos)
         << told[1];
 }

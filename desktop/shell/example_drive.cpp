@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "vesk/platform/drive_lock.h"
+#include "vesk/platform/drive_start.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/result_file.h"
 
@@ -79,8 +81,8 @@ bool LayExample(const fs::path& examples, const std::string& name, const char* p
     }
     const fs::path source = examples / name;
     std::error_code error;
-    if (!fs::is_directory(source / "drive", error)) {
-        std::fprintf(stderr, "%s: no example at %s\n", program, source.string().c_str());
+    if (const std::string missing = MissingExample(examples, name); !missing.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program, missing.c_str());
         return false;
     }
     const fs::path drive = platform::DriveRoot();
@@ -106,19 +108,21 @@ bool LayExample(const fs::path& examples, const std::string& name, const char* p
     return true;
 }
 
-void MakeExampleResultFolder(const fs::path& examples, const std::string& name) {
-    if (!IsExampleName(name)) return;
+std::string MissingExample(const fs::path& examples, const std::string& name) {
+    return platform::MissingExample(examples, name, kExampleTree);
+}
+
+std::string ExampleRunLockPath(const fs::path& examples, const std::string& name) {
+    if (!IsExampleName(name)) return platform::kDriveRunLockPath;
     std::error_code error;
-    for (auto it = fs::directory_iterator(examples / name / "drive" / "ManureVESK", error);
+    for (auto it = fs::directory_iterator(examples / name / "drive" / kExampleTree, error);
          !error && it != fs::directory_iterator(); it.increment(error)) {
         const std::string folder = it->path().filename().string();
         std::string folded = folder;
         for (char& c : folded) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        if (folded == "result" && it->is_directory(error)) {
-            (void)platform::MakeDirectories("\\ManureVESK\\" + folder);
-            return;
-        }
+        if (folded == "result" && it->is_directory(error)) return "\\ManureVESK\\" + folder + "\\RunLock";
     }
+    return platform::kDriveRunLockPath;
 }
 
 }  // namespace vesk::shell

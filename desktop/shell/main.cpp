@@ -3,9 +3,12 @@
 //
 //   vesk95 [--drive DIR] [--script FILE] [--screenshot FILE.png] [--example NAME]
 //
-// --example lays a bundled example's prepared drive into the drive first.
+// --example lays a bundled example's prepared drive into the drive first;
+// one that is not there is refused, naming the examples there are, before
+// anything is made (the drive folder too).
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,16 +80,25 @@ int main(int argc, char** argv) {
     spec.prepare = [](const vesk::platform::ProgramOptions& options) {
         const auto example = options.extra.find("--example");
         if (example == options.extra.end()) return true;
-        // Laying rewrites the engine's inputs: not under another run.
-        vesk::shell::MakeExampleResultFolder(vesk::shell::BundledExamplesDir(), example->second);
-        std::string refusal;
-        const std::optional<vesk::platform::DriveRunLock> drive =
-            vesk::platform::DriveRunLock::Take("vesk95 --example", &refusal);
-        if (!drive) {
-            std::fprintf(stderr, "vesk95: %s\n", refusal.c_str());
+        const std::filesystem::path examples = vesk::shell::BundledExamplesDir();
+        // An example not there is refused before anything is made.
+        if (!vesk::shell::IsExampleName(example->second)) {
+            std::fprintf(stderr, "vesk95: an example is named by its folder name only\n");
             return false;
         }
-        return vesk::shell::LayExample(vesk::shell::BundledExamplesDir(), example->second, "vesk95");
+        if (const std::string missing = vesk::shell::MissingExample(examples, example->second); !missing.empty()) {
+            std::fprintf(stderr, "vesk95: %s\n", missing.c_str());
+            return false;
+        }
+        // Laying rewrites the engine's inputs: not under another run.
+        vesk::platform::DriveRefusal refusal;
+        const std::optional<vesk::platform::DriveRunLock> drive = vesk::platform::DriveRunLock::Take(
+            "vesk95 --example", refusal, vesk::shell::ExampleRunLockPath(examples, example->second));
+        if (!drive) {
+            std::fprintf(stderr, "vesk95: %s\n", refusal.message.c_str());
+            return false;
+        }
+        return vesk::shell::LayExample(examples, example->second, "vesk95");
     };
     spec.create = [](vesk::platform::ProgramContext&) { return std::make_unique<Vesk95Window>(); };
     return vesk::platform::RunProgram(argc, argv, spec);

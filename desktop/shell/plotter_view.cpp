@@ -39,6 +39,20 @@ int PictureExtent(int himetric, int pixels, int millimetres) {
     return static_cast<int>(extent);
 }
 
+// The start's note on the welcome screen: one line, or two, cut after its
+// first colon, when it is longer than the board holds at its size (a
+// drive's long path).
+void DrawStartNote(platform::Canvas& dc, int x, int y, const std::string& note) {
+    constexpr std::size_t kLineChars = 120;
+    const std::size_t cut = note.find(": ");
+    if (note.size() <= kLineChars || cut == std::string::npos) {
+        dc.TextOut(x, y, note);
+        return;
+    }
+    dc.TextOut(x, y - 20, note.substr(0, cut + 1));
+    dc.TextOut(x, y, note.substr(cut + 2));
+}
+
 }  // namespace
 
 CPlotterView::CPlotterView(CPlotterDoc& doc, platform::ui::CanvasWindow& window)
@@ -57,12 +71,12 @@ void CPlotterView::OnInitialUpdate() {
 bool CPlotterView::ResetWorkingFiles() {
     // A run that holds the drive reads cropini-1 and UnitSystem as it goes:
     // under it the start leaves them, and says so without a box that would
-    // wait for an answer.
-    std::string refusal;
-    const std::shared_ptr<platform::DriveRunLock> drive = TakeDriveHold("the start of vesk95", &refusal);
+    // wait for an answer; so it does on a drive it cannot write.
+    platform::DriveRefusal refusal;
+    const std::shared_ptr<platform::DriveRunLock> drive = TakeDriveHold("the start of vesk95", refusal);
     if (!drive) {
-        startNote_ = kStartLeftWorkingFiles;
-        std::fprintf(stderr, "vesk95: %s: %s\n", kStartLeftWorkingFiles, refusal.c_str());
+        startNote_ = refusal.Held() ? std::string(kStartLeftWorkingFiles) : refusal.Headline() + ": " + kStartLeftWhat;
+        std::fprintf(stderr, "vesk95: %s: %s\n", startNote_.c_str(), refusal.message.c_str());
         return false;
     }
     startNote_.clear();
@@ -100,7 +114,7 @@ void CPlotterView::OnDraw() {
     if (!startNote_.empty()) {
         dc.SelectFont(16, platform::kFwNormal, "Arial");
         dc.SetTextColor(MakeRgb(255, 255, 255));
-        dc.TextOut(510, 600, startNote_);
+        DrawStartNote(dc, 510, 600, startNote_);
     }
     window_.Invalidate();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 #include "vesk/platform/ui/file_dialog.h"
 #include "vesk/shell/shell_dialogs.h"
 #include "vesk/shell/site_input_services.h"
@@ -180,6 +182,37 @@ TEST_F(ViewTest, StartUpOnAHeldDriveLeavesTheWorkingFilesAndSaysSo) {
     EXPECT_TRUE(view.StartNote().empty());
     std::string refusal;
     EXPECT_TRUE(vesk::platform::DriveRunLock::Take("veskgo-run", &refusal).has_value()) << "the start let the drive go";
+}
+
+// On a drive that cannot be written the start leaves the working files
+// too, and says that the drive cannot be written, naming it and the
+// reason, not that another run holds it; the welcome screen's note, longer
+// than its board holds in one line, goes on two.
+TEST_F(ViewTest, StartUpOnADriveThatCannotBeWrittenSaysSoNotThatARunHoldsIt) {
+    vesk::shell::WriteTextFile(vesk::shell::kUnitSystemPath, "1");
+    vesk::shell::WriteTextFile(vesk::shell::kCropIni1Path, "1 2 3\n");
+    vesk::shell::WriteTextFile(vesk::shell::kDroughtModePath, "1");
+    const vesk::platform::ScopedWriteFailure readOnly("RunLock=EROFS");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(view.ResetWorkingFiles());
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Read(vesk::shell::kUnitSystemPath), "1");
+    EXPECT_EQ(Read(vesk::shell::kCropIni1Path), "1 2 3\n");
+    EXPECT_EQ(Read(vesk::shell::kDroughtModePath), "1");
+    EXPECT_TRUE(Messages().empty()) << "no box to answer";
+    const std::string drive = vesk::platform::DriveRoot().string();
+    const std::string headline = "The drive " + drive + " cannot be written (Read-only file system)";
+    EXPECT_EQ(view.StartNote(), headline + ": " + vesk::shell::kStartLeftWhat);
+    EXPECT_NE(told.find("vesk95: " + view.StartNote() + ": The drive " + drive +
+                        " cannot be written: Cannot create \\ManureVESK\\Result\\RunLock: Read-only file system."),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("in use"), std::string::npos) << told;
+    view.OnDraw();
+    std::vector<std::string> lines;
+    for (const auto& op : window.Recording().OpsOfKind(CanvasOpKind::TextOut)) lines.push_back(op.strings[0]);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), headline + ":"), lines.end()) << "the welcome screen says so";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(vesk::shell::kStartLeftWhat)), lines.end());
 }
 
 TEST_F(ViewTest, ThePictureIsDrawnAtItsNominalSizeTimes100Over55) {

@@ -11,16 +11,17 @@ namespace {
 int holdsHere = 0;
 }  // namespace
 
-std::optional<ForestDriveHold> ForestDriveHold::Take(std::string_view what, std::string* refusal) {
+std::optional<ForestDriveHold> ForestDriveHold::Take(std::string_view what, platform::DriveRefusal& refusal) {
     std::optional<platform::DriveRunLock> lock = platform::DriveRunLock::Take(what, refusal, kForestDriveLockPath);
     if (!lock) return std::nullopt;
     return ForestDriveHold(std::move(*lock));
 }
 
-std::optional<ForestDriveHold> ForestDriveHold::TakeOrSay(std::string_view what) {
-    std::string refusal;
-    std::optional<ForestDriveHold> held = Take(what, &refusal);
-    if (!held) platform::MessageBox(refusal);
+std::optional<ForestDriveHold> ForestDriveHold::TakeOrSay(std::string_view what, platform::DriveRefusal* refusal) {
+    platform::DriveRefusal why;
+    std::optional<ForestDriveHold> held = Take(what, why);
+    if (!held) platform::MessageBox(why.message);
+    if (refusal != nullptr) *refusal = why;
     return held;
 }
 
@@ -43,6 +44,12 @@ ForestDriveHold& ForestDriveHold::operator=(ForestDriveHold&& other) noexcept {
 
 ForestDriveHold::~ForestDriveHold() { Release(); }
 
+void ForestDriveHold::ReleaseRemovingMadeFolders() {
+    if (!lock_) return;
+    lock_->ReleaseRemovingMadeFolders();
+    Release();
+}
+
 void ForestDriveHold::Release() {
     if (!lock_) return;
     lock_.reset();
@@ -51,11 +58,11 @@ void ForestDriveHold::Release() {
 
 bool DialogDriveHold::Hold() {
     if (hold_ || ForestDriveHold::HeldHere()) return true;
-    std::string refusal;
-    hold_ = ForestDriveHold::Take(what_, &refusal);
+    platform::DriveRefusal refusal;
+    hold_ = ForestDriveHold::Take(what_, refusal);
     if (hold_) return true;
-    platform::MessageBox(refusal + "\nThe dialog stays open with what you entered; press the button again once that "
-                                   "run has ended.");
+    platform::MessageBox(refusal.message + "\nThe dialog stays open with what you entered; press the button again once " +
+                         (refusal.Held() ? "that run has ended." : "the drive can be written."));
     return false;
 }
 

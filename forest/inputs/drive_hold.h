@@ -5,7 +5,8 @@
 // holds the drive, so a writer working inside a held run or tool (the
 // regional drivers and forest-input-set write through the dialogs' writers)
 // goes on without taking it a second time; any other writer is refused,
-// naming the run that holds the drive, before it writes anything.
+// naming the run that holds the drive (or the drive and the reason it
+// cannot be written), before it writes anything.
 
 #include <optional>
 #include <string>
@@ -17,21 +18,21 @@ namespace vesk::forest::inputs {
 
 inline constexpr const char* kForestDriveLockPath = "\\DATA\\RunLock";
 
-// The exit status of a forest tool refused because another run holds the
-// drive.
-inline constexpr int kDriveHeldStatus = 5;
-
 class ForestDriveHold {
 public:
     // Takes the drive for `what` ("forestvesk-run (site)", "Input > Climate
-    // of forestvesk"). While another run holds it, returns nothing and sets
-    // `refusal` to the message naming the drive and the holder.
-    static std::optional<ForestDriveHold> Take(std::string_view what, std::string* refusal);
-    // Take, saying the refusal (in a message box) while another run holds
-    // the drive: a run command or tool then writes nothing.
-    static std::optional<ForestDriveHold> TakeOrSay(std::string_view what);
+    // of forestvesk"). While another run holds it, or when the drive cannot
+    // be written, returns nothing and sets `refusal`: which of the two, and
+    // the message naming the drive and the holder or the reason.
+    static std::optional<ForestDriveHold> Take(std::string_view what, platform::DriveRefusal& refusal);
+    // Take, saying the refusal (in a message box): a run command or tool then
+    // writes nothing. A host gives `refusal` to exit with its status.
+    static std::optional<ForestDriveHold> TakeOrSay(std::string_view what, platform::DriveRefusal* refusal = nullptr);
     // True while a hold of this process is in force.
     static bool HeldHere();
+    // Lets go, removing the folders the hold made on its way that are still
+    // empty (platform::DriveRunLock::ReleaseRemovingMadeFolders).
+    void ReleaseRemovingMadeFolders();
 
     ForestDriveHold(ForestDriveHold&& other) noexcept;
     ForestDriveHold& operator=(ForestDriveHold&& other) noexcept;
@@ -54,9 +55,10 @@ public:
     explicit DialogDriveHold(std::string what) : what_(std::move(what)) {}
 
     // True when the drive is this process's to write. Else shows the refusal
-    // (the holder, that nothing was changed and that the dialog keeps what
-    // was entered) and returns false: the caller writes nothing, changes
-    // nothing it shows and stays open.
+    // (the holder, or the reason the drive cannot be written, that nothing
+    // was changed and that the dialog keeps what was entered) and returns
+    // false: the caller writes nothing, changes nothing it shows and stays
+    // open.
     bool Hold();
 
 private:

@@ -61,6 +61,20 @@ bool LeadingWholeNumbers(const char* name, int* values, int count) {
     return true;
 }
 
+// The start's note on the welcome screen: one line, or two, cut after its
+// first colon, when it is longer than the board holds at its size (a
+// drive's long path).
+void DrawStartNote(platform::Canvas& dc, int x, int y, const std::string& note) {
+    constexpr std::size_t kLineChars = 120;
+    const std::size_t cut = note.find(": ");
+    if (note.size() <= kLineChars || cut == std::string::npos) {
+        dc.TextOut(x, y, note);
+        return;
+    }
+    dc.TextOut(x, y - 20, note.substr(0, cut + 1));
+    dc.TextOut(x, y, note.substr(cut + 2));
+}
+
 }  // namespace
 
 ForestDocument::ForestDocument() {
@@ -71,13 +85,14 @@ ForestDocument::ForestDocument() {
     // The reset of the input-set choice waits for a drive no other run or
     // tool holds: one that does may be reading or writing \DATA\INPUTS\mode.
     host::StartForestDocument(false);
-    std::string refusal;
-    const std::optional<inputs::ForestDriveHold> hold = inputs::ForestDriveHold::Take("forestvesk's start-up", &refusal);
+    platform::DriveRefusal refusal;
+    const std::optional<inputs::ForestDriveHold> hold = inputs::ForestDriveHold::Take("forestvesk's start-up", refusal);
     if (hold) {
         host::StartForestDocument();
     } else {
-        std::fprintf(stderr, "forestvesk: %s\nThe start-up left \\DATA\\INPUTS\\mode as it was.\n", refusal.c_str());
-        startNote_ = kStartLeftInputSetChoice;
+        std::fprintf(stderr, "forestvesk: %s\nThe start-up left \\DATA\\INPUTS\\mode as it was.\n",
+                     refusal.message.c_str());
+        startNote_ = refusal.Held() ? std::string(kStartLeftInputSetChoice) : refusal.Headline() + ": " + kStartLeftWhat;
     }
 }
 
@@ -177,7 +192,7 @@ void ForestView::DrawWelcomeText() {
     if (!doc_.StartNote().empty()) {
         dc.SelectFont(16, platform::kFwNormal, "Arial");
         dc.SetTextColor(MakeRgb(255, 255, 255));
-        dc.TextOut(510, 620, doc_.StartNote());
+        DrawStartNote(dc, 510, 620, doc_.StartNote());
     }
     window_.Invalidate();
 }

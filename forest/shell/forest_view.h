@@ -24,9 +24,12 @@ inline constexpr const char* kWelcomeText = "Welcome to Forest-VESK";
 inline constexpr const char* kWelcomePicturePath = "\\DATA\\Lib_Picture\\forest.jpg";
 inline constexpr platform::ColorRef kViewBackground = platform::MakeRgb(30, 60, 40);
 inline constexpr const char* kPictureMissing = "Can't Open Image File!";
-// The welcome screen's line when the start found the drive held.
+// The welcome screen's line when the start found the drive held; on a drive
+// that cannot be written the line begins with that
+// (platform::DriveRefusal::Headline) and ends with the same kStartLeftWhat.
 inline constexpr const char* kStartLeftInputSetChoice =
     "The drive is in use by another run: the start left \\DATA\\INPUTS\\mode as it was";
+inline constexpr const char* kStartLeftWhat = "the start left \\DATA\\INPUTS\\mode as it was";
 inline constexpr const char* kPictureNotLoaded = "Error Loading Picture From Stream!";
 inline constexpr const char* kPictureNotRendered = "Failed To Render The picture!";
 
@@ -75,8 +78,8 @@ public:
     // writes an empty file.
     const std::string& Title() const { return title_; }
     const std::string& PathName() const { return pathName_; }
-    // What the start left undone on a held drive (kStartLeftInputSetChoice),
-    // or empty.
+    // What the start left undone on a held drive (kStartLeftInputSetChoice)
+    // or one that cannot be written, or empty.
     const std::string& StartNote() const { return startNote_; }
     // Told the title after every change (the frame's caption).
     void SetTitleListener(std::function<void(const std::string&)> listener) { titleListener_ = std::move(listener); }

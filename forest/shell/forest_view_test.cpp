@@ -34,6 +34,7 @@
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 #include "vesk/platform/pump.h"
 #include "vesk/platform/ui/queued_file_dialogs.h"
 
@@ -133,6 +134,30 @@ TEST(ForestDocument, StartingOnAHeldDriveLeavesTheInputSetChoiceAndSaysSo) {
         EXPECT_TRUE(doc.StartNote().empty());
     }
     EXPECT_EQ(drive.Read("DATA/INPUTS/mode"), "0\nno_call\n");
+}
+
+// On a drive that cannot be written the start leaves the choice too, and
+// says that the drive cannot be written, naming it and the reason, not that
+// another run holds it.
+TEST(ForestDocument, StartingOnADriveThatCannotBeWrittenLeavesTheInputSetChoiceAndSaysSo) {
+    ScratchDrive drive;
+    fs::create_directories(drive.root / "DATA/INPUTS");
+    std::ofstream(drive.root / "DATA/INPUTS/mode") << "1\n/some/set.txt\n";
+    const platform::ScopedWriteFailure readOnly("RunLock=EROFS");
+    testing::internal::CaptureStderr();
+    {
+        ForestDocument doc;
+        EXPECT_EQ(doc.StartNote(), "The drive " + drive.root.string() + " cannot be written (Read-only file system): " +
+                                       kStartLeftWhat);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(drive.Read("DATA/INPUTS/mode"), "1\n/some/set.txt\n");
+    EXPECT_NE(said.find("forestvesk: The drive " + drive.root.string() +
+                        " cannot be written: Cannot create \\DATA\\RunLock: Read-only file system."),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("left \\DATA\\INPUTS\\mode as it was"), std::string::npos) << said;
+    EXPECT_EQ(said.find("in use"), std::string::npos) << said;
 }
 
 TEST(ForestView, WelcomeScreenWithoutAPictureSaysSoAndDrawsTheTitle) {
@@ -497,6 +522,35 @@ TEST(ForestInputs, EveryWriterOnADriveAnotherRunHoldsIsRefusedAndKeepsItsDialogO
             EXPECT_EQ(message.text.find("in use by another run"), std::string::npos) << message.text;
         }
     }
+}
+
+// On a drive that cannot be written an input dialog's button and a run
+// command say so, naming the drive and the reason, not that a run holds
+// it; the dialog waits for a drive that can be written.
+TEST(ForestInputs, OnADriveThatCannotBeWrittenADialogAndARunCommandSaySo) {
+    ScratchDrive drive;
+    platform::HeadlessMessageSink sink;
+    platform::ScopedMessageHost host(&sink);
+    const platform::ScopedWriteFailure readOnly("RunLock=EROFS");
+    inputs::DialogDriveHold dialog("Input > Forest of forestvesk");
+    EXPECT_FALSE(dialog.Hold());
+    platform::DriveRefusal refusal;
+    EXPECT_FALSE(inputs::ForestDriveHold::TakeOrSay("Run > Site of forestvesk", &refusal).has_value());
+    EXPECT_EQ(refusal.ExitStatus(), platform::kDriveUnwritableStatus);
+    ASSERT_EQ(sink.Messages().size(), 2u);
+    for (const auto& message : sink.Messages()) {
+        EXPECT_EQ(message.text.rfind("The drive " + drive.root.string() +
+                                         " cannot be written: Cannot create \\DATA\\RunLock: Read-only file system. "
+                                         "Nothing was done and nothing on the drive was changed.",
+                                     0),
+                  0u)
+            << message.text;
+        EXPECT_EQ(message.text.find("in use"), std::string::npos) << message.text;
+    }
+    EXPECT_NE(sink.Messages()[0].text.find("press the button again once the drive can be written."),
+              std::string::npos)
+        << sink.Messages()[0].text;
+    EXPECT_FALSE(fs::exists(drive.root / "DATA")) << "nothing made on the drive";
 }
 
 // A dialog that has written keeps the drive until it closes: a run started

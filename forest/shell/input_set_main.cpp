@@ -6,9 +6,10 @@
 //   forest-input-set [--drive DIR] [--library-dir DIR] SET
 // It holds the drive (\DATA\RunLock) from before it writes anything until it
 // ends, as a run does: while a run holds the drive it is refused at once,
-// naming the run, and changes nothing.
+// naming the run, and changes nothing; so it is on a drive it cannot write.
 // Exits 0 when every dialog took the set and closed, 1 otherwise (after the
-// messages that say why), 5 when another run holds the drive.
+// messages that say why), 2 on bad arguments, 5 when another run holds the
+// drive, 6 when the drive cannot be written.
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -76,8 +77,9 @@ int main(int argc, char** argv) {
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
     // Held before anything is written, `mode` and the species library first.
-    const auto held = vesk::forest::inputs::ForestDriveHold::TakeOrSay("forest-input-set");
-    if (!held) return vesk::forest::inputs::kDriveHeldStatus;
+    vesk::platform::DriveRefusal refusal;
+    const auto held = vesk::forest::inputs::ForestDriveHold::TakeOrSay("forest-input-set", &refusal);
+    if (!held) return refusal.ExitStatus();
     vesk::host::StartForestDocument();
     if (!vesk::host::LayForestLibrary(library)) return 1;
 

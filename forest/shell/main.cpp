@@ -5,7 +5,8 @@
 //   forestvesk [--drive DIR] [--script FILE] [--screenshot FILE.png] [--example NAME]
 //
 // --example lays a bundled example's drive (data/examples/NAME/drive) into
-// the drive first.
+// the drive first; one that is not there is refused, naming the examples
+// there are, before anything is made (the drive folder too).
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "vesk/platform/qt/canvas_widget.h"
 #include "vesk/platform/qt/main_frame.h"
 #include "vesk/platform/qt/program.h"
+#include "vesk/platform/drive_start.h"
 #include "vesk/platform/paths.h"
 
 #ifndef VESK_EXAMPLES_DIR
@@ -70,12 +72,12 @@ bool LayExample(const std::string& name) {
         std::fprintf(stderr, "forestvesk: an example is named by its folder name only\n");
         return false;
     }
-    const fs::path source = fs::path(VESK_EXAMPLES_DIR) / name / "drive";
-    std::error_code error;
-    if (!fs::is_directory(source, error)) {
-        std::fprintf(stderr, "forestvesk: no example at %s\n", source.string().c_str());
+    if (const std::string missing = vesk::platform::MissingExample(VESK_EXAMPLES_DIR, name, "DATA");
+        !missing.empty()) {
+        std::fprintf(stderr, "forestvesk: %s\n", missing.c_str());
         return false;
     }
+    const fs::path source = fs::path(VESK_EXAMPLES_DIR) / name / "drive";
     const fs::path drive = vesk::platform::DriveRoot();
     // A link at a file's name is replaced, not written through.
     if (const std::string problem = vesk::host::LayDriveTree(source, drive); !problem.empty()) {

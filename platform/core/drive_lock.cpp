@@ -14,11 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 namespace vesk::platform {
 
@@ -197,6 +199,14 @@ void StopIfAsked(const char* point) {
     if (asked != nullptr && std::strcmp(asked, point) == 0) ::raise(SIGSTOP);
 }
 
+// Removes each folder of `folders` that is empty, in their order.
+void RemoveEmptyFolders(const std::vector<std::filesystem::path>& folders) {
+    for (const std::filesystem::path& folder : folders) {
+        std::error_code ignored;
+        std::filesystem::remove(folder, ignored);  // fails on a folder that holds anything
+    }
+}
+
 }  // namespace
 
 std::string DriveRunHolderText(std::string_view what) {
@@ -210,16 +220,58 @@ std::string DriveRunHolderText(std::string_view what) {
     return std::string(what) + ", process " + std::to_string(::getpid()) + " on " + host + ", started " + when;
 }
 
+std::string DriveRefusal::Headline() const {
+    if (Held()) return "The drive is in use by another run";
+    return "The drive " + DriveRoot().string() + " cannot be written" + (reason.empty() ? "" : " (" + reason + ")");
+}
+
 std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, std::string* refusal,
                                                std::string_view lockPath) {
+    DriveRefusal why;
+    std::optional<DriveRunLock> taken = Take(what, why, lockPath);
+    if (!taken && refusal != nullptr) *refusal = why.message;
+    return taken;
+}
+
+std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, DriveRefusal& refusal,
+                                               std::string_view lockPath) {
+    namespace fs = std::filesystem;
     const std::string drive = DriveRoot().string();
+    const std::string lockName(lockPath);
+    // The folders on the lock's way that this call makes, the deepest
+    // first: a refused start keeps none of them.
+    std::vector<fs::path> made;
     const auto refuse = [&](const std::string& why) -> std::optional<DriveRunLock> {
-        if (refusal != nullptr) *refusal = why;
+        RemoveEmptyFolders(made);
+        refusal = DriveRefusal{DriveRefusal::Kind::kHeld, why, {}};
         return std::nullopt;
     };
-    const std::string lockName(lockPath);
-    if (const auto folder = lockName.find_last_of('\\'); folder != std::string::npos && folder > 0) {
-        (void)MakeDirectories(lockName.substr(0, folder));
+    const auto unwritable = [&](const std::string& problem, const std::string& reason) -> std::optional<DriveRunLock> {
+        RemoveEmptyFolders(made);
+        refusal = DriveRefusal{DriveRefusal::Kind::kUnwritable,
+                               "The drive " + drive + " cannot be written: " + problem + ": " + reason +
+                                   ". Nothing was done and nothing on the drive was changed.",
+                               reason};
+        return std::nullopt;
+    };
+    if (const int injected = InjectedWriteFailure(ResolvePath(lockName).string()); injected != 0) {
+        return unwritable("Cannot create " + lockName, std::strerror(injected));
+    }
+    if (const auto cut = lockName.find_last_of('\\'); cut != std::string::npos && cut > 0) {
+        const std::string folderName = lockName.substr(0, cut);
+        const fs::path folder = ResolvePath(folderName);
+        std::error_code error;
+        for (fs::path missing = folder; !missing.empty() && !fs::exists(fs::symlink_status(missing, error));
+             missing = missing.parent_path()) {
+            made.push_back(missing);
+            if (missing == missing.parent_path()) break;
+        }
+        std::error_code making;
+        fs::create_directories(folder, making);
+        if (!fs::is_directory(folder, error)) {
+            return unwritable("Cannot create " + folderName,
+                              making ? making.message() : std::string(std::strerror(ENOTDIR)));
+        }
     }
     const std::string path = ResolvePath(lockName).string();
     // The holder removes the file as it lets go: a file opened just before
@@ -227,23 +279,17 @@ std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, std::strin
     // file that stands there now.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0) {
-            return refuse("Cannot create " + lockName + ": " + std::strerror(errno) +
-                          "; nothing was done on the drive " + drive + ".");
-        }
+        if (fd < 0) return unwritable("Cannot create " + lockName, std::strerror(errno));
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
-            std::string holder = ReadHolder(fd);
-            if (error == EWOULDBLOCK) {
-                const long taker = LockTaker(fd);
-                holder = AwaitHolderText(fd, taker);
-                holder = holder.empty() ? NameUnsaidHolders(fd, taker) : NameHolders(holder, fd);
-            }
-            ::close(fd);
             if (error != EWOULDBLOCK) {
-                return refuse("Cannot lock " + lockName + ": " + std::strerror(error) +
-                              "; nothing was done on the drive " + drive + ".");
+                ::close(fd);
+                return unwritable("Cannot lock " + lockName, std::strerror(error));
             }
+            const long taker = LockTaker(fd);
+            std::string holder = AwaitHolderText(fd, taker);
+            holder = holder.empty() ? NameUnsaidHolders(fd, taker) : NameHolders(holder, fd);
+            ::close(fd);
             return refuse("The drive " + drive + " is in use by another run: " + holder +
                           ". Nothing was done and nothing on the drive was changed; try again once that run has "
                           "ended (the drive is held through " + lockName + ").");
@@ -263,29 +309,38 @@ std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, std::strin
             const int error = errno;
             ::unlink(path.c_str());
             ::close(fd);
-            return refuse("Cannot write " + lockName + ": " + std::strerror(error) +
-                          "; nothing was done on the drive " + drive + ".");
+            return unwritable("Cannot write " + lockName, std::strerror(error));
         }
         StopIfAsked("said");
-        return DriveRunLock(fd, path);
+        DriveRunLock lock(fd, path);
+        lock.made_ = std::move(made);
+        return lock;
     }
-    return refuse("Cannot lock " + lockName +
-                  ": it was replaced again and again; nothing was done.");
+    // Runs that keep taking and letting go of the drive meanwhile.
+    return refuse("Cannot lock " + lockName + ": it was replaced again and again; nothing was done.");
 }
 
 DriveRunLock::DriveRunLock(DriveRunLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), made_(std::move(other.made_)) {}
 
 DriveRunLock& DriveRunLock::operator=(DriveRunLock&& other) noexcept {
     if (this != &other) {
         Release();
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
+        made_ = std::move(other.made_);
     }
     return *this;
 }
 
 DriveRunLock::~DriveRunLock() { Release(); }
+
+void DriveRunLock::ReleaseRemovingMadeFolders() {
+    if (fd_ < 0) return;
+    Release();
+    RemoveEmptyFolders(made_);
+    made_.clear();
+}
 
 void DriveRunLock::Release() {
     if (fd_ < 0) return;

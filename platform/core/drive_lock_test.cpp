@@ -7,11 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <vector>
 
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 namespace vesk::platform {
 namespace {
@@ -211,6 +215,100 @@ TEST_F(DriveRunLockTest, ALockFileThatCannotBeMadeRefusesTheRunNamingIt) {
     EXPECT_FALSE(DriveRunLock::Take("region-run", &refusal).has_value());
     EXPECT_NE(refusal.find("Cannot create \\ManureVESK\\Result\\RunLock: "), std::string::npos) << refusal;
     EXPECT_TRUE(fs::is_directory(LockFile()));
+}
+
+// A drive whose lock file cannot be made or written is refused as such,
+// with its own exit status, naming the drive and the reason, never as one
+// another run holds (a caller that waits on that would wait for ever); and
+// the folders the refused call made on the lock's way are gone again.
+TEST_F(DriveRunLockTest, ADriveThatCannotBeWrittenIsRefusedAsSuchNotAsHeld) {
+    const std::string lockName = "\\ManureVESK\\Result\\RunLock";
+    struct Case {
+        const char* label;
+        std::function<void()> lay;  // what the drive holds before the run
+        const char* failWrite;      // VESK_FAIL_WRITE
+        std::string problem;        // what the refusal names, and why
+    };
+    const Case cases[] = {
+        {"a read-only drive", [this] { fs::remove_all(drive_ / "ManureVESK"); }, "RunLock=EROFS",
+         "Cannot create " + lockName + ": Read-only file system"},
+        {"a read-only drive with the lock's folder", [] {}, "RunLock=EROFS",
+         "Cannot create " + lockName + ": Read-only file system"},
+        {"a full drive", [this] { fs::remove_all(drive_ / "ManureVESK"); }, "RESULT/RunLock",
+         "Cannot create " + lockName + ": No space left on device"},
+        {"a folder in the lock file's place", [this] { fs::create_directories(LockFile()); }, "",
+         "Cannot create " + lockName + ": Is a directory"},
+        {"a file in the lock folder's place",
+         [this] {
+             fs::remove_all(drive_ / "ManureVESK");
+             fs::create_directories(drive_ / "ManureVESK");
+             std::ofstream(drive_ / "ManureVESK" / "Result") << "x";
+         },
+         "", "Cannot create \\ManureVESK\\Result: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(drive_);
+        fs::create_directories(drive_ / "ManureVESK" / "Result");
+        c.lay();
+        std::vector<std::string> before;
+        for (const auto& entry : fs::recursive_directory_iterator(drive_)) before.push_back(entry.path().string());
+        std::sort(before.begin(), before.end());
+        const ScopedWriteFailure failing(c.failWrite);
+        DriveRefusal refusal;
+        EXPECT_FALSE(DriveRunLock::Take("region-run", refusal).has_value());
+        EXPECT_EQ(refusal.kind, DriveRefusal::Kind::kUnwritable);
+        EXPECT_EQ(refusal.ExitStatus(), kDriveUnwritableStatus);
+        EXPECT_EQ(refusal.message.rfind("The drive " + drive_.string() + " cannot be written: " + c.problem, 0), 0u)
+            << refusal.message;
+        EXPECT_NE(refusal.message.find("Nothing was done and nothing on the drive was changed."), std::string::npos);
+        EXPECT_EQ(refusal.message.find("in use"), std::string::npos) << refusal.message;
+        EXPECT_EQ(refusal.Headline(), "The drive " + drive_.string() + " cannot be written (" + refusal.reason + ")");
+        std::vector<std::string> after;
+        for (const auto& entry : fs::recursive_directory_iterator(drive_)) after.push_back(entry.path().string());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before) << "nothing made on the drive";
+    }
+    // Held, by contrast.
+    fs::remove_all(drive_);
+    fs::create_directories(drive_ / "ManureVESK" / "Result");
+    std::optional<DriveRunLock> first = DriveRunLock::Take("region-run", static_cast<std::string*>(nullptr));
+    ASSERT_TRUE(first.has_value());
+    DriveRefusal refusal;
+    EXPECT_FALSE(DriveRunLock::Take("veskgo-run", refusal).has_value());
+    EXPECT_EQ(refusal.kind, DriveRefusal::Kind::kHeld);
+    EXPECT_EQ(refusal.ExitStatus(), kDriveHeldStatus);
+    EXPECT_EQ(refusal.Headline(), "The drive is in use by another run");
+    EXPECT_EQ(kDriveHeldStatus, 5);
+    EXPECT_EQ(kDriveUnwritableStatus, 6);
+}
+
+// A start refused under the hold (nothing to run on the drive) leaves the
+// drive's tree as it found it: the folders the hold made are removed where
+// they are still empty, the drive's own folder too. A run that lets go as
+// it ends keeps them.
+TEST_F(DriveRunLockTest, ReleasingRemovingMadeFoldersLeavesTheTreeAsItWas) {
+    const fs::path fresh = drive_ / "fresh";
+    SetDriveRootOverride(fresh);
+    std::optional<DriveRunLock> lock = DriveRunLock::Take("veskgo-run", static_cast<std::string*>(nullptr));
+    ASSERT_TRUE(lock.has_value());
+    EXPECT_TRUE(fs::is_regular_file(fresh / "ManureVESK" / "Result" / "RunLock"));
+    lock->ReleaseRemovingMadeFolders();
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_TRUE(DriveRunLock::Take("veskgo-run", static_cast<std::string*>(nullptr)).has_value());
+    EXPECT_TRUE(fs::is_directory(fresh / "ManureVESK" / "Result")) << "a run let go keeps them";
+
+    // Only what the hold made, and only while empty.
+    fs::remove_all(fresh);
+    fs::create_directories(fresh);
+    lock = DriveRunLock::Take("veskgo-run", static_cast<std::string*>(nullptr));
+    ASSERT_TRUE(lock.has_value());
+    std::ofstream(fresh / "ManureVESK" / "note") << "written meanwhile";
+    lock->ReleaseRemovingMadeFolders();
+    EXPECT_FALSE(fs::exists(fresh / "ManureVESK" / "Result"));
+    EXPECT_TRUE(fs::is_regular_file(fresh / "ManureVESK" / "note"));
+    EXPECT_TRUE(fs::is_directory(fresh));
+    SetDriveRootOverride(drive_);
 }
 
 // A program whose tree is another folder of the drive holds the drive

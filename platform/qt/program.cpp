@@ -144,12 +144,7 @@ int RunProgram(int argc, char** argv, const ProgramSpec& spec) {
     UseCNumericLocale();
     ScopedExitHandler quickExit(&QuickExit);
 
-    if (options.drive) {
-        // A drive folder that is not there yet is made, so a fresh drive works.
-        std::error_code error;
-        std::filesystem::create_directories(*options.drive, error);
-        SetDriveRootOverride(*options.drive);
-    }
+    if (options.drive) SetDriveRootOverride(*options.drive);
     SetDefaultCaption(spec.applicationTitle);
     InstallQtPictureDecoder();
     InstallQtBackingStores();
@@ -178,6 +173,12 @@ int RunProgram(int argc, char** argv, const ProgramSpec& spec) {
     }
 
     if (spec.prepare && !spec.prepare(options)) return 1;
+    if (options.drive) {
+        // A drive folder that is not there yet is made, so a fresh drive
+        // works; a start the program refused above has made none.
+        std::error_code error;
+        std::filesystem::create_directories(*options.drive, error);
+    }
 
     ProgramContext context{options, scripted};
     std::unique_ptr<ProgramWindow> window = spec.create(context);

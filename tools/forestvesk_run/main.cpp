@@ -28,11 +28,15 @@
 // One run holds the drive at a time (\DATA\RunLock), from before it lays an
 // example or the species library until it ends: a second run on the drive,
 // of this program or of the forest program's Run commands, is refused at
-// once, naming the drive and the run that holds it, and changes nothing.
+// once, naming the drive and the run that holds it, and changes nothing;
+// so is a run on a drive it cannot write, naming the drive and the reason.
+// An example not there, and without one a drive that lacks the input its
+// driver reads first (a folder not there, or empty), are refused before
+// anything is made, naming the folder looked in and the examples there are.
 // Exit status: 0 the run ended (also stopped by an event), 1 an error (its
 // message on standard error; also a region whose polygon, or a gridded
 // cell, cannot run, refused before anything is written), 2 bad arguments,
-// 5 another run holds the drive.
+// 5 another run holds the drive, 6 the drive cannot be written.
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +51,8 @@
 #include "watershed.h"
 #include "regional_runs.h"
 #include "run_document.h"
+#include "vesk/platform/drive_lock.h"
+#include "vesk/platform/drive_start.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/locale.h"
 #include "vesk/platform/messages.h"
@@ -97,6 +103,9 @@ std::string HolderName(const Options& options) {
     return "forestvesk-run (" + driver + ")";
 }
 
+constexpr const char* kEventsUsage =
+    "events are N:pause, N:continue or N:stop (N a simulated day from 1), separated by commas";
+
 int Usage(const char* message) {
     std::fprintf(stderr, "forestvesk-run: %s\n", message);
     std::fprintf(stderr,
@@ -141,14 +150,27 @@ bool ParseYears(const std::string& text, int& first, int& last) {
     return first >= 1 && last >= first;
 }
 
+// The input a driver reads first, and the words its reader says when the
+// file is not there.
+struct FirstInput {
+    const char* name;
+    const char* missing;
+};
+
+FirstInput FirstInputOf(Options::Driver driver) {
+    switch (driver) {
+        case Options::Driver::Region: return {"Region", "Can not find file %s"};
+        case Options::Driver::MonteCarlo: return {"MonteCarlo.txt", "Cannot open file %s"};
+        case Options::Driver::Grid: return {"GridInputs", "Can not open file %s"};
+        case Options::Driver::Watershed: return {"LandType", "Can not open file %s"};
+        case Options::Driver::Site: break;
+    }
+    return {"land", "Can not find file %s"};
+}
+
 // Copies the example's drive tree into the drive, replacing files of the
 // same name; a link at a file's name is replaced, not written through.
 bool LayExample(const fs::path& source, const fs::path& drive) {
-    std::error_code error;
-    if (!fs::is_directory(source / "drive", error)) {
-        std::fprintf(stderr, "forestvesk-run: no example at %s\n", source.string().c_str());
-        return false;
-    }
     const std::string problem = vesk::host::LayDriveTree(source / "drive", drive);
     if (!problem.empty()) {
         std::fprintf(stderr, "forestvesk-run: cannot lay example %s into %s: %s\n", source.string().c_str(),
@@ -210,6 +232,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Bad arguments are told before the drive is looked at.
+    if (vesk::platform::ScriptedPump probe([](RunEvent) {});
+        !options.events.empty() && !ScheduleEvents(options.events, probe)) {
+        return Usage(kEventsUsage);
+    }
     if (options.drive) vesk::platform::SetDriveRootOverride(*options.drive);
     const fs::path drive = vesk::platform::DriveRoot();
     if (!options.example.empty() && (options.example.find_first_of("/\\") != std::string::npos ||
@@ -221,21 +248,43 @@ int main(int argc, char** argv) {
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
 
-    // Held before anything is written on the drive, the example first.
-    const std::optional<vesk::forest::inputs::ForestDriveHold> held =
-        vesk::forest::inputs::ForestDriveHold::TakeOrSay(HolderName(options));
-    if (!held) return vesk::forest::inputs::kDriveHeldStatus;
+    // An example not there is refused before anything is made on the drive.
+    if (!options.example.empty()) {
+        if (const std::string missing = vesk::platform::MissingExample(options.examplesDir, options.example, "DATA");
+            !missing.empty()) {
+            std::fprintf(stderr, "forestvesk-run: %s\n", missing.c_str());
+            return 1;
+        }
+    }
 
-    if (!options.example.empty() && !LayExample(options.examplesDir / options.example, drive)) return 1;
+    // Held before anything is written on the drive, the example first.
+    vesk::platform::DriveRefusal refusal;
+    std::optional<vesk::forest::inputs::ForestDriveHold> held =
+        vesk::forest::inputs::ForestDriveHold::TakeOrSay(HolderName(options), &refusal);
+    if (!held) return refusal.ExitStatus();
+
+    if (!options.example.empty()) {
+        if (!LayExample(options.examplesDir / options.example, drive)) return 1;
+    } else if (const FirstInput first = FirstInputOf(options.driver);
+               !vesk::platform::FileExists(vesk::forest::InputPath(first.name))) {
+        // Nothing to run (a folder not there, or one without the driver's
+        // inputs): the drive is left as it was found, the hold's folders too.
+        held->ReleaseRemovingMadeFolders();
+        const std::string path = vesk::forest::InputPath(first.name);
+        std::string said = first.missing;
+        said.replace(said.find("%s"), 2, path);
+        vesk::platform::MessageBox(vesk::platform::MissingFirstInput(
+            said, path, vesk::platform::ExampleNames(options.examplesDir, "DATA"),
+            "enter the inputs with forestvesk's Input dialogs (or take an input set with forest-input-set)"));
+        return 1;
+    }
 
     vesk::host::StartForestDocument();
     if (!vesk::host::LayForestLibrary(options.libraryDir)) return 1;
 
     vesk::host::ForestRunView document;
     vesk::platform::ScriptedPump pump([&document](RunEvent event) { document.Handle(event); });
-    if (!options.events.empty() && !ScheduleEvents(options.events, pump)) {
-        return Usage("events are N:pause, N:continue or N:stop (N a simulated day from 1), separated by commas");
-    }
+    if (!options.events.empty() && !ScheduleEvents(options.events, pump)) return Usage(kEventsUsage);
     vesk::platform::InstallPump(&pump);
 
     if (options.driver == Options::Driver::Watershed) {

@@ -28,7 +28,8 @@
 // names the cells it held or was to be handed and how it ended. Exit status: 0 every cell with cropland simulated, 4 the
 // run ended with cells skipped or refused (the closing message names them),
 // 3 stopped, 1 an error or no cell simulated (its message on standard
-// error), 2 bad arguments, 5 another run holds the drive.
+// error), 2 bad arguments, 5 another run holds the drive, 6 the drive
+// cannot be written (refused as the drive is taken, changing nothing).
 
 #include <poll.h>
 #include <signal.h>
@@ -390,11 +391,11 @@ int main(int argc, char** argv) {
     // One run on a drive at a time: a second is refused before it reads or
     // writes anything. The workers, copies of this process, hold the drive
     // with it.
-    std::string refusal;
-    const std::optional<vesk::platform::DriveRunLock> held = vesk::platform::DriveRunLock::Take("region-run", &refusal);
+    vesk::platform::DriveRefusal refusal;
+    const std::optional<vesk::platform::DriveRunLock> held = vesk::platform::DriveRunLock::Take("region-run", refusal);
     if (!held) {
-        vesk::platform::MessageBox(refusal);
-        return rg::kDriveHeldStatus;
+        vesk::platform::MessageBox(refusal.message);
+        return refusal.ExitStatus();
     }
     if (o.workers == 1) return RunHere(o);
     return RunWorkers(o, fs::read_symlink("/proc/self/exe"));

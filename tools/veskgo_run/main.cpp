@@ -6,7 +6,11 @@
 //
 // The run holds the drive (platform::DriveRunLock) from before it lays an
 // example until it ends; on a drive another run holds it exits 5 at once,
-// naming the drive and that run, having changed nothing.
+// naming the drive and that run, and on a drive it cannot write 6, naming
+// the drive and the reason, having changed nothing. A drive without a site's
+// inputs (a folder not there, or empty) and an example not there are
+// refused before anything is made: exit 1, naming the folder looked in and
+// the examples there are.
 //
 // With --monitor the screen monitor is drawn on an offscreen picture, which is
 // saved as PNG when the run is over. The picture's Qt code is in a module
@@ -30,6 +34,7 @@
 #include "monitor_picture.h"
 #include "veskgo.h"
 #include "vesk/platform/drive_lock.h"
+#include "vesk/platform/drive_start.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/locale.h"
 #include "vesk/platform/messages.h"
@@ -46,9 +51,6 @@ using vesk::platform::RunEvent;
 
 namespace {
 
-// The exit status of a run refused because another run holds the drive.
-constexpr int kDriveHeldStatus = 5;
-
 struct Options {
     std::optional<fs::path> drive;
     std::string example;
@@ -57,6 +59,8 @@ struct Options {
     std::string events;
     std::string monitor;  // PNG to save the screen monitor to; empty for none
 };
+
+constexpr const char* kEventsUsage = "events are N:pause, N:continue, N:stop or N:esc, separated by commas";
 
 int Usage(const char* message) {
     std::fprintf(stderr, "veskgo-run: %s\n", message);
@@ -276,6 +280,11 @@ int main(int argc, char** argv) {
     }
 
     if (!options.monitor.empty() && options.quiet) return Usage("--monitor draws the monitor; leave out --quiet");
+    // Bad arguments are told before the drive is looked at.
+    if (vesk::platform::ScriptedPump probe([](RunEvent) {});
+        !options.events.empty() && !ScheduleEvents(options.events, probe)) {
+        return Usage(kEventsUsage);
+    }
 
     // Qt sets the locale from the environment, so the C numbers are set
     // again after it.
@@ -287,24 +296,44 @@ int main(int argc, char** argv) {
     }
 
     if (options.drive) vesk::platform::SetDriveRootOverride(*options.drive);
+    vesk::platform::SetDefaultCaption("VESK");
+
+    // An example not there is refused before anything is made on the drive.
+    if (!options.example.empty()) {
+        if (!vesk::shell::IsExampleName(options.example)) return Usage("an example is named by its folder name only");
+        if (const std::string missing = vesk::shell::MissingExample(options.examplesDir, options.example);
+            !missing.empty()) {
+            std::fprintf(stderr, "veskgo-run: %s\n", missing.c_str());
+            return 1;
+        }
+    }
 
     // One run on a drive at a time: the example's inputs, the engine's
     // inputs and the results are written under the hold, and a second run
     // is refused before it writes anything.
-    if (!options.example.empty()) vesk::shell::MakeExampleResultFolder(options.examplesDir, options.example);
-    std::string refusal;
-    const std::optional<vesk::platform::DriveRunLock> held = vesk::platform::DriveRunLock::Take("veskgo-run", &refusal);
+    vesk::platform::DriveRefusal refusal;
+    std::optional<vesk::platform::DriveRunLock> held = vesk::platform::DriveRunLock::Take(
+        "veskgo-run", refusal,
+        options.example.empty() ? std::string(vesk::platform::kDriveRunLockPath)
+                                : vesk::shell::ExampleRunLockPath(options.examplesDir, options.example));
     if (!held) {
-        std::fprintf(stderr, "veskgo-run: %s\n", refusal.c_str());
-        return kDriveHeldStatus;
+        std::fprintf(stderr, "veskgo-run: %s\n", refusal.message.c_str());
+        return refusal.ExitStatus();
     }
 
     if (!options.example.empty()) {
-        if (!vesk::shell::IsExampleName(options.example)) return Usage("an example is named by its folder name only");
         if (!vesk::shell::LayExample(options.examplesDir, options.example, "veskgo-run")) return 1;
+    } else if (!vesk::platform::FileExists(vesk::shell::kSiteFilePath)) {
+        // Nothing to run (a folder not there, or one without a site): the
+        // drive is left as it was found, the hold's folders too.
+        held->ReleaseRemovingMadeFolders();
+        vesk::platform::MessageBox(vesk::platform::MissingFirstInput(
+            vesk::shell::kSiteFileMissing, vesk::shell::kSiteFilePath,
+            vesk::platform::ExampleNames(options.examplesDir, vesk::shell::kExampleTree),
+            "enter a site with vesk95's Site > Input and OK"));
+        return 1;
     }
 
-    vesk::platform::SetDefaultCaption("VESK");
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
 
@@ -316,8 +345,7 @@ int main(int argc, char** argv) {
     recording.Recording().SetKeepOps(false);
     vesk::platform::View* view = &recording;
     vesk::platform::ScriptedPump pump([&run](RunEvent event) { run.Handle(event); });
-    if (!options.events.empty() && !ScheduleEvents(options.events, pump))
-        return Usage("events are N:pause, N:continue, N:stop or N:esc, separated by commas");
+    if (!options.events.empty() && !ScheduleEvents(options.events, pump)) return Usage(kEventsUsage);
     vesk::platform::InstallPump(&pump);
 
     auto saveMonitor = [&]() {

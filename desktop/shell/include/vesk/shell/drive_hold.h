@@ -20,16 +20,20 @@
 namespace vesk::shell {
 
 // The hold for `what` ("Site > Run of vesk95"), or the one this program
-// already has. Null when another run holds the drive; `refusal` then says
-// so, naming the drive and the holder, and that nothing was changed.
+// already has. Null when another run holds the drive or the drive cannot be
+// written; `refusal` then says which, naming the drive and the holder or
+// the reason, and that nothing was changed.
+std::shared_ptr<platform::DriveRunLock> TakeDriveHold(std::string_view what, platform::DriveRefusal& refusal);
+// The same with the refusal's message alone (`refusal` may be null).
 std::shared_ptr<platform::DriveRunLock> TakeDriveHold(std::string_view what, std::string* refusal);
 
 // TakeDriveHold with the refusal shown in a message box.
 std::shared_ptr<platform::DriveRunLock> HoldDrive(std::string_view what);
 
 // For a dialog's OK: TakeDriveHold, and a refusal that also tells that the
-// dialog stays open with what was entered. The dialog writes nothing and
-// stays open when it returns null.
+// dialog stays open with what was entered, to be OK'd again once the drive
+// is free (or can be written). The dialog writes nothing and stays open
+// when it returns null.
 std::shared_ptr<platform::DriveRunLock> HoldDriveAtOk(std::string_view what);
 
 // True while this program holds the drive.

@@ -21,10 +21,18 @@ bool IsExampleName(const std::string& name);
 // when the name is not an example's or the copy fails.
 bool LayExample(const std::filesystem::path& examples, const std::string& name, const char* program);
 
-// Makes the drive's \ManureVESK result folder as the example spells it
-// (RESULT), where the drive has none in any case. The drive's lock lies in
-// that folder and is taken before the example is laid: made by the lock, the
-// folder would be spelt otherwise than laying alone made it.
-void MakeExampleResultFolder(const std::filesystem::path& examples, const std::string& name);
+// The top folder of the field programs' examples' drives.
+inline constexpr const char* kExampleTree = "ManureVESK";
+
+// Empty when <examples>/<name> is an example; else the refusal, naming the
+// folder looked in and the examples there are (platform::MissingExample).
+std::string MissingExample(const std::filesystem::path& examples, const std::string& name);
+
+// The drive's lock (platform::kDriveRunLockPath) as the example spells its
+// result folder (\ManureVESK\RESULT\RunLock). The lock is taken before the
+// example is laid and makes its folder on a fresh drive: made so, it is the
+// folder laying alone makes. A drive that has the folder in any spelling
+// keeps it, as every path is matched without regard to case.
+std::string ExampleRunLockPath(const std::filesystem::path& examples, const std::string& name);
 
 }  // namespace vesk::shell

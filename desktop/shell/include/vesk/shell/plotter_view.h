@@ -29,10 +29,14 @@ inline constexpr const char* kPictureMissing =
     "directory of any drive in your computer!";
 inline constexpr const char* kPictureNotLoaded = "Error Loading Picture From Stream!";
 inline constexpr const char* kPictureNotRendered = "Failed To Render The picture!";
-// The start's note when another run holds the drive.
+// The start's note when another run holds the drive; on a drive that
+// cannot be written the note begins with that (DriveRefusal::Headline) and
+// ends with the same kStartLeftWhat.
 inline constexpr const char* kStartLeftWorkingFiles =
     "The drive is in use by another run: the start left Inputs\\cropini-1, Inter\\UnitSystem and "
     "Inter\\DroughtMode as they were";
+inline constexpr const char* kStartLeftWhat =
+    "the start left Inputs\\cropini-1, Inter\\UnitSystem and Inter\\DroughtMode as they were";
 
 // The histogram of the frequency-distribution command.
 struct FrequencyHistogram {
@@ -69,11 +73,12 @@ public:
     // and Inter\UnitSystem ("0"), each written whole (a reader never finds
     // one empty), under the drive's hold. cropini-1 and UnitSystem that
     // cannot be created end the program ("Cannot create %s"). While another
-    // run holds the drive, which reads them, it leaves the three as they
-    // are and says so on standard error and on the welcome screen
-    // (StartNote()), with no message box: false then.
+    // run holds the drive, which reads them, or on a drive that cannot be
+    // written, it leaves the three as they are and says so on standard error
+    // and on the welcome screen (StartNote()), with no message box: false
+    // then.
     bool ResetWorkingFiles();
-    // What the start left undone (kStartLeftWorkingFiles), or empty.
+    // What the start left undone and why (kStartLeftWorkingFiles), or empty.
     const std::string& StartNote() const { return startNote_; }
     // Loads \ManureVESK\library\LivestockFarm.jpg; a missing or unreadable
     // picture shows its message, one whose memory cannot be had (empty or

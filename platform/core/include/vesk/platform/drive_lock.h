@@ -21,23 +21,63 @@
 // program. For tests, VESK_DRIVE_LOCK_STOP_AT=taken stops a process
 // (SIGSTOP) between taking the lock and writing its text, and =said right
 // after it has written it.
+//
+// A drive whose lock file cannot be made or written (a read-only drive, a
+// folder in the file's place) is refused as such, not as held: waiting for
+// another run to end would change nothing. The lock file asks
+// VESK_FAIL_WRITE (result_file.h) as it is made, so a test can have it fail
+// as on such a drive ("RunLock=EROFS").
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vesk::platform {
 
 inline constexpr const char* kDriveRunLockPath = "\\ManureVESK\\Result\\RunLock";
 
+// The exit status of every headless host refused the drive because another
+// run holds it (it may be started again once that run has ended), and
+// because the drive cannot be written (starting it again changes nothing).
+inline constexpr int kDriveHeldStatus = 5;
+inline constexpr int kDriveUnwritableStatus = 6;
+
+// Why a run was not given the drive.
+struct DriveRefusal {
+    enum class Kind {
+        kHeld,        // another run holds the drive
+        kUnwritable,  // the lock file or its folder cannot be made or written
+    };
+    Kind kind = Kind::kHeld;
+    // What to show: the drive, the run that holds it or the system's reason,
+    // and that nothing was changed.
+    std::string message;
+    // kUnwritable: the system's reason alone ("Read-only file system").
+    std::string reason;
+
+    bool Held() const { return kind == Kind::kHeld; }
+    int ExitStatus() const { return Held() ? kDriveHeldStatus : kDriveUnwritableStatus; }
+    // The refusal in a few words, for a line that goes on to say what was
+    // left undone: "The drive is in use by another run", or "The drive DIR
+    // cannot be written (Read-only file system)".
+    std::string Headline() const;
+};
+
 class DriveRunLock {
 public:
     // Takes the drive for `what` ("region-run", "Region > Run of vesk95",
     // "Region > Input of vesk95"). When another run holds it, or the lock
-    // file cannot be made, returns nothing and sets `refusal` to the message
-    // to show: the drive, the run that holds it (what, process, host, start
-    // time) and that nothing was changed. `lockPath` is the lock file's
-    // drive path; its folder is made when missing.
+    // file cannot be made or written, returns nothing and sets `refusal`:
+    // which of the two, and the message to show, naming the drive and the
+    // run that holds it (what, process, host, start time) or the file and
+    // the reason it cannot be written, and that nothing was changed.
+    // `lockPath` is the lock file's drive path; its folder is made when
+    // missing, and removed again when the drive is refused.
+    static std::optional<DriveRunLock> Take(std::string_view what, DriveRefusal& refusal,
+                                            std::string_view lockPath = kDriveRunLockPath);
+    // The same, with the refusal's message alone (`refusal` may be null).
     static std::optional<DriveRunLock> Take(std::string_view what, std::string* refusal,
                                             std::string_view lockPath = kDriveRunLockPath);
 
@@ -47,6 +87,11 @@ public:
     DriveRunLock& operator=(const DriveRunLock&) = delete;
     // Removes the lock file while still holding it, then lets it go.
     ~DriveRunLock();
+    // Lets go as the destructor does, and removes the folders Take made for
+    // the lock file (the drive's too) where they are still empty: a start
+    // refused under the hold (it found nothing to run) leaves the drive's
+    // tree as it was.
+    void ReleaseRemovingMadeFolders();
 
     const std::string& HostPath() const { return path_; }
     // The held lock's descriptor: a child process given a copy of it holds
@@ -59,6 +104,7 @@ private:
 
     int fd_ = -1;
     std::string path_;
+    std::vector<std::filesystem::path> made_;  // the deepest first
 };
 
 // The text a held drive's lock file holds: "<what>, process <pid> on

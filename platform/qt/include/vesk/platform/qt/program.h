@@ -63,8 +63,9 @@ struct ProgramSpec {
     // The program's own options; each takes one value.
     std::vector<std::string> extraOptions;
     std::string extraUsage;
-    // Runs before any window, once the drive is set; false ends the program
-    // with status 1 (after the callback said why).
+    // Runs before any window, once the drive is set but before a drive
+    // folder not there is made; false ends the program with status 1 (after
+    // the callback said why).
     std::function<bool(const ProgramOptions&)> prepare;
     std::function<std::unique_ptr<ProgramWindow>(ProgramContext&)> create;
 };

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The start of every program that takes a drive, on a drive it cannot use:
+# - a new user's first mistakes (a folder that is not there, an empty one,
+#   a mistyped example): each is refused with the reader's own first words,
+#   naming the drive, the folder looked in and the examples there are, and
+#   the folder's tree is afterwards exactly what it was (a missing folder
+#   stays missing);
+# - a drive whose lock file cannot be made, as on a read-only drive
+#   (VESK_FAIL_WRITE=RunLock=EROFS): every headless host exits 6, not the 5
+#   of a drive another run holds, naming the drive and the reason; both
+#   windowed programs' starts and run commands say that the drive cannot be
+#   written; nothing on the drive changes;
+# - the same on a real read-only mount (unshare -m), skipped with the reason
+#   where the system does not permit it.
+#   drive_start_test.sh VESKGO_RUN REGION_RUN FORESTVESK_RUN FOREST_INPUT_SET VESK95 FORESTVESK EXAMPLES SET
+set -u
+veskgo_run=$1 region_run=$2 forestvesk_run=$3 input_set=$4 vesk95=$5 forestvesk=$6 examples=$7 set_file=$8
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/xdg"
+source "$(dirname "$0")/script_checks.sh"
+
+# A folder's tree: its folders, and its files with their sums; "missing"
+# when it is not there.
+tree() {
+  if [ -e "$1" ]; then (cd "$1" && find . -type d | sort && find . -type f -exec md5sum {} + | sort -k 2); else echo missing; fi
+}
+# The examples whose drive holds the tree $1, joined as "a, b $2 c".
+names() {
+  (cd "$examples" && ls -d -- */drive/"$1" 2>/dev/null) | cut -d/ -f1 | LC_ALL=C sort |
+    awk -v last="$2" '{ n[NR] = $0 } END { for (i = 1; i <= NR; i++) printf "%s%s", (i == 1 ? "" : i == NR ? " " last " " : ", "), n[i] }'
+}
+field_any=$(names ManureVESK or) field_all=$(names ManureVESK and)
+forest_any=$(names DATA or) forest_all=$(names DATA and)
+check "the examples are listed" '[ -n "$field_any" ] && [ -n "$forest_any" ]'
+
+# 1. A folder not there, an empty one, a mistyped example.
+#    label | drive (missing, empty, or an example's without the file read
+#    first) | status | what standard error holds | command
+n=0
+while IFS='|' read -r label kind status expected command; do
+  n=$((n + 1))
+  d=$work/new-$n
+  case $kind in
+    empty) mkdir "$d" ;;
+    no-site) cp -r "$examples/seattle-corn/drive" "$d" && rm "$d/ManureVESK/RESULT/INPUTS/site" ;;
+    no-land) cp -r "$examples/forest-seattle/drive" "$d" && rm "$d/DATA/INPUTS/land" ;;
+  esac
+  before=$(tree "$d")
+  expected=${expected//DRIVE/$d}
+  eval "$command" >"$work/out-$n" 2>"$work/err-$n"
+  got=$?
+  check "$label: exit $status" '[ $got -eq $status ]'
+  check "$label: says the reader's words, the drive, the folder looked in and the examples" \
+    'grep -qF -- "$expected" "$work/err-$n"'
+  check "$label: the folder is as it was ($kind)" '[ "$before" = "$(tree "$d")" ]'
+done <<TABLE
+veskgo-run on a folder not there|missing|1|VESK: Can not open file Site: looked in DRIVE/ManureVESK/Result/INPUTS; the drive DRIVE does not exist. Give --example NAME to lay an example there ($field_any), or enter a site with vesk95's Site > Input and OK first|"\$veskgo_run" --drive "\$d" --quiet
+veskgo-run on an empty folder|empty|1|VESK: Can not open file Site: looked in DRIVE/ManureVESK/Result/INPUTS; the drive DRIVE holds no inputs for this run. Give --example NAME to lay an example there ($field_any)|"\$veskgo_run" --drive "\$d" --quiet
+veskgo-run on a drive without its site file|no-site|1|VESK: Can not open file Site: looked in DRIVE/ManureVESK/RESULT/INPUTS; the drive DRIVE holds other inputs there, but not this one. Give --example NAME|"\$veskgo_run" --drive "\$d" --quiet
+veskgo-run, a mistyped example, on a folder not there|missing|1|veskgo-run: no example at $examples/seatle-corn: the examples there are $field_all|"\$veskgo_run" --drive "\$d" --example seatle-corn --quiet
+veskgo-run, a mistyped example, on an empty folder|empty|1|veskgo-run: no example at $examples/seatle-corn: the examples there are $field_all|"\$veskgo_run" --drive "\$d" --example seatle-corn --quiet
+veskgo-run with bad arguments on a folder not there|missing|2|veskgo-run: events are N:pause|"\$veskgo_run" --drive "\$d" --events 5:jump
+forestvesk-run on a folder not there|missing|1|ForestVESK: Can not find file \\DATA\\INPUTS\\land: looked in DRIVE/DATA/INPUTS; the drive DRIVE does not exist. Give --example NAME to lay an example there ($forest_any), or enter the inputs with forestvesk's Input dialogs|"\$forestvesk_run" --drive "\$d" --quiet
+forestvesk-run on an empty folder|empty|1|ForestVESK: Can not find file \\DATA\\INPUTS\\land: looked in DRIVE/DATA/INPUTS; the drive DRIVE holds no inputs for this run. Give --example NAME|"\$forestvesk_run" --drive "\$d" --quiet
+forestvesk-run on a drive without its land file|no-land|1|ForestVESK: Can not find file \\DATA\\INPUTS\\land: looked in DRIVE/DATA/INPUTS; the drive DRIVE holds other inputs there, but not this one.|"\$forestvesk_run" --drive "\$d" --quiet
+forestvesk-run --region on an empty folder|empty|1|ForestVESK: Can not find file \\DATA\\INPUTS\\Region: looked in DRIVE/DATA/INPUTS; the drive DRIVE holds no inputs for this run.|"\$forestvesk_run" --drive "\$d" --region --quiet
+forestvesk-run --watershed on a folder not there|missing|1|ForestVESK: Can not open file \\DATA\\INPUTS\\LandType: looked in DRIVE/DATA/INPUTS; the drive DRIVE does not exist.|"\$forestvesk_run" --drive "\$d" --watershed --quiet
+forestvesk-run, a mistyped example, on a folder not there|missing|1|forestvesk-run: no example at $examples/forest-seatle: the examples there are $forest_all|"\$forestvesk_run" --drive "\$d" --example forest-seatle --quiet
+forestvesk-run, a mistyped example, on an empty folder|empty|1|forestvesk-run: no example at $examples/forest-seatle: the examples there are $forest_all|"\$forestvesk_run" --drive "\$d" --example forest-seatle --quiet
+vesk95, a mistyped example, on a folder not there|missing|1|vesk95: no example at $examples/seatle-corn: the examples there are $field_all|"\$vesk95" --drive "\$d" --example seatle-corn --screenshot "\$work/shot.png"
+vesk95, a mistyped example, on an empty folder|empty|1|vesk95: no example at $examples/seatle-corn: the examples there are $field_all|"\$vesk95" --drive "\$d" --example seatle-corn --screenshot "\$work/shot.png"
+forestvesk, a mistyped example, on a folder not there|missing|1|forestvesk: no example at $examples/forest-seatle: the examples there are $forest_all|"\$forestvesk" --drive "\$d" --example forest-seatle --screenshot "\$work/shot.png"
+forestvesk, a mistyped example, on an empty folder|empty|1|forestvesk: no example at $examples/forest-seatle: the examples there are $forest_all|"\$forestvesk" --drive "\$d" --example forest-seatle --screenshot "\$work/shot.png"
+TABLE
+
+# Drives prepared as a user's: the field example run, the region's database
+# beside it and the program started once (it lays its library and
+# pictures); the forest example laid by the program.
+field=$work/field forest=$work/forest
+"$veskgo_run" --drive "$field" --example seattle-corn --quiet >/dev/null 2>&1 &&
+  cp -r "$examples/region-usdemo/Database" "$field/ManureVESK/" &&
+  "$vesk95" --drive "$field" --screenshot "$work/shot.png" >/dev/null 2>&1 &&
+  "$forestvesk" --drive "$forest" --example forest-seattle --screenshot "$work/shot.png" >/dev/null 2>&1
+check "the drives are prepared" '[ $? -eq 0 ] && [ -s "$field/ManureVESK/RESULT/INPUTS/site" ] && [ -d "$forest/DATA/lib_forest" ]'
+printf 'command 32774\n' >"$work/site-run.script"
+printf 'command 32780\n' >"$work/forest-run.script"
+
+# The refusals of a drive that cannot be written: label | status | what
+# standard error holds | command (FIELD and FOREST stand for the drives).
+cat >"$work/unwritable.table" <<'TABLE'
+veskgo-run|6|veskgo-run: The drive FIELD cannot be written: Cannot create \ManureVESK\Result\RunLock: Read-only file system. Nothing was done|"$veskgo_run" --drive "$field" --quiet
+veskgo-run --example|6|veskgo-run: The drive FIELD cannot be written: Cannot create \ManureVESK\RESULT\RunLock: Read-only file system. Nothing was done|"$veskgo_run" --drive "$field" --example seattle-corn --quiet
+region-run|6|VESK: The drive FIELD cannot be written: Cannot create \ManureVESK\Result\RunLock: Read-only file system.|"$region_run" --drive "$field" --region --workers 2
+forestvesk-run|6|ForestVESK: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system. Nothing was done|"$forestvesk_run" --drive "$forest" --quiet
+forestvesk-run --years 3-4|6|ForestVESK: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system.|"$forestvesk_run" --drive "$forest" --years 3-4 --quiet
+forestvesk-run --example|6|ForestVESK: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system.|"$forestvesk_run" --drive "$forest" --example forest-seattle --quiet
+forestvesk-run --region|6|ForestVESK: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system.|"$forestvesk_run" --drive "$forest" --region --quiet
+forestvesk-run --monte-carlo|6|ForestVESK: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system.|"$forestvesk_run" --drive "$forest" --monte-carlo --quiet
+forestvesk-run --grid|6|ForestVESK: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system.|"$forestvesk_run" --drive "$forest" --grid --quiet
+forestvesk-run --watershed|6|ForestVESK: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system.|"$forestvesk_run" --drive "$forest" --watershed --quiet
+forest-input-set|6|ForestVESK: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system.|"$input_set" --drive "$forest" "$set_file"
+vesk95's start|0|vesk95: The drive FIELD cannot be written (Read-only file system): the start left Inputs\cropini-1, Inter\UnitSystem and Inter\DroughtMode as they were: The drive FIELD cannot be written: Cannot create|"$vesk95" --drive "$field" --screenshot "$work/shot.png"
+vesk95's Site > Run|0|VESK9.5: The drive FIELD cannot be written: Cannot create \ManureVESK\Result\RunLock: Read-only file system.|"$vesk95" --drive "$field" --script "$work/site-run.script"
+vesk95 --example|1|vesk95: The drive FIELD cannot be written: Cannot create \ManureVESK\RESULT\RunLock: Read-only file system.|"$vesk95" --drive "$field" --example seattle-corn --screenshot "$work/shot.png"
+forestvesk's start|0|forestvesk: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system. Nothing was done and nothing on the drive was changed.|"$forestvesk" --drive "$forest" --screenshot "$work/shot.png"
+forestvesk's Run > Site|0|ForestVESK: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system.|"$forestvesk" --drive "$forest" --script "$work/forest-run.script"
+TABLE
+# Runs every row of the table, leaving each one's status and standard
+# error in $1-<n>.status and $1-<n>.err.
+run_table() {
+  local n=0 label status expected command
+  while IFS='|' read -r label status expected command; do
+    n=$((n + 1))
+    eval "$command" >/dev/null 2>"$1-$n.err"
+    echo $? >"$1-$n.status"
+  done <"$work/unwritable.table"
+}
+# Checks what run_table left under $1, as $2 (a kind of drive).
+check_table() {
+  local n=0 label status expected command got left=$1
+  while IFS='|' read -r label status expected command; do
+    n=$((n + 1))
+    expected=${expected//FIELD/$field}
+    expected=${expected//FOREST/$forest}
+    got=$(cat "$left-$n.status")
+    check "$label on $2: exit $status, saying the drive cannot be written, naming it and the reason" \
+      '[ "$got" = "$status" ] && grep -qF -- "$expected" "$left-$n.err" && ! grep -q "in use by another run" "$left-$n.err"'
+  done <"$work/unwritable.table"
+}
+# The row of forestvesk's start, whose standard error also says what it left.
+forest_start=$(grep -n "^forestvesk's start|" "$work/unwritable.table" | cut -d: -f1)
+
+# 2. The lock file fails as on a read-only drive.
+before_field=$(tree "$field") before_forest=$(tree "$forest")
+VESK_FAIL_WRITE=RunLock=EROFS run_table "$work/injected"
+check_table "$work/injected" "a drive whose lock cannot be made"
+check "forestvesk's start also says the start-up left the input-set choice" \
+  'grep -qF "The start-up left \\DATA\\INPUTS\\mode as it was." "$work/injected-$forest_start.err"'
+check "nothing on the drives changed" '[ "$before_field" = "$(tree "$field")" ] && [ "$before_forest" = "$(tree "$forest")" ]'
+
+# 3. A real read-only drive: both drives mounted read-only in a mount
+# namespace of their own.
+cat >"$work/read-only.sh" <<SCRIPT
+mount --bind -o ro "$field" "$field" && mount --bind -o ro "$forest" "$forest" || exit 97
+touch "$field/probe" 2>/dev/null && exit 98
+$(declare -f run_table)
+work="$work" veskgo_run="$veskgo_run" region_run="$region_run" forestvesk_run="$forestvesk_run" \
+  input_set="$input_set" vesk95="$vesk95" forestvesk="$forestvesk" field="$field" forest="$forest" set_file="$set_file"
+run_table "$work/mounted"
+SCRIPT
+if ! unshare -m true 2>"$work/unshare.err"; then
+  echo "skip - a real read-only drive: unshare -m is not permitted here ($(head -n 1 "$work/unshare.err"))"
+else
+  unshare -m bash "$work/read-only.sh" 2>"$work/mount.err"
+  mounted=$?
+  if [ $mounted -eq 97 ] || [ $mounted -eq 98 ]; then
+    echo "skip - a real read-only drive: no read-only mount could be made here ($(head -n 1 "$work/mount.err"))"
+  else
+    check_table "$work/mounted" "a read-only drive"
+    check "nothing on the read-only drives changed" \
+      '[ "$before_field" = "$(tree "$field")" ] && [ "$before_forest" = "$(tree "$forest")" ]'
+  fi
+fi
+
+[ $failures -eq 0 ]
