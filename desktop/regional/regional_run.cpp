@@ -413,6 +413,7 @@ std::string RunClosingMessage(const RegionalRunResult& r) {
 
 int RunEndStatus(const RegionalRunResult& r) {
     if (r.driveHeld) return kDriveHeldStatus;
+    if (r.driveUnwritable) return kDriveUnwritableStatus;
     if (r.interrupted) return 3;
     if (!r.ran || r.cellsSimulated == 0) return 1;
     return r.skipped.empty() ? 0 : kSkippedCellsStatus;
@@ -502,12 +503,13 @@ void RegionalRun::PrepareRegionRun(RunControl* control, shell::CPlotterDoc& docu
     // second is refused before it writes anything.
     std::optional<platform::DriveRunLock> drive;
     if (!options.driveHolder.empty()) {
-        std::string refusal;
-        drive = platform::DriveRunLock::Take(options.driveHolder, &refusal);
+        platform::DriveRefusal refusal;
+        drive = platform::DriveRunLock::Take(options.driveHolder, refusal);
         if (!drive) {
-            platform::MessageBox(refusal);
+            platform::MessageBox(refusal.message);
             result_ = RegionalRunResult{};
-            result_.driveHeld = true;
+            result_.driveHeld = refusal.Held();
+            result_.driveUnwritable = !refusal.Held();
             return;
         }
     }

@@ -434,6 +434,27 @@ TEST_F(RegionalRunTest, ARunOnADriveAnotherRunHoldsIsRefusedNamingItAndChangesNo
     EXPECT_TRUE(Run(3).ran);
 }
 
+// A drive whose lock cannot be made (read-only) is refused as such, with a
+// status of its own: waiting for another run would change nothing.
+TEST_F(RegionalRunTest, ARunOnADriveThatCannotBeWrittenIsRefusedAsSuchNotAsHeld) {
+    const RegionalRunResult first = Run(3);
+    ASSERT_EQ(first.tables.size(), 1u);
+    const std::string previous = drive_.Read(first.tables[0]);
+    calls.clear();
+    drive_.messages().Clear();
+    platform::ScopedWriteFailure readOnly("RunLock=EROFS");
+    const RegionalRunResult second = Run(3);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(second.ran);
+    EXPECT_FALSE(second.driveHeld);
+    EXPECT_TRUE(second.driveUnwritable);
+    EXPECT_EQ(RunEndStatus(second), kDriveUnwritableStatus);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("cannot be written"), std::string::npos) << Texts()[0];
+    EXPECT_EQ(Texts()[0].find("in use by another run"), std::string::npos) << Texts()[0];
+    EXPECT_EQ(drive_.Read(first.tables[0]), previous);
+}
+
 // A run that simulated no cell fails, and leaves the tables of the run
 // before whole (a drive full from the first cell ended so, with the
 // previous table replaced by its headings).

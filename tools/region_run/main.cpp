@@ -54,6 +54,7 @@
 #include "vesk/platform/paths.h"
 #include "vesk/regional/cell_writers.h"
 #include "vesk/regional/regional_chunks.h"
+#include "vesk/regional/region_state.h"
 #include "vesk/regional/regional_run.h"
 #include "vesk/shell/plotter_doc.h"
 
@@ -392,10 +393,26 @@ int main(int argc, char** argv) {
     // writes anything. The workers, copies of this process, hold the drive
     // with it.
     vesk::platform::DriveRefusal refusal;
-    const std::optional<vesk::platform::DriveRunLock> held = vesk::platform::DriveRunLock::Take("region-run", refusal);
+    std::optional<vesk::platform::DriveRunLock> held = vesk::platform::DriveRunLock::Take("region-run", refusal);
     if (!held) {
         vesk::platform::MessageBox(refusal.message);
         return refusal.ExitStatus();
+    }
+    // A drive without a region (a folder not there, or one Region > Input
+    // never wrote to) is refused leaving it as it was found, the hold's
+    // folders too. One spelled otherwise is left to the run, which names it.
+    if (!vesk::platform::FileExists(rg::kRegionInputPath) &&
+        vesk::platform::SpellingNote(rg::kRegionInputPath).empty()) {
+        held->ReleaseRemovingMadeFolders();
+        const fs::path input = vesk::platform::ResolvePath(rg::kRegionInputPath);
+        std::error_code error;
+        const bool there = fs::is_directory(vesk::platform::DriveRoot(), error);
+        vesk::platform::MessageBox("Can not open " + input.string() + ": the drive " +
+                                   vesk::platform::DriveRoot().string() +
+                                   (there ? " holds no region" : " does not exist") +
+                                   "; run Region > Input (Accept, OK) of vesk95 on this drive first. Nothing was made "
+                                   "on the drive.");
+        return 1;
     }
     if (o.workers == 1) return RunHere(o);
     return RunWorkers(o, fs::read_symlink("/proc/self/exe"));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "veskgo.h"
+#include "vesk/platform/drive_lock.h"
 
 namespace vesk::shell {
 class CPlotterDoc;
@@ -112,6 +113,7 @@ struct RegionalRunResult {
     bool ran = false;          // the loop started
     bool interrupted = false;  // Stop ended it
     bool driveHeld = false;    // refused: another run holds the drive
+    bool driveUnwritable = false;  // refused: the drive cannot be written
     int cellsSimulated = 0;    // cells whose every cropped system ran
     int cellsPassedOver = 0;   // cells without cropped area (or not the drought target)
     std::vector<SkippedCell> skipped;  // in cell order
@@ -126,9 +128,11 @@ std::string RunClosingMessage(const RegionalRunResult& result);
 // The exit status the headless host gives a run that ended: 0 when every
 // cell with cropland was simulated, kSkippedCellsStatus when a cell was
 // skipped or refused, 1 when no cell was simulated at all, kDriveHeldStatus
-// when another run held the drive and this one did not start.
+// when another run held the drive and this one did not start, and
+// kDriveUnwritableStatus when the drive could not be written.
 inline constexpr int kSkippedCellsStatus = 4;
-inline constexpr int kDriveHeldStatus = 5;
+inline constexpr int kDriveHeldStatus = platform::kDriveHeldStatus;
+inline constexpr int kDriveUnwritableStatus = platform::kDriveUnwritableStatus;
 int RunEndStatus(const RegionalRunResult& result);
 // What the loop cannot run of region_input's counts and cells: simulated
 // years outside 1 to 99, a cell range that is empty, begins before 1 or
