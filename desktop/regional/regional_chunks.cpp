@@ -669,41 +669,49 @@ namespace {
 volatile std::sig_atomic_t continued = 0;
 void OnSigcont(int) { continued = 1; }
 
-// Waits, not stopped, until SIGCONT comes: a process held so stays in its
-// process group's ways (a stopped process whose parent ends is sent SIGHUP
-// with its group; a waiting one is not).
-void WaitForSigcont() {
-    sigset_t cont;
-    sigset_t before;
-    sigemptyset(&cont);
-    sigaddset(&cont, SIGCONT);
-    sigprocmask(SIG_BLOCK, &cont, &before);
-    struct sigaction action {};
-    struct sigaction previous {};
-    action.sa_handler = &OnSigcont;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGCONT, &action, &previous);
-    continued = 0;
-    sigset_t waiting = before;
-    sigdelset(&waiting, SIGCONT);
-    while (continued == 0) sigsuspend(&waiting);
-    ::sigaction(SIGCONT, &previous, nullptr);
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-}
+// SIGCONT caught, and let in on this thread, while it lives. Made before a
+// hold's timeline line is written, so a SIGCONT sent once a test has seen
+// the line is taken, on whichever thread the process gets it.
+class SigcontWatch {
+public:
+    SigcontWatch() {
+        continued = 0;
+        struct sigaction action {};
+        action.sa_handler = &OnSigcont;
+        sigemptyset(&action.sa_mask);
+        // The line's write goes on (a pipe's may wait for its reader).
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGCONT, &action, &previous_);
+        sigset_t cont;
+        sigemptyset(&cont);
+        sigaddset(&cont, SIGCONT);
+        pthread_sigmask(SIG_UNBLOCK, &cont, &mask_);
+    }
+    ~SigcontWatch() {
+        ::sigaction(SIGCONT, &previous_, nullptr);
+        pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+    }
+    SigcontWatch(const SigcontWatch&) = delete;
+    SigcontWatch& operator=(const SigcontWatch&) = delete;
+
+    // Waits, not stopped, until a SIGCONT has come: a process held so stays
+    // in its process group's ways (a stopped process whose parent ends is
+    // sent SIGHUP with its group; a waiting one is not). It looks every few
+    // milliseconds, as another thread may have taken the signal.
+    void Wait() {
+        const timespec nap{0, 5'000'000};
+        while (continued == 0) ::nanosleep(&nap, nullptr);
+        continued = 0;
+    }
+
+private:
+    struct sigaction previous_ {};
+    sigset_t mask_{};
+};
 
 }  // namespace
 
 void MarkTimeline(const char* event, int a, int b) {
-    static const int fd = [] {
-        const char* path = std::getenv("VESK_REGION_TIMELINE");
-        return path != nullptr && *path != '\0' ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
-    }();
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    char line[160];
-    const int n = std::snprintf(line, sizeof line, "%lld.%09ld %d %s %d %d\n", static_cast<long long>(now.tv_sec),
-                                now.tv_nsec, static_cast<int>(::getpid()), event, a, b);
-    if (n > 0 && fd >= 0) (void)!::write(fd, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
     // The points a test holds the run at, if any (each with the signal to
     // raise there, once the line is written), and those this process has passed.
     static const std::vector<std::pair<std::string, int>> stopAt = [] {
@@ -723,12 +731,31 @@ void MarkTimeline(const char* event, int a, int b) {
         return points;
     }();
     static std::set<std::string> passed;
+    const auto reached = [&](const std::string& point) {
+        return (point == event || point == std::string(event) + " " + std::to_string(a)) && passed.count(point) == 0;
+    };
+    std::optional<SigcontWatch> watch;
     for (const auto& [point, signal] : stopAt) {
-        if ((point == event || point == std::string(event) + " " + std::to_string(a)) && passed.insert(point).second) {
+        if (signal == 0 && reached(point) && !watch) watch.emplace();
+    }
+
+    // Opened on the first mark, a hold's SIGCONT already taken.
+    static const int fd = [] {
+        const char* path = std::getenv("VESK_REGION_TIMELINE");
+        return path != nullptr && *path != '\0' ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    }();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    char line[160];
+    const int n = std::snprintf(line, sizeof line, "%lld.%09ld %d %s %d %d\n", static_cast<long long>(now.tv_sec),
+                                now.tv_nsec, static_cast<int>(::getpid()), event, a, b);
+    if (n > 0 && fd >= 0) (void)!::write(fd, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
+    for (const auto& [point, signal] : stopAt) {
+        if (reached(point) && passed.insert(point).second) {
             if (signal != 0) {
                 ::raise(signal);
             } else {
-                WaitForSigcont();
+                watch->Wait();
             }
         }
     }
@@ -1060,9 +1087,11 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             holding = false;
             stopSent = true;
             for (Slot& w : slotList) release(w);
+            MarkTimeline("stop-sent", running);
         } else if (pause != holding) {
             signalRunning(pause ? SIGSTOP : SIGCONT);
             holding = pause;
+            if (pause) MarkTimeline("pause-sent", running);
         }
         if (!stop && !holding) {
             for (Slot& w : slotList) {

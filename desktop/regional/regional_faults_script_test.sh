@@ -30,19 +30,6 @@ answer message 1
 command 32778
 SCRIPT
 is_prefix() { cmp -s "$table" <(head -c "$(stat -c %s "$table")" "$work/serial.csv") && [ -z "$(tail -c 1 "$table" | tr -d "\n")" ]; }
-# The pids of the workers a timeline names (each "spawned" line's last field).
-spawned() { awk '$3 == "spawned" {print $5}' "$1"; }
-# Waits until each worker of $2.. has laid its drive (its "laid" line in the
-# timeline $1), where it is held.
-wait_laid() {
-  local timeline=$1
-  shift
-  for _ in $(seq 12000); do
-    [ "$(awk '$3 == "laid" {print $2}' "$timeline" | sort)" = "$(printf '%s\n' "$@" | sort)" ] && return 0
-    sleep 0.01
-  done
-  return 1
-}
 # The drive after a run: no worker left, the lock let go; then a run of
 # region-run gives the serial table, each row once.
 after_run() {  # $1 a label
@@ -65,7 +52,7 @@ VESK_REGION_TIMELINE=$work/timeline VESK_REGION_STOP_AT="handout 1,laid:HOLD" \
 pid=$!
 wait_stopped $pid
 workers=$(spawned "$work/timeline")
-wait_laid "$work/timeline" $workers
+wait_marked "$work/timeline" laid $workers
 kill -KILL $pid
 wait $pid 2>/dev/null
 timeout 60 "$regionrun" --drive "$drive" --region --workers 2 >/dev/null 2>"$work/err-second"
@@ -88,7 +75,7 @@ VESK_REGION_TIMELINE=$work/timeline VESK_REGION_STOP_AT="handout 2,laid:HOLD" VE
 pid=$!
 wait_stopped $pid
 workers=$(spawned "$work/timeline")
-wait_laid "$work/timeline" $workers
+wait_marked "$work/timeline" laid $workers
 kill -KILL $pid
 wait $pid 2>/dev/null
 timeout 60 "$regionrun" --drive "$drive" --region --workers 2 >/dev/null 2>"$work/err-desk-second"

@@ -31,11 +31,11 @@ VESK_REGION_WORKERS=1 "$vesk95" --drive "$drive" --script "$work/run.script" >/d
 status=$?
 check "Region > Run exits 0" '[ $status -eq 0 ]'
 check "the run says it is accomplished" 'grep -q ": The simulation is accomplished$" "$work/err1"'
-check "two heading lines of 61 names and units" \
-  '[ "$(head -2 "$table" | awk -F" , " "{print NF}" | sort -u)" = 62 ] && head -1 "$table" | grep -q "^Grid_ID  , System_ID , SystemName  , Area "'
+check "two heading lines of 61 names and units" '[ "$(head -2 "$table" | awk -F" , " "{print NF}" | sort -u)" = 62 ]'
+check "the names begin with the cell, the system and its area" 'head -1 "$table" | grep -q "^Grid_ID  , System_ID , SystemName  , Area "'
 # Five cropped cells x three systems x two years; Kings has no cropland.
-check "one row per cell, system and year, 61 columns each" \
-  '[ "$(tail -n +3 "$table" | wc -l)" = 30 ] && [ "$(tail -n +3 "$table" | awk -F"," "{print NF}" | sort -u)" = 62 ]'
+check "one row per cell, system and year" '[ "$(tail -n +3 "$table" | wc -l)" = 30 ]'
+check "61 columns in each row" '[ "$(tail -n +3 "$table" | awk -F"," "{print NF}" | sort -u)" = 62 ]'
 check "the city cell is passed over" '! grep -q "^   36047 " "$table"'
 check "the dairy cell has manure on its maize" 'grep "^   53061 , 1  " "$table" | head -1 | awk -F" , " "{exit !(\$13 > 0)}"'
 cp "$table" "$work/serial.csv"
@@ -43,7 +43,7 @@ cp "$table" "$work/serial.csv"
 is_prefix() { cmp -s "$table" <(head -c "$(stat -c %s "$table")" "$work/serial.csv") && [ -z "$(tail -c 1 "$table" | tr -d "\n")" ]; }
 
 # Region > Run in the program with 3 workers: the same bytes, no worker
-# drive left; a Stop a few polls in leaves a prefix and says so.
+# drive left.
 # The host named by VESK_REGION_RUN notes each worker it starts.
 cat >"$work/host.sh" <<HOST
 #!/bin/sh
@@ -54,38 +54,132 @@ chmod +x "$work/host.sh"
 rm -rf "$record"
 VESK_REGION_RUN=$work/host.sh VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/run.script" \
   >/dev/null 2>"$work/err-desk3"
-check "Region > Run with 3 workers gives the serial table" \
-  'cmp -s "$table" "$work/serial.csv" && grep -q ": The simulation is accomplished$" "$work/err-desk3"'
-check "three workers ran, on their own drives" \
-  '[ "$(grep -c -- "--worker" "$work/host.log")" = 3 ] && [ "$(grep -o -- "--drive $drive/.region-run/worker-[0-9]*" "$work/host.log" | sort -u | wc -l)" = 3 ]'
+check "Region > Run with 3 workers gives the serial table" 'cmp -s "$table" "$work/serial.csv"'
+check "Region > Run with 3 workers says it is accomplished" 'grep -q ": The simulation is accomplished$" "$work/err-desk3"'
+check "three workers ran" '[ "$(grep -c -- "--worker" "$work/host.log")" = 3 ]'
+check "the workers ran on drives of their own" \
+  '[ "$(grep -o -- "--drive $drive/.region-run/worker-[0-9]*" "$work/host.log" | sort -u | wc -l)" = 3 ]'
 check "no worker drive is left" '[ ! -e "$drive/.region-run" ]'
-# Region > Run with 3 workers and the run events $1, standard error to $2.
-desk_run_with_events() {
-  rm -rf "$record"
-  printf 'answer dialog 262 2\nanswer message 1\nevents %s\ncommand 32778\n' "$1" >"$work/events.script"
-  VESK_REGION_RUN=$work/host.sh VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/events.script" \
-    >/dev/null 2>"$2"
-}
-desk_run_with_events 3:stop "$work/err-desk-stop"
-status=$?
-check "a Stop of the program's workers ends the run" \
-  '[ $status -eq 0 ] && grep -q ": The simulation is interrupted$" "$work/err-desk-stop"'
-check "and leaves a prefix of the serial table" \
-  '[ -s "$table" ] && is_prefix'
 
-# Pause and Continue in the program reach its workers (the script runner
-# gives the next event at once while a run is paused): the run ends with the
-# serial table. A Stop while paused still ends them, with a prefix.
-desk_run_with_events 3:pause,4:continue "$work/err-pause"
+# A hold (":HOLD") takes SIGCONT before it writes its timeline line, so a
+# SIGCONT sent once the line is seen lets it go (the holds below wait for
+# those lines): region-run held as it starts, its timeline a pipe that no one
+# reads yet (the line cannot be written), catches SIGCONT meanwhile; its
+# line read and SIGCONT sent, it goes on and ends.
+#
+# True once process $1 catches SIGCONT (its SigCgt mask holds it).
+catches_sigcont() {
+  local key mask
+  while read -r key mask; do
+    [ "$key" = SigCgt: ] && return $((!((0x$mask >> (cont - 1)) & 1)))
+  done <"/proc/$1/status"
+  return 1
+}
+cont=$(kill -l CONT)
+mkfifo "$work/timeline.pipe"
+VESK_REGION_TIMELINE=$work/timeline.pipe VESK_REGION_STOP_AT=main:HOLD "$regionrun" --help >/dev/null 2>&1 &
+pid=$!
+caught=1
+for _ in $(seq 12000); do
+  [ -e "/proc/$pid" ] || break
+  if catches_sigcont $pid 2>/dev/null; then caught=0; break; fi
+  sleep 0.01
+done
+exec 3<>"$work/timeline.pipe"
+read -r -t 60 -u 3 line
+kill -CONT $pid
+wait_gone $pid || kill -KILL $pid
+wait $pid
 status=$?
-check "Pause, then Continue, gives the serial table" \
-  '[ $status -eq 0 ] && cmp -s "$table" "$work/serial.csv" && grep -q ": The simulation is accomplished$" "$work/err-pause"'
-desk_run_with_events 3:pause,4:stop "$work/err-pause-stop"
+exec 3<&-
+check "a hold takes SIGCONT before it writes its timeline line" '[ $caught -eq 0 ]'
+check "the held process writes its line once it is read" '[ "$(echo "$line" | cut -d" " -f3)" = main ]'
+check "let go by SIGCONT, the held process ends" '[ $status -eq 0 ]'
+
+# Stop, Pause and Continue in the program reach its workers, at known
+# points. A scripted event comes on the program's Nth look at its workers
+# (day N of `events`), and it looks every few hundredths of a second, so the
+# run is held where it stands still: the program (stopped) as it hands out
+# the third chunk, on its first look; each worker (waiting for SIGCONT) once
+# its first chunk has ended (the six cells are six chunks). Let go once
+# every worker holds, the program sees those three chunks done on its second
+# look and hands out the next three; its third look takes the event of day
+# 3 while the workers still hold, and it is held again once it has passed
+# that event on ($3: "pause-sent" or "stop-sent").
+# Region > Run with the run events $1, standard error to $2: the program's
+# pid in $desk, its workers' in $workers; false when a hold was not reached.
+desk_run_held() {
+  rm -rf "$record" "$work/timeline"
+  workers=
+  printf 'answer dialog 262 2\nanswer message 1\nevents %s\ncommand 32778\n' "$1" >"$work/events.script"
+  VESK_REGION_TIMELINE=$work/timeline VESK_REGION_STOP_AT="handout 2,chunk-end:HOLD,$3" VESK_REGION_RUN=$work/host.sh \
+    VESK_REGION_WORKERS=3 "$vesk95" --drive "$drive" --script "$work/events.script" >/dev/null 2>"$2" &
+  desk=$!
+  wait_stopped $desk || return 1
+  workers=$(spawned "$work/timeline")
+  [ "$(echo $workers | wc -w)" = 3 ] && wait_marked "$work/timeline" chunk-end $workers || return 1
+  kill -CONT $desk 2>/dev/null
+  wait_stopped $desk
+}
+# Waits until each of PID... has stopped.
+all_stopped() { for p in "$@"; do wait_stopped $p || return 1; done; }
+# Lets the program go and waits for its end, its exit status; a program
+# that does not end (past wait_gone's bound) is killed, with its workers.
+end_desk() {
+  kill -CONT $desk 2>/dev/null
+  wait_gone $desk || kill -KILL $desk $workers 2>/dev/null
+  wait $desk
+}
+# The serial table's headings and its rows of cells 1 to $1.
+serial_through() {
+  head -2 "$work/serial.csv"
+  for c in $(seq "$1"); do
+    grep "^ *$(awk 'NR==1{print $1}' "$inter/RegionFiles/UsDemo/UsDemo_$c") , " "$work/serial.csv"
+  done
+}
+worker_left() { pgrep -f -- "--drive $drive/.region-run" >/dev/null; }
+
+# A Stop: it goes to the workers as they hold; let go, they stop the chunks
+# they were handed, and the table holds the three chunks done.
+desk_run_held 3:stop "$work/err-desk-stop" stop-sent
+held=$?
+kill -CONT $workers 2>/dev/null
+end_desk
 status=$?
-check "a Stop while paused ends the paused workers, leaving a prefix" \
-  '[ $status -eq 0 ] && grep -q ": The simulation is interrupted$" "$work/err-pause-stop" &&
-   ! pgrep -f -- "--drive $drive/.region-run" >/dev/null &&
-   { ! [ -s "$table" ] || is_prefix; }'
+check "a Stop of the program's workers: the run is held at its known points" '[ $held -eq 0 ]'
+check "a Stop of the program's workers: the program exits 0" '[ $status -eq 0 ]'
+check "a Stop of the program's workers: the run says it is interrupted" \
+  'grep -q ": The simulation is interrupted$" "$work/err-desk-stop"'
+check "a Stop of the program's workers: no worker is left" '! worker_left'
+check "a Stop of the program's workers: the table holds the chunks done, the serial table's first rows" \
+  'cmp -s "$table" <(serial_through 3)'
+
+# A Pause stops every worker (the program held once it has passed it on);
+# then a Continue, which lets them go on from their hold too, gives the
+# serial table; a Stop while paused ends the paused workers, leaving the
+# chunks done.
+for then in continue stop; do
+  desk_run_held 3:pause,4:$then "$work/err-pause-$then" pause-sent
+  held=$?
+  all_stopped $workers
+  paused=$?
+  end_desk
+  status=$?
+  check "Pause, then ${then^}: the run is held at its known points" '[ $held -eq 0 ]'
+  check "Pause, then ${then^}: the Pause stops every worker" '[ $held -eq 0 ] && [ $paused -eq 0 ]'
+  check "Pause, then ${then^}: the program exits 0" '[ $status -eq 0 ]'
+  check "Pause, then ${then^}: no worker is left" '! worker_left'
+  if [ $then = continue ]; then
+    check "Pause, then Continue: the run says it is accomplished" \
+      'grep -q ": The simulation is accomplished$" "$work/err-pause-$then"'
+    check "Pause, then Continue: the serial table" 'cmp -s "$table" "$work/serial.csv"'
+  else
+    check "a Stop while paused: the run says it is interrupted" \
+      'grep -q ": The simulation is interrupted$" "$work/err-pause-$then"'
+    check "a Stop while paused: the table holds the chunks done, the serial table's first rows" \
+      'cmp -s "$table" <(serial_through 3)'
+  fi
+done
 
 # The hold itself: Ctrl-Z (SIGTSTP) stops region-run's workers, then
 # region-run; nothing a worker writes changes and no worker starts across a
@@ -122,7 +216,8 @@ kill -CONT $pid
 wait $pid
 status=$?
 check "Ctrl-Z holds region-run and every worker; nothing advances meanwhile" '[ $held -eq 0 ]'
-check "SIGCONT lets them end with the serial table" '[ $status -eq 0 ] && cmp -s "$table" "$work/serial.csv"'
+check "SIGCONT lets them end: region-run exits 0" '[ $status -eq 0 ]'
+check "SIGCONT lets them end with the serial table" 'cmp -s "$table" "$work/serial.csv"'
 hold_run "$work/err-hold-stop"
 held=$?
 kill -TERM $pid
@@ -131,9 +226,10 @@ wait $pid
 status=$?
 # region-run's workers are copies of it and carry its command line, so any
 # process still naming the drive is one left behind.
-check "a SIGTERM while held ends region-run and its workers, leaving a prefix" \
-  '[ $held -eq 0 ] && [ $status -eq 3 ] && ! pgrep -f -- "--drive $drive" >/dev/null &&
-   { ! [ -s "$table" ] || is_prefix; }'
+check "a SIGTERM while held: region-run and every worker were held" '[ $held -eq 0 ]'
+check "a SIGTERM while held ends region-run with status 3" '[ $status -eq 3 ]'
+check "a SIGTERM while held ends its workers" '! pgrep -f -- "--drive $drive" >/dev/null'
+check "a SIGTERM while held leaves a prefix" '! [ -s "$table" ] || is_prefix'
 
 for n in 1 2 3; do
   rm -rf "$record"
@@ -159,8 +255,8 @@ rm -rf "$record"
 VESK_REGION_STOP_AT="chunk-seen 0:TERM" "$regionrun" --drive "$drive" --region --workers 3 >/dev/null 2>"$work/err-stop"
 status=$?
 check "a stopped run ends with status 0 or 3" '[ $status -eq 3 ] || [ $status -eq 0 ]'
-check "a stopped run leaves a prefix of the serial table" \
-  '[ -s "$table" ] && [ "$(wc -l <"$table")" -gt 2 ] && is_prefix'
+check "a stopped run leaves the rows of the chunk seen done" '[ -s "$table" ] && [ "$(wc -l <"$table")" -gt 2 ]'
+check "a stopped run leaves a prefix of the serial table" 'is_prefix'
 
 # A refused cell (a damaged word in Snohomish's cell file): the other cells
 # run, the run names the cell, its file, line and word, and region-run
@@ -192,17 +288,18 @@ cp "$work/cell2" "$cell2"
 mv "$drive/ManureVESK/Database/UsDemo/lib_clim" "$work/lib_clim"
 "$regionrun" --drive "$drive" --region --workers 2 >/dev/null 2>"$work/err-none"
 status=$?
-check "no cell simulated: region-run exits 1 and says why" \
-  '[ $status -eq 1 ] && grep -q ": No cell was simulated: Climate file .*is missing" "$work/err-none" &&
+check "no cell simulated: region-run exits 1" '[ $status -eq 1 ]'
+check "no cell simulated: region-run says why" \
+  'grep -q ": No cell was simulated: Climate file .*is missing" "$work/err-none" &&
    grep -q "^Cells simulated: 0; passed over without cropland: 1; skipped: 5\.$" "$work/err-none"'
 # Region > Run says the same and the window stays (the script goes on to
 # its picture and the program ends well).
 sed "s|^shot .*|shot $shots/region-run-none.png|" "$work/run.script" >"$work/run-none.script"
 VESK_REGION_WORKERS=2 "$vesk95" --drive "$drive" --script "$work/run-none.script" >/dev/null 2>"$work/err-desk-none"
 status=$?
-check "no cell simulated: Region > Run says why and the window stays" \
-  '[ $status -eq 0 ] && grep -q ": No cell was simulated: Climate file .*is missing" "$work/err-desk-none" &&
-   [ -s "$shots/region-run-none.png" ]'
+check "no cell simulated: Region > Run says why" 'grep -q ": No cell was simulated: Climate file .*is missing" "$work/err-desk-none"'
+check "no cell simulated: the window stays (the script goes on to its picture and ends well)" \
+  '[ $status -eq 0 ] && [ -s "$shots/region-run-none.png" ]'
 mv "$work/lib_clim" "$drive/ManureVESK/Database/UsDemo/lib_clim"
 
 # A first cell far past the region's cells is refused at once, naming
@@ -211,8 +308,9 @@ cp "$inter/region_input" "$work/region_input"
 sed -i '15s/.*/99999999/' "$inter/region_input"
 timeout 20 "$regionrun" --drive "$drive" --region --workers 3 >/dev/null 2>"$work/err-cells"
 status=$?
-check "a first cell past the region: refused at once" \
-  '[ $status -eq 1 ] && grep -q "region_input asks for cells 99999999 to 6" "$work/err-cells"'
+check "a first cell past the region: refused at once, status 1" '[ $status -eq 1 ]'
+check "a first cell past the region: the refusal names the cells asked for" \
+  'grep -q "region_input asks for cells 99999999 to 6" "$work/err-cells"'
 cp "$work/region_input" "$inter/region_input"
 
 # Worker faults: a run that fails leaves the previous run's table whole and
@@ -225,10 +323,10 @@ fresh_previous() { rm -rf "$record" "$drive/.region-run"; mkdir -p "$record"; cp
 fresh_previous
 VESK_REGION_STOP_AT="chunk-begin 4:KILL" "$regionrun" --drive "$drive" --region --workers 3 >/dev/null 2>"$work/err-kill"
 status=$?
-check "a worker killed: region-run exits 1 naming the signal" \
-  '[ $status -eq 1 ] && grep -q "failed (killed by signal 9" "$work/err-kill"'
-check "a worker killed: the previous table is whole, the new rows beside it" \
-  'cmp -s "$table" "$work/previous.csv" && partial_is_prefix'
+check "a worker killed: region-run exits 1" '[ $status -eq 1 ]'
+check "a worker killed: region-run names the signal" 'grep -q "failed (killed by signal 9" "$work/err-kill"'
+check "a worker killed: the previous table is whole" 'cmp -s "$table" "$work/previous.csv"'
+check "a worker killed: the new rows beside it are a prefix" 'partial_is_prefix'
 # Region > Run in the program: a worker killed as it starts, and one whose
 # disk fills (its file size limit) as it lays its drive, each end the
 # program non-zero with the cells it held or was to be handed and how it
@@ -261,10 +359,11 @@ HOST
   for when in held free; do
     desk_fault $fault $when
     status=$?
-    check "Region > Run, a worker's fault ($fault, $when): the program ends non-zero naming the cells and the signal" \
-      '[ $status -ne 0 ] && grep -q "The worker of cells [0-9]*-[0-9]* failed (killed by signal" "$work/err-desk-$fault-$when"'
-    check "Region > Run, a worker's fault ($fault, $when): the previous table is whole" \
-      'cmp -s "$table" "$work/previous.csv" && partial_is_prefix'
+    check "Region > Run, a worker's fault ($fault, $when): the program ends non-zero" '[ $status -ne 0 ]'
+    check "Region > Run, a worker's fault ($fault, $when): it names the cells and the signal" \
+      'grep -q "The worker of cells [0-9]*-[0-9]* failed (killed by signal" "$work/err-desk-$fault-$when"'
+    check "Region > Run, a worker's fault ($fault, $when): the previous table is whole" 'cmp -s "$table" "$work/previous.csv"'
+    check "Region > Run, a worker's fault ($fault, $when): the rows beside it are a prefix" 'partial_is_prefix'
   done
 done
 # The drive made read-only while the workers run (in a mount namespace of

@@ -1,8 +1,10 @@
 # Sourced by the desktop's script tests: a scratch folder (kept with KEEP=1),
 # the pictures' folder ($VESK_SHOTS or one in the scratch folder), a fresh
 # drive (holding the example region's databases when $example names the
-# example region's folder), and `check NAME TEST`, `wait_stopped PID` and
-# `wait_gone PID...` (from tests/script_checks.sh).
+# example region's folder), `check NAME TEST`, `wait_stopped PID` and
+# `wait_gone PID...` (from tests/script_checks.sh), and, for a run's
+# timeline (VESK_REGION_TIMELINE), `spawned TIMELINE` and
+# `wait_marked TIMELINE EVENT PID...`.
 work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 shots=${VESK_SHOTS:-$work/shots}
@@ -21,6 +23,23 @@ record=$drive/ManureVESK/Result/Record
 folder=$record/Region/UsDemo/baseline
 table=$folder/UsDemo_ZeroIrri_ave_flux.csv
 lock=$drive/ManureVESK/Result/RunLock
+
+# The pids of the workers a timeline names (each "spawned" line's last field).
+spawned() { awk '$3 == "spawned" {print $5}' "$1"; }
+# Waits until each process of PID... has marked EVENT in the timeline: a
+# hold point (":HOLD") writes its line once it is sure to take the SIGCONT
+# that lets it go. False past wait_stopped's bound.
+wait_marked() {  # $1 the timeline, $2 the event, then the pids
+  local timeline=$1 event=$2
+  shift 2
+  for _ in $(seq 12000); do
+    awk -v e="$event" -v want="$*" '$3 == e { seen[$2] = 1 }
+      END { n = split(want, p, " "); for (i = 1; i <= n; i++) if (!(p[i] in seen)) exit 1 }' "$timeline" 2>/dev/null &&
+      return 0
+    sleep 0.01
+  done
+  return 1
+}
 
 # Region > Input on the example region: two years from 2012, the simulation
 # option of index $1, the cells built.

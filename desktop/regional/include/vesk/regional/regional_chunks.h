@@ -163,7 +163,12 @@ std::vector<platform::RecordedMessage> ReadWorkerMessages(const std::filesystem:
 // such an event (with that first number) stops itself there (SIGSTOP), once
 // for each point. A point followed by ":TSTP", ":TERM", ":INT" or ":KILL"
 // raises that signal instead, as if it came from outside at that moment;
-// one followed by ":HOLD" waits there, not stopped, until SIGCONT comes.
+// one followed by ":HOLD" waits there, not stopped, until SIGCONT comes
+// (its line is written once it takes SIGCONT, so a SIGCONT sent after the
+// line is seen is never lost). Beside the steps of a run, the parent marks
+// "pause-sent" once a pause has stopped every worker's process group and
+// "stop-sent" once a stop has gone to them, so that a test can hold the run
+// right after either.
 void MarkTimeline(const char* event, int a = 0, int b = 0);
 
 // Writes a file of a split run's own bookkeeping (a chunk's status, cells,
