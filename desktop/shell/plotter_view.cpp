@@ -39,20 +39,6 @@ int PictureExtent(int himetric, int pixels, int millimetres) {
     return static_cast<int>(extent);
 }
 
-// The start's note on the welcome screen: one line, or two, cut after its
-// first colon, when it is longer than the board holds at its size (a
-// drive's long path).
-void DrawStartNote(platform::Canvas& dc, int x, int y, const std::string& note) {
-    constexpr std::size_t kLineChars = 120;
-    const std::size_t cut = note.find(": ");
-    if (note.size() <= kLineChars || cut == std::string::npos) {
-        dc.TextOut(x, y, note);
-        return;
-    }
-    dc.TextOut(x, y - 20, note.substr(0, cut + 1));
-    dc.TextOut(x, y, note.substr(cut + 2));
-}
-
 }  // namespace
 
 CPlotterView::CPlotterView(CPlotterDoc& doc, platform::ui::CanvasWindow& window)
@@ -114,7 +100,7 @@ void CPlotterView::OnDraw() {
     if (!startNote_.empty()) {
         dc.SelectFont(16, platform::kFwNormal, "Arial");
         dc.SetTextColor(MakeRgb(255, 255, 255));
-        DrawStartNote(dc, 510, 600, startNote_);
+        platform::DrawStartNote(dc, 510, 600, startNote_);
     }
     window_.Invalidate();
 }

@@ -97,6 +97,16 @@ std::ostream& operator<<(std::ostream& out, const Rect& r) {
     return out << '[' << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ']';
 }
 
+void DrawStartNote(Canvas& dc, int x, int y, const std::string& note, std::size_t lineChars) {
+    const std::size_t cut = note.find(": ");
+    if (note.size() <= lineChars || cut == std::string::npos) {
+        dc.TextOut(x, y, note);
+        return;
+    }
+    dc.TextOut(x, y - 20, note.substr(0, cut + 1));
+    dc.TextOut(x, y, note.substr(cut + 2));
+}
+
 bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,
                  double bottom) {
     double t0 = 0.0;

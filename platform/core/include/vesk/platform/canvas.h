@@ -217,6 +217,11 @@ std::ostream& operator<<(std::ostream& out, const Rect& r);
 bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,
                  double bottom);
 
+// A start's note on a welcome screen at (x, y): one line, or, when it is
+// longer than `lineChars` (a drive's long path), two, cut after its first
+// colon, the first one line (20 units) higher.
+void DrawStartNote(Canvas& dc, int x, int y, const std::string& note, std::size_t lineChars = 120);
+
 // A window the engine draws into.
 class View {
 public:
