@@ -28,6 +28,11 @@ if(VESK_BUILD_TESTS)
   target_link_libraries(globalresults_maps_tests PRIVATE vesk_globalresults_maps vesk_globalresults_commands vesk_sheets
                         vesk_platform_qt GTest::gtest)
   target_compile_definitions(globalresults_maps_tests PRIVATE VESK_SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  # Tests that declare helpers under names other tests of this program
+  # also use: compiled on their own when the tests are built as one unit.
+  set_source_files_properties(
+    ${CMAKE_CURRENT_LIST_DIR}/crop_summary_test.cpp
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   gtest_discover_tests(globalresults_maps_tests DISCOVERY_TIMEOUT 30
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   # The maps on the continents of the global test database.
