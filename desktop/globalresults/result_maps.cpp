@@ -243,7 +243,9 @@ ToolResult DrawRegionMap(const Database& db, platform::Canvas& dc, const std::st
     dc.SetViewportExt(scaled(950), scaled(2450));
     // The legend's text too: 21 units of character height are the 13 pixels
     // of a program's plain text on the full surface.
-    dc.SelectFont(platform::Font{-21});
+    platform::Font legendFont;
+    legendFont.height = -21;
+    dc.SelectFont(legendFont);
     dc.SelectPen(platform::kPsSolid, 3, platform::MakeRgb(100, 100, 100));
     dc.SetBkMode(platform::kTransparent);
     dc.SetTextColor(platform::MakeRgb(50, 50, 50));
