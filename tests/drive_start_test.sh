@@ -4,7 +4,9 @@
 #   a mistyped example): each is refused with the reader's own first words,
 #   naming the drive, the folder looked in and the examples there are, and
 #   the folder's tree is afterwards exactly what it was (a missing folder
-#   stays missing);
+#   stays missing); so is the other programs' example, naming the program
+#   that runs it (the watershed without --watershed, naming that), and
+#   forest-input-set's set not there, naming it;
 # - a drive whose lock file cannot be made, as on a read-only drive
 #   (VESK_FAIL_WRITE=RunLock=EROFS): every headless host exits 6, not the 5
 #   of a drive another run holds, naming the drive and the reason; both
@@ -74,6 +76,18 @@ vesk95, a mistyped example, on a folder not there|missing|1|vesk95: no example a
 vesk95, a mistyped example, on an empty folder|empty|1|vesk95: no example at $examples/seatle-corn: the examples there are $field_all|"\$vesk95" --drive "\$d" --example seatle-corn --screenshot "\$work/shot.png"
 forestvesk, a mistyped example, on a folder not there|missing|1|forestvesk: no example at $examples/forest-seatle: the examples there are $forest_all|"\$forestvesk" --drive "\$d" --example forest-seatle --screenshot "\$work/shot.png"
 forestvesk, a mistyped example, on an empty folder|empty|1|forestvesk: no example at $examples/forest-seatle: the examples there are $forest_all|"\$forestvesk" --drive "\$d" --example forest-seatle --screenshot "\$work/shot.png"
+veskgo-run, a forest example, on a folder not there|missing|1|veskgo-run: forest-seattle is an example of the forest program: run it with forestvesk-run --example forest-seattle (or forestvesk)|"\$veskgo_run" --drive "\$d" --example forest-seattle --quiet
+veskgo-run, the watershed example, on an empty folder|empty|1|veskgo-run: watershed-synthetic is an example of the forest program: run it with forestvesk-run --example watershed-synthetic --watershed (or forestvesk)|"\$veskgo_run" --drive "\$d" --example watershed-synthetic --quiet
+forestvesk-run, a field example, on a folder not there|missing|1|forestvesk-run: dairy-farm is an example of the field program: run it with veskgo-run --example dairy-farm (or vesk95)|"\$forestvesk_run" --drive "\$d" --example dairy-farm --quiet
+forestvesk-run, a field example, on an empty folder|empty|1|forestvesk-run: seattle-corn is an example of the field program: run it with veskgo-run --example seattle-corn (or vesk95)|"\$forestvesk_run" --drive "\$d" --example seattle-corn --quiet
+forestvesk-run, the watershed example without --watershed, on a folder not there|missing|1|forestvesk-run: watershed-synthetic is an example of the watershed model: add --watershed to run it (forestvesk-run --example watershed-synthetic --watershed)|"\$forestvesk_run" --drive "\$d" --example watershed-synthetic --quiet
+forestvesk-run --region, the watershed example, on an empty folder|empty|1|forestvesk-run: watershed-synthetic is an example of the watershed model: add --watershed to run it|"\$forestvesk_run" --drive "\$d" --example watershed-synthetic --region --quiet
+vesk95, a forest example, on a folder not there|missing|1|vesk95: forest-seattle is an example of the forest program: run it with forestvesk-run --example forest-seattle (or forestvesk)|"\$vesk95" --drive "\$d" --example forest-seattle --screenshot "\$work/shot.png"
+vesk95, a forest example, on an empty folder|empty|1|vesk95: wetland-newyork is an example of the forest program: run it with forestvesk-run --example wetland-newyork (or forestvesk)|"\$vesk95" --drive "\$d" --example wetland-newyork --screenshot "\$work/shot.png"
+forestvesk, a field example, on a folder not there|missing|1|forestvesk: seattle-corn is an example of the field program: run it with veskgo-run --example seattle-corn (or vesk95)|"\$forestvesk" --drive "\$d" --example seattle-corn --screenshot "\$work/shot.png"
+forestvesk, a field example, on an empty folder|empty|1|forestvesk: newyork-maize-soybean is an example of the field program: run it with veskgo-run --example newyork-maize-soybean (or vesk95)|"\$forestvesk" --drive "\$d" --example newyork-maize-soybean --screenshot "\$work/shot.png"
+forest-input-set, a set not there, on a folder not there|missing|1|ForestVESK: Can not open file $work/no-such-set.vsk|"\$input_set" --drive "\$d" "\$work/no-such-set.vsk"
+forest-input-set, a set not there, on an empty folder|empty|1|ForestVESK: Can not open file $work/no-such-set.vsk|"\$input_set" --drive "\$d" "\$work/no-such-set.vsk"
 TABLE
 
 # Drives prepared as a user's: the field example run, the region's database
@@ -105,6 +119,7 @@ forest-input-set|6|ForestVESK: The drive FOREST cannot be written: Cannot create
 vesk95's start|0|vesk95: The drive FIELD cannot be written (Read-only file system): the start left Inputs\cropini-1, Inter\UnitSystem and Inter\DroughtMode as they were: The drive FIELD cannot be written: Cannot create|"$vesk95" --drive "$field" --screenshot "$work/shot.png"
 vesk95's Site > Run|0|VESK9.5: The drive FIELD cannot be written: Cannot create \ManureVESK\Result\RunLock: Read-only file system.|"$vesk95" --drive "$field" --script "$work/site-run.script"
 vesk95 --example|1|vesk95: The drive FIELD cannot be written: Cannot create \ManureVESK\RESULT\RunLock: Read-only file system.|"$vesk95" --drive "$field" --example seattle-corn --screenshot "$work/shot.png"
+forestvesk --example|1|forestvesk: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system. Nothing was done and nothing on the drive was changed.|"$forestvesk" --drive "$forest" --example wetland-newyork --screenshot "$work/shot.png"
 forestvesk's start|0|forestvesk: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system. Nothing was done and nothing on the drive was changed.|"$forestvesk" --drive "$forest" --screenshot "$work/shot.png"
 forestvesk's Run > Site|0|ForestVESK: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system.|"$forestvesk" --drive "$forest" --script "$work/forest-run.script"
 TABLE

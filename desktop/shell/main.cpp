@@ -4,8 +4,9 @@
 //   vesk95 [--drive DIR] [--script FILE] [--screenshot FILE.png] [--example NAME]
 //
 // --example lays a bundled example's prepared drive into the drive first;
-// one that is not there is refused, naming the examples there are, before
-// anything is made (the drive folder too).
+// one that is not there is refused, naming the examples there are, and a
+// forest example naming the program that runs it, before anything is made
+// (the drive folder too).
 
 #include <cstdio>
 #include <filesystem>
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
         const auto example = options.extra.find("--example");
         if (example == options.extra.end()) return true;
         const std::filesystem::path examples = vesk::shell::BundledExamplesDir();
-        // An example not there is refused before anything is made.
+        // An example not there, or a forest example, is refused before
+        // anything is made.
         if (!vesk::shell::IsExampleName(example->second)) {
             std::fprintf(stderr, "vesk95: an example is named by its folder name only\n");
             return false;

@@ -7,6 +7,8 @@
 // It holds the drive (\DATA\RunLock) from before it writes anything until it
 // ends, as a run does: while a run holds the drive it is refused at once,
 // naming the run, and changes nothing; so it is on a drive it cannot write.
+// A set not there, or one File > Read refuses, is refused before anything
+// is made on the drive.
 // Exits 0 when every dialog took the set and closed, 1 otherwise (after the
 // messages that say why), 2 on bad arguments, 5 when another run holds the
 // drive, 6 when the drive cannot be written.
@@ -19,6 +21,7 @@
 #include "drive_hold.h"
 #include "forest_input.h"
 #include "hydrology_input.h"
+#include "input_set.h"
 #include "input_set_files.h"
 #include "management_input.h"
 #include "run_document.h"
@@ -76,6 +79,12 @@ int main(int argc, char** argv) {
     vesk::platform::SetDefaultCaption("ForestVESK");
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
+    // A set not there, or one File > Read would refuse, is refused before
+    // anything is made on the drive (the drive folder too), in its words.
+    if (const auto refusal = vesk::forest::inputs::InputSetRefusal(set)) {
+        vesk::platform::MessageBox(*refusal);
+        return 1;
+    }
     // Held before anything is written, `mode` and the species library first.
     vesk::platform::DriveRefusal refusal;
     const auto held = vesk::forest::inputs::ForestDriveHold::TakeOrSay("forest-input-set", &refusal);

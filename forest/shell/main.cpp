@@ -6,12 +6,18 @@
 //
 // --example lays a bundled example's drive (data/examples/NAME/drive) into
 // the drive first; one that is not there is refused, naming the examples
-// there are, before anything is made (the drive folder too).
+// there are, and a field example naming the program that runs it, before
+// anything is made (the drive folder too). The example is laid under the
+// drive's hold, kept until the window has started: on a drive another run
+// holds, or one that cannot be written, the start is refused and lays
+// nothing.
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "drive_hold.h"
 #include "forest_view.h"
 #include "vesk/platform/qt/canvas_widget.h"
 #include "vesk/platform/qt/main_frame.h"
@@ -41,6 +47,11 @@ using vesk::platform::MainFrame;
 constexpr int kViewWidth = 1020;
 constexpr int kViewHeight = 760;
 
+// The drive's hold of a start that lays an example, from before the example
+// is laid until the window has started: the document's start-up (the reset
+// of the input-set choice) runs under it, and no other run comes between.
+std::optional<vesk::forest::inputs::ForestDriveHold> startHold;
+
 class ForestWindow : public vesk::platform::ProgramWindow {
 public:
     ForestWindow()
@@ -57,7 +68,10 @@ public:
     MainFrame& Frame() override { return *frame_; }
     QWidget& View() override { return *widget_; }
     void HandleRunEvent(vesk::platform::RunEvent event) override { doc_.Handle(event); }
-    void StartUp() override { view_.OnInitialUpdate(); }
+    void StartUp() override {
+        view_.OnInitialUpdate();
+        startHold.reset();
+    }
 
 private:
     shell::ForestDocument doc_;
@@ -77,11 +91,19 @@ bool LayExample(const std::string& name) {
         std::fprintf(stderr, "forestvesk: %s\n", missing.c_str());
         return false;
     }
+    // Laying rewrites the model's inputs: not under another run.
+    vesk::platform::DriveRefusal refusal;
+    startHold = vesk::forest::inputs::ForestDriveHold::Take("forestvesk --example", refusal);
+    if (!startHold) {
+        std::fprintf(stderr, "forestvesk: %s\n", refusal.message.c_str());
+        return false;
+    }
     const fs::path source = fs::path(VESK_EXAMPLES_DIR) / name / "drive";
     const fs::path drive = vesk::platform::DriveRoot();
     // A link at a file's name is replaced, not written through.
     if (const std::string problem = vesk::host::LayDriveTree(source, drive); !problem.empty()) {
         std::fprintf(stderr, "forestvesk: cannot lay example %s: %s\n", name.c_str(), problem.c_str());
+        startHold.reset();
         return false;
     }
     return true;
@@ -100,7 +122,9 @@ int main(int argc, char** argv) {
         const auto example = options.extra.find("--example");
         if (example != options.extra.end() && !LayExample(example->second)) return false;
         shell::LayWelcomePicture(VESK_FOREST_PICTURE);
-        return vesk::host::LayForestLibrary(VESK_FOREST_LIBRARY_DIR);
+        if (vesk::host::LayForestLibrary(VESK_FOREST_LIBRARY_DIR)) return true;
+        startHold.reset();
+        return false;
     };
     spec.create = [](vesk::platform::ProgramContext&) { return std::make_unique<ForestWindow>(); };
     return vesk::platform::RunProgram(argc, argv, spec);

@@ -26,30 +26,71 @@ std::string Listed(const std::vector<std::string>& names, const char* last) {
     return text;
 }
 
+// The entry of `folder` named `name` in any case; empty when there is none.
+fs::path Entry(const fs::path& folder, std::string_view name) {
+    const std::string wanted = Folded(name);
+    std::error_code error;
+    for (auto entry = fs::directory_iterator(folder, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        if (Folded(entry->path().filename().string()) == wanted) return entry->path();
+    }
+    return {};
+}
+
+// True when an example's prepared drive holds the folder `tree`.
+bool HoldsTree(const fs::path& drive, std::string_view tree) {
+    const fs::path top = Entry(drive, tree);
+    std::error_code error;
+    return !top.empty() && fs::is_directory(top, error);
+}
+
+// The two kinds of example and the programs that run them.
+struct ExampleKind {
+    const char* tree;
+    const char* program;  // "an example of the <program> program"
+    const char* run;      // the headless host
+    const char* window;   // the windowed program
+};
+constexpr ExampleKind kExampleKinds[] = {
+    {"ManureVESK", "field", "veskgo-run", "vesk95"},
+    {"DATA", "forest", "forestvesk-run", "forestvesk"},
+};
+
 }  // namespace
 
 std::vector<std::string> ExampleNames(const fs::path& examples, std::string_view tree) {
     std::vector<std::string> names;
-    const std::string wanted = Folded(tree);
     std::error_code error;
     for (auto example = fs::directory_iterator(examples, error); !error && example != fs::directory_iterator();
          example.increment(error)) {
-        std::error_code inner;
-        for (auto top = fs::directory_iterator(example->path() / "drive", inner);
-             !inner && top != fs::directory_iterator(); top.increment(inner)) {
-            if (Folded(top->path().filename().string()) == wanted && top->is_directory(inner)) {
-                names.push_back(example->path().filename().string());
-                break;
-            }
-        }
+        if (HoldsTree(example->path() / "drive", tree)) names.push_back(example->path().filename().string());
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
+bool WatershedExample(const fs::path& examples, const std::string& name) {
+    const fs::path data = Entry(examples / name / "drive", "DATA");
+    const fs::path inputs = data.empty() ? fs::path() : Entry(data, "INPUTS");
+    return !inputs.empty() && !Entry(inputs, "LandType").empty() && Entry(inputs, "land").empty();
+}
+
 std::string MissingExample(const fs::path& examples, const std::string& name, std::string_view tree) {
     std::error_code error;
-    if (fs::is_directory(examples / name / "drive", error)) return {};
+    const fs::path drive = examples / name / "drive";
+    if (fs::is_directory(drive, error)) {
+        if (HoldsTree(drive, tree)) return {};
+        // Another program's example: laid here it would only fail on the
+        // first input this program reads.
+        for (const ExampleKind& kind : kExampleKinds) {
+            if (Folded(kind.tree) == Folded(tree) || !HoldsTree(drive, kind.tree)) continue;
+            std::string run = std::string(kind.run) + " --example " + name;
+            if (WatershedExample(examples, name)) run += " --watershed";
+            return name + " is an example of the " + kind.program + " program: run it with " + run + " (or " +
+                   kind.window + ")";
+        }
+        return {};
+    }
     const std::vector<std::string> names = ExampleNames(examples, tree);
     const std::string folder = (examples / name).string();
     if (names.empty()) return "no example at " + folder + ": " + examples.string() + " holds no example";

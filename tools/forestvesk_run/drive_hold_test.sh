@@ -4,7 +4,8 @@
 # in the middle of its run), every other forestvesk-run (each driver, a
 # continuation, an example laid) is refused at once with status 5, naming
 # the drive and the run that holds it, and the forest program's Run > Site
-# says the same and runs nothing; nothing on the drive changes, and the
+# says the same and runs nothing, as does its start that would lay an
+# example (it lays none); nothing on the drive changes, and the
 # first run then ends with the records of an uninterrupted run. The same
 # with Run > Site of the program holding the drive and forestvesk-run
 # refused. The writers of the inputs meanwhile are refused alike, naming
@@ -87,6 +88,17 @@ if [ -n "$forestvesk" ]; then
     '[ $status -eq 0 ] && grep -qF "$said" "$work/window.out"'
   listing "$drive" >"$work/after-window"
   check "Run > Site refused changed nothing on the drive" 'cmp -s "$work/before" "$work/after-window"'
+
+  # The program started to lay another example on the held drive: its
+  # inputs would replace those of the run under way.
+  "$forestvesk" --drive "$drive" --example forest-seattle-harvest --screenshot "$work/example.png" \
+    >"$work/example.out" 2>&1
+  status=$?
+  check "forestvesk --example while forestvesk-run holds the drive: the start refused, naming the run" \
+    '[ $status -eq 1 ] && grep -qF "forestvesk: $said" "$work/example.out" && [ ! -e "$work/example.png" ]'
+  listing "$drive" >"$work/after-example"
+  check "forestvesk --example refused laid nothing: the run's inputs are as they were" \
+    'cmp -s "$work/before" "$work/after-example"'
 
   # The input dialogs' writers: each OK (or Read) refused, the dialog
   # still open (the steps after it reach it, then Cancel closes it).

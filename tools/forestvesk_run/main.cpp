@@ -32,7 +32,9 @@
 // so is a run on a drive it cannot write, naming the drive and the reason.
 // An example not there, and without one a drive that lacks the input its
 // driver reads first (a folder not there, or empty), are refused before
-// anything is made, naming the folder looked in and the examples there are.
+// anything is made, naming the folder looked in and the examples there are;
+// so are the field programs' examples, naming the program that runs them,
+// and the watershed example without --watershed.
 // Exit status: 0 the run ended (also stopped by an event), 1 an error (its
 // message on standard error; also a region whose polygon, or a gridded
 // cell, cannot run, refused before anything is written), 2 bad arguments,
@@ -248,11 +250,21 @@ int main(int argc, char** argv) {
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
 
-    // An example not there is refused before anything is made on the drive.
+    // An example not there, or not one this driver runs, is refused before
+    // anything is made on the drive.
     if (!options.example.empty()) {
         if (const std::string missing = vesk::platform::MissingExample(options.examplesDir, options.example, "DATA");
             !missing.empty()) {
             std::fprintf(stderr, "forestvesk-run: %s\n", missing.c_str());
+            return 1;
+        }
+        // A watershed holds no input of the other drivers.
+        if (options.driver != Options::Driver::Watershed &&
+            vesk::platform::WatershedExample(options.examplesDir, options.example)) {
+            std::fprintf(stderr,
+                         "forestvesk-run: %s is an example of the watershed model: add --watershed to run it "
+                         "(forestvesk-run --example %s --watershed)\n",
+                         options.example.c_str(), options.example.c_str());
             return 1;
         }
     }

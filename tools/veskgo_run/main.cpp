@@ -10,7 +10,8 @@
 // the drive and the reason, having changed nothing. A drive without a site's
 // inputs (a folder not there, or empty) and an example not there are
 // refused before anything is made: exit 1, naming the folder looked in and
-// the examples there are.
+// the examples there are; so is a forest example, naming the program that
+// runs it.
 //
 // With --monitor the screen monitor is drawn on an offscreen picture, which is
 // saved as PNG when the run is over. The picture's Qt code is in a module
@@ -298,7 +299,8 @@ int main(int argc, char** argv) {
     if (options.drive) vesk::platform::SetDriveRootOverride(*options.drive);
     vesk::platform::SetDefaultCaption("VESK");
 
-    // An example not there is refused before anything is made on the drive.
+    // An example not there, or a forest example, is refused before anything
+    // is made on the drive.
     if (!options.example.empty()) {
         if (!vesk::shell::IsExampleName(options.example)) return Usage("an example is named by its folder name only");
         if (const std::string missing = vesk::shell::MissingExample(options.examplesDir, options.example);

@@ -24,8 +24,9 @@ bool LayExample(const std::filesystem::path& examples, const std::string& name, 
 // The top folder of the field programs' examples' drives.
 inline constexpr const char* kExampleTree = "ManureVESK";
 
-// Empty when <examples>/<name> is an example; else the refusal, naming the
-// folder looked in and the examples there are (platform::MissingExample).
+// Empty when <examples>/<name> is an example of the field programs; else
+// the refusal, naming the folder looked in and the examples there are, or
+// the program that runs a forest example (platform::MissingExample).
 std::string MissingExample(const std::filesystem::path& examples, const std::string& name);
 
 // The drive's lock (platform::kDriveRunLockPath) as the example spells its

@@ -1,8 +1,9 @@
 #pragma once
 
 // What a program tells a user whose start names a drive or an example that
-// is not there, before it makes anything on the drive: the examples there
-// are, and the folder looked in for the inputs a run reads first.
+// is not there, or another program's example, before it makes anything on
+// the drive: the examples there are, the program that runs the example,
+// and the folder looked in for the inputs a run reads first.
 
 #include <filesystem>
 #include <string>
@@ -16,10 +17,20 @@ namespace vesk::platform {
 // ("ManureVESK" or "DATA", in any case), by name in byte order.
 std::vector<std::string> ExampleNames(const std::filesystem::path& examples, std::string_view tree);
 
-// Empty when `examples`/`name` is an example (it has a prepared drive);
-// else the refusal, naming the folder looked in and the examples of `tree`
-// there: "no example at <folder>: the examples there are a, b and c".
+// Empty when `examples`/`name` is an example (it has a prepared drive) of
+// the tree `tree`, or of no tree the programs know; else the refusal. An
+// example not there names the folder looked in and the examples of `tree`
+// there: "no example at <folder>: the examples there are a, b and c". The
+// other programs' example names the programs that run it: "forest-seattle
+// is an example of the forest program: run it with forestvesk-run --example
+// forest-seattle (or forestvesk)".
 std::string MissingExample(const std::filesystem::path& examples, const std::string& name, std::string_view tree);
+
+// True when the example `name` is a watershed: its prepared inputs
+// (DATA\INPUTS) hold LandType and no land, so only the forest program's
+// watershed run (forestvesk-run --watershed, forestvesk's Run > Hydro)
+// reads them.
+bool WatershedExample(const std::filesystem::path& examples, const std::string& name);
 
 // The refusal of a run started without an example on a drive that lacks the
 // input `systemPath` it reads first: `message` (the reader's own words,
