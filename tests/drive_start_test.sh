@@ -5,7 +5,8 @@
 #   naming the drive, the folder looked in and the examples there are, and
 #   the folder's tree is afterwards exactly what it was (a missing folder
 #   stays missing); so is the other programs' example, naming the program
-#   that runs it (the watershed without --watershed, naming that), and
+#   that runs it (the watershed without --watershed, naming that, and
+#   another example with --watershed, saying to run it without), and
 #   forest-input-set's set not there, naming it;
 # - a drive whose lock file cannot be made, as on a read-only drive
 #   (VESK_FAIL_WRITE=RunLock=EROFS): every headless host exits 6, not the 5
@@ -82,6 +83,7 @@ forestvesk-run, a field example, on a folder not there|missing|1|forestvesk-run:
 forestvesk-run, a field example, on an empty folder|empty|1|forestvesk-run: seattle-corn is an example of the field program: run it with veskgo-run --example seattle-corn (or vesk95)|"\$forestvesk_run" --drive "\$d" --example seattle-corn --quiet
 forestvesk-run, the watershed example without --watershed, on a folder not there|missing|1|forestvesk-run: watershed-synthetic is an example of the watershed model: add --watershed to run it (forestvesk-run --example watershed-synthetic --watershed)|"\$forestvesk_run" --drive "\$d" --example watershed-synthetic --quiet
 forestvesk-run --region, the watershed example, on an empty folder|empty|1|forestvesk-run: watershed-synthetic is an example of the watershed model: add --watershed to run it|"\$forestvesk_run" --drive "\$d" --example watershed-synthetic --region --quiet
+forestvesk-run --watershed, a site example, on a folder not there|missing|1|forestvesk-run: forest-seattle is not a watershed example: run it without --watershed (forestvesk-run --example forest-seattle)|"\$forestvesk_run" --drive "\$d" --example forest-seattle --watershed --quiet
 vesk95, a forest example, on a folder not there|missing|1|vesk95: forest-seattle is an example of the forest program: run it with forestvesk-run --example forest-seattle (or forestvesk)|"\$vesk95" --drive "\$d" --example forest-seattle --screenshot "\$work/shot.png"
 vesk95, a forest example, on an empty folder|empty|1|vesk95: wetland-newyork is an example of the forest program: run it with forestvesk-run --example wetland-newyork (or forestvesk)|"\$vesk95" --drive "\$d" --example wetland-newyork --screenshot "\$work/shot.png"
 forestvesk, a field example, on a folder not there|missing|1|forestvesk: seattle-corn is an example of the field program: run it with veskgo-run --example seattle-corn (or vesk95)|"\$forestvesk" --drive "\$d" --example seattle-corn --screenshot "\$work/shot.png"

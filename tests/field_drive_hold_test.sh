@@ -53,7 +53,8 @@ check "veskgo-run changed nothing" '[ "$before" = "$(snapshot)" ]'
 status=$?
 check "veskgo-run --example on a held drive exits 5, laying nothing" \
   '[ $status -eq 5 ] && refused_by_holder "$work/err2" && [ "$before" = "$(snapshot)" ]'
-"$vesk95" --drive "$drive" --example seattle-corn --screenshot "$work/start.png" >/dev/null 2>"$work/err3"
+# Another example than the drive's: laid, it would change the snapshot.
+"$vesk95" --drive "$drive" --example dairy-farm --screenshot "$work/start.png" >/dev/null 2>"$work/err3"
 status=$?
 check "vesk95 --example on a held drive is refused, laying nothing" \
   '[ $status -ne 0 ] && refused_by_holder "$work/err3" && [ "$before" = "$(snapshot)" ]'

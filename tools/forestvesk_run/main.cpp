@@ -34,7 +34,8 @@
 // driver reads first (a folder not there, or empty), are refused before
 // anything is made, naming the folder looked in and the examples there are;
 // so are the field programs' examples, naming the program that runs them,
-// and the watershed example without --watershed.
+// and the watershed example without --watershed (another example with
+// --watershed).
 // Exit status: 0 the run ended (also stopped by an event), 1 an error (its
 // message on standard error; also a region whose polygon, or a gridded
 // cell, cannot run, refused before anything is written), 2 bad arguments,
@@ -264,6 +265,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "forestvesk-run: %s is an example of the watershed model: add --watershed to run it "
                          "(forestvesk-run --example %s --watershed)\n",
+                         options.example.c_str(), options.example.c_str());
+            return 1;
+        }
+        // And the watershed run reads no other example's inputs.
+        if (options.driver == Options::Driver::Watershed &&
+            !vesk::platform::WatershedExample(options.examplesDir, options.example)) {
+            std::fprintf(stderr,
+                         "forestvesk-run: %s is not a watershed example: run it without --watershed "
+                         "(forestvesk-run --example %s); the watershed example is watershed-synthetic\n",
                          options.example.c_str(), options.example.c_str());
             return 1;
         }
