@@ -26,7 +26,7 @@ examples=("$@")
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 examples_dir=${VESK_EXAMPLES_DIR:-$source_dir/data/examples}
-work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-compare-XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-compare-XXXXXX") || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 
 # Annual crop reports carry the run's ctime() stamp ("Mon Dec 14 15:54:51 2026")

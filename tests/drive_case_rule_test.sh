@@ -15,7 +15,7 @@ lay_extras=$3
 region_run=$4
 forestvesk_run=$5
 forest_example=$6
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/script_checks.sh"
 

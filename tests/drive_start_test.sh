@@ -18,7 +18,7 @@
 #   drive_start_test.sh VESKGO_RUN REGION_RUN FORESTVESK_RUN FOREST_INPUT_SET VESK95 FORESTVESK EXAMPLES SET
 set -u
 veskgo_run=$1 region_run=$2 forestvesk_run=$3 input_set=$4 vesk95=$5 forestvesk=$6 examples=$7 set_file=$8
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/xdg"
 source "$(dirname "$0")/script_checks.sh"

@@ -15,7 +15,7 @@ set -u
 veskgo_run=$1
 vesk95=$2
 examples=$3
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'exec 9>&- 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
 source "$(dirname "$0")/script_checks.sh"

@@ -39,7 +39,7 @@ set -u
 vesk95=$1
 source=$2
 veskgo=$3
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 [ -n "${KEEP:-}" ] && echo "work: $work"
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
@@ -387,7 +387,7 @@ status=$?
 check "the barn without a storage split is refused" \
   '[ "$(quiet "$work/err6" | head -1)" = "VESK9.5: The sum of the fractions must be equal to 1 for liquid waste" ]'
 check "its gutter to the missing lagoon is refused by Input OK, naming the year, the feedlot and ManureLagoon.txt" \
-  '[ "$(quiet "$work/err6" | sed -n 2p)" = "Input Error:: Year 1, feedlot 1: the liquid fraction to lagoon is 1, but \\ManureVESK\\Result\\Inter\\ManureLagoon.txt gives the lagoon a capacity of 0: the farm has no lagoon" ]'
+  '[ "$(quiet "$work/err6" | sed -n 2p)" = "Input Error: Year 1, feedlot 1: the liquid fraction to lagoon is 1, but \\ManureVESK\\Result\\Inter\\ManureLagoon.txt gives the lagoon a capacity of 0: the farm has no lagoon" ]'
 for picture in "$shots/missing-lagoon.png" "$shots/barn-to-field.png"; do
   size=$(png_size "$picture")
   check "$(basename "$picture") ($size)" '[ "${size%x*}" -ge 200 ] && [ "${size#*x}" -ge 100 ]'

@@ -14,7 +14,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 vesk95=${1:-$top/build/desktop/shell/vesk95}
 source=${2:-$top}
 [ -x "$vesk95" ] || { echo "usage: $0 [VESK95 [SOURCE_TREE]] (no program at $vesk95: build first)" >&2; exit 2; }
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 [ -n "${VESK_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
 source "$(dirname "$0")/script_checks.sh"

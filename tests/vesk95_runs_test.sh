@@ -11,7 +11,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 vesk95=${1:-$top/build/desktop/shell/vesk95}
 examples=${2:-$top/data/examples}
 [ -x "$vesk95" ] || { echo "usage: $0 [VESK95 [EXAMPLES]] (no program at $vesk95: build first)" >&2; exit 2; }
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 shots=${VESK_SHOTS:-$work/shots}
 mkdir -p "$shots"

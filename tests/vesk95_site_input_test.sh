@@ -11,7 +11,7 @@
 set -u
 vesk95=$1
 source=$2
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
 source "$(dirname "$0")/script_checks.sh"
@@ -144,7 +144,7 @@ click 1
 EOF
 run_script "$fine" fine
 check "a CO2 of 5 ppm is refused at Accept, naming its range" \
-  'grep -q "^Input Error:: the air CO2 concentration (ppm) 5 is outside 30 to 2000$" "$work/fine.err"'
+  'grep -q "^Input Error: the air CO2 concentration (ppm) 5 is outside 30 to 2000$" "$work/fine.err"'
 check "soil-1 carries the conductivity opened (0.0080)" \
   '[ "$(awk "NR == 4 { print \$3 }" "$fine/ManureVESK/Result/Inputs/soil-1")" = 0.0080 ]'
 check "the saved site file is the one opened, byte for byte" 'cmp -s "$work/fine.vsk" "$work/fine-saved.vsk"'

@@ -5,7 +5,7 @@
 set -u
 vesk95=$1
 veskgo_run=$2
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
 source "$(dirname "$0")/script_checks.sh"

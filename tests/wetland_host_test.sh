@@ -8,7 +8,7 @@
 # no file holds NaN or inf.
 set -u
 host=$1
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 failures=0
 check() { if eval "$2"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi; }

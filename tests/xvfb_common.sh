@@ -7,7 +7,7 @@ if ! command -v xvfb-run >/dev/null; then
   echo "not ok - xvfb-run is missing (scripts/install-deps.sh installs it)"
   exit 1
 fi
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 failures=0
 check() { if eval "$2"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi; }

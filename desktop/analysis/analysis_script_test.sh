@@ -8,7 +8,7 @@
 set -u
 vesk95=$1
 region=$2
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 shots=${VESK_SHOTS:-$work/shots}
 mkdir -p "$shots"

@@ -582,8 +582,7 @@ std::string LogOf(const Slot& w) {
 }  // namespace
 
 int WorkerMessageLog::Show(std::string_view text, std::string_view caption, int buttons) {
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(), static_cast<int>(text.size()),
-                 text.data());
+    std::fputs((platform::CaptionedText(caption, text) + '\n').c_str(), stderr);
     // Caption and text, each ended by a zero byte, which no message holds.
     std::string record(caption);
     record += '\0';

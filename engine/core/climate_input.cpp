@@ -1,6 +1,7 @@
 // Climate input: the names of the year's climate files and the annual
 // climate values, with the year's air CO2 and its effect on crop growth.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -55,6 +56,30 @@ namespace bounds = vesk::bounds;
 constexpr float kLowestTemperature = bounds::kTemperature.low;
 constexpr float kHighestTemperature = bounds::kTemperature.high;
 
+// The CO2 of one entry of the multi-year table, held to the range the annual
+// climate file's CO2 is held to: a value outside it (99999999 ppm, "nan")
+// is refused where it stands, shown as written.
+float ReadTableCO2(std::FILE* table, const char* path, int entryYear, const std::string& entry) {
+    const long start = std::ftell(table);
+    float co2 = 0.0f;
+    const vesk::NumberResult read = vesk::ReadFiniteNumber(table, co2);
+    if (read == vesk::NumberResult::kMissing) vesk::InputDataError(path, "the CO2 of " + entry + " is missing");
+    if (read == vesk::NumberResult::kOk && co2 >= bounds::kAirCO2.low && co2 <= bounds::kAirCO2.high) return co2;
+
+    char word[64] = "";
+    std::string shown = "?";
+    if (start >= 0 && std::fseek(table, start, SEEK_SET) == 0) {
+        const vesk::WordResult w = vesk::ReadWord(table, word, sizeof word);
+        shown = vesk::Printable(word) + (w == vesk::WordResult::kTooLong ? "..." : "");
+    }
+    char range[64];
+    ExactSnprintf(range, sizeof range, "%g to %g %s", static_cast<double>(bounds::kAirCO2.low),
+                  static_cast<double>(bounds::kAirCO2.high), bounds::kAirCO2.unit);
+    vesk::InputLineError(path, vesk::LineOfLastValue(table),
+                         "the air CO2 of year " + std::to_string(entryYear) + " is " + shown +
+                             "; it must be a number from " + range + ", as the annual climate file's");
+}
+
 // The CO2 of simulated year `year` from the multi-year table, which the
 // negative yearly increase `rate` on line `rateLine` of the annual climate
 // file `annualPath` chose. No program writes the table: a missing one says
@@ -75,13 +100,27 @@ float AirCO2FromTable(int year, const char* annualPath, int rateLine, float rate
     }
 
     const int count = ReadIntOrFail(table.get(), path, "the number of entries");
+    int firstYear = 0;
+    int lastYear = 0;
     for (int k = 1; k <= count; ++k) {
         const std::string entry = "entry " + std::to_string(k) + " of " + std::to_string(count);
         const int entryYear = ReadIntOrFail(table.get(), path, "the year of " + entry);
-        const float co2 = ReadRealOrFail(table.get(), path, "the CO2 of " + entry);
+        const float co2 = ReadTableCO2(table.get(), path, entryYear, entry);
         if (entryYear == year) return co2;
+        firstYear = k == 1 ? entryYear : std::min(firstYear, entryYear);
+        lastYear = k == 1 ? entryYear : std::max(lastYear, entryYear);
     }
-    vesk::platform::FatalExit("File MultiYear_AirCO2 is not correctly prepared");
+    // What the table holds shows a table of calendar years, or one a year short.
+    std::string held;
+    if (count <= 0) {
+        held = "its number of entries is " + std::to_string(count);
+    } else {
+        held = "years are counted from 1 for the run's first year; the table holds ";
+        held += firstYear == lastYear ? "year " + std::to_string(firstYear) + " only"
+                                      : "years " + std::to_string(firstYear) + " to " + std::to_string(lastYear);
+    }
+    vesk::platform::FatalExit(std::string("File MultiYear_AirCO2 is not correctly prepared: ") + path +
+                              " has no entry for year " + std::to_string(year) + " (" + held + ")");
 }
 
 // Reads one climate file name of the name file and refuses it there (file,

@@ -182,7 +182,10 @@ TEST_F(ClimateInput, ANegativeIncreaseTakesTheYearFromTheMultiYearTable) {
     SetUp();
     m->year = 4;
     WriteYear(4, AnnualFile(350, -1));
-    EXPECT_EQ(FatalMessage([&] { ReadYear(); }), "File MultiYear_AirCO2 is not correctly prepared");
+    EXPECT_EQ(FatalMessage([&] { ReadYear(); }),
+              std::string("File MultiYear_AirCO2 is not correctly prepared: ") + kTable +
+                  " has no entry for year 4 (years are counted from 1 for the run's first year; the table holds "
+                  "years 1 to 3)");
 }
 
 TEST_F(ClimateInput, AnEmptyOrBrokenMultiYearTableEndsTheRun) {
@@ -196,23 +199,77 @@ TEST_F(ClimateInput, AnEmptyOrBrokenMultiYearTableEndsTheRun) {
                   "of entries, then one pair \"year CO2\" (CO2 in ppm) per simulated year, the year counted from 1 "
                   "for the run's first year, not the calendar year.");
 
-    drive.Write(kTable, "0\n");
-    EXPECT_EQ(FatalMessage([&] { ReadYear(); }), "File MultiYear_AirCO2 is not correctly prepared");
-
     m->year = 2;
     WriteYear(2, AnnualFile(350, -2));
     drive.Write(kTable, "3\n1 380\n");
     EXPECT_EQ(FatalMessage([&] { ReadYear(); }),
               std::string("Error in file ") + kTable + ": the year of entry 2 of 3 is missing");
 
-    // A year's CO2 under which the crops' CO2 factor is 0 or negative.
+    // A Monte Carlo sample's CO2 under which the crops' CO2 factor is 0 or
+    // negative.
     m->year = 1;
+    m->runType = 101;
+    m->mcDeviation[3] = -0.5f;
     WriteYear(1, AnnualFile(350, -2));
-    drive.Write(kTable, "1\n1 20\n");
+    drive.Write(kTable, "1\n1 50\n");
     EXPECT_EQ(FatalMessage([&] { ReadYear(); }),
               std::string("Error in file ") + kTable +
-                  ": the air CO2 of year 1 is 20.000000 ppm; it must be at least 30 ppm, where the crops' CO2 "
+                  ": the air CO2 of year 1 is 25.000000 ppm; it must be at least 30 ppm, where the crops' CO2 "
                   "factor is still above 0");
+}
+
+// The table's CO2 is held to the range of the annual file's (a table value
+// of 99999999 ppm ran to the end); a table without the year says which year
+// it looked for in which file, and what the table holds.
+TEST_F(ClimateInput, MultiYearTableValuesAndYearsAreChecked) {
+    const std::string prepared = std::string("File MultiYear_AirCO2 is not correctly prepared: ") + kTable;
+    auto outside = [](int line, int year, const char* value) {
+        return std::string("Error in file ") + kTable + ", line " + std::to_string(line) + ": the air CO2 of year " +
+               std::to_string(year) + " is " + value +
+               "; it must be a number from 30 to 2000 ppm, as the annual climate file's";
+    };
+    struct Case {
+        int year;
+        const char* table;
+        float co2;            // taken, when `refused` is empty
+        std::string refused;  // the message that ends the run
+    };
+    const Case cases[] = {
+        {2, "2\n1 380\n2 30\n", 30.0f, ""},
+        {2, "2\n1 380\n2 2000\n", 2000.0f, ""},
+        {2, "2\n1 380\n2 29.9\n", 0, outside(3, 2, "29.9")},
+        {1, "1\n1 20\n", 0, outside(2, 1, "20")},
+        {2, "2\n1 380\n2 2000.1\n", 0, outside(3, 2, "2000.1")},
+        {2, "2\n1 380\n2 99999999\n", 0, outside(3, 2, "99999999")},
+        {2, "2\n1 380\n2 nan\n", 0, outside(3, 2, "nan")},
+        {2, "2\n1 380\n2 1e40\n", 0, outside(3, 2, "1e40")},
+        // An entry before the year's is checked as it is read.
+        {2, "2\n1 -5\n2 380\n", 0, outside(2, 1, "-5")},
+        {1, "0\n", 0, prepared + " has no entry for year 1 (its number of entries is 0)"},
+        {3, "2\n1 380\n2 390\n", 0,
+         prepared + " has no entry for year 3 (years are counted from 1 for the run's first year; the table "
+                    "holds years 1 to 2)"},
+        {1, "3\n2001 370\n2002 372\n2003 374\n", 0,
+         prepared + " has no entry for year 1 (years are counted from 1 for the run's first year; the table "
+                    "holds years 2001 to 2003)"},
+        {2, "1\n1 380\n", 0,
+         prepared + " has no entry for year 2 (years are counted from 1 for the run's first year; the table "
+                    "holds year 1 only)"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        drive.messages().Clear();
+        m->year = c.year;
+        WriteYear(c.year, AnnualFile(350, -99.9f));
+        drive.Write(kTable, c.table);
+        SCOPED_TRACE(c.table);
+        if (c.refused.empty()) {
+            ReadYear();
+            EXPECT_FLOAT_EQ(m->airCO2, c.co2);
+        } else {
+            EXPECT_EQ(FatalMessage([&] { ReadYear(); }), c.refused);
+        }
+    }
 }
 
 TEST_F(ClimateInput, AMonteCarloSampleScalesTheAnnualValues) {

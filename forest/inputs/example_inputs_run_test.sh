@@ -6,7 +6,7 @@
 set -eu
 tests=$1
 run=$2
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 VESK_WRITTEN_INPUTS="$work/written" "$tests" --gtest_filter='ExampleInputs.*' > "$work/tests.log" 2>&1 || {
     cat "$work/tests.log"

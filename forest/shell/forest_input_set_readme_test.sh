@@ -8,7 +8,7 @@
 #   forest_input_set_readme_test.sh SOURCE_DIR FOREST_INPUT_SET FORESTVESK_RUN
 set -u
 source_dir=$1 input_set=$2 run=$3
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/testdata/records_common.sh"
 

@@ -9,7 +9,7 @@
 #   forestvesk_grid_test.sh FORESTVESK FORESTVESK_RUN EXAMPLES_DIR
 set -u
 forestvesk=$1 run=$2 examples=$3
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 shots=${VESK_SHOTS:-$work}
 mkdir -p "$shots"

@@ -17,7 +17,7 @@
 #   forestvesk_region_test.sh FORESTVESK_RUN EXAMPLES_DIR [FORESTVESK]
 set -u
 run=$1 examples=$2 forestvesk=${3:-}
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/testdata/records_common.sh"
 climate=$work/climate

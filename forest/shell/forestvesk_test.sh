@@ -8,7 +8,7 @@
 #   forestvesk_test.sh FORESTVESK FORESTVESK_RUN TESTDATA_DIR EXAMPLES_DIR
 set -u
 forestvesk=$1 run=$2 testdata=$3 examples=$4
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 failures=0
 check() { if eval "$2"; then echo "ok - $1"; else echo "not ok - $1"; failures=$((failures + 1)); fi; }

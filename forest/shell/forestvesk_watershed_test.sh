@@ -10,7 +10,7 @@
 set -euo pipefail
 program="$1"
 
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 shots=${VESK_SHOTS:-$work}
 mkdir -p "$shots"

@@ -23,14 +23,27 @@ int DefaultAnswer(int buttons) {
     }
 }
 
+std::string CaptionedText(std::string_view caption, std::string_view text) {
+    const std::size_t end = caption.find_last_not_of(" \t\r\n");
+    caption = end == std::string_view::npos ? std::string_view() : caption.substr(0, end + 1);
+    std::string line;
+    line.reserve(caption.size() + 2 + text.size());
+    if (!caption.empty()) {
+        line += caption;
+        line += caption.back() == ':' ? " " : ": ";
+    }
+    line += text;
+    return line;
+}
+
 MessageHost::~MessageHost() = default;
 
 int HeadlessMessageSink::Show(std::string_view text, std::string_view caption, int buttons) {
     std::lock_guard lock(mutex_);
     messages_.push_back(RecordedMessage{std::string(text), std::string(caption), buttons});
     if (echo_) {
-        std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
-                     static_cast<int>(text.size()), text.data());
+        const std::string line = CaptionedText(caption, text) + '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
     }
     if (nextAnswer_ < script_.size()) return script_[nextAnswer_++];
     return DefaultAnswer(buttons);

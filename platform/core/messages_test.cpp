@@ -84,6 +84,33 @@ TEST_F(MessagesTest, EchoesCaptionAndTextToStandardError) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
+// Captions that end in a colon ("Input Error:") printed two before the text.
+TEST_F(MessagesTest, EchoedLineHasOneColonWhateverTheCaptionEndsIn) {
+    struct Case {
+        const char* caption;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"Map", "Map: Wrong province\n"},
+        {"Input Error:", "Input Error: Wrong province\n"},
+        {"Input Error: ", "Input Error: Wrong province\n"},
+        {"Input Error :", "Input Error : Wrong province\n"},
+        {"Site  ", "Site: Wrong province\n"},
+        {"Running Error::", "Running Error:: Wrong province\n"},
+        {"", "Wrong province\n"},
+        {" ", "Wrong province\n"},
+    };
+    sink_.SetEcho(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        ::testing::internal::CaptureStderr();
+        sink_.Show("Wrong province", c.caption, kMbOk);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.printed);
+        // Only the printed line changes: the caption is recorded as given.
+        EXPECT_EQ(sink_.Messages().back().caption, c.caption);
+    }
+}
+
 TEST_F(MessagesTest, ScopedHostsNestAndNullRestoresTheDefaultSink) {
     HeadlessMessageSink inner;
     inner.SetEcho(false);

@@ -78,7 +78,7 @@ void RunOnDrive(ExampleRun& run, Body&& body) {
         run.exitStatus = e.status == 0 ? 1 : e.status;
     }
     platform::SetDriveRootOverride(std::nullopt);
-    for (const platform::RecordedMessage& m : sink.Messages()) run.messages.push_back(m.caption + ": " + m.text);
+    for (const platform::RecordedMessage& m : sink.Messages()) run.messages.push_back(platform::CaptionedText(m.caption, m.text));
 }
 
 // The arguments the headless host passes for a site run.

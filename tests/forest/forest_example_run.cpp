@@ -48,7 +48,7 @@ class RecordingHost : public platform::MessageHost {
 public:
     explicit RecordingHost(std::vector<std::string>& messages) : messages_(messages) {}
     int Show(std::string_view text, std::string_view caption, int buttons) override {
-        messages_.push_back(std::string(caption) + ": " + std::string(text));
+        messages_.push_back(platform::CaptionedText(caption, text));
         return platform::DefaultAnswer(buttons);
     }
 

@@ -16,7 +16,7 @@
 set -u
 run=$1 examples=$2 forestvesk=${3:-} input_set=${4:-}
 set_file=$(cd "$(dirname "$0")/../../forest/shell/testdata" && pwd)/seattle.vsk
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 holder=
 # A holder left stopped by a failed check is ended with the test.
 trap '[ -n "$holder" ] && kill -KILL "$holder" 2>/dev/null; rm -rf "$work"' EXIT

@@ -6,7 +6,7 @@
 set -eu
 run="$1"
 examples="$2"
-drive=$(mktemp -d)
+drive=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$drive"' EXIT
 "$run" --drive "$drive" --examples-dir "$examples" --example watershed-synthetic --watershed --quiet
 inputs="$drive/DATA/INPUTS"

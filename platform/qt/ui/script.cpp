@@ -544,8 +544,8 @@ int ScriptRunner::RunModal(ModalSurface& surface) {
 int ScriptRunner::Show(std::string_view text, std::string_view caption, int buttons) {
     messages_.push_back({std::string(text), std::string(caption), buttons});
     if (echo_) {
-        std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
-                     static_cast<int>(text.size()), text.data());
+        const std::string line = CaptionedText(caption, text) + '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
     }
     if (!messageAnswers_.empty()) {
         const MessageAnswer answer = messageAnswers_.front();

@@ -51,7 +51,13 @@ struct RecordedMessage {
     int buttons = kMbOk;
 };
 
-// Host for tests and headless runs: records, echoes "caption: text" to
+// The line a message prints where it has no window: "caption: text", with
+// one colon whether or not the caption ends in one ("Input Error:" and
+// "Input Error" both print "Input Error: text"). Blanks ending the caption
+// are dropped; an empty caption prints the text alone.
+std::string CaptionedText(std::string_view caption, std::string_view text);
+
+// Host for tests and headless runs: records, echoes CaptionedText to
 // stderr, and answers from a script, then with DefaultAnswer.
 class HeadlessMessageSink : public MessageHost {
 public:
