@@ -286,7 +286,12 @@ std::string WriteCommitList(const std::vector<CommittedFile>& files, const std::
     if (!WriteRunFile(temporary, text, false, &problem)) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        return std::string("Cannot write ") + kCommitList + ".part" + problem.substr(problem.rfind(':'));
+        // Named by its drive path, as the tables are.
+        const std::string host = "Cannot write " + temporary.string();
+        if (problem.rfind(host, 0) == 0) {
+            problem = "Cannot write " + std::string(kCommitList) + ".part" + problem.substr(host.size());
+        }
+        return problem;
     }
     std::error_code error;
     fs::rename(temporary, list, error);
@@ -321,7 +326,9 @@ bool UndoLeftCommit() {
         }
         // A split run's tables not yet renamed are whole under their
         // temporary names.
-        if (file.table && Exists(platform::ResolvePath(file.staged))) whole = PutBeside(file, file.staged).empty() && whole;
+        if (file.table && Exists(platform::ResolvePath(file.staged))) {
+            whole = PutBeside(file, file.staged).empty() && whole;
+        }
     }
     in.close();
     if (whole) fs::remove(list, error);
@@ -346,6 +353,7 @@ std::string LeaveRunRowsBeside(const std::vector<CommittedFile>& files) {
 }
 
 std::string CommitRunFiles(const std::vector<CommittedFile>& files) {
+    if (files.empty()) return "";
     std::vector<bool> keptAside(files.size(), false);
     std::string problem;
     for (std::size_t k = 0; k < files.size() && problem.empty(); ++k) {
@@ -417,7 +425,9 @@ void RemoveLeftJoins(const std::string& recordFolder) {
     for (const std::string& folder : {recordFolder, std::string("\\ManureVESK\\Result\\Record\\Site")}) {
         std::error_code error;
         std::vector<fs::path> entries;
-        for (const auto& entry : fs::directory_iterator(platform::ResolvePath(folder), error)) entries.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(platform::ResolvePath(folder), error)) {
+            entries.push_back(entry.path());
+        }
         for (const fs::path& path : entries) {
             const std::string name = path.filename().string();
             const auto endsWith = [&name](const char* suffix) {

@@ -844,7 +844,8 @@ TEST(RegionalChunks, TheNextRunPutsBackWhatACommitKilledMidwayRenamed) {
     // Not yet renamed: the previous table under both names, the new one
     // staged (joined, or under its partial name).
     drive.Write(folder + "waiting.csv", "previous waiting\n");
-    fs::create_hard_link(platform::ResolvePath(folder + "waiting.csv"), platform::ResolvePath(folder + "waiting.csv.previous"));
+    fs::create_hard_link(platform::ResolvePath(folder + "waiting.csv"),
+                         platform::ResolvePath(folder + "waiting.csv.previous"));
     drive.Write(folder + "waiting.csv.join", "new waiting\n");
     drive.Write(folder + "staged.csv", "previous staged\n");
     fs::copy_file(platform::ResolvePath(folder + "staged.csv"), platform::ResolvePath(folder + "staged.csv.previous"));
@@ -892,7 +893,8 @@ TEST(RegionalChunks, TheNextRunPutsBackWhatACommitKilledMidwayRenamed) {
     }
     EXPECT_FALSE(platform::FileExists(kCommitList));
     ASSERT_EQ(drive.messages().Messages().size(), 1u);
-    EXPECT_NE(drive.messages().Messages()[0].text.find("was ended while it gave its tables their names"), std::string::npos);
+    EXPECT_NE(drive.messages().Messages()[0].text.find("was ended while it gave its tables their names"),
+              std::string::npos);
 }
 
 // A split run's commit, of tables and site records joined under their

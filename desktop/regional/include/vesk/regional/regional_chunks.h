@@ -104,8 +104,8 @@ bool LayWorkerDrive(const std::filesystem::path& drive, const std::filesystem::p
 // is idle, at once when a worker reports its chunk done; each worker lays its own drive in <drive>\.region-run once and
 // runs its chunks there in turn, each chunk's records kept in a folder of
 // its own; the tables are joined in chunk order as the chunks end (each
-// renamed over the drive's table once the workers are done) and the worker
-// drives removed at the end. A stop leaves
+// named, with the site reports, by CommitRunFiles once the workers are
+// done) and the worker drives removed at the end. A stop leaves
 // the chunks' tables up to the first chunk that did not end, that one's
 // whole rows included: a prefix of the serial tables. A worker that fails
 // (ends without its chunk's status, or with an error) fails the run: the
