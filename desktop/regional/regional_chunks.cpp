@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,17 +126,21 @@ std::vector<CellChunk> PlanShrinkingChunks(int firstCell, const std::vector<doub
 namespace {
 
 // One table joined from the chunks' tables in chunk order, written under a
-// temporary name beside it and renamed over it once whole.
+// temporary name beside it (<target>.join); the target and the temporary
+// name are system paths, which the messages give.
 class TableJoin {
 public:
-    TableJoin(fs::path target, int headingLines)
-        : target_(std::move(target)), temporary_(target_.string() + ".join"), headingLines_(headingLines) {}
+    TableJoin(std::string target, int headingLines)
+        : target_(std::move(target)), temporary_(target_ + ".join"), headingLines_(headingLines) {}
 
-    const fs::path& Target() const { return target_; }
+    const std::string& Target() const { return target_; }
+    const std::string& Temporary() const { return temporary_; }
+    // The file's own name, without its folders.
+    std::string Name() const { return target_.substr(target_.find_last_of("\\/") + 1); }
 
     // A link found at the temporary name is replaced, not written through.
     bool Open(std::string* problem) {
-        out_ = platform::ResultFile::Open(temporary_.string(), platform::ResultFile::Mode::kCreate);
+        out_ = platform::ResultFile::Open(temporary_, platform::ResultFile::Mode::kCreate);
         return out_ ? true : Fail(out_.Problem(), problem);
     }
 
@@ -155,23 +160,14 @@ public:
         return in.bad() ? Fail("Cannot read " + part.string(), problem) : true;
     }
 
-    // Renames the joined table over the target, or, when `partial`, beside
-    // it under its partial name (the target left as it was).
-    bool Finish(std::string* problem, bool partial = false) {
-        if (!out_.Close()) return Fail(out_.Problem(), problem);
-        std::error_code error;
-        const fs::path to = partial ? fs::path(target_.string() + kPartialTableSuffix) : target_;
-        fs::rename(temporary_, to, error);
-        // A whole table replaces what an earlier failed run left beside it.
-        if (!error && !partial) fs::remove(target_.string() + kPartialTableSuffix, error);
-        return error ? Fail("Cannot write " + to.string() + ": " + error.message(), problem) : true;
-    }
+    // The joined file whole under its temporary name, or removed.
+    bool Close(std::string* problem) { return out_.Close() ? true : Fail(out_.Problem(), problem); }
 
     // Leaves the table as it was.
     void Discard() {
         out_ = platform::ResultFile();
         std::error_code error;
-        fs::remove(temporary_, error);
+        fs::remove(platform::ResolvePath(temporary_), error);
     }
 
 private:
@@ -181,8 +177,8 @@ private:
         return false;
     }
 
-    fs::path target_;
-    fs::path temporary_;
+    std::string target_;
+    std::string temporary_;
     int headingLines_;
     int parts_ = 0;
     platform::ResultFile out_;
@@ -192,22 +188,264 @@ private:
 
 bool JoinChunkTables(const std::vector<fs::path>& tables, int headingLines, const fs::path& target,
                      std::string* problem) {
-    TableJoin join(target, headingLines);
+    TableJoin join(target.string(), headingLines);
     if (!join.Open(problem)) return false;
     for (const fs::path& part : tables) {
         if (!join.Append(part, problem)) return false;
     }
-    return join.Finish(problem);
+    if (!join.Close(problem)) return false;
+    std::error_code error;
+    fs::rename(platform::ResolvePath(join.Temporary()), platform::ResolvePath(join.Target()), error);
+    if (!error) return true;
+    if (problem) *problem = "Cannot write " + join.Target() + ": " + error.message();
+    join.Discard();
+    return false;
+}
+
+namespace {
+
+bool Exists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+// Whether two names hold the same file: one file under two names, or two
+// files of the same bytes (a copy kept aside where the drive has no second
+// names).
+bool SameFile(const fs::path& a, const fs::path& b) {
+    struct stat x {};
+    struct stat y {};
+    if (::lstat(a.c_str(), &x) != 0 || ::lstat(b.c_str(), &y) != 0) return false;
+    if (x.st_dev == y.st_dev && x.st_ino == y.st_ino) return true;
+    if (!S_ISREG(x.st_mode) || !S_ISREG(y.st_mode) || x.st_size != y.st_size) return false;
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    return first && second &&
+           std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+}
+
+// Keeps the file at `target` aside under `previous`: a second name, or a
+// copy on a drive that has no second names.
+std::error_code KeepAside(const fs::path& target, const fs::path& previous) {
+    std::error_code error;
+    fs::remove(previous, error);
+    error.clear();
+    fs::create_hard_link(target, previous, error);
+    if (error == std::errc::operation_not_permitted || error == std::errc::operation_not_supported ||
+        error == std::errc::too_many_links || error == std::errc::cross_device_link) {
+        error.clear();
+        fs::copy_file(target, previous, error);
+    }
+    return error;
+}
+
+std::string CannotWrite(const std::string& systemPath, const std::error_code& error) {
+    return "Cannot write " + systemPath + ": " + error.message();
+}
+
+// A table's file that is not its name goes beside it as <table>.partial; a
+// site report's is removed. "" or what failed.
+std::string PutBeside(const CommittedFile& file, const std::string& systemPath) {
+    std::error_code error;
+    if (file.table) {
+        const std::string partial = file.target + kPartialTableSuffix;
+        if (systemPath != partial) fs::rename(platform::ResolvePath(systemPath), platform::ResolvePath(partial), error);
+        return error ? CannotWrite(partial, error) : "";
+    }
+    fs::remove(platform::ResolvePath(systemPath), error);
+    return "";
+}
+
+// The previous file (kept aside or none) back at the name of a file
+// renamed over it; the new one beside it. "" or what failed.
+std::string PutBack(const CommittedFile& file, bool keptAside) {
+    const fs::path target = platform::ResolvePath(file.target);
+    std::string problem;
+    if (Exists(target)) problem = PutBeside(file, file.target);
+    if (!problem.empty() || !keptAside) return problem;
+    std::error_code error;
+    fs::rename(platform::ResolvePath(file.target + kPreviousSuffix), target, error);
+    return error ? "Cannot write " + file.target + " back from " + file.target + kPreviousSuffix + ": " +
+                       error.message()
+                 : "";
+}
+
+// The list of a commit: a line per file, "table" or "report", 1 when its
+// previous file was kept aside (else 0), and its target. Written whole
+// through a temporary name.
+std::string WriteCommitList(const std::vector<CommittedFile>& files, const std::vector<bool>& keptAside) {
+    std::string text;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        text += std::string(files[k].table ? "table " : "report ") + (keptAside[k] ? "1 " : "0 ") + files[k].target +
+                "\n";
+    }
+    const fs::path list = platform::ResolvePath(kCommitList);
+    const fs::path temporary = list.string() + ".part";
+    std::string problem;
+    if (!WriteRunFile(temporary, text, false, &problem)) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        // Named by its drive path, as the tables are.
+        const std::string host = "Cannot write " + temporary.string();
+        if (problem.rfind(host, 0) == 0) {
+            problem = "Cannot write " + std::string(kCommitList) + ".part" + problem.substr(host.size());
+        }
+        return problem;
+    }
+    std::error_code error;
+    fs::rename(temporary, list, error);
+    return error ? CannotWrite(kCommitList, error) : "";
+}
+
+// Undoes the commit a killed run left (kCommitList): each file listed gets
+// its previous one back, and the new one, or its staged table, goes
+// beside it. True when the run had renamed a file over its previous one, which
+// is now put back. The list stays when a file cannot be put back.
+bool UndoLeftCommit() {
+    const fs::path list = platform::ResolvePath(kCommitList);
+    std::error_code error;
+    fs::remove(list.string() + ".part", error);
+    std::ifstream in(list);
+    if (!in) return false;
+    bool undone = false;
+    bool whole = true;
+    std::string kind;
+    int keptAside = 0;
+    std::string target;
+    while (in >> kind >> keptAside && std::getline(in, target)) {
+        if (!target.empty() && target.front() == ' ') target.erase(0, 1);
+        const CommittedFile file{target, target + ".join", kind == "table"};
+        const fs::path host = platform::ResolvePath(target);
+        const fs::path previous = platform::ResolvePath(target + kPreviousSuffix);
+        if (keptAside == 1 && Exists(previous) && Exists(host) && SameFile(host, previous)) {
+            fs::remove(previous, error);  // not yet renamed over
+        } else if (keptAside == 1 ? Exists(previous) : Exists(host)) {
+            undone = true;
+            whole = PutBack(file, keptAside == 1).empty() && whole;
+        }
+        // A split run's tables not yet renamed are whole under their
+        // temporary names.
+        if (file.table && Exists(platform::ResolvePath(file.staged))) {
+            whole = PutBeside(file, file.staged).empty() && whole;
+        }
+    }
+    in.close();
+    if (whole) fs::remove(list, error);
+    return undone;
+}
+
+}  // namespace
+
+std::string RowsBesideNote() {
+    return std::string("; the tables of the run before are as they were, and the run's rows are beside them, under "
+                       "their names followed by ") +
+           kPartialTableSuffix + ".";
+}
+
+std::string LeaveRunRowsBeside(const std::vector<CommittedFile>& files) {
+    std::string problem;
+    for (const CommittedFile& file : files) {
+        const std::string failed = PutBeside(file, file.staged);
+        if (problem.empty()) problem = failed;
+    }
+    return problem;
+}
+
+std::string CommitRunFiles(const std::vector<CommittedFile>& files) {
+    if (files.empty()) return "";
+    std::vector<bool> keptAside(files.size(), false);
+    std::string problem;
+    for (std::size_t k = 0; k < files.size() && problem.empty(); ++k) {
+        const fs::path target = platform::ResolvePath(files[k].target);
+        if (!Exists(target)) continue;
+        if (const std::error_code error = KeepAside(target, platform::ResolvePath(files[k].target + kPreviousSuffix))) {
+            problem = CannotWrite(files[k].target + kPreviousSuffix, error);
+        } else {
+            keptAside[k] = true;
+        }
+    }
+    if (problem.empty()) problem = WriteCommitList(files, keptAside);
+    std::size_t renamed = 0;
+    for (; renamed < files.size() && problem.empty(); ++renamed) {
+        const fs::path target = platform::ResolvePath(files[renamed].target);
+        std::error_code error;
+        if (const int injected = InjectedWriteFailure(target)) {
+            error.assign(injected, std::generic_category());
+        } else {
+            fs::rename(platform::ResolvePath(files[renamed].staged), target, error);
+        }
+        if (error) {
+            problem = CannotWrite(files[renamed].target, error);
+            break;
+        }
+        MarkTimeline("commit-renamed", static_cast<int>(renamed + 1));
+    }
+    std::error_code error;
+    if (problem.empty()) {
+        // Every file has its name: with the list gone the commit is done.
+        fs::remove(platform::ResolvePath(kCommitList), error);
+        if (error) problem = CannotWrite(kCommitList, error);
+    }
+    if (problem.empty()) {
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            if (keptAside[k]) fs::remove(platform::ResolvePath(files[k].target + kPreviousSuffix), error);
+            // What an earlier failed run left beside the table is replaced.
+            const std::string partial = files[k].target + kPartialTableSuffix;
+            if (files[k].table && files[k].staged != partial) fs::remove(platform::ResolvePath(partial), error);
+        }
+        return "";
+    }
+    // The files renamed get their previous ones back, the rest stay beside.
+    std::string notBack;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        if (k < renamed) {
+            const std::string failed = PutBack(files[k], keptAside[k]);
+            if (notBack.empty()) notBack = failed;
+        } else {
+            (void)PutBeside(files[k], files[k].staged);
+            if (keptAside[k]) fs::remove(platform::ResolvePath(files[k].target + kPreviousSuffix), error);
+        }
+    }
+    // A file not put back keeps the list, for the next run to put it back.
+    if (notBack.empty()) {
+        fs::remove(platform::ResolvePath(kCommitList), error);
+        return problem + RowsBesideNote();
+    }
+    return problem + "; " + notBack + "; the next run puts it back.";
 }
 
 void RemoveLeftJoins(const std::string& recordFolder) {
+    if (UndoLeftCommit()) {
+        platform::MessageBox(std::string("The run before this one was ended while it gave its tables their names: the "
+                                         "tables of the run before it are put back, and its rows are beside them, "
+                                         "under their names followed by ") +
+                             kPartialTableSuffix + ".");
+    }
     for (const std::string& folder : {recordFolder, std::string("\\ManureVESK\\Result\\Record\\Site")}) {
         std::error_code error;
+        std::vector<fs::path> entries;
         for (const auto& entry : fs::directory_iterator(platform::ResolvePath(folder), error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".join") == 0 && entry.is_regular_file(error)) {
-                std::error_code ignored;
-                fs::remove(entry.path(), ignored);
+            entries.push_back(entry.path());
+        }
+        for (const fs::path& path : entries) {
+            const std::string name = path.filename().string();
+            const auto endsWith = [&name](const char* suffix) {
+                const std::size_t n = std::strlen(suffix);
+                return name.size() > n && name.compare(name.size() - n, n, suffix) == 0;
+            };
+            std::error_code ignored;
+            if (endsWith(".join")) {
+                if (fs::is_regular_file(path, ignored)) fs::remove(path, ignored);
+            } else if (endsWith(kPreviousSuffix) && !fs::is_directory(fs::symlink_status(path, ignored))) {
+                // No commit was under way: the file at the name is whole
+                // (this run's before, or the next), or missing.
+                const fs::path target = path.parent_path() / name.substr(0, name.size() - std::strlen(kPreviousSuffix));
+                if (Exists(target)) {
+                    fs::remove(path, ignored);
+                } else {
+                    fs::rename(path, target, ignored);
+                }
             }
         }
     }
@@ -914,9 +1152,8 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         const fs::path from = ResolveOn(workers[k].drive, folder);
         if (k == 0) {
             platform::MakeDirectories(folder);
-            const fs::path record = platform::ResolvePath(folder);
-            // A chunk that simulated no cell leaves its tables under their
-            // partial names: they are the same tables.
+            // A worker leaves its tables under their partial names, which
+            // stand for the tables.
             std::set<std::string> names;
             for (const auto& entry : fs::directory_iterator(from, error)) {
                 std::string name = entry.path().filename().string();
@@ -924,14 +1161,15 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
                 if (name.size() > suffix && name.compare(name.size() - suffix, suffix, kPartialTableSuffix) == 0) {
                     name.erase(name.size() - suffix);
                 }
-                if (names.insert(name).second) {
-                    tables.emplace_back(record / name, name.find("_yield_") != std::string::npos ? 3 : 2);
-                    if (!tables.back().Open(&joinProblem)) return false;
-                }
+                names.insert(name);
+            }
+            for (const std::string& name : names) {
+                tables.emplace_back(folder + "\\" + name, name.find("_yield_") != std::string::npos ? 3 : 2);
+                if (!tables.back().Open(&joinProblem)) return false;
             }
         }
         for (TableJoin& table : tables) {
-            fs::path part = from / table.Target().filename();
+            fs::path part = from / table.Name();
             if (!fs::exists(part)) part += kPartialTableSuffix;
             if (fs::exists(part) && !table.Append(part, &joinProblem)) return false;
         }
@@ -1146,25 +1384,46 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     // simulated no cell (which fails too).
     const bool noCell = outcome.cells.simulated == 0 && !stopSent && added == workers.size();
     const bool runFailed = !outcome.problem.empty() || noCell;
-    // A failed worker still leaves the prefix joined before it; a failed
-    // join leaves every table as it was.
+    // Every step that can fail comes before the first file takes its name:
+    // the joined tables are closed whole, and the site reports the farm
+    // calls left are written whole beside their names (each chunk's, the
+    // last to write one winning). Then all take their names, or none.
+    std::vector<CommittedFile> files;
+    std::string prepared;
     for (TableJoin& table : tables) {
-        std::string problem;
         if (!joinProblem.empty()) {
-            table.Discard();
-        } else if (!table.Finish(&problem, runFailed) && outcome.problem.empty()) {
-            outcome.problem = problem;
+            table.Discard();  // a failed join leaves every table as it was
+            continue;
+        }
+        std::string problem;
+        if (table.Close(&problem)) {
+            files.push_back({table.Target(), table.Temporary(), true});
+        } else if (prepared.empty()) {
+            prepared = problem;
         }
     }
-    if (added > 0 && outcome.problem.empty() && !noCell) {
+    if (added > 0 && !runFailed && prepared.empty()) {
         platform::MakeDirectories(site);
-        const fs::path target = platform::ResolvePath(site);
-        for (const auto& entry : fs::directory_iterator(siteKept, error)) {
-            // Copied as a table of one part: written beside its name and
-            // renamed over it, a link there replaced rather than followed.
-            if (!JoinChunkTables({entry.path()}, 0, target / entry.path().filename(), &outcome.problem)) break;
+        std::vector<fs::path> reports;
+        for (const auto& entry : fs::directory_iterator(siteKept, error)) reports.push_back(entry.path());
+        std::sort(reports.begin(), reports.end());
+        for (const fs::path& report : reports) {
+            // A table of one part; a link at its temporary name is replaced
+            // rather than followed.
+            TableJoin copy(site + "\\" + report.filename().string(), 0);
+            std::string problem;
+            if (!copy.Open(&problem) || !copy.Append(report, &problem) || !copy.Close(&problem)) {
+                prepared = problem;
+                break;
+            }
+            files.push_back({copy.Target(), copy.Temporary(), false});
         }
     }
+    if (outcome.problem.empty() && !prepared.empty()) outcome.problem = prepared + RowsBesideNote();
+    // A failed run leaves the drive's files as they were and what it joined
+    // (a failed worker's prefix) beside its tables.
+    const std::string committed = runFailed || !prepared.empty() ? LeaveRunRowsBeside(files) : CommitRunFiles(files);
+    if (outcome.problem.empty()) outcome.problem = committed;
     // What the chunks that count said, in their order, as one process would
     // have said it (there while it ran).
     for (const platform::RecordedMessage& m : messages) platform::MessageBox(m.text, m.caption);

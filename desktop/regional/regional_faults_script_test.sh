@@ -138,20 +138,20 @@ for file in status.part cells progress; do
     'cmp -s "$table" "$work/previous.csv" && [ ! -e "$lock" ]'
 done
 
-# A worker on a full drive: the rename that gives its flux table its name
-# fails, and so do the writes of its messages file and its log (which goes
-# to /dev/full), where its message naming the table would have been left.
-# The worker tells its parent the message on its report pipe instead: the
-# run exits 1 naming the cells, the file the worker could not write and the
-# reason, and the previous table stays whole.
+# A worker on a full drive: a soil file of a cell's inputs cannot be
+# written (its fifth, in its second cell), and neither can its messages
+# file nor its log (which goes to /dev/full), where its message naming the
+# file would have been left. The worker tells its parent the message on its
+# report pipe instead: the run exits 1 naming the cells, the file the
+# worker could not write and the reason, and the previous table stays whole.
 cp "$work/previous.csv" "$table"
-VESK_FAIL_WRITE=UsDemo_ZeroIrri_ave_flux.csv,messages,worker.log timeout 120 \
+VESK_FAIL_WRITE=soil-A1@5,messages,worker.log timeout 120 \
   "$regionrun" --drive "$drive" --region --workers 2 >/dev/null 2>"$work/err-full"
 status=$?
-check "a worker's table, messages and log not written: region-run exits 1, naming the file and the reason" \
-  '[ $status -eq 1 ] && grep -q "The worker of cells [0-9]*-[0-9]* failed (status 1); its message: Cannot write $drive/.region-run/worker-[0-9]/.*/UsDemo_ZeroIrri_ave_flux.csv: No space left on device; the run.s rows are in " "$work/err-full" &&
-   ! grep -q "left no output and no message" "$work/err-full"'
-check "a worker's table, messages and log not written: the previous table is whole, the drive let go" \
+check "a worker's input, messages and log not written: region-run exits 1, naming the file and the reason" \
+  '[ $status -eq 1 ] && grep -qF "failed (status 1); its message: Cannot create \ManureVESK\Result\Inputs\soil-A1: No space left on device" "$work/err-full" &&
+   grep -q "The worker of cells [0-9]*-[0-9]* failed" "$work/err-full" && ! grep -q "left no output and no message" "$work/err-full"'
+check "a worker's input, messages and log not written: the previous table is whole, the drive let go" \
   'cmp -s "$table" "$work/previous.csv" && [ ! -e "$lock" ]'
 
 # The first chunk's cell refused (a damaged word in Snohomish's cell file,

@@ -116,6 +116,27 @@ std::uintmax_t SizeOf(const std::string& path) {
     return error ? 0 : size;
 }
 
+// A stopped call's part-year row taken back from a table (its partial
+// name): one that cannot be cut ends the program after "Cannot write %s"
+// and the reason, the tables of the run before as they were. For tests,
+// VESK_FAIL_WRITE fails the cut when it names the table's path followed
+// by ".cut".
+void CutBack(const std::string& table, std::uintmax_t size) {
+    const std::filesystem::path host = platform::ResolvePath(table);
+    std::error_code error;
+    if (const int injected = InjectedWriteFailure(host.string() + ".cut")) {
+        error.assign(injected, std::generic_category());
+    } else {
+        std::filesystem::resize_file(host, size, error);
+    }
+    if (error) {
+        platform::FatalExit(FormatText("Cannot write %s: %s; the part-year rows of the engine call the stop came "
+                                       "in could not be taken back from it",
+                                       table.c_str(), error.message().c_str()) +
+                            RowsBesideNote());
+    }
+}
+
 // Passes every message on and keeps the last one's text: the reason a cell
 // was skipped is what its writer or reader said.
 class LastMessageHost : public platform::MessageHost {
@@ -988,15 +1009,13 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
                     const std::string table = fluxNames.data() + k2 * kFluxPathLength;
                     const std::uintmax_t before = SizeOf(table);
                     const std::uintmax_t yieldBefore = s.droughtMode == 1 ? SizeOf(yieldName.data()) : 0;
+                    MarkTimeline("variant-call", c, k2);
                     callEngine(code.c_str(), soilVariant, "6", cell.areas[static_cast<std::size_t>(sys - 1)], sys,
                                irrigation, 0, k2);
                     lastIrrigation = irrigation;
                     if (stopAsked()) {
-                        std::error_code error;
-                        std::filesystem::resize_file(platform::ResolvePath(table), before, error);
-                        if (s.droughtMode == 1) {
-                            std::filesystem::resize_file(platform::ResolvePath(yieldName.data()), yieldBefore, error);
-                        }
+                        CutBack(table, before);
+                        if (s.droughtMode == 1) CutBack(yieldName.data(), yieldBefore);
                         stopped = true;
                         break;
                     }
@@ -1029,23 +1048,16 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
 
     result_.interrupted = stopped || stopAsked();
     // The run has ended (or was stopped, whose prefix is kept): its tables
-    // take their names. A run that failed on the way never comes here and
-    // leaves the previous tables whole; so does one that simulated no cell
-    // (it fails too), whose rows, if any, stay beside them.
+    // take their names, all or none. A run that failed on the way never
+    // comes here and leaves the previous tables whole; so does one that
+    // simulated no cell (it fails too), whose rows, if any, stay beside
+    // them. A worker leaves its tables under their partial names, for its
+    // parent to join and name.
     const bool keepPrevious = !result_.interrupted && result_.cellsSimulated == 0;
-    for (const std::string& table : keepPrevious ? std::vector<std::string>{} : tables) {
-        std::error_code error;
-        if (const int injected = InjectedWriteFailure(platform::ResolvePath(table))) {
-            error.assign(injected, std::generic_category());
-        } else {
-            std::filesystem::rename(platform::ResolvePath(table + kPartialTableSuffix), platform::ResolvePath(table),
-                                    error);
-        }
-        if (error) {
-            platform::FatalExit(FormatText("Cannot write %s: %s; the run's rows are in %s%s.",
-                                           platform::ResolvePath(table).string().c_str(), error.message().c_str(),
-                                           platform::ResolvePath(table).string().c_str(), kPartialTableSuffix));
-        }
+    if (!keepPrevious && options.nameTables) {
+        std::vector<CommittedFile> files;
+        for (const std::string& table : tables) files.push_back({table, table + kPartialTableSuffix, true});
+        if (const std::string problem = CommitRunFiles(files); !problem.empty()) platform::FatalExit(problem);
     }
     if (options.showEndMessage) platform::MessageBox(RunClosingMessage(result_));
     if (document.runState != shell::kRunStateNone) {

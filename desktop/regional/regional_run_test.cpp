@@ -402,6 +402,96 @@ TEST_F(RegionalRunTest, AFailedRunLeavesThePreviousTablesWholeAndItsRowsBeside) 
     EXPECT_EQ(partial.size(), 2u + 9u);  // the heading and the three systems of cells 1 to 3
 }
 
+// Whether any file of the drive's records is a file kept aside by a commit,
+// or its list.
+bool CommitLeftovers() {
+    std::error_code error;
+    for (const auto& entry :
+         fs::recursive_directory_iterator(platform::ResolvePath("\\ManureVESK\\Result\\Record"), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "TableCommit" || name.find(kPreviousSuffix) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The tables take their names as the run ends, all or none: a rename that
+// fails (here on the first, the second or the last of the four tables), or
+// the list of the commit that cannot be written, puts back every table
+// renamed before it. Every previous table is whole, each table's new rows
+// are beside it as <table>.partial, nothing is left kept aside, and the
+// message names the file by its drive path. (The first tables kept the new
+// rows, the rest the previous ones: a folder of two runs.)
+TEST_F(RegionalRunTest, ATableThatCannotTakeItsNamePutsBackTheTablesRenamedBefore) {
+    const RegionalRunResult first = Run(0);
+    ASSERT_EQ(first.tables.size(), 4u);
+    std::vector<std::string> rows;
+    for (const std::string& table : first.tables) rows.push_back(drive_.Read(table));
+    const struct {
+        const char* failing;
+        std::string said;
+    } cases[] = {
+        {"UsDemo_ZeroIrri_max_flux.csv", kRecord + "UsDemo_ZeroIrri_max_flux.csv: No space left on device"},
+        {"UsDemo_FullIrri_max_flux.csv=EIO", kRecord + "UsDemo_FullIrri_max_flux.csv: Input/output error"},
+        {"UsDemo_FullIrri_min_flux.csv=EACCES", kRecord + "UsDemo_FullIrri_min_flux.csv: Permission denied"},
+        {"Record/TableCommit.part", std::string(kCommitList) + ".part: No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        for (const std::string& table : first.tables) drive_.Write(table, "previous " + table + "\n");
+        platform::ScopedWriteFailure failing(c.failing);
+        drive_.messages().Clear();
+        document_.runInProgress = 0;  // as the ended process left it
+        EXPECT_THROW(Run(0), platform::ExitRequested);
+        ASSERT_FALSE(Texts().empty());
+        EXPECT_EQ(Texts().back(), "Cannot write " + c.said + RowsBesideNote());
+        for (std::size_t k = 0; k < first.tables.size(); ++k) {
+            EXPECT_EQ(drive_.Read(first.tables[k]), "previous " + first.tables[k] + "\n");
+            EXPECT_EQ(drive_.Read(first.tables[k] + kPartialTableSuffix), rows[k]);
+        }
+        EXPECT_FALSE(CommitLeftovers());
+    }
+    // The next run names its tables and leaves nothing beside them.
+    document_.runInProgress = 0;
+    Run(0);
+    for (std::size_t k = 0; k < first.tables.size(); ++k) {
+        EXPECT_EQ(drive_.Read(first.tables[k]), rows[k]);
+        EXPECT_FALSE(platform::FileExists(first.tables[k] + kPartialTableSuffix));
+    }
+    EXPECT_FALSE(CommitLeftovers());
+}
+
+// A stop that came during an engine call: the call's part-year row is cut
+// from the table (and in drought mode from the yield table). A cut that
+// fails ends the run as a failed write does, naming the file and the
+// reason: the previous tables whole, the run's rows beside them (the one
+// not cut with the stopped call's row). It was ignored: the stopped run
+// named its tables with a part-year row in one.
+TEST_F(RegionalRunTest, ATableNotCutBackAfterAStopFailsTheRunNamingIt) {
+    const RegionalRunResult first = Run(0);
+    ASSERT_EQ(first.tables.size(), 4u);
+    for (const std::string& table : first.tables) drive_.Write(table, "previous\n");
+    stopDocument = &document_;
+    stopAtCall = 6;  // cell 1, system 2, the full-irrigation variant of "max"
+    const std::string cut = first.tables[1] + kPartialTableSuffix;
+    platform::ScopedWriteFailure failing("UsDemo_FullIrri_max_flux.csv.partial.cut");
+    calls.clear();
+    drive_.messages().Clear();
+    EXPECT_THROW(Run(0), platform::ExitRequested);
+    EXPECT_EQ(calls.size(), 6u);
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_EQ(Texts().back().rfind("Cannot write " + cut + ": No space left on device; the part-year rows of the "
+                                   "engine call the stop came in could not be taken back from it; the tables of the "
+                                   "run before are as they were",
+                                   0),
+              0u)
+        << Texts().back();
+    for (const std::string& table : first.tables) EXPECT_EQ(drive_.Read(table), "previous\n");
+    EXPECT_EQ(Lines(drive_.Read(first.tables[0] + kPartialTableSuffix)).size(), 2u + 2u);
+    EXPECT_EQ(Lines(drive_.Read(cut)).size(), 2u + 2u);  // the stopped call's row not taken back
+    EXPECT_EQ(Lines(drive_.Read(first.tables[2] + kPartialTableSuffix)).size(), 2u + 1u);
+    EXPECT_FALSE(CommitLeftovers());
+}
+
 // A run started while another holds the drive (here a region-run of this
 // process) is refused at once: no call, no file written, the tables of the
 // run before as they were.
@@ -735,6 +825,122 @@ TEST(RegionalChunks, JoinedTablesKeepOneHeadingAndEveryRowInOrder) {
     EXPECT_EQ(drive.Read("\\joined"), "h1\nh2\nr1\nr2\nr3\n");
     EXPECT_FALSE(JoinChunkTables({a, dir / "missing"}, 2, dir / "joined", &problem));
     EXPECT_EQ(drive.Read("\\joined"), "h1\nh2\nr1\nr2\nr3\n");  // the old table stays whole
+}
+
+// A commit killed between two renames leaves tables of two runs, the
+// previous files kept aside and its list. The next run puts every previous
+// file back and the killed run's tables beside them (a split run's tables
+// not yet renamed too, from their temporary names), removes its site
+// records, and says so. Without a list, a file kept aside goes when its
+// file is there and comes back when it is not.
+TEST(RegionalChunks, TheNextRunPutsBackWhatACommitKilledMidwayRenamed) {
+    TestDrive drive;
+    drive.messages().SetEcho(false);
+    const std::string folder = RegionalRecordFolder("UsDemo", "baseline") + "\\";
+    const std::string site = "\\ManureVESK\\Result\\Record\\Site\\";
+    // Renamed: the new table at its name, the previous one aside.
+    drive.Write(folder + "renamed.csv", "new renamed\n");
+    drive.Write(folder + "renamed.csv.previous", "previous renamed\n");
+    // Not yet renamed: the previous table under both names, the new one
+    // staged (joined, or under its partial name).
+    drive.Write(folder + "waiting.csv", "previous waiting\n");
+    fs::create_hard_link(platform::ResolvePath(folder + "waiting.csv"),
+                         platform::ResolvePath(folder + "waiting.csv.previous"));
+    drive.Write(folder + "waiting.csv.join", "new waiting\n");
+    drive.Write(folder + "staged.csv", "previous staged\n");
+    fs::copy_file(platform::ResolvePath(folder + "staged.csv"), platform::ResolvePath(folder + "staged.csv.previous"));
+    drive.Write(folder + "staged.csv.partial", "new staged\n");
+    // A table that was not there before, renamed; a site record renamed,
+    // and one new.
+    drive.Write(folder + "first.csv", "new first\n");
+    drive.Write(site + "report.txt", "new report\n");
+    drive.Write(site + "report.txt.previous", "previous report\n");
+    drive.Write(site + "added.txt", "new added\n");
+    std::string list;
+    for (const char* line : {"table 1 renamed.csv", "table 1 waiting.csv", "table 1 staged.csv", "table 0 first.csv"}) {
+        list += std::string(line, 8) + folder + (line + 8) + "\n";
+    }
+    list += "report 1 " + site + "report.txt\nreport 0 " + site + "added.txt\n";
+    drive.Write(kCommitList, list);
+    // Left by commits that had not begun to rename, or had ended.
+    drive.Write(folder + "kept.csv", "kept\n");
+    drive.Write(folder + "kept.csv.previous", "older\n");
+    drive.Write(folder + "lost.csv.previous", "lost\n");
+
+    RemoveLeftJoins(RegionalRecordFolder("UsDemo", "baseline"));
+    const struct {
+        std::string file;
+        const char* holds;  // nullptr: not there
+    } expected[] = {
+        {folder + "renamed.csv", "previous renamed\n"}, {folder + "renamed.csv.partial", "new renamed\n"},
+        {folder + "waiting.csv", "previous waiting\n"}, {folder + "waiting.csv.partial", "new waiting\n"},
+        {folder + "staged.csv", "previous staged\n"},   {folder + "staged.csv.partial", "new staged\n"},
+        {folder + "first.csv", nullptr},                {folder + "first.csv.partial", "new first\n"},
+        {site + "report.txt", "previous report\n"},     {site + "added.txt", nullptr},
+        {folder + "kept.csv", "kept\n"},                {folder + "lost.csv", "lost\n"},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.file);
+        if (e.holds == nullptr) {
+            EXPECT_FALSE(platform::FileExists(e.file));
+        } else {
+            EXPECT_EQ(drive.Read(e.file), e.holds);
+        }
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(platform::ResolvePath("\\ManureVESK\\Result\\Record"))) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name.find(kPreviousSuffix) == std::string::npos && name.find(".join") == std::string::npos) << name;
+    }
+    EXPECT_FALSE(platform::FileExists(kCommitList));
+    ASSERT_EQ(drive.messages().Messages().size(), 1u);
+    EXPECT_NE(drive.messages().Messages()[0].text.find("was ended while it gave its tables their names"),
+              std::string::npos);
+}
+
+// A split run's commit, of tables and site records joined under their
+// temporary names: a site record's rename that fails puts back the tables
+// renamed before it and the site record it replaced, leaves each table's
+// rows beside it and drops the staged site records.
+TEST(RegionalChunks, ACommitThatFailsAtASiteRecordPutsEveryFileBack) {
+    TestDrive drive;
+    drive.messages().SetEcho(false);
+    const std::string folder = RegionalRecordFolder("UsDemo", "baseline") + "\\";
+    const std::string site = "\\ManureVESK\\Result\\Record\\Site\\";
+    std::vector<CommittedFile> files;
+    for (const char* name : {"a.csv", "b.csv"}) {
+        drive.Write(folder + name, std::string("previous ") + name);
+        drive.Write(folder + name + ".join", std::string("new ") + name);
+        files.push_back({folder + name, folder + name + ".join", true});
+    }
+    drive.Write(folder + "b.csv.partial", "an earlier run's rows");
+    for (const char* name : {"r1.txt", "r2.txt"}) {
+        drive.Write(site + name, std::string("previous ") + name);
+        drive.Write(site + name + ".join", std::string("new ") + name);
+        files.push_back({site + name, site + name + ".join", false});
+    }
+    {
+        platform::ScopedWriteFailure failing("Site/r2.txt=EROFS");
+        EXPECT_EQ(CommitRunFiles(files), "Cannot write " + site + "r2.txt: Read-only file system" + RowsBesideNote());
+    }
+    for (const char* name : {"a.csv", "b.csv"}) {
+        EXPECT_EQ(drive.Read(folder + name), std::string("previous ") + name);
+        EXPECT_EQ(drive.Read(folder + name + ".partial"), std::string("new ") + name);
+    }
+    for (const char* name : {"r1.txt", "r2.txt"}) {
+        EXPECT_EQ(drive.Read(site + name), std::string("previous ") + name);
+        EXPECT_FALSE(platform::FileExists(site + name + ".join"));
+        EXPECT_FALSE(platform::FileExists(site + name + ".partial"));
+    }
+    // Once it can, every file takes its name and nothing is left beside.
+    for (const CommittedFile& f : files) drive.Write(f.staged, "new " + f.target);
+    EXPECT_EQ(CommitRunFiles(files), "");
+    for (const CommittedFile& f : files) {
+        EXPECT_EQ(drive.Read(f.target), "new " + f.target);
+        EXPECT_FALSE(platform::FileExists(f.staged));
+        EXPECT_FALSE(platform::FileExists(f.target + kPreviousSuffix));
+        EXPECT_FALSE(platform::FileExists(f.target + kPartialTableSuffix));
+    }
+    EXPECT_FALSE(platform::FileExists(kCommitList));
 }
 
 // A worker's messages reach the program that runs the workers as they were

@@ -51,26 +51,32 @@ done <<EOF
 2 ${site#$drive/}/AnnualReport_LivestockSystem_yr1.txt.join name
 EOF
 
-# Workers, the file whose first write fails, the table it leaves (the
-# previous one, or the run's when only the site records that follow it
-# failed), and the message's start.
-while read -r workers file left message; do
+# Workers, the file whose first write fails, what it leaves beside the
+# previous table (nothing, or the run's whole table as <table>.partial when
+# only a site record failed, which is written before any file takes its
+# name), and the message's start, naming the file by its drive path. The
+# site records stay as they were.
+while read -r workers file beside message; do
   printf 'previous\n' >"$table"
+  rm -f "$table.partial"
+  printf 'previous\n' >"$site/AnnualReport_LivestockSystem_yr2.txt"
   VESK_FAIL_WRITE=$file "$regionrun" --drive "$drive" --region --workers "$workers" >/dev/null 2>"$work/err-full"
   status=$?
   check "a full drive at $file ($workers worker(s)): the run fails" '[ $status -ne 0 ] && [ $status -ne 4 ]'
   check "... naming the file and the reason" 'grep -qF "$message: No space left on device" "$work/err-full"'
-  if [ "$left" = previous ]; then
-    check "... the previous table is whole" '[ "$(cat "$table")" = previous ]'
-  else
-    check "... the table is the run's, whole" 'cmp -s "$table" "$work/serial.csv"'
+  check "... the previous table is whole" '[ "$(cat "$table")" = previous ]'
+  if [ "$beside" = rows ]; then
+    check "... the run's table beside it, the site records as they were, no temporary file left" \
+      'cmp -s "$table.partial" "$work/serial.csv" && [ "$(cat "$site/AnnualReport_LivestockSystem_yr2.txt")" = previous ] &&
+       [ -z "$(find "$drive/ManureVESK" -name "*.join" -o -name "*.previous")" ]'
   fi
 done <<EOF
-1 UsDemo_ZeroIrri_ave_flux.csv.partial previous Cannot create \\ManureVESK\\Result\\RECORD\\REGION\\UsDemo\\baseline\\UsDemo_ZeroIrri_ave_flux.csv.partial
-2 UsDemo_ZeroIrri_ave_flux.csv.partial previous Cannot create \\ManureVESK\\Result\\RECORD\\REGION\\UsDemo\\baseline\\UsDemo_ZeroIrri_ave_flux.csv.partial
-2 UsDemo_ZeroIrri_ave_flux.csv.join previous Cannot write $table.join
-2 AnnualReport_LivestockSystem_yr2.txt.join run Cannot write $site/AnnualReport_LivestockSystem_yr2.txt.join
+1 UsDemo_ZeroIrri_ave_flux.csv.partial none Cannot create \\ManureVESK\\Result\\RECORD\\REGION\\UsDemo\\baseline\\UsDemo_ZeroIrri_ave_flux.csv.partial
+2 UsDemo_ZeroIrri_ave_flux.csv.partial none Cannot create \\ManureVESK\\Result\\RECORD\\REGION\\UsDemo\\baseline\\UsDemo_ZeroIrri_ave_flux.csv.partial
+2 UsDemo_ZeroIrri_ave_flux.csv.join none Cannot write \\ManureVESK\\Result\\RECORD\\REGION\\UsDemo\\baseline\\UsDemo_ZeroIrri_ave_flux.csv.join
+2 AnnualReport_LivestockSystem_yr2.txt.join rows Cannot write \\ManureVESK\\Result\\Record\\Site\\AnnualReport_LivestockSystem_yr2.txt.join
 EOF
+cp -r "$work/serial-site/." "$site/"
 
 # A cell's input whose write fails once, as a drive full for a moment does
 # (VESK_FAIL_WRITE's K-th file of a name): the second cell's weather source

@@ -160,6 +160,7 @@ int RunHere(const Options& o, const fs::path& progress = {}, std::string* proble
     run.options.firstCell = o.firstCell;
     run.options.lastCell = o.lastCell;
     run.options.showEndMessage = !o.worker;
+    run.options.nameTables = !o.worker;
     // main holds the drive; a worker's drive is its own.
     run.options.driveHolder.clear();
     int cellsDone = 0;

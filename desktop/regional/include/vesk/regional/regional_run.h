@@ -99,6 +99,9 @@ struct RegionalRunOptions {
     // it runs; a caller that holds it already (region-run, and its workers,
     // which run on drives of their own) sets it empty.
     std::string driveHolder = "Region > Run of vesk95";
+    // The tables take their names as the run ends; a worker of a split run
+    // leaves them under their partial names, which its parent joins.
+    bool nameTables = true;
 };
 
 // A cell the run did not simulate (whole or in part), and the message that
