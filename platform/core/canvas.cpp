@@ -163,7 +163,13 @@ void DrawStartNote(Canvas& dc, int x, int y, const std::string& note, std::size_
                                                                            std::string_view(note).substr(cut + 2)}) {
         for (std::string& line : WrapText(part, lineChars)) lines.push_back(std::move(line));
     }
-    for (std::size_t k = 0; k < lines.size(); ++k) dc.TextOut(x, y - 20 + 20 * static_cast<int>(k), lines[k]);
+    // The first line one above y, the rest below it; raised as far as the
+    // last one needs to stay above the window's lower edge.
+    constexpr int kLineHeight = 20;
+    const int count = static_cast<int>(lines.size());
+    const int bottom = dc.DeviceToLogical({0, dc.ClientRect().bottom}).y;
+    const int top = std::max(0, std::min(y - kLineHeight, bottom - kLineHeight * count));
+    for (int k = 0; k < count; ++k) dc.TextOut(x, top + kLineHeight * k, lines[static_cast<std::size_t>(k)]);
 }
 
 bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,

@@ -133,6 +133,13 @@ TEST(DrawStartNoteTest, ALongDrivePathsNoteIsDrawnWholeOnLinesThatFit) {
         for (const char ch : c.note) note += ch == ' ' ? "" : std::string(1, ch);
         EXPECT_EQ(whole, note) << "nothing left out";
     }
+    // On a window too low for the lines under y, they are raised to end
+    // above its lower edge.
+    RecordingCanvas low(Rect{0, 0, 1020, 640});
+    DrawStartNote(low, 510, 600, cases[3].note);
+    std::vector<int> tops;
+    for (const CanvasOp& op : low.OpsOfKind(CanvasOpKind::TextOut)) tops.push_back(op.args[1]);
+    EXPECT_EQ(tops, (std::vector<int>{560, 580, 600, 620}));
 }
 
 }  // namespace

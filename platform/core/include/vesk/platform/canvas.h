@@ -221,7 +221,8 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double left, do
 // longer than `lineChars` (a drive's long path), cut after its first colon
 // and each part wrapped at its spaces, a path longer than a line after one
 // of its folders, on lines of at most `lineChars` characters: the first one
-// line (20 units) higher, the rest one below the other.
+// line (20 units) higher, the rest one below the other, all raised as far as
+// the last needs to stay inside the canvas.
 void DrawStartNote(Canvas& dc, int x, int y, const std::string& note, std::size_t lineChars = 120);
 
 // A window the engine draws into.
