@@ -86,7 +86,8 @@ TEST(DrawStartNoteTest, ALongDrivePathsNoteIsDrawnWholeOnLinesThatFit) {
     const std::string tail = " cannot be written (Read-only file system): the start left Inputs\\cropini-1, "
                              "Inter\\UnitSystem and Inter\\DroughtMode as they were";
     const std::string path110 =
-        "/home/a-user-with-a-long-name/projects/manure-studies/2024-field-trials/shared-drives/site-b-north/vesk-drives";
+        "/home/a-user-with-a-long-name/projects/manure-studies/2024-field-trials/shared-drives/"
+        "site-b-north/vesk-drives";
     ASSERT_EQ(path110.size(), 110u);
     struct Case {
         const char* label;
@@ -106,8 +107,8 @@ TEST(DrawStartNoteTest, ALongDrivePathsNoteIsDrawnWholeOnLinesThatFit) {
           "cannot be written (Read-only file system):",
           "the start left Inputs\\cropini-1, Inter\\UnitSystem and Inter\\DroughtMode as they were"}},
         {"a path longer than a line, cut after its folders", "The drive " + path110 + path110 + tail,
-         {"The drive /home/a-user-with-a-long-name/projects/manure-studies/2024-field-trials/shared-drives/site-b-north/",
-          "vesk-drives/home/a-user-with-a-long-name/projects/manure-studies/2024-field-trials/shared-drives/site-b-north/",
+         // path110.substr(0, 99) ends after "site-b-north/".
+         {"The drive " + path110.substr(0, 99), "vesk-drives" + path110.substr(0, 99),
           "vesk-drives cannot be written (Read-only file system):",
           "the start left Inputs\\cropini-1, Inter\\UnitSystem and Inter\\DroughtMode as they were"}},
         {"a word without folders longer than a line", "The drive " + std::string(130, 'x') + tail,

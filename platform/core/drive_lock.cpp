@@ -335,7 +335,9 @@ std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, DriveRefus
                                           ", and the drive's lock is not taken through a link; remove it. Nothing "
                                           "was done and nothing on the drive was changed.");
             }
-            if (!there || !S_ISREG(standing.st_mode)) return unwritable("Cannot create " + lockName, std::strerror(error));
+            if (!there || !S_ISREG(standing.st_mode)) {
+                return unwritable("Cannot create " + lockName, std::strerror(error));
+            }
             // A lock file this process may not write (another user's run
             // made it) may still be held: read, it tells by whom.
             const int reading = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);

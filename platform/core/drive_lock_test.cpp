@@ -299,8 +299,9 @@ TEST_F(DriveRunLockTest, ALockFileThisProcessMayNotWriteIsHeldWhenARunHoldsItAnd
             std::string said = "setuid";
             if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
                 DriveRefusal refusal;
-                said = DriveRunLock::Take("veskgo-run", refusal) ? "taken"
-                                                                 : std::to_string(refusal.ExitStatus()) + " " + refusal.message;
+                said = DriveRunLock::Take("veskgo-run", refusal)
+                           ? "taken"
+                           : std::to_string(refusal.ExitStatus()) + " " + refusal.message;
             }
             (void)!::write(told[1], said.data(), said.size());
             ::_exit(0);
@@ -308,7 +309,9 @@ TEST_F(DriveRunLockTest, ALockFileThisProcessMayNotWriteIsHeldWhenARunHoldsItAnd
         ::close(told[1]);
         std::string said;
         char block[512];
-        for (ssize_t n; (n = ::read(told[0], block, sizeof block)) > 0;) said.append(block, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = ::read(told[0], block, sizeof block)) > 0;) {
+            said.append(block, static_cast<std::size_t>(n));
+        }
         ::close(told[0]);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -373,8 +376,8 @@ TEST_F(DriveRunLockTest, ALinkAtTheLocksNameAndADriveThatIsNotAFolderAreRefusedL
                                        " cannot be used: \\ManureVESK\\Result\\RunLock is a symbolic link, and the "
                                        "drive's lock is not taken through a link; remove it. Nothing was done and "
                                        "nothing on the drive was changed.");
-        EXPECT_EQ(refusal.Headline(),
-                  "The drive " + drive_.string() + " cannot be used (\\ManureVESK\\Result\\RunLock is a symbolic link)");
+        EXPECT_EQ(refusal.Headline(), "The drive " + drive_.string() +
+                                          " cannot be used (\\ManureVESK\\Result\\RunLock is a symbolic link)");
         EXPECT_TRUE(fs::is_symlink(LockFile()));
         EXPECT_EQ(fs::read_symlink(LockFile()), target);
         if (dangling) {
