@@ -13,8 +13,15 @@
 #   of a drive another run holds, naming the drive and the reason; both
 #   windowed programs' starts and run commands say that the drive cannot be
 #   written; nothing on the drive changes;
+#   vesk95's Region > Input and Drought > Input are refused so too, before
+#   their dialog writes anything, and the program stays;
 # - the same on a real read-only mount (unshare -m), skipped with the reason
-#   where the system does not permit it.
+#   where the system does not permit it;
+# - a file named as the drive: every program says that it is not a folder
+#   (each host exits 1) and leaves the file as it was;
+# - a symbolic link at the lock file's name: every host exits 1 naming it,
+#   the windowed programs' starts say so, and the link and what it points
+#   to are left as they were.
 #   drive_start_test.sh VESKGO_RUN REGION_RUN FORESTVESK_RUN FOREST_INPUT_SET VESK95 FORESTVESK EXAMPLES SET
 set -u
 veskgo_run=$1 region_run=$2 forestvesk_run=$3 input_set=$4 vesk95=$5 forestvesk=$6 examples=$7 set_file=$8
@@ -23,10 +30,12 @@ trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/xdg"
 source "$(dirname "$0")/script_checks.sh"
 
-# A folder's tree: its folders, and its files with their sums; "missing"
-# when it is not there.
+# A folder's tree: its folders, and its files with their sums; a file's
+# sum; "missing" when it is not there.
 tree() {
-  if [ -e "$1" ]; then (cd "$1" && find . -type d | sort && find . -type f -exec md5sum {} + | sort -k 2); else echo missing; fi
+  if [ -d "$1" ]; then (cd "$1" && find . -type d | sort && find . -type f -exec md5sum {} + | sort -k 2)
+  elif [ -e "$1" ]; then echo file && md5sum <"$1"
+  else echo missing; fi
 }
 # The examples whose drive holds the tree $1, joined as "a, b $2 c".
 names() {
@@ -37,9 +46,9 @@ field_any=$(names ManureVESK or) field_all=$(names ManureVESK and)
 forest_any=$(names DATA or) forest_all=$(names DATA and)
 check "the examples are listed" '[ -n "$field_any" ] && [ -n "$forest_any" ]'
 
-# 1. A folder not there, an empty one, a mistyped example.
-#    label | drive (missing, empty, or an example's without the file read
-#    first) | status | what standard error holds | command
+# 1. A folder not there, an empty one, a mistyped example, a file.
+#    label | drive (missing, empty, an example's without the file read
+#    first, or a file) | status | what standard error holds | command
 n=0
 while IFS='|' read -r label kind status expected command; do
   n=$((n + 1))
@@ -48,6 +57,7 @@ while IFS='|' read -r label kind status expected command; do
     empty) mkdir "$d" ;;
     no-site) cp -r "$examples/seattle-corn/drive" "$d" && rm "$d/ManureVESK/RESULT/INPUTS/site" ;;
     no-land) cp -r "$examples/forest-seattle/drive" "$d" && rm "$d/DATA/INPUTS/land" ;;
+    file) echo "a file, not a drive" >"$d" ;;
   esac
   before=$(tree "$d")
   expected=${expected//DRIVE/$d}
@@ -90,6 +100,15 @@ forestvesk, a field example, on a folder not there|missing|1|forestvesk: seattle
 forestvesk, a field example, on an empty folder|empty|1|forestvesk: newyork-maize-soybean is an example of the field program: run it with veskgo-run --example newyork-maize-soybean (or vesk95)|"\$forestvesk" --drive "\$d" --example newyork-maize-soybean --screenshot "\$work/shot.png"
 forest-input-set, a set not there, on a folder not there|missing|1|ForestVESK: Can not open file $work/no-such-set.vsk|"\$input_set" --drive "\$d" "\$work/no-such-set.vsk"
 forest-input-set, a set not there, on an empty folder|empty|1|ForestVESK: Can not open file $work/no-such-set.vsk|"\$input_set" --drive "\$d" "\$work/no-such-set.vsk"
+veskgo-run on a file|file|1|veskgo-run: The drive DRIVE is not a folder; name a folder as the drive. Nothing was done|"\$veskgo_run" --drive "\$d" --quiet
+veskgo-run --example on a file|file|1|veskgo-run: The drive DRIVE is not a folder; name a folder as the drive.|"\$veskgo_run" --drive "\$d" --example seattle-corn --quiet
+region-run on a file|file|1|VESK: The drive DRIVE is not a folder; name a folder as the drive. Nothing was done|"\$region_run" --drive "\$d" --region --workers 2
+forestvesk-run on a file|file|1|ForestVESK: The drive DRIVE is not a folder; name a folder as the drive. Nothing was done|"\$forestvesk_run" --drive "\$d" --quiet
+forestvesk-run --example on a file|file|1|ForestVESK: The drive DRIVE is not a folder; name a folder as the drive.|"\$forestvesk_run" --drive "\$d" --example forest-seattle --quiet
+forest-input-set on a file|file|1|ForestVESK: The drive DRIVE is not a folder; name a folder as the drive. Nothing was done|"\$input_set" --drive "\$d" "\$set_file"
+vesk95 on a file|file|0|vesk95: The drive DRIVE cannot be used (it is not a folder): the start left Inputs\\cropini-1, Inter\\UnitSystem and Inter\\DroughtMode as they were: The drive DRIVE is not a folder;|"\$vesk95" --drive "\$d" --screenshot "\$work/shot.png"
+vesk95 --example on a file|file|1|vesk95: The drive DRIVE is not a folder; name a folder as the drive.|"\$vesk95" --drive "\$d" --example seattle-corn --screenshot "\$work/shot.png"
+forestvesk on a file|file|1|forestvesk: The drive DRIVE is not a folder; name a folder as the drive.|"\$forestvesk" --drive "\$d" --screenshot "\$work/shot.png"
 TABLE
 
 # Drives prepared as a user's: the field example run, the region's database
@@ -103,6 +122,8 @@ field=$work/field forest=$work/forest
 check "the drives are prepared" '[ $? -eq 0 ] && [ -s "$field/ManureVESK/RESULT/INPUTS/site" ] && [ -d "$forest/DATA/lib_forest" ]'
 printf 'command 32774\n' >"$work/site-run.script"
 printf 'command 32780\n' >"$work/forest-run.script"
+printf 'command 32795\n' >"$work/region-input.script"
+printf 'command 32917\n' >"$work/drought-input.script"
 
 # The refusals of a drive that cannot be written: label | status | what
 # standard error holds | command (FIELD and FOREST stand for the drives).
@@ -120,6 +141,8 @@ forestvesk-run --watershed|6|ForestVESK: The drive FOREST cannot be written: Can
 forest-input-set|6|ForestVESK: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system.|"$input_set" --drive "$forest" "$set_file"
 vesk95's start|0|vesk95: The drive FIELD cannot be written (Read-only file system): the start left Inputs\cropini-1, Inter\UnitSystem and Inter\DroughtMode as they were: The drive FIELD cannot be written: Cannot create|"$vesk95" --drive "$field" --screenshot "$work/shot.png"
 vesk95's Site > Run|0|VESK9.5: The drive FIELD cannot be written: Cannot create \ManureVESK\Result\RunLock: Read-only file system.|"$vesk95" --drive "$field" --script "$work/site-run.script"
+vesk95's Region > Input|0|VESK9.5: The drive FIELD cannot be written: Cannot create \ManureVESK\Result\RunLock: Read-only file system. Nothing was done|"$vesk95" --drive "$field" --script "$work/region-input.script"
+vesk95's Drought > Input|0|VESK9.5: The drive FIELD cannot be written: Cannot create \ManureVESK\Result\RunLock: Read-only file system. Nothing was done|"$vesk95" --drive "$field" --script "$work/drought-input.script"
 vesk95 --example|1|vesk95: The drive FIELD cannot be written: Cannot create \ManureVESK\RESULT\RunLock: Read-only file system.|"$vesk95" --drive "$field" --example seattle-corn --screenshot "$work/shot.png"
 forestvesk --example|1|forestvesk: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system. Nothing was done and nothing on the drive was changed.|"$forestvesk" --drive "$forest" --example wetland-newyork --screenshot "$work/shot.png"
 forestvesk's start|0|forestvesk: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system. Nothing was done and nothing on the drive was changed.|"$forestvesk" --drive "$forest" --screenshot "$work/shot.png"
@@ -150,9 +173,10 @@ check_table() {
 # The row of forestvesk's start, whose standard error also says what it left.
 forest_start=$(grep -n "^forestvesk's start|" "$work/unwritable.table" | cut -d: -f1)
 
-# 2. The lock file fails as on a read-only drive.
+# 2. The lock file fails as on a read-only drive, and so does the first
+# working file Region > Input's dialog writes as it opens.
 before_field=$(tree "$field") before_forest=$(tree "$forest")
-VESK_FAIL_WRITE=RunLock=EROFS run_table "$work/injected"
+VESK_FAIL_WRITE=RunLock=EROFS,RegionInputFileFlag=EROFS run_table "$work/injected"
 check_table "$work/injected" "a drive whose lock cannot be made"
 check "forestvesk's start also says the start-up left the input-set choice" \
   'grep -qF "The start-up left \\DATA\\INPUTS\\mode as it was." "$work/injected-$forest_start.err"'
@@ -181,5 +205,35 @@ else
       '[ "$before_field" = "$(tree "$field")" ] && [ "$before_forest" = "$(tree "$forest")" ]'
   fi
 fi
+
+# 4. A symbolic link at the lock file's name, pointing out of the drive.
+#    label | status | what standard error holds | command
+printf "the user's own\n" >"$work/target"
+result=$(cd "$field/ManureVESK" && ls -d [Rr][Ee][Ss][Uu][Ll][Tt])
+ln -s "$work/target" "$field/ManureVESK/$result/RunLock" && ln -s "$work/target" "$forest/DATA/RunLock"
+check "the links are laid" '[ $? -eq 0 ]'
+before_field=$(tree "$field") before_forest=$(tree "$forest")
+n=0
+while IFS='|' read -r label status expected command; do
+  n=$((n + 1))
+  expected=${expected//FIELD/$field}
+  expected=${expected//FOREST/$forest}
+  eval "$command" >/dev/null 2>"$work/link-$n.err"
+  got=$?
+  check "$label with a link at the lock's name: exit $status, naming it" \
+    '[ $got -eq $status ] && grep -qF -- "$expected" "$work/link-$n.err"'
+done <<'TABLE'
+veskgo-run|1|veskgo-run: The drive FIELD cannot be used: \ManureVESK\Result\RunLock is a symbolic link, and the drive's lock is not taken through a link; remove it. Nothing was done|"$veskgo_run" --drive "$field" --quiet
+region-run|1|VESK: The drive FIELD cannot be used: \ManureVESK\Result\RunLock is a symbolic link, and the drive's lock is not taken through a link; remove it.|"$region_run" --drive "$field" --region --workers 2
+forestvesk-run|1|ForestVESK: The drive FOREST cannot be used: \DATA\RunLock is a symbolic link, and the drive's lock is not taken through a link; remove it.|"$forestvesk_run" --drive "$forest" --quiet
+forest-input-set|1|ForestVESK: The drive FOREST cannot be used: \DATA\RunLock is a symbolic link|"$input_set" --drive "$forest" "$set_file"
+vesk95's start|0|vesk95: The drive FIELD cannot be used (\ManureVESK\Result\RunLock is a symbolic link): the start left Inputs\cropini-1, Inter\UnitSystem and Inter\DroughtMode as they were|"$vesk95" --drive "$field" --screenshot "$work/shot.png"
+vesk95's Site > Run|0|VESK9.5: The drive FIELD cannot be used: \ManureVESK\Result\RunLock is a symbolic link|"$vesk95" --drive "$field" --script "$work/site-run.script"
+forestvesk's start|0|forestvesk: The drive FOREST cannot be used: \DATA\RunLock is a symbolic link, and the drive's lock is not taken through a link; remove it.|"$forestvesk" --drive "$forest" --screenshot "$work/shot.png"
+TABLE
+check "the links, what they point to and the drives are as they were" \
+  '[ "$(readlink "$field/ManureVESK/$result/RunLock")" = "$work/target" ] &&
+   [ "$(readlink "$forest/DATA/RunLock")" = "$work/target" ] && [ "$(cat "$work/target")" = "the user'"'"'s own" ] &&
+   [ "$before_field" = "$(tree "$field")" ] && [ "$before_forest" = "$(tree "$forest")" ]'
 
 [ $failures -eq 0 ]

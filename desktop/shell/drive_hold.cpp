@@ -52,9 +52,11 @@ std::shared_ptr<platform::DriveRunLock> HoldDriveAtOk(std::string_view what) {
     platform::DriveRefusal refusal;
     std::shared_ptr<platform::DriveRunLock> held = TakeDriveHold(what, refusal);
     if (!held) {
-        platform::MessageBox(refusal.message + " The dialog stays open with what was entered: press OK again once the "
-                                               "drive " + (refusal.Held() ? "is free" : "can be written") +
-                             ", or Cancel.");
+        const char* until = refusal.Held()                                         ? "the drive is free"
+                            : refusal.kind == platform::DriveRefusal::Kind::kUnwritable ? "the drive can be written"
+                                                                                        : "that is mended";
+        platform::MessageBox(refusal.message + " The dialog stays open with what was entered: press OK again once " +
+                             until + ", or Cancel.");
     }
     return held;
 }

@@ -187,7 +187,7 @@ TEST_F(ViewTest, StartUpOnAHeldDriveLeavesTheWorkingFilesAndSaysSo) {
 // On a drive that cannot be written the start leaves the working files
 // too, and says that the drive cannot be written, naming it and the
 // reason, not that another run holds it; the welcome screen's note, longer
-// than its board holds in one line, goes on two.
+// than its board holds in one line, goes whole on lines that fit.
 TEST_F(ViewTest, StartUpOnADriveThatCannotBeWrittenSaysSoNotThatARunHoldsIt) {
     vesk::shell::WriteTextFile(vesk::shell::kUnitSystemPath, "1");
     vesk::shell::WriteTextFile(vesk::shell::kCropIni1Path, "1 2 3\n");
@@ -210,8 +210,14 @@ TEST_F(ViewTest, StartUpOnADriveThatCannotBeWrittenSaysSoNotThatARunHoldsIt) {
     EXPECT_EQ(told.find("in use"), std::string::npos) << told;
     view.OnDraw();
     std::vector<std::string> lines;
-    for (const auto& op : window.Recording().OpsOfKind(CanvasOpKind::TextOut)) lines.push_back(op.strings[0]);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), headline + ":"), lines.end()) << "the welcome screen says so";
+    std::string noted;  // the note's lines, each after the other
+    for (const auto& op : window.Recording().OpsOfKind(CanvasOpKind::TextOut)) {
+        lines.push_back(op.strings[0]);
+        if (op.strings[0] == vesk::shell::kWelcomeText) continue;
+        EXPECT_LE(op.strings[0].size(), 120u) << op.strings[0];
+        noted += (noted.empty() ? "" : " ") + op.strings[0];
+    }
+    EXPECT_EQ(noted, view.StartNote()) << "the welcome screen says so";
     EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(vesk::shell::kStartLeftWhat)), lines.end());
 }
 

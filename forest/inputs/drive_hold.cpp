@@ -62,7 +62,9 @@ bool DialogDriveHold::Hold() {
     hold_ = ForestDriveHold::Take(what_, refusal);
     if (hold_) return true;
     platform::MessageBox(refusal.message + "\nThe dialog stays open with what you entered; press the button again once " +
-                         (refusal.Held() ? "that run has ended." : "the drive can be written."));
+                         (refusal.Held()                                           ? "that run has ended."
+                          : refusal.kind == platform::DriveRefusal::Kind::kUnwritable ? "the drive can be written."
+                                                                                      : "that is mended."));
     return false;
 }
 

@@ -22,6 +22,7 @@
 #include "vesk/platform/qt/canvas_widget.h"
 #include "vesk/platform/qt/main_frame.h"
 #include "vesk/platform/qt/program.h"
+#include "vesk/platform/drive_lock.h"
 #include "vesk/platform/drive_start.h"
 #include "vesk/platform/paths.h"
 
@@ -119,6 +120,10 @@ int main(int argc, char** argv) {
     spec.extraOptions = {"--example"};
     spec.extraUsage = "[--example NAME]";
     spec.prepare = [](const vesk::platform::ProgramOptions& options) {
+        if (const std::string notAFolder = vesk::platform::DriveNotAFolder(); !notAFolder.empty()) {
+            std::fprintf(stderr, "forestvesk: %s\n", notAFolder.c_str());
+            return false;
+        }
         const auto example = options.extra.find("--example");
         if (example != options.extra.end() && !LayExample(example->second)) return false;
         shell::LayWelcomePicture(VESK_FOREST_PICTURE);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 namespace vesk::platform {
 
@@ -97,14 +99,77 @@ std::ostream& operator<<(std::ostream& out, const Rect& r) {
     return out << '[' << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ']';
 }
 
+namespace {
+
+// `text` on lines of at most `width` characters (at least 1), broken at its
+// spaces; a word longer than what is left of a line (a long path) is broken
+// after a '/' or '\\' within it, else where the line ends.
+std::vector<std::string> WrapText(std::string_view text, std::size_t width) {
+    width = std::max<std::size_t>(width, 1);
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        std::string_view word = text.substr(at, end - at);
+        at = end;
+        while (!word.empty()) {
+            const std::size_t room = line.empty() ? width : line.size() + 1 < width ? width - line.size() - 1 : 0;
+            if (word.size() <= room) {
+                line += (line.empty() ? "" : " ") + std::string(word);
+                break;
+            }
+            // Too long here: a word that fits a line of its own starts one;
+            // a longer one fills this line up to a folder's end.
+            std::size_t cut = std::string_view::npos;
+            if (word.size() > width && room > 0) {
+                const std::size_t slash = word.substr(0, room).find_last_of("/\\");
+                if (slash != std::string_view::npos && slash > 0) cut = slash + 1;
+                if (cut == std::string_view::npos && line.empty()) cut = room;
+            }
+            if (cut == std::string_view::npos) {
+                lines.push_back(std::move(line));
+                line.clear();
+                continue;
+            }
+            line += (line.empty() ? "" : " ") + std::string(word.substr(0, cut));
+            lines.push_back(std::move(line));
+            line.clear();
+            word.remove_prefix(cut);
+        }
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+}  // namespace
+
 void DrawStartNote(Canvas& dc, int x, int y, const std::string& note, std::size_t lineChars) {
-    const std::size_t cut = note.find(": ");
-    if (note.size() <= lineChars || cut == std::string::npos) {
+    if (note.size() <= lineChars) {
         dc.TextOut(x, y, note);
         return;
     }
-    dc.TextOut(x, y - 20, note.substr(0, cut + 1));
-    dc.TextOut(x, y, note.substr(cut + 2));
+    // Cut after the first colon (what the drive is, then what was left),
+    // and each part wrapped.
+    std::vector<std::string> lines;
+    const std::size_t cut = note.find(": ");
+    for (const std::string_view part : cut == std::string::npos
+                                           ? std::vector<std::string_view>{note}
+                                           : std::vector<std::string_view>{std::string_view(note).substr(0, cut + 1),
+                                                                           std::string_view(note).substr(cut + 2)}) {
+        for (std::string& line : WrapText(part, lineChars)) lines.push_back(std::move(line));
+    }
+    // The first line one above y, the rest below it; raised as far as the
+    // last one needs to stay above the window's lower edge.
+    constexpr int kLineHeight = 20;
+    const int count = static_cast<int>(lines.size());
+    const int bottom = dc.DeviceToLogical({0, dc.ClientRect().bottom}).y;
+    const int top = std::max(0, std::min(y - kLineHeight, bottom - kLineHeight * count));
+    for (int k = 0; k < count; ++k) dc.TextOut(x, top + kLineHeight * k, lines[static_cast<std::size_t>(k)]);
 }
 
 bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,

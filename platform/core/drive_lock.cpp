@@ -220,9 +220,29 @@ std::string DriveRunHolderText(std::string_view what) {
     return std::string(what) + ", process " + std::to_string(::getpid()) + " on " + host + ", started " + when;
 }
 
+std::string DriveNotAFolder() {
+    namespace fs = std::filesystem;
+    const fs::path drive = DriveRoot();
+    struct stat root {};
+    fs::path file;
+    if (::stat(drive.c_str(), &root) == 0) {
+        if (!S_ISDIR(root.st_mode)) file = drive;
+    } else if (errno == ENOTDIR) {
+        for (fs::path up = drive.parent_path(); file.empty() && !up.empty(); up = up.parent_path()) {
+            if (::stat(up.c_str(), &root) == 0 && !S_ISDIR(root.st_mode)) file = up;
+            if (up == up.parent_path()) break;
+        }
+    }
+    if (file.empty()) return {};
+    return "The drive " + drive.string() + " is not a folder" +
+           (file == drive ? std::string() : ": " + file.string() + " is a file") +
+           "; name a folder as the drive. Nothing was done and nothing was changed.";
+}
+
 std::string DriveRefusal::Headline() const {
     if (Held()) return "The drive is in use by another run";
-    return "The drive " + DriveRoot().string() + " cannot be written" + (reason.empty() ? "" : " (" + reason + ")");
+    return "The drive " + DriveRoot().string() + (kind == Kind::kBlocked ? " cannot be used" : " cannot be written") +
+           (reason.empty() ? "" : " (" + reason + ")");
 }
 
 std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, std::string* refusal,
@@ -254,8 +274,26 @@ std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, DriveRefus
                                reason};
         return std::nullopt;
     };
-    if (const int injected = InjectedWriteFailure(ResolvePath(lockName).string()); injected != 0) {
-        return unwritable("Cannot create " + lockName, std::strerror(injected));
+    const auto blocked = [&](const std::string& inTheWay, const std::string& message) -> std::optional<DriveRunLock> {
+        RemoveEmptyFolders(made);
+        refusal = DriveRefusal{DriveRefusal::Kind::kBlocked, message, inTheWay};
+        return std::nullopt;
+    };
+    // Another run holds the lock the file `fd` is open on: it is named.
+    const auto held = [&](int fd) -> std::optional<DriveRunLock> {
+        const long taker = LockTaker(fd);
+        std::string holder = AwaitHolderText(fd, taker);
+        holder = holder.empty() ? NameUnsaidHolders(fd, taker) : NameHolders(holder, fd);
+        ::close(fd);
+        return refuse("The drive " + drive + " is in use by another run: " + holder +
+                      ". Nothing was done and nothing on the drive was changed; try again once that run has "
+                      "ended (the drive is held through " + lockName + ").");
+    };
+    // A file named as the drive (or standing on its way) cannot hold the
+    // drive's folders; making them would fail as on a drive that cannot be
+    // written, which it is not.
+    if (const std::string notAFolder = DriveNotAFolder(); !notAFolder.empty()) {
+        return blocked("it is not a folder", notAFolder);
     }
     if (const auto cut = lockName.find_last_of('\\'); cut != std::string::npos && cut > 0) {
         const std::string folderName = lockName.substr(0, cut);
@@ -274,25 +312,48 @@ std::optional<DriveRunLock> DriveRunLock::Take(std::string_view what, DriveRefus
         }
     }
     const std::string path = ResolvePath(lockName).string();
+    // Asked once a call, for the read-write open: what follows a failed
+    // one runs as it would on such a drive.
+    const int injected = InjectedWriteFailure(path);
     // The holder removes the file as it lets go: a file opened just before
     // that is no longer the drive's lock, so the lock is taken again on the
     // file that stands there now.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0) return unwritable("Cannot create " + lockName, std::strerror(errno));
+        int fd = -1;
+        if (injected != 0 && attempt == 0) {
+            errno = injected;
+        } else {
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        }
+        if (fd < 0) {
+            const int error = errno;
+            struct stat standing {};
+            const bool there = ::lstat(path.c_str(), &standing) == 0;
+            if (there && S_ISLNK(standing.st_mode)) {
+                const std::string named = lockName + " is a symbolic link";
+                return blocked(named, "The drive " + drive + " cannot be used: " + named +
+                                          ", and the drive's lock is not taken through a link; remove it. Nothing "
+                                          "was done and nothing on the drive was changed.");
+            }
+            if (!there || !S_ISREG(standing.st_mode)) {
+                return unwritable("Cannot create " + lockName, std::strerror(error));
+            }
+            // A lock file this process may not write (another user's run
+            // made it) may still be held: read, it tells by whom.
+            const int reading = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            if (reading >= 0) {
+                if (::flock(reading, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return held(reading);
+                ::close(reading);  // lets the lock it took go
+            }
+            return unwritable("Cannot write " + lockName, std::strerror(error));
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             if (error != EWOULDBLOCK) {
                 ::close(fd);
                 return unwritable("Cannot lock " + lockName, std::strerror(error));
             }
-            const long taker = LockTaker(fd);
-            std::string holder = AwaitHolderText(fd, taker);
-            holder = holder.empty() ? NameUnsaidHolders(fd, taker) : NameHolders(holder, fd);
-            ::close(fd);
-            return refuse("The drive " + drive + " is in use by another run: " + holder +
-                          ". Nothing was done and nothing on the drive was changed; try again once that run has "
-                          "ended (the drive is held through " + lockName + ").");
+            return held(fd);
         }
         struct stat opened {};
         struct stat standing {};

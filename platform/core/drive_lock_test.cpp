@@ -283,6 +283,132 @@ TEST_F(DriveRunLockTest, ADriveThatCannotBeWrittenIsRefusedAsSuchNotAsHeld) {
     EXPECT_EQ(kDriveUnwritableStatus, 6);
 }
 
+// A lock file this process may not write (on a shared drive, another
+// user's run made it): held, the run that holds it is named and the run
+// may be started again once it has ended (5); not held, the drive cannot be
+// written (6). The read-write open fails by VESK_FAIL_WRITE, and, run as
+// root, for real in a child that has become another user.
+TEST_F(DriveRunLockTest, ALockFileThisProcessMayNotWriteIsHeldWhenARunHoldsItAndUnwritableWhenNot) {
+    // The refusal of a Take in a process of user 65534, as "<status> <message>".
+    const auto takeAsAnotherUser = [] {
+        int told[2];
+        EXPECT_EQ(::pipe(told), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(told[0]);
+            std::string said = "setuid";
+            if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+                DriveRefusal refusal;
+                said = DriveRunLock::Take("veskgo-run", refusal)
+                           ? "taken"
+                           : std::to_string(refusal.ExitStatus()) + " " + refusal.message;
+            }
+            (void)!::write(told[1], said.data(), said.size());
+            ::_exit(0);
+        }
+        ::close(told[1]);
+        std::string said;
+        char block[512];
+        for (ssize_t n; (n = ::read(told[0], block, sizeof block)) > 0;) {
+            said.append(block, static_cast<std::size_t>(n));
+        }
+        ::close(told[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return said;
+    };
+    const bool root = ::geteuid() == 0;
+    const pid_t holder = HoldInChild();
+    const std::string held = "The drive " + drive_.string() + " is in use by another run: region-run, process " +
+                             std::to_string(holder) + " on ";
+    {
+        const ScopedWriteFailure failing("RunLock=EACCES");
+        DriveRefusal refusal;
+        EXPECT_FALSE(DriveRunLock::Take("veskgo-run", refusal).has_value());
+        EXPECT_EQ(refusal.kind, DriveRefusal::Kind::kHeld);
+        EXPECT_EQ(refusal.ExitStatus(), kDriveHeldStatus);
+        EXPECT_EQ(refusal.message.rfind(held, 0), 0u) << refusal.message;
+    }
+    if (root) {
+        const std::string said = takeAsAnotherUser();
+        EXPECT_EQ(said.rfind("5 " + held, 0), 0u) << said;
+    }
+    EXPECT_NE(LockText().find("region-run, process " + std::to_string(holder)), std::string::npos);
+    Kill(holder);  // its file stays, held by no one
+
+    const std::string unwritable = "The drive " + drive_.string() +
+                                   " cannot be written: Cannot write \\ManureVESK\\Result\\RunLock: ";
+    {
+        const ScopedWriteFailure failing("RunLock=EROFS");
+        DriveRefusal refusal;
+        EXPECT_FALSE(DriveRunLock::Take("veskgo-run", refusal).has_value());
+        EXPECT_EQ(refusal.kind, DriveRefusal::Kind::kUnwritable);
+        EXPECT_EQ(refusal.ExitStatus(), kDriveUnwritableStatus);
+        EXPECT_EQ(refusal.message.rfind(unwritable + "Read-only file system. Nothing was done", 0), 0u)
+            << refusal.message;
+    }
+    // The test of the lock let it go again.
+    EXPECT_TRUE(DriveRunLock::Take("region-run", static_cast<std::string*>(nullptr)).has_value());
+    if (root) {
+        std::ofstream(LockFile()) << "region-run, process 1 on a killed run's host\n";
+        const std::string said = takeAsAnotherUser();
+        EXPECT_EQ(said.rfind("6 " + unwritable + "Permission denied. Nothing was done", 0), 0u) << said;
+    }
+}
+
+// What stands in the way of the lock, which the user has to mend: a
+// symbolic link at the lock file's name (its target would be written and
+// removed through it), and a file named as the drive. Refused with exit
+// status 1, each named, the link, its target and the file left as they were.
+TEST_F(DriveRunLockTest, ALinkAtTheLocksNameAndADriveThatIsNotAFolderAreRefusedLeftAsTheyWere) {
+    const fs::path target = drive_ / "target";
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "a dangling link" : "a link to a file");
+        fs::remove(target);
+        if (!dangling) std::ofstream(target) << "the user's own\n";
+        fs::remove(LockFile());
+        fs::create_symlink(target, LockFile());
+        DriveRefusal refusal;
+        EXPECT_FALSE(DriveRunLock::Take("region-run", refusal).has_value());
+        EXPECT_EQ(refusal.kind, DriveRefusal::Kind::kBlocked);
+        EXPECT_EQ(refusal.ExitStatus(), 1);
+        EXPECT_EQ(refusal.message, "The drive " + drive_.string() +
+                                       " cannot be used: \\ManureVESK\\Result\\RunLock is a symbolic link, and the "
+                                       "drive's lock is not taken through a link; remove it. Nothing was done and "
+                                       "nothing on the drive was changed.");
+        EXPECT_EQ(refusal.Headline(), "The drive " + drive_.string() +
+                                          " cannot be used (\\ManureVESK\\Result\\RunLock is a symbolic link)");
+        EXPECT_TRUE(fs::is_symlink(LockFile()));
+        EXPECT_EQ(fs::read_symlink(LockFile()), target);
+        if (dangling) {
+            EXPECT_FALSE(fs::exists(target));
+        } else {
+            std::ifstream in(target);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                      "the user's own\n");
+        }
+    }
+
+    const fs::path file = drive_ / "a-file";
+    std::ofstream(file) << "not a drive\n";
+    for (const fs::path& named : {file, file / "below"}) {
+        SCOPED_TRACE(named.string());
+        SetDriveRootOverride(named);
+        DriveRefusal refusal;
+        EXPECT_FALSE(DriveRunLock::Take("veskgo-run", refusal, "\\DATA\\RunLock").has_value());
+        EXPECT_EQ(refusal.kind, DriveRefusal::Kind::kBlocked);
+        EXPECT_EQ(refusal.ExitStatus(), 1);
+        EXPECT_EQ(refusal.message, "The drive " + named.string() + " is not a folder" +
+                                       (named == file ? "" : ": " + file.string() + " is a file") +
+                                       "; name a folder as the drive. Nothing was done and nothing was changed.");
+        EXPECT_EQ(refusal.Headline(), "The drive " + named.string() + " cannot be used (it is not a folder)");
+        EXPECT_TRUE(fs::is_regular_file(file));
+        std::ifstream in(file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "not a drive\n");
+    }
+    SetDriveRootOverride(drive_);
+}
+
 // A start refused under the hold (nothing to run on the drive) leaves the
 // drive's tree as it found it: the folders the hold made are removed where
 // they are still empty, the drive's own folder too. A run that lets go as

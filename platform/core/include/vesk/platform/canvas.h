@@ -218,8 +218,11 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double left, do
                  double bottom);
 
 // A start's note on a welcome screen at (x, y): one line, or, when it is
-// longer than `lineChars` (a drive's long path), two, cut after its first
-// colon, the first one line (20 units) higher.
+// longer than `lineChars` (a drive's long path), cut after its first colon
+// and each part wrapped at its spaces, a path longer than a line after one
+// of its folders, on lines of at most `lineChars` characters: the first one
+// line (20 units) higher, the rest one below the other, all raised as far as
+// the last needs to stay inside the canvas.
 void DrawStartNote(Canvas& dc, int x, int y, const std::string& note, std::size_t lineChars = 120);
 
 // A window the engine draws into.

@@ -24,9 +24,16 @@
 //
 // A drive whose lock file cannot be made or written (a read-only drive, a
 // folder in the file's place) is refused as such, not as held: waiting for
-// another run to end would change nothing. The lock file asks
-// VESK_FAIL_WRITE (result_file.h) as it is made, so a test can have it fail
-// as on such a drive ("RunLock=EROFS").
+// another run to end would change nothing. A lock file this process may not
+// write (another user's, on a shared drive) is still read: when a run holds
+// it, that run is named as on any drive held. The lock file's read-write
+// open asks VESK_FAIL_WRITE (result_file.h), so a test can have that open
+// fail as on such a drive ("RunLock=EROFS") and what follows run as it
+// would there.
+//
+// A drive that is not a folder (a file named as the drive), or a symbolic
+// link at the lock file's name, is refused as well: the user has to mend
+// it, and the link is not followed, removed or written through.
 
 #include <filesystem>
 #include <optional>
@@ -39,40 +46,50 @@ namespace vesk::platform {
 inline constexpr const char* kDriveRunLockPath = "\\ManureVESK\\Result\\RunLock";
 
 // The exit status of every headless host refused the drive because another
-// run holds it (it may be started again once that run has ended), and
-// because the drive cannot be written (starting it again changes nothing).
+// run holds it (it may be started again once that run has ended), because
+// the drive cannot be written (starting it again changes nothing), and
+// because something stands in the way that the user has to remove (an
+// error like any other).
 inline constexpr int kDriveHeldStatus = 5;
 inline constexpr int kDriveUnwritableStatus = 6;
+inline constexpr int kDriveBlockedStatus = 1;
 
 // Why a run was not given the drive.
 struct DriveRefusal {
     enum class Kind {
         kHeld,        // another run holds the drive
         kUnwritable,  // the lock file or its folder cannot be made or written
+        kBlocked,     // the drive is not a folder, or a link is at the lock's name
     };
     Kind kind = Kind::kHeld;
     // What to show: the drive, the run that holds it or the system's reason,
     // and that nothing was changed.
     std::string message;
-    // kUnwritable: the system's reason alone ("Read-only file system").
+    // kUnwritable: the system's reason alone ("Read-only file system");
+    // kBlocked: what is in the way ("it is not a folder",
+    // "\ManureVESK\Result\RunLock is a symbolic link").
     std::string reason;
 
     bool Held() const { return kind == Kind::kHeld; }
-    int ExitStatus() const { return Held() ? kDriveHeldStatus : kDriveUnwritableStatus; }
+    int ExitStatus() const {
+        return Held() ? kDriveHeldStatus : kind == Kind::kUnwritable ? kDriveUnwritableStatus : kDriveBlockedStatus;
+    }
     // The refusal in a few words, for a line that goes on to say what was
-    // left undone: "The drive is in use by another run", or "The drive DIR
-    // cannot be written (Read-only file system)".
+    // left undone: "The drive is in use by another run", "The drive DIR
+    // cannot be written (Read-only file system)", or "The drive DIR cannot
+    // be used (it is not a folder)".
     std::string Headline() const;
 };
 
 class DriveRunLock {
 public:
     // Takes the drive for `what` ("region-run", "Region > Run of vesk95",
-    // "Region > Input of vesk95"). When another run holds it, or the lock
-    // file cannot be made or written, returns nothing and sets `refusal`:
-    // which of the two, and the message to show, naming the drive and the
-    // run that holds it (what, process, host, start time) or the file and
-    // the reason it cannot be written, and that nothing was changed.
+    // "Region > Input of vesk95"). When another run holds it, the lock
+    // file cannot be made or written, or the drive or the lock's name is
+    // not what it must be, returns nothing and sets `refusal`: which, and
+    // the message to show, naming the drive and the run that holds it
+    // (what, process, host, start time), or the file and the reason, and
+    // that nothing was changed.
     // `lockPath` is the lock file's drive path; its folder is made when
     // missing, and removed again when the drive is refused.
     static std::optional<DriveRunLock> Take(std::string_view what, DriveRefusal& refusal,
@@ -106,6 +123,11 @@ private:
     std::string path_;
     std::vector<std::filesystem::path> made_;  // the deepest first
 };
+
+// When the drive (DriveRoot) is not a folder, or cannot be one (a file
+// stands on its way), what DriveRunLock::Take says of it; else empty. A
+// program refuses such a drive with it before it makes anything there.
+std::string DriveNotAFolder();
 
 // The text a held drive's lock file holds: "<what>, process <pid> on
 // <host>, started <UTC time>".
