@@ -198,10 +198,10 @@ std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& pat
     // Tokens before the areas: the cell line's 21, the drought years, the
     // two system lists and the two crop parameter lists with their counts.
     const std::size_t areaToken = 21 + (droughtMode ? 3 : 0) + 2 * (1 + systems) + 2 * (1 + columns);
-    // The cell file is what the run reads, and what holds the value: Region
-    // > Input builds it from the region's tables, but the file may have been
-    // changed since (by hand, or a build from other tables), so no table is
-    // named as holding the value.
+    // The value is named where it stands, in the cell file. Region > Input
+    // builds that from the region's tables with the same checks, so a value
+    // refused here was most likely changed in the cell file since: a table
+    // row named as its source would send the user to a value that is sound.
     const auto at = [&](std::size_t token, const std::string& what) {
         return FormatText("Cell %d (%s) in %s, line %d: %s", l.cellId, l.name.c_str(), shown.c_str(),
                           LineOfToken(path, token), what.c_str());

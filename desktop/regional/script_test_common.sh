@@ -5,7 +5,7 @@
 # `wait_gone PID...` (from tests/script_checks.sh), and, for a run's
 # timeline (VESK_REGION_TIMELINE), `spawned TIMELINE` and
 # `wait_marked TIMELINE EVENT PID...`.
-work=$(mktemp -d)
+work=$(mktemp -d) || { echo "cannot make a scratch folder" >&2; exit 1; }
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 shots=${VESK_SHOTS:-$work/shots}
 mkdir -p "$shots"
