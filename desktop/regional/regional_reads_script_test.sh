@@ -65,6 +65,21 @@ done <<EOF
 2 lib_clim/2014/newyork=ENFILE Cannot open $library\\2014\\newyork: Too many open files in system
 EOF
 
+# The same failure from the system itself, where strace can inject it: the
+# second open of region_yr3 (the first cell's crops) fails with ENFILE.
+if command -v strace >/dev/null && strace -f -qq -o /dev/null true 2>/dev/null; then
+  rm -f "$table.partial"
+  strace -f -qq -o /dev/null -P "$inter/region_yr3" -e trace=openat -e inject=openat:error=ENFILE:when=2 \
+    "$regionrun" --drive "$drive" --region --workers 1 >/dev/null 2>"$work/err-strace"
+  status=$?
+  check "region_yr3 failing its second open with ENFILE (strace): the run fails, naming it and the reason" \
+    '[ $status -eq 1 ] && grep -qF "Cannot open \ManureVESK\Result\Inter\region_yr3: Too many open files in system" "$work/err-strace"'
+  check "... the table is whole, the run's rows beside it" \
+    'cmp -s "$table" "$work/serial.csv" && rows_beside 1'
+else
+  echo "ok - # skip: strace cannot trace here"
+fi
+
 # --cells beyond the region's cells names --cells and the region's range.
 for workers in 1 2; do
   "$regionrun" --drive "$drive" --region --workers "$workers" --cells 7-9 >/dev/null 2>"$work/err-cells"
