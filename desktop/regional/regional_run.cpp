@@ -53,7 +53,8 @@ void MakeWorkingFolders() {
 }
 
 // region_input, or the end of the program: missing with the message the
-// caller gives, unreadable after the reader's message naming the value.
+// caller gives, there but not readable now with the file and the reason,
+// damaged after the reader's message naming the value.
 RegionRunSettings ReadSettingsOrExit(const char* missingFormat) {
     if (const int error = platform::ReadingError(kRegionInputPath); error != 0) {
         if (!platform::IsNotThere(error)) {
@@ -243,8 +244,9 @@ std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& pat
     }
     for (std::size_t p = 0; p < cell.parameterCodes.size(); ++p) {
         if (cell.parameterCodes[p] < 0 || cell.parameterCodes[p] >= kCropCodes) {
-            return at(areaToken - columns + p, FormatText("the crop code %d of crop parameter column %d is outside 0 to %d",
-                                                          cell.parameterCodes[p], static_cast<int>(p + 1), kCropCodes - 1));
+            return at(areaToken - columns + p,
+                      FormatText("the crop code %d of crop parameter column %d is outside 0 to %d",
+                                 cell.parameterCodes[p], static_cast<int>(p + 1), kCropCodes - 1));
         }
     }
     for (std::size_t p = 0; p < columns; ++p) {
@@ -421,7 +423,9 @@ std::string RunClosingMessage(const RegionalRunResult& r) {
     }
     if (skipped > kNumbersShown) text += FormatText(" and %d more", skipped - kNumbersShown);
     text += ".";
-    for (int k = 0; k < skipped && k < kReasonsShown; ++k) text += "\n" + SkippedCellLine(r.skipped[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < skipped && k < kReasonsShown; ++k) {
+        text += "\n" + SkippedCellLine(r.skipped[static_cast<std::size_t>(k)]);
+    }
     return text;
 }
 

@@ -522,7 +522,8 @@ TEST_F(RegionalRunTest, CellsBeyondTheRegionAreRefusedNamingWhatAskedForThem) {
     }
     fs::remove_all(platform::ResolvePath(folder));
     EXPECT_EQ(CheckRunCells(settings, 7, 9, "--cells"),
-              "--cells asks for cells 7 to 9, but " + folder + " holds no cell file; run Region > Input (Accept) first.");
+              "--cells asks for cells 7 to 9, but " + folder +
+                  " holds no cell file; run Region > Input (Accept) first.");
 }
 
 // A run that fails on the way (here a cell file gone at cell 4) leaves the
@@ -704,7 +705,8 @@ TEST(RegionalRunParts, TheClosingMessageCountsTheCellsAndNamesTheSkipped) {
         const char* line;
     } lines[] = {
         {"Cell 53033: Climate file x is missing.", "Cell 1 (53033): Climate file x is missing."},
-        {"Cell 53061 (Snohomish_WA) in \\f, line 10: the area -1", "Cell 1 (53061, Snohomish_WA) in \\f, line 10: the area -1"},
+        {"Cell 53061 (Snohomish_WA) in \\f, line 10: the area -1",
+         "Cell 1 (53061, Snohomish_WA) in \\f, line 10: the area -1"},
         {"Cell Pierce_WA: system 2: the land use 9", "Cell 1 (Pierce_WA): system 2: the land use 9"},
         {"Climate file x is missing.", "Cell 1: Climate file x is missing."},
         {"Cells: all", "Cell 1: Cells: all"},

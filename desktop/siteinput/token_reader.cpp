@@ -77,7 +77,9 @@ std::optional<std::string> ReadFileText(std::string_view systemPath, ReadOutcome
         if (n == 0) break;
     }
     if (std::ferror(file.get())) {
-        if (failure != nullptr) *failure = ReadOutcome::Unreadable(std::string(systemPath), error != 0 ? error : EIO, true);
+        if (failure != nullptr) {
+            *failure = ReadOutcome::Unreadable(std::string(systemPath), error != 0 ? error : EIO, true);
+        }
         return std::nullopt;
     }
     return text;

@@ -121,7 +121,8 @@ TEST(TokenReader, AFileThatCannotBeOpenedOrReadIsUnreadableWithTheReason) {
         SCOPED_TRACE(std::string(c.failing) + " " + c.path);
         vesk::platform::ScopedReadFailure failing(c.failing);
         bool read = false;
-        const ReadOutcome outcome = vesk::siteinput::ReadChecked(c.path, [&](TokenReader& r) { read = r.Int("v") == 350; });
+        const ReadOutcome outcome =
+            vesk::siteinput::ReadChecked(c.path, [&](TokenReader& r) { read = r.Int("v") == 350; });
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.message, c.message);
         EXPECT_EQ(read, c.status == ReadStatus::kOk);
