@@ -39,9 +39,15 @@ constexpr std::size_t kMaxNameLength = 299;
 
 using Year = std::array<LibraryDay, kYearDays>;
 
+// Whether a library file is there (a plain file); one whose look-up fails
+// otherwise than by its absence ends the run, naming it and the reason.
 bool Exists(const std::string& systemPath) {
     std::error_code error;
-    return std::filesystem::is_regular_file(platform::ResolvePath(systemPath), error);
+    const bool plain = std::filesystem::is_regular_file(platform::ResolvePath(systemPath), error);
+    if (error && !platform::IsNotThere(error.value())) {
+        CellReadFailed(siteinput::ReadOutcome::Unreadable(systemPath, error.value(), false));
+    }
+    return plain;
 }
 
 // The library file of year K: format 0 tries four names in the region
@@ -169,14 +175,20 @@ void PlanNames(EngineInputSet& set, int year, const std::string& daily, const st
 
 }  // namespace
 
-std::string ReadLibraryYear(const std::string& path, Year& days) {
+std::string ReadLibraryYear(const std::string& path, Year& days, bool* missing) {
+    if (missing != nullptr) *missing = false;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(platform::ResolvePath(path), error);
     if (!error && size > kMostLibraryBytes) {
         return FormatText("%s holds %ju bytes; a year of daily weather is far smaller", path.c_str(), size);
     }
-    std::optional<siteinput::TokenReader> in = siteinput::TokenReader::Open(path);
-    if (!in) return "Cannot open " + path;
+    siteinput::ReadOutcome failure;
+    std::optional<siteinput::TokenReader> in = siteinput::TokenReader::Open(path, &failure);
+    if (!in && failure.status == siteinput::ReadStatus::kUnreadable) CellReadFailed(failure);
+    if (!in) {
+        if (missing != nullptr) *missing = true;
+        return failure.message;
+    }
     try {
         // The header, however it is laid out, ends where day 1 starts.
         bool started = false;
@@ -264,7 +276,7 @@ int PlanCellClimateInputs(EngineInputSet& set, const CellClimateArguments& a) {
             targetYear = in.Int("the target year");
             targetDay = in.Int("the target day");
         });
-        if (read.status == siteinput::ReadStatus::kMissing) siteinput::FileErrorExitStr(0, predictionPath);
+        EndUnlessReadable(read);
         if (!read) return RefuseCell(cell, read.message);
         const int c = a.cellId;
         PlanNames(set, 1, FormatText("%d-%d.day", c, 1), FormatText("%d-%d.yr", c, 1));
@@ -309,7 +321,15 @@ int PlanCellClimateInputs(EngineInputSet& set, const CellClimateArguments& a) {
             return 1;
         }
         Year days{};
-        if (std::string problem = ReadLibraryYear(library, days); !problem.empty()) return RefuseCell(cell, problem);
+        bool gone = false;
+        if (std::string problem = ReadLibraryYear(library, days, &gone); !problem.empty()) {
+            // Gone since it was found: missing all the same.
+            if (gone) {
+                platform::MessageBox(FormatText("Climate file %s is missing.", library.c_str()));
+                return 1;
+            }
+            return RefuseCell(cell, problem);
+        }
         const bool changed = a.explicitMode != 1 && s.yearFileFlag == 1;
         if (changed) {
             for (int d = 1; d <= kYearDays; ++d) {

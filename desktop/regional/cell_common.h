@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vesk/regional/cell_writers.h"
+#include "vesk/siteinput/token_reader.h"
 
 namespace vesk::regional {
 
@@ -16,6 +17,17 @@ int RefuseCell(const std::string& cell, const std::string& text);
 // <reason>"): no refusal of the cell's inputs, but the end of the process,
 // as every later cell would meet it too.
 [[noreturn]] void CellWriteFailed(const std::string& problem);
+
+// A file the cell's inputs are made from that is there but cannot be read
+// now (an open or a read that failed: EIO, ENFILE, ...): the end of the
+// process with the file and the reason, as for a file that cannot be
+// written; a cell passed over for it would be missing from tables that
+// seem whole.
+[[noreturn]] void CellReadFailed(const siteinput::ReadOutcome& outcome);
+
+// The end of the process when a file every cell needs is missing ("Cannot
+// open %s") or cannot be read (CellReadFailed); returns otherwise.
+void EndUnlessReadable(const siteinput::ReadOutcome& outcome);
 
 // A Write form: the plan's outcome when it is not 0 (its message shown),
 // else the planned set written whole, or the end of the process.

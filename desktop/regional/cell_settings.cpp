@@ -12,6 +12,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/regional/region_bounds.h"
 #include "vesk/siteinput/field_parsers.h"
+#include "vesk/siteinput/file_helpers.h"
 #include "vesk/siteinput/site_paths.h"
 #include "vesk/siteinput/token_reader.h"
 
@@ -32,8 +33,11 @@ namespace {
 constexpr std::size_t kMaxSettingWord = 299;
 constexpr int kMonthDays[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
+// A file that is there but cannot be read ends the process (CellReadFailed);
+// any other failure is shown, and false.
 bool Report(const ReadOutcome& outcome) {
     if (outcome.ok()) return true;
+    if (outcome.status == siteinput::ReadStatus::kUnreadable) CellReadFailed(outcome);
     platform::MessageBox(outcome.message, kCellErrorCaption);
     return false;
 }
@@ -46,6 +50,13 @@ int RefuseCell(const std::string& cell, const std::string& text) {
 }
 
 void CellWriteFailed(const std::string& problem) { platform::FatalExit(problem); }
+
+void CellReadFailed(const siteinput::ReadOutcome& outcome) { platform::FatalExit(outcome.message); }
+
+void EndUnlessReadable(const siteinput::ReadOutcome& outcome) {
+    if (outcome.status == siteinput::ReadStatus::kMissing) siteinput::FileErrorExitStr(0, outcome.path);
+    if (outcome.status == siteinput::ReadStatus::kUnreadable) CellReadFailed(outcome);
+}
 
 namespace {
 
@@ -211,7 +222,9 @@ YearConditions SingleCellConditions() { return YearConditions{}; }
 std::string RegionInputPath() { return siteinput::InterFile("region_input"); }
 std::string RegionYearPath(int year) { return siteinput::InterFile(FormatText("region_yr%d", year)); }
 
-bool ReadRegionRunSettings(RegionRunSettings& s) {
+namespace {
+
+ReadOutcome ReadRunSettingsFile(RegionRunSettings& s) {
     RegionRunSettings read;
     const ReadOutcome outcome = ReadChecked(RegionInputPath(), [&](TokenReader& in) {
         for (int k = 0; k < 3; ++k) in.Int("line 1");
@@ -247,10 +260,13 @@ bool ReadRegionRunSettings(RegionRunSettings& s) {
                                read.co2, kLeastRegionCO2, kMostRegionCO2));
         }
     });
-    if (!Report(outcome)) return false;
-    s = read;
-    return true;
+    if (outcome) s = read;
+    return outcome;
 }
+
+}  // namespace
+
+bool ReadRegionRunSettings(RegionRunSettings& s) { return Report(ReadRunSettingsFile(s)); }
 
 YearValueProblem YearValuesProblem(const YearValuesToCheck& v) {
     const auto problem = [](int line, std::string text) { return YearValueProblem{line, std::move(text)}; };
@@ -294,7 +310,9 @@ YearValueProblem YearValuesProblem(const YearValuesToCheck& v) {
     return {};
 }
 
-bool ReadYearConditions(int year, YearConditions& c) {
+namespace {
+
+ReadOutcome ReadYearFile(int year, YearConditions& c) {
     YearConditions read;
     const ReadOutcome outcome = ReadChecked(RegionYearPath(year), [&](TokenReader& in) {
         read.co2 = in.Float("the CO2 concentration");
@@ -347,10 +365,13 @@ bool ReadYearConditions(int year, YearConditions& c) {
             }
         }
     });
-    if (!Report(outcome)) return false;
-    c = read;
-    return true;
+    if (outcome) c = read;
+    return outcome;
 }
+
+}  // namespace
+
+bool ReadYearConditions(int year, YearConditions& c) { return Report(ReadYearFile(year, c)); }
 
 bool LoadCellRun(int mode, const std::string& cell, CellRun& run) {
     run = CellRun{};
@@ -359,7 +380,11 @@ bool LoadCellRun(int mode, const std::string& cell, CellRun& run) {
         run.years.push_back(SingleCellConditions());
         return true;
     }
-    if (!ReadRegionRunSettings(run.settings)) return false;
+    // The run's settings and years are every cell's: one that cannot be
+    // opened or read ends the run, as a file it cannot write does.
+    const ReadOutcome settings = ReadRunSettingsFile(run.settings);
+    EndUnlessReadable(settings);
+    if (!Report(settings)) return false;
     const int years = run.settings.simulatedYears;
     if (years < 1 || years > kMaxCellYears) {
         RefuseCell(cell, FormatText("%s asks for %d simulated years; a regional run simulates 1 to %d",
@@ -371,7 +396,9 @@ bool LoadCellRun(int mode, const std::string& cell, CellRun& run) {
     run.years.assign(static_cast<std::size_t>(years), SingleCellConditions());
     if (run.settings.yearFileFlag == 1) {
         for (int y = 1; y <= years; ++y) {
-            if (!ReadYearConditions(y, run.years[static_cast<std::size_t>(y - 1)])) return false;
+            const ReadOutcome year = ReadYearFile(y, run.years[static_cast<std::size_t>(y - 1)]);
+            EndUnlessReadable(year);
+            if (!Report(year)) return false;
         }
     }
     return true;

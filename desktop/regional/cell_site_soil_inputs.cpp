@@ -43,19 +43,27 @@ void LandUseProfile(int landUse, float& a, float& b) {
 // T1 (first day's mean) and Ta (annual mean) of year 1's climate files,
 // planned in `set` or on the drive. False after a message.
 bool ReadStartTemperatures(const EngineInputSet& set, const std::string& cell, float& first, float& annual) {
+    // Each file planned in the set or on the drive; one there that cannot
+    // be read ends the run (CellReadFailed).
+    const auto text = [&set](const std::string& path) {
+        siteinput::ReadOutcome failure;
+        std::optional<std::string> read = set.PlannedOrOnDrive(path, &failure);
+        if (!read && failure.status == siteinput::ReadStatus::kUnreadable) CellReadFailed(failure);
+        return read;
+    };
     const std::string namesPath = InputsFile("clim-1");
-    const std::optional<std::string> names = set.PlannedOrOnDrive(namesPath);
+    const std::optional<std::string> names = text(namesPath);
     if (!names) return RefuseCell(cell, "Can not find file clim-1 (" + namesPath + ")") == 0;
     try {
         siteinput::TokenReader in(*names, namesPath);
         const std::string dayPath = InputsFile(in.Word("the daily climate file name", 299));
         const std::string yearPath = InputsFile(in.Word("the annual climate file name", 299));
-        const std::optional<std::string> day = set.PlannedOrOnDrive(dayPath);
+        const std::optional<std::string> day = text(dayPath);
         if (!day) return RefuseCell(cell, "Cannot open " + dayPath) == 0;
         siteinput::TokenReader d(*day, dayPath);
         d.Int("the first day's number");
         first = d.Float("the first day's mean temperature");
-        const std::optional<std::string> year = set.PlannedOrOnDrive(yearPath);
+        const std::optional<std::string> year = text(yearPath);
         if (!year) return RefuseCell(cell, "Can not find file clim.yr (" + yearPath + ")") == 0;
         siteinput::TokenReader y(*year, yearPath);
         for (int k = 1; k <= 12; ++k) y.Float("a monthly mean temperature");
@@ -169,9 +177,7 @@ int PlanCellSoilInputs(EngineInputSet& set, const CellSoilArguments& a) {
     const int texture = CellTextureClass(soc, clay);
     siteinput::SoilTexture library;
     const siteinput::ReadOutcome read = siteinput::ReadSoilTexture(texture, library);
-    if (read.status == siteinput::ReadStatus::kMissing) {
-        siteinput::FileErrorExitStr(0, siteinput::SoilTexturePath(texture));
-    }
+    EndUnlessReadable(read);
     if (!read) return RefuseCell(cell, read.message);
     if (!IsOneWord(library.name, kMaxEngineWord)) {
         return RefuseCell(cell, FormatText("the texture name \"%s\" of %s must be one word of at most %zu characters",
@@ -279,7 +285,13 @@ int PlanCellSoilInputs(EngineInputSet& set, const CellSoilArguments& a) {
     // The farm calls of the engine read this marker; a drive without it
     // starts every soil from its description.
     const std::string marker = InterFile("SoilNewIni");
-    if (!set.PlannedOrOnDrive(marker)) set.Write(marker, "0\n");
+    siteinput::ReadOutcome markerRead;
+    if (!set.PlannedOrOnDrive(marker, &markerRead)) {
+        // One there that cannot be read now is not replaced by the start
+        // from the description.
+        if (markerRead.status == siteinput::ReadStatus::kUnreadable) CellReadFailed(markerRead);
+        set.Write(marker, "0\n");
+    }
     return 0;
 }
 

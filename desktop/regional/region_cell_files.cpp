@@ -220,7 +220,7 @@ std::vector<std::string> Words(TokenReader& r, int count, const std::string& wha
 }  // namespace
 
 std::optional<RegionCellRecord> ReadRegionCellRecord(const std::string& systemPath, bool droughtMode,
-                                                     std::string* problem) {
+                                                     std::string* problem, siteinput::ReadStatus* status) {
     RegionCellRecord cell;
     const siteinput::ReadOutcome outcome = siteinput::ReadChecked(systemPath, [&](TokenReader& r) {
         CellLine& l = cell.line;
@@ -257,6 +257,7 @@ std::optional<RegionCellRecord> ReadRegionCellRecord(const std::string& systemPa
         const int farms = Count(r, "number of farms", kMaxFarms);
         for (int i = 0; i < farms; ++i) cell.farms.push_back(ReadFarmBlock(r));
     });
+    if (status) *status = outcome.status;
     if (outcome) return cell;
     if (problem) *problem = outcome.message;
     return std::nullopt;
@@ -365,10 +366,13 @@ CellBuildResult BuildRegionCellFiles(const CellBuildRequest& request) {
     Table tables[10];
     for (int i = 0; i < 10; ++i) {
         tables[i].path = RegionTablePath(request.region, kKinds[i]);
-        std::optional<std::string> text = siteinput::ReadFileText(tables[i].path);
+        siteinput::ReadOutcome failure;
+        std::optional<std::string> text = siteinput::ReadFileText(tables[i].path, &failure);
         if (!text) {
             result.ok = false;
-            result.message = "Cannot open " + tables[i].path;
+            // A table there that cannot be read is named with the reason.
+            result.message = failure.status == siteinput::ReadStatus::kUnreadable ? failure.message
+                                                                                   : "Cannot open " + tables[i].path;
             return result;
         }
         tables[i].text = std::move(*text);

@@ -53,9 +53,13 @@ void MakeWorkingFolders() {
 }
 
 // region_input, or the end of the program: missing with the message the
-// caller gives, unreadable after the reader's message naming the value.
+// caller gives, there but not readable now with the file and the reason,
+// damaged after the reader's message naming the value.
 RegionRunSettings ReadSettingsOrExit(const char* missingFormat) {
-    if (!platform::FileExists(kRegionInputPath)) {
+    if (const int error = platform::ReadingError(kRegionInputPath); error != 0) {
+        if (!platform::IsNotThere(error)) {
+            platform::FatalExit(siteinput::ReadOutcome::Unreadable(kRegionInputPath, error, false).message);
+        }
         platform::FatalExit(platform::WithSpellingNote(
             FormatText(missingFormat, platform::ResolvePath(kRegionInputPath).string().c_str()), kRegionInputPath));
     }
@@ -75,7 +79,9 @@ struct YieldTarget {
 
 YieldTarget ReadYieldTarget() {
     const std::string path = std::string(kResultRoot) + "\\Inter\\YieldPrediction";
-    std::optional<siteinput::TokenReader> reader = siteinput::TokenReader::Open(path);
+    siteinput::ReadOutcome failure;
+    std::optional<siteinput::TokenReader> reader = siteinput::TokenReader::Open(path, &failure);
+    if (!reader && failure.status == siteinput::ReadStatus::kUnreadable) platform::FatalExit(failure.message);
     if (!reader) FileErrorExitStr(0, path);
     YieldTarget target;
     try {
@@ -158,14 +164,19 @@ private:
     std::string last_;
 };
 
-// The highest n of the cell files <db>_<n> in RegionFiles\<db> (0: none).
-int HighestCellFile(const std::string& databaseName) {
-    std::error_code error;
+// The highest n of the cell files <db>_<n> in RegionFiles\<db> (0: none);
+// `error` is set when the folder is there but cannot be listed.
+int HighestCellFile(const std::string& databaseName, std::error_code& error) {
     const std::filesystem::path folder = platform::ResolvePath(RegionCellFolder(databaseName));
     std::string prefix = databaseName + "_";
     std::transform(prefix.begin(), prefix.end(), prefix.begin(), ::tolower);
     int highest = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) {
+        if (platform::IsNotThere(error.value())) error.clear();
+        return 0;
+    }
+    for (const auto& entry : entries) {
         std::string name = entry.path().filename().string();
         std::transform(name.begin(), name.end(), name.begin(), ::tolower);
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
@@ -199,8 +210,7 @@ int LineOfToken(const std::string& systemPath, std::size_t index) {
 // negative area, a latitude or longitude off the globe, a damaged event or
 // crop parameter word. Empty when the record is sound, else the message
 // (naming the cell file, its line and the value).
-std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& path, bool droughtMode,
-                            const RegionRunSettings& s) {
+std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& path, bool droughtMode) {
     const CellLine& l = cell.line;
     const std::size_t systems = cell.areas.size();
     const std::size_t columns = cell.cropParameters.size();
@@ -210,41 +220,33 @@ std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& pat
     // Tokens before the areas: the cell line's 21, the drought years, the
     // two system lists and the two crop parameter lists with their counts.
     const std::size_t areaToken = 21 + (droughtMode ? 3 : 0) + 2 * (1 + systems) + 2 * (1 + columns);
-    // The value came from a table of the region's GIS folder (the folder of
-    // the region file, the crop-area table), by Region > Input: it is named
-    // too, as the file to mend.
-    const std::size_t slash = s.regionFile.find_last_of("\\/");
-    const std::string gisFolder = slash == std::string::npos ? "" : s.regionFile.substr(0, slash + 1);
-    static const char* const kTables[] = {"PlantingHarvestDates", "ResidueManagement", "Tillage", "Fertilization",
-                                          "ManureAmendment", "Flooding", "CropParameter", "CropArea", "ClimateSoil",
-                                          "Livestock"};
-    const auto at = [&](std::size_t token, const std::string& what, int table) {
-        const std::string source = gisFolder + s.databaseName + "_" + kTables[table] + ".txt";
-        return FormatText("Cell %d (%s) in %s, line %d: %s (from %s, the row of cell %d)", l.cellId, l.name.c_str(),
-                          shown.c_str(), LineOfToken(path, token), what.c_str(), source.c_str(), l.cellId);
+    // The value is named where it stands, in the cell file. Region > Input
+    // builds that from the region's tables with the same checks, so a value
+    // refused here was most likely changed in the cell file since: a table
+    // row named as its source would send the user to a value that is sound.
+    const auto at = [&](std::size_t token, const std::string& what) {
+        return FormatText("Cell %d (%s) in %s, line %d: %s", l.cellId, l.name.c_str(), shown.c_str(),
+                          LineOfToken(path, token), what.c_str());
     };
-    if (const CellLineProblem line = CheckCellLine(l); !line.text.empty()) return at(line.token, line.text, 8);
+    if (const CellLineProblem line = CheckCellLine(l); !line.text.empty()) return at(line.token, line.text);
     double croppedArea = 0;
     for (std::size_t i = 0; i < systems; ++i) {
         const char* system = i < cell.systemNames.size() ? cell.systemNames[i].c_str() : "";
         if (cell.areas[i] < 0) {
             return at(areaToken + i, FormatText("the area %g of system %d (%s) is below 0", cell.areas[i],
-                                                static_cast<int>(i + 1), system),
-                      7);
+                                                static_cast<int>(i + 1), system));
         }
         if (cell.areas[i] > kMostCellArea) {
             return at(areaToken + i, FormatText("the area %g ha of system %d (%s) is above %g ha, more than a grid "
                                                 "cell holds",
-                                                cell.areas[i], static_cast<int>(i + 1), system, kMostCellArea),
-                      7);
+                                                cell.areas[i], static_cast<int>(i + 1), system, kMostCellArea));
         }
         croppedArea += cell.areas[i];
     }
     if (croppedArea > kMostCellArea) {
         return at(areaToken, FormatText("the areas of the cell's systems sum to %g ha, above %g ha, more than a grid "
                                         "cell holds",
-                                        croppedArea, kMostCellArea),
-                  7);
+                                        croppedArea, kMostCellArea));
     }
     static const CellWordKind kKinds[6] = {CellWordKind::kPlantingHarvest, CellWordKind::kResidue,
                                            CellWordKind::kTillage,         CellWordKind::kFertilization,
@@ -257,16 +259,15 @@ std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& pat
                 return at(areaToken + systems * (1 + list) + i,
                           FormatText("the %s \"%s\" of system %d (%s): %s", CellWordName(kKinds[list]),
                                      word.c_str(), static_cast<int>(i + 1),
-                                     i < cell.systemNames.size() ? cell.systemNames[i].c_str() : "", why.c_str()),
-                          static_cast<int>(list));
+                                     i < cell.systemNames.size() ? cell.systemNames[i].c_str() : "", why.c_str()));
             }
         }
     }
     for (std::size_t p = 0; p < cell.parameterCodes.size(); ++p) {
         if (cell.parameterCodes[p] < 0 || cell.parameterCodes[p] >= kCropCodes) {
-            return at(areaToken - columns + p, FormatText("the crop code %d of crop parameter column %d is outside 0 to %d",
-                                                          cell.parameterCodes[p], static_cast<int>(p + 1), kCropCodes - 1),
-                      6);
+            return at(areaToken - columns + p,
+                      FormatText("the crop code %d of crop parameter column %d is outside 0 to %d",
+                                 cell.parameterCodes[p], static_cast<int>(p + 1), kCropCodes - 1));
         }
     }
     for (std::size_t p = 0; p < columns; ++p) {
@@ -274,8 +275,7 @@ std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& pat
         if (!why.empty()) {
             return at(areaToken + systems * 7 + p,
                       FormatText("the crop parameter word \"%s\" of crop code %d: %s", cell.cropParameters[p].c_str(),
-                                 p < cell.parameterCodes.size() ? cell.parameterCodes[p] : 0, why.c_str()),
-                      6);
+                                 p < cell.parameterCodes.size() ? cell.parameterCodes[p] : 0, why.c_str()));
         }
     }
     // The farm blocks follow the farm count, after the crop parameter words;
@@ -285,8 +285,7 @@ std::string CheckCellRecord(const RegionCellRecord& cell, const std::string& pat
         const CellFarmBlock& b = cell.farms[j];
         if (const std::string why = CellFarmProblem(ManureFarmOf(b)); !why.empty()) {
             return at(farmToken, FormatText("livestock farm %d (%s): %s", static_cast<int>(j + 1), b.name.c_str(),
-                                            why.c_str()),
-                      9);
+                                            why.c_str()));
         }
         farmToken += 48 + 5 * (b.compostEvents.size() + b.lagoonEvents.size());
     }
@@ -396,6 +395,26 @@ std::string FluxTablePath(const std::string& folder, const std::string& db, int 
                       kSoilVariantNames[soil]);
 }
 
+std::string SkippedCellLine(const SkippedCell& c) {
+    // A reason that names the cell itself, as a writer's refusal ("Cell
+    // 53033: ...", "Cell Pierce_WA: ...") or the cell file's check ("Cell
+    // 53061 (Snohomish_WA) in ...") do, gives that name beside the number.
+    const std::string& reason = c.reason;
+    if (reason.rfind("Cell ", 0) == 0) {
+        const std::size_t end = reason.find_first_of(" :", 5);
+        if (end != std::string::npos && end > 5) {
+            const std::string name = reason.substr(5, end - 5);
+            if (reason.compare(end, 2, ": ") == 0) {
+                return FormatText("Cell %d (%s)%s", c.cell, name.c_str(), reason.c_str() + end);
+            }
+            if (reason.compare(end, 2, " (") == 0) {
+                return FormatText("Cell %d (%s, %s", c.cell, name.c_str(), reason.c_str() + end + 2);
+            }
+        }
+    }
+    return FormatText("Cell %d: %s", c.cell, reason.c_str());
+}
+
 std::string RunClosingMessage(const RegionalRunResult& r) {
     const int skipped = static_cast<int>(r.skipped.size());
     std::string text;
@@ -426,8 +445,7 @@ std::string RunClosingMessage(const RegionalRunResult& r) {
     if (skipped > kNumbersShown) text += FormatText(" and %d more", skipped - kNumbersShown);
     text += ".";
     for (int k = 0; k < skipped && k < kReasonsShown; ++k) {
-        const SkippedCell& c = r.skipped[static_cast<std::size_t>(k)];
-        text += FormatText("\nCell %d: %s", c.cell, c.reason.c_str());
+        text += "\n" + SkippedCellLine(r.skipped[static_cast<std::size_t>(k)]);
     }
     return text;
 }
@@ -443,13 +461,18 @@ int RunEndStatus(const RegionalRunResult& r) {
 // Region > Input and the run hold one limit of simulated years.
 static_assert(kMostRegionYears == kMaxCellYears);
 
-std::string CheckRunCells(const RegionRunSettings& s, int firstCell, int lastCell) {
+std::string CheckRunCells(const RegionRunSettings& s, int firstCell, int lastCell, const std::string& cellsSource) {
     const std::string input = kRegionInputPath;
     if (s.simulatedYears < 1 || s.simulatedYears > kMaxCellYears) {
         return FormatText("%s asks for %d simulated years (line 10); a regional run simulates 1 to %d.",
                           input.c_str(), s.simulatedYears, kMaxCellYears);
     }
     if (firstCell < 1 || lastCell < firstCell) {
+        if (!cellsSource.empty()) {
+            return FormatText("%s asks for cells %d to %d; cells are counted from 1, the first no later than the "
+                              "last.",
+                              cellsSource.c_str(), firstCell, lastCell);
+        }
         return FormatText("%s asks for cells %d to %d (lines 15 and 16); cells are counted from 1, the first "
                           "no later than the last.",
                           input.c_str(), firstCell, lastCell);
@@ -478,7 +501,22 @@ std::string CheckRunCells(const RegionRunSettings& s, int firstCell, int lastCel
         return FormatText("%s asks for the start year %d (line 11); a regional run starts in a year from 1 to 9999.",
                           input.c_str(), s.startYear);
     }
-    const int highest = HighestCellFile(s.databaseName);
+    std::error_code listing;
+    const int highest = HighestCellFile(s.databaseName, listing);
+    if (listing) {
+        return FormatText("Cannot open %s: %s", RegionCellFolder(s.databaseName).c_str(), listing.message().c_str());
+    }
+    if (lastCell > highest && !cellsSource.empty() && highest > 0) {
+        // The range was asked for here, not by region_input: the region's
+        // own range is what it must lie in.
+        return FormatText("%s asks for cells %d to %d, but the region %s holds cells 1 to %d (its cell files in %s).",
+                          cellsSource.c_str(), firstCell, lastCell, s.databaseName.c_str(), highest,
+                          RegionCellFolder(s.databaseName).c_str());
+    }
+    if (lastCell > highest && !cellsSource.empty()) {
+        return FormatText("%s asks for cells %d to %d, but %s holds no cell file; run Region > Input (Accept) first.",
+                          cellsSource.c_str(), firstCell, lastCell, RegionCellFolder(s.databaseName).c_str());
+    }
     if (lastCell > highest) {
         return FormatText("%s asks for cells %d to %d, but %s holds %s; run Region > Input (Accept) first.",
                           input.c_str(), firstCell, lastCell,
@@ -550,7 +588,8 @@ void RegionalRun::PrepareRegionRun(RunControl* control, shell::CPlotterDoc& docu
     // before a cell is planned or run: a cell range past the cell files would
     // otherwise be walked cell by cell.
     const std::string refused = CheckRunCells(settings, options.firstCell > 0 ? options.firstCell : settings.firstCell,
-                                              options.lastCell > 0 ? options.lastCell : settings.lastCell);
+                                              options.lastCell > 0 ? options.lastCell : settings.lastCell,
+                                              options.firstCell > 0 ? options.cellsSource : std::string());
     if (!refused.empty()) {
         platform::MessageBox(refused);
         result_ = RegionalRunResult{};
@@ -816,13 +855,15 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
 
         const std::string cellPath = FormatText("%s\\Inter\\RegionFiles\\%s\\%s_%d", kResultRoot,
                                                 s.databaseName.c_str(), s.databaseName.c_str(), c);
-        if (!platform::FileExists(cellPath)) FileErrorExitStr(0, cellPath);
         std::string problem;
-        const std::optional<RegionCellRecord> read = ReadRegionCellRecord(cellPath, s.droughtMode == 1, &problem);
+        siteinput::ReadStatus status = siteinput::ReadStatus::kOk;
+        const std::optional<RegionCellRecord> read =
+            ReadRegionCellRecord(cellPath, s.droughtMode == 1, &problem, &status);
+        if (status == siteinput::ReadStatus::kMissing) FileErrorExitStr(0, cellPath);
         if (!read) platform::FatalExit(problem);
         const RegionCellRecord& cell = *read;
         const CellLine& line = cell.line;
-        if (const std::string refused = CheckCellRecord(cell, cellPath, s.droughtMode == 1, s); !refused.empty()) {
+        if (const std::string refused = CheckCellRecord(cell, cellPath, s.droughtMode == 1); !refused.empty()) {
             platform::MessageBox(refused, kCellErrorCaption);
             skip(c, refused);
             continue;
@@ -992,8 +1033,15 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
                 // The cell's other systems still run; the cell is told as
                 // not simulated whole.
                 if (systemRefused.empty()) {
-                    systemRefused = FormatText("system %d: %s%s", sys, messages.Take("its inputs were refused").c_str(),
-                                               fromCellFile.c_str());
+                    // The writer's "Cell <name>: " stays ahead of the system.
+                    std::string said = messages.Take("its inputs were refused");
+                    std::string cellName;
+                    if (const std::string prefix = "Cell " + line.name + ": "; said.rfind(prefix, 0) == 0) {
+                        cellName = prefix;
+                        said.erase(0, prefix.size());
+                    }
+                    systemRefused =
+                        FormatText("%ssystem %d: %s%s", cellName.c_str(), sys, said.c_str(), fromCellFile.c_str());
                 }
                 continue;
             }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,12 @@ int RecordingModelLink(RunControl*, int, const char*, int soil, int, int, const 
 int cellEnds = 0;
 int CountingCellEnd(int, int, const char*, const char*, int, int, const char*, int, int) { return ++cellEnds; }
 
-std::string RegionInput(int option, const std::string& scenario = "baseline", int recordDaily = 0) {
+std::string RegionInput(int option, const std::string& scenario = "baseline", int recordDaily = 0,
+                        int yearFileFlag = 0) {
     return "0 -1 0\nUsDemo\n\\ManureVESK\\Database\\UsDemo\\ \\ManureVESK\\Database\\\n"
            "\\ManureVESK\\Database\\UsDemo\\GIS\\UsDemo_CropArea.txt\n" +
            scenario + "\n0\n370.000000 0.000000 1.000000\n0\n" + std::to_string(recordDaily) +
-           "\n1\n2012\n0\n0\n0\n1\n6\n6\n" + std::to_string(option) + "\n0\n";
+           "\n1\n2012\n0\n" + std::to_string(yearFileFlag) + "\n0\n1\n6\n6\n" + std::to_string(option) + "\n0\n";
 }
 
 class RegionalRunTest : public ::testing::Test {
@@ -91,8 +93,9 @@ protected:
         ASSERT_TRUE(BuildRegionCellFiles(request).ok);
     }
 
-    RegionalRunResult Run(int option, const std::string& scenario = "baseline", int recordDaily = 0) {
-        drive_.Write(kRegionInputPath, RegionInput(option, scenario, recordDaily));
+    RegionalRunResult Run(int option, const std::string& scenario = "baseline", int recordDaily = 0,
+                          int yearFileFlag = 0) {
+        drive_.Write(kRegionInputPath, RegionInput(option, scenario, recordDaily, yearFileFlag));
         RegionalRun run;
         run.options.modelLink = &RecordingModelLink;
         run.options.cellEnd = &CountingCellEnd;
@@ -264,10 +267,9 @@ TEST_F(RegionalRunTest, ADamagedCellIsRefusedNamingItsFileLineAndValueAndTheRunS
         std::string said;
     } cases[] = {
         {"\n800.000000 200.000000 2500.000000", "\n800.000000 -1.000000 2500.000000", 10,
-         "the area -1 of system 2 (Maize_soybean) is below 0 (from \\ManureVESK\\Database\\UsDemo\\GIS\\"
-         "UsDemo_CropArea.txt, the row of cell 53061)"},
+         "the area -1 of system 2 (Maize_soybean) is below 0"},
         {"/121_3_150", "/nan_3_150", 23, "the fertilization word \"/nan_3_150\" of system 1 (Maize): item 1: the day "
-         "nan is not a finite number (from \\ManureVESK\\Database\\UsDemo\\GIS\\UsDemo_Fertilization.txt"},
+         "nan is not a finite number"},
         {"/121_3_150", "/121_3_1e40", 23, "the amount 1e40 is not a finite number"},
         {"/121_274\n", "/999_274\n", 11, "the planting day 999 is not a day of the year (1 to 366)"},
         {"/121_274\n", "/-5_274\n", 11, "the planting day -5 is not a day of the year"},
@@ -275,13 +277,14 @@ TEST_F(RegionalRunTest, ADamagedCellIsRefusedNamingItsFileLineAndValueAndTheRunS
         {"/4000_0_250", "/nan_0_250", 35, "the maximum grain nan is not a finite number"},
         {"/0.5\n", "/-5\n", 15, "the residue fraction -5 is below 0"},
         {"\n1 3 5 \n", "\n1 -1 5 \n", 9, "the crop code -1 of crop parameter column 2 is outside 0 to 90"},
-        {" 1.450000 1.250000 ", " 1.450000 99999999 ", 1,
-         "the minimum bulk density 1e+08 is above 5 (from \\ManureVESK\\Database\\UsDemo\\GIS\\UsDemo_ClimateSoil.txt"},
+        {" 1.450000 1.250000 ", " 1.450000 99999999 ", 1, "the minimum bulk density 1e+08 is above 5"},
+        // The table row Region > Input took it from holds 5.5: the cell file
+        // is what holds 55.5.
+        {" 6.500000 5.500000 ", " 6.500000 55.500000 ", 1, "the minimum pH 55.5 is above 14"},
         {"/110_60_15", "/110_nan_15", 27, "the manure N amount nan is not a finite number"},
         // Values no cell can have, each beyond its upper bound.
         {"\n800.000000 200.000000 2500.000000", "\n1e30 200.000000 2500.000000", 10,
-         "the area 1e+30 ha of system 1 (Maize) is above 1e+08 ha, more than a grid cell holds (from "
-         "\\ManureVESK\\Database\\UsDemo\\GIS\\UsDemo_CropArea.txt"},
+         "the area 1e+30 ha of system 1 (Maize) is above 1e+08 ha, more than a grid cell holds"},
         {"\n800.000000 200.000000 2500.000000", "\n800.000000 9.2e18 2500.000000", 10,
          "the area 9.2e+18 ha of system 2 (Maize_soybean) is above 1e+08 ha"},
         {"\n800.000000 200.000000 2500.000000", "\n60000000 60000000 2500.000000", 10,
@@ -300,8 +303,7 @@ TEST_F(RegionalRunTest, ADamagedCellIsRefusedNamingItsFileLineAndValueAndTheRunS
         {"/4000_0_250", "/4000_0_1e30", 35, "the water demand 1e30 is above 5000"},
         {" seattle 0.500000 ", " seattle 1e30 ", 1, "the N concentration in rain 1e+30 is outside 0 to 100 mg N/l"},
         {"\n1 120.000000 ", "\n1 1e30 ", 40, "livestock farm 1 (1): the number of heads"},
-        {"\n1 120.000000 22.000000 17.000000 ", "\n1 120.000000 22.000000 1e30 ", 40,
-         "(from \\ManureVESK\\Database\\UsDemo\\GIS\\UsDemo_Livestock.txt, the row of cell 53061)"},
+        {"\n1 120.000000 22.000000 17.000000 ", "\n1 120.000000 22.000000 1e30 ", 40, "livestock farm 1 (1): "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
@@ -321,12 +323,17 @@ TEST_F(RegionalRunTest, ADamagedCellIsRefusedNamingItsFileLineAndValueAndTheRunS
         EXPECT_NE(refusal.find(cellFile + ", line " + std::to_string(c.line) + ": "),
                   std::string::npos) << refusal;
         EXPECT_NE(refusal.find(c.said), std::string::npos) << refusal;
+        // The cell file holds the value, which may no longer be what the
+        // region's tables hold: no table is named as its source.
+        EXPECT_EQ(refusal.rfind("Cell 53061 (Snohomish_WA) in " + cellFile + ", line ", 0), 0u) << refusal;
+        EXPECT_EQ(refusal.find("Database"), std::string::npos) << refusal;
         const std::vector<std::string> closing = Lines(Texts().back());
         ASSERT_GE(closing.size(), 4u);
         EXPECT_EQ(closing[0], kSkippedCellsMessage);
         EXPECT_EQ(closing[1], "Cells simulated: 4; passed over without cropland: 1; skipped: 1.");
         EXPECT_EQ(closing[2], "Skipped cells: 2.");
-        EXPECT_EQ(closing[3], "Cell 2: " + refusal);
+        // The cell named once: its number in the run, then its id and name.
+        EXPECT_EQ(closing[3], "Cell 2 (53061, Snohomish_WA) in " + refusal.substr(refusal.find(") in ") + 5));
         EXPECT_EQ(RunEndStatus(result), kSkippedCellsStatus);
     }
 }
@@ -386,6 +393,137 @@ TEST_F(RegionalRunTest, RegionInputCountsBeyondTheRegionAreRefusedBeforeAnyCell)
         EXPECT_NE(Texts()[0].find(c.said), std::string::npos) << Texts()[0];
         EXPECT_EQ(document_.runInProgress, 0);
     }
+}
+
+// A file the run reads that is there but cannot be opened or read now (a
+// read error of the drive, the system's file table full for a moment) ends
+// the run as a file it cannot write does, naming the file and the reason:
+// the tables of the run before stay whole and the run's rows are beside
+// them. (Each was taken for a missing file: the cell was skipped, the run
+// went on and its tables, without the cell, replaced the whole ones.)
+TEST_F(RegionalRunTest, AFileThatCannotBeReadEndsTheRunNamingItAndTheReason) {
+    const std::string inter = "\\ManureVESK\\Result\\Inter\\";
+    const std::string year = "370 0 1\n1 1 1\n1 0 0\n1 1 1\n1 0 0 0 0\n1 0 0 0 0\n";
+    drive_.Write(inter + "region_yr1", year);
+    const RegionalRunResult first = Run(3, "baseline", 0, 1);
+    ASSERT_EQ(first.tables.size(), 1u);
+    const std::string previous = drive_.Read(first.tables[0]);
+    const std::vector<std::string> rows = Lines(previous);
+    ASSERT_EQ(rows.size(), 2u + 15u);
+    const std::string seattle = "\\ManureVESK\\Database\\UsDemo\\lib_clim\\2012\\seattle";
+    const struct {
+        const char* failing;  // VESK_FAIL_READ
+        std::string said;
+        int rowsRun;  // rows beside the table, the serial table's first; -1: none began
+    } cases[] = {
+        // Every cell's climate and crops read the year file: the fourth
+        // reading is the first cell's second system, after its first ran.
+        {"Inter/region_yr1=ENFILE", "Cannot open " + inter + "region_yr1: Too many open files in system", 0},
+        {"region_yr1@4=EIO:read", "Cannot read " + inter + "region_yr1: Input/output error", 1},
+        // The loop's own reading, before any table; the first cell's climate.
+        {"region_input@3=EIO", "Cannot open " + inter + "region_input: Input/output error", -1},
+        {"region_input@5=EIO:read", "Cannot read " + inter + "region_input: Input/output error", 0},
+        // The climate library, at its open and at its read; Snohomish is
+        // the second cell on it.
+        {"lib_clim/2012/seattle=ENFILE", "Cannot open " + seattle + ": Too many open files in system", 0},
+        {"lib_clim/2012/seattle=EIO:read", "Cannot read " + seattle + ": Input/output error", 0},
+        {"lib_clim/2012/seattle@2=EMFILE", "Cannot open " + seattle + ": Too many open files", 3},
+        // The third cell's file.
+        {"RegionFiles/UsDemo/UsDemo_3=EIO:read",
+         "Cannot read \\ManureVESK\\Result\\Inter\\RegionFiles\\UsDemo\\UsDemo_3: Input/output error", 6},
+        {"UsDemo_3=EACCES",
+         "Cannot open \\ManureVESK\\Result\\Inter\\RegionFiles\\UsDemo\\UsDemo_3: Permission denied", 6},
+        // The libraries the writers read.
+        {"lib_crop/Crop_parameters.txt=EIO:read",
+         "Cannot read \\ManureVESK\\Library\\lib_crop\\Crop_parameters.txt: Input/output error", 0},
+        {"Library/lib_soil/soil_5@2=EIO", "Cannot open \\ManureVESK\\Library\\lib_soil\\soil_5: Input/output error", 0},
+        {"Inter/SoilNewIni=EIO", "Cannot open " + inter + "SoilNewIni: Input/output error", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        platform::ScopedReadFailure failing(c.failing);
+        calls.clear();
+        drive_.messages().Clear();
+        document_.runInProgress = 0;  // as the ended process left it
+        EXPECT_THROW(Run(3, "baseline", 0, 1), platform::ExitRequested);
+        ASSERT_FALSE(Texts().empty());
+        EXPECT_EQ(Texts().back(), c.said);
+        EXPECT_EQ(drive_.Read(first.tables[0]), previous);
+        const fs::path partial = platform::ResolvePath(first.tables[0] + kPartialTableSuffix);
+        if (c.rowsRun < 0) {
+            EXPECT_FALSE(fs::exists(partial));
+        } else {
+            EXPECT_EQ(Lines(drive_.Read(first.tables[0] + kPartialTableSuffix)),
+                      std::vector<std::string>(rows.begin(), rows.begin() + 2 + c.rowsRun));
+        }
+        fs::remove(partial);
+    }
+}
+
+// Only a climate library file that is not there passes its cell over (after
+// "Climate file %s is missing."): the run goes on and says so. A file gone
+// between the look-up and the read is missing all the same.
+TEST_F(RegionalRunTest, AClimateLibraryFileNotThereStillPassesItsCellsOver) {
+    const std::string seattle = "\\ManureVESK\\Database\\UsDemo\\lib_clim\\2012\\seattle";
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed);
+        std::optional<platform::ScopedReadFailure> failing;
+        if (removed) {
+            fs::remove(platform::ResolvePath(seattle));
+        } else {
+            failing.emplace("lib_clim/2012/seattle=ENOENT");
+        }
+        calls.clear();
+        drive_.messages().Clear();
+        const RegionalRunResult result = Run(3);
+        EXPECT_EQ(result.cellsSimulated, 2);
+        ASSERT_EQ(result.skipped.size(), 3u);
+        // A removed file is looked for under its other names, the last of which is told.
+        EXPECT_EQ(result.skipped[0].reason, "Climate file " + seattle + (removed ? ".txt" : "") + " is missing.");
+        EXPECT_EQ(RunEndStatus(result), kSkippedCellsStatus);
+        EXPECT_EQ(Lines(drive_.Read(result.tables[0])).size(), 2u + 6u);
+    }
+}
+
+// A range given beside region_input (region-run --cells) is refused naming
+// what asked for it and the region's own range; region_input's own range
+// (vesk95, a worker's chunk) is refused naming region_input.
+TEST_F(RegionalRunTest, CellsBeyondTheRegionAreRefusedNamingWhatAskedForThem) {
+    drive_.Write(kRegionInputPath, RegionInput(3));
+    RegionRunSettings settings;
+    ASSERT_TRUE(ReadRegionRunSettings(settings));
+    const std::string folder = "\\ManureVESK\\Result\\Inter\\RegionFiles\\UsDemo";
+    EXPECT_EQ(CheckRunCells(settings, 7, 9, "--cells"),
+              "--cells asks for cells 7 to 9, but the region UsDemo holds cells 1 to 6 (its cell files in " + folder +
+                  ").");
+    EXPECT_EQ(CheckRunCells(settings, 2, 6, "--cells"), "");
+    EXPECT_EQ(CheckRunCells(settings, 7, 9).rfind(std::string(kRegionInputPath) + " asks for cells 7 to 9, but " +
+                                                      folder + " holds cell files up to 6; run Region > Input",
+                                                  0),
+              0u);
+    // Through the run: what region-run gives, and a worker's chunk.
+    for (const char* source : {"--cells", ""}) {
+        SCOPED_TRACE(source);
+        drive_.messages().Clear();
+        RegionalRun run;
+        run.options.modelLink = &RecordingModelLink;
+        run.options.firstCell = 7;
+        run.options.lastCell = 9;
+        run.options.cellsSource = source;
+        document_.runState = shell::kRunStatePause;
+        run.PrepareRegionRun(&control_, document_, 1);
+        EXPECT_FALSE(run.Result().ran);
+        ASSERT_EQ(Texts().size(), 1u);
+        EXPECT_EQ(Texts()[0].rfind(*source ? "--cells asks for cells 7 to 9, but the region UsDemo holds cells 1 to 6"
+                                           : kRegionInputPath,
+                                   0),
+                  0u)
+            << Texts()[0];
+    }
+    fs::remove_all(platform::ResolvePath(folder));
+    EXPECT_EQ(CheckRunCells(settings, 7, 9, "--cells"),
+              "--cells asks for cells 7 to 9, but " + folder +
+                  " holds no cell file; run Region > Input (Accept) first.");
 }
 
 // A run that fails on the way (here a cell file gone at cell 4) leaves the
@@ -650,7 +788,20 @@ TEST(RegionalRunParts, TheClosingMessageCountsTheCellsAndNamesTheSkipped) {
     r.skipped = {{4, "Cell A: one"}, {9, "Cell B: two"}};
     EXPECT_EQ(RunClosingMessage(r), std::string(kSkippedCellsMessage) +
                                         "\nCells simulated: 3; passed over without cropland: 1; skipped: 2."
-                                        "\nSkipped cells: 4, 9.\nCell 4: Cell A: one\nCell 9: Cell B: two");
+                                        "\nSkipped cells: 4, 9.\nCell 4 (A): one\nCell 9 (B): two");
+    // Each skipped cell is named once, whoever said why.
+    const struct {
+        const char* reason;
+        const char* line;
+    } lines[] = {
+        {"Cell 53033: Climate file x is missing.", "Cell 1 (53033): Climate file x is missing."},
+        {"Cell 53061 (Snohomish_WA) in \\f, line 10: the area -1",
+         "Cell 1 (53061, Snohomish_WA) in \\f, line 10: the area -1"},
+        {"Cell Pierce_WA: system 2: the land use 9", "Cell 1 (Pierce_WA): system 2: the land use 9"},
+        {"Climate file x is missing.", "Cell 1: Climate file x is missing."},
+        {"Cells: all", "Cell 1: Cells: all"},
+    };
+    for (const auto& l : lines) EXPECT_EQ(SkippedCellLine({1, l.reason}), l.line);
     r.cellsSimulated = 0;
     EXPECT_EQ(Lines(RunClosingMessage(r))[0], std::string(kNoCellSimulatedMessage) + "Cell A: one");
     r.skipped.clear();

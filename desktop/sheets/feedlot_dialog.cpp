@@ -295,7 +295,7 @@ void FeedlotDialog::LoadCurrentFeedlot() {
         // A feedlot not saved yet (a first opening that was cancelled, a
         // year not visited) starts from the dialog's first values; a file
         // that cannot be read is named first.
-        if (outcome.status == siteinput::ReadStatus::kMalformed) {
+        if (outcome.status != siteinput::ReadStatus::kMissing) {
             MessageBox(outcome.message, "Input Error:");
         }
         ResetToFirstValues();

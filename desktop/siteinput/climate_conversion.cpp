@@ -164,11 +164,15 @@ std::optional<int> SkipHeader(TokenReader& in, int layout) {
 std::string InputsName(const std::string& name) { return InputsFile(name); }
 
 // The source, or the source with ".txt" appended; ends the process naming
-// the source when neither can be read.
+// the source when neither is there, or the file and the reason when one is
+// there but cannot be read.
 TokenReader OpenSource(const std::string& path, bool tryText) {
-    if (std::optional<TokenReader> in = TokenReader::Open(path)) return std::move(*in);
+    ReadOutcome failure;
+    if (std::optional<TokenReader> in = TokenReader::Open(path, &failure)) return std::move(*in);
+    if (failure.status == ReadStatus::kUnreadable) platform::FatalExit(failure.message);
     if (tryText) {
-        if (std::optional<TokenReader> in = TokenReader::Open(path + ".txt")) return std::move(*in);
+        if (std::optional<TokenReader> in = TokenReader::Open(path + ".txt", &failure)) return std::move(*in);
+        if (failure.status == ReadStatus::kUnreadable) platform::FatalExit(failure.message);
     }
     FileErrorExitStr(0, path);
 }
@@ -320,7 +324,9 @@ int CheckClimateFile(EngineInputSet& set, const ClimateSource& s) {
     std::optional<TokenReader> observed;
     const std::string observedPath = drought ? ObservedPath(s) : std::string();
     if (drought) {
-        observed = TokenReader::Open(observedPath);
+        ReadOutcome failure;
+        observed = TokenReader::Open(observedPath, &failure);
+        if (!observed && failure.status == ReadStatus::kUnreadable) platform::FatalExit(failure.message);
         if (!observed) FileErrorExitStr(0, observedPath);
         observed->TryWord();
     }

@@ -51,9 +51,9 @@ const std::string* EngineInputSet::Planned(std::string_view systemPath) const {
     return it == index_.end() ? nullptr : &files_[it->second].contents;
 }
 
-std::optional<std::string> EngineInputSet::PlannedOrOnDrive(std::string_view systemPath) const {
+std::optional<std::string> EngineInputSet::PlannedOrOnDrive(std::string_view systemPath, ReadOutcome* failure) const {
     if (const std::string* planned = Planned(systemPath)) return *planned;
-    return ReadFileText(systemPath);
+    return ReadFileText(systemPath, failure);
 }
 
 namespace {

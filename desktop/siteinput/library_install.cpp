@@ -150,7 +150,9 @@ LibraryInstallOutcome LayBundledLibrary() {
             systemPath += '\\';
             systemPath += part.string();
         }
-        if (platform::FileExists(systemPath)) continue;
+        // Only where nothing stands: a file there that cannot be read now
+        // is the user's still, not one to lay anew.
+        if (!platform::IsNotThere(platform::ReadingError(systemPath))) continue;
 
         const std::string parent = systemPath.substr(0, systemPath.rfind('\\'));
         if (!ReadWhole(file.source, contents) || !platform::MakeDirectories(parent) ||

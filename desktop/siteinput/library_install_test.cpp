@@ -8,6 +8,7 @@
 
 #include "test_drive.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 #include "vesk/siteinput/crop_library.h"
 #include "vesk/siteinput/soil_library.h"
 
@@ -52,6 +53,14 @@ TEST_F(LayLibrary, NeverReplacesAFileOnTheDrive) {
     ASSERT_TRUE(outcome) << outcome.message;
     EXPECT_EQ(outcome.filesLaid, 2);
     EXPECT_EQ(drive.Read(CropLibraryPath()), "edited by the crop creator");
+    // Nor one that is there but cannot be read at the moment.
+    drive.Write("\\ManureVESK\\Library\\lib_soil\\soil_12", "edited by hand");
+    {
+        vesk::platform::ScopedReadFailure failing("lib_soil/soil_12=ENFILE");
+        const LibraryInstallOutcome again = LayBundledLibrary();
+        ASSERT_TRUE(again) << again.message;
+    }
+    EXPECT_EQ(drive.Read(SoilTexturePath(12)), "edited by hand");
 }
 
 TEST_F(LayLibrary, AMissingBundleIsReported) {

@@ -524,7 +524,8 @@ WriteOutcome WriteDefaultYearFiles(const std::string& folder, int rotation, int 
         {EventFilePath(folder, EventKind::kCutting, rotation, year), "0"},
     };
     for (const Default& d : defaults) {
-        if (platform::FileExists(d.path)) continue;
+        // A file there that cannot be read now is kept, not taken for one never made.
+        if (!platform::IsNotThere(platform::ReadingError(d.path))) continue;
         WriteOutcome outcome = WriteTextFile(d.path, d.contents);
         if (!outcome) return outcome;
     }

@@ -7,6 +7,7 @@
 #include "test_drive.h"
 #include "working_file_test_support.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 #include "vesk/siteinput/site_paths.h"
 
 namespace {
@@ -160,6 +161,14 @@ TEST(ManagementFiles, NewYearFilesAreCreatedOnceAndReadBack) {
     TestDrive drive;
     vesk::platform::MakeDirectories(kFolder);
     drive.Write(EventFilePath(kFolder, EventKind::kTillage, 1, 2), "1\n4  20  3\n");
+    {
+        // One there that cannot be read now is kept too, not taken for one
+        // never made and replaced by the empty year.
+        const std::string tillage = EventFilePath(kFolder, EventKind::kTillage, 1, 2);
+        vesk::platform::ScopedReadFailure failing(tillage.substr(tillage.find_last_of('\\') + 1) + "=ENFILE");
+        ASSERT_TRUE(WriteDefaultYearFiles(kFolder, 1, 2));
+    }
+    EXPECT_EQ(drive.Read(EventFilePath(kFolder, EventKind::kTillage, 1, 2)), "1\n4  20  3\n") << "kept as it was";
     ASSERT_TRUE(WriteDefaultYearFiles(kFolder, 1, 2));
     EXPECT_EQ(drive.Read(EventFilePath(kFolder, EventKind::kTillage, 1, 2)), "1\n4  20  3\n") << "kept as it was";
     EXPECT_EQ(drive.Read(CropYearPath(kFolder, 1, 2)), "0\n");

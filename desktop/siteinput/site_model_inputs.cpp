@@ -407,7 +407,10 @@ int PlanManureFacilityFiles(EngineInputSet& set) {
             continue;
         }
         if (!outcome) return RefuseInput(FormatText("Year %d, feedlots: ", year) + outcome.message);
-        set.Write(countTarget, *ReadFileText(countPath));
+        ReadOutcome again;
+        std::optional<std::string> countText = ReadFileText(countPath, &again);
+        if (!countText) return RefuseInput(FormatText("Year %d, feedlots: ", year) + again.message);
+        set.Write(countTarget, std::move(*countText));
         for (int lot = 1; lot <= count.count; ++lot) {
             const std::string path = FeedlotPath(year, lot);
             Feedlot& feedlot = feedlots.emplace_back(Feedlot{year, lot, {}});

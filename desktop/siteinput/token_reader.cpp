@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "vesk/platform/paths.h"
 
@@ -39,16 +40,48 @@ ReadOutcome ReadOutcome::Malformed(std::string path, const std::string& detail) 
     return outcome;
 }
 
+ReadOutcome ReadOutcome::Unreadable(std::string path, int error, bool atRead) {
+    ReadOutcome outcome;
+    outcome.status = ReadStatus::kUnreadable;
+    outcome.error = error;
+    outcome.message = (atRead ? "Cannot read " : "Cannot open ") + path + ": " + std::strerror(error);
+    outcome.path = std::move(path);
+    return outcome;
+}
+
+ReadOutcome ReadOutcome::OpenFailed(std::string path, int error) {
+    return platform::IsNotThere(error) ? Missing(std::move(path)) : Unreadable(std::move(path), error, false);
+}
+
 FileFormatError::FileFormatError(std::string path, std::string detail)
     : std::runtime_error("Error in file " + path + ": " + detail), path_(std::move(path)), detail_(std::move(detail)) {}
 
-std::optional<std::string> ReadFileText(std::string_view systemPath) {
+std::optional<std::string> ReadFileText(std::string_view systemPath, ReadOutcome* failure) {
+    errno = 0;
     platform::UniqueFile file = platform::OpenUniqueFile(systemPath, "rb");
-    if (!file) return std::nullopt;
+    if (!file) {
+        if (failure != nullptr) *failure = ReadOutcome::OpenFailed(std::string(systemPath), errno != 0 ? errno : EIO);
+        return std::nullopt;
+    }
     std::string text;
     char block[4096];
-    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file.get())) > 0;) text.append(block, n);
-    if (std::ferror(file.get())) return std::nullopt;
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const std::size_t n = std::fread(block, 1, sizeof block, file.get());
+        text.append(block, n);
+        if (std::ferror(file.get())) {
+            error = errno;
+            break;
+        }
+        if (n == 0) break;
+    }
+    if (std::ferror(file.get())) {
+        if (failure != nullptr) {
+            *failure = ReadOutcome::Unreadable(std::string(systemPath), error != 0 ? error : EIO, true);
+        }
+        return std::nullopt;
+    }
     return text;
 }
 
@@ -58,8 +91,8 @@ TokenReader::TokenReader(std::string text, std::string path) : text_(std::move(t
     if (text_.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) text_.erase(0, kByteOrderMark.size());
 }
 
-std::optional<TokenReader> TokenReader::Open(std::string_view systemPath) {
-    std::optional<std::string> text = ReadFileText(systemPath);
+std::optional<TokenReader> TokenReader::Open(std::string_view systemPath, ReadOutcome* failure) {
+    std::optional<std::string> text = ReadFileText(systemPath, failure);
     if (!text) return std::nullopt;
     return TokenReader(std::move(*text), std::string(systemPath));
 }

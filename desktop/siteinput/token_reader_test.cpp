@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "test_drive.h"
+#include "vesk/platform/result_file.h"
 
 namespace {
 
@@ -92,6 +93,52 @@ TEST(TokenReader, AMissingFileIsReportedAsMissing) {
     const ReadOutcome outcome = vesk::siteinput::ReadChecked("\\nothing", [](TokenReader&) {});
     EXPECT_EQ(outcome.status, ReadStatus::kMissing);
     EXPECT_EQ(outcome.message, "Cannot open \\nothing");
+}
+
+// A file that is there but cannot be opened or read now is told apart from
+// one that is not there, with the system's reason; every reader that knows
+// only "missing" would otherwise take it for a file never made.
+TEST(TokenReader, AFileThatCannotBeOpenedOrReadIsUnreadableWithTheReason) {
+    vesk::testing::TestDrive drive;
+    drive.Write("\\Inter\\region_yr3", "350 0 1\n");
+    struct Case {
+        const char* failing;  // VESK_FAIL_READ
+        const char* path;
+        ReadStatus status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "\\Inter\\region_yr3", ReadStatus::kOk, ""},
+        {"", "\\Inter\\region_yr4", ReadStatus::kMissing, "Cannot open \\Inter\\region_yr4"},
+        {"", "\\Inter\\region_yr3\\x", ReadStatus::kMissing, "Cannot open \\Inter\\region_yr3\\x"},
+        {"region_yr3=ENFILE", "\\Inter\\region_yr3", ReadStatus::kUnreadable,
+         "Cannot open \\Inter\\region_yr3: Too many open files in system"},
+        {"region_yr3=EIO:read", "\\Inter\\region_yr3", ReadStatus::kUnreadable,
+         "Cannot read \\Inter\\region_yr3: Input/output error"},
+        {"region_yr3=ENOENT", "\\Inter\\region_yr3", ReadStatus::kMissing, "Cannot open \\Inter\\region_yr3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.failing) + " " + c.path);
+        vesk::platform::ScopedReadFailure failing(c.failing);
+        bool read = false;
+        const ReadOutcome outcome =
+            vesk::siteinput::ReadChecked(c.path, [&](TokenReader& r) { read = r.Int("v") == 350; });
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(read, c.status == ReadStatus::kOk);
+        EXPECT_FALSE(outcome.ok() && c.status != ReadStatus::kOk);
+        // The plain readers say the same through `failure`.
+        ReadOutcome failure;
+        const bool text = vesk::siteinput::ReadFileText(c.path, &failure).has_value();
+        EXPECT_EQ(text, c.status == ReadStatus::kOk);
+        if (!text) {
+            EXPECT_EQ(failure.message, c.message);
+        }
+        EXPECT_EQ(TokenReader::Open(c.path, &failure).has_value(), c.status == ReadStatus::kOk);
+        if (!text) {
+            EXPECT_EQ(failure.status, c.status);
+        }
+    }
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ bool SoilProfileDialog::OnInitDialog() {
     if (outcome) {
         last.description = profile.description;
         profile = std::move(last);
-    } else if (outcome.status == ReadStatus::kMalformed) {
+    } else if (outcome.status != ReadStatus::kMissing) {
         platform::MessageBox(outcome.message);
     }
     return Dialog::OnInitDialog();

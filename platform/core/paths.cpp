@@ -252,6 +252,49 @@ FILE* ReplaceExistingFile(const std::string& path, const std::string& hostMode) 
     return file;
 }
 
+// A stream over `file` whose first read fails with `error` and whose later
+// reads, seeks and close are the file's: the read failure VESK_FAIL_READ
+// asks for (result_file.h).
+struct FailingRead {
+    FILE* file;
+    int error;
+};
+
+ssize_t FailingReadRead(void* cookie, char* buffer, std::size_t size) {
+    auto* f = static_cast<FailingRead*>(cookie);
+    if (f->error != 0) {
+        errno = std::exchange(f->error, 0);
+        return -1;
+    }
+    const std::size_t n = std::fread(buffer, 1, size, f->file);
+    return n == 0 && std::ferror(f->file) != 0 ? -1 : static_cast<ssize_t>(n);
+}
+
+int FailingReadSeek(void* cookie, off64_t* offset, int whence) {
+    auto* f = static_cast<FailingRead*>(cookie);
+    if (::fseeko(f->file, *offset, whence) != 0) return -1;
+    *offset = ::ftello(f->file);
+    return 0;
+}
+
+int FailingReadClose(void* cookie) {
+    auto* f = static_cast<FailingRead*>(cookie);
+    const int closed = std::fclose(f->file);
+    delete f;
+    return closed;
+}
+
+FILE* FailingFirstRead(FILE* file, const std::string& mode, int error) {
+    auto* cookie = new FailingRead{file, error};
+    const cookie_io_functions_t io{&FailingReadRead, nullptr, &FailingReadSeek, &FailingReadClose};
+    FILE* stream = ::fopencookie(cookie, mode.c_str(), io);
+    if (stream == nullptr) {
+        std::fclose(file);
+        delete cookie;
+    }
+    return stream;
+}
+
 }  // namespace
 
 fs::path DriveRoot() {
@@ -423,7 +466,23 @@ FILE* OpenFile(std::string_view systemPath, const char* mode) {
             std::clearerr(file);
         }
     }
+    if (file != nullptr && hostMode[0] == 'r') {
+        if (const InjectedFailure injected = InjectedReadFailure(resolved.path); injected.error != 0) {
+            if (injected.atRead) return FailingFirstRead(file, hostMode, injected.error);
+            std::fclose(file);
+            errno = injected.error;
+            return nullptr;
+        }
+    }
     return file;
+}
+
+bool IsNotThere(int error) { return error == ENOENT || error == ENOTDIR; }
+
+int ReadingError(std::string_view systemPath) {
+    errno = 0;
+    if (UniqueFile file = OpenUniqueFile(systemPath, "rb")) return 0;
+    return errno != 0 ? errno : EIO;
 }
 
 UniqueFile OpenUniqueFile(std::string_view systemPath, const char* mode) {
@@ -461,6 +520,8 @@ bool WriteFileAtomically(std::string_view systemPath, std::string_view contents)
         errno = EISDIR;
         return false;
     }
+    // A wrong injection is refused before anything is written.
+    CheckFailureInjections();
 
     static std::atomic<unsigned> counter{0};
     const std::string prefix =

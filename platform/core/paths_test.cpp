@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "vesk/platform/result_file.h"
+
 namespace vesk::platform {
 namespace {
 
@@ -477,6 +479,97 @@ TEST_F(PathsTest, FileExistsOnlyForReadableFiles) {
     EXPECT_TRUE(FileExists("\\lib\\crop.TXT"));
     EXPECT_FALSE(FileExists("\\lib\\folder"));
     EXPECT_FALSE(FileExists("\\lib\\soil.txt"));
+}
+
+// ReadingError tells a file that is not there (nothing at the name, or a
+// file where a folder should be) from one there that cannot be read now.
+TEST_F(PathsTest, ReadingErrorTellsAMissingFileFromAnUnreadableOne) {
+    Touch("Lib/Crop.txt", "wheat");
+    EXPECT_EQ(ReadingError("\\lib\\crop.TXT"), 0);
+    EXPECT_EQ(ReadingError("\\lib\\soil.txt"), ENOENT);
+    EXPECT_EQ(ReadingError("\\lib\\crop.txt\\soil.txt"), ENOTDIR);
+    EXPECT_TRUE(IsNotThere(ReadingError("\\lib\\soil.txt")));
+    EXPECT_TRUE(IsNotThere(ReadingError("\\nofolder\\soil.txt")));
+    ScopedReadFailure failing("Lib/Crop.txt=ENFILE");
+    EXPECT_EQ(ReadingError("\\lib\\crop.TXT"), ENFILE);
+    EXPECT_FALSE(IsNotThere(ENFILE));
+    EXPECT_FALSE(FileExists("\\lib\\crop.TXT"));
+}
+
+// VESK_FAIL_READ fails the open, or the first read, of the files it names
+// as they are opened for reading; writes, other names and a file not there
+// go as they would.
+TEST_F(PathsTest, AnInjectedReadFailureFailsTheOpenOrTheFirstRead) {
+    const std::string bom = "\xEF\xBB\xBF";
+    Touch("Inter/region_yr3", bom + "350 0 1\n");
+    Touch("Inter/region_yr2", "360 0 1\n");
+    const auto readAll = [](FILE* file, int& error) {
+        std::string text;
+        char buffer[8];
+        errno = 0;
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+        error = std::ferror(file) ? errno : 0;
+        return text;
+    };
+    struct Case {
+        const char* named;
+        const char* mode;
+        int openError;  // 0: it opens
+        int readError;  // of its first read
+        std::string read;
+    };
+    const Case cases[] = {
+        {"inter/REGION_YR3=ENFILE", "r", ENFILE, 0, ""},
+        {"region_yr3", "rb", EIO, 0, ""},
+        {"region_yr3:open", "r", EIO, 0, ""},
+        {"region_yr3=ENOENT", "r", ENOENT, 0, ""},
+        {"region_yr3=EIO:read", "rb", 0, EIO, ""},
+        // The byte-order mark is passed before the read that fails.
+        {"region_yr3=EMFILE:read", "r", 0, EMFILE, ""},
+        {"yr3", "r", 0, 0, "350 0 1\n"},
+        {"region_yr2,other", "r", 0, 0, "350 0 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        ScopedReadFailure failing(c.named);
+        errno = 0;
+        UniqueFile file = OpenUniqueFile("\\Inter\\region_yr3", c.mode);
+        if (c.openError != 0) {
+            EXPECT_EQ(file, nullptr);
+            EXPECT_EQ(errno, c.openError);
+            continue;
+        }
+        ASSERT_NE(file, nullptr);
+        int error = 0;
+        EXPECT_EQ(readAll(file.get(), error), c.read);
+        EXPECT_EQ(error, c.readError);
+    }
+    {
+        // After the failed first read the file reads on; a seek reaches it too.
+        ScopedReadFailure failing("region_yr3=EIO:read");
+        UniqueFile file = OpenUniqueFile("\\Inter\\region_yr3", "rb");
+        ASSERT_NE(file, nullptr);
+        char byte = 0;
+        EXPECT_EQ(std::fread(&byte, 1, 1, file.get()), 0u);
+        std::clearerr(file.get());
+        ASSERT_EQ(std::fseek(file.get(), 3, SEEK_SET), 0);
+        int error = 0;
+        EXPECT_EQ(readAll(file.get(), error), "350 0 1\n");
+        EXPECT_EQ(error, 0);
+    }
+    {
+        // "@K" counts the opens of files the entry names that would have
+        // opened: a file not there is not one, a write is not one.
+        ScopedReadFailure failing("Inter/region_yr@2=EACCES");
+        EXPECT_EQ(OpenUniqueFile("\\Inter\\region_yr", "r"), nullptr);
+        EXPECT_EQ(errno, ENOENT);
+        Touch("Inter/region_yr", "1\n");
+        EXPECT_NE(OpenUniqueFile("\\Inter\\region_yr", "a"), nullptr);
+        EXPECT_NE(OpenUniqueFile("\\Inter\\region_yr", "r"), nullptr);
+        EXPECT_EQ(OpenUniqueFile("\\Inter\\region_yr", "r"), nullptr);
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_NE(OpenUniqueFile("\\Inter\\region_yr", "r"), nullptr);
+    }
 }
 
 TEST_F(PathsTest, RemoveFileRemovesTheDifferentlyCasedFileButNoFolder) {

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "vesk/platform/exit.h"
 #include "vesk/platform/paths.h"
@@ -154,17 +154,134 @@ const std::string kNoPath;  // and no problem
 
 namespace {
 
-// The error an entry's "=NAME" asks for, or 0 when it names none known.
-int ErrorNamed(std::string_view name) {
-    static const struct {
-        const char* name;
-        int error;
-    } kErrors[] = {{"ENOSPC", ENOSPC}, {"EROFS", EROFS}, {"EIO", EIO},     {"EDQUOT", EDQUOT},
-                   {"EACCES", EACCES}, {"EPERM", EPERM}, {"EFBIG", EFBIG}, {"ENOENT", ENOENT}};
-    for (const auto& e : kErrors) {
-        if (name == e.name) return e.error;
+struct NamedError {
+    const char* name;
+    int error;
+};
+
+// What a test may inject: the variable, the reasons it knows, the one an
+// entry without "=ERROR" gives, and whether an entry may name the step.
+struct InjectionKind {
+    const char* variable;
+    std::vector<NamedError> errors;
+    int defaultError;
+    bool steps;  // ":open" or ":read" may end an entry
+};
+
+const InjectionKind& WriteInjection() {
+    static const InjectionKind kind{"VESK_FAIL_WRITE",
+                                    {{"ENOSPC", ENOSPC},
+                                     {"EROFS", EROFS},
+                                     {"EIO", EIO},
+                                     {"EDQUOT", EDQUOT},
+                                     {"EACCES", EACCES},
+                                     {"EPERM", EPERM},
+                                     {"EFBIG", EFBIG},
+                                     {"ENOENT", ENOENT}},
+                                    ENOSPC,
+                                    false};
+    return kind;
+}
+
+const InjectionKind& ReadInjection() {
+    static const InjectionKind kind{"VESK_FAIL_READ",
+                                    {{"EIO", EIO},
+                                     {"ENFILE", ENFILE},
+                                     {"EMFILE", EMFILE},
+                                     {"EACCES", EACCES},
+                                     {"EPERM", EPERM},
+                                     {"ENOENT", ENOENT},
+                                     {"ENOTDIR", ENOTDIR},
+                                     {"ENOMEM", ENOMEM}},
+                                    EIO,
+                                    true};
+    return kind;
+}
+
+struct InjectionEntry {
+    std::string tail;  // folded, with '/' separators
+    int nth = 0;       // 0: every file the entry names
+    InjectedFailure failure;
+};
+
+// One variable's entries as last parsed, and how many files each "@K"
+// entry has matched since its value was set.
+struct InjectionState {
+    std::mutex guard;
+    bool parsed = false;
+    std::string value;
+    std::vector<InjectionEntry> entries;
+    std::vector<int> seen;
+};
+
+InjectionState& StateOf(const InjectionKind& kind) {
+    static InjectionState write;
+    static InjectionState read;
+    return &kind == &WriteInjection() ? write : read;
+}
+
+bool EndsWith(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The entries of `value`, or the refusal of the first that does not parse:
+// a test that names a reason, a count or a step wrongly would otherwise run
+// as if it had asked for nothing, writing and reading for real.
+std::vector<InjectionEntry> ParseEntries(const InjectionKind& kind, const std::string& value, std::string& refusal) {
+    std::vector<InjectionEntry> entries;
+    std::string known;
+    for (const NamedError& e : kind.errors) known += (known.empty() ? "" : ", ") + std::string(e.name);
+    const std::string syntax = kind.steps ? "ENDING[@K][=ERROR][:open|:read]" : "ENDING[@K][=ERROR]";
+    std::size_t from = 0;
+    while (from <= value.size()) {
+        std::size_t comma = value.find(',', from);
+        if (comma == std::string::npos) comma = value.size();
+        const std::string entry = value.substr(from, comma - from);
+        from = comma + 1;
+        const auto refuse = [&](const std::string& why) {
+            refusal = std::string(kind.variable) + " holds the entry \"" + entry + "\": " + why + ". Each entry, " +
+                      "separated by commas, is " + syntax + "; the errors it knows are " + known + ".";
+            return std::vector<InjectionEntry>{};
+        };
+        InjectionEntry parsed;
+        parsed.failure.error = kind.defaultError;
+        std::string tail = entry;
+        if (kind.steps) {
+            if (EndsWith(tail, ":read")) {
+                parsed.failure.atRead = true;
+                tail.resize(tail.size() - 5);
+            } else if (EndsWith(tail, ":open")) {
+                tail.resize(tail.size() - 5);
+            }
+        }
+        if (const std::size_t equals = tail.rfind('='); equals != std::string::npos) {
+            const std::string name = tail.substr(equals + 1);
+            parsed.failure.error = 0;
+            for (const NamedError& e : kind.errors) {
+                if (name == e.name) parsed.failure.error = e.error;
+            }
+            if (parsed.failure.error == 0) return refuse("\"" + name + "\" is no error it knows");
+            tail.resize(equals);
+        }
+        if (const std::size_t at = tail.rfind('@'); at != std::string::npos) {
+            char* end = nullptr;
+            const long n = std::strtol(tail.c_str() + at + 1, &end, 10);
+            if (at + 1 == tail.size() || *end != '\0' || n < 1 || n > 1000000) {
+                return refuse("\"" + tail.substr(at) + "\" is no count @K of K from 1 to 1000000");
+            }
+            parsed.nth = static_cast<int>(n);
+            tail.resize(at);
+        }
+        if (EndsWith(tail, ":read") || EndsWith(tail, ":open")) {
+            return refuse(kind.steps ? "the step goes last, after @K and =ERROR"
+                                     : "a step :open or :read is VESK_FAIL_READ's");
+        }
+        if (tail.empty()) return refuse("it names no file");
+        for (char& c : tail) c = c == '\\' ? '/' : FoldAscii(c);
+        parsed.tail = std::move(tail);
+        entries.push_back(std::move(parsed));
     }
-    return 0;
+    return entries;
 }
 
 // Whether `tail` (folded) ends `hostPath` at a folder boundary.
@@ -178,66 +295,95 @@ bool EndsAtBoundary(std::string_view hostPath, const std::string& tail) {
     return start == 0 || hostPath[start - 1] == '/' || tail.front() == '/';
 }
 
+// The entries of the variable's present value, parsed once for each value;
+// false with the refusal when one does not parse.
+bool CheckInjection(const InjectionKind& kind, const char* value, InjectionState& state, std::string& refusal) {
+    if (state.parsed && state.value == value) return true;
+    std::vector<InjectionEntry> entries = ParseEntries(kind, value, refusal);
+    if (!refusal.empty()) {
+        state.parsed = false;
+        return false;
+    }
+    state.parsed = true;
+    state.value = value;
+    state.entries = std::move(entries);
+    state.seen.assign(state.entries.size(), 0);
+    return true;
+}
+
+// Set while the refusal of a wrong entry is being shown: a message host
+// that writes the message to a file asks again, and is let through.
+thread_local bool refusing = false;
+
+// Both variables are checked whichever is asked, so that a wrong entry of
+// either is refused at the first file the process writes or reads.
+InjectedFailure Injected(const InjectionKind& kind, std::string_view hostPath) {
+    InjectedFailure failure;
+    if (refusing) return failure;
+    const InjectionKind* const kinds[] = {&WriteInjection(), &ReadInjection()};
+    for (const InjectionKind* k : kinds) {
+        const char* value = std::getenv(k->variable);
+        if (value == nullptr || *value == '\0') continue;
+        InjectionState& state = StateOf(*k);
+        std::string refusal;
+        {
+            std::lock_guard lock(state.guard);
+            if (CheckInjection(*k, value, state, refusal) && k == &kind) {
+                for (std::size_t i = 0; i < state.entries.size(); ++i) {
+                    const InjectionEntry& entry = state.entries[i];
+                    if (!EndsAtBoundary(hostPath, entry.tail)) continue;
+                    if (entry.nth == 0 || ++state.seen[i] == entry.nth) {
+                        failure = entry.failure;
+                        break;
+                    }
+                }
+            }
+        }
+        if (!refusal.empty()) {
+            refusing = true;
+            struct Reset {
+                ~Reset() { refusing = false; }
+            } reset;
+            FatalExit(refusal);
+        }
+    }
+    return failure;
+}
+
+// Sets a variable for a scope and puts back what it was.
+void SetVariable(const char* variable, const std::string& value, bool& had, std::string& before) {
+    if (const char* old = std::getenv(variable)) {
+        had = true;
+        before = old;
+    }
+    ::setenv(variable, value.c_str(), 1);
+}
+
+void RestoreVariable(const char* variable, bool had, const std::string& before) {
+    if (had) {
+        ::setenv(variable, before.c_str(), 1);
+    } else {
+        ::unsetenv(variable);
+    }
+}
+
 }  // namespace
 
-int InjectedWriteFailure(std::string_view hostPath) {
-    const char* named = std::getenv("VESK_FAIL_WRITE");
-    if (named == nullptr || *named == '\0') return 0;
-    // How many files each "@K" entry has matched so far in this process,
-    // counted afresh whenever the variable changes.
-    static std::mutex guard;
-    static std::string counted;
-    static std::map<std::string, int> seen;
-    const std::string list = named;
-    std::size_t from = 0;
-    while (from <= list.size()) {
-        std::size_t comma = list.find(',', from);
-        if (comma == std::string::npos) comma = list.size();
-        const std::string entry = list.substr(from, comma - from);
-        from = comma + 1;
-        std::string tail = entry;
-        int error = ENOSPC;
-        if (const std::size_t equals = tail.rfind('='); equals != std::string::npos) {
-            error = ErrorNamed(std::string_view(tail).substr(equals + 1));
-            tail.resize(equals);
-            if (error == 0) continue;
-        }
-        int nth = 0;  // every file the entry names
-        if (const std::size_t at = tail.rfind('@'); at != std::string::npos) {
-            char* end = nullptr;
-            const long n = std::strtol(tail.c_str() + at + 1, &end, 10);
-            if (at + 1 == tail.size() || *end != '\0' || n < 1 || n > 1000000) continue;
-            nth = static_cast<int>(n);
-            tail.resize(at);
-        }
-        for (char& c : tail) c = c == '\\' ? '/' : FoldAscii(c);
-        if (!EndsAtBoundary(hostPath, tail)) continue;
-        if (nth == 0) return error;
-        std::lock_guard<std::mutex> lock(guard);
-        if (counted != list) {
-            counted = list;
-            seen.clear();
-        }
-        if (++seen[entry] == nth) return error;
-    }
-    return 0;
-}
+int InjectedWriteFailure(std::string_view hostPath) { return Injected(WriteInjection(), hostPath).error; }
+
+InjectedFailure InjectedReadFailure(std::string_view hostPath) { return Injected(ReadInjection(), hostPath); }
+
+void CheckFailureInjections() { (void)Injected(WriteInjection(), {}); }
 
 ScopedWriteFailure::ScopedWriteFailure(const std::string& named) {
-    if (const char* before = std::getenv("VESK_FAIL_WRITE")) {
-        had_ = true;
-        before_ = before;
-    }
-    ::setenv("VESK_FAIL_WRITE", named.c_str(), 1);
+    SetVariable("VESK_FAIL_WRITE", named, had_, before_);
 }
 
-ScopedWriteFailure::~ScopedWriteFailure() {
-    if (had_) {
-        ::setenv("VESK_FAIL_WRITE", before_.c_str(), 1);
-    } else {
-        ::unsetenv("VESK_FAIL_WRITE");
-    }
-}
+ScopedWriteFailure::~ScopedWriteFailure() { RestoreVariable("VESK_FAIL_WRITE", had_, before_); }
+
+ScopedReadFailure::ScopedReadFailure(const std::string& named) { SetVariable("VESK_FAIL_READ", named, had_, before_); }
+
+ScopedReadFailure::~ScopedReadFailure() { RestoreVariable("VESK_FAIL_READ", had_, before_); }
 
 ResultFile::ResultFile() = default;
 
@@ -263,6 +409,8 @@ ResultFile ResultFile::Open(std::string_view systemPath, Mode mode) {
     State& state = *file.state_;
     state.path = systemPath;
     const std::string host = ResolvePath(systemPath).string();
+    // A wrong injection is refused before anything at the name changes.
+    CheckFailureInjections();
     state.fd = mode == Mode::kAppend ? OpenToAppend(host) : OpenToCreate(host);
     if (state.fd < 0) {
         state.reason = ReasonOf(errno, mode);

@@ -37,9 +37,11 @@ protected:
         fs::create_directories(Outside());
         SetDriveRootOverride(Drive());
         ::unsetenv("VESK_FAIL_WRITE");
+        ::unsetenv("VESK_FAIL_READ");
     }
     void TearDown() override {
         ::unsetenv("VESK_FAIL_WRITE");
+        ::unsetenv("VESK_FAIL_READ");
         SetDriveRootOverride(std::nullopt);
         fs::remove_all(base_);
     }
@@ -195,7 +197,7 @@ TEST_F(ResultFileTest, AnInjectedFailureIsTheFirstWriteOfTheNamedFile) {
 // drive: the transient failure of a name written well before, and a drive
 // that cannot be written.
 TEST_F(ResultFileTest, AnInjectionCanNameTheKthFileAndItsReason) {
-    ::setenv("VESK_FAIL_WRITE", "other.csv,Scratch.tmp@3,RunLock=EROFS,bad@0,bad2=EWHAT", 1);
+    ::setenv("VESK_FAIL_WRITE", "other.csv,Scratch.tmp@3,RunLock=EROFS", 1);
     const char* const kNoSpace = "Cannot write \\out\\scratch.tmp: No space left on device";
     EXPECT_EQ(WriteThrough("\\out\\scratch.tmp", Mode::kCreate, "1\n"), "");
     EXPECT_EQ(WriteThrough("\\out\\scratch.tmp", Mode::kCreate, "2\n"), "");
@@ -203,14 +205,55 @@ TEST_F(ResultFileTest, AnInjectionCanNameTheKthFileAndItsReason) {
     EXPECT_EQ(WriteThrough("\\out\\scratch.tmp", Mode::kCreate, "4\n"), "");
     EXPECT_EQ(Read(Drive() / "out" / "scratch.tmp"), "4\n");
     EXPECT_EQ(WriteThrough("\\out\\RunLock", Mode::kCreate, "x\n"), "Cannot write \\out\\RunLock: Read-only file system");
-    EXPECT_EQ(WriteThrough("\\out\\bad", Mode::kCreate, "x\n"), "");
-    EXPECT_EQ(WriteThrough("\\out\\bad2", Mode::kCreate, "x\n"), "");
     // Without "@K" every file the entry names fails, as a full drive would.
     EXPECT_NE(WriteThrough("\\out\\other.csv", Mode::kCreate, "x\n"), "");
     EXPECT_NE(WriteThrough("\\out\\other.csv", Mode::kCreate, "x\n"), "");
     // A changed variable counts afresh.
     ::setenv("VESK_FAIL_WRITE", "Scratch.tmp@1", 1);
     EXPECT_EQ(WriteThrough("\\out\\scratch.tmp", Mode::kCreate, "5\n"), kNoSpace);
+}
+
+// An entry of VESK_FAIL_WRITE or VESK_FAIL_READ that does not parse ends the
+// process at the first file written, naming the variable, the entry and the
+// errors it knows, before the file is touched: it must not run as if the
+// test had asked for nothing.
+TEST_F(ResultFileTest, AnInjectionEntryThatDoesNotParseIsRefusedBeforeAnyWrite) {
+    struct Case {
+        const char* variable;
+        const char* value;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"VESK_FAIL_WRITE", "table.csv=EWHAT",
+         "VESK_FAIL_WRITE holds the entry \"table.csv=EWHAT\": \"EWHAT\" is no error it knows. Each entry, separated "
+         "by commas, is ENDING[@K][=ERROR]; the errors it knows are ENOSPC, EROFS, EIO, EDQUOT, EACCES, EPERM, EFBIG, "
+         "ENOENT."},
+        {"VESK_FAIL_WRITE", "other.csv,table.csv@0", "the entry \"table.csv@0\": \"@0\" is no count @K"},
+        {"VESK_FAIL_WRITE", "table.csv@x=EIO", "\"@x\" is no count"},
+        {"VESK_FAIL_WRITE", "table.csv,", "the entry \"\": it names no file"},
+        {"VESK_FAIL_WRITE", "table.csv=ENFILE", "\"ENFILE\" is no error it knows"},
+        {"VESK_FAIL_WRITE", "table.csv:read", "a step :open or :read is VESK_FAIL_READ's"},
+        {"VESK_FAIL_READ", "region_yr3=ENOSPC",
+         "VESK_FAIL_READ holds the entry \"region_yr3=ENOSPC\": \"ENOSPC\" is no error it knows. Each entry, "
+         "separated by commas, is ENDING[@K][=ERROR][:open|:read]; the errors it knows are EIO, ENFILE, EMFILE, "
+         "EACCES, EPERM, ENOENT, ENOTDIR, ENOMEM."},
+        {"VESK_FAIL_READ", "region_yr3:read=EIO", "the step goes last"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Write(Drive() / "out" / "table.csv", "previous\n");
+        ::setenv(c.variable, c.value, 1);
+        const std::string said = FatalMessage([] { (void)WriteThrough("\\out\\table.csv", Mode::kCreate, "new\n"); });
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        // Asked again, it is refused again.
+        EXPECT_NE(FatalMessage([] { (void)WriteThrough("\\out\\table.csv", Mode::kAppend, "new\n"); }), "");
+        EXPECT_EQ(Read(Drive() / "out" / "table.csv"), "previous\n");
+        ::unsetenv(c.variable);
+    }
+    // Every name it knows is taken.
+    ::setenv("VESK_FAIL_READ", "a=EIO,b=ENFILE:read,c=EMFILE:open,d@2=EACCES,e=EPERM,f=ENOENT,g=ENOTDIR,h=ENOMEM", 1);
+    EXPECT_EQ(FatalMessage([] { (void)WriteThrough("\\out\\table.csv", Mode::kCreate, "new\n"); }), "");
+    ::unsetenv("VESK_FAIL_READ");
 }
 
 // A piece larger than the buffer goes out at once: its failure is known

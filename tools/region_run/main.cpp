@@ -159,6 +159,8 @@ int RunHere(const Options& o, const fs::path& progress = {}, std::string* proble
     rg::RegionalRun run;
     run.options.firstCell = o.firstCell;
     run.options.lastCell = o.lastCell;
+    // A worker's cells are its chunk of a range its parent checked.
+    if (!o.worker) run.options.cellsSource = "--cells";
     run.options.showEndMessage = !o.worker;
     run.options.nameTables = !o.worker;
     // main holds the drive; a worker's drive is its own.
@@ -276,6 +278,17 @@ int RunWorker(const Options& o) {
 }
 
 int RunWorkers(const Options& o, const fs::path& self) {
+    // --cells is checked against the region as the run in one process
+    // checks it, before any worker is planned.
+    if (o.firstCell > 0) {
+        rg::RegionRunSettings settings;
+        if (!rg::ReadRegionRunSettings(settings)) return 1;
+        if (const std::string refused = rg::CheckRunCells(settings, o.firstCell, o.lastCell, "--cells");
+            !refused.empty()) {
+            vesk::platform::MessageBox(refused);
+            return 1;
+        }
+    }
     rg::WorkerRun run;
     run.drive = o.drive;
     run.host = self;
@@ -401,8 +414,9 @@ int main(int argc, char** argv) {
     }
     // A drive without a region (a folder not there, or one Region > Input
     // never wrote to) is refused leaving it as it was found, the hold's
-    // folders too. One spelled otherwise is left to the run, which names it.
-    if (!vesk::platform::FileExists(rg::kRegionInputPath) &&
+    // folders too. One spelled otherwise, or there but not readable now, is
+    // left to the run, which names it (and the reason).
+    if (vesk::platform::IsNotThere(vesk::platform::ReadingError(rg::kRegionInputPath)) &&
         vesk::platform::SpellingNote(rg::kRegionInputPath).empty()) {
         held->ReleaseRemovingMadeFolders();
         const fs::path input = vesk::platform::ResolvePath(rg::kRegionInputPath);

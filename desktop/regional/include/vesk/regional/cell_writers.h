@@ -136,9 +136,10 @@ std::string RegionInputPath();
 std::string RegionYearPath(int year);
 
 // Reads region_input; false after a message naming the file and the value
-// (a missing file: "Cannot open <path>").
+// (a missing file: "Cannot open <path>"). A file that is there but cannot
+// be opened or read ends the process, naming it and the reason.
 bool ReadRegionRunSettings(RegionRunSettings& settings);
-// Reads region_yr<y>; false after a message naming the file and the value.
+// Reads region_yr<y>; the same.
 bool ReadYearConditions(int year, YearConditions& conditions);
 
 // ---- Site
@@ -224,8 +225,10 @@ struct LibraryDay {
 // cannot be read (no token "1", a day numbered out of step, a value that is
 // not a number, a temperature or precipitation outside what the engine's
 // climate reader takes, fewer than 365 days, a file beyond any year's
-// size), naming the file and its line.
-std::string ReadLibraryYear(const std::string& path, std::array<LibraryDay, 365>& days);
+// size), naming the file and its line; `missing`, when given, tells a file
+// that is not there ("Cannot open <path>"). A file that is there but cannot
+// be opened or read ends the process, naming it and the reason.
+std::string ReadLibraryYear(const std::string& path, std::array<LibraryDay, 365>& days, bool* missing = nullptr);
 
 // One drought-mode day and year file pair: the library year before the
 // target year (part 0) or the dry, mid or wet year (parts 1 to 3) with the

@@ -19,6 +19,7 @@
 
 #include "vesk/regional/cell_writers.h"
 #include "vesk/regional/region_state.h"
+#include "vesk/siteinput/token_reader.h"
 
 namespace vesk::regional {
 
@@ -141,9 +142,11 @@ struct RegionCellRecord {
 };
 
 // Reads the cell file; nullopt with the message (naming the file and the
-// value) when it cannot be read or holds more than the loop can.
+// value, or the file and the system's reason) when it is missing, cannot be
+// read or holds more than the loop can; `status` tells which.
 std::optional<RegionCellRecord> ReadRegionCellRecord(const std::string& systemPath, bool droughtMode,
-                                                     std::string* problem);
+                                                     std::string* problem,
+                                                     siteinput::ReadStatus* status = nullptr);
 
 // The table files of a region: <GIS folder><db>_<kind>.txt.
 std::string RegionTablePath(const CurrentRegion& region, const char* kind);

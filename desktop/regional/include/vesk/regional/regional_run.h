@@ -85,6 +85,10 @@ using CellEndFunction = decltype(&::Cell_end);
 struct RegionalRunOptions {
     int firstCell = 0;  // 0: region_input's first cell
     int lastCell = 0;   // 0: region_input's last cell
+    // What gave firstCell and lastCell, named when the region cannot hold
+    // them ("--cells" of region-run); empty when they are region_input's
+    // (a worker's chunk, cut from the range its parent checked).
+    std::string cellsSource;
     ModelLinkFunction modelLink = &::Model_link;
     CellEndFunction cellEnd = &::Cell_end;
     bool showEndMessage = true;
@@ -128,6 +132,12 @@ struct RegionalRunResult {
 // next counts the cells simulated, passed over and skipped, and the rest
 // names the skipped cells with the first few reasons.
 std::string RunClosingMessage(const RegionalRunResult& result);
+// A skipped cell's line of it, naming the cell once: "Cell <n> (<id>): why"
+// when the reason begins with the cell's own "Cell <id>: ", "Cell <n> (<id>,
+// <name>) ..." for the cell file's "Cell <id> (<name>) ...", else "Cell <n>:
+// why"; n is the cell's number in the run (its cell file), id the name the
+// reason gave it (the grid cell id, or the cell name).
+std::string SkippedCellLine(const SkippedCell& cell);
 // The exit status the headless host gives a run that ended: 0 when every
 // cell with cropland was simulated, kSkippedCellsStatus when a cell was
 // skipped or refused, 1 when no cell was simulated at all, kDriveHeldStatus
@@ -140,8 +150,11 @@ int RunEndStatus(const RegionalRunResult& result);
 // What the loop cannot run of region_input's counts and cells: simulated
 // years outside 1 to 99, a cell range that is empty, begins before 1 or
 // ends past the region's cell files. Empty when the run can go on, else
-// the message.
-std::string CheckRunCells(const RegionRunSettings& settings, int firstCell, int lastCell);
+// the message. `cellsSource` names what asked for the cells when it was not
+// region_input ("--cells"), and the message then names it with the
+// region's own range of cells.
+std::string CheckRunCells(const RegionRunSettings& settings, int firstCell, int lastCell,
+                          const std::string& cellsSource = {});
 
 struct WorkerRunOutcome;
 struct ChunkCells;

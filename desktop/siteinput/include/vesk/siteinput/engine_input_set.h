@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vesk/siteinput/token_reader.h"
+
 namespace vesk::siteinput {
 
 class EngineInputSet {
@@ -26,8 +28,9 @@ public:
 
     // The planned contents, or nullptr when the set does not write the file.
     const std::string* Planned(std::string_view systemPath) const;
-    // The planned contents, else the file on the drive, else nothing.
-    std::optional<std::string> PlannedOrOnDrive(std::string_view systemPath) const;
+    // The planned contents, else the file on the drive, else nothing; then
+    // `failure`, when given, says whether the file is missing or unreadable.
+    std::optional<std::string> PlannedOrOnDrive(std::string_view systemPath, ReadOutcome* failure = nullptr) const;
 
     // Writes every planned file, making its folders: first each under a
     // temporary name beside it, then, when all are whole, the planned

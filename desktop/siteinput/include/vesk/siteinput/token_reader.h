@@ -12,15 +12,19 @@
 
 namespace vesk::siteinput {
 
-// A file that could not be used: missing, or holding something its reader
-// cannot take.
-enum class ReadStatus { kOk, kMissing, kMalformed };
+// A file that could not be used: missing, there but not readable now (an
+// open or a read that failed: EIO, ENFILE, EACCES, ...), or holding
+// something its reader cannot take.
+enum class ReadStatus { kOk, kMissing, kMalformed, kUnreadable };
 
 struct ReadOutcome {
     ReadStatus status = ReadStatus::kOk;
     std::string path;
-    // kMissing: "Cannot open <path>"; kMalformed: "Error in file <path>: <what>".
+    // kMissing: "Cannot open <path>"; kMalformed: "Error in file <path>:
+    // <what>"; kUnreadable: "Cannot open <path>: <reason>" or "Cannot read
+    // <path>: <reason>".
     std::string message;
+    int error = 0;  // kUnreadable: the system's reason (errno)
 
     bool ok() const { return status == ReadStatus::kOk; }
     explicit operator bool() const { return ok(); }
@@ -28,6 +32,11 @@ struct ReadOutcome {
     static ReadOutcome Ok() { return {}; }
     static ReadOutcome Missing(std::string path);
     static ReadOutcome Malformed(std::string path, const std::string& detail);
+    // `atRead`: the file opened and a read of it failed.
+    static ReadOutcome Unreadable(std::string path, int error, bool atRead);
+    // Missing when `error` says nothing stands at the name (ENOENT,
+    // ENOTDIR), else Unreadable at the open.
+    static ReadOutcome OpenFailed(std::string path, int error);
 };
 
 // Thrown by TokenReader; the working-file readers turn it into a ReadOutcome.
@@ -42,8 +51,9 @@ private:
     std::string detail_;
 };
 
-// The whole file as bytes, or nothing when it cannot be opened.
-std::optional<std::string> ReadFileText(std::string_view systemPath);
+// The whole file as bytes, or nothing when it cannot be opened or read;
+// then `failure`, when given, says whether it is missing or unreadable.
+std::optional<std::string> ReadFileText(std::string_view systemPath, ReadOutcome* failure = nullptr);
 
 // The UTF-8 byte-order mark (EF BB BF) an editor may put before line 1.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -53,8 +63,9 @@ public:
     // A byte-order mark at the start of `text` is read as nothing.
     TokenReader(std::string text, std::string path);
 
-    // nullopt when the file cannot be opened.
-    static std::optional<TokenReader> Open(std::string_view systemPath);
+    // nullopt when the file cannot be opened or read; then `failure`, when
+    // given, says whether it is missing or unreadable.
+    static std::optional<TokenReader> Open(std::string_view systemPath, ReadOutcome* failure = nullptr);
 
     const std::string& path() const { return path_; }
 
@@ -97,8 +108,9 @@ private:
 // FileFormatError) and turns the result into a ReadOutcome.
 template <class Body>
 ReadOutcome ReadChecked(std::string_view systemPath, Body&& body) {
-    std::optional<TokenReader> reader = TokenReader::Open(systemPath);
-    if (!reader) return ReadOutcome::Missing(std::string(systemPath));
+    ReadOutcome failure;
+    std::optional<TokenReader> reader = TokenReader::Open(systemPath, &failure);
+    if (!reader) return failure;
     try {
         body(*reader);
     } catch (const FileFormatError& error) {

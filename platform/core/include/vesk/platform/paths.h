@@ -53,9 +53,11 @@ std::string WithSpellingNote(std::string message, std::string_view systemPath);
 std::optional<std::string> DrivePathOf(std::string_view path);
 
 // fopen through the resolver. Writing a name that exists in another case
-// writes that file. Directories cannot be opened. nullptr on failure. A
-// text file opened for reading ("r") starts after a UTF-8 byte-order mark
-// before its first byte, if it has one.
+// writes that file. Directories cannot be opened. nullptr on failure, with
+// the reason in errno. A text file opened for reading ("r") starts after a
+// UTF-8 byte-order mark before its first byte, if it has one. A file
+// opened for reading fails its open or its first read as VESK_FAIL_READ
+// asks (result_file.h).
 FILE* OpenFile(std::string_view systemPath, const char* mode);
 
 struct FileCloser {
@@ -77,6 +79,14 @@ bool RemoveFile(std::string_view systemPath);
 
 // True when the file can be opened for reading.
 bool FileExists(std::string_view systemPath);
+
+// Why the file cannot be opened for reading (an errno value), or 0 when it
+// can: IsNotThere tells a file that is not there from one that is there but
+// cannot be read now (EIO, ENFILE, EACCES, ...).
+int ReadingError(std::string_view systemPath);
+
+// ENOENT and ENOTDIR: nothing, or no folder, stands at the name.
+bool IsNotThere(int error);
 
 // Replaces the file with `contents` through a temporary file in the same
 // folder, so the old file stays whole if anything fails; a symbolic link at

@@ -28,6 +28,21 @@
 // scratch file, "RegionClimateSource.tmp@2"); "=ERROR" gives the failure
 // another reason than ENOSPC (EROFS, EIO, EDQUOT, EACCES, EPERM, EFBIG or
 // ENOENT), as a drive made read-only gives EROFS ("RunLock=EROFS").
+//
+// VESK_FAIL_READ does the same for a file opened for reading through
+// platform::OpenFile (paths.h), which every reader of the programs' own
+// files uses: entries "ENDING[@K][=ERROR][:open|:read]", the reason EIO
+// unless "=ERROR" names another (ENFILE, EMFILE, EACCES, EPERM, ENOENT,
+// ENOTDIR or ENOMEM), and the open failing unless ":read" asks for the
+// first read of the opened file to fail instead ("Inter/region_yr3=ENFILE",
+// "lib_clim/2012/seattle=EIO:read"). Only a file that opens is counted and
+// failed: one not there fails as it is.
+//
+// An entry of either variable that does not parse (an error name it does
+// not know, a count that is not one, an empty name) ends the process with a
+// message naming the variable, the entry and the errors it knows, at the
+// first file the process writes or reads: it never runs as if nothing had
+// been asked.
 
 #include <cstdio>
 #include <filesystem>
@@ -100,14 +115,39 @@ std::string CopyToResultFile(const std::filesystem::path& source, std::string_vi
 // entry's files, so a writer asks once for each file it opens.
 int InjectedWriteFailure(std::string_view hostPath);
 
-// For tests: VESK_FAIL_WRITE set to `named` for a scope, and what it was
-// put back after.
+// The failure VESK_FAIL_READ asks for on a host path opened for reading:
+// its reason (0: none), and whether the first read fails rather than the
+// open. Counted as InjectedWriteFailure counts.
+struct InjectedFailure {
+    int error = 0;
+    bool atRead = false;
+};
+InjectedFailure InjectedReadFailure(std::string_view hostPath);
+
+// Ends the process when VESK_FAIL_WRITE or VESK_FAIL_READ holds an entry
+// that does not parse; counts nothing.
+void CheckFailureInjections();
+
+// For tests: VESK_FAIL_WRITE (VESK_FAIL_READ) set to `named` for a scope,
+// and what it was put back after.
 class ScopedWriteFailure {
 public:
     explicit ScopedWriteFailure(const std::string& named);
     ~ScopedWriteFailure();
     ScopedWriteFailure(const ScopedWriteFailure&) = delete;
     ScopedWriteFailure& operator=(const ScopedWriteFailure&) = delete;
+
+private:
+    bool had_ = false;
+    std::string before_;
+};
+
+class ScopedReadFailure {
+public:
+    explicit ScopedReadFailure(const std::string& named);
+    ~ScopedReadFailure();
+    ScopedReadFailure(const ScopedReadFailure&) = delete;
+    ScopedReadFailure& operator=(const ScopedReadFailure&) = delete;
 
 private:
     bool had_ = false;
