@@ -80,6 +80,8 @@ Each case's outcome:
   non-finite    exit 0 with nan or inf in a table
   table lost    a run that failed replaced or cut the previous table, or
                 left a joined table's temporary file
+  left aside    a full drive's run left a table it kept aside while naming
+                the tables (<table>.previous) or their list (TableCommit)
   two ran       two runs on one drive both ran into one table, or the one
                 refused did not name the drive
   drive kept    a failed run left the drive held (its RunLock) behind
@@ -112,7 +114,7 @@ DAMAGED_CELLS = (1, 2)  # a cell without a farm, and the dairy cell
 LINE_LIMIT = 12
 NUMBER_LIMIT = 8
 WORD_VALUES = [b"nan", b"inf", b"1e40", b"word", b"-5", b"999"]
-ORDER = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "non-finite", "table lost", "two ran",
+ORDER = ["refused", "ran clean", "unnamed", "error-exit-0", "silent", "non-finite", "table lost", "left aside", "two ran",
          "drive kept", "BOM name", "crash", "hang"]
 BOM = b"\xef\xbb\xbf"
 DRIVE_HELD = 5  # region-run's status when another run holds the drive
@@ -338,8 +340,10 @@ WORKER_FAULTS = [
     ("a worker killed as it ends cell 2", {"VESK_REGION_STOP_AT": "cell-done 2:KILL"}, 2),
     ("the status of the last chunk not written", {"VESK_FAIL_WRITE": "chunk-6/status.part"}, 3),
     ("a worker killed as it clears its drive", {"VESK_REGION_STOP_AT": "chunk-end 6:KILL"}, 2),
-    ("every worker's table, messages and log not written",
-     {"VESK_FAIL_WRITE": f"{TABLE},messages,worker.log"}, 2),
+    # A worker leaves its tables to its parent to name: its own last write
+    # that can fail is a cell's input.
+    ("a worker's cell input, messages and log not written",
+     {"VESK_FAIL_WRITE": "soil-A1@5,messages,worker.log"}, 2),
 ]
 
 
@@ -365,7 +369,7 @@ def worker_fault(regionrun, drive, env, workers, timeout, sound_table):
         return "drive kept", out[-600:]
     named = re.search(rb"The worker of cells \d+-\d+ failed \((killed by signal \d+|status \d+)", out)
     # A write that failed is named with its reason, whatever else was lost.
-    if "VESK_FAIL_WRITE" in env and not re.search(rb"Cannot write \S+: No space left on device", out):
+    if "VESK_FAIL_WRITE" in env and not re.search(rb"Cannot (write|create) \S+: No space left on device", out):
         named = None
     if proc.returncode != 1 or not named:
         return "unnamed", out[-600:]
@@ -432,6 +436,7 @@ fi
 echo "status $?"
 cmp -s "$previous" "$small/drive/$place" && echo whole
 find "$small/drive" -name '*.join' | sed 's/^/join /'
+find "$small/drive" -name '*.previous' -o -name 'TableCommit*' | sed 's/^/aside /'
 """ % SMALL_DRIVE
 
 
@@ -470,6 +475,10 @@ def full_drive(regionrun, base, work, left, workers, timeout, sound_table):
         return "crash", out[-600:]
     if any(line.startswith("join ") for line in report):
         return "table lost", out[-600:]
+    # A table kept aside while the run named its tables, or the list of
+    # them, is gone once the run has ended, whether it failed or not.
+    if any(line.startswith("aside ") for line in report):
+        return "left aside", out[-600:]
     if status == 0:
         # It fitted: then it ran as on any drive (and wrote the sound table).
         return "ran clean", out[-600:]

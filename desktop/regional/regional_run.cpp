@@ -568,7 +568,7 @@ void RegionalRun::PrepareRegionRun(RunControl* control, shell::CPlotterDoc& docu
             platform::MessageBox(refusal.message);
             result_ = RegionalRunResult{};
             result_.driveHeld = refusal.Held();
-            result_.driveUnwritable = !refusal.Held();
+            result_.driveUnwritable = refusal.kind == platform::DriveRefusal::Kind::kUnwritable;
             return;
         }
     }

@@ -662,6 +662,25 @@ TEST_F(RegionalRunTest, ARunOnADriveAnotherRunHoldsIsRefusedNamingItAndChangesNo
     EXPECT_TRUE(Run(3).ran);
 }
 
+// A link at the lock's name is neither held nor a drive that cannot be
+// written: the run is refused with the status of an error.
+TEST_F(RegionalRunTest, ALinkAtTheLocksNameRefusesTheRunAsAnError) {
+    const RegionalRunResult first = Run(3);
+    ASSERT_EQ(first.tables.size(), 1u);
+    const std::string previous = drive_.Read(first.tables[0]);
+    fs::create_symlink("elsewhere", platform::ResolvePath(platform::kDriveRunLockPath));
+    calls.clear();
+    drive_.messages().Clear();
+    const RegionalRunResult second = Run(3);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(second.driveHeld);
+    EXPECT_FALSE(second.driveUnwritable);
+    EXPECT_EQ(RunEndStatus(second), 1);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("is a symbolic link"), std::string::npos) << Texts()[0];
+    EXPECT_EQ(drive_.Read(first.tables[0]), previous);
+}
+
 // A drive whose lock cannot be made (read-only) is refused as such, with a
 // status of its own: waiting for another run would change nothing.
 TEST_F(RegionalRunTest, ARunOnADriveThatCannotBeWrittenIsRefusedAsSuchNotAsHeld) {
