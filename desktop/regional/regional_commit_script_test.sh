@@ -94,13 +94,7 @@ command 32778
 SCRIPT
 while read -r program workers failing file reason; do
   previous
-  if [ "$program" = region-run ]; then
-    VESK_FAIL_WRITE=$failing timeout 120 "$regionrun" --drive "$drive" --region --workers "$workers" \
-      >/dev/null 2>"$work/err"
-  else
-    VESK_FAIL_WRITE=$failing VESK_REGION_RUN=$regionrun VESK_REGION_WORKERS=$workers timeout 120 \
-      "$vesk95" --drive "$drive" --script "$work/run.script" >/dev/null 2>"$work/err"
-  fi
+  run_failing "$program" "$workers" "$failing" "$work/err"
   status=$?
   label="$failing failing ($program, $workers worker(s))"
   check "$label: the run exits 1 naming the file by its drive path and the reason" \

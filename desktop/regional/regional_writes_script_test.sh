@@ -104,13 +104,7 @@ row_prefix() {
 }
 while read -r program workers failing file; do
   rm -f "$table.partial"
-  if [ "$program" = region-run ]; then
-    VESK_FAIL_WRITE=$failing timeout 120 "$regionrun" --drive "$drive" --region --workers "$workers" \
-      >/dev/null 2>"$work/err-cell"
-  else
-    VESK_FAIL_WRITE=$failing VESK_REGION_RUN=$regionrun VESK_REGION_WORKERS=$workers timeout 120 \
-      "$vesk95" --drive "$drive" --script "$work/run.script" >/dev/null 2>"$work/err-cell"
-  fi
+  run_failing "$program" "$workers" "$failing" "$work/err-cell"
   status=$?
   label="$failing failing once ($program, $workers worker(s))"
   check "$label: the run fails, naming the file and the reason" \

@@ -24,6 +24,18 @@ folder=$record/Region/UsDemo/baseline
 table=$folder/UsDemo_ZeroIrri_ave_flux.csv
 lock=$drive/ManureVESK/Result/RunLock
 
+# Runs the region with VESK_FAIL_WRITE=FAILING, by region-run or by vesk95's
+# Region > Run ($work/run.script), with WORKERS workers, its standard error
+# to ERR; the run's status. ($regionrun and $vesk95 are the script's.)
+run_failing() {  # $1 region-run or vesk95, $2 workers, $3 failing, $4 err
+  if [ "$1" = region-run ]; then
+    VESK_FAIL_WRITE=$3 timeout 120 "$regionrun" --drive "$drive" --region --workers "$2" >/dev/null 2>"$4"
+  else
+    VESK_FAIL_WRITE=$3 VESK_REGION_RUN=$regionrun VESK_REGION_WORKERS=$2 timeout 120 \
+      "$vesk95" --drive "$drive" --script "$work/run.script" >/dev/null 2>"$4"
+  fi
+}
+
 # The pids of the workers a timeline names (each "spawned" line's last field).
 spawned() { awk '$3 == "spawned" {print $5}' "$1"; }
 # Waits until each process of PID... has marked EVENT in the timeline: a

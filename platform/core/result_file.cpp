@@ -350,23 +350,6 @@ InjectedFailure Injected(const InjectionKind& kind, std::string_view hostPath) {
     return failure;
 }
 
-// Sets a variable for a scope and puts back what it was.
-void SetVariable(const char* variable, const std::string& value, bool& had, std::string& before) {
-    if (const char* old = std::getenv(variable)) {
-        had = true;
-        before = old;
-    }
-    ::setenv(variable, value.c_str(), 1);
-}
-
-void RestoreVariable(const char* variable, bool had, const std::string& before) {
-    if (had) {
-        ::setenv(variable, before.c_str(), 1);
-    } else {
-        ::unsetenv(variable);
-    }
-}
-
 }  // namespace
 
 int InjectedWriteFailure(std::string_view hostPath) { return Injected(WriteInjection(), hostPath).error; }
@@ -375,15 +358,21 @@ InjectedFailure InjectedReadFailure(std::string_view hostPath) { return Injected
 
 void CheckFailureInjections() { (void)Injected(WriteInjection(), {}); }
 
-ScopedWriteFailure::ScopedWriteFailure(const std::string& named) {
-    SetVariable("VESK_FAIL_WRITE", named, had_, before_);
+ScopedVariable::ScopedVariable(const char* variable, const std::string& value) : variable_(variable) {
+    if (const char* old = std::getenv(variable)) {
+        had_ = true;
+        before_ = old;
+    }
+    ::setenv(variable, value.c_str(), 1);
 }
 
-ScopedWriteFailure::~ScopedWriteFailure() { RestoreVariable("VESK_FAIL_WRITE", had_, before_); }
-
-ScopedReadFailure::ScopedReadFailure(const std::string& named) { SetVariable("VESK_FAIL_READ", named, had_, before_); }
-
-ScopedReadFailure::~ScopedReadFailure() { RestoreVariable("VESK_FAIL_READ", had_, before_); }
+ScopedVariable::~ScopedVariable() {
+    if (had_) {
+        ::setenv(variable_, before_.c_str(), 1);
+    } else {
+        ::unsetenv(variable_);
+    }
+}
 
 ResultFile::ResultFile() = default;
 

@@ -128,30 +128,30 @@ InjectedFailure InjectedReadFailure(std::string_view hostPath);
 // that does not parse; counts nothing.
 void CheckFailureInjections();
 
-// For tests: VESK_FAIL_WRITE (VESK_FAIL_READ) set to `named` for a scope,
-// and what it was put back after.
-class ScopedWriteFailure {
+// For tests: an environment variable set to a value for a scope, and what
+// it was put back after.
+class ScopedVariable {
 public:
-    explicit ScopedWriteFailure(const std::string& named);
-    ~ScopedWriteFailure();
-    ScopedWriteFailure(const ScopedWriteFailure&) = delete;
-    ScopedWriteFailure& operator=(const ScopedWriteFailure&) = delete;
+    ScopedVariable(const char* variable, const std::string& value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
 
 private:
+    const char* variable_;
     bool had_ = false;
     std::string before_;
 };
 
-class ScopedReadFailure {
+// VESK_FAIL_WRITE (VESK_FAIL_READ) set to `named` for a scope.
+class ScopedWriteFailure : public ScopedVariable {
 public:
-    explicit ScopedReadFailure(const std::string& named);
-    ~ScopedReadFailure();
-    ScopedReadFailure(const ScopedReadFailure&) = delete;
-    ScopedReadFailure& operator=(const ScopedReadFailure&) = delete;
+    explicit ScopedWriteFailure(const std::string& named) : ScopedVariable("VESK_FAIL_WRITE", named) {}
+};
 
-private:
-    bool had_ = false;
-    std::string before_;
+class ScopedReadFailure : public ScopedVariable {
+public:
+    explicit ScopedReadFailure(const std::string& named) : ScopedVariable("VESK_FAIL_READ", named) {}
 };
 
 }  // namespace vesk::platform
