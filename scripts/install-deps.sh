@@ -25,6 +25,9 @@ packages=(
   procps
   # pdfinfo and pdftoppm, for the forest program's print test.
   poppler-utils
+  # strace, for the regional script tests' failures from the system itself
+  # (an open failing, a drive without links); they skip where it cannot trace.
+  strace
 )
 
 missing=()

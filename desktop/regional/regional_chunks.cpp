@@ -26,6 +26,7 @@
 #include "vesk/regional/region_cell_files.h"
 #include "vesk/regional/region_state.h"
 #include "vesk/regional/regional_run.h"
+#include "vesk/regional/table_commit.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/result_file.h"
 #include "vesk/siteinput/token_reader.h"
@@ -200,255 +201,6 @@ bool JoinChunkTables(const std::vector<fs::path>& tables, int headingLines, cons
     if (problem) *problem = "Cannot write " + join.Target() + ": " + error.message();
     join.Discard();
     return false;
-}
-
-namespace {
-
-bool Exists(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
-
-// Whether two names hold the same file: one file under two names, or two
-// files of the same bytes (a copy kept aside where the drive has no second
-// names).
-bool SameFile(const fs::path& a, const fs::path& b) {
-    struct stat x {};
-    struct stat y {};
-    if (::lstat(a.c_str(), &x) != 0 || ::lstat(b.c_str(), &y) != 0) return false;
-    if (x.st_dev == y.st_dev && x.st_ino == y.st_ino) return true;
-    if (!S_ISREG(x.st_mode) || !S_ISREG(y.st_mode) || x.st_size != y.st_size) return false;
-    std::ifstream first(a, std::ios::binary);
-    std::ifstream second(b, std::ios::binary);
-    return first && second &&
-           std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
-                      std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
-}
-
-// Keeps the file at `target` aside under `previous`: a second name, or a
-// copy on a drive that has no second names.
-std::error_code KeepAside(const fs::path& target, const fs::path& previous) {
-    std::error_code error;
-    fs::remove(previous, error);
-    error.clear();
-    fs::create_hard_link(target, previous, error);
-    if (error == std::errc::operation_not_permitted || error == std::errc::operation_not_supported ||
-        error == std::errc::too_many_links || error == std::errc::cross_device_link) {
-        error.clear();
-        fs::copy_file(target, previous, error);
-    }
-    return error;
-}
-
-std::string CannotWrite(const std::string& systemPath, const std::error_code& error) {
-    return "Cannot write " + systemPath + ": " + error.message();
-}
-
-// A table's file that is not its name goes beside it as <table>.partial; a
-// site report's is removed. "" or what failed.
-std::string PutBeside(const CommittedFile& file, const std::string& systemPath) {
-    std::error_code error;
-    if (file.table) {
-        const std::string partial = file.target + kPartialTableSuffix;
-        if (systemPath != partial) fs::rename(platform::ResolvePath(systemPath), platform::ResolvePath(partial), error);
-        return error ? CannotWrite(partial, error) : "";
-    }
-    fs::remove(platform::ResolvePath(systemPath), error);
-    return "";
-}
-
-// The previous file (kept aside or none) back at the name of a file
-// renamed over it; the new one beside it. "" or what failed.
-std::string PutBack(const CommittedFile& file, bool keptAside) {
-    const fs::path target = platform::ResolvePath(file.target);
-    std::string problem;
-    if (Exists(target)) problem = PutBeside(file, file.target);
-    if (!problem.empty() || !keptAside) return problem;
-    std::error_code error;
-    fs::rename(platform::ResolvePath(file.target + kPreviousSuffix), target, error);
-    return error ? "Cannot write " + file.target + " back from " + file.target + kPreviousSuffix + ": " +
-                       error.message()
-                 : "";
-}
-
-// The list of a commit: a line per file, "table" or "report", 1 when its
-// previous file was kept aside (else 0), and its target. Written whole
-// through a temporary name.
-std::string WriteCommitList(const std::vector<CommittedFile>& files, const std::vector<bool>& keptAside) {
-    std::string text;
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        text += std::string(files[k].table ? "table " : "report ") + (keptAside[k] ? "1 " : "0 ") + files[k].target +
-                "\n";
-    }
-    const fs::path list = platform::ResolvePath(kCommitList);
-    const fs::path temporary = list.string() + ".part";
-    std::string problem;
-    if (!WriteRunFile(temporary, text, false, &problem)) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        // Named by its drive path, as the tables are.
-        const std::string host = "Cannot write " + temporary.string();
-        if (problem.rfind(host, 0) == 0) {
-            problem = "Cannot write " + std::string(kCommitList) + ".part" + problem.substr(host.size());
-        }
-        return problem;
-    }
-    std::error_code error;
-    fs::rename(temporary, list, error);
-    return error ? CannotWrite(kCommitList, error) : "";
-}
-
-// Undoes the commit a killed run left (kCommitList): each file listed gets
-// its previous one back, and the new one, or its staged table, goes
-// beside it. True when the run had renamed a file over its previous one, which
-// is now put back. The list stays when a file cannot be put back.
-bool UndoLeftCommit() {
-    const fs::path list = platform::ResolvePath(kCommitList);
-    std::error_code error;
-    fs::remove(list.string() + ".part", error);
-    std::ifstream in(list);
-    if (!in) return false;
-    bool undone = false;
-    bool whole = true;
-    std::string kind;
-    int keptAside = 0;
-    std::string target;
-    while (in >> kind >> keptAside && std::getline(in, target)) {
-        if (!target.empty() && target.front() == ' ') target.erase(0, 1);
-        const CommittedFile file{target, target + ".join", kind == "table"};
-        const fs::path host = platform::ResolvePath(target);
-        const fs::path previous = platform::ResolvePath(target + kPreviousSuffix);
-        if (keptAside == 1 && Exists(previous) && Exists(host) && SameFile(host, previous)) {
-            fs::remove(previous, error);  // not yet renamed over
-        } else if (keptAside == 1 ? Exists(previous) : Exists(host)) {
-            undone = true;
-            whole = PutBack(file, keptAside == 1).empty() && whole;
-        }
-        // A split run's tables not yet renamed are whole under their
-        // temporary names.
-        if (file.table && Exists(platform::ResolvePath(file.staged))) {
-            whole = PutBeside(file, file.staged).empty() && whole;
-        }
-    }
-    in.close();
-    if (whole) fs::remove(list, error);
-    return undone;
-}
-
-}  // namespace
-
-std::string RowsBesideNote() {
-    return std::string("; the tables of the run before are as they were, and the run's rows are beside them, under "
-                       "their names followed by ") +
-           kPartialTableSuffix + ".";
-}
-
-std::string LeaveRunRowsBeside(const std::vector<CommittedFile>& files) {
-    std::string problem;
-    for (const CommittedFile& file : files) {
-        const std::string failed = PutBeside(file, file.staged);
-        if (problem.empty()) problem = failed;
-    }
-    return problem;
-}
-
-std::string CommitRunFiles(const std::vector<CommittedFile>& files) {
-    if (files.empty()) return "";
-    std::vector<bool> keptAside(files.size(), false);
-    std::string problem;
-    for (std::size_t k = 0; k < files.size() && problem.empty(); ++k) {
-        const fs::path target = platform::ResolvePath(files[k].target);
-        if (!Exists(target)) continue;
-        if (const std::error_code error = KeepAside(target, platform::ResolvePath(files[k].target + kPreviousSuffix))) {
-            problem = CannotWrite(files[k].target + kPreviousSuffix, error);
-        } else {
-            keptAside[k] = true;
-        }
-    }
-    if (problem.empty()) problem = WriteCommitList(files, keptAside);
-    std::size_t renamed = 0;
-    for (; renamed < files.size() && problem.empty(); ++renamed) {
-        const fs::path target = platform::ResolvePath(files[renamed].target);
-        std::error_code error;
-        if (const int injected = InjectedWriteFailure(target)) {
-            error.assign(injected, std::generic_category());
-        } else {
-            fs::rename(platform::ResolvePath(files[renamed].staged), target, error);
-        }
-        if (error) {
-            problem = CannotWrite(files[renamed].target, error);
-            break;
-        }
-        MarkTimeline("commit-renamed", static_cast<int>(renamed + 1));
-    }
-    std::error_code error;
-    if (problem.empty()) {
-        // Every file has its name: with the list gone the commit is done.
-        fs::remove(platform::ResolvePath(kCommitList), error);
-        if (error) problem = CannotWrite(kCommitList, error);
-    }
-    if (problem.empty()) {
-        for (std::size_t k = 0; k < files.size(); ++k) {
-            if (keptAside[k]) fs::remove(platform::ResolvePath(files[k].target + kPreviousSuffix), error);
-            // What an earlier failed run left beside the table is replaced.
-            const std::string partial = files[k].target + kPartialTableSuffix;
-            if (files[k].table && files[k].staged != partial) fs::remove(platform::ResolvePath(partial), error);
-        }
-        return "";
-    }
-    // The files renamed get their previous ones back, the rest stay beside.
-    std::string notBack;
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        if (k < renamed) {
-            const std::string failed = PutBack(files[k], keptAside[k]);
-            if (notBack.empty()) notBack = failed;
-        } else {
-            (void)PutBeside(files[k], files[k].staged);
-            if (keptAside[k]) fs::remove(platform::ResolvePath(files[k].target + kPreviousSuffix), error);
-        }
-    }
-    // A file not put back keeps the list, for the next run to put it back.
-    if (notBack.empty()) {
-        fs::remove(platform::ResolvePath(kCommitList), error);
-        return problem + RowsBesideNote();
-    }
-    return problem + "; " + notBack + "; the next run puts it back.";
-}
-
-void RemoveLeftJoins(const std::string& recordFolder) {
-    if (UndoLeftCommit()) {
-        platform::MessageBox(std::string("The run before this one was ended while it gave its tables their names: the "
-                                         "tables of the run before it are put back, and its rows are beside them, "
-                                         "under their names followed by ") +
-                             kPartialTableSuffix + ".");
-    }
-    for (const std::string& folder : {recordFolder, std::string("\\ManureVESK\\Result\\Record\\Site")}) {
-        std::error_code error;
-        std::vector<fs::path> entries;
-        for (const auto& entry : fs::directory_iterator(platform::ResolvePath(folder), error)) {
-            entries.push_back(entry.path());
-        }
-        for (const fs::path& path : entries) {
-            const std::string name = path.filename().string();
-            const auto endsWith = [&name](const char* suffix) {
-                const std::size_t n = std::strlen(suffix);
-                return name.size() > n && name.compare(name.size() - n, n, suffix) == 0;
-            };
-            std::error_code ignored;
-            if (endsWith(".join")) {
-                if (fs::is_regular_file(path, ignored)) fs::remove(path, ignored);
-            } else if (endsWith(kPreviousSuffix) && !fs::is_directory(fs::symlink_status(path, ignored))) {
-                // No commit was under way: the file at the name is whole
-                // (this run's before, or the next), or missing.
-                const fs::path target = path.parent_path() / name.substr(0, name.size() - std::strlen(kPreviousSuffix));
-                if (Exists(target)) {
-                    fs::remove(path, ignored);
-                } else {
-                    fs::rename(path, target, ignored);
-                }
-            }
-        }
-    }
 }
 
 bool LayWorkerDrive(const fs::path& drive, const fs::path& worker, std::string* problem) {
@@ -1100,10 +852,15 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         outcome.problem = problem;
         return outcome;
     };
+    // What runs before left is cleared first: a killed commit that cannot
+    // be undone ends the run before it removes anything.
+    if (std::string left = UndoKilledCommitAndClearLeftovers(RegionalRecordFolder(s.databaseName, s.scenarioName));
+        !left.empty()) {
+        return fail(left);
+    }
     const fs::path scratch = run.drive / ".region-run";
     std::error_code error;
     fs::remove_all(scratch, error);
-    RemoveLeftJoins(RegionalRecordFolder(s.databaseName, s.scenarioName));
     std::vector<Worker> workers;
     for (std::size_t k = 0; k < chunks.size(); ++k) {
         Worker w;

@@ -10,8 +10,14 @@
 # <table>.join, no commit list). The same for a site record of a split run
 # that cannot be written, for a table a stopped run cannot cut back to its
 # whole rows, and for a run killed between two renames (the next run puts
-# the previous tables back and says so). Every fault comes at a known point:
-# VESK_FAIL_WRITE, or VESK_REGION_STOP_AT.
+# the previous tables back and says so). A put-back that fails too leaves
+# the commit's list and the table kept aside, which the next run puts back.
+# The commit renames each previous table aside, needing no link (a drive
+# whose link() fails with ENOSYS, under strace, runs as any other). Every
+# fault comes at a known point: VESK_FAIL_WRITE (each rename of the commit
+# asks it of the name it gives; "@1" fails a table's own rename and not the
+# put-back of its previous table to the same name), strace, or
+# VESK_REGION_STOP_AT.
 set -u
 vesk95=$1
 regionrun=$2
@@ -82,6 +88,19 @@ nothing_left() {
   [ -z "$(find "$drive/ManureVESK" -name '*.previous' -o -name '*.join')" ] && [ ! -e "$list" ]
 }
 
+# A drive without links: where strace can trace, the runs that end below a
+# killed one run under it with link() failing with ENOSYS, as on a file
+# system in user space that has none (before, every such run that had a
+# previous table failed at its end, naming "<table>.previous: Function not
+# implemented"). The filter keeps the traced run as fast as the others.
+nolinks=()
+if command -v strace >/dev/null && strace -f -qq -o /dev/null true 2>/dev/null; then
+  nolinks=(strace -f -qq -o /dev/null -e trace=link,linkat -e inject=link,linkat:error=ENOSYS)
+  strace -f --seccomp-bpf -qq -o /dev/null true 2>/dev/null && nolinks=("${nolinks[0]}" --seccomp-bpf "${nolinks[@]:1}")
+else
+  echo "ok - # skip: strace cannot trace here (the runs below link as they can)"
+fi
+
 # A table that cannot take its name ($2, VESK_FAIL_WRITE on its rename;
 # the second of the tables as the one worker names them, or as the split run
 # does, or one later), and a site record of a split run that cannot be
@@ -104,14 +123,14 @@ while read -r program workers failing file reason; do
     'previous_whole && tables_hold beside all && nothing_left'
   # With one worker the farm calls write the site records themselves.
   [ "$workers" = 1 ] || check "$label: the site records are as they were" sites_whole
-  cp "$work/err" "$work/err-$program-$workers-${failing%%=*}"
+  cp "$work/err" "$work/err-$program-$workers-${failing%%[@=]*}"
 done <<EOF
-region-run 1 UsDemo_FullIrri_max_flux.csv=EIO $shown\\UsDemo_FullIrri_max_flux.csv Input/output error
-region-run 2 UsDemo_FullIrri_min_flux.csv=EIO $shown\\UsDemo_FullIrri_min_flux.csv Input/output error
-region-run 1 UsDemo_ZeroIrri_min_flux.csv $shown\\UsDemo_ZeroIrri_min_flux.csv No space left on device
-region-run 2 UsDemo_ZeroIrri_min_flux.csv $shown\\UsDemo_ZeroIrri_min_flux.csv No space left on device
+region-run 1 UsDemo_FullIrri_max_flux.csv@1=EIO $shown\\UsDemo_FullIrri_max_flux.csv Input/output error
+region-run 2 UsDemo_FullIrri_min_flux.csv@1=EIO $shown\\UsDemo_FullIrri_min_flux.csv Input/output error
+region-run 1 UsDemo_ZeroIrri_min_flux.csv@1 $shown\\UsDemo_ZeroIrri_min_flux.csv No space left on device
+region-run 2 UsDemo_ZeroIrri_min_flux.csv@1 $shown\\UsDemo_ZeroIrri_min_flux.csv No space left on device
 region-run 2 AnnualReport_LivestockSystem_yr1.txt.join \\ManureVESK\\Result\\Record\\Site\\AnnualReport_LivestockSystem_yr1.txt.join No space left on device
-vesk95 2 UsDemo_FullIrri_min_flux.csv=EIO $shown\\UsDemo_FullIrri_min_flux.csv Input/output error
+vesk95 2 UsDemo_FullIrri_min_flux.csv@1=EIO $shown\\UsDemo_FullIrri_min_flux.csv Input/output error
 vesk95 2 AnnualReport_LivestockSystem_yr1.txt.join \\ManureVESK\\Result\\Record\\Site\\AnnualReport_LivestockSystem_yr1.txt.join No space left on device
 EOF
 
@@ -143,10 +162,14 @@ for workers in 1 2; do
 done
 
 # A run killed (SIGKILL) once it has renamed two of its files: tables of
-# two runs, the previous ones kept aside, and the commit list. The next
-# run, refused for its cells, first puts the previous tables (and site
-# records) back, the killed run's rows beside them, and says so; a run
-# after it that ends names its own tables and leaves nothing beside them.
+# two runs, the previous ones kept aside, and the commit list. Split, a site
+# run then rewrites the farm report of Record\Site (as its farm calls do).
+# The next run, refused for its cells, first puts the previous tables back,
+# the killed run's rows beside them, and says so; the site run's report
+# stays (it was removed, and the older regional one put back), with no
+# .previous beside it. A run after it that ends (on a drive without links)
+# names its own tables and leaves nothing beside them.
+report=$site/AnnualReport_LivestockSystem_yr1.txt
 for workers in 1 2; do
   previous
   VESK_REGION_STOP_AT="commit-renamed 2:KILL" "$regionrun" --drive "$drive" --region --workers "$workers" \
@@ -155,16 +178,42 @@ for workers in 1 2; do
   status=$?
   check "a run killed between two renames ($workers worker(s)): killed, tables of two runs left with the list" \
     '[ $status -eq 137 ] && ! previous_whole && [ -s "$list" ] && [ -n "$(find "$folder" -name "*.previous")" ]'
+  [ "$workers" = 1 ] || printf 'the site run report\n' >"$report"
   "$regionrun" --drive "$drive" --region --workers 1 --cells 99-99 >/dev/null 2>"$work/err-after-$workers"
   status=$?
   check "... the next run puts the previous tables back, says so, and leaves the killed run's rows beside them" \
-    '[ $status -eq 1 ] && grep -q "was ended while it gave its tables their names" "$work/err-after-$workers" &&
-     previous_whole && tables_hold beside all && nothing_left'
-  [ "$workers" = 1 ] || check "... and the previous site records" sites_whole
-  "$regionrun" --drive "$drive" --region --workers "$workers" >/dev/null 2>"$work/err-next-$workers"
+    '[ $status -eq 1 ] && grep -q "was ended while it gave its tables their names. Put back as they were before it: " \
+       "$work/err-after-$workers" && previous_whole && tables_hold beside all && nothing_left'
+  [ "$workers" = 1 ] || check "... and keeps the report a site run wrote since, with no .previous beside it" \
+    '[ "$(ls "$site")" = AnnualReport_LivestockSystem_yr1.txt ] && [ "$(cat "$report")" = "the site run report" ]'
+  "${nolinks[@]}" "$regionrun" --drive "$drive" --region --workers "$workers" >/dev/null 2>"$work/err-next-$workers"
   status=$?
-  check "... a run that ends then names its own tables and leaves nothing beside them" \
+  check "... a run that ends then names its own tables${nolinks:+ (link() failing with ENOSYS)} and leaves nothing beside them" \
     '[ $status -eq 0 ] && tables_hold named all && nothing_left && no_partial'
+done
+
+# A put-back that fails in a failed commit: the third table's rename fails
+# (once), then the previous table of one renamed before it cannot take its
+# name back. The run says which previous tables are back and which is not;
+# the list and that table's .previous stay, and the next run (refused for
+# its cells) puts it back (before, its sweep removed the .previous, the only
+# copy of that table, leaving tables of two runs for good).
+notback=UsDemo_FullIrri_max_flux.csv
+for workers in 1 2; do
+  previous
+  run_failing region-run "$workers" "UsDemo_ZeroIrri_min_flux.csv@1,$notback@2=EIO" "$work/err-notback-$workers"
+  status=$?
+  said="$shown\\UsDemo_ZeroIrri_min_flux.csv: No space left on device; then not every file could be put back: Cannot"
+  said="$said write $shown\\$notback back from $shown\\$notback.previous: Input/output error."
+  check "a put-back that fails too ($workers worker(s)): exit 1 naming both failures, the list and the .previous left" \
+    '[ $status -eq 1 ] && grep -qF "$said" "$work/err-notback-$workers" && [ -s "$list" ] &&
+     [ "$(cat "$folder/$notback.previous")" = "previous $notback" ] && [ ! -e "$folder/$notback" ]'
+  "$regionrun" --drive "$drive" --region --workers 1 --cells 99-99 >/dev/null 2>"$work/err-notback-after-$workers"
+  status=$?
+  check "... the next run puts it back and says so" \
+    '[ $status -eq 1 ] && grep -qF "Put back as they were before it: $notback." "$work/err-notback-after-$workers" &&
+     previous_whole && tables_hold beside all && nothing_left'
+  [ "$workers" = 1 ] || check "... the site records as they were" sites_whole
 done
 
 [ $failures -eq 0 ] || { tail -n 5 "$work"/err-* >&2; exit 1; }

@@ -26,6 +26,7 @@
 #include "vesk/regional/region_state.h"
 #include "vesk/regional/regional_chunks.h"
 #include "vesk/regional/scratch_inputs.h"
+#include "vesk/regional/table_commit.h"
 #include "vesk/sheets/save_page.h"
 #include "vesk/shell/plotter_doc.h"
 #include "vesk/siteinput/field_parsers.h"
@@ -583,7 +584,13 @@ void RegionalRun::PrepareRegionRun(RunControl* control, shell::CPlotterDoc& docu
     (void)platform::MakeDirectory(db);
     (void)platform::MakeDirectory(db + "\\" + settings.scenarioName);
     MakeFolders({"\\ManureVESK\\Result\\Record\\Site", "\\ManureVESK\\Result\\Record\\MonteCarlo"});
-    RemoveLeftJoins(RegionalRecordFolder(settings.databaseName, settings.scenarioName));
+    // What runs before left, a killed commit first: one that cannot be
+    // undone ends the run before it simulates or removes anything.
+    if (const std::string left = UndoKilledCommitAndClearLeftovers(
+            RegionalRecordFolder(settings.databaseName, settings.scenarioName));
+        !left.empty()) {
+        platform::FatalExit(left);
+    }
     // Every count and index the loop takes from region_input is checked
     // before a cell is planned or run: a cell range past the cell files would
     // otherwise be walked cell by cell.

@@ -22,6 +22,7 @@
 #include "vesk/regional/region_cell_files.h"
 #include "vesk/regional/regional_chunks.h"
 #include "vesk/regional/regional_run.h"
+#include "vesk/regional/table_commit.h"
 #include "vesk/shell/plotter_doc.h"
 #include "vesk/siteinput/library_install.h"
 
@@ -558,7 +559,9 @@ bool CommitLeftovers() {
 // renamed before it. Every previous table is whole, each table's new rows
 // are beside it as <table>.partial, nothing is left kept aside, and the
 // message names the file by its drive path. (The first tables kept the new
-// rows, the rest the previous ones: a folder of two runs.)
+// rows, the rest the previous ones: a folder of two runs.) "@1" fails the
+// table's own rename: the put-back of its previous table to the same name
+// asks again, and goes through.
 TEST_F(RegionalRunTest, ATableThatCannotTakeItsNamePutsBackTheTablesRenamedBefore) {
     const RegionalRunResult first = Run(0);
     ASSERT_EQ(first.tables.size(), 4u);
@@ -568,9 +571,9 @@ TEST_F(RegionalRunTest, ATableThatCannotTakeItsNamePutsBackTheTablesRenamedBefor
         const char* failing;
         std::string said;
     } cases[] = {
-        {"UsDemo_ZeroIrri_max_flux.csv", kRecord + "UsDemo_ZeroIrri_max_flux.csv: No space left on device"},
-        {"UsDemo_FullIrri_max_flux.csv=EIO", kRecord + "UsDemo_FullIrri_max_flux.csv: Input/output error"},
-        {"UsDemo_FullIrri_min_flux.csv=EACCES", kRecord + "UsDemo_FullIrri_min_flux.csv: Permission denied"},
+        {"UsDemo_ZeroIrri_max_flux.csv@1", kRecord + "UsDemo_ZeroIrri_max_flux.csv: No space left on device"},
+        {"UsDemo_FullIrri_max_flux.csv@1=EIO", kRecord + "UsDemo_FullIrri_max_flux.csv: Input/output error"},
+        {"UsDemo_FullIrri_min_flux.csv@1=EACCES", kRecord + "UsDemo_FullIrri_min_flux.csv: Permission denied"},
         {"Record/TableCommit.part", std::string(kCommitList) + ".part: No space left on device"},
     };
     for (const auto& c : cases) {
@@ -596,6 +599,125 @@ TEST_F(RegionalRunTest, ATableThatCannotTakeItsNamePutsBackTheTablesRenamedBefor
         EXPECT_FALSE(platform::FileExists(first.tables[k] + kPartialTableSuffix));
     }
     EXPECT_FALSE(CommitLeftovers());
+}
+
+// A rename that fails at the end of a run, then a put-back that fails too
+// (the third table's rename fails once; then the second table's previous
+// one cannot take its name back): the message says which previous tables
+// are back and which is not, and the list and that table's .previous stay.
+// The next run's undo puts it back and says so (the run before the fix
+// took it for a commit that had ended: its sweep removed the .previous,
+// the only copy of that table, and tables of two runs stayed); then a run
+// names its own tables.
+TEST_F(RegionalRunTest, APutBackThatFailsInAFailedCommitLeavesItForTheNextRun) {
+    const RegionalRunResult first = Run(0);
+    ASSERT_EQ(first.tables.size(), 4u);
+    std::vector<std::string> rows;
+    for (const std::string& table : first.tables) rows.push_back(drive_.Read(table));
+    for (const std::string& table : first.tables) drive_.Write(table, "previous " + table + "\n");
+    const std::string notBack = kRecord + "UsDemo_FullIrri_max_flux.csv";
+    ASSERT_EQ(first.tables[1], notBack);
+    {
+        platform::ScopedWriteFailure failing("UsDemo_ZeroIrri_min_flux.csv@1,UsDemo_FullIrri_max_flux.csv@2=EIO");
+        drive_.messages().Clear();
+        document_.runInProgress = 0;
+        EXPECT_THROW(Run(0), platform::ExitRequested);
+    }
+    ASSERT_FALSE(Texts().empty());
+    const std::string said = Texts().back();
+    EXPECT_EQ(said.rfind("Cannot write " + kRecord + "UsDemo_ZeroIrri_min_flux.csv: No space left on device; then not "
+                         "every file could be put back: Cannot write " + notBack + " back from " + notBack +
+                         ".previous: Input/output error. Put back: UsDemo_ZeroIrri_max_flux.csv and "
+                         "UsDemo_ZeroIrri_min_flux.csv. ",
+                         0),
+              0u)
+        << said;
+    EXPECT_NE(said.find("and the next run puts back the rest."), std::string::npos) << said;
+    EXPECT_FALSE(platform::FileExists(notBack));
+    EXPECT_EQ(drive_.Read(notBack + kPreviousSuffix), "previous " + notBack + "\n");
+    EXPECT_TRUE(platform::FileExists(kCommitList));
+    // The next run, before anything else, puts it back.
+    drive_.messages().Clear();
+    EXPECT_EQ(UndoKilledCommitAndClearLeftovers(RegionalRecordFolder("UsDemo", "baseline")), "");
+    for (std::size_t k = 0; k < first.tables.size(); ++k) {
+        EXPECT_EQ(drive_.Read(first.tables[k]), "previous " + first.tables[k] + "\n");
+        EXPECT_EQ(drive_.Read(first.tables[k] + kPartialTableSuffix), rows[k]);
+    }
+    EXPECT_FALSE(CommitLeftovers());
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0], "The run before this one was ended while it gave its tables their names. Put back as they "
+                          "were before it: UsDemo_FullIrri_max_flux.csv.");
+    document_.runInProgress = 0;
+    Run(0);
+    for (std::size_t k = 0; k < first.tables.size(); ++k) EXPECT_EQ(drive_.Read(first.tables[k]), rows[k]);
+    EXPECT_FALSE(CommitLeftovers());
+}
+
+// A killed commit that the next run cannot undo ends that run before it
+// simulates or removes anything, naming the file and the reason, with the
+// list and the file kept aside left for the run after: a list there that
+// cannot be read (EIO at its open, or its first read), or a table that
+// cannot go beside its name (a folder at <table>.partial). A join file no
+// list names, which the run would remove, stays too. Once the fault is
+// gone, a run puts the previous table back and runs.
+TEST_F(RegionalRunTest, AKilledCommitThatCannotBeUndoneEndsTheRunBeforeAnyCell) {
+    const RegionalRunResult first = Run(0);
+    ASSERT_EQ(first.tables.size(), 4u);
+    const std::string table = first.tables[0];
+    const std::string rows = drive_.Read(table);
+    // Left by a commit (of the version before) killed once the first table
+    // had its name.
+    drive_.Write(table + kPreviousSuffix, "previous\n");
+    drive_.Write(kCommitList, "table 1 " + table + "\n");
+    drive_.Write(kRecord + "left.csv.join", "joined\n");
+    const std::string left = ". The list of its files, " + std::string(kCommitList) +
+                             ", and the files it kept aside, under their names followed by .previous, stay for the "
+                             "next run, which puts back what is not yet back once the cause is mended. No cell was "
+                             "simulated.";
+    const std::string unreadable = "Cannot read " + std::string(kCommitList) + ": Input/output error";
+    const std::string unread = ". It lists the files of a run that was ended while it gave its tables their names; "
+                               "nothing was put back or removed" + left;
+    const struct {
+        const char* failing;  // VESK_FAIL_READ
+        bool folder;          // a folder at <table>.partial
+        std::string said;
+    } cases[] = {
+        {"TableCommit", false, unreadable + unread},
+        {"Record/TableCommit=EIO:read", false, unreadable + unread},
+        {nullptr, true,
+         "Cannot write " + table + ".partial: Is a directory. The run before this one was ended while it gave its "
+         "tables their names" + left},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        std::optional<platform::ScopedReadFailure> failing;
+        if (c.failing != nullptr) failing.emplace(c.failing);
+        if (c.folder) fs::create_directories(platform::ResolvePath(table + ".partial\\inside"));
+        calls.clear();
+        drive_.messages().Clear();
+        document_.runInProgress = 0;
+        EXPECT_THROW(Run(0), platform::ExitRequested);
+        EXPECT_TRUE(calls.empty());
+        ASSERT_EQ(Texts().size(), 1u);
+        EXPECT_EQ(Texts()[0], c.said);
+        EXPECT_EQ(drive_.Read(table), rows);
+        EXPECT_EQ(drive_.Read(table + kPreviousSuffix), "previous\n");
+        EXPECT_TRUE(fs::exists(platform::ResolvePath(kCommitList)));
+        EXPECT_TRUE(platform::FileExists(kRecord + "left.csv.join"));
+        if (c.folder) fs::remove_all(platform::ResolvePath(table + ".partial"));
+    }
+    drive_.messages().Clear();
+    document_.runInProgress = 0;
+    calls.clear();
+    Run(0);
+    EXPECT_FALSE(calls.empty());
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_EQ(Texts()[0], "The run before this one was ended while it gave its tables their names. Put back as they "
+                          "were before it: UsDemo_ZeroIrri_max_flux.csv. Its rows are beside "
+                          "UsDemo_ZeroIrri_max_flux.csv, under their names followed by .partial.");
+    EXPECT_EQ(drive_.Read(table), rows);
+    EXPECT_FALSE(CommitLeftovers());
+    EXPECT_FALSE(platform::FileExists(kRecord + "left.csv.join"));
 }
 
 // A stop that came during an engine call: the call's part-year row is cut
@@ -998,7 +1120,9 @@ TEST(RegionalChunks, JoinedTablesKeepOneHeadingAndEveryRowInOrder) {
 }
 
 // A commit killed between two renames leaves tables of two runs, the
-// previous files kept aside and its list. The next run puts every previous
+// previous files kept aside and its list; here a list of the version
+// before (no version line, the previous files kept aside as second names
+// or copies before any rename), which a user's drive may hold. The next run puts every previous
 // file back and the killed run's tables beside them (a split run's tables
 // not yet renamed too, from their temporary names), removes its site
 // records, and says so. Without a list, a file kept aside goes when its
@@ -1037,7 +1161,7 @@ TEST(RegionalChunks, TheNextRunPutsBackWhatACommitKilledMidwayRenamed) {
     drive.Write(folder + "kept.csv.previous", "older\n");
     drive.Write(folder + "lost.csv.previous", "lost\n");
 
-    RemoveLeftJoins(RegionalRecordFolder("UsDemo", "baseline"));
+    EXPECT_EQ(UndoKilledCommitAndClearLeftovers(RegionalRecordFolder("UsDemo", "baseline")), "");
     const struct {
         std::string file;
         const char* holds;  // nullptr: not there
@@ -1089,7 +1213,7 @@ TEST(RegionalChunks, ACommitThatFailsAtASiteRecordPutsEveryFileBack) {
         files.push_back({site + name, site + name + ".join", false});
     }
     {
-        platform::ScopedWriteFailure failing("Site/r2.txt=EROFS");
+        platform::ScopedWriteFailure failing("Site/r2.txt@1=EROFS");
         EXPECT_EQ(CommitRunFiles(files), "Cannot write " + site + "r2.txt: Read-only file system" + RowsBesideNote());
     }
     for (const char* name : {"a.csv", "b.csv"}) {

@@ -46,51 +46,6 @@ std::vector<CellChunk> PlanShrinkingChunks(int firstCell, const std::vector<doub
 bool JoinChunkTables(const std::vector<std::filesystem::path>& chunkTables, int headingLines,
                      const std::filesystem::path& target, std::string* problem);
 
-// A file a run gives its name as it ends: the run's new file, whole under
-// the name `staged`, takes the name `target` (both system paths). A table
-// that cannot take it keeps the run's rows beside it as
-// <target>.partial; a site report's staged copy is dropped.
-struct CommittedFile {
-    std::string target;
-    std::string staged;
-    bool table = true;
-};
-
-// Names every file of a run that has ended, all or none; "" when all took
-// their names. Each target there is first kept aside as <target>.previous (a
-// second name of the file, or a copy where the drive has none) and
-// kCommitList lists the files; then each staged file is renamed over its
-// target (a rename fails as on a full drive when VESK_FAIL_WRITE names the
-// target), and the list and the files kept aside are removed. When a step
-// fails the targets already renamed get their previous files back, each
-// table's rows are left beside it as <target>.partial, and the message says
-// "Cannot write <file>: <reason>; ..." with the system path. A process
-// killed meanwhile leaves the list, from which the next run's
-// RemoveLeftJoins puts the previous files back.
-std::string CommitRunFiles(const std::vector<CommittedFile>& files);
-// For a run that failed before its files were named: each table's rows
-// beside it as <target>.partial, each site report's staged copy removed,
-// every target as it was. "" or the first rename that failed.
-std::string LeaveRunRowsBeside(const std::vector<CommittedFile>& files);
-// What a message of a run that failed at its end adds: "; the tables of the
-// run before are as they were, and the run's rows are beside them, ...".
-std::string RowsBesideNote();
-// The list of the files a commit names, there while it names them.
-inline constexpr const char* kCommitList = "\\ManureVESK\\Result\\Record\\TableCommit";
-// The name a commit keeps a previous file under until every file has its name.
-inline constexpr const char* kPreviousSuffix = ".previous";
-
-// What a run left that had failed or was killed, cleared by the next run
-// while it holds the drive. A commit killed midway (kCommitList there) is
-// undone: every file it listed gets its previous file back, the new
-// tables go beside them as <table>.partial, and the run says so. Then, in the
-// record folder and Record\Site, a "<name>.previous" is removed when the
-// file is there (a commit killed before its first rename, or after its
-// last) and put back when it is not, and the "<name>.join" files are
-// removed (a split run that failed where it could not remove them, on a
-// drive made read-only).
-void RemoveLeftJoins(const std::string& recordFolder);
-
 // A worker's drive: the drive's ManureVESK entries linked (the library, the
 // databases) except Result, which is copied, all but its records (which
 // start empty) and the cell files (linked). False with the reason.
