@@ -90,7 +90,10 @@ int main(int argc, char** argv) {
     const auto held = vesk::forest::inputs::ForestDriveHold::TakeOrSay("forest-input-set", &refusal);
     if (!held) return refusal.ExitStatus();
     vesk::host::StartForestDocument();
-    if (!vesk::host::LayForestLibrary(library)) return 1;
+    if (const auto laid = vesk::host::LayForestLibrary(library); !laid) {
+        vesk::platform::MessageBox(laid.problem);
+        return 1;
+    }
 
     // File > Read.
     ui::QueuedFileDialogs files;
