@@ -7,18 +7,26 @@
 #   stays missing); so is the other programs' example, naming the program
 #   that runs it (the watershed without --watershed, naming that, and
 #   another example with --watershed, saying to run it without), and
-#   forest-input-set's set not there, naming it;
+#   forest-input-set's set not there, naming it, and a set whose weather
+#   files (every year's) or wetland parameter file are not on the drive,
+#   naming the first with the folder looked in, and the drive when it is
+#   not there, as the other hosts name it;
 # - a drive whose lock file cannot be made, as on a read-only drive
 #   (VESK_FAIL_WRITE=RunLock=EROFS): every headless host exits 6, not the 5
 #   of a drive another run holds, naming the drive and the reason; both
 #   windowed programs' starts and run commands say that the drive cannot be
 #   written; nothing on the drive changes;
 #   vesk95's Region > Input and Drought > Input are refused so too, before
-#   their dialog writes anything, and the program stays;
+#   their dialog writes anything, and the program stays; forestvesk on such
+#   a drive without the species library starts its window all the same,
+#   says why it laid no library, and its Input > Forest and Input > Soil
+#   say to lay it first while the script goes on to its shot;
 # - the same on a real read-only mount (unshare -m), skipped with the reason
 #   where the system does not permit it;
 # - a file named as the drive: every program says that it is not a folder
-#   (each host exits 1) and leaves the file as it was;
+#   (each host exits 1) and leaves the file as it was; vesk95 says that
+#   alone (no library it could not lay, no picture blamed on where it is
+#   installed);
 # - a symbolic link at the lock file's name: every host exits 1 naming it,
 #   the windowed programs' starts say so, and the link and what it points
 #   to are left as they were.
@@ -49,15 +57,28 @@ check "the examples are listed" '[ -n "$field_any" ] && [ -n "$forest_any" ]'
 # 1. A folder not there, an empty one, a mistyped example, a file.
 #    label | drive (missing, empty, an example's without the file read
 #    first, or a file) | status | what standard error holds | command
+# The set as a wetland on empirical parameters, which its file names.
+awk '/-land-use type$/ && !done {
+       print "       1              -land-use type"
+       print "       2              -approach for obtaining water table dynamics"
+       for (y = 1; y <= 2; y++) print "\\DATA\\HYDRO\\bog.txt              -empirical parameter file for yr " y
+       done = 1; next }
+     { print }' "$set_file" >"$work/wetland.vsk"
+declare -A row
 n=0
 while IFS='|' read -r label kind status expected command; do
   n=$((n + 1))
+  row[$label]=$n
   d=$work/new-$n
   case $kind in
     empty) mkdir "$d" ;;
     no-site) cp -r "$examples/seattle-corn/drive" "$d" && rm "$d/ManureVESK/RESULT/INPUTS/site" ;;
     no-land) cp -r "$examples/forest-seattle/drive" "$d" && rm "$d/DATA/INPUTS/land" ;;
     file) echo "a file, not a drive" >"$d" ;;
+    # The set's weather files laid, or its first year's only.
+    weather | first-weather)
+      mkdir -p "$d/DATA/CLIMATE" && cp "$examples/forest-seattle/drive/DATA/CLIMATE/seattle_2012.txt" "$d/DATA/CLIMATE/seattle_1.txt" &&
+        { [ $kind = first-weather ] || cp "$examples/forest-seattle/drive/DATA/CLIMATE/seattle_2013.txt" "$d/DATA/CLIMATE/seattle_2.txt"; } ;;
   esac
   before=$(tree "$d")
   expected=${expected//DRIVE/$d}
@@ -100,6 +121,11 @@ forestvesk, a field example, on a folder not there|missing|1|forestvesk: seattle
 forestvesk, a field example, on an empty folder|empty|1|forestvesk: newyork-maize-soybean is an example of the field program: run it with veskgo-run --example newyork-maize-soybean (or vesk95)|"\$forestvesk" --drive "\$d" --example newyork-maize-soybean --screenshot "\$work/shot.png"
 forest-input-set, a set not there, on a folder not there|missing|1|ForestVESK: Can not open file $work/no-such-set.vsk|"\$input_set" --drive "\$d" "\$work/no-such-set.vsk"
 forest-input-set, a set not there, on an empty folder|empty|1|ForestVESK: Can not open file $work/no-such-set.vsk|"\$input_set" --drive "\$d" "\$work/no-such-set.vsk"
+forest-input-set on a folder not there|missing|1|ForestVESK: Can not find file \\DATA\\CLIMATE\\seattle_1.txt: looked in DRIVE/DATA/CLIMATE; the drive DRIVE does not exist; lay the weather files the set names on the drive first, then take the set again. Nothing was made on the drive.|"\$input_set" --drive "\$d" "\$set_file"
+forest-input-set on an empty folder|empty|1|ForestVESK: Can not find file \\DATA\\CLIMATE\\seattle_1.txt: looked in DRIVE/DATA/CLIMATE; lay the weather files the set names on the drive first|"\$input_set" --drive "\$d" "\$set_file"
+forest-input-set on a drive with the first year's weather only|first-weather|1|ForestVESK: Can not find file \\DATA\\CLIMATE\\seattle_2.txt: looked in DRIVE/DATA/CLIMATE; lay the weather files|"\$input_set" --drive "\$d" "\$set_file"
+forest-input-set, a wetland set, on a drive without its parameter file|weather|1|ForestVESK: Can not find file \\DATA\\HYDRO\\bog.txt: looked in DRIVE/DATA/HYDRO; lay the empirical parameter file the set names on the drive first|"\$input_set" --drive "\$d" "\$work/wetland.vsk"
+forest-input-set, a wetland set, on a folder not there|missing|1|ForestVESK: Can not find file \\DATA\\CLIMATE\\seattle_1.txt: looked in DRIVE/DATA/CLIMATE; the drive DRIVE does not exist|"\$input_set" --drive "\$d" "\$work/wetland.vsk"
 veskgo-run on a file|file|1|veskgo-run: The drive DRIVE is not a folder; name a folder as the drive. Nothing was done|"\$veskgo_run" --drive "\$d" --quiet
 veskgo-run --example on a file|file|1|veskgo-run: The drive DRIVE is not a folder; name a folder as the drive.|"\$veskgo_run" --drive "\$d" --example seattle-corn --quiet
 region-run on a file|file|1|VESK: The drive DRIVE is not a folder; name a folder as the drive. Nothing was done|"\$region_run" --drive "\$d" --region --workers 2
@@ -110,6 +136,9 @@ vesk95 on a file|file|0|vesk95: The drive DRIVE cannot be used (it is not a fold
 vesk95 --example on a file|file|1|vesk95: The drive DRIVE is not a folder; name a folder as the drive.|"\$vesk95" --drive "\$d" --example seattle-corn --screenshot "\$work/shot.png"
 forestvesk on a file|file|1|forestvesk: The drive DRIVE is not a folder; name a folder as the drive.|"\$forestvesk" --drive "\$d" --screenshot "\$work/shot.png"
 TABLE
+n=${row[vesk95 on a file]}
+check "vesk95 on a file says that alone: no library it could not lay, no picture blamed on where it is installed" \
+  '! grep -q -e "Cannot lay" -e "incorrect place" -e "VESK9.5:" "$work/err-$n"'
 
 # Drives prepared as a user's: the field example run, the region's database
 # beside it and the program started once (it lays its library and
@@ -120,6 +149,12 @@ field=$work/field forest=$work/forest
   "$vesk95" --drive "$field" --screenshot "$work/shot.png" >/dev/null 2>&1 &&
   "$forestvesk" --drive "$forest" --example forest-seattle --screenshot "$work/shot.png" >/dev/null 2>&1
 check "the drives are prepared" '[ $? -eq 0 ] && [ -s "$field/ManureVESK/RESULT/INPUTS/site" ] && [ -d "$forest/DATA/lib_forest" ]'
+# The forest drive as a start leaves it that could not lay the species
+# library: its folders and picture, no \DATA\lib_forest.
+bare=$work/bare
+cp -r "$forest" "$bare" && rm -r "$bare/DATA/lib_forest"
+check "the drive without the species library is prepared" '[ $? -eq 0 ] && [ -d "$bare/DATA/INPUTS" ] && [ ! -e "$bare/DATA/lib_forest" ]'
+printf 'command 32777\ncommand 32778\nshot %s\n' "$work/bare-shot.png" >"$work/bare.script"
 printf 'command 32774\n' >"$work/site-run.script"
 printf 'command 32780\n' >"$work/forest-run.script"
 printf 'command 32795\n' >"$work/region-input.script"
@@ -147,6 +182,7 @@ vesk95 --example|1|vesk95: The drive FIELD cannot be written: Cannot create \Man
 forestvesk --example|1|forestvesk: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system. Nothing was done and nothing on the drive was changed.|"$forestvesk" --drive "$forest" --example wetland-newyork --screenshot "$work/shot.png"
 forestvesk's start|0|forestvesk: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system. Nothing was done and nothing on the drive was changed.|"$forestvesk" --drive "$forest" --screenshot "$work/shot.png"
 forestvesk's Run > Site|0|ForestVESK: The drive FOREST cannot be written: Cannot create \DATA\RunLock: Read-only file system.|"$forestvesk" --drive "$forest" --script "$work/forest-run.script"
+forestvesk's start without the species library|0|forestvesk: The drive BARE cannot be written: Cannot create \DATA\RunLock: Read-only file system.|"$forestvesk" --drive "$bare" --script "$work/bare.script"
 TABLE
 # Runs every row of the table, leaving each one's status and standard
 # error in $1-<n>.status and $1-<n>.err.
@@ -165,6 +201,7 @@ check_table() {
     n=$((n + 1))
     expected=${expected//FIELD/$field}
     expected=${expected//FOREST/$forest}
+    expected=${expected//BARE/$bare}
     got=$(cat "$left-$n.status")
     check "$label on $2: exit $status, saying the drive cannot be written, naming it and the reason" \
       '[ "$got" = "$status" ] && grep -qF -- "$expected" "$left-$n.err" && ! grep -q "in use by another run" "$left-$n.err"'
@@ -172,24 +209,44 @@ check_table() {
 }
 # The row of forestvesk's start, whose standard error also says what it left.
 forest_start=$(grep -n "^forestvesk's start|" "$work/unwritable.table" | cut -d: -f1)
+# forestvesk's start without the species library, left by run_table
+# under $1, on $2: the window came up (its script ran to its shot), the
+# start said why it laid no library, and Input > Forest and Input > Soil
+# each said to lay it first.
+bare_start=$(grep -n "^forestvesk's start without the species library|" "$work/unwritable.table" | cut -d: -f1)
+check_bare() {
+  local err=$1-$bare_start.err status=$1-$bare_start.status
+  check "forestvesk without the species library on $2: the window starts and the script reaches its shot" \
+    '[ "$(cat "$status")" = 0 ] && [ -s "$work/bare-shot.png" ]'
+  check "forestvesk without the species library on $2: the start says why it laid none" \
+    'grep -q "^forestvesk: cannot lay the species library .* into $bare/DATA/lib_forest: .*Read-only file system" "$err"'
+  check "forestvesk without the species library on $2: Input > Forest and Input > Soil say to lay it first" \
+    '[ "$(grep -c "^ForestVESK: Can not find folder .DATA.lib_forest, the species library, on the drive $bare$" "$err")" = 2 ] &&
+     [ "$(grep -c "^Lay the library first: start forestvesk again once the drive can be written" "$err")" = 2 ]'
+  rm -f "$work/bare-shot.png"
+}
 
 # 2. The lock file fails as on a read-only drive, and so does the first
 # working file Region > Input's dialog writes as it opens.
-before_field=$(tree "$field") before_forest=$(tree "$forest")
-VESK_FAIL_WRITE=RunLock=EROFS,RegionInputFileFlag=EROFS run_table "$work/injected"
+# The species library's files fail as well, as on a read-only drive.
+before_field=$(tree "$field") before_forest=$(tree "$forest") before_bare=$(tree "$bare")
+VESK_FAIL_WRITE=RunLock=EROFS,RegionInputFileFlag=EROFS,Forest0.txt=EROFS run_table "$work/injected"
 check_table "$work/injected" "a drive whose lock cannot be made"
+check_bare "$work/injected" "a drive whose lock cannot be made"
 check "forestvesk's start also says the start-up left the input-set choice" \
   'grep -qF "The start-up left \\DATA\\INPUTS\\mode as it was." "$work/injected-$forest_start.err"'
-check "nothing on the drives changed" '[ "$before_field" = "$(tree "$field")" ] && [ "$before_forest" = "$(tree "$forest")" ]'
+check "nothing on the drives changed" \
+  '[ "$before_field" = "$(tree "$field")" ] && [ "$before_forest" = "$(tree "$forest")" ] && [ "$before_bare" = "$(tree "$bare")" ]'
 
 # 3. A real read-only drive: both drives mounted read-only in a mount
 # namespace of their own.
 cat >"$work/read-only.sh" <<SCRIPT
-mount --bind -o ro "$field" "$field" && mount --bind -o ro "$forest" "$forest" || exit 97
+mount --bind -o ro "$field" "$field" && mount --bind -o ro "$forest" "$forest" && mount --bind -o ro "$bare" "$bare" || exit 97
 touch "$field/probe" 2>/dev/null && exit 98
 $(declare -f run_table)
 work="$work" veskgo_run="$veskgo_run" region_run="$region_run" forestvesk_run="$forestvesk_run" \
-  input_set="$input_set" vesk95="$vesk95" forestvesk="$forestvesk" field="$field" forest="$forest" set_file="$set_file"
+  input_set="$input_set" vesk95="$vesk95" forestvesk="$forestvesk" field="$field" forest="$forest" bare="$bare" \
+  set_file="$set_file"
 run_table "$work/mounted"
 SCRIPT
 if ! unshare -m true 2>"$work/unshare.err"; then
@@ -201,8 +258,10 @@ else
     echo "skip - a real read-only drive: no read-only mount could be made here ($(head -n 1 "$work/mount.err"))"
   else
     check_table "$work/mounted" "a read-only drive"
+    check_bare "$work/mounted" "a read-only drive"
     check "nothing on the read-only drives changed" \
-      '[ "$before_field" = "$(tree "$field")" ] && [ "$before_forest" = "$(tree "$forest")" ]'
+      '[ "$before_field" = "$(tree "$field")" ] && [ "$before_forest" = "$(tree "$forest")" ] &&
+       [ "$before_bare" = "$(tree "$bare")" ]'
   fi
 fi
 

@@ -27,6 +27,7 @@
 #include "vesk/regional/region_state.h"
 #include "vesk/regional/regional_run.h"
 #include "vesk/regional/table_commit.h"
+#include "vesk/platform/cores.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/result_file.h"
 #include "vesk/siteinput/token_reader.h"
@@ -554,7 +555,7 @@ void RemoveSideBySide(const fs::path& folder) {
     std::error_code error;
     std::vector<fs::path> entries;
     for (const auto& entry : fs::directory_iterator(folder, error)) entries.push_back(entry.path());
-    const std::size_t threads = std::min<std::size_t>(entries.size(), std::max(1u, std::thread::hardware_concurrency()));
+    const std::size_t threads = std::min<std::size_t>(entries.size(), platform::UsableCores());
     std::atomic<std::size_t> next{0};
     InParallel(threads, [&](std::size_t) {
         std::error_code ignored;

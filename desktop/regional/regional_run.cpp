@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "vesk/platform/canvas.h"
+#include "vesk/platform/cores.h"
 #include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/messages.h"
@@ -1144,14 +1145,14 @@ std::filesystem::path WorkerHost() {
 }
 
 // VESK_REGION_WORKERS, when it holds a count from 1 (the cells run in the
-// program itself) to 1024; else the machine's cores.
+// program itself) to 1024; else the cores the program may run on.
 int DesktopWorkers() {
     if (const char* text = std::getenv("VESK_REGION_WORKERS"); text != nullptr && *text != '\0') {
         char* end = nullptr;
         const long n = std::strtol(text, &end, 10);
         if (*end == '\0' && n >= 1 && n <= 1024) return static_cast<int>(n);
     }
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return platform::UsableCores();
 }
 
 }  // namespace

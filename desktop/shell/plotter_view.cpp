@@ -73,6 +73,12 @@ bool CPlotterView::ResetWorkingFiles() {
 }
 
 bool CPlotterView::LoadWelcomePicture() {
+    // A drive that is not a folder holds no picture; the start's note says
+    // why, and a box blaming the installation would only mislead.
+    if (!platform::DriveNotAFolder().empty()) {
+        picture_.reset();
+        return false;
+    }
     picture_ = platform::ui::LoadPictureFile(kWelcomePicturePath, kPictureMissing, kPictureNotLoaded);
     return picture_ != nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -154,11 +155,19 @@ LibraryInstallOutcome LayBundledLibrary() {
         // is the user's still, not one to lay anew.
         if (!platform::IsNotThere(platform::ReadingError(systemPath))) continue;
 
+        // The first step that fails gives the reason.
+        std::string why;
         const std::string parent = systemPath.substr(0, systemPath.rfind('\\'));
-        if (!ReadWhole(file.source, contents) || !platform::MakeDirectories(parent) ||
-            !platform::WriteFileAtomically(systemPath, contents)) {
+        if (errno = 0; !ReadWhole(file.source, contents)) {
+            why = "cannot read it: " + std::string(std::strerror(errno != 0 ? errno : EIO));
+        } else if (fs::create_directories(platform::ResolvePath(parent), ec); ec) {
+            why = ec.message();
+        } else if (!platform::WriteFileAtomically(systemPath, contents)) {
+            why = std::strerror(errno);
+        }
+        if (!why.empty()) {
             outcome.ok = false;
-            outcome.message = "Cannot lay the library file " + file.source.string() + " into " + systemPath;
+            outcome.message = "Cannot lay the library file " + file.source.string() + " into " + systemPath + ": " + why;
             return outcome;
         }
         ++outcome.filesLaid;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,39 @@ TEST_F(LayLibrary, AMissingBundleIsReported) {
     const LibraryInstallOutcome outcome = LayBundledLibrary();
     EXPECT_FALSE(outcome);
     EXPECT_NE(outcome.message.find("no-such-bundle is missing"), std::string::npos);
+}
+
+// A file that cannot be laid is named with the reason, the first step's
+// that failed: its write (as on a read-only drive), or its folder (a file
+// stands at the folder's name).
+TEST_F(LayLibrary, AFileThatCannotBeLaidIsNamedWithTheReason) {
+    struct Case {
+        const char* label;
+        const char* failWrite;  // VESK_FAIL_WRITE, or "" for none
+        const char* inTheWay;   // a file laid where a folder goes, or nullptr
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a write that fails", "Crop_parameters.txt=EROFS", nullptr, ": Read-only file system"},
+        {"a file at the folder's name", "", "\\ManureVESK\\Library\\lib_crop", ": Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TestDrive drive;
+        // A library folder already there: the files are laid one by one.
+        drive.Write("\\ManureVESK\\Library\\lib_soil\\soil_1", "the user's own");
+        if (c.inTheWay != nullptr) drive.Write(c.inTheWay, "not a folder");
+        SetBundledLibraryDirectory(std::string(VESK_SITEINPUT_TESTDATA) + "/library");
+        std::optional<vesk::platform::ScopedWriteFailure> failing;
+        if (*c.failWrite != '\0') failing.emplace(c.failWrite);
+        const LibraryInstallOutcome outcome = LayBundledLibrary();
+        EXPECT_FALSE(outcome);
+        EXPECT_NE(outcome.message.find("Cannot lay the library file "), std::string::npos) << outcome.message;
+        EXPECT_NE(outcome.message.find("into \\ManureVESK\\Library\\lib_crop\\Crop_parameters.txt" +
+                                       std::string(c.reason)),
+                  std::string::npos)
+            << outcome.message;
+    }
 }
 
 // The repository's own library, laid into an empty drive and read through

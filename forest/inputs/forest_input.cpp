@@ -6,10 +6,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "forest_files.h"
 #include "input_support.h"
 #include "vesk/platform/messages.h"
+#include "vesk/platform/paths.h"
 
 namespace vesk::forest::inputs {
 
@@ -116,6 +118,14 @@ const char* SpeciesName(int code) {
 }
 
 std::string SpeciesFilePath(int code) { return Text("\\DATA\\lib_forest\\Forest%d.txt", code); }
+
+std::string MissingSpeciesLibrary() {
+    std::error_code error;
+    if (std::filesystem::is_directory(platform::ResolvePath(kSpeciesLibraryFolder), error)) return {};
+    return Text("Can not find folder %s, the species library, on the drive %s\nLay the library first: start "
+                "forestvesk again once the drive can be written; it lays the library as it starts.",
+                kSpeciesLibraryFolder, platform::DriveRoot().string().c_str());
+}
 
 SpeciesFile ReadSpeciesFile(int code, std::string* refusal) {
     const std::string path = SpeciesFilePath(code);

@@ -37,6 +37,12 @@ struct SpeciesFile {
 SpeciesFile ReadSpeciesFile(int code, std::string* refusal = nullptr);
 // The path of a species file of the library.
 std::string SpeciesFilePath(int code);
+// The species library folder, which the program lays as it starts.
+inline constexpr const char* kSpeciesLibraryFolder = "\\DATA\\lib_forest";
+// Empty when the drive has the species library folder; else what a command
+// that reads it says: the folder, and to start the program again once the
+// drive can be written (the start that could not lay it said why).
+std::string MissingSpeciesLibrary();
 
 // The 34 physiology values the dialog shows, in the order of its edits.
 enum Physiology {

@@ -1,5 +1,7 @@
 #include "input_commands.h"
 
+#include <string>
+
 #include "climate_input.h"
 #include "drive_hold.h"
 #include "forest_input.h"
@@ -8,6 +10,7 @@
 #include "management_input.h"
 #include "region_input.h"
 #include "soil_input.h"
+#include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 
 namespace vesk::forest::inputs {
@@ -37,6 +40,18 @@ void RunSiteDialog() {
         none.WriteManageSaveSection();
     }
 }
+
+// The forest and soil dialogs read the species library as a species is
+// chosen or the soil derived from the stand: on a drive without it (one the
+// start could not write) they would end the program there.
+template <class DialogClass>
+void RunLibraryDialog() {
+    if (const std::string missing = MissingSpeciesLibrary(); !missing.empty()) {
+        platform::MessageBox(missing);
+        return;
+    }
+    RunSiteDialog<DialogClass>();
+}
 }  // namespace
 
 ui::MenuEntry InputMenu() {
@@ -56,8 +71,8 @@ void InstallInputCommands(ui::CommandTable& table) {
     table.SetPrompt(kCommandInputRegion, "Select regional input data file");
     table.SetHandler(kCommandInputClimate, &RunSiteDialog<ClimateInputDialog>);
     table.SetHandler(kCommandInputHydrology, &RunSiteDialog<HydrologyInputDialog>);
-    table.SetHandler(kCommandInputForest, &RunSiteDialog<ForestInputDialog>);
-    table.SetHandler(kCommandInputSoil, &RunSiteDialog<SoilInputDialog>);
+    table.SetHandler(kCommandInputForest, &RunLibraryDialog<ForestInputDialog>);
+    table.SetHandler(kCommandInputSoil, &RunLibraryDialog<SoilInputDialog>);
     table.SetHandler(kCommandInputManagement, &RunDialog<ManagementInputDialog>);
     table.SetHandler(kCommandInputRegion, &RunDialog<ForestRegionInputDialog>);
 }

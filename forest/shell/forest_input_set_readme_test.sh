@@ -4,7 +4,8 @@
 # as the repository's root after the build (the sources and the two
 # programs where the build puts them). The set is taken, the two years run
 # and leave their records; without the weather files forest-input-set
-# names the first one missing and says to lay them first.
+# names the first one missing and says to lay them first, having made
+# nothing.
 #   forest_input_set_readme_test.sh SOURCE_DIR FOREST_INPUT_SET FORESTVESK_RUN
 set -u
 source_dir=$1 input_set=$2 run=$3
@@ -37,8 +38,8 @@ status=$?
 check "without the weather files the set is refused, naming the first and what to do" \
   '[ $status -eq 1 ] && grep -qF "Can not find file \DATA\CLIMATE\seattle_1.txt" "$work/err-bare" &&
    grep -q "lay the weather files the set names" "$work/err-bare"'
-check "and names the dialog by its title, not by a number" \
-  'grep -qF "the dialog \"Input Climate Parameters\" did not take the set" "$work/err-bare" && ! grep -q "dialog [0-9]" "$work/err-bare"'
+check "before anything is made on the drive, and before any dialog" \
+  '[ -z "$(ls -A "$work/bare")" ] && ! grep -q "dialog" "$work/err-bare"'
 
 [ $failures -eq 0 ] || cat "$work/err" "$work/err-bare"
 [ $failures -eq 0 ]

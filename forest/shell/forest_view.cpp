@@ -10,6 +10,7 @@
 
 #include "drive_hold.h"
 #include "forest_files.h"
+#include "forest_input.h"
 #include "forest_model.h"
 #include "grid_site_input.h"
 #include "polygon_monte_carlo.h"
@@ -61,6 +62,16 @@ bool LeadingWholeNumbers(const char* name, int* values, int count) {
     return true;
 }
 
+// The model reads the species library as it runs: on a drive without it
+// (one the start could not write) a run would end the program on its first
+// species file. False when it is there.
+bool SaidSpeciesLibraryMissing() {
+    const std::string missing = inputs::MissingSpeciesLibrary();
+    if (missing.empty()) return false;
+    platform::MessageBox(missing);
+    return true;
+}
+
 }  // namespace
 
 ForestDocument::ForestDocument() {
@@ -80,6 +91,15 @@ ForestDocument::ForestDocument() {
                      refusal.message.c_str());
         startNote_ = refusal.Held() ? std::string(kStartLeftInputSetChoice) : refusal.Headline() + ": " + kStartLeftWhat;
     }
+}
+
+void ForestDocument::NoteSpeciesLibraryNotLaid(const std::string& reason) {
+    // After what the start left on a drive it could not write, or alone.
+    startNote_ = startNote_.empty()
+                     ? "The start could not lay the species library \\DATA\\lib_forest (" + reason +
+                           "): Input > Forest, Input > Soil and the runs need it"
+                     : startNote_ + " and laid no species library (\\DATA\\lib_forest), which Input > Forest, "
+                                    "Input > Soil and the runs need";
 }
 
 void ForestDocument::SetPathName(const std::string& path) {
@@ -263,6 +283,7 @@ void ForestView::OnRunSite() {
             return;
         }
     }
+    if (SaidSpeciesLibraryMissing()) return;
     running_ = true;
     welcomeShown_ = false;
     mapRows_ = 0;
@@ -314,7 +335,7 @@ void ForestView::OnRunMonteCarlo() {
     if (running_) return;
     // The choice writes MonteCarlo.txt, which a run holding the drive reads.
     const auto drive = inputs::ForestDriveHold::TakeOrSay("Run > Monte Carlo of forestvesk");
-    if (!drive) return;
+    if (!drive || SaidSpeciesLibraryMissing()) return;
     PolygonMonteCarloDialog choice;
     if (choice.DoModal() != platform::ui::kIdOk) return;
     RunRegionDrivers(1);
@@ -323,7 +344,7 @@ void ForestView::OnRunMonteCarlo() {
 void ForestView::OnRunRegion() {
     if (running_) return;
     const auto drive = inputs::ForestDriveHold::TakeOrSay("Run > Region of forestvesk");
-    if (!drive) return;
+    if (!drive || SaidSpeciesLibraryMissing()) return;
     RunRegionDrivers(0);
 }
 

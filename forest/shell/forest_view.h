@@ -81,6 +81,9 @@ public:
     // What the start left undone on a held drive (kStartLeftInputSetChoice)
     // or one that cannot be written, or empty.
     const std::string& StartNote() const { return startNote_; }
+    // The start could not lay the species library (`reason`, the system's):
+    // the note says so too, and what needs the library.
+    void NoteSpeciesLibraryNotLaid(const std::string& reason);
     // Told the title after every change (the frame's caption).
     void SetTitleListener(std::function<void(const std::string&)> listener) { titleListener_ = std::move(listener); }
     void OnNewDocument();

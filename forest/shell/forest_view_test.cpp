@@ -24,10 +24,12 @@
 #include "forest_model.h"
 #include "grid_site_input.h"
 #include "hydrology_input.h"
+#include "input_commands.h"
 #include "input_set_files.h"
 #include "input_support.h"
 #include "management_input.h"
 #include "region_input.h"
+#include "run_document.h"
 #include "soil_input.h"
 #include "watershed.h"
 #include "vesk/platform/drive_lock.h"
@@ -171,6 +173,101 @@ TEST(ForestView, WelcomeScreenWithoutAPictureSaysSoAndDrawsTheTitle) {
     ASSERT_EQ(sink.Messages().size(), 1u);
     EXPECT_EQ(sink.Messages()[0].text, kPictureMissing);
     EXPECT_TRUE(Drew(window, kWelcomeText));
+}
+
+// The species library is laid whole or not at all: a file that cannot be
+// written leaves no library folder (a later start would take a part for
+// the whole) and nothing beside it, and the problem names the reason; the
+// next start lays it all.
+TEST(ForestLibrary, IsLaidWholeOrNotAtAll) {
+    ScratchDrive drive;
+    const fs::path source = fs::path(VESK_SOURCE_DIR) / "data/Library/lib_forest";
+    {
+        const platform::ScopedWriteFailure failing("Forest3.txt=EROFS");
+        const host::LibraryLaying laid = host::LayForestLibrary(source);
+        EXPECT_FALSE(laid);
+        EXPECT_EQ(laid.problem.rfind("cannot lay the species library " + source.string() + " into ", 0), 0u)
+            << laid.problem;
+        EXPECT_NE(laid.reason.find("Read-only file system"), std::string::npos) << laid.reason;
+        EXPECT_NE(laid.problem.find(laid.reason), std::string::npos) << laid.problem;
+    }
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(drive.root / "DATA")) beside.push_back(entry.path().filename());
+    EXPECT_TRUE(beside.empty()) << beside.front();
+
+    ASSERT_TRUE(host::LayForestLibrary(source));
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(source)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".txt" || (name.rfind("Forest", 0) != 0 && name.rfind("Ground_", 0) != 0)) {
+            continue;
+        }
+        ++files;
+        EXPECT_TRUE(fs::exists(drive.root / "DATA/lib_forest" / name)) << name;
+    }
+    EXPECT_GT(files, 17);
+}
+
+// The start that could not lay the species library says so on the welcome
+// screen: after what it left on a drive it could not write, or alone.
+TEST(ForestDocument, ASpeciesLibraryNotLaidIsOnTheStartNote) {
+    const struct {
+        const char* failWrite;  // VESK_FAIL_WRITE during the start, or nullptr
+        std::string note;       // DRIVE stands for the drive
+    } cases[] = {
+        {"RunLock=EROFS",
+         "The drive DRIVE cannot be written (Read-only file system): the start left \\DATA\\INPUTS\\mode as it "
+         "was and laid no species library (\\DATA\\lib_forest), which Input > Forest, Input > Soil and the runs "
+         "need"},
+        {nullptr,
+         "The start could not lay the species library \\DATA\\lib_forest (No space left on device): Input > "
+         "Forest, Input > Soil and the runs need it"},
+    };
+    for (const auto& c : cases) {
+        ScratchDrive drive;
+        std::string note = c.note;
+        if (const auto at = note.find("DRIVE"); at != std::string::npos) note.replace(at, 5, drive.root.string());
+        platform::HeadlessMessageSink sink;
+        sink.SetEcho(false);
+        platform::ScopedMessageHost host(&sink);
+        std::optional<platform::ScopedWriteFailure> failing;
+        if (c.failWrite != nullptr) failing.emplace(c.failWrite);
+        testing::internal::CaptureStderr();
+        ForestDocument doc;
+        testing::internal::GetCapturedStderr();
+        doc.NoteSpeciesLibraryNotLaid("No space left on device");
+        EXPECT_EQ(doc.StartNote(), note);
+        // Drawn whole, on as many lines as it takes.
+        ui::RecordingWindow window;
+        ForestView view(doc, window);
+        view.OnInitialUpdate();
+        std::string drawn;
+        for (const auto& op : window.Recording().OpsOfKind(platform::CanvasOpKind::TextOut)) {
+            drawn += op.strings.at(0) + " ";
+        }
+        EXPECT_NE(drawn.find(note), std::string::npos) << drawn;
+    }
+}
+
+// On a drive without the species library (one the start could not write)
+// the commands that read it say to lay it first and the program stays:
+// the forest and soil dialogs (which read it as a species is chosen) and
+// the runs, once what they read first is there.
+TEST(ForestView, CommandsThatReadTheSpeciesLibrarySayToLayItFirstAndStayOpen) {
+    for (const int command : {inputs::kCommandInputForest, inputs::kCommandInputSoil, cmd::kRunSite, cmd::kRunRegion,
+                              cmd::kRunMonteCarlo}) {
+        ScratchDrive drive;
+        fs::copy(fs::path(VESK_SOURCE_DIR) / "data/examples/wetland-newyork/drive", drive.root,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        const fs::path polygons = drive.root / "polygons.txt";
+        std::ofstream(polygons) << "Name Lat ...\n0\n";
+        std::ofstream(drive.root / "DATA/INPUTS/LandType") << "0\n";
+        std::ofstream(drive.root / "DATA/INPUTS/Region") << polygons.string() << " 0 1 0";
+        ExpectRefusalThatStaysOpen(drive.root, command,
+                                   "Can not find folder \\DATA\\lib_forest, the species library, on the drive " +
+                                       drive.root.string() + "\nLay the library first: start forestvesk again once "
+                                       "the drive can be written");
+    }
 }
 
 TEST(ForestView, AClickWithoutWatershedMapsChangesNothing) {

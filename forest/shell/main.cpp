@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "drive_hold.h"
 #include "forest_view.h"
@@ -52,6 +53,9 @@ constexpr int kViewHeight = 760;
 // is laid until the window has started: the document's start-up (the reset
 // of the input-set choice) runs under it, and no other run comes between.
 std::optional<vesk::forest::inputs::ForestDriveHold> startHold;
+// Why the start could not lay the species library (a drive it cannot
+// write): the window comes up all the same and its welcome screen says so.
+std::string libraryNotLaid;
 
 class ForestWindow : public vesk::platform::ProgramWindow {
 public:
@@ -63,6 +67,7 @@ public:
         frame_->SetDocumentTitle(doc_.Title());
         doc_.SetTitleListener([this](const std::string& title) { frame_->SetDocumentTitle(title); });
         frame_->SetCloseHandler([this]() { shell::CloseMainWindow(view_); });
+        if (!libraryNotLaid.empty()) doc_.NoteSpeciesLibraryNotLaid(libraryNotLaid);
         widget_->SetMouseHandler([this](int x, int y) { view_.OnLButtonDown({x, y}); });
     }
 
@@ -127,9 +132,13 @@ int main(int argc, char** argv) {
         const auto example = options.extra.find("--example");
         if (example != options.extra.end() && !LayExample(example->second)) return false;
         shell::LayWelcomePicture(VESK_FOREST_PICTURE);
-        if (vesk::host::LayForestLibrary(VESK_FOREST_LIBRARY_DIR)) return true;
-        startHold.reset();
-        return false;
+        // Without the library the window still starts: the commands that
+        // read it say what to do first.
+        if (const auto laid = vesk::host::LayForestLibrary(VESK_FOREST_LIBRARY_DIR); !laid) {
+            std::fprintf(stderr, "forestvesk: %s\n", laid.problem.c_str());
+            libraryNotLaid = laid.reason;
+        }
+        return true;
     };
     spec.create = [](vesk::platform::ProgramContext&) { return std::make_unique<ForestWindow>(); };
     return vesk::platform::RunProgram(argc, argv, spec);

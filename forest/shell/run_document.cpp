@@ -1,6 +1,10 @@
 #include "run_document.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "forest_files.h"
 #include "vesk/platform/paths.h"
@@ -54,28 +58,34 @@ void StartForestDocument(bool resetMode) {
     forest::ReplaceFile("\\DATA\\INPUTS\\mode", "0\nno_call\n", "Can not create file %s");
 }
 
-bool LayForestLibrary(const std::filesystem::path& source) {
+LibraryLaying LayForestLibrary(const std::filesystem::path& source) {
     namespace fs = std::filesystem;
     const fs::path target = platform::ResolvePath("\\DATA\\lib_forest");
     std::error_code error;
-    if (fs::exists(target, error)) return true;
-    if (!platform::MakeDirectories("\\DATA\\lib_forest")) {
-        std::fprintf(stderr, "cannot make %s\n", target.string().c_str());
-        return false;
-    }
-    for (const auto& entry : fs::directory_iterator(source, error)) {
-        const std::string name = entry.path().filename().string();
+    if (fs::exists(target, error)) return {};
+    // Laid whole or not at all: the files go into a folder beside it under
+    // a name of its own, renamed into place once all are there. A library
+    // cut short would be taken for whole at every later start.
+    const fs::path staging = target.parent_path() / (".lib_forest.laying-" + std::to_string(::getpid()));
+    std::string why;
+    int files = 0;
+    fs::create_directories(target.parent_path(), error);
+    if (!error) fs::remove_all(staging, error);
+    if (!error) fs::create_directory(staging, error);
+    for (auto entry = error ? fs::directory_iterator() : fs::directory_iterator(source, error);
+         !error && why.empty() && entry != fs::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
         const bool libraryFile = name.rfind("Forest", 0) == 0 || name.rfind("Ground_", 0) == 0;
-        if (!libraryFile || entry.path().extension() != ".txt") continue;
-        fs::copy_file(entry.path(), target / name, fs::copy_options::overwrite_existing, error);
-        if (error) break;
+        if (!libraryFile || entry->path().extension() != ".txt") continue;
+        why = platform::CopyToResultFile(entry->path(), (staging / name).string());
+        ++files;
     }
-    if (error) {
-        std::fprintf(stderr, "cannot lay the species library %s into %s: %s\n", source.string().c_str(),
-                     target.string().c_str(), error.message().c_str());
-        return false;
-    }
-    return true;
+    if (error) why = error.message();
+    if (why.empty() && files == 0) why = "it holds no species file";
+    if (why.empty() && ::rename(staging.c_str(), target.c_str()) != 0) why = std::strerror(errno);
+    if (why.empty()) return {};
+    fs::remove_all(staging, error);
+    return {"cannot lay the species library " + source.string() + " into " + target.string() + ": " + why, why};
 }
 
 std::string LayDriveTree(const std::filesystem::path& source, const std::filesystem::path& drive) {

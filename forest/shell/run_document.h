@@ -41,9 +41,19 @@ private:
 // a failure.
 void StartForestDocument(bool resetMode = true);
 
+// What laying the species library came to: nothing when the drive has it,
+// else the problem ("cannot lay the species library SRC into DIR: why")
+// and the reason alone ("Read-only file system", or the file that could
+// not be laid and why).
+struct LibraryLaying {
+    std::string problem;
+    std::string reason;
+    explicit operator bool() const { return problem.empty(); }
+};
 // Lays the bundled species library (its Forest* and Ground_* text files)
-// into \DATA\lib_forest when the drive has none; false after saying why.
-bool LayForestLibrary(const std::filesystem::path& source);
+// into \DATA\lib_forest when the drive has none, whole or not at all. It
+// says nothing: the caller tells the problem.
+LibraryLaying LayForestLibrary(const std::filesystem::path& source);
 
 // Lays an example's drive tree (`source`) into the drive folder `drive`,
 // replacing files of the same name; a link at a file's name is replaced,

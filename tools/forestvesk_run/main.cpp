@@ -302,7 +302,10 @@ int main(int argc, char** argv) {
     }
 
     vesk::host::StartForestDocument();
-    if (!vesk::host::LayForestLibrary(options.libraryDir)) return 1;
+    if (const auto laid = vesk::host::LayForestLibrary(options.libraryDir); !laid) {
+        vesk::platform::MessageBox(laid.problem);
+        return 1;
+    }
 
     vesk::host::ForestRunView document;
     vesk::platform::ScriptedPump pump([&document](RunEvent event) { document.Handle(event); });

@@ -4,7 +4,8 @@
 //   region-run --drive DIR --region [--workers N] [--cells FIRST-LAST]
 //
 // --region runs the region that the drive's Inter\region_input describes.
-// With N workers (default: the machine's cores) the cells are cut into
+// With N workers (default: the cores region-run may run on, as nproc counts
+// them) the cells are cut into
 // contiguous chunks that shrink as the run goes on, down to single cells,
 // handed out in order to whichever of the N worker processes is idle (a
 // worker tells each chunk done on the descriptor --report-fd names); each
@@ -47,6 +48,7 @@
 #include <thread>
 
 #include "veskgo.h"
+#include "vesk/platform/cores.h"
 #include "vesk/platform/drive_lock.h"
 #include "vesk/platform/exit.h"
 #include "vesk/platform/locale.h"
@@ -391,7 +393,8 @@ int main(int argc, char** argv) {
     }
     if (o.drive.empty()) return Usage("--drive is needed");
     if (!o.region) return Usage("--region is needed");
-    if (o.workers == 0) o.workers = std::max(1u, std::thread::hardware_concurrency());
+    if (o.workers == 0) o.workers = vesk::platform::UsableCores();
+    if (!o.worker) rg::MarkTimeline("workers", o.workers);
     // A write to a worker, or a worker's report, to a process that has ended
     // fails (EPIPE) and is told as such, rather than ending the program
     // without a word.
