@@ -21,10 +21,15 @@
 #   (each host exits 1) and leaves the file as it was;
 # - a symbolic link at the lock file's name: every host exits 1 naming it,
 #   the windowed programs' starts say so, and the link and what it points
-#   to are left as they were.
+#   to are left as they were;
+# - a test injection (VESK_FAIL_WRITE, VESK_FAIL_READ) that does not parse,
+#   on a drive folder that is not there: every program that works on a
+#   drive exits 1 naming it and makes no folder.
 #   drive_start_test.sh VESKGO_RUN REGION_RUN FORESTVESK_RUN FOREST_INPUT_SET VESK95 FORESTVESK EXAMPLES SET
+#     LAY_MAPS GRID_TO_COLUMN HYDROLOGY_RUN WATERSHED_PICTURE DIALOG_SHOTS
 set -u
 veskgo_run=$1 region_run=$2 forestvesk_run=$3 input_set=$4 vesk95=$5 forestvesk=$6 examples=$7 set_file=$8
+lay_maps=$9 grid_to_column=${10} hydrology_run=${11} watershed_picture=${12} dialog_shots=${13}
 work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/xdg"
@@ -235,5 +240,47 @@ check "the links, what they point to and the drives are as they were" \
   '[ "$(readlink "$field/ManureVESK/$result/RunLock")" = "$work/target" ] &&
    [ "$(readlink "$forest/DATA/RunLock")" = "$work/target" ] && [ "$(cat "$work/target")" = "the user'"'"'s own" ] &&
    [ "$before_field" = "$(tree "$field")" ] && [ "$before_forest" = "$(tree "$forest")" ]'
+
+# 5. A test injection that does not parse, on a drive folder that is not
+# there: every program that works on a drive refuses it at its start,
+# naming the variable and the entry, before it makes anything (the drive
+# folder, an example's folders, the forest tree of its hold).
+#    the variable=the entry (an error it does not know, a step it does not
+#    know, a count out of range), crossed with
+#    label | command (D stands for the drive folder)
+cat >"$work/injections" <<'ENTRIES'
+VESK_FAIL_WRITE=RunLock=EFOO
+VESK_FAIL_READ=region_input:write
+VESK_FAIL_READ=site@0:read
+ENTRIES
+cat >"$work/hosts" <<'HOSTS'
+veskgo-run|"$veskgo_run" --drive "$D" --quiet
+veskgo-run --example|"$veskgo_run" --drive "$D" --example seattle-corn --quiet
+region-run|"$region_run" --drive "$D" --region --workers 2
+forestvesk-run|"$forestvesk_run" --drive "$D" --quiet
+forestvesk-run --example|"$forestvesk_run" --drive "$D" --example forest-seattle --quiet
+forest-input-set|"$input_set" --drive "$D" "$set_file"
+vesk95|"$vesk95" --drive "$D" --screenshot "$work/shot.png"
+vesk95 --example|"$vesk95" --drive "$D" --example seattle-corn --screenshot "$work/shot.png"
+forestvesk|"$forestvesk" --drive "$D" --screenshot "$work/shot.png"
+forestvesk --example|"$forestvesk" --drive "$D" --example forest-seattle --screenshot "$work/shot.png"
+vesk-lay-maps|"$lay_maps" --drive "$D"
+vesk-grid-to-column|"$grid_to_column" --drive "$D" \\cells.txt \\grid.asc \\column.txt
+forest-hydrology-run|"$hydrology_run" --drive "$D" --quiet
+forest-watershed-picture|"$watershed_picture" "$D" "$work/watershed.png"
+forest-dialog-shots|"$dialog_shots" "$D"
+HOSTS
+n=0
+while IFS= read -r injection; do
+  variable=${injection%%=*} entry=${injection#*=}
+  while IFS='|' read -r label command; do
+    n=$((n + 1))
+    D=$work/injected-drive-$n
+    (export "$variable=$entry" && eval "$command") </dev/null >/dev/null 2>"$work/injected-$n.err"
+    got=$?
+    check "$label with $variable=$entry: exits 1 naming the variable and the entry, and makes no folder" \
+      '[ $got -eq 1 ] && grep -qF "$variable holds the entry \"$entry\"" "$work/injected-$n.err" && [ ! -e "$D" ]'
+  done <"$work/hosts"
+done <"$work/injections"
 
 [ $failures -eq 0 ]
