@@ -6,8 +6,9 @@
 #   the folder's tree is afterwards exactly what it was (a missing folder
 #   stays missing); so is the other programs' example, naming the program
 #   that runs it (the watershed without --watershed, naming that, and
-#   another example with --watershed, saying to run it without), and
-#   forest-input-set's set not there, naming it;
+#   another example with --watershed, saying to run it without), the
+#   regional example, saying how it runs, and forest-input-set's set not
+#   there, naming it;
 # - a drive whose lock file cannot be made, as on a read-only drive
 #   (VESK_FAIL_WRITE=RunLock=EROFS): every headless host exits 6, not the 5
 #   of a drive another run holds, naming the drive and the reason; both
@@ -50,6 +51,12 @@ names() {
 field_any=$(names ManureVESK or) field_all=$(names ManureVESK and)
 forest_any=$(names DATA or) forest_all=$(names DATA and)
 check "the examples are listed" '[ -n "$field_any" ] && [ -n "$forest_any" ]'
+# What every program says of the regional example, which has no drive to
+# lay (DRIVE stands for the drive).
+regional="region-usdemo is the regional example of the field program, which has no drive to lay: lay its \
+Database on the drive (mkdir -p DRIVE/ManureVESK && cp -r $examples/region-usdemo/Database DRIVE/ManureVESK/), \
+run Region > Input by vesk95's script from the top of the source tree (vesk95 --drive DRIVE --script \
+$examples/region-usdemo/input.script), then region-run --drive DRIVE --region. Nothing was laid."
 
 # 1. A folder not there, an empty one, a mistyped example, a file.
 #    label | drive (missing, empty, an example's without the file read
@@ -103,6 +110,10 @@ vesk95, a forest example, on a folder not there|missing|1|vesk95: forest-seattle
 vesk95, a forest example, on an empty folder|empty|1|vesk95: wetland-newyork is an example of the forest program: run it with forestvesk-run --example wetland-newyork (or forestvesk)|"\$vesk95" --drive "\$d" --example wetland-newyork --screenshot "\$work/shot.png"
 forestvesk, a field example, on a folder not there|missing|1|forestvesk: seattle-corn is an example of the field program: run it with veskgo-run --example seattle-corn (or vesk95)|"\$forestvesk" --drive "\$d" --example seattle-corn --screenshot "\$work/shot.png"
 forestvesk, a field example, on an empty folder|empty|1|forestvesk: newyork-maize-soybean is an example of the field program: run it with veskgo-run --example newyork-maize-soybean (or vesk95)|"\$forestvesk" --drive "\$d" --example newyork-maize-soybean --screenshot "\$work/shot.png"
+veskgo-run, the regional example, on a folder not there|missing|1|veskgo-run: $regional|"\$veskgo_run" --drive "\$d" --example region-usdemo --quiet
+forestvesk-run, the regional example, on an empty folder|empty|1|forestvesk-run: $regional|"\$forestvesk_run" --drive "\$d" --example region-usdemo --quiet
+vesk95, the regional example, on a folder not there|missing|1|vesk95: $regional|"\$vesk95" --drive "\$d" --example region-usdemo --screenshot "\$work/shot.png"
+forestvesk, the regional example, on an empty folder|empty|1|forestvesk: $regional|"\$forestvesk" --drive "\$d" --example region-usdemo --screenshot "\$work/shot.png"
 forest-input-set, a set not there, on a folder not there|missing|1|ForestVESK: Can not open file $work/no-such-set.vsk|"\$input_set" --drive "\$d" "\$work/no-such-set.vsk"
 forest-input-set, a set not there, on an empty folder|empty|1|ForestVESK: Can not open file $work/no-such-set.vsk|"\$input_set" --drive "\$d" "\$work/no-such-set.vsk"
 veskgo-run on a file|file|1|veskgo-run: The drive DRIVE is not a folder; name a folder as the drive. Nothing was done|"\$veskgo_run" --drive "\$d" --quiet
