@@ -6,11 +6,12 @@
 #   the folder's tree is afterwards exactly what it was (a missing folder
 #   stays missing); so is the other programs' example, naming the program
 #   that runs it (the watershed without --watershed, naming that, and
-#   another example with --watershed, saying to run it without), and
-#   forest-input-set's set not there, naming it, and a set whose weather
-#   files (every year's) or wetland parameter file are not on the drive,
-#   naming the first with the folder looked in, and the drive when it is
-#   not there, as the other hosts name it;
+#   another example with --watershed, saying to run it without), the
+#   regional example, saying how it runs, and forest-input-set's set not
+#   there, naming it, and a set whose weather files (every year's) or
+#   wetland parameter file are not on the drive, naming the first with the
+#   folder looked in, and the drive when it is not there, as the other
+#   hosts name it;
 # - a drive whose lock file cannot be made, as on a read-only drive
 #   (VESK_FAIL_WRITE=RunLock=EROFS): every headless host exits 6, not the 5
 #   of a drive another run holds, naming the drive and the reason; both
@@ -29,10 +30,15 @@
 #   installed);
 # - a symbolic link at the lock file's name: every host exits 1 naming it,
 #   the windowed programs' starts say so, and the link and what it points
-#   to are left as they were.
+#   to are left as they were;
+# - a test injection (VESK_FAIL_WRITE, VESK_FAIL_READ) that does not parse,
+#   on a drive folder that is not there: every program that works on a
+#   drive exits 1 naming it and makes no folder.
 #   drive_start_test.sh VESKGO_RUN REGION_RUN FORESTVESK_RUN FOREST_INPUT_SET VESK95 FORESTVESK EXAMPLES SET
+#     LAY_MAPS GRID_TO_COLUMN HYDROLOGY_RUN WATERSHED_PICTURE DIALOG_SHOTS
 set -u
 veskgo_run=$1 region_run=$2 forestvesk_run=$3 input_set=$4 vesk95=$5 forestvesk=$6 examples=$7 set_file=$8
+lay_maps=$9 grid_to_column=${10} hydrology_run=${11} watershed_picture=${12} dialog_shots=${13}
 work=$(mktemp -d) || { echo "$0: cannot make a scratch folder (TMPDIR=${TMPDIR:-/tmp})" >&2; exit 1; }
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/xdg"
@@ -53,6 +59,12 @@ names() {
 field_any=$(names ManureVESK or) field_all=$(names ManureVESK and)
 forest_any=$(names DATA or) forest_all=$(names DATA and)
 check "the examples are listed" '[ -n "$field_any" ] && [ -n "$forest_any" ]'
+# What every program says of the regional example, which has no drive to
+# lay (DRIVE stands for the drive).
+regional="region-usdemo is the regional example of the field program, which has no drive to lay: lay its \
+Database on the drive (mkdir -p DRIVE/ManureVESK && cp -r $examples/region-usdemo/Database DRIVE/ManureVESK/), \
+run Region > Input by vesk95's script from the top of the source tree (vesk95 --drive DRIVE --script \
+$examples/region-usdemo/input.script), then region-run --drive DRIVE --region. Nothing was laid."
 
 # 1. A folder not there, an empty one, a mistyped example, a file.
 #    label | drive (missing, empty, an example's without the file read
@@ -119,6 +131,10 @@ vesk95, a forest example, on a folder not there|missing|1|vesk95: forest-seattle
 vesk95, a forest example, on an empty folder|empty|1|vesk95: wetland-newyork is an example of the forest program: run it with forestvesk-run --example wetland-newyork (or forestvesk)|"\$vesk95" --drive "\$d" --example wetland-newyork --screenshot "\$work/shot.png"
 forestvesk, a field example, on a folder not there|missing|1|forestvesk: seattle-corn is an example of the field program: run it with veskgo-run --example seattle-corn (or vesk95)|"\$forestvesk" --drive "\$d" --example seattle-corn --screenshot "\$work/shot.png"
 forestvesk, a field example, on an empty folder|empty|1|forestvesk: newyork-maize-soybean is an example of the field program: run it with veskgo-run --example newyork-maize-soybean (or vesk95)|"\$forestvesk" --drive "\$d" --example newyork-maize-soybean --screenshot "\$work/shot.png"
+veskgo-run, the regional example, on a folder not there|missing|1|veskgo-run: $regional|"\$veskgo_run" --drive "\$d" --example region-usdemo --quiet
+forestvesk-run, the regional example, on an empty folder|empty|1|forestvesk-run: $regional|"\$forestvesk_run" --drive "\$d" --example region-usdemo --quiet
+vesk95, the regional example, on a folder not there|missing|1|vesk95: $regional|"\$vesk95" --drive "\$d" --example region-usdemo --screenshot "\$work/shot.png"
+forestvesk, the regional example, on an empty folder|empty|1|forestvesk: $regional|"\$forestvesk" --drive "\$d" --example region-usdemo --screenshot "\$work/shot.png"
 forest-input-set, a set not there, on a folder not there|missing|1|ForestVESK: Can not open file $work/no-such-set.vsk|"\$input_set" --drive "\$d" "\$work/no-such-set.vsk"
 forest-input-set, a set not there, on an empty folder|empty|1|ForestVESK: Can not open file $work/no-such-set.vsk|"\$input_set" --drive "\$d" "\$work/no-such-set.vsk"
 forest-input-set on a folder not there|missing|1|ForestVESK: Can not find file \\DATA\\CLIMATE\\seattle_1.txt: looked in DRIVE/DATA/CLIMATE; the drive DRIVE does not exist; lay the weather files the set names on the drive first, then take the set again. Nothing was made on the drive.|"\$input_set" --drive "\$d" "\$set_file"
@@ -294,5 +310,47 @@ check "the links, what they point to and the drives are as they were" \
   '[ "$(readlink "$field/ManureVESK/$result/RunLock")" = "$work/target" ] &&
    [ "$(readlink "$forest/DATA/RunLock")" = "$work/target" ] && [ "$(cat "$work/target")" = "the user'"'"'s own" ] &&
    [ "$before_field" = "$(tree "$field")" ] && [ "$before_forest" = "$(tree "$forest")" ]'
+
+# 5. A test injection that does not parse, on a drive folder that is not
+# there: every program that works on a drive refuses it at its start,
+# naming the variable and the entry, before it makes anything (the drive
+# folder, an example's folders, the forest tree of its hold).
+#    the variable=the entry (an error it does not know, a step it does not
+#    know, a count out of range), crossed with
+#    label | command (D stands for the drive folder)
+cat >"$work/injections" <<'ENTRIES'
+VESK_FAIL_WRITE=RunLock=EFOO
+VESK_FAIL_READ=region_input:write
+VESK_FAIL_READ=site@0:read
+ENTRIES
+cat >"$work/hosts" <<'HOSTS'
+veskgo-run|"$veskgo_run" --drive "$D" --quiet
+veskgo-run --example|"$veskgo_run" --drive "$D" --example seattle-corn --quiet
+region-run|"$region_run" --drive "$D" --region --workers 2
+forestvesk-run|"$forestvesk_run" --drive "$D" --quiet
+forestvesk-run --example|"$forestvesk_run" --drive "$D" --example forest-seattle --quiet
+forest-input-set|"$input_set" --drive "$D" "$set_file"
+vesk95|"$vesk95" --drive "$D" --screenshot "$work/shot.png"
+vesk95 --example|"$vesk95" --drive "$D" --example seattle-corn --screenshot "$work/shot.png"
+forestvesk|"$forestvesk" --drive "$D" --screenshot "$work/shot.png"
+forestvesk --example|"$forestvesk" --drive "$D" --example forest-seattle --screenshot "$work/shot.png"
+vesk-lay-maps|"$lay_maps" --drive "$D"
+vesk-grid-to-column|"$grid_to_column" --drive "$D" \\cells.txt \\grid.asc \\column.txt
+forest-hydrology-run|"$hydrology_run" --drive "$D" --quiet
+forest-watershed-picture|"$watershed_picture" "$D" "$work/watershed.png"
+forest-dialog-shots|"$dialog_shots" "$D"
+HOSTS
+n=0
+while IFS= read -r injection; do
+  variable=${injection%%=*} entry=${injection#*=}
+  while IFS='|' read -r label command; do
+    n=$((n + 1))
+    D=$work/injected-drive-$n
+    (export "$variable=$entry" && eval "$command") </dev/null >/dev/null 2>"$work/injected-$n.err"
+    got=$?
+    check "$label with $variable=$entry: exits 1 naming the variable and the entry, and makes no folder" \
+      '[ $got -eq 1 ] && grep -qF "$variable holds the entry \"$entry\"" "$work/injected-$n.err" && [ ! -e "$D" ]'
+  done <"$work/hosts"
+done <"$work/injections"
 
 [ $failures -eq 0 ]

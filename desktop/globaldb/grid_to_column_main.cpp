@@ -10,6 +10,7 @@
 
 #include "vesk/globaldb/globe_tools.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 int main(int argc, char** argv) {
     using namespace vesk::globaldb;
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     vesk::platform::SetDriveRootOverride(std::filesystem::path(argv[2]));
+    vesk::platform::CheckFailureInjections();
     for (int i = 4; i + 1 < argc; i += 2) {
         const ToolResult r = ConvertGridToColumn({argv[3], 7, false}, argv[i], argv[i + 1]);
         if (!r.ok) {

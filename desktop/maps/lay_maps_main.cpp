@@ -6,6 +6,7 @@
 
 #include "vesk/maps/lay_maps.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 #ifndef VESK_MAP_SHAPES
 #define VESK_MAP_SHAPES "data/maps/shapes"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     vesk::platform::SetDriveRootOverride(drive);
+    vesk::platform::CheckFailureInjections();
     std::string error;
     vesk::maps::LaidCountyDatabase laid;
     if (!vesk::maps::LayCountyDatabase(shapes, error, &laid)) {

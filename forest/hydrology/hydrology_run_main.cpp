@@ -16,6 +16,7 @@
 #include "hydrology_files.h"
 #include "vesk/platform/locale.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
         }
     }
     vesk::platform::UseCNumericLocale();
+    vesk::platform::CheckFailureInjections();
     vesk::forest::CDailyHydrology model;
     model.RunYears();
     if (quiet) return 0;

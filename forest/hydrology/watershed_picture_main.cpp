@@ -10,6 +10,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/qt/raster_canvas.h"
+#include "vesk/platform/result_file.h"
 #include "watershed.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     vesk::platform::SetDriveRootOverride(std::filesystem::absolute(argv[1]));
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
+    vesk::platform::CheckFailureInjections();
     for (const char* folder : {"\\DATA\\INPUTS", "\\DATA\\RECORD"}) vesk::platform::MakeDirectories(folder);
     vesk::platform::QtRasterCanvas canvas(1100, 700);
     vesk::forest::RunHydroCommand(nullptr, &canvas);

@@ -23,6 +23,7 @@
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
 #include "vesk/platform/qt/dialog_view.h"
+#include "vesk/platform/result_file.h"
 
 namespace fs = std::filesystem;
 namespace ui = vesk::platform::ui;
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: forest-dialog-shots OUTDIR\n");
         return 2;
     }
+    vesk::platform::CheckFailureInjections();
     const fs::path out = fs::absolute(argv[1]);
     fs::create_directories(out);
     const fs::path drive = out / "drive";

@@ -37,6 +37,7 @@
 #include "vesk/platform/locale.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 #include "vesk/platform/ui/queued_file_dialogs.h"
 
 namespace {
@@ -137,6 +138,8 @@ int main(int argc, char** argv) {
     vesk::platform::SetDefaultCaption("ForestVESK");
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
+    // A wrong test injection is refused before anything is made.
+    vesk::platform::CheckFailureInjections();
     // A set not there, or one File > Read would refuse, is refused before
     // anything is made on the drive (the drive folder too), in its words.
     if (const auto refusal = vesk::forest::inputs::InputSetRefusal(set)) {

@@ -91,6 +91,18 @@ std::string MissingExample(const fs::path& examples, const std::string& name, st
         }
         return {};
     }
+    // The regional example has no drive to lay: its database goes on the
+    // drive, Region > Input builds the cells and region-run runs them.
+    const fs::path database = Entry(examples / name, "Database");
+    const fs::path script = Entry(examples / name, "input.script");
+    if (!database.empty() && fs::is_directory(database, error) && !script.empty()) {
+        const std::string drive = DriveRoot().string();
+        return name + " is the regional example of the field program, which has no drive to lay: lay its " +
+               "Database on the drive (mkdir -p " + drive + "/ManureVESK && cp -r " + database.string() + " " +
+               drive + "/ManureVESK/), run Region > Input by vesk95's script from the top of the source tree " +
+               "(vesk95 --drive " + drive + " --script " + script.string() + "), then region-run --drive " + drive +
+               " --region. Nothing was laid.";
+    }
     const std::vector<std::string> names = ExampleNames(examples, tree);
     const std::string folder = (examples / name).string();
     if (names.empty()) return "no example at " + folder + ": " + examples.string() + " holds no example";

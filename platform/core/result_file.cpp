@@ -276,6 +276,17 @@ std::vector<InjectionEntry> ParseEntries(const InjectionKind& kind, const std::s
             return refuse(kind.steps ? "the step goes last, after @K and =ERROR"
                                      : "a step :open or :read is VESK_FAIL_READ's");
         }
+        // No path on a drive holds a colon, so a colon left in the ending is
+        // a mistyped step (":write", ":Read") or a drive letter: an ending
+        // that matches no file, and the run would go on for real.
+        if (const std::size_t colon = tail.rfind(':'); colon != std::string::npos) {
+            const std::string after = tail.substr(colon + 1);
+            if (after.find_first_of("/\\") != std::string::npos) {
+                return refuse("a file ending holds no ':', as no path on a drive does");
+            }
+            return refuse(kind.steps ? "\":" + after + "\" is no step; the steps are :open and :read"
+                                     : "\":" + after + "\" is no step, and VESK_FAIL_WRITE takes none");
+        }
         if (tail.empty()) return refuse("it names no file");
         for (char& c : tail) c = c == '\\' ? '/' : FoldAscii(c);
         parsed.tail = std::move(tail);

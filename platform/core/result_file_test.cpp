@@ -238,6 +238,19 @@ TEST_F(ResultFileTest, AnInjectionEntryThatDoesNotParseIsRefusedBeforeAnyWrite) 
          "separated by commas, is ENDING[@K][=ERROR][:open|:read]; the errors it knows are EIO, ENFILE, EMFILE, "
          "EACCES, EPERM, ENOENT, ENOTDIR, ENOMEM."},
         {"VESK_FAIL_READ", "region_yr3:read=EIO", "the step goes last"},
+        // A colon left in the ending: a step it does not know, one in
+        // another case, none at all, one before =ERROR, a drive letter.
+        {"VESK_FAIL_READ", "region_input:write",
+         "VESK_FAIL_READ holds the entry \"region_input:write\": \":write\" is no step; the steps are :open and "
+         ":read. Each entry"},
+        {"VESK_FAIL_READ", "region_input:Read", "\":Read\" is no step"},
+        {"VESK_FAIL_READ", "region_input:", "\":\" is no step"},
+        {"VESK_FAIL_READ", "region_input:write=EIO", "\":write\" is no step"},
+        {"VESK_FAIL_READ", "region_input@2:reads", "\"@2:reads\" is no count"},
+        {"VESK_FAIL_READ", "C:\\ManureVESK\\Result\\Inter\\region_input",
+         "a file ending holds no ':', as no path on a drive does"},
+        {"VESK_FAIL_WRITE", "table.csv:write", "\":write\" is no step, and VESK_FAIL_WRITE takes none"},
+        {"VESK_FAIL_WRITE", "c:/out/table.csv", "a file ending holds no ':'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -16,6 +16,7 @@
 #include "vesk/platform/qt/picture.h"
 #include "vesk/platform/qt/print_host.h"
 #include "vesk/platform/qt/qt_hosts.h"
+#include "vesk/platform/result_file.h"
 
 namespace vesk::platform {
 
@@ -172,6 +173,9 @@ int RunProgram(int argc, char** argv, const ProgramSpec& spec) {
         fileScope.emplace(&fileHost);
     }
 
+    // A wrong test injection is refused before the program's preparation
+    // or the drive folder makes anything.
+    CheckFailureInjections();
     if (spec.prepare && !spec.prepare(options)) return 1;
     if (options.drive) {
         // A drive folder that is not there yet is made, so a fresh drive

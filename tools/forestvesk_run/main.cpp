@@ -250,6 +250,8 @@ int main(int argc, char** argv) {
     vesk::platform::SetDefaultCaption("ForestVESK");
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
+    // A wrong test injection is refused before anything is made.
+    vesk::platform::CheckFailureInjections();
 
     // An example not there, or not one this driver runs, is refused before
     // anything is made on the drive.

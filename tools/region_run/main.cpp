@@ -54,6 +54,7 @@
 #include "vesk/platform/locale.h"
 #include "vesk/platform/messages.h"
 #include "vesk/platform/paths.h"
+#include "vesk/platform/result_file.h"
 #include "vesk/regional/cell_writers.h"
 #include "vesk/regional/regional_chunks.h"
 #include "vesk/regional/region_state.h"
@@ -403,6 +404,8 @@ int main(int argc, char** argv) {
     vesk::platform::SetDefaultCaption("VESK");
     vesk::platform::HeadlessMessageSink sink;
     vesk::platform::ScopedMessageHost host(&sink);
+    // A wrong test injection is refused before anything is made.
+    vesk::platform::CheckFailureInjections();
     CatchStopSignals();
     if (o.worker && !o.from.empty()) return RunWorker(o);
     if (o.worker) return RunHere(o);

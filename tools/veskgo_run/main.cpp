@@ -42,6 +42,7 @@
 #include "vesk/platform/paths.h"
 #include "vesk/platform/pump.h"
 #include "vesk/platform/recording_canvas.h"
+#include "vesk/platform/result_file.h"
 #include "vesk/shell/example_drive.h"
 #include "vesk/shell/plotter_doc.h"
 #include "vesk/shell/run_control.h"
@@ -298,6 +299,8 @@ int main(int argc, char** argv) {
 
     if (options.drive) vesk::platform::SetDriveRootOverride(*options.drive);
     vesk::platform::SetDefaultCaption("VESK");
+    // A wrong test injection is refused before anything is made.
+    vesk::platform::CheckFailureInjections();
 
     // An example not there, or a forest example, is refused before anything
     // is made on the drive.

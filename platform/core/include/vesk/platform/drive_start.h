@@ -23,7 +23,10 @@ std::vector<std::string> ExampleNames(const std::filesystem::path& examples, std
 // there: "no example at <folder>: the examples there are a, b and c". The
 // other programs' example names the programs that run it: "forest-seattle
 // is an example of the forest program: run it with forestvesk-run --example
-// forest-seattle (or forestvesk)".
+// forest-seattle (or forestvesk)". The regional example (a Database and
+// its Region > Input script, no drive) says how it runs: its Database laid
+// on the drive, Region > Input by vesk95's script input.script, then
+// region-run.
 std::string MissingExample(const std::filesystem::path& examples, const std::string& name, std::string_view tree);
 
 // True when the example `name` is a watershed: its prepared inputs

@@ -125,7 +125,9 @@ struct InjectedFailure {
 InjectedFailure InjectedReadFailure(std::string_view hostPath);
 
 // Ends the process when VESK_FAIL_WRITE or VESK_FAIL_READ holds an entry
-// that does not parse; counts nothing.
+// that does not parse; counts nothing. Every program that works on a drive
+// calls it at its start, after its caption is set: a wrong entry met only
+// at the first file would leave the folders made before it.
 void CheckFailureInjections();
 
 // For tests: an environment variable set to a value for a scope, and what
