@@ -205,11 +205,11 @@ TEST_F(ResultMaps, AllZeroMapHasTwentyClassesOfZero) {
 }
 
 // The N2O of the usdemo example's five cells (kg N, the maximum- and the
-// minimum-soil tables): the largest mean is 3.508 t, so the classes run
-// from 3.508e-5 t up. Printed "%8.1f" the four lowest all read 0.0; each
+// minimum-soil tables): the largest mean is 3.499 t, so the classes run
+// from 3.499e-5 t up. Printed "%8.1f" the four lowest all read 0.0; each
 // bound takes the decimals that tell it from the bounds beside it.
 TEST_F(ResultMaps, LegendBoundsOfTheExampleRegionDifferFromTheirNeighbours) {
-    const double n2o[5][2] = {{198, 148}, {770, 680}, {375, 294}, {1531, 1486}, {3714, 3302}};
+    const double n2o[5][2] = {{196, 147}, {762, 676}, {372, 294}, {1513, 1478}, {3702, 3296}};
     for (int c = 2; c <= 6; ++c) drive.Write(globaldb::ContinentFile(kDb, globaldb::ContinentName(c), 1), "h\n");
     std::string cells = "h\n";
     std::vector<std::pair<int, std::function<double(int)>>> max, min;
@@ -226,7 +226,7 @@ TEST_F(ResultMaps, LegendBoundsOfTheExampleRegionDifferFromTheirNeighbours) {
     const auto texts = Texts(dc);
     ASSERT_EQ(texts.size(), 1u + 10 + 2);
     const std::vector<std::string> bounds(texts.begin(), texts.begin() + 11);
-    EXPECT_EQ(bounds, (std::vector<std::string>{"     0.0", " 0.00004", "   0.001", "    0.01", "    0.04", "     0.1",
+    EXPECT_EQ(bounds, (std::vector<std::string>{"     0.0", " 0.00003", "   0.001", "    0.01", "    0.04", "     0.1",
                                                 "     0.3", "     0.6", "     1.1", "     2.1", "     3.5"}));
     for (std::size_t k = 1; k < bounds.size(); ++k) EXPECT_NE(bounds[k], bounds[k - 1]) << k;
 
