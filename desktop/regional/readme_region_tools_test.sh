@@ -29,16 +29,20 @@ check "the four flux tables of both irrigation runs on both soil extremes" \
 run=$results/Record/Region/UsDemo/results/UsDemo
 # Each row of a soil extreme's two flux tables side by side: the same cell,
 # system and year, the rain-fed run's irrigation water (H2Oirri, mm) 0 and
-# the fully irrigated run's above 0. Its number of rows; none when they
-# part.
+# the fully irrigated run's twice its transpiration (H2Otran): by sprinkler
+# the automatic irrigation brings twice the day's demand, all of which the
+# crops take (a run that took furrow's factor whatever the method gave three
+# times). Both are printed in whole mm, so they may part by 1.5. Its number
+# of rows; none when they part.
 irrigated_rows() {  # $1 max or min
-  awk -F, 'FNR == 1 { for (i = 1; i <= NF; i++) { n = $i; gsub(/ /, "", n); if (n == "H2Oirri") c = i } }
+  awk -F, 'FNR == 1 { for (i = 1; i <= NF; i++) { n = $i; gsub(/ /, "", n); if (n == "H2Oirri") c = i; if (n == "H2Otran") t = i } }
            FNR <= 2 { next }
            FNR == NR { key[FNR] = $1 $3 $5; zero[FNR] = $c + 0; rows = FNR; next }
            !(FNR in key) || key[FNR] != $1 $3 $5 || zero[FNR] != 0 || $c + 0 <= 0 { bad = 1 }
-           END { if (!bad && c && rows > 2 && NR == 2 * rows) print rows - 2 }' "${run}_ZeroIrri_$1_flux.csv" "${run}_FullIrri_$1_flux.csv"
+           $c - 2 * $t > 1.5 || 2 * $t - $c > 1.5 { bad = 1 }
+           END { if (!bad && c && t && rows > 2 && NR == 2 * rows) print rows - 2 }' "${run}_ZeroIrri_$1_flux.csv" "${run}_FullIrri_$1_flux.csv"
 }
-check "the fully irrigated runs are irrigated, the rain-fed ones not, row by row" \
+check "the fully irrigated runs get twice their transpiration, the rain-fed ones nothing, row by row" \
   '[ "$(irrigated_rows max)" -gt 0 ] 2>/dev/null && [ "$(irrigated_rows min)" -gt 0 ] 2>/dev/null'
 # Whether the irrigation-weighted cell and country tables differ from both
 # runs' (they are one run's when the two runs are alike).
