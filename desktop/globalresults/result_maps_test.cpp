@@ -205,11 +205,11 @@ TEST_F(ResultMaps, AllZeroMapHasTwentyClassesOfZero) {
 }
 
 // The N2O of the usdemo example's five cells (kg N, the maximum- and the
-// minimum-soil tables): the largest mean is 3.479 t, so the classes run
-// from 3.479e-5 t up. Printed "%8.1f" the four lowest all read 0.0; each
+// minimum-soil tables): the largest mean is 3.499 t, so the classes run
+// from 3.499e-5 t up. Printed "%8.1f" the four lowest all read 0.0; each
 // bound takes the decimals that tell it from the bounds beside it.
 TEST_F(ResultMaps, LegendBoundsOfTheExampleRegionDifferFromTheirNeighbours) {
-    const double n2o[5][2] = {{192, 146}, {752, 670}, {369, 292}, {1470, 1459}, {3676, 3282}};
+    const double n2o[5][2] = {{196, 147}, {762, 676}, {372, 294}, {1513, 1478}, {3702, 3296}};
     for (int c = 2; c <= 6; ++c) drive.Write(globaldb::ContinentFile(kDb, globaldb::ContinentName(c), 1), "h\n");
     std::string cells = "h\n";
     std::vector<std::pair<int, std::function<double(int)>>> max, min;

@@ -26,8 +26,38 @@ check "the commands run in order and end with status 0" '[ $status -eq 0 ]'
 results=$tree/build/drive-results/ManureVESK/Result
 check "the four flux tables of both irrigation runs on both soil extremes" \
   'for v in FullIrri_max FullIrri_min ZeroIrri_max ZeroIrri_min; do [ -s "$results/Record/Region/UsDemo/results/UsDemo_${v}_flux.csv" ] || exit 1; done'
-check "the steps wrote the irrigation-weighted map tables" \
-  '[ $(wc -l <"$results/Record/Region/UsDemo/results/UsDemo_IrriWeighed_max.txt") -gt 2 ]'
+run=$results/Record/Region/UsDemo/results/UsDemo
+# Each row of a soil extreme's two flux tables side by side: the same cell,
+# system and year, the rain-fed run's irrigation water (H2Oirri, mm) 0 and
+# the fully irrigated run's twice its transpiration (H2Otran): by sprinkler
+# the automatic irrigation brings twice the day's demand, all of which the
+# crops take (a run that took furrow's factor whatever the method gave three
+# times). Both are printed in whole mm, so they may part by 1.5. Its number
+# of rows; none when they part.
+irrigated_rows() {  # $1 max or min
+  awk -F, 'FNR == 1 { for (i = 1; i <= NF; i++) { n = $i; gsub(/ /, "", n); if (n == "H2Oirri") c = i; if (n == "H2Otran") t = i } }
+           FNR <= 2 { next }
+           FNR == NR { key[FNR] = $1 $3 $5; zero[FNR] = $c + 0; rows = FNR; next }
+           !(FNR in key) || key[FNR] != $1 $3 $5 || zero[FNR] != 0 || $c + 0 <= 0 { bad = 1 }
+           $c - 2 * $t > 1.5 || 2 * $t - $c > 1.5 { bad = 1 }
+           END { if (!bad && c && t && rows > 2 && NR == 2 * rows) print rows - 2 }' "${run}_ZeroIrri_$1_flux.csv" "${run}_FullIrri_$1_flux.csv"
+}
+check "the fully irrigated runs get twice their transpiration, the rain-fed ones nothing, row by row" \
+  '[ "$(irrigated_rows max)" -gt 0 ] 2>/dev/null && [ "$(irrigated_rows min)" -gt 0 ] 2>/dev/null'
+# Whether the irrigation-weighted cell and country tables differ from both
+# runs' (they are one run's when the two runs are alike).
+weighted_apart() {
+  local s t
+  for s in max min; do
+    for t in total region; do
+      cmp -s "${run}_IrriWeighed_${s}_$t" "${run}_FullIrri_${s}_$t" && return 1
+      cmp -s "${run}_IrriWeighed_${s}_$t" "${run}_ZeroIrri_${s}_$t" && return 1
+      [ -s "${run}_IrriWeighed_${s}_$t" ] || return 1
+    done
+  done
+}
+check "the steps wrote the irrigation-weighted map tables, unlike either run's" \
+  '[ $(wc -l <"${run}_IrriWeighed_max.txt") -gt 2 ] && weighted_apart'
 maize_cells() { awk -F, 'NR > 2 && $2 + 0 == 1 && $3 + 0 > 0' "$results/Record/Region/crop_summary_1.csv" | wc -l; }
 check "the maize summary holds the five cropped cells, and the country line" \
   '[ "$(maize_cells)" = 5 ] && grep -q "^ *231, " "$results/Record/Region/Continent_crop_yield.csv"'

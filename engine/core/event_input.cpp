@@ -331,6 +331,10 @@ void modelClass::ReadIrrigationFile(int regionFlag, int irrigationFlag, std::str
             irrigationAmount[i] = water * 0.01f;  // cm to m
         }
     } else {
+        // Kept in slot 0 too: the day's irrigation takes its method from
+        // there whenever no dated event falls on the day, which in a
+        // regional run is every day.
+        irrigationEventMethod[0] = method;
         irrigationMethod = method;
         if (irrigationFlag == 0) irrigationIndex = 0.0f;  // the rain-fed variant of the cell
     }

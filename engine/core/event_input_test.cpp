@@ -101,8 +101,8 @@ TEST_F(EventInputIrrigation, ReadsHeaderAndEventsBySiteOrRegionRun) {
          "3 0.5 2\n100 2.5 1\n150 3.0 3\n200 4 1\n",
          0, 1, 3, 0.5f, 0, 2,
          {{100, 0.025f, 1}, {150, 0.03f, 3}, {200, 0.04f, 1}}},
-        {"region, rain-fed variant: index 0, no events", "3 0.7 4\n100 2.5 1\n", 1, 0, 3, 0.0f, 4, 0, {{0, 0.0f, 0}}},
-        {"region, irrigated variant keeps the index", "0 0.7 4\n", 1, 1, 0, 0.7f, 4, 0, {}},
+        {"region, rain-fed variant: index 0, no events", "3 0.7 4\n100 2.5 1\n", 1, 0, 3, 0.0f, 4, 4, {{0, 0.0f, 0}}},
+        {"region, irrigated variant keeps the index", "0 0.7 4\n", 1, 1, 0, 0.7f, 4, 4, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,6 +118,12 @@ TEST_F(EventInputIrrigation, ReadsHeaderAndEventsBySiteOrRegionRun) {
             EXPECT_EQ(model->irrigationDay[i], c.events[e].day) << i;
             EXPECT_FLOAT_EQ(model->irrigationAmount[i], c.events[e].amount) << i;
             EXPECT_EQ(model->irrigationEventMethod[i], c.events[e].method) << i;
+        }
+        if (c.count == 0) {
+            // A day without a dated event keeps the file's method: the
+            // automatic irrigation's factor follows it.
+            model->ApplyIrrigation(c.regionFlag, 0.004f);
+            EXPECT_EQ(model->irrigationMethod, c.eventMethod0);
         }
     }
 }

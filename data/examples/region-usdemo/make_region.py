@@ -15,8 +15,9 @@ Writes, beside this script:
                                            Tmin (C) and precipitation (cm)
   usdemo.vrd                               a regional input data file
   usdemo-results.vrd                       the same region for the result
-                                           tools (both irrigation runs on
-                                           both soil extremes, two years)
+                                           tools (rain-fed and fully
+                                           irrigated runs on both soil
+                                           extremes, two years)
   Database/UsDemo/GIS/China_GridList.txt, China_CropArea.txt
                                            the target areas and crops of
                                            the yield prediction dialog
@@ -271,11 +272,15 @@ def write_drought_prediction(weather, drought_years, centroids):
               drought_site(area, station, centroids[fips][1], rain_n))
 
 
-def regional_data_file(scenario, years, option):
+def regional_data_file(scenario, years, option, irrigation=0.0, irrigation_method=0):
     """A regional input data file on every cell from 2012, each year as the
-    database sets it; option is the simulation option's index."""
+    database sets it; option is the simulation option's index, irrigation
+    the year's irrigation index (what the full-irrigation runs apply) and
+    irrigation_method the item of "Upland crop irrigation method" (0
+    furrow, 1 sprinkler, ...), which the year file holds as item + 1."""
     year_block = ("370.000000 0.000000 1.000000\n1.000000 1.000000 1.000000\n1 0 0\n"
-                  "1.000000 1.000000 1.000000\n1.000000 0.000000 0.000000 0.000000 0.000000\n1 0 0 0 0\n")
+                  f"1.000000 1.000000 1.000000\n1.000000 {irrigation:.6f} 0.000000 0.000000 0.000000\n"
+                  f"{irrigation_method + 1} 0 0 0 0\n")
     head = (f"{DB}\n\\ManureVESK\\Database\\{DB}\\GIS\\{DB}_CropArea.txt\n{scenario}\n0\n"
             f"0 0 {years} {YEARS[0]}\n1\n{len(CELLS)} {len(CELLS)} {option}\n0\n\n{years}\n\n")
     return head + year_block * years
@@ -346,8 +351,11 @@ def main():
     write("usdemo.vrd", regional_data_file("baseline", len(YEARS), 3))
     # The result tools' road: option "1 Full/No irrigation + Soil max/min"
     # gives the four flux tables the result maps and crop summaries are
-    # made from; two years keep it short.
-    write("usdemo-results.vrd", regional_data_file("results", 2, 0))
+    # made from; two years keep it short. The full-irrigation runs take
+    # irrigation index 1, what Region > Input gives this option by default,
+    # by sprinkler (item 1), a method that serves the row crops and the hay
+    # alike; the rain-fed runs ignore both.
+    write("usdemo-results.vrd", regional_data_file("results", 2, 0, irrigation=1.0, irrigation_method=1))
     write_drought_prediction(weather, drought_years, centroids)
     for station, years in drought_years.items():
         print(f"{station}: dry {years[0]}, mid {years[1]}, wet {years[2]}")
