@@ -706,17 +706,55 @@ TEST_F(RegionalRunTest, ARunOnADriveThatCannotBeWrittenIsRefusedAsSuchNotAsHeld)
 
 // A run that simulated no cell fails, and leaves the tables of the run
 // before whole (a drive full from the first cell ended so, with the
-// previous table replaced by its headings).
+// previous table replaced by its headings). Its headings alone are no rows
+// to leave beside them: it leaves no <table>.partial, and the rows an
+// earlier failed run left there stay (the run kept them aside while it
+// wrote its own there). A run that ends drops them.
 TEST_F(RegionalRunTest, ARunThatSimulatedNoCellKeepsThePreviousTables) {
     const RegionalRunResult first = Run(3);
     ASSERT_EQ(first.tables.size(), 1u);
     const std::string previous = drive_.Read(first.tables[0]);
-    fs::remove_all(platform::ResolvePath("\\ManureVESK\\Database\\UsDemo\\lib_clim"));
-    const RegionalRunResult none = Run(3);
-    EXPECT_EQ(none.cellsSimulated, 0);
-    EXPECT_EQ(RunEndStatus(none), 1);
-    EXPECT_EQ(drive_.Read(first.tables[0]), previous);
-    EXPECT_EQ(Lines(drive_.Read(first.tables[0] + kPartialTableSuffix)).size(), 2u);  // its headings, beside
+    const std::string partial = first.tables[0] + kPartialTableSuffix;
+    const std::string earlier = "h1\nh2\nearlier row\n";
+    const struct {
+        bool earlierRows;  // an earlier failed run's rows beside the table
+        int firstCell, lastCell;
+        bool libraryGone;  // every cropped cell passed over
+        bool left;         // the earlier rows beside the table after the run
+    } cases[] = {
+        {false, 1, 6, true, false}, {false, 6, 6, false, false}, {true, 6, 6, false, true},
+        {true, 1, 6, true, true},   {true, 1, 6, false, false},
+    };
+    const fs::path library = platform::ResolvePath("\\ManureVESK\\Database\\UsDemo\\lib_clim");
+    fs::copy(library, drive_.root() / "lib_clim", fs::copy_options::recursive);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.firstCell) + "-" + std::to_string(c.lastCell) + (c.libraryGone ? " gone" : "") +
+                     (c.earlierRows ? " earlier" : ""));
+        fs::remove_all(library);
+        if (!c.libraryGone) fs::copy(drive_.root() / "lib_clim", library, fs::copy_options::recursive);
+        if (c.earlierRows) drive_.Write(partial, earlier);
+        drive_.messages().Clear();
+        RegionalRun run;
+        run.options.modelLink = &RecordingModelLink;
+        run.options.firstCell = c.firstCell;
+        run.options.lastCell = c.lastCell;
+        run.options.cellsSource = "--cells";
+        document_.runState = shell::kRunStatePause;
+        run.PrepareRegionRun(&control_, document_, 1);
+        if (c.left) {
+            EXPECT_EQ(drive_.Read(partial), earlier);
+        } else {
+            EXPECT_FALSE(platform::FileExists(partial));
+        }
+        EXPECT_FALSE(platform::FileExists(partial + kPreviousSuffix));
+        const bool none = c.libraryGone || c.firstCell == 6;
+        EXPECT_EQ(run.Result().cellsSimulated == 0, none);
+        EXPECT_EQ(RunEndStatus(run.Result()), none ? 1 : 0);
+        EXPECT_EQ(Texts().back().rfind(none ? kNoCellSimulatedMessage : kAccomplishedMessage, 0), 0u) << Texts().back();
+        if (none) {
+            EXPECT_EQ(drive_.Read(first.tables[0]), previous);
+        }
+    }
 }
 
 // region_input with a byte-order mark before line 1 runs as it does
