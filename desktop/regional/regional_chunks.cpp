@@ -873,11 +873,14 @@ void InParallel(std::size_t count, const std::function<void(std::size_t)>& work)
 }
 
 // Removes a folder whose entries (the worker drives and chunk folders,
-// some hundreds of files) are removed on several threads at once.
+// some hundreds of files) are removed on several threads at once. A folder
+// that cannot be listed is left to the removal of the whole.
 void RemoveSideBySide(const fs::path& folder) {
     std::error_code error;
+    std::vector<std::string> names;
+    (void)platform::ListFolder(folder, names);
     std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(folder, error)) entries.push_back(entry.path());
+    for (const std::string& name : names) entries.push_back(folder / name);
     const std::size_t threads = std::min<std::size_t>(entries.size(), std::max(1u, std::thread::hardware_concurrency()));
     std::atomic<std::size_t> next{0};
     InParallel(threads, [&](std::size_t) {
