@@ -127,6 +127,27 @@ std::vector<CellChunk> PlanShrinkingChunks(int firstCell, const std::vector<doub
 
 namespace {
 
+// Reads a file of a chunk whole through the drive's reading path, where
+// VESK_FAIL_READ can fail it: 0, or why it could not (an errno value; a
+// file not there gives ENOENT), with `problem` "Cannot open <file>: <reason>"
+// or "Cannot read <file>: <reason>".
+int ReadChunkFile(const fs::path& file, std::string& text, std::string& problem) {
+    text.clear();
+    errno = 0;
+    const platform::UniqueFile in = platform::OpenUniqueFile(file.string(), "rb");
+    if (!in) {
+        const int error = errno != 0 ? errno : EIO;
+        problem = "Cannot open " + file.string() + ": " + std::strerror(error);
+        return error;
+    }
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) text.append(buffer, n);
+    if (std::ferror(in.get()) == 0) return 0;
+    const int error = errno != 0 ? errno : EIO;
+    problem = "Cannot read " + file.string() + ": " + std::strerror(error);
+    return error;
+}
+
 // One table joined from the chunks' tables in chunk order, written under a
 // temporary name beside it (<target>.join); the target and the temporary
 // name are system paths, which the messages give.
@@ -139,6 +160,8 @@ public:
     const std::string& Temporary() const { return temporary_; }
     // The file's own name, without its folders.
     std::string Name() const { return target_.substr(target_.find_last_of("\\/") + 1); }
+    // Whether a part has given it a line past the heading.
+    bool HasRows() const { return rows_; }
 
     // A link found at the temporary name is replaced, not written through.
     bool Open(std::string* problem) {
@@ -146,24 +169,56 @@ public:
         return out_ ? true : Fail(out_.Problem(), problem);
     }
 
-    // Appends a chunk's table, without its heading after the first.
+    // Appends a chunk's table (a host path), without its heading after the
+    // first. False with "Cannot open <part>: <reason>" or "Cannot read
+    // <part>: <reason>", having appended part of it: Rewind takes it back.
     bool Append(const fs::path& part, std::string* problem) {
-        std::ifstream in(part, std::ios::binary);
-        if (!in) return Fail("Cannot open " + part.string(), problem);
-        if (parts_++ > 0) {
-            std::string skipped;
-            for (int h = 0; h < headingLines_ && std::getline(in, skipped); ++h) {
-            }
+        errno = 0;
+        const platform::UniqueFile in = platform::OpenUniqueFile(part.string(), "rb");
+        if (!in) {
+            if (problem) *problem = "Cannot open " + part.string() + ": " + std::strerror(errno != 0 ? errno : EIO);
+            return false;
         }
+        const bool first = parts_++ == 0;
+        int headings = 0;
         char buffer[1 << 16];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-            std::fwrite(buffer, 1, static_cast<std::size_t>(in.gcount()), out_.get());
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) {
+            std::size_t rows = 0;  // where the rows begin in this piece
+            while (headings < headingLines_ && rows < n) {
+                const void* end = std::memchr(buffer + rows, '\n', n - rows);
+                rows = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - buffer) + 1 : n;
+                if (end != nullptr) ++headings;
+            }
+            const std::size_t from = first ? 0 : rows;
+            std::fwrite(buffer + from, 1, n - from, out_.get());
+            written_ += n - from;
+            rows_ = rows_ || n > rows;
         }
-        return in.bad() ? Fail("Cannot read " + part.string(), problem) : true;
+        if (std::ferror(in.get()) == 0) return true;
+        if (problem) *problem = "Cannot read " + part.string() + ": " + std::strerror(errno != 0 ? errno : EIO);
+        return false;
     }
 
-    // The joined file whole under its temporary name, or removed.
-    bool Close(std::string* problem) { return out_.Close() ? true : Fail(out_.Problem(), problem); }
+    // Where the next chunk begins, and back there: a chunk that could not
+    // be joined whole leaves the whole chunks before it.
+    void Mark() { mark_ = {written_, parts_, rows_}; }
+    void Rewind() {
+        cutTo_ = mark_.written;
+        parts_ = mark_.parts;
+        rows_ = mark_.rows;
+    }
+
+    // The joined file whole under its temporary name (cut back to its mark
+    // once rewound), or removed.
+    bool Close(std::string* problem) {
+        if (!out_.Close()) return Fail(out_.Problem(), problem);
+        if (cutTo_ < written_) {
+            std::error_code error;
+            fs::resize_file(platform::ResolvePath(temporary_), cutTo_, error);
+            if (error) return Fail("Cannot write " + temporary_ + ": " + error.message(), problem);
+        }
+        return true;
+    }
 
     // Leaves the table as it was.
     void Discard() {
@@ -179,10 +234,20 @@ private:
         return false;
     }
 
+    struct Point {
+        std::uintmax_t written = 0;
+        int parts = 0;
+        bool rows = false;
+    };
+
     std::string target_;
     std::string temporary_;
     int headingLines_;
     int parts_ = 0;
+    bool rows_ = false;
+    std::uintmax_t written_ = 0;
+    std::uintmax_t cutTo_ = UINTMAX_MAX;
+    Point mark_;
     platform::ResultFile out_;
 };
 
@@ -193,7 +258,10 @@ bool JoinChunkTables(const std::vector<fs::path>& tables, int headingLines, cons
     TableJoin join(target.string(), headingLines);
     if (!join.Open(problem)) return false;
     for (const fs::path& part : tables) {
-        if (!join.Append(part, problem)) return false;
+        if (!join.Append(part, problem)) {
+            join.Discard();
+            return false;
+        }
     }
     if (!join.Close(problem)) return false;
     std::error_code error;
@@ -278,6 +346,7 @@ struct Worker {
     int status = kNotStarted;
     int slot = -1;  // the worker process running it
     std::string ended;  // how its worker ended, when it ended without the chunk's word
+    std::string unread;  // why its status, there, could not be read
     std::string log;    // that worker's output
     std::vector<platform::RecordedMessage> told;  // what that worker told on its report descriptor
 };
@@ -507,11 +576,18 @@ bool HandOut(Slot& w, int index, const Worker& chunk) {
 // The status a worker left for the chunk it ran, if it has ended. The
 // worker renames the status in whole: one that is there but holds no
 // number (a write that failed unseen) fails the chunk, rather than reading
-// as a chunk still running.
+// as a chunk still running; so does one there that cannot be read, which
+// the run names (`unread`).
 std::optional<int> ChunkStatus(Worker& w) {
     const fs::path path = w.drive / "status";
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
+    std::string text;
+    std::string unread;
+    if (const int error = ReadChunkFile(path, text, unread); error != 0) {
+        if (platform::IsNotThere(error)) return std::nullopt;
+        if (w.unread.empty()) w.unread = unread;
+        return 1;
+    }
+    std::istringstream in(text);
     int status = 0;
     if (in >> status) return status;
     if (w.ended.empty()) w.ended = "its status " + path.string() + " holds no status";
@@ -550,11 +626,14 @@ void InParallel(std::size_t count, const std::function<void(std::size_t)>& work)
 }
 
 // Removes a folder whose entries (the worker drives and chunk folders,
-// some hundreds of files) are removed on several threads at once.
+// some hundreds of files) are removed on several threads at once. A folder
+// that cannot be listed is left to the removal of the whole.
 void RemoveSideBySide(const fs::path& folder) {
     std::error_code error;
+    std::vector<std::string> names;
+    (void)platform::ListFolder(folder, names);
     std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(folder, error)) entries.push_back(entry.path());
+    for (const std::string& name : names) entries.push_back(folder / name);
     const std::size_t threads = std::min<std::size_t>(entries.size(), platform::UsableCores());
     std::atomic<std::size_t> next{0};
     InParallel(threads, [&](std::size_t) {
@@ -646,11 +725,19 @@ bool WriteRunFile(const fs::path& file, std::string_view text, bool append, std:
     return true;
 }
 
-std::vector<platform::RecordedMessage> ReadWorkerMessages(const fs::path& workerDrive) {
+std::vector<platform::RecordedMessage> ReadWorkerMessages(const fs::path& workerDrive, std::string* problem) {
     std::vector<platform::RecordedMessage> messages;
-    std::ifstream in(workerDrive / "messages", std::ios::binary);
-    std::string caption, text;
-    while (std::getline(in, caption, '\0') && std::getline(in, text, '\0')) messages.push_back({text, caption});
+    std::string text;
+    std::string unread;
+    if (const int error = ReadChunkFile(workerDrive / "messages", text, unread); error != 0) {
+        // None shown: no file.
+        if (problem && !platform::IsNotThere(error)) *problem = unread;
+        return messages;
+    }
+    std::istringstream in(text);
+    std::string caption;
+    std::string said;
+    while (std::getline(in, caption, '\0') && std::getline(in, said, '\0')) messages.push_back({said, caption});
     return messages;
 }
 
@@ -761,10 +848,20 @@ bool WriteChunkCells(const fs::path& chunk, const ChunkCells& cells, std::string
     return WriteRunFile(chunk / "cells", text, false, problem);
 }
 
-ChunkCells ReadChunkCells(const fs::path& chunk) {
+std::optional<ChunkCells> ReadChunkCells(const fs::path& chunk, std::string* problem) {
+    const fs::path path = chunk / "cells";
+    std::string text;
+    std::string unread;
+    if (ReadChunkFile(path, text, unread) != 0) {
+        if (problem) *problem = unread;
+        return std::nullopt;
+    }
     ChunkCells cells;
-    std::ifstream in(chunk / "cells", std::ios::binary);
-    if (!(in >> cells.simulated >> cells.passedOver)) return ChunkCells{};
+    std::istringstream in(text);
+    if (!(in >> cells.simulated >> cells.passedOver)) {
+        if (problem) *problem = path.string() + " holds no cell counts";
+        return std::nullopt;
+    }
     int cell = 0;
     std::string reason;
     while (in >> cell && std::getline(in, reason)) {
@@ -906,15 +1003,40 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     std::vector<platform::RecordedMessage> messages;
     std::size_t added = 0;
     std::string joinProblem;
+    // A chunk is joined whole or not at all: what can fail on it is read
+    // first, and a table that cannot be read leaves every table as it was
+    // before the chunk. Its files are told apart: a folder or file not
+    // there from one there that cannot be read, which fails the run naming
+    // it (joinProblem) rather than join the chunk short or count it as none.
     const auto addChunk = [&](std::size_t k) {
-        const fs::path from = ResolveOn(workers[k].drive, folder);
+        const fs::path chunk = workers[k].drive;
+        const fs::path from = ResolveOn(chunk, folder);
+        const auto refuse = [&](const std::string& why) {
+            joinProblem = why;
+            for (TableJoin& table : tables) table.Rewind();
+            return false;
+        };
+        const auto cannotList = [](const fs::path& listed, int error, bool atRead) {
+            return (atRead ? "Cannot read " : "Cannot open ") + listed.string() + ": " + std::strerror(error);
+        };
+        for (TableJoin& table : tables) table.Mark();
+        std::string problem;
+        const std::optional<ChunkCells> cells = ReadChunkCells(chunk, &problem);
+        if (!cells) return refuse(problem);
+        std::vector<platform::RecordedMessage> told = ReadWorkerMessages(chunk, &problem);
+        if (!problem.empty()) return refuse(problem);
+        std::vector<std::string> entries;
+        bool atRead = false;
+        if (const int listed = platform::ListFolder(from, entries, &atRead);
+            listed != 0 && !platform::IsNotThere(listed)) {
+            return refuse(cannotList(from, listed, atRead));
+        }
         if (k == 0) {
             platform::MakeDirectories(folder);
             // A worker leaves its tables under their partial names, which
             // stand for the tables.
             std::set<std::string> names;
-            for (const auto& entry : fs::directory_iterator(from, error)) {
-                std::string name = entry.path().filename().string();
+            for (std::string name : entries) {
                 const std::size_t suffix = std::strlen(kPartialTableSuffix);
                 if (name.size() > suffix && name.compare(name.size() - suffix, suffix, kPartialTableSuffix) == 0) {
                     name.erase(name.size() - suffix);
@@ -923,29 +1045,39 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             }
             for (const std::string& name : names) {
                 tables.emplace_back(folder + "\\" + name, name.find("_yield_") != std::string::npos ? 3 : 2);
-                if (!tables.back().Open(&joinProblem)) return false;
+                if (!tables.back().Open(&problem)) return refuse(problem);
             }
         }
         for (TableJoin& table : tables) {
-            fs::path part = from / table.Name();
-            if (!fs::exists(part)) part += kPartialTableSuffix;
-            if (fs::exists(part) && !table.Append(part, &joinProblem)) return false;
+            // Every chunk makes the first chunk's tables: one without its
+            // table would join short.
+            const std::string name = table.Name();
+            const bool whole = std::find(entries.begin(), entries.end(), name) != entries.end();
+            const fs::path part = from / (whole ? name : name + kPartialTableSuffix);
+            if (!table.Append(part, &problem)) return refuse(problem);
         }
+        const fs::path chunkSite = ResolveOn(chunk, site);
+        std::vector<std::string> reports;
+        if (const int listed = platform::ListFolder(chunkSite, reports, &atRead);
+            listed != 0 && !platform::IsNotThere(listed)) {
+            return refuse(cannotList(chunkSite, listed, atRead));
+        }
+        std::error_code error;
         fs::create_directories(siteKept, error);
-        for (const auto& entry : fs::directory_iterator(ResolveOn(workers[k].drive, site), error)) {
-            if (!entry.is_regular_file()) continue;
-            std::error_code moveError;
-            fs::rename(entry.path(), siteKept / entry.path().filename(), moveError);
-            if (moveError) {
-                joinProblem = "Cannot keep " + entry.path().string() + ": " + moveError.message();
-                return false;
+        for (const std::string& name : reports) {
+            const fs::path report = chunkSite / name;
+            const fs::file_status status = fs::status(report, error);
+            if (error && !platform::IsNotThere(error.value())) {
+                return refuse("Cannot read " + report.string() + ": " + error.message());
             }
+            if (!fs::is_regular_file(status)) continue;
+            fs::rename(report, siteKept / name, error);
+            if (error) return refuse("Cannot keep " + report.string() + ": " + error.message());
         }
-        for (platform::RecordedMessage& m : ReadWorkerMessages(workers[k].drive)) messages.push_back(std::move(m));
-        const ChunkCells cells = ReadChunkCells(workers[k].drive);
-        outcome.cells.simulated += cells.simulated;
-        outcome.cells.passedOver += cells.passedOver;
-        outcome.cells.skipped.insert(outcome.cells.skipped.end(), cells.skipped.begin(), cells.skipped.end());
+        for (platform::RecordedMessage& m : told) messages.push_back(std::move(m));
+        outcome.cells.simulated += cells->simulated;
+        outcome.cells.passedOver += cells->passedOver;
+        outcome.cells.skipped.insert(outcome.cells.skipped.end(), cells->skipped.begin(), cells->skipped.end());
         ++added;
         return true;
     };
@@ -964,7 +1096,6 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         while (joinProblem.empty() && added < workers.size() && workers[added].status == 0) {
             if (!addChunk(added)) break;
         }
-        if (!joinProblem.empty() && outcome.problem.empty()) outcome.problem = joinProblem;
     };
 
     std::string failedLog;
@@ -1065,7 +1196,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         }
         // A worker that failed or could not be started ends the run, and so
         // does a join that failed.
-        bool stop = stopSent || failed || !outcome.problem.empty();
+        bool stop = stopSent || failed || !outcome.problem.empty() || !joinProblem.empty();
         if (run.poll) {
             int done = 0;
             for (const Worker& w : workers) {
@@ -1120,12 +1251,14 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     addEndedChunks();
     const std::size_t joined = added;
     if (joinProblem.empty() && joined < workers.size() && workers[joined].status == kWorkerStopped) {
-        if (!addChunk(joined)) outcome.problem = joinProblem;
+        (void)addChunk(joined);
     }
     platform::MakeDirectories(folder);
-    for (std::size_t k = joined; k < workers.size() && outcome.problem.empty(); ++k) {
+    for (std::size_t k = joined; k < workers.size() && outcome.problem.empty() && joinProblem.empty(); ++k) {
         Worker& w = workers[k];
-        if (w.status != 0 && w.status != kWorkerStopped && w.status != kNotStarted) {
+        if (!w.unread.empty()) {
+            joinProblem = w.unread;  // the worker ran it; its word could not be read
+        } else if (w.status != 0 && w.status != kWorkerStopped && w.status != kNotStarted) {
             if (w.log.empty() && w.told.empty()) w.log = failedLog;
             outcome.problem = "The worker of cells " + std::to_string(w.chunk.first) + "-" +
                               std::to_string(w.chunk.last) + " failed (" +
@@ -1133,15 +1266,19 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
                               FailedOutput(w);
         }
     }
-    if (failed && outcome.problem.empty() && !failedAfter.empty()) outcome.problem = failedAfter;
-    if (failed && outcome.problem.empty()) {
+    if (joinProblem.empty() && failed && outcome.problem.empty() && !failedAfter.empty()) outcome.problem = failedAfter;
+    if (joinProblem.empty() && failed && outcome.problem.empty()) {
         outcome.problem = failedLog.empty() ? "A worker failed; it left no output." : "A worker failed; its output:\n" + failedLog;
     }
     // A failed run leaves the drive's tables as they were, and what it
     // joined beside them under their partial names; so does a run that
-    // simulated no cell (which fails too).
+    // simulated no cell (which fails too). Headings alone are no rows to
+    // leave: they would take the place of the rows an earlier failed run
+    // left there.
     const bool noCell = outcome.cells.simulated == 0 && !stopSent && added == workers.size();
-    const bool runFailed = !outcome.problem.empty() || noCell;
+    const bool runFailed = !outcome.problem.empty() || !joinProblem.empty() || noCell;
+    bool rows = false;
+    for (const TableJoin& table : tables) rows = rows || table.HasRows();
     // Every step that can fail comes before the first file takes its name:
     // the joined tables are closed whole, and the site reports the farm
     // calls left are written whole beside their names (each chunk's, the
@@ -1149,8 +1286,8 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     std::vector<CommittedFile> files;
     std::string prepared;
     for (TableJoin& table : tables) {
-        if (!joinProblem.empty()) {
-            table.Discard();  // a failed join leaves every table as it was
+        if (runFailed && !rows) {
+            table.Discard();
             continue;
         }
         std::string problem;
@@ -1162,25 +1299,39 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
     }
     if (added > 0 && !runFailed && prepared.empty()) {
         platform::MakeDirectories(site);
-        std::vector<fs::path> reports;
-        for (const auto& entry : fs::directory_iterator(siteKept, error)) reports.push_back(entry.path());
-        std::sort(reports.begin(), reports.end());
-        for (const fs::path& report : reports) {
+        std::vector<std::string> names;
+        bool atRead = false;
+        if (const int listed = platform::ListFolder(siteKept, names, &atRead);
+            listed != 0 && !platform::IsNotThere(listed)) {
+            prepared = (atRead ? "Cannot read " : "Cannot open ") + siteKept.string() + ": " + std::strerror(listed);
+            names.clear();
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
             // A table of one part; a link at its temporary name is replaced
             // rather than followed.
-            TableJoin copy(site + "\\" + report.filename().string(), 0);
+            TableJoin copy(site + "\\" + name, 0);
             std::string problem;
-            if (!copy.Open(&problem) || !copy.Append(report, &problem) || !copy.Close(&problem)) {
+            if (!copy.Open(&problem) || !copy.Append(siteKept / name, &problem) || !copy.Close(&problem)) {
+                copy.Discard();
                 prepared = problem;
                 break;
             }
             files.push_back({copy.Target(), copy.Temporary(), false});
         }
     }
-    if (outcome.problem.empty() && !prepared.empty()) outcome.problem = prepared + RowsBesideNote();
+    if (outcome.problem.empty() && joinProblem.empty() && !prepared.empty()) {
+        outcome.problem = prepared + RowsBesideNote();
+    }
     // A failed run leaves the drive's files as they were and what it joined
     // (a failed worker's prefix) beside its tables.
     const std::string committed = runFailed || !prepared.empty() ? LeaveRunRowsBeside(files) : CommitRunFiles(files);
+    if (!joinProblem.empty() && outcome.problem.empty()) {
+        // Named with what the run left.
+        outcome.problem = joinProblem + (!committed.empty() ? "; " + committed
+                                         : files.empty()    ? std::string("; the tables of the run before are as they were.")
+                                                            : RowsBesideNote());
+    }
     if (outcome.problem.empty()) outcome.problem = committed;
     // What the chunks that count said, in their order, as one process would
     // have said it (there while it ran).

@@ -157,7 +157,8 @@ check "a worker's input, messages and log not written: the previous table is who
 # The first chunk's cell refused (a damaged word in Snohomish's cell file,
 # cell 2): that chunk leaves its tables under their partial names, which are
 # still the run's tables; with the second chunk's status not written the run
-# fails and leaves only "<table>.partial" beside the table.
+# fails, and as the chunk it joined holds no row (its headings alone) it
+# leaves nothing beside the table.
 cell2=$inter/RegionFiles/UsDemo/UsDemo_2
 cp "$cell2" "$work/cell2"
 sed -i '0,/\/121_3_150/s//\/nan_3_150/' "$cell2"
@@ -171,9 +172,8 @@ check "the first chunk's cells refused: the table keeps its name, with the other
 cp "$work/previous.csv" "$table"
 VESK_FAIL_WRITE=chunk-2/status.part "$regionrun" --drive "$drive" --region --workers 2 --cells 2-3 >/dev/null 2>"$work/err-refused-failed"
 status=$?
-check "the first chunk's cells refused, the run failed: only <table>.partial beside the table" \
-  '[ $status -eq 1 ] && cmp -s "$table" "$work/previous.csv" && [ -e "$table.partial" ] &&
-   [ -z "$(find "$folder" -name "*.partial.partial")" ]'
+check "the first chunk's cells refused, the run failed: the table whole, no headings-only <table>.partial beside it" \
+  '[ $status -eq 1 ] && cmp -s "$table" "$work/previous.csv" && [ "$(ls "$folder")" = "$(basename "$table")" ]'
 cp "$work/cell2" "$cell2"
 
 [ $failures -eq 0 ] || { tail -n 5 "$work"/err-* >&2; exit 1; }

@@ -9,7 +9,8 @@
 # skipped, the run exited 4 and its table, without them, replaced the whole
 # one.) A climate library file that is not there still passes its cells
 # over. --cells beyond the region is refused naming --cells and the region's
-# cells.
+# cells. A split run's join that cannot read a chunk's file fails likewise;
+# a run that simulated no cell leaves no headings-only partial table.
 set -u
 vesk95=$1
 regionrun=$2
@@ -79,6 +80,78 @@ if command -v strace >/dev/null && strace -f -qq -o /dev/null true 2>/dev/null; 
 else
   echo "ok - # skip: strace cannot trace here"
 fi
+
+# A split run's join that cannot read a chunk's file (its cell counts, its
+# table, its record folder's listing) fails the run naming the file (under
+# .region-run) and the reason, and what it left: the table whole, the
+# chunks joined before beside it, the drive let go, the worker drives kept
+# for a look. (The cell counts were taken for none: exit 0, "accomplished",
+# cells missing; the table's reason was not given and the rows joined were
+# dropped; a listing that failed was a success without the rows.)
+chunks=$drive/.region-run
+chunkrecord=ManureVESK/Result/Record/Region/UsDemo/baseline
+left="the tables of the run before are as they were, and the run's rows are beside them"
+joined_beside() {
+  cmp -s "$table" "$work/serial.csv" && [ -s "$table.partial" ] && row_prefix "$table.partial" &&
+    [ "$(lines "$table.partial")" -gt 2 ] && [ -z "$(find "$folder" -name "*.join")" ] && [ ! -e "$lock" ] &&
+    [ -d "$chunks" ]
+}
+while read -r failing message; do
+  rm -f "$table.partial"
+  VESK_FAIL_READ=$failing timeout 120 "$regionrun" --drive "$drive" --region --workers 2 >/dev/null 2>"$work/err-join"
+  status=$?
+  check "$failing (2 workers): the run fails, naming the file, the reason and what it left" \
+    '[ $status -eq 1 ] && grep -qF "region-run: $message: Input/output error; $left" "$work/err-join"'
+  check "... the table whole, the chunks joined before it beside it, the drive let go" 'joined_beside'
+done <<EOF
+chunk-2/cells Cannot open $chunks/chunk-2/cells
+chunk-3/$chunkrecord/UsDemo_ZeroIrri_ave_flux.csv.partial=EIO:read Cannot read $chunks/chunk-3/$chunkrecord/UsDemo_ZeroIrri_ave_flux.csv.partial
+EOF
+
+# The same from the system, where strace can inject it into region-run (its
+# workers do not touch these names; the worker drives a failed run kept,
+# which the next run removes, go first): the listing of the second chunk's
+# record folder fails; the status of a chunk's table cannot be had, which
+# the join never asks for (it aborted the program, exit 134, leaving the
+# drive held).
+if command -v strace >/dev/null && strace -f -qq -o /dev/null true 2>/dev/null; then
+  rm -rf "$table.partial" "$chunks"
+  strace -f -qq -o /dev/null -P "$chunks/chunk-2/$chunkrecord" -e trace=getdents64 -e inject=getdents64:error=EIO \
+    "$regionrun" --drive "$drive" --region --workers 2 >/dev/null 2>"$work/err-strace-list"
+  status=$?
+  check "the second chunk's record folder not listed (strace): the run fails, naming it and the reason" \
+    '[ $status -eq 1 ] && grep -qF "Cannot read $chunks/chunk-2/$chunkrecord: Input/output error; $left" "$work/err-strace-list"'
+  check "... the table whole, the first chunk beside it, the drive let go" 'joined_beside'
+  rm -rf "$table.partial" "$chunks"
+  stats=newfstatat,statx,lstat,stat
+  strace -f -qq -o /dev/null -P "$chunks/chunk-2/$chunkrecord/UsDemo_ZeroIrri_ave_flux.csv.partial" \
+    -e trace=$stats -e inject=$stats:error=EIO "$regionrun" --drive "$drive" --region --workers 2 >/dev/null 2>"$work/err-strace-stat"
+  status=$?
+  check "a chunk's table whose status cannot be had (strace): the run ends, the table the serial one" \
+    '[ $status -eq 0 ] && cmp -s "$table" "$work/serial.csv" && [ ! -e "$table.partial" ] && [ ! -e "$lock" ]'
+else
+  echo "ok - # skip: strace cannot trace here"
+fi
+
+# A run that simulated no cell (only the city cell, with one worker or two,
+# which then runs it alone) fails as before, but leaves no <table>.partial
+# of headings alone: the rows an earlier failed run left there stay.
+VESK_FAIL_READ=chunk-2/cells "$regionrun" --drive "$drive" --region --workers 2 >/dev/null 2>/dev/null
+cp "$table.partial" "$work/earlier.partial"
+for workers in 1 2; do
+  for earlier in yes no; do
+    [ $earlier = yes ] && cp "$work/earlier.partial" "$table.partial" || rm -f "$table.partial"
+    "$regionrun" --drive "$drive" --region --workers "$workers" --cells 6-6 >/dev/null 2>"$work/err-none"
+    status=$?
+    check "--cells 6-6 ($workers worker(s), earlier rows beside: $earlier): no cell simulated, as before" \
+      '[ $status -eq 1 ] && [ "$(cat "$work/err-none")" = "VESK: No cell was simulated: no cell of the run has cropland to simulate
+Cells simulated: 0; passed over without cropland: 1; skipped: 0." ] && cmp -s "$table" "$work/serial.csv"'
+    check "... beside the table only the earlier rows, if any" \
+      'if [ $earlier = yes ]; then cmp -s "$table.partial" "$work/earlier.partial"; else [ ! -e "$table.partial" ]; fi &&
+       [ "$(ls "$folder" | grep -cv "^$(basename "$table")\(\.partial\)\?$")" = 0 ] && [ ! -e "$lock" ]'
+  done
+done
+rm -f "$table.partial"
 
 # --cells beyond the region's cells names --cells and the region's range.
 for workers in 1 2; do

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -143,6 +144,66 @@ void CutBack(const std::string& table, std::uintmax_t size) {
                                        table.c_str(), error.message().c_str()) +
                             RowsBesideNote());
     }
+}
+
+// The rows an earlier failed run left beside a table (its partial name) are
+// kept aside while this run writes its own there, under that name followed
+// by kPreviousSuffix: a run that ends with no row puts them back, any other
+// drops them (its rows take their place). A run killed meanwhile leaves
+// them to the next run's sweep of files kept aside (UndoKilledCommitAndClearLeftovers), which
+// drops them where the killed run's rows are, and puts them back where
+// not. A name not taken aside ends the program, the earlier rows in place.
+void KeepEarlierRows(const std::string& partial) {
+    const std::filesystem::path host = platform::ResolvePath(partial);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(host, error))) return;
+    std::filesystem::rename(host, platform::ResolvePath(partial + kPreviousSuffix), error);
+    if (error) platform::FatalExit("Cannot write " + partial + kPreviousSuffix + ": " + error.message());
+}
+
+void PutEarlierRowsBack(const std::string& partial) {
+    const std::filesystem::path host = platform::ResolvePath(partial);
+    const std::filesystem::path earlier = platform::ResolvePath(partial + kPreviousSuffix);
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(earlier, error))) {
+        std::filesystem::rename(earlier, host, error);
+    } else {
+        std::filesystem::remove(host, error);
+    }
+}
+
+void DropEarlierRows(const std::vector<std::string>& tables) {
+    for (const std::string& table : tables) {
+        std::error_code error;
+        std::filesystem::remove(platform::ResolvePath(table + kPartialTableSuffix + kPreviousSuffix), error);
+    }
+}
+
+// While it lives, a run that ends the program on the way (a fatal error)
+// leaves its own rows beside the tables, as a failed run does, and drops
+// the earlier ones it kept aside, before the program's own exit handling.
+class EarlierRowsDroppedAtExit {
+public:
+    explicit EarlierRowsDroppedAtExit(const std::vector<std::string>& tables) {
+        previous_ = platform::SetExitHandler([this, &tables](int status) {
+            DropEarlierRows(tables);
+            if (previous_) previous_(status);
+        });
+    }
+    ~EarlierRowsDroppedAtExit() { platform::SetExitHandler(std::move(previous_)); }
+    EarlierRowsDroppedAtExit(const EarlierRowsDroppedAtExit&) = delete;
+    EarlierRowsDroppedAtExit& operator=(const EarlierRowsDroppedAtExit&) = delete;
+
+private:
+    platform::ExitHandler previous_;
+};
+
+// Whether a table (its partial name) holds a line past its heading; a size
+// that cannot be had counts as rows, which are never dropped.
+bool HoldsRows(const std::string& partial, std::uintmax_t headingSize) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(platform::ResolvePath(partial), error);
+    return error || size > headingSize;
 }
 
 // Passes every message on and keeps the last one's text: the reason a cell
@@ -793,6 +854,9 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
     bool stopped = false;
     const auto stopAsked = [&document] { return document.runState == shell::kRunStateStop; };
     std::vector<std::string> tables;
+    std::map<std::string, std::uintmax_t> headings;  // each table's heading size
+    std::optional<EarlierRowsDroppedAtExit> earlierRows;
+    if (options.nameTables) earlierRows.emplace(tables);
     // Every cell writes the same engine inputs anew: they are written in
     // place, and their folders looked up once for the run.
     ScratchInputs scratch;
@@ -836,7 +900,10 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
                     platform::FatalExit(FormatText("The yield table path %s is too long.", path.c_str()));
                 }
                 std::strcpy(yieldName.data(), partial.c_str());
-                CreateTable(partial, YieldTableHeading(target.systemName, s.databaseName));
+                const std::string heading = YieldTableHeading(target.systemName, s.databaseName);
+                if (options.nameTables) KeepEarlierRows(partial);
+                CreateTable(partial, heading);
+                headings[path] = heading.size();
                 tables.push_back(path);
             }
         }
@@ -853,7 +920,9 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
                     std::strcpy(fluxNames.data() + k * kFluxPathLength, (path + kPartialTableSuffix).c_str());
                     if (c == firstCell) {
                         firstCellNumber = c;
+                        if (options.nameTables) KeepEarlierRows(path + kPartialTableSuffix);
                         CreateTable(path + kPartialTableSuffix, FluxTableHeading());
+                        headings[path] = FluxTableHeading().size();
                         tables.insert(tables.end() - (s.droughtMode == 1 ? 1 : 0), path);
                     }
                 }
@@ -1114,6 +1183,17 @@ void RegionalRun::RunRegionalSimulation(RunControl* control, shell::CPlotterDoc&
         std::vector<CommittedFile> files;
         for (const std::string& table : tables) files.push_back({table, table + kPartialTableSuffix, true});
         if (const std::string problem = CommitRunFiles(files); !problem.empty()) platform::FatalExit(problem);
+        DropEarlierRows(tables);
+    } else if (options.nameTables) {
+        // Headings alone are no rows to leave: the rows an earlier failed
+        // run left beside the tables come back in their place.
+        bool rows = false;
+        for (const std::string& table : tables) rows = rows || HoldsRows(table + kPartialTableSuffix, headings[table]);
+        if (rows) {
+            DropEarlierRows(tables);
+        } else {
+            for (const std::string& table : tables) PutEarlierRowsBack(table + kPartialTableSuffix);
+        }
     }
     if (options.showEndMessage) platform::MessageBox(RunClosingMessage(result_));
     if (document.runState != shell::kRunStateNone) {

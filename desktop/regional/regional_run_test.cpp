@@ -5,6 +5,8 @@
 // of the worker processes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -826,17 +828,55 @@ TEST_F(RegionalRunTest, ARunOnADriveThatCannotBeWrittenIsRefusedAsSuchNotAsHeld)
 
 // A run that simulated no cell fails, and leaves the tables of the run
 // before whole (a drive full from the first cell ended so, with the
-// previous table replaced by its headings).
+// previous table replaced by its headings). Its headings alone are no rows
+// to leave beside them: it leaves no <table>.partial, and the rows an
+// earlier failed run left there stay (the run kept them aside while it
+// wrote its own there). A run that ends drops them.
 TEST_F(RegionalRunTest, ARunThatSimulatedNoCellKeepsThePreviousTables) {
     const RegionalRunResult first = Run(3);
     ASSERT_EQ(first.tables.size(), 1u);
     const std::string previous = drive_.Read(first.tables[0]);
-    fs::remove_all(platform::ResolvePath("\\ManureVESK\\Database\\UsDemo\\lib_clim"));
-    const RegionalRunResult none = Run(3);
-    EXPECT_EQ(none.cellsSimulated, 0);
-    EXPECT_EQ(RunEndStatus(none), 1);
-    EXPECT_EQ(drive_.Read(first.tables[0]), previous);
-    EXPECT_EQ(Lines(drive_.Read(first.tables[0] + kPartialTableSuffix)).size(), 2u);  // its headings, beside
+    const std::string partial = first.tables[0] + kPartialTableSuffix;
+    const std::string earlier = "h1\nh2\nearlier row\n";
+    const struct {
+        bool earlierRows;  // an earlier failed run's rows beside the table
+        int firstCell, lastCell;
+        bool libraryGone;  // every cropped cell passed over
+        bool left;         // the earlier rows beside the table after the run
+    } cases[] = {
+        {false, 1, 6, true, false}, {false, 6, 6, false, false}, {true, 6, 6, false, true},
+        {true, 1, 6, true, true},   {true, 1, 6, false, false},
+    };
+    const fs::path library = platform::ResolvePath("\\ManureVESK\\Database\\UsDemo\\lib_clim");
+    fs::copy(library, drive_.root() / "lib_clim", fs::copy_options::recursive);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.firstCell) + "-" + std::to_string(c.lastCell) + (c.libraryGone ? " gone" : "") +
+                     (c.earlierRows ? " earlier" : ""));
+        fs::remove_all(library);
+        if (!c.libraryGone) fs::copy(drive_.root() / "lib_clim", library, fs::copy_options::recursive);
+        if (c.earlierRows) drive_.Write(partial, earlier);
+        drive_.messages().Clear();
+        RegionalRun run;
+        run.options.modelLink = &RecordingModelLink;
+        run.options.firstCell = c.firstCell;
+        run.options.lastCell = c.lastCell;
+        run.options.cellsSource = "--cells";
+        document_.runState = shell::kRunStatePause;
+        run.PrepareRegionRun(&control_, document_, 1);
+        if (c.left) {
+            EXPECT_EQ(drive_.Read(partial), earlier);
+        } else {
+            EXPECT_FALSE(platform::FileExists(partial));
+        }
+        EXPECT_FALSE(platform::FileExists(partial + kPreviousSuffix));
+        const bool none = c.libraryGone || c.firstCell == 6;
+        EXPECT_EQ(run.Result().cellsSimulated == 0, none);
+        EXPECT_EQ(RunEndStatus(run.Result()), none ? 1 : 0);
+        EXPECT_EQ(Texts().back().rfind(none ? kNoCellSimulatedMessage : kAccomplishedMessage, 0), 0u) << Texts().back();
+        if (none) {
+            EXPECT_EQ(drive_.Read(first.tables[0]), previous);
+        }
+    }
 }
 
 // region_input with a byte-order mark before line 1 runs as it does
@@ -871,6 +911,147 @@ TEST_F(RegionalRunTest, TheNextRunRemovesTheJoinFilesAFailedSplitRunLeft) {
     Run(3);
     EXPECT_FALSE(platform::FileExists(left));
     EXPECT_FALSE(platform::FileExists(site));
+}
+
+// A worker of a split run in this process (forked): it runs no cell, but
+// leaves for each chunk it is handed what a worker leaves there: the table
+// under its partial name (two heading lines and, unless `stubRows` is
+// false, a row for each cell, "row <cell>"), the cell counts and the
+// status, and tells the chunk done. Each cell counts as simulated, or with
+// `stubSimulates` false as skipped. The chunk `stubLoopChunk` gets a link
+// to itself at its table's name, whose status cannot be read (ELOOP), as a
+// failing drive's gives EIO.
+bool stubRows = true;
+bool stubSimulates = true;
+int stubLoopChunk = 0;
+int StubWorker(const fs::path&, int reportFd) {
+    char line[4096];
+    while (std::fgets(line, sizeof line, stdin) != nullptr) {
+        int first = 0;
+        int last = 0;
+        char folder[4000];
+        if (std::sscanf(line, "%d %d %3999[^\n]", &first, &last, folder) != 3) return 1;
+        const fs::path chunk = folder;
+        const fs::path record = chunk / "ManureVESK/Result/Record/Region/UsDemo/baseline";
+        std::error_code error;
+        fs::create_directories(record, error);
+        const fs::path table = record / "UsDemo_ZeroIrri_ave_flux.csv.partial";
+        std::string rows = "h1\nh2\n";
+        for (int c = first; c <= last && stubRows; ++c) rows += "row " + std::to_string(c) + "\n";
+        if (chunk.filename() == "chunk-" + std::to_string(stubLoopChunk)) {
+            fs::create_symlink(table.filename(), table, error);
+        } else {
+            std::ofstream(table, std::ios::binary) << rows;
+        }
+        const int cells = last - first + 1;
+        std::ofstream(chunk / "cells", std::ios::binary)
+            << (stubSimulates ? std::to_string(cells) + " 0\n" : "0 0\n" + std::to_string(first) + " refused\n");
+        std::ofstream(chunk / "status.part", std::ios::binary) << "0\n";
+        fs::rename(chunk / "status.part", chunk / "status", error);
+        (void)!::write(reportFd, "\n", 1);
+    }
+    return 0;
+}
+
+// A split run whose join cannot read a chunk's file (its record folder not
+// listed, its table's status not had, its table not opened or read, its
+// cell counts or status not read) ends failed, naming the file and the
+// reason: the previous table whole, and beside it as <table>.partial the
+// chunks joined whole before that one, if any; no .join left, no abort.
+// (They gave success without the chunk's rows, an abort, a message without
+// a reason, or counts of none.) A run that simulated no cell leaves no
+// headings-only <table>.partial, and an earlier failed run's stays; rows
+// it joined are left all the same.
+TEST_F(RegionalRunTest, ASplitRunsChunkFileThatCannotBeReadEndsTheRunNamingItAndTheReason) {
+    drive_.Write(kRegionInputPath, RegionInput(3));
+    RegionRunSettings settings;
+    ASSERT_TRUE(ReadRegionRunSettings(settings));
+    const std::vector<CellChunk> chunks = PlanShrinkingChunks(1, RegionCellCosts(settings, 1, 6), 2);
+    ASSERT_GE(chunks.size(), 3u);
+    const int all = static_cast<int>(chunks.size()) + 1;
+    const std::string folder = RegionalRecordFolder("UsDemo", "baseline");
+    const std::string table = folder + "\\UsDemo_ZeroIrri_ave_flux.csv";
+    const std::string partial = table + kPartialTableSuffix;
+    const std::string record = "ManureVESK/Result/Record/Region/UsDemo/baseline";
+    const std::string chunkTable = record + "/UsDemo_ZeroIrri_ave_flux.csv.partial";
+    const auto chunkFile = [&](int k, const std::string& name) {
+        return (drive_.root() / ".region-run" / ("chunk-" + std::to_string(k)) / name).string();
+    };
+    const std::string beside = RowsBesideNote();
+    const std::string asTheyWere = "; the tables of the run before are as they were.";
+    const struct {
+        std::string failing;  // VESK_FAIL_READ
+        int loopChunk;
+        bool rows, simulates;
+        bool earlier;      // an earlier failed run's rows beside the table
+        std::string said;  // "": none, the run ends
+        int before;        // the chunks before this one are beside the table (all: every chunk); 0: none
+    } cases[] = {
+        {"chunk-2/" + record, 0, true, true, false,
+         "Cannot open " + chunkFile(2, record) + ": Input/output error" + beside, 2},
+        {"chunk-3/" + record + "=EACCES:read", 0, true, true, false,
+         "Cannot read " + chunkFile(3, record) + ": Permission denied" + beside, 3},
+        {"", 2, true, true, false, "Cannot open " + chunkFile(2, chunkTable) + ": Too many levels of symbolic links" + beside,
+         2},
+        {"chunk-2/" + chunkTable + "=ENFILE", 0, true, true, false,
+         "Cannot open " + chunkFile(2, chunkTable) + ": Too many open files in system" + beside, 2},
+        {"chunk-3/" + chunkTable + "=EIO:read", 0, true, true, false,
+         "Cannot read " + chunkFile(3, chunkTable) + ": Input/output error" + beside, 3},
+        {"chunk-2/cells", 0, true, true, false, "Cannot open " + chunkFile(2, "cells") + ": Input/output error" + beside,
+         2},
+        {"chunk-2/status=EIO:read", 0, true, true, false,
+         "Cannot read " + chunkFile(2, "status") + ": Input/output error" + beside, 2},
+        // Nothing joined: nothing beside the table, an earlier run's rows stay.
+        {"chunk-1/cells", 0, true, true, true, "Cannot open " + chunkFile(1, "cells") + ": Input/output error" + asTheyWere,
+         0},
+        // No cell simulated: the run ends (and fails) with rows or without.
+        {"", 0, false, false, true, "", 0},
+        {"", 0, true, false, true, "", all},
+    };
+    const std::string earlier = "h1\nh2\nearlier row\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing + (c.loopChunk ? " a link to itself" : "") + (c.simulates ? "" : " no cell"));
+        drive_.Write(table, "previous\n");
+        std::error_code error;
+        fs::remove(platform::ResolvePath(partial), error);
+        if (c.earlier) drive_.Write(partial, earlier);
+        stubRows = c.rows;
+        stubSimulates = c.simulates;
+        stubLoopChunk = c.loopChunk;
+        platform::ScopedReadFailure failing(c.failing);
+        WorkerRun run;
+        run.drive = drive_.root();
+        run.workers = 2;
+        run.forkedWorker = &StubWorker;
+        WorkerRunOutcome outcome;
+        EXPECT_NO_THROW(outcome = RunRegionInWorkers(run));
+        if (!c.said.empty()) {
+            EXPECT_EQ(outcome.status, WorkerRunStatus::kFailed);
+            EXPECT_EQ(outcome.problem, c.said);
+        } else {
+            EXPECT_EQ(outcome.status, WorkerRunStatus::kDone) << outcome.problem;
+            EXPECT_EQ(outcome.cells.simulated, 0);
+            EXPECT_EQ(outcome.cells.skipped.size(), chunks.size());
+        }
+        EXPECT_EQ(drive_.Read(table), "previous\n");
+        if (c.before > 0) {
+            const int lastBeside = c.before == all ? 6 : chunks[static_cast<std::size_t>(c.before - 1)].first - 1;
+            std::string rows = "h1\nh2\n";
+            for (int cell = 1; cell <= lastBeside; ++cell) rows += "row " + std::to_string(cell) + "\n";
+            EXPECT_EQ(drive_.Read(partial), rows);
+        } else if (c.earlier) {
+            EXPECT_EQ(drive_.Read(partial), earlier);
+        } else {
+            EXPECT_FALSE(platform::FileExists(partial));
+        }
+        for (const auto& entry : fs::directory_iterator(platform::ResolvePath(folder))) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "UsDemo_ZeroIrri_ave_flux.csv" || name == "UsDemo_ZeroIrri_ave_flux.csv.partial") << name;
+        }
+    }
+    stubRows = true;
+    stubSimulates = true;
+    stubLoopChunk = 0;
 }
 
 TEST(RegionalRunParts, CellWordsAreCheckedValueByValue) {
@@ -1115,8 +1296,15 @@ TEST(RegionalChunks, JoinedTablesKeepOneHeadingAndEveryRowInOrder) {
     std::string problem;
     ASSERT_TRUE(JoinChunkTables({a, b, c}, 2, dir / "joined", &problem)) << problem;
     EXPECT_EQ(drive.Read("\\joined"), "h1\nh2\nr1\nr2\nr3\n");
+    // A heading longer than what is read at a time is skipped whole.
+    const std::string wide = std::string(100000, 'h') + "\n";
+    std::ofstream(dir / "wide", std::ios::binary) << wide << wide << "r4\n";
+    ASSERT_TRUE(JoinChunkTables({a, dir / "wide"}, 2, dir / "joined", &problem)) << problem;
+    EXPECT_EQ(drive.Read("\\joined"), "h1\nh2\nr1\nr2\nr4\n");
     EXPECT_FALSE(JoinChunkTables({a, dir / "missing"}, 2, dir / "joined", &problem));
-    EXPECT_EQ(drive.Read("\\joined"), "h1\nh2\nr1\nr2\nr3\n");  // the old table stays whole
+    EXPECT_EQ(problem, "Cannot open " + (dir / "missing").string() + ": No such file or directory");
+    EXPECT_EQ(drive.Read("\\joined"), "h1\nh2\nr1\nr2\nr4\n");  // the old table stays whole
+    EXPECT_FALSE(fs::exists(dir / "joined.join"));
 }
 
 // A commit killed between two renames leaves tables of two runs, the

@@ -479,6 +479,35 @@ FILE* OpenFile(std::string_view systemPath, const char* mode) {
 
 bool IsNotThere(int error) { return error == ENOENT || error == ENOTDIR; }
 
+int ListFolder(const fs::path& folder, std::vector<std::string>& names, bool* atRead) {
+    names.clear();
+    if (atRead != nullptr) *atRead = false;
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr) return errno != 0 ? errno : EIO;
+    const InjectedFailure injected = InjectedReadFailure(folder.lexically_normal().string());
+    int error = injected.error;
+    if (error != 0 && !injected.atRead) {
+        ::closedir(entries);
+        return error;
+    }
+    while (error == 0) {
+        errno = 0;
+        const dirent* entry = ::readdir(entries);
+        if (entry == nullptr) {
+            error = errno;
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(entries);
+    if (error != 0) {
+        names.clear();
+        if (atRead != nullptr) *atRead = true;
+    }
+    return error;
+}
+
 int ReadingError(std::string_view systemPath) {
     errno = 0;
     if (UniqueFile file = OpenUniqueFile(systemPath, "rb")) return 0;

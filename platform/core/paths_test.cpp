@@ -572,6 +572,40 @@ TEST_F(PathsTest, AnInjectedReadFailureFailsTheOpenOrTheFirstRead) {
     }
 }
 
+// A folder's listing tells a folder not there from one that cannot be
+// listed, and VESK_FAIL_READ fails it at its open or its first read.
+TEST_F(PathsTest, AFolderListingTellsItsFailureAndTakesAnInjectedOne) {
+    Touch("chunk-2/Site/a.txt");
+    Touch("chunk-2/Site/b.txt");
+    Touch("chunk-12/Site/c.txt");
+    const struct {
+        const char* named;  // VESK_FAIL_READ, or ""
+        const char* folder;
+        int error;
+        bool atRead;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"", "chunk-2/Site", 0, false, {"a.txt", "b.txt"}},
+        {"", "chunk-3/Site", ENOENT, false, {}},
+        {"", "chunk-2/Site/a.txt", ENOTDIR, false, {}},
+        {"CHUNK-2/site", "chunk-2/Site", EIO, false, {}},
+        {"chunk-2/Site=ENFILE:read", "chunk-2/Site", ENFILE, true, {}},
+        // Named at a folder boundary only; a folder not there fails as it is.
+        {"chunk-2/Site", "chunk-12/Site", 0, false, {"c.txt"}},
+        {"chunk-3/Site", "chunk-3/Site", ENOENT, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.named) + " " + c.folder);
+        ScopedReadFailure failing(c.named);
+        std::vector<std::string> names{"left"};
+        bool atRead = !c.atRead;
+        EXPECT_EQ(ListFolder(root_ / c.folder, names, &atRead), c.error);
+        EXPECT_EQ(atRead, c.atRead);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 TEST_F(PathsTest, RemoveFileRemovesTheDifferentlyCasedFileButNoFolder) {
     Touch("Result/Out.txt");
     fs::create_directory(root_ / "Result/Sub");

@@ -18,7 +18,8 @@
 // the workers (each runs in a process group of its own) and then
 // region-run itself; SIGCONT lets them all go on. A run that fails (a
 // worker killed, a drive full or not writable, a file of a cell's inputs
-// that cannot be written, even once: no cell is passed over for it) leaves
+// that cannot be written, even once: no cell is passed over for it, a
+// chunk's file that cannot be read as the chunks are joined) leaves
 // the drive's tables as they were and its own rows beside them, each
 // table's name followed by
 // ".partial". One run holds the drive at a time: a second started meanwhile

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,8 +42,9 @@ std::vector<CellChunk> PlanShrinkingChunks(int firstCell, const std::vector<doub
 
 // Writes `target` (whole, through a temporary name) from the chunks' tables
 // in order: the first whole, the others without their `headingLines` lines.
-// False with the reason when a chunk table cannot be read or the target
-// written.
+// False with the reason when a chunk table cannot be read ("Cannot open
+// <table>: <reason>", "Cannot read ...") or the target written; the target
+// is then as it was.
 bool JoinChunkTables(const std::vector<std::filesystem::path>& chunkTables, int headingLines,
                      const std::filesystem::path& target, std::string* problem);
 
@@ -63,9 +65,14 @@ bool LayWorkerDrive(const std::filesystem::path& drive, const std::filesystem::p
 // done) and the worker drives removed at the end. A stop leaves
 // the chunks' tables up to the first chunk that did not end, that one's
 // whole rows included: a prefix of the serial tables. A worker that fails
-// (ends without its chunk's status, or with an error) fails the run: the
-// drive's tables stay as they were, and what was joined is left beside
-// each under its name with kPartialTableSuffix. A pause stops every
+// (ends without its chunk's status, or with an error) fails the run, and
+// so does a chunk's file that is there but cannot be read (its status,
+// cell counts, messages, record folder, tables or site reports: "Cannot
+// open <host path>: <reason>" or "Cannot read ...", then what the run
+// left): the drive's tables stay as they were, and the whole chunks joined
+// before it are left beside each under its name with kPartialTableSuffix,
+// when they hold a row (headings alone are not left; nor are they by a run
+// that simulated no cell). A pause stops every
 // worker's process group (SIGSTOP) and starts no chunk until it ends
 // (SIGCONT).
 struct WorkerRun {
@@ -107,7 +114,11 @@ struct ChunkCells {
 };
 // False with the reason when the file cannot be written whole.
 bool WriteChunkCells(const std::filesystem::path& chunkFolder, const ChunkCells& cells, std::string* problem);
-ChunkCells ReadChunkCells(const std::filesystem::path& chunkFolder);
+// What a chunk's cells came to; std::nullopt, with "Cannot open <file>:
+// <reason>", "Cannot read <file>: <reason>" or "<file> holds no cell
+// counts", when the file is not there, cannot be read or holds no counts:
+// a chunk that ran leaves it, and counted as none it would hide its cells.
+std::optional<ChunkCells> ReadChunkCells(const std::filesystem::path& chunkFolder, std::string* problem);
 
 struct WorkerRunOutcome {
     WorkerRunStatus status = WorkerRunStatus::kNotSplit;
@@ -143,8 +154,11 @@ private:
 // worker left no output. False when it could not be written.
 bool TellParent(int reportFd, std::string_view caption, std::string_view text);
 
-// What a worker's WorkerMessageLog kept, in order (buttons not kept).
-std::vector<platform::RecordedMessage> ReadWorkerMessages(const std::filesystem::path& workerDrive);
+// What a worker's WorkerMessageLog kept, in order (buttons not kept); none
+// when it kept none. A file there that cannot be read gives none too, and
+// "Cannot open <file>: <reason>" or "Cannot read ..." in `problem`.
+std::vector<platform::RecordedMessage> ReadWorkerMessages(const std::filesystem::path& workerDrive,
+                                                          std::string* problem = nullptr);
 
 // Where a split run's time goes, for measuring it: when the environment's
 // VESK_REGION_TIMELINE names a file, the parent and every worker append a

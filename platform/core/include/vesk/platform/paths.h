@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vesk::platform {
 
@@ -87,6 +88,14 @@ int ReadingError(std::string_view systemPath);
 
 // ENOENT and ENOTDIR: nothing, or no folder, stands at the name.
 bool IsNotThere(int error);
+
+// The names in the host folder `folder` (not "." and ".."), in the order the
+// system lists them: 0, or why it cannot be listed (an errno value; IsNotThere
+// tells a folder not there), with `atRead` set when the folder opened and
+// its reading failed. VESK_FAIL_READ fails the listing of a folder whose
+// path it names as it fails a file: at its open, or at its first read with
+// ":read" (result_file.h).
+int ListFolder(const std::filesystem::path& folder, std::vector<std::string>& names, bool* atRead = nullptr);
 
 // Replaces the file with `contents` through a temporary file in the same
 // folder, so the old file stays whole if anything fails; a symbolic link at

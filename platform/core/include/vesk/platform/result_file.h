@@ -31,7 +31,7 @@
 //
 // VESK_FAIL_READ does the same for a file opened for reading through
 // platform::OpenFile (paths.h), which every reader of the programs' own
-// files uses: entries "ENDING[@K][=ERROR][:open|:read]", the reason EIO
+// files uses, and for a folder listed through platform::ListFolder: entries "ENDING[@K][=ERROR][:open|:read]", the reason EIO
 // unless "=ERROR" names another (ENFILE, EMFILE, EACCES, EPERM, ENOENT,
 // ENOTDIR or ENOMEM), and the open failing unless ":read" asks for the
 // first read of the opened file to fail instead ("Inter/region_yr3=ENFILE",
