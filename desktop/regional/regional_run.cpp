@@ -150,9 +150,10 @@ void CutBack(const std::string& table, std::uintmax_t size) {
 // kept aside while this run writes its own there, under that name followed
 // by kPreviousSuffix: a run that ends with no row puts them back, any other
 // drops them (its rows take their place). A run killed meanwhile leaves
-// them to the next run's sweep of files kept aside (UndoKilledCommitAndClearLeftovers), which
-// drops them where the killed run's rows are, and puts them back where
-// not. A name not taken aside ends the program, the earlier rows in place.
+// them to the next run's sweep of files kept aside
+// (UndoKilledCommitAndClearLeftovers), which drops them where the killed
+// run's rows are, and puts them back where not. A name not taken aside
+// ends the program, the earlier rows in place.
 void KeepEarlierRows(const std::string& partial) {
     const std::filesystem::path host = platform::ResolvePath(partial);
     std::error_code error;
