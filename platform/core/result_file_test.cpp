@@ -235,9 +235,13 @@ TEST_F(ResultFileTest, AnInjectionEntryThatDoesNotParseIsRefusedBeforeAnyWrite) 
         {"VESK_FAIL_WRITE", "table.csv:read", "a step :open or :read is VESK_FAIL_READ's"},
         {"VESK_FAIL_READ", "region_yr3=ENOSPC",
          "VESK_FAIL_READ holds the entry \"region_yr3=ENOSPC\": \"ENOSPC\" is no error it knows. Each entry, "
-         "separated by commas, is ENDING[@K][=ERROR][:open|:read]; the errors it knows are EIO, ENFILE, EMFILE, "
+         "separated by commas, is ENDING[@K][=ERROR][:open|:read[+N]]; the errors it knows are EIO, ENFILE, EMFILE, "
          "EACCES, EPERM, ENOENT, ENOTDIR, ENOMEM."},
         {"VESK_FAIL_READ", "region_yr3:read=EIO", "the step goes last"},
+        {"VESK_FAIL_READ", "region_yr3:read+5@2", "\":read+5@2\" is no step :read+N"},
+        {"VESK_FAIL_READ", "region_yr3=EIO:read+", "\":read+\" is no step :read+N of N from 0"},
+        {"VESK_FAIL_READ", "region_yr3:read+-1", "\":read+-1\" is no step :read+N"},
+        {"VESK_FAIL_READ", "region_yr3:read+2k", "\":read+2k\" is no step :read+N"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -251,7 +255,7 @@ TEST_F(ResultFileTest, AnInjectionEntryThatDoesNotParseIsRefusedBeforeAnyWrite) 
         ::unsetenv(c.variable);
     }
     // Every name it knows is taken.
-    ::setenv("VESK_FAIL_READ", "a=EIO,b=ENFILE:read,c=EMFILE:open,d@2=EACCES,e=EPERM,f=ENOENT,g=ENOTDIR,h=ENOMEM", 1);
+    ::setenv("VESK_FAIL_READ", "a=EIO,b=ENFILE:read,c=EMFILE:open,d@2=EACCES,e=EPERM,f=ENOENT,g=ENOTDIR,h=ENOMEM,i=EIO:read+0", 1);
     EXPECT_EQ(FatalMessage([] { (void)WriteThrough("\\out\\table.csv", Mode::kCreate, "new\n"); }), "");
     ::unsetenv("VESK_FAIL_READ");
 }
