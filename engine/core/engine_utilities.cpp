@@ -40,7 +40,7 @@ void RaiseFileError(int createFlag, std::string path) {
     OpenError(path.c_str(), error);
 }
 
-bool NamesNoFile(int error) { return platform::IsNotThere(error) || error == ENAMETOOLONG; }
+bool NamesNoFile(int error) { return platform::IsNotThere(error) || error == EISDIR || error == ENAMETOOLONG; }
 
 void RequireNotThere(const char* path) {
     if (const int error = errno; !NamesNoFile(error)) OpenError(path, error);

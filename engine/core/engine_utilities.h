@@ -23,9 +23,9 @@ inline constexpr const char* kResultRoot = "\\ManureVESK\\RESULT";
 // "Cannot open <path>: <reason>" for an open that failed with `error`.
 [[noreturn]] void OpenError(const char* path, int error);
 // Whether an open that failed with `error` found no file at the name
-// (ENOENT, ENOTDIR, or a name too long for any file), as opposed to a file
-// that is there but cannot be opened now (a read error of the drive, the
-// file table full, no permission).
+// (nothing there, a folder, or a name too long for any file), as opposed to
+// a file that is there but cannot be opened now (a read error of the drive,
+// the file table full, no permission).
 bool NamesNoFile(int error);
 // Called just after an open of `path` failed, by a reader that goes on
 // without a file that is missing: returns when the open found no file, and
