@@ -294,7 +294,8 @@ TEST_F(ClimateInput, AFileWithoutTheTypeIsTypeOne) {
 }
 
 TEST_F(ClimateInput, RefusesMissingShortAndMalformedInput) {
-    EXPECT_EQ(FatalMessage([&] { m->ReadClimateFileNames(0); }), std::string("Cannot open ") + Input("clim-1") + ": No such file or directory");
+    EXPECT_EQ(FatalMessage([&] { m->ReadClimateFileNames(0); }),
+              std::string("Cannot open ") + Input("clim-1") + ": No such file or directory");
 
     // A name that names no file is refused in the name file, where it can be
     // mended, before the run starts.

@@ -80,7 +80,8 @@ ResultFile CreateOrFail(const char* path) { return ResultFile::OpenOrExit(path, 
 void ReadFeedlotDay(std::FILE* file, const char* path, int lot, int day, ManureVector (&vectors)[kDestinations]) {
     int label = 0;
     if (vesk::ReadWholeNumber(file, label) != vesk::NumberResult::kOk) {
-        vesk::InputDataError(file, path, "the day number of day " + std::to_string(day) + " is missing or not a number");
+        vesk::InputDataError(file, path,
+                             "the day number of day " + std::to_string(day) + " is missing or not a number");
     }
     if (label != day) {
         char text[80];

@@ -149,7 +149,8 @@ TEST_F(LivestockYear, MissingFeedlotCountEndsTheRun) {
     } catch (const ExitRequested& exit) {
         EXPECT_NE(exit.status, 0);
     }
-    EXPECT_EQ(LastMessage(), std::string("Cannot open ") + "\\ManureVESK\\Result\\Inputs\\TotalFeedLots_1: No such file or directory");
+    EXPECT_EQ(LastMessage(),
+              std::string("Cannot open ") + "\\ManureVESK\\Result\\Inputs\\TotalFeedLots_1: No such file or directory");
 }
 
 TEST_F(LivestockYear, MissingDescriptionEndsTheRun) {
@@ -404,7 +405,8 @@ TEST_F(LivestockYear, SwineModelChoiceNamesItsOutputFile) {
             const auto& messages = drive.messages().Messages();
             ASSERT_GE(messages.size(), 2u);
             EXPECT_EQ(messages[messages.size() - 2].text, "Can't open Swine model output.");
-            EXPECT_EQ(messages.back().text, std::string("Cannot open \\ManureVESK\\RESULT\\") + c.missing + ": No such file or directory");
+            EXPECT_EQ(messages.back().text,
+                      std::string("Cannot open \\ManureVESK\\RESULT\\") + c.missing + ": No such file or directory");
         }
         vesk::platform::RemoveFile(std::string("\\ManureVESK\\RESULT\\") + c.present);
         drive.messages().Clear();

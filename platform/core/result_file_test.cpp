@@ -255,7 +255,8 @@ TEST_F(ResultFileTest, AnInjectionEntryThatDoesNotParseIsRefusedBeforeAnyWrite) 
         ::unsetenv(c.variable);
     }
     // Every name it knows is taken.
-    ::setenv("VESK_FAIL_READ", "a=EIO,b=ENFILE:read,c=EMFILE:open,d@2=EACCES,e=EPERM,f=ENOENT,g=ENOTDIR,h=ENOMEM,i=EIO:read+0", 1);
+    ::setenv("VESK_FAIL_READ",
+             "a=EIO,b=ENFILE:read,c=EMFILE:open,d@2=EACCES,e=EPERM,f=ENOENT,g=ENOTDIR,h=ENOMEM,i=EIO:read+0", 1);
     EXPECT_EQ(FatalMessage([] { (void)WriteThrough("\\out\\table.csv", Mode::kCreate, "new\n"); }), "");
     ::unsetenv("VESK_FAIL_READ");
 }
