@@ -101,7 +101,10 @@ int CopyFileBinary(const char* source, const char* target) {
     }
 
     vesk::platform::UniqueFile in = vesk::platform::OpenUniqueFile(source, "rb");
-    if (!in) vesk::platform::FatalExit(Format("Cannot open source file %s", source));
+    if (!in) {
+        const int error = errno;
+        vesk::platform::FatalExit(Format("Cannot open source file %s", source) + ": " + std::strerror(error));
+    }
 
     // The copy is gathered first and the target replaced in one step, so a
     // failed copy leaves whatever the target held before.
@@ -113,7 +116,7 @@ int CopyFileBinary(const char* source, const char* target) {
         vesk::platform::MessageBox("No enough memory!", "Running Error:");
         return -1;
     }
-    if (std::ferror(in.get())) vesk::platform::FatalExit(Format("Cannot open source file %s", source));
+    vesk::RequireReadable(in.get(), source);
     in.reset();
 
     if (!vesk::platform::WriteFileAtomically(target, content)) {

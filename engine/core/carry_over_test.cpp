@@ -939,7 +939,8 @@ TEST(CopyFileBinary, MissingSourceEndsTheProcessAndLeavesTheTargetAlone) {
     drive.Write("\\ManureVESK\\RESULT\\INTER\\copy", "old contents");
     EXPECT_THROW(CopyFileBinary("\\ManureVESK\\RESULT\\INPUTS\\none", "\\ManureVESK\\RESULT\\INTER\\copy"),
                  ExitRequested);
-    EXPECT_EQ(LastMessage(drive), "Cannot open source file \\ManureVESK\\RESULT\\INPUTS\\none");
+    EXPECT_EQ(LastMessage(drive),
+              "Cannot open source file \\ManureVESK\\RESULT\\INPUTS\\none: No such file or directory");
     EXPECT_EQ(drive.Read("\\ManureVESK\\RESULT\\INTER\\copy"), "old contents");
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine_utilities.h"
@@ -26,16 +27,16 @@ constexpr float kReferenceCO2 = 350.0f;  // ppm at which CO2 has no effect on cr
 float ReadRealOrFail(std::FILE* file, const char* path, const std::string& what) {
     float value = 0.0f;
     const vesk::NumberResult read = vesk::ReadFiniteNumber(file, value);
-    if (read == vesk::NumberResult::kMissing) vesk::InputDataError(path, what + " is missing");
-    if (read != vesk::NumberResult::kOk) vesk::InputDataError(path, what + " is not a finite number");
+    if (read == vesk::NumberResult::kMissing) vesk::InputDataError(file, path, what + " is missing");
+    if (read != vesk::NumberResult::kOk) vesk::InputDataError(file, path, what + " is not a finite number");
     return value;
 }
 
 int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what) {
     int value = 0;
     const vesk::NumberResult read = vesk::ReadWholeNumber(file, value);
-    if (read == vesk::NumberResult::kMissing) vesk::InputDataError(path, what + " is missing");
-    if (read != vesk::NumberResult::kOk) vesk::InputDataError(path, what + " is not a whole number");
+    if (read == vesk::NumberResult::kMissing) vesk::InputDataError(file, path, what + " is missing");
+    if (read != vesk::NumberResult::kOk) vesk::InputDataError(file, path, what + " is not a whole number");
     return value;
 }
 
@@ -47,7 +48,7 @@ int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what) {
 float ReadAnnualValue(std::FILE* file, const char* path, int& line, const std::string& what) {
     const float value = ReadRealOrFail(file, path, what);
     const int found = vesk::LineOfLastValue(file);
-    if (found > line + 1) vesk::InputLineError(path, line + 1, what + " is missing: the line is empty");
+    if (found > line + 1) vesk::InputLineError(file, path, line + 1, what + " is missing: the line is empty");
     line = found;
     return value;
 }
@@ -63,6 +64,7 @@ float ReadTableCO2(std::FILE* table, const char* path, int entryYear, const std:
     const long start = std::ftell(table);
     float co2 = 0.0f;
     const vesk::NumberResult read = vesk::ReadFiniteNumber(table, co2);
+    vesk::RequireReadable(table, path);
     if (read == vesk::NumberResult::kMissing) vesk::InputDataError(path, "the CO2 of " + entry + " is missing");
     if (read == vesk::NumberResult::kOk && co2 >= bounds::kAirCO2.low && co2 <= bounds::kAirCO2.high) return co2;
 
@@ -75,7 +77,7 @@ float ReadTableCO2(std::FILE* table, const char* path, int entryYear, const std:
     char range[64];
     ExactSnprintf(range, sizeof range, "%g to %g %s", static_cast<double>(bounds::kAirCO2.low),
                   static_cast<double>(bounds::kAirCO2.high), bounds::kAirCO2.unit);
-    vesk::InputLineError(path, vesk::LineOfLastValue(table),
+    vesk::InputLineError(table, path, vesk::LineOfLastValue(table),
                          "the air CO2 of year " + std::to_string(entryYear) + " is " + shown +
                              "; it must be a number from " + range + ", as the annual climate file's");
 }
@@ -89,6 +91,8 @@ float AirCO2FromTable(int year, const char* annualPath, int rateLine, float rate
     ExactSnprintf(path, sizeof path, "%s\\Inter\\MultiYear_AirCO2.txt", kResultRoot);
     vesk::platform::UniqueFile table = vesk::platform::OpenUniqueFile(path, "r");
     if (!table) {
+        // A table that is there but cannot be opened now is not the one to lay.
+        vesk::RequireNotThere(path);
         char value[32];
         ExactSnprintf(value, sizeof value, "%g", static_cast<double>(rate));
         const std::string why = std::string("Cannot open ") + path + ": it is read because the yearly CO2 increase in " +
@@ -132,9 +136,12 @@ void ReadClimateName(std::FILE* file, const char* path, char* name, std::size_t 
     vesk::RequirePrintableName(name, path, what);
     char named[2 * vesk::kClimateNameLength];
     vesk::FormatPath(named, sizeof named, "%s\\INPUTS\\%s", kResultRoot, name);
-    if (!vesk::FileExists(named)) {
-        vesk::InputLineError(path, vesk::LineAt(file, end),
-                             what + " \"" + name + "\": Cannot open " + named);
+    if (const int error = vesk::platform::ReadingError(named); error != 0) {
+        // Only a file not there is the name's fault; one there that cannot
+        // be opened now is named with the reason alone.
+        if (!vesk::NamesNoFile(error)) vesk::OpenError(named, error);
+        vesk::InputLineError(file, path, vesk::LineAt(file, end),
+                             what + " \"" + name + "\": Cannot open " + named + ": " + std::strerror(error));
     }
 }
 
@@ -171,6 +178,8 @@ void modelClass::ReadDailyClimateLine(std::FILE* file, const char* path, int day
     // The year's name file chose this file: a name that points at the wrong
     // file is mended there.
     auto refuse = [&](const std::string& detail) {
+        // A line cut short by a failed read is none of these.
+        vesk::RequireReadable(file, path);
         char text[64];
         ExactSnprintf(text, sizeof text, "Climate data error on day %d", day);
         char names[vesk::kClimateNameLength];
@@ -257,7 +266,10 @@ int modelClass::ReadAnnualClimate(int regionFlag, int pass, int yieldFlag) {
         // Files of the older layout end before the type: they are type 1.
         int value = 0;
         const int read = std::fscanf(f, "%d", &value);
-        if (read == 1 && vesk::AtValueEnd(f)) {
+        const bool whole = read == 1 && vesk::AtValueEnd(f);
+        // A read that failed there is no end of an older file.
+        vesk::RequireReadable(f, path);
+        if (whole) {
             climateType = value;
         } else if (read != EOF) {
             vesk::InputDataError(path, "the climate-data type is not a whole number");

@@ -294,7 +294,8 @@ TEST_F(ClimateInput, AFileWithoutTheTypeIsTypeOne) {
 }
 
 TEST_F(ClimateInput, RefusesMissingShortAndMalformedInput) {
-    EXPECT_EQ(FatalMessage([&] { m->ReadClimateFileNames(0); }), std::string("Cannot open ") + Input("clim-1"));
+    EXPECT_EQ(FatalMessage([&] { m->ReadClimateFileNames(0); }),
+              std::string("Cannot open ") + Input("clim-1") + ": No such file or directory");
 
     // A name that names no file is refused in the name file, where it can be
     // mended, before the run starts.
@@ -302,7 +303,7 @@ TEST_F(ClimateInput, RefusesMissingShortAndMalformedInput) {
     drive.Write(Input("wx.day"), "");
     EXPECT_EQ(FatalMessage([&] { ReadYear(); }), "Error in file " + Input("clim-1") +
                                                       ", line 2: the annual climate file name \"wx.yr\": Cannot open " +
-                                                      Input("wx.yr"));
+                                                      Input("wx.yr") + ": No such file or directory");
 
     struct Case {
         const char* name;
@@ -372,7 +373,7 @@ TEST_F(ClimateInput, ANameOf299CharactersFits) {
     drive.Write(Input("clim-1"), name + " " + name + "\n");
     EXPECT_EQ(FatalMessage([&] { m->ReadClimateFileNames(0); }),
               "Error in file " + Input("clim-1") + ", line 1: the daily climate file name \"" + name +
-                  "\": Cannot open " + Input(name));
+                  "\": Cannot open " + Input(name) + ": File name too long");
     EXPECT_EQ(std::string(m->dailyClimateFileName[0]), name);
 }
 

@@ -33,7 +33,7 @@ public:
     CropFileReader(std::FILE* file, const char* path) : file_(file), path_(path) {}
 
     void SetCrop(int n) { crop_ = "crop " + std::to_string(n) + ": "; }
-    [[noreturn]] void Fail(const std::string& detail) const { vesk::InputDataError(path_, crop_ + detail); }
+    [[noreturn]] void Fail(const std::string& detail) const { vesk::InputDataError(file_, path_, crop_ + detail); }
 
     int Int(const char* what) {
         int value = 0;
@@ -78,7 +78,7 @@ public:
     int Type(const char* what) {
         const int value = Int(what);
         if (value < bounds::kFirstCropType || value > bounds::kLastCropType) {
-            vesk::InputLineError(path_, vesk::LineOfLastValue(file_),
+            vesk::InputLineError(file_, path_, vesk::LineOfLastValue(file_),
                                  crop_ + what + " " + std::to_string(value) + " is outside " +
                                      std::to_string(bounds::kFirstCropType) + " to " +
                                      std::to_string(bounds::kLastCropType) + ", the types the crop library holds");
@@ -494,7 +494,10 @@ void modelClass::ReadObservedLai() {
     char path[vesk::kPathLength];
     ExactSnprintf(path, sizeof path, "%s\\Inter\\Observed_LAI.txt", kResultRoot);
     vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
-    if (!file) vesk::platform::FatalExit(std::string(path) + " not found", "Error Message");
+    if (!file) {
+        vesk::RequireNotThere(path);
+        vesk::platform::FatalExit(std::string(path) + " not found", "Error Message");
+    }
     CropFileReader in(file.get(), path);
     observedLaiFlag = in.Int("the observed leaf-area flag");
     if (observedLaiFlag != 1) return;
@@ -502,7 +505,10 @@ void modelClass::ReadObservedLai() {
     char name[vesk::kPathLength];
     in.Word(name, sizeof name, "the observed leaf-area file name");
     vesk::platform::UniqueFile lai = vesk::platform::OpenUniqueFile(name, "r");
-    if (!lai) vesk::platform::FatalExit(std::string(name) + " not found", "Error Message");
+    if (!lai) {
+        vesk::RequireNotThere(name);
+        vesk::platform::FatalExit(std::string(name) + " not found", "Error Message");
+    }
 
     // Header line first.
     int c;

@@ -444,9 +444,9 @@ TEST_F(CropInput, ReadsTheFilesOfTheSimulatedYear) {
 }
 
 TEST_F(CropInput, MissingFilesEndTheRun) {
-    EXPECT_EQ(FatalMessage([&] { Read(); }), std::string("Cannot open ") + kCropini1);
+    EXPECT_EQ(FatalMessage([&] { Read(); }), std::string("Cannot open ") + kCropini1 + ": No such file or directory");
     drive.Write(kCropini1, "0\n");
-    EXPECT_EQ(FatalMessage([&] { Read(); }), std::string("Cannot open ") + kCrop1);
+    EXPECT_EQ(FatalMessage([&] { Read(); }), std::string("Cannot open ") + kCrop1 + ": No such file or directory");
 }
 
 TEST_F(CropInput, RefusesInputThatDoesNotFitOrIsMalformed) {

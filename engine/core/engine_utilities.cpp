@@ -33,8 +33,25 @@ void FileError(int createFlag, const char* path) {
 }
 
 void RaiseFileError(int createFlag, std::string path) {
-    std::string text = createFlag != 0 ? "Cannot create " + path : platform::WithSpellingNote("Cannot open " + path, path);
+    // The open that failed left its reason in errno; nothing since has run.
+    const int error = errno;
     // A missing input is a failed run: the exit status must say so.
+    if (createFlag != 0) platform::FatalExit("Cannot create " + path);
+    OpenError(path.c_str(), error);
+}
+
+bool NamesNoFile(int error) { return platform::IsNotThere(error) || error == EISDIR || error == ENAMETOOLONG; }
+
+void RequireNotThere(const char* path) {
+    if (const int error = errno; !NamesNoFile(error)) OpenError(path, error);
+}
+
+void OpenError(const char* path, int error) {
+    const std::string name = path != nullptr ? path : "";
+    std::string text = "Cannot open " + name;
+    if (error != 0) text += std::string(": ") + std::strerror(error);
+    // A folder on the way in two spellings: which one was looked in.
+    if (const std::string note = platform::SpellingNote(name); !note.empty()) text += " (" + note + ")";
     platform::FatalExit(text);
 }
 
@@ -152,6 +169,23 @@ void InputDataError(const char* path, const std::string& detail) {
     platform::FatalExit("Error in file " + std::string(path != nullptr ? path : "") + ": " + detail);
 }
 
+void ReadError(const char* path, int error) {
+    platform::FatalExit("Cannot read " + std::string(path != nullptr ? path : "") + ": " +
+                        std::strerror(error != 0 ? error : EIO));
+}
+
+void RequireReadable(std::FILE* file, const char* path) {
+    // The read that failed set errno, and the readers call nothing that
+    // could set it again before they come here.
+    const int error = errno;
+    if (file != nullptr && std::ferror(file) != 0) ReadError(path, error);
+}
+
+void InputDataError(std::FILE* file, const char* path, const std::string& detail) {
+    RequireReadable(file, path);
+    InputDataError(path, detail);
+}
+
 NumberResult ReadWholeNumber(std::FILE* file, int& value) {
     // Read as a word and converted with a range check: "%d" would take "1.5"
     // or "1e40" as 1 and leave the rest for the next value, and a number too
@@ -163,6 +197,8 @@ NumberResult ReadWholeNumber(std::FILE* file, int& value) {
         case WordResult::kTooLong:
         case WordResult::kNulByte:
             return NumberResult::kMalformed;
+        case WordResult::kUnreadable:
+            return NumberResult::kUnreadable;
         case WordResult::kOk:
             break;
     }
@@ -271,17 +307,21 @@ bool ReadPlainNumber(std::FILE* file, float& value) {
 NumberResult ReadFiniteNumber(std::FILE* file, float& value) {
     // Most values are plain decimals followed by a blank; fscanf takes every
     // other form, and reports the end of the file and what is malformed.
-    if (ReadPlainNumber(file, value)) return NumberResult::kOk;
+    // A read that failed before (a line skipped) or during the value leaves
+    // nothing to take, whatever the buffer holds.
+    if (ReadPlainNumber(file, value)) return std::ferror(file) != 0 ? NumberResult::kUnreadable : NumberResult::kOk;
     const int read = std::fscanf(file, "%f", &value);
+    const bool ended = read == 1 && AtValueEnd(file);
+    if (std::ferror(file) != 0) return NumberResult::kUnreadable;
     if (read == EOF) return NumberResult::kMissing;
-    if (read != 1 || !AtValueEnd(file) || !std::isfinite(value)) return NumberResult::kMalformed;
+    if (!ended || !std::isfinite(value)) return NumberResult::kMalformed;
     return NumberResult::kOk;
 }
 
 int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what) {
     int value = 0;
     if (ReadWholeNumber(file, value) != NumberResult::kOk) {
-        InputDataError(path, what + " is missing or not a whole number");
+        InputDataError(file, path, what + " is missing or not a whole number");
     }
     return value;
 }
@@ -289,7 +329,7 @@ int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what) {
 float ReadFloatOrFail(std::FILE* file, const char* path, const std::string& what) {
     float value = 0.0f;
     if (ReadFiniteNumber(file, value) != NumberResult::kOk) {
-        InputDataError(path, what + " is missing or not a number");
+        InputDataError(file, path, what + " is missing or not a number");
     }
     return value;
 }
@@ -341,6 +381,11 @@ void InputLineError(const char* path, int line, const std::string& detail) {
                         std::to_string(line) + ": " + detail);
 }
 
+void InputLineError(std::FILE* file, const char* path, int line, const std::string& detail) {
+    RequireReadable(file, path);
+    InputLineError(path, line, detail);
+}
+
 namespace {
 
 std::string WithUnit(const std::string& number, const char* unit) {
@@ -352,7 +397,7 @@ std::string WithUnit(const std::string& number, const char* unit) {
 void RequireBound(float value, const bounds::Bound& bound, std::FILE* file, long valueEnd, const char* path,
                   const std::string& what) {
     if (value >= bound.low && value <= bound.high) return;  // false for not-a-number too
-    InputLineError(path, LineAt(file, valueEnd),
+    InputLineError(file, path, LineAt(file, valueEnd),
                    what + " " + Shown(value) + " is outside " + Shown(bound.low) + " to " +
                        WithUnit(Shown(bound.high), bound.unit));
 }
@@ -367,7 +412,7 @@ void RequireBound(float value, const bounds::Bound& bound, std::FILE* file, cons
 void RequireWhole(int value, int low, int high, std::FILE* file, long valueEnd, const char* path,
                   const std::string& what) {
     if (value >= low && value <= high) return;
-    InputLineError(path, LineAt(file, valueEnd),
+    InputLineError(file, path, LineAt(file, valueEnd),
                    what + " " + std::to_string(value) + " is outside " + std::to_string(low) + " to " +
                        std::to_string(high));
 }
@@ -434,7 +479,7 @@ void SkipLines(std::FILE* file, int count) {
 
 bool AtValueEnd(std::FILE* file) {
     const int next = std::fgetc(file);
-    if (next == EOF) return true;
+    if (next == EOF) return std::ferror(file) == 0;
     std::ungetc(next, file);
     return std::isspace(next) != 0;
 }
@@ -449,7 +494,8 @@ bool AtLineEnd(std::FILE* file) {
         if (next != '\n' && next != EOF) std::ungetc(next, file);
         return true;
     }
-    if (c == '\n' || c == EOF) return true;
+    if (c == '\n') return true;
+    if (c == EOF) return std::ferror(file) == 0;
     std::ungetc(c, file);
     return false;
 }
@@ -461,7 +507,7 @@ WordResult ReadWord(std::FILE* file, char* buffer, std::size_t size) {
     } while (c != EOF && std::isspace(c));
     if (c == EOF) {
         if (size > 0) buffer[0] = '\0';
-        return WordResult::kEnd;
+        return std::ferror(file) != 0 ? WordResult::kUnreadable : WordResult::kEnd;
     }
     std::size_t n = 0;
     bool tooLong = false;
@@ -477,6 +523,7 @@ WordResult ReadWord(std::FILE* file, char* buffer, std::size_t size) {
     }
     if (c != EOF) std::ungetc(c, file);
     if (size > 0) buffer[n] = '\0';
+    if (std::ferror(file) != 0) return WordResult::kUnreadable;
     if (tooLong) return WordResult::kTooLong;
     return nul ? WordResult::kNulByte : WordResult::kOk;
 }
@@ -491,6 +538,9 @@ void ReadWordOrFail(std::FILE* file, char* buffer, std::size_t size, const char*
             InputDataError(path, std::string(what) + " is longer than " + std::to_string(size - 1) + " characters");
         case WordResult::kNulByte:
             InputDataError(path, std::string(what) + " holds a NUL byte");
+        case WordResult::kUnreadable:
+            RequireReadable(file, path);
+            ReadError(path, EIO);
     }
 }
 

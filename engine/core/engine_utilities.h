@@ -15,9 +15,23 @@ namespace vesk {
 inline constexpr const char* kResultRoot = "\\ManureVESK\\RESULT";
 
 // A file could not be opened (flag 0) or created (flag 1): shows
-// "Cannot open %s" or "Cannot create %s" and ends the process.
+// "Cannot open %s" or "Cannot create %s" and ends the process. An open that
+// failed gives its reason, the errno it left, after a colon ("Cannot open
+// \x: No such file or directory").
 [[noreturn]] void FileError(int createFlag, const char* path);
 [[noreturn]] void RaiseFileError(int createFlag, std::string path);
+// "Cannot open <path>: <reason>" for an open that failed with `error`.
+[[noreturn]] void OpenError(const char* path, int error);
+// Whether an open that failed with `error` found no file at the name
+// (nothing there, a folder, or a name too long for any file), as opposed to
+// a file that is there but cannot be opened now (a read error of the drive,
+// the file table full, no permission).
+bool NamesNoFile(int error);
+// Called just after an open of `path` failed, by a reader that goes on
+// without a file that is missing: returns when the open found no file, and
+// ends the run with OpenError when the file is there but cannot be opened
+// now, which is no missing file.
+void RequireNotThere(const char* path);
 
 // Splits "1", "1_5" or "1_5_3" into slots 1..3 of cropTypes (slot 0 is left
 // alone) and sets count. A code with no part or more than three parts ends
@@ -48,11 +62,23 @@ __attribute__((format(printf, 3, 4))) void FormatPath(char* path, std::size_t si
 // garbage or writing past an array.
 [[noreturn]] void InputDataError(const char* path, const std::string& detail);
 
+// A read of the file that failed (the drive's read error) is no fault of its
+// content: "Cannot read <path>: <reason>" ends the run.
+[[noreturn]] void ReadError(const char* path, int error);
+// Ends the run with ReadError when a read of `file` has failed. Every
+// message about what a file holds is chosen only after this: a value cut
+// short by a failed read is neither missing nor malformed.
+void RequireReadable(std::FILE* file, const char* path);
+// InputDataError (InputLineError) about what `file` holds, or ReadError
+// when a read of it has failed.
+[[noreturn]] void InputDataError(std::FILE* file, const char* path, const std::string& detail);
+
 // The next value of a file as a whole number or a finite number. kMissing at
 // the end of the file; kMalformed when the value is not such a number, runs
 // into the next value, or does not fit an int (a 5,000-digit count) or a float
-// ("nan", "1e40").
-enum class NumberResult { kOk, kMissing, kMalformed };
+// ("nan", "1e40"); kUnreadable once a read of the file has failed (the value
+// may be cut short, or there is none), whatever the next characters are.
+enum class NumberResult { kOk, kMissing, kMalformed, kUnreadable };
 NumberResult ReadWholeNumber(std::FILE* file, int& value);
 NumberResult ReadFiniteNumber(std::FILE* file, float& value);
 
@@ -69,7 +95,8 @@ bool ReadPlainNumber(std::FILE* file, float& value);
 bool ParsePlainDecimal(const char* first, const char* last, float& value);
 
 // One number of an input file, refused with InputDataError when it is missing
-// or malformed; `what` names the value in the message.
+// or malformed (ReadError when a read failed); `what` names the value in the
+// message.
 int ReadIntOrFail(std::FILE* file, const char* path, const std::string& what);
 float ReadFloatOrFail(std::FILE* file, const char* path, const std::string& what);
 
@@ -80,12 +107,13 @@ void SkipLines(std::FILE* file, int count);
 // True when the value just read ends at white space or at the end of the
 // file. "1.5" read as a whole number, or "2x" as a number, would otherwise
 // leave its tail to be read as the next value and shift every later one.
+// False when a read has failed: a failed read is no end of the value.
 bool AtValueEnd(std::FILE* file);
 
 // Drops the blanks left on the current line and its line end; false (the
 // first other character left unread) when something else follows on the
-// line. A line of fixed length that was short has taken its last value from
-// the next line and fails this.
+// line, or when a read has failed. A line of fixed length that was short has
+// taken its last value from the next line and fails this.
 bool AtLineEnd(std::FILE* file);
 
 // A value the model would carry into every result (not a number, beyond a
@@ -103,6 +131,7 @@ int LineOfLastValue(std::FILE* file);
 
 // A value refused where it stands: "Error in file <path>, line <n>: <detail>".
 [[noreturn]] void InputLineError(const char* path, int line, const std::string& detail);
+[[noreturn]] void InputLineError(std::FILE* file, const char* path, int line, const std::string& detail);
 
 // A value outside the range where the model's formulas mean something
 // (input_bounds.h) ends the run, naming the file, the line that holds the
@@ -127,13 +156,14 @@ void RequirePrintableName(const char* name, const char* path, const std::string&
 // writes a value that is not finite.
 bool HoldsNonFiniteNumber(std::string_view text);
 
-enum class WordResult { kOk, kEnd, kTooLong, kNulByte };
+enum class WordResult { kOk, kEnd, kTooLong, kNulByte, kUnreadable };
 // Reads one whitespace-delimited word into buffer (size includes the
 // terminator), never writing past it. kNulByte: the word holds a NUL byte,
-// which would silently cut it short as text.
+// which would silently cut it short as text; kUnreadable: a read of the file
+// has failed, and the word may be cut short.
 WordResult ReadWord(std::FILE* file, char* buffer, std::size_t size);
 // The same, ending the run with InputDataError when the word is missing or
-// does not fit; `what` names the value in the message.
+// does not fit, or ReadError; `what` names the value in the message.
 void ReadWordOrFail(std::FILE* file, char* buffer, std::size_t size, const char* path, const char* what);
 bool FileExistsWide(const wchar_t* path);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -32,9 +33,19 @@ std::string FatalMessage(TestDrive& drive, const std::function<void()>& body) {
     return "";
 }
 
+// An open that failed gives its reason (errno); a call without one gives none.
 TEST(FileError, NamesTheKindOfFailureAndThePath) {
     TestDrive drive;
-    EXPECT_EQ(FatalMessage(drive, [] { vesk::FileError(0, "C:\\x"); }), "Cannot open C:\\x");
+    EXPECT_EQ(FatalMessage(drive, [] {
+                  errno = 0;
+                  vesk::FileError(0, "C:\\x");
+              }),
+              "Cannot open C:\\x");
+    EXPECT_EQ(FatalMessage(drive, [] {
+                  errno = ENOENT;
+                  vesk::FileError(0, "C:\\x");
+              }),
+              "Cannot open C:\\x: No such file or directory");
     EXPECT_EQ(FatalMessage(drive, [] { vesk::FileError(1, "C:\\x"); }), "Cannot create C:\\x");
     EXPECT_EQ(FatalMessage(drive, [] { vesk::RaiseFileError(7, "\\a\\b"); }), "Cannot create \\a\\b");
 }

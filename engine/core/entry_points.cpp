@@ -39,6 +39,8 @@ int ReadFirstInteger(const char* format, const char* folder) {
     if (!file) FileError(0, path);
     int value = 0;
     if (std::fscanf(file.get(), "%d", &value) != 1) value = 0;
+    // A failed read is no file without an integer.
+    RequireReadable(file.get(), path);
     return value;
 }
 

@@ -160,8 +160,8 @@ TEST_F(ModelLinkTest, MissingFilesEndTheProcessWithTheirPath) {
         const char* message;
     };
     const Case cases[] = {
-        {0, "Cannot open \\ManureVESK\\RESULT\\INTER\\ManureFieldAll.txt"},
-        {1, "Cannot open \\ManureVESK\\RESULT\\Inter\\SoilNewIni"},
+        {0, "Cannot open \\ManureVESK\\RESULT\\INTER\\ManureFieldAll.txt: No such file or directory"},
+        {1, "Cannot open \\ManureVESK\\RESULT\\Inter\\SoilNewIni: No such file or directory"},
     };
     for (const Case& c : cases) {
         drive.messages().Clear();

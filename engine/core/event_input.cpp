@@ -53,8 +53,10 @@ static_assert(vesk::kFertigationFileNameLength == vesk::kFertigationNameLength,
 static_assert(vesk::kMaxGrazingEvents + 1 == vesk::kCropSlots,
               "the start-of-year reset fills grazingExcretaMode over kCropSlots slots");
 
-// A missing tillage, manure, grazing or cutting file ends only the field-year.
+// A missing tillage, manure, grazing or cutting file ends only the field-year;
+// one that is there but cannot be opened now ends the run, with its reason.
 int ReportMissingEventFile(const char* path) {
+    vesk::RequireNotThere(path);
     char text[kPathSize + 16];
     ExactSnprintf(text, sizeof text, "%s not found", path);
     vesk::platform::MessageBox(text, "Error Message", vesk::platform::kMbOk);
@@ -105,7 +107,7 @@ public:
         return (One(values) && ...);
     }
 
-    [[noreturn]] void Refuse(const std::string& detail) const { vesk::InputDataError(path_, detail); }
+    [[noreturn]] void Refuse(const std::string& detail) const { vesk::InputDataError(file_, path_, detail); }
 
     [[noreturn]] void RefuseEvent(const char* kind, int index, int count, const char* fields) const {
         Refuse(std::string(kind) + " event " + std::to_string(index) + " of " + std::to_string(count) +
@@ -123,7 +125,7 @@ public:
         vesk::RequireDay(day, file_, EndOf(&day), path_, what);
     }
     [[noreturn]] void RefuseAt(const void* value, const std::string& detail) {
-        vesk::InputLineError(path_, vesk::LineAt(file_, EndOf(value)), detail);
+        vesk::InputLineError(file_, path_, vesk::LineAt(file_, EndOf(value)), detail);
     }
 
     void CheckCount(int count, const char* kind, int most) const {

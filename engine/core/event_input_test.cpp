@@ -409,7 +409,8 @@ TEST_F(EventInputGrazingFiles, MonteCarloScalesHeadsAndHoursAndShiftsTheEndDay) 
 
 TEST_F(EventInputGrazingFiles, AMissingLibraryFileEndsTheRun) {
     Write("graz", "1\n150 180 0 0 0 0 3 8 0 20 1\n");
-    EXPECT_EQ(Fatal([&] { model->ReadGrazingFile(kFolder); }), "Cannot open " + std::string(kLibrary) + "5.txt");
+    EXPECT_EQ(Fatal([&] { model->ReadGrazingFile(kFolder); }),
+              "Cannot open " + std::string(kLibrary) + "5.txt: No such file or directory");
 }
 
 TEST_F(EventInputGrazingFiles, RefusesAShortOrOversizeLibraryFile) {
@@ -601,7 +602,8 @@ TEST_F(EventInputFiles, MissingFloodIrrigationFertilizerOrPlasticFileEndsTheRun)
         {"plastic", [](modelClass& m) { m.ReadPlasticFile(kFolder); }},
     };
     for (const auto& [kind, read] : readers) {
-        EXPECT_EQ(Fatal([&] { read(*model); }), "Cannot open " + EventPath(kind)) << kind;
+        EXPECT_EQ(Fatal([&] { read(*model); }),
+                  "Cannot open " + EventPath(kind) + ": No such file or directory") << kind;
     }
 }
 

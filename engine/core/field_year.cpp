@@ -3,6 +3,7 @@
 // each process reads what the processes before it computed that day.
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -338,6 +339,8 @@ int modelClass::SetUpFieldYear(FieldYearArgs& args, FieldYearContext& ctx) {
     if (fertilizerCount == -1) {
         ctx.fertigation = vesk::platform::OpenUniqueFile(fertigationFileName, "r");
         if (!ctx.fertigation) {
+            // One there that cannot be opened now is not missing.
+            vesk::RequireNotThere(fertigationFileName);
             // The designed message, and which file named the missing one.
             char text[2 * kPathLength + 60];
             ExactSnprintf(text, sizeof text, "%s not found (the fertigation file of %s\\fert-%d)",
@@ -377,7 +380,10 @@ void modelClass::ReadRegionInput(FieldYearArgs& args, FieldYearContext& ctx) {
     char path[kPathLength];
     vesk::FormatPath(path, sizeof path, "%s\\INTER\\region_input", kResultRoot);
     vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
-    if (!file) vesk::platform::FatalExit("Can not open file veskdata\\inter\\region");
+    if (!file) {
+        const int error = errno;
+        vesk::platform::FatalExit(std::string("Can not open file veskdata\\inter\\region: ") + std::strerror(error));
+    }
     std::FILE* f = file.get();
 
     for (int i = 0; i < 3; ++i) vesk::ReadIntOrFail(f, path, "line 1");
@@ -570,7 +576,9 @@ bool modelClass::RunFieldYearDay(const FieldYearArgs& args, FieldYearContext& ct
                                   &dayFertigationValues[0], &dayFertigationValues[1], &dayFertigationValues[2],
                                   &dayFertigationValues[3], &dayFertigationValues[4], &dayFertigationValues[5],
                                   &dayFertigationValues[6]);
-        if (n != 9 || !vesk::AtLineEnd(ctx.fertigation.get()) || dayNumber != julianDay) {
+        const bool whole = n == 9 && vesk::AtLineEnd(ctx.fertigation.get());
+        vesk::RequireReadable(ctx.fertigation.get(), fertigationFileName);
+        if (!whole || dayNumber != julianDay) {
             char text[kPathLength + 40];
             ExactSnprintf(text, sizeof text, "Error at day %d if file %s", julianDay, fertigationFileName);
             vesk::platform::FatalExit(text);

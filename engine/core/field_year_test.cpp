@@ -342,7 +342,8 @@ TEST_F(ExampleSiteTest, AMissingRequiredFileEndsTheProcessWithItsPath) {
         EXPECT_NE(e.status, 0);
     }
     ASSERT_FALSE(drive.messages().Messages().empty());
-    EXPECT_EQ(drive.messages().Messages().back().text, "Cannot open \\ManureVESK\\Result\\inter\\UnitSystem");
+    EXPECT_EQ(drive.messages().Messages().back().text,
+              "Cannot open \\ManureVESK\\Result\\inter\\UnitSystem: No such file or directory");
 }
 
 // A file of the year that cannot be written whole (a full drive, made at
@@ -407,7 +408,8 @@ TEST_F(ExampleSiteTest, AYearAfterAnAbandonedOneDoesNotRunOnOldCarryOverFiles) {
     drive.Write("\\ManureVESK\\RESULT\\INPUTS\\soil-3", drive.Read("\\ManureVESK\\RESULT\\INPUTS\\soil-1"));
     drive.Write("\\ManureVESK\\RESULT\\INPUTS\\cropini-3", "0\n");
     EXPECT_THROW(Run(3), ExitRequested);
-    EXPECT_EQ(drive.messages().Messages().back().text, "Cannot open \\ManureVESK\\RESULT\\INPUTS\\soil-3");
+    EXPECT_EQ(drive.messages().Messages().back().text,
+              "Cannot open \\ManureVESK\\RESULT\\INPUTS\\soil-3: No such file or directory");
 }
 
 // An abandoned year is no refusal: it still replaces what the run before it

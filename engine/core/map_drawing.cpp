@@ -4,8 +4,10 @@
 #include "map_drawing.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -152,7 +154,7 @@ std::vector<Point> ReadOutline(std::FILE* file, const char* path, Projection pro
     long identifier = 0;
     int count = 0;
     if (std::fscanf(file, "%ld  %d", &identifier, &count) != 2) {
-        InputDataError(path, "the first line must hold the outline's identifier and point count");
+        InputDataError(file, path, "the first line must hold the outline's identifier and point count");
     }
     if (count < 0) InputDataError(path, "the point count " + std::to_string(count) + " is negative");
     const int kept = std::min(count, kMaxOutlinePoints);
@@ -162,11 +164,13 @@ std::vector<Point> ReadOutline(std::FILE* file, const char* path, Projection pro
         float longitude = 0.0f;
         float latitude = 0.0f;
         if (std::fscanf(file, "%f  %f", &longitude, &latitude) != 2) {
-            InputDataError(path, "point " + std::to_string(i) + " of " + std::to_string(count) +
+            InputDataError(file, path, "point " + std::to_string(i) + " of " + std::to_string(count) +
                                      " is missing or is not a longitude and a latitude");
         }
         points.push_back(Project(projection, placement, longitude, latitude));
     }
+    // A value cut short by a failed read still counts as read.
+    RequireReadable(file, path);
     return points;
 }
 
@@ -182,10 +186,12 @@ void DrawPolygon(Canvas& canvas, const std::vector<Point>& points, ColorRef fill
     canvas.SelectBrush(previousBrush);
 }
 
+// After the open of `path` failed: the message and the open's reason.
 [[noreturn]] void MissingFile(const char* format, const char* path) {
+    const int error = errno;
     char text[kPathLength + 32];
     ExactSnprintf(text, sizeof text, format, path);
-    platform::FatalExit(text);
+    platform::FatalExit(std::string(text) + ": " + std::strerror(error));
 }
 
 }  // namespace
@@ -282,6 +288,8 @@ void DrawRegionCounties(RunControl* runControl, const char* databaseFolder, cons
         const std::vector<Point> points = ReadOutline(outline.get(), path, projection, placement);
         DrawPolygon(*target.canvas, points, MakeRgb(0, 100, 150));
     }
+    // A failed read is no end of the list.
+    RequireReadable(list.get(), listPath);
 }
 
 void DrawRegionMap(RunControl* runControl, const char* databaseFolder, const char* regionName, int type, int kind,

@@ -227,10 +227,10 @@ TEST_F(MapDrawingTest, OtherDatabasesKeepTheirListBesideTheRegionsAndNameCountie
 
 TEST_F(MapDrawingTest, MissingListsAndCountiesEndTheRun) {
     EXPECT_EQ(ExitMessage([&] { vesk::DrawRegionCounties(&control, "USA", "Iowa", 3, 2, 19); }),
-              "Can not open file \\ManureVESK\\Database\\USA\\GIS\\Iowa\\Iowa_5.txt");
+              "Can not open file \\ManureVESK\\Database\\USA\\GIS\\Iowa\\Iowa_5.txt: No such file or directory");
     drive.Write("\\ManureVESK\\Database\\USA\\GIS\\Iowa\\Iowa_5.txt", "19 19001\n");
     EXPECT_EQ(ExitMessage([&] { vesk::DrawRegionCounties(&control, "USA", "Iowa", 3, 2, 19); }),
-              "Can not open file \\ManureVESK\\Database\\USA\\lib_map\\19001");
+              "Can not open file \\ManureVESK\\Database\\USA\\lib_map\\19001: No such file or directory");
 }
 
 TEST_F(MapDrawingTest, TheMapClearsTheViewThenDrawsTheCounties) {

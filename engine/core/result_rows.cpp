@@ -4,6 +4,7 @@
 // first repetition's first year creates the tables that the engine owns.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -97,7 +98,9 @@ std::string ReadSystemName(int entry) {
     if (!file) vesk::RaiseFileError(0, path);
 
     int count = 0;
-    if (std::fscanf(file.get(), "%d", &count) != 1) vesk::InputDataError(path, "the number of cropping systems is missing");
+    if (std::fscanf(file.get(), "%d", &count) != 1) {
+        vesk::InputDataError(file.get(), path, "the number of cropping systems is missing");
+    }
     if (count < 0 || count > kMaxSystemNames) {
         vesk::InputDataError(path, "the number of cropping systems " + std::to_string(count) + " is outside 0 to " +
                                        std::to_string(kMaxSystemNames));
@@ -113,6 +116,8 @@ std::string ReadSystemName(int entry) {
         vesk::ReadWordOrFail(file.get(), name, sizeof name, path, what.c_str());
         if (i == entry) chosen = name;
     }
+    // A count cut short by a failed read may have read as a smaller one.
+    vesk::RequireReadable(file.get(), path);
     return chosen;
 }
 
@@ -206,17 +211,20 @@ SoilCombination ReadSoilCombination(int index) {
     vesk::FormatPath(path, sizeof path, "%s\\Inter\\Combination_%d", kResultRoot, index);
     vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
     if (!file) {
+        const int error = errno;
         char text[vesk::kPathLength + 20];
-        ExactSnprintf(text, sizeof text, "Can not open %s.", path);
-        vesk::platform::FatalExit(text);
+        ExactSnprintf(text, sizeof text, "Can not open %s", path);
+        vesk::platform::FatalExit(std::string(text) + ": " + std::strerror(error) + ".");
     }
     SoilCombination c;
     if (std::fscanf(file.get(), "%f %f %f %f", &c.values[0], &c.values[1], &c.values[2], &c.values[3]) != 4) {
-        vesk::InputDataError(path, "line 1 needs four sampled values (SOC, clay, pH, density)");
+        vesk::InputDataError(file.get(), path, "line 1 needs four sampled values (SOC, clay, pH, density)");
     }
     if (std::fscanf(file.get(), "%d %d %d %d", &c.levels[0], &c.levels[1], &c.levels[2], &c.levels[3]) != 4) {
-        vesk::InputDataError(path, "line 2 needs four levels (SOC, clay, pH, density)");
+        vesk::InputDataError(file.get(), path, "line 2 needs four levels (SOC, clay, pH, density)");
     }
+    // A value cut short by a failed read still counts as read.
+    vesk::RequireReadable(file.get(), path);
     return c;
 }
 

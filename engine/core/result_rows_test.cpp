@@ -253,7 +253,7 @@ TEST_F(RegionalRows, RefusesMissingOrDamagedInputs) {
     const std::string codes = kCropCodes;
     const std::string longName = "2\nA\n" + std::string(50, 'x') + "\n";
     const Case cases[] = {
-        {nullptr, 2, 2, "Cannot open " + codes},
+        {nullptr, 2, 2, "Cannot open " + codes + ": No such file or directory"},
         {"3\nA\nB\nC\n", 4, 2, "Error in file " + codes + ": cropping system 4 is not among its 3 names"},
         {"3\nA\nB\n", 2, 2, "Error in file " + codes + ": cropping system name 3 is missing"},
         {longName.c_str(), 1, 2,
@@ -361,7 +361,7 @@ TEST_F(MonteCarloRows, GridTableKeepsTheRowsOfEveryCellOfTheRun) {
 TEST_F(MonteCarloRows, GridSampleRefusesAMissingOrShortCombination) {
     m->runType = 0;
     EXPECT_THROW(m->WriteMonteCarloRow(3, 17, "0"), ExitRequested);
-    EXPECT_EQ(FatalMessage(), "Can not open \\ManureVESK\\RESULT\\Inter\\Combination_3.");
+    EXPECT_EQ(FatalMessage(), "Can not open \\ManureVESK\\RESULT\\Inter\\Combination_3: No such file or directory.");
 
     drive.Write("\\ManureVESK\\RESULT\\Inter\\Combination_4", "0.01 0.2 7\n");
     EXPECT_THROW(m->WriteMonteCarloRow(4, 17, "0"), ExitRequested);
@@ -468,7 +468,7 @@ TEST_F(MonteCarloRows, SiteSampleFileIsChecked) {
         std::string message;
     };
     const Case cases[] = {
-        {nullptr, "Cannot open " + path},
+        {nullptr, "Cannot open " + path + ": No such file or directory"},
         {"3\n1 0.5\n", "Error in file " + path + ": parameter line 2: the parameter number is missing or not a whole number"},
         {"6\n", "Error in file " + path + ": the number of varied parameters 6 is outside 0 to 5"},
         {"1\n54 0.1\n1 365\n", "Error in file " + path + ": parameter number 54 is outside 0 to 53"},

@@ -84,13 +84,17 @@ public:
         vesk::ReadWordOrFail(file_, buffer, size, path_, Describe(where).c_str());
     }
 
-    // True when nothing but white space is left.
+    // True when nothing but white space is left; a read that failed is no
+    // end of the file.
     bool AtEnd() {
         int c;
         do {
             c = std::fgetc(file_);
         } while (c != EOF && std::isspace(c));
-        if (c == EOF) return true;
+        if (c == EOF) {
+            vesk::RequireReadable(file_, path_);
+            return true;
+        }
         std::ungetc(c, file_);
         return false;
     }
@@ -113,8 +117,8 @@ private:
     // "1.5" read as a whole number, or "2x" as a number, would silently shift
     // every later value by one: both are refused.
     void Check(vesk::NumberResult read, const Where& where, const char* kind) {
-        if (read == vesk::NumberResult::kMissing) vesk::InputDataError(path_, Describe(where) + " is missing");
-        if (read != vesk::NumberResult::kOk) vesk::InputDataError(path_, Describe(where) + " is not " + kind);
+        if (read == vesk::NumberResult::kMissing) vesk::InputDataError(file_, path_, Describe(where) + " is missing");
+        if (read != vesk::NumberResult::kOk) vesk::InputDataError(file_, path_, Describe(where) + " is not " + kind);
     }
 
     std::FILE* file_;
@@ -169,10 +173,14 @@ bool InheritedSoil() {
     char path[300];
     ExactSnprintf(path, sizeof path, "%s\\Inter\\SoilNewIni", vesk::kResultRoot);
     vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
-    if (!file) return false;
+    if (!file) {
+        // A marker that is there but cannot be opened now may say 2.
+        vesk::RequireNotThere(path);
+        return false;
+    }
     int marker = 0;
     if (vesk::ReadWholeNumber(file.get(), marker) != vesk::NumberResult::kOk) {
-        vesk::InputDataError(path, "the soil start marker is missing or not a whole number");
+        vesk::InputDataError(file.get(), path, "the soil start marker is missing or not a whole number");
     }
     return marker == 2;
 }

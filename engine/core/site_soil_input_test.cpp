@@ -154,7 +154,7 @@ TEST(ReadSiteFile, MissingFileEndsTheRun) {
     TestDrive drive;
     auto m = NewModel();
     EXPECT_THROW(m->ReadSiteFile(0, 0), ExitRequested);
-    EXPECT_EQ(LastMessage(drive), "Cannot open \\ManureVESK\\RESULT\\INPUTS\\SITE");
+    EXPECT_EQ(LastMessage(drive), "Cannot open \\ManureVESK\\RESULT\\INPUTS\\SITE: No such file or directory");
 }
 
 TEST(ReadSiteFile, RefusesShortMalformedAndOversizeInput) {
@@ -454,14 +454,14 @@ TEST(ReadSoilProfile, ChoosesTheSoilFileByRunKind) {
     TestDrive drive;
     auto m = NewModel(3);
     EXPECT_THROW(m->ReadSoilProfile(1, 7, 0), ExitRequested);
-    EXPECT_EQ(LastMessage(drive), "Cannot open \\ManureVESK\\RESULT\\INPUTS\\soil-B3");
+    EXPECT_EQ(LastMessage(drive), "Cannot open \\ManureVESK\\RESULT\\INPUTS\\soil-B3: No such file or directory");
 }
 
 TEST(ReadSoilProfile, MissingFileEndsTheRun) {
     TestDrive drive;
     auto m = NewModel();
     EXPECT_THROW(m->ReadSoilProfile(0, 0, 0), ExitRequested);
-    EXPECT_EQ(LastMessage(drive), "Cannot open \\ManureVESK\\RESULT\\INPUTS\\soil-1");
+    EXPECT_EQ(LastMessage(drive), "Cannot open \\ManureVESK\\RESULT\\INPUTS\\soil-1: No such file or directory");
 }
 
 TEST(ReadSoilProfile, AcceptsTheLargestProfile) {

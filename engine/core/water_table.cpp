@@ -146,9 +146,15 @@ void modelClass::UpdateWaterTable(std::FILE* waterTableFile) {
         // A missing or unreadable day keeps the level of the day before.
         int day = 0;
         float level = 0.0f;
-        if (waterTableFile != nullptr && std::fscanf(waterTableFile, "%d %f", &day, &level) == 2) {
-            waterTableDepth = level;
+        const bool read = waterTableFile != nullptr && std::fscanf(waterTableFile, "%d %f", &day, &level) == 2;
+        if (waterTableFile != nullptr && std::ferror(waterTableFile) != 0) {
+            // A day that could not be read (or was cut short) is no missing
+            // day: the run ends.
+            char path[300];
+            ExactSnprintf(path, sizeof path, "%s\\Inputs\\WaterTable", vesk::kResultRoot);
+            vesk::RequireReadable(waterTableFile, path);
         }
+        if (read) waterTableDepth = level;
         floodOn = 1;
         if (waterTableDepth > -0.5) wetEvent = 1;
     }
@@ -225,6 +231,8 @@ void modelClass::ConvertWaterTableFile() {
         days[r] = day;
         levels[r] = static_cast<float>(level * 0.01);
     }
+    // A failed read is no end of the records.
+    vesk::RequireReadable(in.get(), userPath);
     if (r == 0) vesk::InputDataError(userPath, "no water-table records after the two heading lines");
 
     // One value a day: the first level before the first record, straight

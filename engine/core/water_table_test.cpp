@@ -141,7 +141,7 @@ TEST(ConvertWaterTableFile, MissingFilesEndTheRun) {
         auto m = NewField();
         m->waterTableFileName = "C:\\data\\none.txt";
         EXPECT_THROW(m->ConvertWaterTableFile(), ExitRequested);
-        EXPECT_EQ(LastMessage(drive), "Cannot open C:\\data\\none.txt");
+        EXPECT_EQ(LastMessage(drive), "Cannot open C:\\data\\none.txt: No such file or directory");
     }
     {
         TestDrive drive;

@@ -80,7 +80,8 @@ ResultFile CreateOrFail(const char* path) { return ResultFile::OpenOrExit(path, 
 void ReadFeedlotDay(std::FILE* file, const char* path, int lot, int day, ManureVector (&vectors)[kDestinations]) {
     int label = 0;
     if (vesk::ReadWholeNumber(file, label) != vesk::NumberResult::kOk) {
-        vesk::InputDataError(path, "the day number of day " + std::to_string(day) + " is missing or not a number");
+        vesk::InputDataError(file, path,
+                             "the day number of day " + std::to_string(day) + " is missing or not a number");
     }
     if (label != day) {
         char text[80];
@@ -91,9 +92,10 @@ void ReadFeedlotDay(std::FILE* file, const char* path, int lot, int day, ManureV
         vectors[k][0] = 0.0f;
         for (int e = 1; e <= kManureVectorEntries; ++e) {
             if (vesk::ReadFiniteNumber(file, vectors[k][e]) != vesk::NumberResult::kOk) {
-                vesk::InputDataError(path, "day " + std::to_string(day) + " needs 4 x " +
-                                               std::to_string(kManureVectorEntries) + " values, but value " +
-                                               std::to_string(k * kManureVectorEntries + e) + " is missing or not a number");
+                vesk::InputDataError(file, path, "day " + std::to_string(day) + " needs 4 x " +
+                                                     std::to_string(kManureVectorEntries) + " values, but value " +
+                                                     std::to_string(k * kManureVectorEntries + e) +
+                                                     " is missing or not a number");
             }
         }
     }

@@ -64,9 +64,9 @@ void ReadPools(std::FILE* file, const char* path, const char* what, const Carrie
     vesk::ReadWordOrFail(file, label, sizeof label, path, (std::string("the label of the ") + what + " line").c_str());
     for (int i = 0; i < kPools; ++i) {
         if (vesk::ReadFiniteNumber(file, *p.pool[i]) != vesk::NumberResult::kOk) {
-            vesk::InputDataError(path, std::string("the ") + what + " line needs " + std::to_string(kPools) +
-                                           " values, but value " + std::to_string(i + 1) +
-                                           " is missing or not a number");
+            vesk::InputDataError(file, path, std::string("the ") + what + " line needs " + std::to_string(kPools) +
+                                                 " values, but value " + std::to_string(i + 1) +
+                                                 " is missing or not a number");
         }
     }
 }
@@ -118,7 +118,7 @@ void modelClass::ReadManureIni() {
     double lagoonWater = 0.0;
     if (std::fscanf(file.get(), "%lf %lf", &compostWater, &lagoonWater) != 2 || !std::isfinite(compostWater) ||
         !std::isfinite(lagoonWater)) {
-        vesk::InputDataError(path, "the water line needs the compost water and the lagoon water");
+        vesk::InputDataError(file.get(), path, "the water line needs the compost water and the lagoon water");
     }
     layerWater[layerCount + kCompostCode] = compostWater;
     layerWater[layerCount + kLagoonCode] = lagoonWater;
@@ -126,8 +126,10 @@ void modelClass::ReadManureIni() {
     int compostAge = 0;
     int digesterAge = 0;
     if (std::fscanf(file.get(), "%d %d", &compostAge, &digesterAge) != 2) {
-        vesk::InputDataError(path, "the ages line needs the compost age and the digester age");
+        vesk::InputDataError(file.get(), path, "the ages line needs the compost age and the digester age");
     }
+    // An age cut short by a failed read still counts as read.
+    vesk::RequireReadable(file.get(), path);
     // Ages count days on from here; one that could not count on through
     // the year is no age this system writes.
     const std::pair<const char*, int> ages[] = {{"compost", compostAge}, {"digester", digesterAge}};

@@ -151,7 +151,7 @@ TEST_F(FacilityParametersTest, FirstMissingFileEndsTheRun) {
             std::filesystem::remove(vesk::platform::ResolvePath(order[k]));
         }
         EXPECT_THROW(Read(), ExitRequested);
-        EXPECT_EQ(LastMessage(), std::string("Cannot open ") + order[missing]);
+        EXPECT_EQ(LastMessage(), std::string("Cannot open ") + order[missing] + ": No such file or directory");
     }
 }
 

@@ -3,6 +3,7 @@
 // removal and the day's record of the feedlot output file.
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -61,7 +62,11 @@ float Ratio(float value, float divisor) { return divisor != 0.0f ? value / divis
                          "animal type " + std::to_string(type) + " on day " + std::to_string(day) + " is not 1 to 6");
 }
 
-[[noreturn]] void MissingStream(const std::string& path) { vesk::FileError(0, path.c_str()); }
+// No stream was opened, so there is no reason to give.
+[[noreturn]] void MissingStream(const std::string& path) {
+    errno = 0;
+    vesk::FileError(0, path.c_str());
+}
 
 std::string SwineOutputPath(int choice) {
     char path[256];
@@ -97,6 +102,7 @@ void ReadHerdLine(std::FILE* file, int day) {
         const int n = std::fscanf(file, "%d %f %f %f %f", &type, &heads, &feedRate, &protein, &phosphorus);
         got += std::max(n, 0);
     }
+    vesk::RequireReadable(file, path.c_str());
     if (got == 0 || dayRead != day) {
         char text[128];
         ExactSnprintf(text, sizeof text, "Error on day %s in daily barn file", std::to_string(day).c_str());
@@ -125,6 +131,7 @@ void ReadExcretionLine(std::FILE* file, int day) {
         const int n = std::fscanf(file, "%f %f %f %f %f %d", &dryMatter, &fecalN, &urineN, &phosphorus, &water, &type);
         got += std::max(n, 0);
     }
+    vesk::RequireReadable(file, path.c_str());
     if (got == 0 || dayRead != day) {
         char text[128];
         ExactSnprintf(text, sizeof text, "Error on day %s in daily excretion file", std::to_string(day).c_str());
@@ -160,6 +167,7 @@ void ReadSwineModelLine(std::FILE* file, int day) {
                                   &fecesC, &comma[3], &fecesN, &comma[4], &water, &comma[5], &ch4);
         got += std::max(n, 0);
     }
+    vesk::RequireReadable(file, path.c_str());
     if (got == 0 || dayRead != day) DayMismatch("Error in nutrition model output file on day %d", day);
     if (got != 13) ShortLine(path, day, got, 13);
     RequireFiniteLine(path, day, {urineC, urineN, fecesC, fecesN, water, ch4});
@@ -182,6 +190,7 @@ void ReadIndoorClimateLine(std::FILE* file, int day) {
     int dayRead = 0;
     float temperature = 0.0f, humidity = 0.0f, fanRate = 0.0f;
     const int got = std::max(std::fscanf(file, "%d %f %f %f", &dayRead, &temperature, &humidity, &fanRate), 0);
+    vesk::RequireReadable(file, path.c_str());
     if (got == 0 || dayRead != day) DayMismatch("Error in indoor climate file on day %d", day);
     if (got != 4) ShortLine(path, day, got, 4);
     RequireFiniteLine(path, day, {temperature, humidity, fanRate});

@@ -4,8 +4,10 @@
 // field, its block of the livestock annual report.
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine_utilities.h"
@@ -194,7 +196,7 @@ void modelClass::SimulateLivestockYear(int simYear, int regionFlag, std::FILE* l
         feedlots = ReadIntOrFail(file.get(), path, "the number of feedlots");
         const long end = std::ftell(file.get());
         if (feedlots > kMaxFeedlots) {
-            vesk::InputLineError(path, vesk::LineAt(file.get(), end),
+            vesk::InputLineError(file.get(), path, vesk::LineAt(file.get(), end),
                                  "the number of feedlots " + std::to_string(feedlots) + " is more than " +
                                      std::to_string(kMaxFeedlots));
         }
@@ -206,11 +208,13 @@ void modelClass::SimulateLivestockYear(int simYear, int regionFlag, std::FILE* l
             char description[vesk::kPathLength];
             vesk::FormatPath(description, sizeof description, "%s\\ManureHouse_%d_%d.txt",
                              "\\ManureVESK\\RESULT\\INTER", simYear, lot);
-            if (!vesk::FileExists(description)) {
-                vesk::InputLineError(path, vesk::LineAt(file.get(), end),
+            if (const int error = vesk::platform::ReadingError(description); error != 0) {
+                // Only a description not there is the count's fault.
+                if (!vesk::NamesNoFile(error)) vesk::OpenError(description, error);
+                vesk::InputLineError(file.get(), path, vesk::LineAt(file.get(), end),
                                      "the number of feedlots " + std::to_string(feedlots) + " names feedlot " +
                                          std::to_string(lot) + ", whose description cannot be opened: Cannot open " +
-                                         description);
+                                         description + ": " + std::strerror(error));
             }
         }
     }
@@ -280,7 +284,9 @@ void modelClass::SimulateLivestockYear(int simYear, int regionFlag, std::FILE* l
                 vesk::FormatPath(swinePath, sizeof swinePath, "%s\\%s", vesk::kResultRoot, name);
                 animalData = OpenUniqueFile(swinePath, "r");
                 if (!animalData) {
+                    const int error = errno;
                     vesk::platform::MessageBox("Can't open Swine model output.");
+                    errno = error;
                     vesk::FileError(0, swinePath);
                 }
                 SkipLines(animalData.get(), 1);

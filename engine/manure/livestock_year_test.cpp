@@ -149,7 +149,8 @@ TEST_F(LivestockYear, MissingFeedlotCountEndsTheRun) {
     } catch (const ExitRequested& exit) {
         EXPECT_NE(exit.status, 0);
     }
-    EXPECT_EQ(LastMessage(), std::string("Cannot open ") + "\\ManureVESK\\Result\\Inputs\\TotalFeedLots_1");
+    EXPECT_EQ(LastMessage(),
+              std::string("Cannot open ") + "\\ManureVESK\\Result\\Inputs\\TotalFeedLots_1: No such file or directory");
 }
 
 TEST_F(LivestockYear, MissingDescriptionEndsTheRun) {
@@ -163,7 +164,7 @@ TEST_F(LivestockYear, MissingDescriptionEndsTheRun) {
     // and line are named with the missing file.
     EXPECT_EQ(LastMessage(), "Error in file " + std::string(kCountPath) +
                                  ", line 1: the number of feedlots 1 names feedlot 1, whose description cannot be "
-                                 "opened: Cannot open " + DescriptionPath(1));
+                                 "opened: Cannot open " + DescriptionPath(1) + ": No such file or directory");
 }
 
 TEST_F(LivestockYear, RefusesMoreFeedlotsThanItHolds) {
@@ -404,7 +405,8 @@ TEST_F(LivestockYear, SwineModelChoiceNamesItsOutputFile) {
             const auto& messages = drive.messages().Messages();
             ASSERT_GE(messages.size(), 2u);
             EXPECT_EQ(messages[messages.size() - 2].text, "Can't open Swine model output.");
-            EXPECT_EQ(messages.back().text, std::string("Cannot open \\ManureVESK\\RESULT\\") + c.missing);
+            EXPECT_EQ(messages.back().text,
+                      std::string("Cannot open \\ManureVESK\\RESULT\\") + c.missing + ": No such file or directory");
         }
         vesk::platform::RemoveFile(std::string("\\ManureVESK\\RESULT\\") + c.present);
         drive.messages().Clear();
@@ -432,7 +434,7 @@ TEST_F(LivestockYear, MissingDailyClimateEndsTheRun) {
         FAIL() << "the year went on";
     } catch (const ExitRequested&) {
     }
-    EXPECT_EQ(LastMessage(), std::string("Cannot open ") + kClimatePath);
+    EXPECT_EQ(LastMessage(), std::string("Cannot open ") + kClimatePath + ": No such file or directory");
 }
 
 TEST_F(LivestockYear, ShortClimateFileIsRefused) {

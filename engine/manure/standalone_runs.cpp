@@ -48,8 +48,10 @@ UniqueFile OpenForReading(const char* path) {
 ResultFile Create(const char* path) { return ResultFile::OpenOrExit(path, ResultFile::Mode::kCreate); }
 
 // A short or malformed line would leave the day running on yesterday's
-// values or garbage: refuse it, naming the file and the day.
-void CheckDayLine(int read, int expected, const char* path, int day) {
+// values or garbage: refuse it, naming the file and the day. A read that
+// failed is told as such, before what the line holds.
+void CheckDayLine(std::FILE* file, int read, int expected, const char* path, int day) {
+    vesk::RequireReadable(file, path);
     if (read == expected) return;
     vesk::InputDataError(path, "the line of day " + std::to_string(day) + " needs " + std::to_string(expected) +
                                    " values, but only " + std::to_string(std::max(read, 0)) + " could be read");
@@ -61,7 +63,7 @@ int ReadWeatherDay(modelClass& m, std::FILE* file, const char* path, int day) {
     const int read = std::fscanf(file, "%d %f %f %f %f %f %f %f %f", &climateDay, &m.dayTMean, &m.dayTMax,
                                  &m.dayTMin, &m.dayRain, &m.dayRadiation, &m.dayClimateValue7, &m.dayWindSpeed,
                                  &m.dayHumidity);
-    CheckDayLine(read, 9, path, day);
+    CheckDayLine(file, read, 9, path, day);
     m.dayRain *= 0.01f;
     m.dayGroundRain = m.dayRain;
     m.julianDay = day;
@@ -216,8 +218,9 @@ void modelClass::RunFacilityDispatcher() {
     {
         UniqueFile file = OpenForReading(path);
         if (std::fscanf(file.get(), "%d", &choice) != 1) {
-            vesk::InputDataError(path, "the facility choice is missing or not a whole number");
+            vesk::InputDataError(file.get(), path, "the facility choice is missing or not a whole number");
         }
+        vesk::RequireReadable(file.get(), path);
     }
     switch (choice) {
         case 1:
@@ -252,8 +255,9 @@ void modelClass::RunCompostAlone(int /*facilityChoice*/) {
                           "the daily compost management file path");
         float porosity = 0.0f;
         if (std::fscanf(para.get(), "%d %f %f", &cover, &latitude, &porosity) != 3) {
-            vesk::InputDataError(paraPath, "line 3 needs the compost cover, the latitude and the porosity");
+            vesk::InputDataError(para.get(), paraPath, "line 3 needs the compost cover, the latitude and the porosity");
         }
+        vesk::RequireReadable(para.get(), paraPath);
         // A heap of no pores has no water capacity, one of all pores no
         // volume: keep the porosity where the heap model has values.
         facilityState.compostPorosity = std::clamp(porosity, 0.01f, 0.99f);
@@ -287,7 +291,7 @@ void modelClass::RunCompostAlone(int /*facilityChoice*/) {
               ph = 0.0f;
         const int read = std::fscanf(management.get(), "%d %d %f %f %f %f %f %f %f", &managementDay, &event,
                                      &unused3, &carbon, &nitrogen, &unused6, &water, &ammonium, &ph);
-        CheckDayLine(read, 9, managementPath, d);
+        CheckDayLine(management.get(), read, 9, managementPath, d);
         if (managementDay != climateDay) {
             char text[2 * vesk::kPathLength];
             ExactSnprintf(text, sizeof text, "Error on day %d in file %s", climateDay, managementPath);
@@ -350,9 +354,10 @@ void modelClass::RunLagoonAlone() {
                           "the daily lagoon management file path");
         if (std::fscanf(para.get(), "%d %f %f %f", &facilityState.lagoonCover, &facilityState.lagoonSurfaceArea,
                         &facilityState.lagoonCapacity, &latitude) != 4) {
-            vesk::InputDataError(paraPath,
+            vesk::InputDataError(para.get(), paraPath,
                                  "line 4 needs the lagoon cover, surface area, capacity and the latitude");
         }
+        vesk::RequireReadable(para.get(), paraPath);
     }
 
     // 3-4. Fixed model values and the year's climate.
@@ -381,12 +386,14 @@ void modelClass::RunLagoonAlone() {
         ReadWeatherDay(*this, weather.get(), weatherPath, d);
         int lagoonDay = 0;
         float lagoonTemperature = 0.0f;
-        CheckDayLine(std::fscanf(lagoonClimate.get(), "%d %f %f", &lagoonDay, &lagoonTemperature, &dayWindSpeed),
-                     3, lagoonClimatePath, d);
+        CheckDayLine(lagoonClimate.get(),
+                     std::fscanf(lagoonClimate.get(), "%d %f %f", &lagoonDay, &lagoonTemperature, &dayWindSpeed), 3,
+                     lagoonClimatePath, d);
         int managementDay = 0;
         float organicMatter = 0.0f, nitrogen = 0.0f, doc = 0.0f, urea = 0.0f, ammonium = 0.0f, nitrate = 0.0f,
               water = 0.0f, ph = 0.0f, emptying = 0.0f, extraGiven = 0.0f;
-        CheckDayLine(std::fscanf(management.get(), "%d %f %f %f %f %f %f %f %f %f %f", &managementDay,
+        CheckDayLine(management.get(),
+                     std::fscanf(management.get(), "%d %f %f %f %f %f %f %f %f %f %f", &managementDay,
                                  &organicMatter, &nitrogen, &doc, &urea, &ammonium, &nitrate, &water, &ph,
                                  &emptying, &extraGiven),
                      11, managementPath, d);

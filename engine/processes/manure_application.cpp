@@ -362,19 +362,27 @@ void ReadFarmManureLine(const modelClass& m, std::FILE* file, float (&values)[kF
     // count of what was read, or EOF at the end of the file before the day.
     int day = 0;
     int read = std::fscanf(file, "%d", &day);
+    if (read != EOF) {
+        for (int k = 1; read == k && k <= kFarmValueCount; ++k) {
+            if (vesk::ReadPlainNumber(file, values[k]) || std::fscanf(file, "%f", &values[k]) == 1) ++read;
+        }
+    }
+    char path[vesk::kPathLength] = "";
+    const auto named = [&m, &path] {
+        vesk::FormatPath(path, sizeof path, "%s\\INTER\\FarmManureToField_%d", vesk::kResultRoot, m.year);
+        return path;
+    };
+    auto refuse = [&m, &named](const std::string& what) {
+        vesk::InputDataError(named(), "the line of day " + std::to_string(m.julianDay) + " (line " +
+                                          std::to_string(m.julianDay) + ")" + what);
+    };
+    // A read that failed is neither the end of the deliveries nor a short
+    // line, and may have cut a value short.
+    if (std::ferror(file) != 0) vesk::RequireReadable(file, named());
     if (read == EOF) {
         std::fill(std::begin(values), std::end(values), 0.0f);
         return;
     }
-    for (int k = 1; read == k && k <= kFarmValueCount; ++k) {
-        if (vesk::ReadPlainNumber(file, values[k]) || std::fscanf(file, "%f", &values[k]) == 1) ++read;
-    }
-    auto refuse = [&m](const std::string& what) {
-        char path[vesk::kPathLength];
-        vesk::FormatPath(path, sizeof path, "%s\\INTER\\FarmManureToField_%d", vesk::kResultRoot, m.year);
-        vesk::InputDataError(path, "the line of day " + std::to_string(m.julianDay) + " (line " +
-                                       std::to_string(m.julianDay) + ")" + what);
-    };
     if (read != kFarmValueCount + 1) {
         refuse(" needs a day number and 23 values, but only " + std::to_string(read < 0 ? 0 : read) +
                " could be read");

@@ -63,6 +63,7 @@ const ParsedNumbers& LoadNumbers(ParsedNumbers& cache, const char* path, int wan
     vesk::platform::UniqueFile file = vesk::platform::OpenUniqueFile(path, "r");
     if (!file) {
         if (whenMissing == WhenMissing::kCannotOpen) vesk::FileError(0, path);
+        vesk::RequireNotThere(path);
         std::printf("File %s not found", path);
         std::fflush(stdout);
         vesk::platform::ExitProcess(vesk::platform::kFatalExitStatus);
@@ -77,6 +78,8 @@ const ParsedNumbers& LoadNumbers(ParsedNumbers& cache, const char* path, int wan
     } else {
         while (count < wanted && std::fscanf(file.get(), "%f", &values[count]) == 1) ++count;
     }
+    // A failed read is no short file.
+    vesk::RequireReadable(file.get(), path);
 
     // "nan" or a number beyond a float would carry into the day's runoff.
     for (int i = 0; i < std::min(count, wanted); ++i) vesk::RequireFinite(values[i], path, "a value");

@@ -214,7 +214,8 @@ TEST(RunoffErosionDay, MissingScsParametersEndTheRun) {
     auto m = NewRainyField();
     EXPECT_THROW(m->RunoffErosionDay(0, 0.0f, 0), ExitRequested);
     ASSERT_EQ(drive.messages().Messages().size(), 1u);
-    EXPECT_EQ(drive.messages().Messages()[0].text, std::string("Cannot open ") + kScsPath);
+    EXPECT_EQ(drive.messages().Messages()[0].text,
+              std::string("Cannot open ") + kScsPath + ": No such file or directory");
 }
 
 TEST(RunoffErosionDay, ShortScsFileLeavesTheMissingValuesAtZero) {
@@ -294,7 +295,8 @@ TEST(RunoffErosionDay, RegionalRunWithoutItsFilesEnds) {
         auto m = NewRainyField();
         EXPECT_THROW(m->RunoffErosionDay(1, 12.0f, 0), ExitRequested);
         ASSERT_EQ(drive.messages().Messages().size(), 1u);
-        EXPECT_EQ(drive.messages().Messages()[0].text, std::string("Cannot open ") + kSitePath);
+        EXPECT_EQ(drive.messages().Messages()[0].text,
+                  std::string("Cannot open ") + kSitePath + ": No such file or directory");
     }
 }
 

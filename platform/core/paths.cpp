@@ -252,19 +252,25 @@ FILE* ReplaceExistingFile(const std::string& path, const std::string& hostMode) 
     return file;
 }
 
-// A stream over `file` whose first read fails with `error` and whose later
-// reads, seeks and close are the file's: the read failure VESK_FAIL_READ
-// asks for (result_file.h).
+// A stream over `file` whose read that reaches byte `atByte` fails with
+// `error` (once) and whose other reads, seeks and close are the file's: the
+// read failure VESK_FAIL_READ asks for (result_file.h).
 struct FailingRead {
     FILE* file;
     int error;
+    long long atByte;
 };
 
 ssize_t FailingReadRead(void* cookie, char* buffer, std::size_t size) {
     auto* f = static_cast<FailingRead*>(cookie);
     if (f->error != 0) {
-        errno = std::exchange(f->error, 0);
-        return -1;
+        const long long at = ::ftello(f->file);
+        if (at >= f->atByte) {
+            errno = std::exchange(f->error, 0);
+            return -1;
+        }
+        // The bytes before the failing one come first, in a short read.
+        size = static_cast<std::size_t>(std::min<long long>(static_cast<long long>(size), f->atByte - at));
     }
     const std::size_t n = std::fread(buffer, 1, size, f->file);
     return n == 0 && std::ferror(f->file) != 0 ? -1 : static_cast<ssize_t>(n);
@@ -284,8 +290,8 @@ int FailingReadClose(void* cookie) {
     return closed;
 }
 
-FILE* FailingFirstRead(FILE* file, const std::string& mode, int error) {
-    auto* cookie = new FailingRead{file, error};
+FILE* WithFailingRead(FILE* file, const std::string& mode, const InjectedFailure& injected) {
+    auto* cookie = new FailingRead{file, injected.error, injected.atByte};
     const cookie_io_functions_t io{&FailingReadRead, nullptr, &FailingReadSeek, &FailingReadClose};
     FILE* stream = ::fopencookie(cookie, mode.c_str(), io);
     if (stream == nullptr) {
@@ -468,7 +474,7 @@ FILE* OpenFile(std::string_view systemPath, const char* mode) {
     }
     if (file != nullptr && hostMode[0] == 'r') {
         if (const InjectedFailure injected = InjectedReadFailure(resolved.path); injected.error != 0) {
-            if (injected.atRead) return FailingFirstRead(file, hostMode, injected.error);
+            if (injected.atRead) return WithFailingRead(file, hostMode, injected);
             std::fclose(file);
             errno = injected.error;
             return nullptr;

@@ -558,6 +558,19 @@ TEST_F(PathsTest, AnInjectedReadFailureFailsTheOpenOrTheFirstRead) {
         EXPECT_EQ(error, 0);
     }
     {
+        // ":read+N" gives the bytes before byte N of the file (the mark
+        // counts), then fails the read that reaches it, part-way through.
+        ScopedReadFailure failing("region_yr3=EIO:read+5");
+        UniqueFile file = OpenUniqueFile("\\Inter\\region_yr3", "r");
+        ASSERT_NE(file, nullptr);
+        char buffer[16] = {};
+        errno = 0;
+        EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, file.get()), 2u);
+        EXPECT_EQ(std::string(buffer), "35");
+        EXPECT_NE(std::ferror(file.get()), 0);
+        EXPECT_EQ(errno, EIO);
+    }
+    {
         // "@K" counts the opens of files the entry names that would have
         // opened: a file not there is not one, a write is not one.
         ScopedReadFailure failing("Inter/region_yr@2=EACCES");

@@ -231,7 +231,7 @@ std::vector<InjectionEntry> ParseEntries(const InjectionKind& kind, const std::s
     std::vector<InjectionEntry> entries;
     std::string known;
     for (const NamedError& e : kind.errors) known += (known.empty() ? "" : ", ") + std::string(e.name);
-    const std::string syntax = kind.steps ? "ENDING[@K][=ERROR][:open|:read]" : "ENDING[@K][=ERROR]";
+    const std::string syntax = kind.steps ? "ENDING[@K][=ERROR][:open|:read[+N]]" : "ENDING[@K][=ERROR]";
     std::size_t from = 0;
     while (from <= value.size()) {
         std::size_t comma = value.find(',', from);
@@ -252,6 +252,18 @@ std::vector<InjectionEntry> ParseEntries(const InjectionKind& kind, const std::s
                 tail.resize(tail.size() - 5);
             } else if (EndsWith(tail, ":open")) {
                 tail.resize(tail.size() - 5);
+            } else if (const std::size_t step = tail.rfind(":read+"); step != std::string::npos) {
+                // ":read+N": the read that reaches byte N fails, so a file can
+                // fail part-way through as well as at its first byte.
+                const std::string bytes = tail.substr(step + 6);
+                char* end = nullptr;
+                const long long n = std::strtoll(bytes.c_str(), &end, 10);
+                if (bytes.empty() || bytes.front() < '0' || bytes.front() > '9' || *end != '\0' || n > 1'000'000'000) {
+                    return refuse("\"" + tail.substr(step) + "\" is no step :read+N of N from 0 to 1000000000");
+                }
+                parsed.failure.atRead = true;
+                parsed.failure.atByte = n;
+                tail.resize(step);
             }
         }
         if (const std::size_t equals = tail.rfind('='); equals != std::string::npos) {
@@ -272,7 +284,7 @@ std::vector<InjectionEntry> ParseEntries(const InjectionKind& kind, const std::s
             parsed.nth = static_cast<int>(n);
             tail.resize(at);
         }
-        if (EndsWith(tail, ":read") || EndsWith(tail, ":open")) {
+        if (EndsWith(tail, ":read") || EndsWith(tail, ":open") || tail.find(":read+") != std::string::npos) {
             return refuse(kind.steps ? "the step goes last, after @K and =ERROR"
                                      : "a step :open or :read is VESK_FAIL_READ's");
         }
@@ -284,7 +296,7 @@ std::vector<InjectionEntry> ParseEntries(const InjectionKind& kind, const std::s
             if (after.find_first_of("/\\") != std::string::npos) {
                 return refuse("a file ending holds no ':', as no path on a drive does");
             }
-            return refuse(kind.steps ? "\":" + after + "\" is no step; the steps are :open and :read"
+            return refuse(kind.steps ? "\":" + after + "\" is no step; the steps are :open, :read and :read+N"
                                      : "\":" + after + "\" is no step, and VESK_FAIL_WRITE takes none");
         }
         if (tail.empty()) return refuse("it names no file");

@@ -235,14 +235,14 @@ TEST_F(ResultFileTest, AnInjectionEntryThatDoesNotParseIsRefusedBeforeAnyWrite) 
         {"VESK_FAIL_WRITE", "table.csv:read", "a step :open or :read is VESK_FAIL_READ's"},
         {"VESK_FAIL_READ", "region_yr3=ENOSPC",
          "VESK_FAIL_READ holds the entry \"region_yr3=ENOSPC\": \"ENOSPC\" is no error it knows. Each entry, "
-         "separated by commas, is ENDING[@K][=ERROR][:open|:read]; the errors it knows are EIO, ENFILE, EMFILE, "
+         "separated by commas, is ENDING[@K][=ERROR][:open|:read[+N]]; the errors it knows are EIO, ENFILE, EMFILE, "
          "EACCES, EPERM, ENOENT, ENOTDIR, ENOMEM."},
         {"VESK_FAIL_READ", "region_yr3:read=EIO", "the step goes last"},
         // A colon left in the ending: a step it does not know, one in
         // another case, none at all, one before =ERROR, a drive letter.
         {"VESK_FAIL_READ", "region_input:write",
-         "VESK_FAIL_READ holds the entry \"region_input:write\": \":write\" is no step; the steps are :open and "
-         ":read. Each entry"},
+         "VESK_FAIL_READ holds the entry \"region_input:write\": \":write\" is no step; the steps are :open, :read "
+         "and :read+N. Each entry"},
         {"VESK_FAIL_READ", "region_input:Read", "\":Read\" is no step"},
         {"VESK_FAIL_READ", "region_input:", "\":\" is no step"},
         {"VESK_FAIL_READ", "region_input:write=EIO", "\":write\" is no step"},
@@ -251,6 +251,10 @@ TEST_F(ResultFileTest, AnInjectionEntryThatDoesNotParseIsRefusedBeforeAnyWrite) 
          "a file ending holds no ':', as no path on a drive does"},
         {"VESK_FAIL_WRITE", "table.csv:write", "\":write\" is no step, and VESK_FAIL_WRITE takes none"},
         {"VESK_FAIL_WRITE", "c:/out/table.csv", "a file ending holds no ':'"},
+        {"VESK_FAIL_READ", "region_yr3:read+5@2", "\":read+5@2\" is no step :read+N"},
+        {"VESK_FAIL_READ", "region_yr3=EIO:read+", "\":read+\" is no step :read+N of N from 0"},
+        {"VESK_FAIL_READ", "region_yr3:read+-1", "\":read+-1\" is no step :read+N"},
+        {"VESK_FAIL_READ", "region_yr3:read+2k", "\":read+2k\" is no step :read+N"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -264,7 +268,8 @@ TEST_F(ResultFileTest, AnInjectionEntryThatDoesNotParseIsRefusedBeforeAnyWrite) 
         ::unsetenv(c.variable);
     }
     // Every name it knows is taken.
-    ::setenv("VESK_FAIL_READ", "a=EIO,b=ENFILE:read,c=EMFILE:open,d@2=EACCES,e=EPERM,f=ENOENT,g=ENOTDIR,h=ENOMEM", 1);
+    ::setenv("VESK_FAIL_READ",
+             "a=EIO,b=ENFILE:read,c=EMFILE:open,d@2=EACCES,e=EPERM,f=ENOENT,g=ENOTDIR,h=ENOMEM,i=EIO:read+0", 1);
     EXPECT_EQ(FatalMessage([] { (void)WriteThrough("\\out\\table.csv", Mode::kCreate, "new\n"); }), "");
     ::unsetenv("VESK_FAIL_READ");
 }

@@ -57,8 +57,8 @@ std::optional<std::string> DrivePathOf(std::string_view path);
 // writes that file. Directories cannot be opened. nullptr on failure, with
 // the reason in errno. A text file opened for reading ("r") starts after a
 // UTF-8 byte-order mark before its first byte, if it has one. A file
-// opened for reading fails its open or its first read as VESK_FAIL_READ
-// asks (result_file.h).
+// opened for reading fails its open, its first read or the read that
+// reaches a given byte as VESK_FAIL_READ asks (result_file.h).
 FILE* OpenFile(std::string_view systemPath, const char* mode);
 
 struct FileCloser {

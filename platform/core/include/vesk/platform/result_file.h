@@ -31,12 +31,16 @@
 //
 // VESK_FAIL_READ does the same for a file opened for reading through
 // platform::OpenFile (paths.h), which every reader of the programs' own
-// files uses, and for a folder listed through platform::ListFolder: entries "ENDING[@K][=ERROR][:open|:read]", the reason EIO
-// unless "=ERROR" names another (ENFILE, EMFILE, EACCES, EPERM, ENOENT,
+// files uses, and for a folder listed through platform::ListFolder:
+// entries "ENDING[@K][=ERROR][:open|:read[+N]]", the reason EIO unless
+// "=ERROR" names another (ENFILE, EMFILE, EACCES, EPERM, ENOENT,
 // ENOTDIR or ENOMEM), and the open failing unless ":read" asks for the
 // first read of the opened file to fail instead ("Inter/region_yr3=ENFILE",
-// "lib_clim/2012/seattle=EIO:read"). Only a file that opens is counted and
-// failed: one not there fails as it is.
+// "lib_clim/2012/seattle=EIO:read"), or ":read+N" for the read that reaches
+// byte N of the file (from 0): the bytes before it are read and the read
+// fails there, part-way through the file ("clim_2012.day=EIO:read+2000").
+// The failure comes once; a later read goes on from there. Only a file
+// that opens is counted and failed: one not there fails as it is.
 //
 // An entry of either variable that does not parse (an error name it does
 // not know, a count that is not one, an empty name) ends the process with a
@@ -121,6 +125,7 @@ int InjectedWriteFailure(std::string_view hostPath);
 struct InjectedFailure {
     int error = 0;
     bool atRead = false;
+    long long atByte = 0;  // with atRead: the read that reaches this byte fails
 };
 InjectedFailure InjectedReadFailure(std::string_view hostPath);
 
