@@ -186,6 +186,21 @@ void PreviousBack(const ListedFile& l, UndoReport& report) {
     report.putBack.push_back(NameOf(target));
 }
 
+// The killed run's file at the name goes beside it (a table) or is
+// removed (a report), and the previous file gets its name back. False
+// when the run's file could not be taken off.
+bool TakeRunFileOff(const ListedFile& l, UndoReport& report) {
+    const CommittedFile& file = l.file;
+    if (const std::string failed = PutBeside(file, file.target); !failed.empty()) {
+        report.failed.push_back(failed);
+        return false;
+    }
+    if (file.table) report.beside.push_back(NameOf(file.target));
+    if (!l.previous) report.removed.push_back(NameOf(file.target));
+    PreviousBack(l, report);
+    return true;
+}
+
 // A file of a list of the version before, undone as that version did: it
 // cannot tell a file written since from the killed run's.
 void UndoLinkedFile(const ListedFile& l, UndoReport& report) {
@@ -210,14 +225,10 @@ void UndoLinkedFile(const ListedFile& l, UndoReport& report) {
         if (error) report.failed.push_back("Cannot remove " + file.target + kPreviousSuffix + ": " + error.message());
     } else if (l.previous ? FileThere(aside) : Exists(target)) {
         if (Exists(target)) {
-            if (const std::string failed = PutBeside(file, file.target); !failed.empty()) {
-                report.failed.push_back(failed);
-                return;
-            }
-            if (file.table) report.beside.push_back(NameOf(file.target));
-            if (!l.previous) report.removed.push_back(NameOf(file.target));
+            if (!TakeRunFileOff(l, report)) return;
+        } else {
+            PreviousBack(l, report);
         }
-        PreviousBack(l, report);
     }
     // A split run's tables not yet renamed are whole under their
     // temporary names.
@@ -248,14 +259,7 @@ void UndoFile(const ListedFile& l, UndoReport& report) {
     }
     const std::optional<FileIdentity> there = IdentityOf(Host(file.target));
     if (there && SameFileAsListed(l.staged, *there)) {
-        // The killed run's file at the name.
-        if (const std::string failed = PutBeside(file, file.target); !failed.empty()) {
-            report.failed.push_back(failed);
-            return;
-        }
-        if (file.table) report.beside.push_back(NameOf(file.target));
-        if (!l.previous) report.removed.push_back(NameOf(file.target));
-        PreviousBack(l, report);
+        (void)TakeRunFileOff(l, report);  // the killed run's file at the name
         return;
     }
     if (there && !l.previous) {
