@@ -127,6 +127,11 @@ std::vector<CellChunk> PlanShrinkingChunks(int firstCell, const std::vector<doub
 
 namespace {
 
+// Why a folder could not be listed, at its open or at a read.
+std::string CannotList(const fs::path& folder, int error, bool atRead) {
+    return (atRead ? "Cannot read " : "Cannot open ") + folder.string() + ": " + std::strerror(error);
+}
+
 // Reads a file of a chunk whole through the drive's reading path, where
 // VESK_FAIL_READ can fail it: 0, or why it could not (an errno value; a
 // file not there gives ENOENT), with `problem` "Cannot open <file>: <reason>"
@@ -1016,9 +1021,6 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
             for (TableJoin& table : tables) table.Rewind();
             return false;
         };
-        const auto cannotList = [](const fs::path& listed, int error, bool atRead) {
-            return (atRead ? "Cannot read " : "Cannot open ") + listed.string() + ": " + std::strerror(error);
-        };
         for (TableJoin& table : tables) table.Mark();
         std::string problem;
         const std::optional<ChunkCells> cells = ReadChunkCells(chunk, &problem);
@@ -1029,7 +1031,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         bool atRead = false;
         if (const int listed = platform::ListFolder(from, entries, &atRead);
             listed != 0 && !platform::IsNotThere(listed)) {
-            return refuse(cannotList(from, listed, atRead));
+            return refuse(CannotList(from, listed, atRead));
         }
         if (k == 0) {
             platform::MakeDirectories(folder);
@@ -1060,7 +1062,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         std::vector<std::string> reports;
         if (const int listed = platform::ListFolder(chunkSite, reports, &atRead);
             listed != 0 && !platform::IsNotThere(listed)) {
-            return refuse(cannotList(chunkSite, listed, atRead));
+            return refuse(CannotList(chunkSite, listed, atRead));
         }
         std::error_code error;
         fs::create_directories(siteKept, error);
@@ -1303,7 +1305,7 @@ WorkerRunOutcome RunRegionInWorkers(const WorkerRun& run) {
         bool atRead = false;
         if (const int listed = platform::ListFolder(siteKept, names, &atRead);
             listed != 0 && !platform::IsNotThere(listed)) {
-            prepared = (atRead ? "Cannot read " : "Cannot open ") + siteKept.string() + ": " + std::strerror(listed);
+            prepared = CannotList(siteKept, listed, atRead);
             names.clear();
         }
         std::sort(names.begin(), names.end());
